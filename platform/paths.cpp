@@ -1,0 +1,123 @@
+#include "paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string driveRoot(char letter) {
+    std::string var = "BRIMVALE_DRIVE_";
+    var += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    const char* mapped = std::getenv(var.c_str());
+    return mapped && *mapped ? mapped : "/";
+}
+
+// Finds each missing component of `p` by a case-insensitive match in its parent folder.
+std::string matchWithoutCase(const std::string& p) {
+    std::error_code ec;
+    if (fs::exists(p, ec)) return p;
+    fs::path in(p);
+    fs::path out = in.root_path();
+    bool matching = true;
+    for (const auto& part : in.relative_path()) {
+        fs::path next = out / part;
+        if (matching && !fs::exists(next, ec)) {
+            matching = false;
+            fs::path folder = out.empty() ? fs::path(".") : out;
+            for (const auto& entry : fs::directory_iterator(folder, ec)) {
+                if (equalNoCase(entry.path().filename().native(), part.native())) {
+                    next = out / entry.path().filename();
+                    matching = true;
+                    break;
+                }
+            }
+        }
+        out = std::move(next);
+    }
+    return out.native();
+}
+
+}  // namespace
+
+std::string NativePath(std::string_view path) {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
+        std::string rest = p.substr(2);
+        while (!rest.empty() && rest.front() == '/') rest.erase(rest.begin());
+        p = JoinPath(driveRoot(p[0]), rest);
+    }
+    if (p.empty()) return p;
+    return matchWithoutCase(p);
+}
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec).native();
+    return exe.parent_path().native();
+}
+
+std::string SettingsFolder() {
+    std::string folder;
+    if (const char* dir = std::getenv("BRIMVALE_SETTINGS_DIR"); dir && *dir) {
+        folder = dir;
+    } else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        folder = JoinPath(xdg, "brimvale");
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = JoinPath(JoinPath(home && *home ? home : "/tmp", ".config"), "brimvale");
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string out(folder);
+    if (out.empty()) return std::string(name);
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    if (out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    std::error_code ec;
+    fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// Paths that come from job files, label files and settings may be Windows paths.
+// Every file operation that takes such a path goes through NativePath.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Backslashes become slashes; a drive letter "X:" is replaced by the folder the
+// environment variable BRIMVALE_DRIVE_X names (by default the root "/"); when the
+// exact name does not exist, each component is matched without regard to case.
+std::string NativePath(std::string_view path);
+
+// The folder that holds the running program's binaries (and its resources/ folder).
+std::string ProgramFolder();
+
+// The folder of the settings files (registry store, WIN.INI): $BRIMVALE_SETTINGS_DIR,
+// else $XDG_CONFIG_HOME/brimvale, else ~/.config/brimvale. Created on first use.
+std::string SettingsFolder();
+
+// a/b with exactly one separator between the two.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so
+// that the old file stays whole when anything fails. Creates missing parent folders.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace platform

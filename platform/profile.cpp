@@ -1,0 +1,322 @@
+#include "profile.h"
+
+#include "numbers.h"
+#include "paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+bool equalNoCase(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// Blanks around the value go, then one pair of matching quotes.
+std::string unquote(std::string v) {
+    v = trim(v);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+}  // namespace
+
+// One INI file in memory. Lines that are not entries (comments, blank lines) are kept
+// so that a rewrite changes only what was written.
+class IniDocument {
+public:
+    struct Line {
+        std::string key;  // empty for a line that is not an entry
+        std::string value;
+        std::string raw;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+    };
+
+    void Load(const std::string& path) {
+        sections_.clear();
+        sections_.push_back({});  // lines before the first header belong to no section
+        std::ifstream in(path, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::string t = trim(line);
+            if (!t.empty() && t.front() == '[') {
+                size_t close = t.find(']');
+                sections_.push_back({trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)), {}});
+                continue;
+            }
+            Line l;
+            l.raw = line;
+            size_t eq = line.find('=');
+            if (!t.empty() && t.front() != ';' && eq != std::string::npos) {
+                l.key = trim(line.substr(0, eq));
+                l.value = line.substr(eq + 1);
+            }
+            sections_.back().lines.push_back(std::move(l));
+        }
+    }
+
+    std::string Text() const {
+        std::ostringstream out;
+        for (size_t i = 0; i < sections_.size(); ++i) {
+            const Section& s = sections_[i];
+            if (i > 0) out << '[' << s.name << "]\r\n";
+            for (const Line& l : s.lines) {
+                if (l.key.empty())
+                    out << l.raw << "\r\n";
+                else
+                    out << l.key << '=' << l.value << "\r\n";
+            }
+        }
+        return out.str();
+    }
+
+    Section* FindSection(const char* name) {
+        for (size_t i = 1; i < sections_.size(); ++i)
+            if (equalNoCase(sections_[i].name, name)) return &sections_[i];
+        return nullptr;
+    }
+
+    static Line* FindKey(Section& s, const char* key) {
+        for (Line& l : s.lines)
+            if (!l.key.empty() && equalNoCase(l.key, key)) return &l;
+        return nullptr;
+    }
+
+    std::vector<std::string> SectionNames() const {
+        std::vector<std::string> names;
+        for (size_t i = 1; i < sections_.size(); ++i) names.push_back(sections_[i].name);
+        return names;
+    }
+
+    void Set(const char* section, const char* key, const char* value) {
+        Section* s = FindSection(section);
+        if (!key) {
+            if (s) sections_.erase(sections_.begin() + (s - sections_.data()));
+            return;
+        }
+        if (!value) {
+            if (!s) return;
+            auto& lines = s->lines;
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [&](const Line& l) { return !l.key.empty() && equalNoCase(l.key, key); }),
+                        lines.end());
+            return;
+        }
+        if (!s) {
+            sections_.push_back({section, {}});
+            s = &sections_.back();
+        }
+        if (Line* l = FindKey(*s, key)) {
+            l->value = value;
+            return;
+        }
+        // New keys go after the section's last entry, before trailing blank lines.
+        auto pos = s->lines.end();
+        while (pos != s->lines.begin() && (pos - 1)->key.empty() && trim((pos - 1)->raw).empty()) --pos;
+        s->lines.insert(pos, Line{key, value, {}});
+    }
+
+    bool dirty = false;
+    int users = 0;
+
+private:
+    std::vector<Section> sections_{1};
+};
+
+namespace {
+
+struct Cache {
+    std::recursive_mutex mutex;
+    std::map<std::string, std::unique_ptr<IniDocument>> files;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+bool save(const std::string& path, IniDocument& doc) {
+    if (!doc.dirty) return true;
+    if (!WriteFileAtomically(path, doc.Text())) return false;
+    doc.dirty = false;
+    return true;
+}
+
+// Runs `fn` on the file's shared copy, loading it first when no session holds it,
+// and writes it back at once when a write happened outside any session.
+template <typename Fn>
+auto withDocument(const std::string& fileName, bool writes, Fn fn) {
+    std::string path = ProfilePath(fileName);
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    auto& slot = c.files[path];
+    bool transient = !slot;
+    if (transient) {
+        slot = std::make_unique<IniDocument>();
+        slot->Load(path);
+    }
+    IniDocument& doc = *slot;
+    auto result = fn(doc);
+    bool ok = true;
+    if (writes) {
+        doc.dirty = true;
+        if (doc.users == 0) ok = save(path, doc);
+    }
+    if (transient && doc.users == 0) c.files.erase(path);
+    if constexpr (std::is_same_v<decltype(result), bool>) return result && ok;
+    else return result;
+}
+
+uint32_t copyOut(const std::string& value, char* buffer, uint32_t size) {
+    if (!buffer || size == 0) return 0;
+    uint32_t n = static_cast<uint32_t>(std::min<size_t>(value.size(), size - 1));
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return n;
+}
+
+// A list of zero-terminated names ending in an extra zero, cut as Windows cuts it.
+uint32_t copyList(const std::vector<std::string>& names, char* buffer, uint32_t size) {
+    if (!buffer || size == 0) return 0;
+    if (size == 1) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    uint32_t pos = 0;
+    for (const std::string& n : names) {
+        if (pos + n.size() + 2 > size) {
+            uint32_t room = size - 2 - pos;
+            std::memcpy(buffer + pos, n.data(), std::min<size_t>(room, n.size()));
+            buffer[size - 2] = '\0';
+            buffer[size - 1] = '\0';
+            return size - 2;
+        }
+        std::memcpy(buffer + pos, n.data(), n.size());
+        pos += static_cast<uint32_t>(n.size());
+        buffer[pos++] = '\0';
+    }
+    buffer[pos] = '\0';
+    return pos;
+}
+
+}  // namespace
+
+std::string ProfilePath(const std::string& fileName) {
+    if (fileName.find_first_of("/\\") == std::string::npos && !(fileName.size() >= 2 && fileName[1] == ':'))
+        return NativePath(JoinPath(SettingsFolder(), fileName));
+    return NativePath(fileName);
+}
+
+ProfileSession::ProfileSession(const std::string& fileName) : path_(ProfilePath(fileName)) {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    auto& slot = c.files[path_];
+    if (!slot) {
+        slot = std::make_unique<IniDocument>();
+        slot->Load(path_);
+    }
+    ++slot->users;
+}
+
+ProfileSession::~ProfileSession() {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    auto it = c.files.find(path_);
+    if (it == c.files.end()) return;
+    if (--it->second->users == 0) {
+        save(path_, *it->second);
+        c.files.erase(it);
+    }
+}
+
+bool ProfileSession::Flush() {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    auto it = c.files.find(path_);
+    return it == c.files.end() || save(path_, *it->second);
+}
+
+std::vector<std::string> ProfileSections(const std::string& fileName) {
+    return withDocument(fileName, false, [](IniDocument& doc) { return doc.SectionNames(); });
+}
+
+std::vector<std::string> ProfileKeys(const std::string& fileName, const std::string& section) {
+    return withDocument(fileName, false, [&](IniDocument& doc) {
+        std::vector<std::string> keys;
+        if (IniDocument::Section* s = doc.FindSection(section.c_str()))
+            for (const auto& l : s->lines)
+                if (!l.key.empty()) keys.push_back(l.key);
+        return keys;
+    });
+}
+
+}  // namespace platform
+
+using platform::IniDocument;
+
+uint32_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                 uint32_t size, const char* fileName) {
+    if (!fileName) return platform::copyOut({}, buffer, size);
+    if (!section) return platform::copyList(platform::ProfileSections(fileName), buffer, size);
+    if (!key) return platform::copyList(platform::ProfileKeys(fileName, section), buffer, size);
+    return platform::withDocument(fileName, false, [&](IniDocument& doc) {
+        if (IniDocument::Section* s = doc.FindSection(section))
+            if (IniDocument::Line* l = IniDocument::FindKey(*s, key))
+                return platform::copyOut(platform::unquote(l->value), buffer, size);
+        // The default loses its trailing blanks, as Windows does.
+        std::string def = defaultValue ? defaultValue : "";
+        def.erase(def.find_last_not_of(' ') + 1);
+        return platform::copyOut(def, buffer, size);
+    });
+}
+
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
+    if (!section || !key || !fileName) return defaultValue;
+    char buf[256];
+    const char* marker = "\x01";  // a default no file can hold tells a missing key apart
+    GetPrivateProfileString(section, key, marker, buf, sizeof buf, fileName);
+    if (std::strcmp(buf, marker) == 0) return defaultValue;
+    return platform::ParseInt32(buf);
+}
+
+bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
+    if (!section || !fileName) return false;
+    return platform::withDocument(fileName, true, [&](IniDocument& doc) {
+        doc.Set(section, key, value);
+        return true;
+    });
+}
+
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size) {
+    return GetPrivateProfileString(section, key, defaultValue, buffer, size, "WIN.INI");
+}
+
+int GetProfileInt(const char* section, const char* key, int defaultValue) {
+    return GetPrivateProfileInt(section, key, defaultValue, "WIN.INI");
+}
+
+bool WriteProfileString(const char* section, const char* key, const char* value) {
+    return WritePrivateProfileString(section, key, value, "WIN.INI");
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Private-profile (INI) files with the Windows semantics the system relies on:
+// section and key names match without regard to case, values lose their blanks and
+// one pair of surrounding quotes on reading, missing keys give the caller's default,
+// reads are cut to the caller's buffer, and a null key or section enumerates.
+//
+// A file name without a folder names a file in the settings folder, as the Windows
+// folder did; any other name goes through NativePath.
+//
+// One in-memory copy is kept per file while anyone holds a ProfileSession on it;
+// every call on that file shares the copy, reads see writes not yet on disk, and the
+// copy is written once (temporary file, then rename) on Flush or when the last
+// session ends. Without a session each write goes to disk at once.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class IniDocument;
+
+class ProfileSession {
+public:
+    explicit ProfileSession(const std::string& fileName);
+    ~ProfileSession();
+    ProfileSession(const ProfileSession&) = delete;
+    ProfileSession& operator=(const ProfileSession&) = delete;
+
+    // Writes the shared copy when it holds unsaved changes; false when that fails.
+    bool Flush();
+
+private:
+    std::string path_;
+};
+
+// The file's path on this machine, as every call below resolves it.
+std::string ProfilePath(const std::string& fileName);
+
+// Names of the file's sections, or of one section's keys, in file order.
+std::vector<std::string> ProfileSections(const std::string& fileName);
+std::vector<std::string> ProfileKeys(const std::string& fileName, const std::string& section);
+
+}  // namespace platform
+
+// The Windows profile calls. Return values as Windows gives them: the number of
+// characters copied without the terminating zero (size - 1 when cut; size - 2 for a
+// cut enumeration list), the integer read, or success of a write.
+uint32_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                 uint32_t size, const char* fileName);
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName);
+// A null key deletes the section; a null value deletes the key.
+bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
+
+// The same on WIN.INI in the settings folder.
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size);
+int GetProfileInt(const char* section, const char* key, int defaultValue);
+bool WriteProfileString(const char* section, const char* key, const char* value);

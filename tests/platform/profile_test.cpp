@@ -1,0 +1,107 @@
+#include "platform/profile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+std::string get(const char* section, const char* key, const char* def, const std::string& file, uint32_t size = 256) {
+    std::string buf(size, 'X');
+    uint32_t n = GetPrivateProfileString(section, key, def, buf.data(), size, file.c_str());
+    EXPECT_EQ(buf[n], '\0');
+    return std::string(buf.data(), n);
+}
+
+}  // namespace
+
+TEST(Profile, ReadsWithWindowsSemantics) {
+    TempDir dir;
+    std::string ini = dir.file("t.ini");
+    WriteFile(ini,
+              "; comment\r\n[Intl]\r\n sDecimal = , \r\nsQuoted=\"  a b \"\r\nsSingle='x'\r\nsHalf=\"y\r\n"
+              "iNum= -42abc\r\n[ Other ]\r\nk=v\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        uint32_t size;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"intl", "SDECIMAL", "", 256, ","},     // names without regard to case, blanks trimmed
+        {"Intl", "sQuoted", "", 256, "  a b "},  // one pair of quotes stripped, inner blanks kept
+        {"Intl", "sSingle", "", 256, "x"},
+        {"Intl", "sHalf", "", 256, "\"y"},       // an unmatched quote stays
+        {"Intl", "missing", "dflt  ", 256, "dflt"},  // default loses trailing blanks
+        {"Nope", "k", nullptr, 256, ""},
+        {"other", "K", "", 256, "v"},
+        {"Intl", "sQuoted", "", 4, "  a"},       // cut to the buffer
+    };
+    for (const auto& c : cases) EXPECT_EQ(get(c.section, c.key, c.def, ini, c.size), c.expected) << c.key;
+
+    EXPECT_EQ(GetPrivateProfileInt("Intl", "iNum", 7, ini.c_str()), -42);
+    EXPECT_EQ(GetPrivateProfileInt("Intl", "nothing", 7, ini.c_str()), 7);
+    EXPECT_EQ(GetPrivateProfileInt("Intl", "sDecimal", 7, ini.c_str()), 0);
+}
+
+TEST(Profile, EnumeratesSectionsAndKeys) {
+    TempDir dir;
+    std::string ini = dir.file("t.ini");
+    WriteFile(ini, "[A]\nx=1\ny=2\n[B]\n");
+    std::string buf(64, 'X');
+    uint32_t n = GetPrivateProfileString("A", nullptr, "", buf.data(), 64, ini.c_str());
+    EXPECT_EQ(std::string(buf.data(), n + 1), std::string("x\0y\0\0", 5));
+    n = GetPrivateProfileString(nullptr, nullptr, "", buf.data(), 64, ini.c_str());
+    EXPECT_EQ(std::string(buf.data(), n + 1), std::string("A\0B\0\0", 5));
+    n = GetPrivateProfileString("A", nullptr, "", buf.data(), 3, ini.c_str());
+    EXPECT_EQ(n, 1u);  // a cut list reports size - 2
+}
+
+TEST(Profile, WritesKeepOtherLinesAndDelete) {
+    TempDir dir;
+    std::string ini = dir.file("sub/t.ini");
+    WriteFile(ini, "; keep me\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("a", "X", "10", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("A", "z", "3", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("C", "w", "4", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("B", "y", nullptr, ini.c_str()));
+    EXPECT_EQ(ReadFile(ini), "; keep me\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\n[C]\r\nw=4\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, ini.c_str()));
+    EXPECT_EQ(ReadFile(ini), "; keep me\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[C]\r\nw=4\r\n");
+}
+
+TEST(Profile, SessionKeepsOneCopyAndWritesOnce) {
+    TempDir dir;
+    std::string ini = dir.file("batch.ini");
+    {
+        platform::ProfileSession session(ini);
+        for (int i = 0; i < 100; ++i)
+            WritePrivateProfileString("S", ("k" + std::to_string(i)).c_str(), std::to_string(i).c_str(), ini.c_str());
+        EXPECT_EQ(ReadFile(ini), "");  // nothing on disk yet
+        EXPECT_EQ(GetPrivateProfileInt("S", "k42", -1, ini.c_str()), 42);  // reads see unsaved writes
+    }
+    EXPECT_EQ(GetPrivateProfileInt("S", "k99", -1, ini.c_str()), 99);
+}
+
+TEST(Profile, FileWithoutFolderLivesInTheSettingsFolder) {
+    testing_support::ScopedSettingsFolder settings;
+    ASSERT_TRUE(WriteProfileString("windows", "device", "PDF,PDF,PDF:"));
+    EXPECT_EQ(ReadFile(settings.path() + "/WIN.INI"), "[windows]\r\ndevice=PDF,PDF,PDF:\r\n");
+}
+
+TEST(Profile, NumbersIgnoreTheProcessLocale) {
+    TempDir dir;
+    std::string ini = dir.file("t.ini");
+    WriteFile(ini, "[A]\nn=1234567\n");
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/install-deps generates this locale";
+    EXPECT_EQ(GetPrivateProfileInt("A", "n", 0, ini.c_str()), 1234567);
+    std::setlocale(LC_ALL, "C");
+}

@@ -1,0 +1,58 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vordtest-XXXXXX").native();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::file(std::string_view name) const { return (fs::path(path_) / name).native(); }
+
+ScopedSettingsFolder::ScopedSettingsFolder() {
+    const char* prev = std::getenv("BRIMVALE_SETTINGS_DIR");
+    hadPrevious_ = prev != nullptr;
+    if (prev) previous_ = prev;
+    setenv("BRIMVALE_SETTINGS_DIR", dir_.path().c_str(), 1);
+}
+
+ScopedSettingsFolder::~ScopedSettingsFolder() {
+    if (hadPrevious_)
+        setenv("BRIMVALE_SETTINGS_DIR", previous_.c_str(), 1);
+    else
+        unsetenv("BRIMVALE_SETTINGS_DIR");
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TestDataFolder() {
+    const char* d = std::getenv("VORD_TEST_DATA");
+    return d ? d : "tests/data";
+}
+
+}  // namespace testing_support

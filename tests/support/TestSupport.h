@@ -1,0 +1,42 @@
+#pragma once
+// Helpers shared by the tests of every subsystem.
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+// Points the settings folder (registry store, WIN.INI) at a temporary folder for
+// the object's lifetime, so that tests never touch a person's settings.
+class ScopedSettingsFolder {
+public:
+    ScopedSettingsFolder();
+    ~ScopedSettingsFolder();
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    std::string previous_;
+    bool hadPrevious_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, std::string_view bytes);
+// The folder of the checked-in fixtures, tests/data.
+std::string TestDataFolder();
+
+}  // namespace testing_support
