@@ -1,0 +1,37 @@
+#pragma once
+// The one place that decides how a message box is shown. With a person at the
+// screen it is a modal box; in a run with nobody there (a job file, no display,
+// tests) it never blocks: the message goes to the standard error and to the
+// registered sink (the trace log), and the box takes its default answer.
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Button sets, icons and default buttons, with the values the stored settings use.
+inline constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
+                          MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF;
+inline constexpr unsigned MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
+                          MB_ICONASTERISK = 0x40, MB_ICONMASK = 0xF0;
+inline constexpr unsigned MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200, MB_DEFMASK = 0xF00;
+inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
+
+// Text and title are Windows-1252, as the model holds them. Returns the IDxxx of the answer.
+int MessageBox(const std::string& text, const std::string& title, unsigned style);
+
+// The answer an unattended box takes: the button the style names as default.
+int DefaultAnswer(unsigned style);
+
+// Unattended when set so, or when there is no display to show a box on.
+bool IsUnattended();
+void SetUnattended(bool unattended);
+
+// Receives every unattended message (title, text); the trace log registers here.
+using MessageSink = std::function<void(const std::string& title, const std::string& text)>;
+void SetMessageSink(MessageSink sink);
+
+// Tests answer boxes through this instead of a person; null restores the default behaviour.
+using MessageAnswerer = std::function<int(const std::string& title, const std::string& text, unsigned style)>;
+void SetMessageAnswerer(MessageAnswerer answerer);
+
+}  // namespace platform
