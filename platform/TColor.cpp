@@ -1,6 +1,7 @@
 #include "TColor.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr std::array<uint32_t, 31> kSystemColors = {
 
 uint32_t TColor::Rgb() const {
     if (!IsSysColor()) return value_ & 0x00FFFFFFu;
-    size_t i = size_t(Index());
+    std::size_t i = std::size_t(Index());
     return i < kSystemColors.size() ? kSystemColors[i] : 0;
 }
 
