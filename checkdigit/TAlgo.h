@@ -51,8 +51,8 @@ public:
     TAlgo(const TAlgo&) = delete;
     TAlgo& operator=(const TAlgo&) = delete;
 
-    // Reads <folder>/algo.def and adds the plug-in algorithms. An empty folder means
-    // the program folder. Always true.
+    // Reads <folder>/algo.def and adds the plug-in algorithms. A relative folder counts
+    // from the program folder (an empty one is the program folder). Always true.
     bool Setup(const char* folder, TModule* resources);
 
     // Check characters of `data` into `out` (room `outLength` bytes with the zero).
