@@ -88,10 +88,11 @@ struct PaperInfo {
 };
 std::vector<PaperInfo> PrinterPapers(std::string_view printerName);
 
-// Where a print job goes. The output name of the job wins; else a port that is a
-// file path; else the CUPS queue of a system printer; else (the "PDF" printer, or a
-// printer with an own driver) "<job title>.pdf" in the labels folder, or in the
-// current folder while no labels folder is set.
+// Where a print job goes. An output name of the job that is a file wins; else a
+// port that is a file; else the CUPS queue of a system printer; else (the "PDF"
+// printer, or a printer with an own driver) "<job title>.pdf" in the labels folder,
+// or in the current folder while no labels folder is set. A name ending in ':'
+// ("LPT1:", "PDF:") is a port, not a file; files may be given as Windows paths.
 struct PrintTarget {
     enum class Kind { None, Queue, PdfFile };
     Kind kind = Kind::None;  // None: the printer is not installed
