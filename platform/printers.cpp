@@ -182,6 +182,17 @@ std::string fileNameOf(std::string_view jobTitle) {
 
 }  // namespace
 
+bool SplitPrinterEntry(std::string_view entry, std::string& first, std::string& second, std::string& rest) {
+    const size_t one = entry.find(',');
+    if (one == std::string_view::npos) return false;
+    const size_t two = entry.find(',', one + 1);
+    if (two == std::string_view::npos) return false;
+    first = entry.substr(0, one);
+    second = entry.substr(one + 1, two - one - 1);
+    rest = entry.substr(two + 1);
+    return true;
+}
+
 std::vector<PrinterEntry> InstalledPrinters() {
     loadSystemPrinters(false);
     const State& s = state();

@@ -38,6 +38,11 @@ struct PrinterEntry {
     bool isDefault = false;
 };
 
+// Splits a WIN.INI printer entry at its first two commas ("driver,port,..." or
+// "name,driver,port"): the first two items, and the rest after the second comma.
+// False when the entry has fewer than two commas.
+bool SplitPrinterEntry(std::string_view entry, std::string& first, std::string& second, std::string& rest);
+
 // The printers in list order, the default one marked.
 std::vector<PrinterEntry> InstalledPrinters();
 std::optional<PrinterEntry> FindPrinter(std::string_view name);
