@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -206,8 +207,12 @@ private:
     bool Blit(int x, int y, int width, int height, const QImage* source, QPoint s0, QPoint s1, uint32_t rop);
     QRect Surface() const;
 
+    // The font last realised, with what it was realised for.
+    struct TFontCache;
+
     TTarget target_;
     TDeviceInfo info_;
+    std::unique_ptr<TFontCache> fontCache_;
     QImage* image_ = nullptr;
     QPainter painter_;
     TState state_;
