@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QRawFont>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
