@@ -3,7 +3,7 @@
 // with the anchoring flags that resizing uses. Copies are deep.
 #include <cstdint>
 
-#include "TAxisData.h"
+#include "controls/TAxisData.h"
 #include "TWAxisData.h"
 #include "platform/geometry.h"
 

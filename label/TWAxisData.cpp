@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "TAxisData.h"
-#include "TDeviceScale.h"
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "label/TDeviceScale.h"
+#include "controls/TDeviceScale.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "label/TDeviceScale.h"
+#include "controls/TDeviceScale.h"
 
 #include <gtest/gtest.h>
 
