@@ -1,0 +1,99 @@
+#include "TVordError.h"
+
+#include "messages.h"
+
+#include <algorithm>
+
+namespace {
+
+TVordError::VarInfoReader varInfoReader = nullptr;
+
+constexpr size_t kFormatLimit = 99;   // text 1095 is cut to this many characters
+constexpr size_t kPromptLimit = 254;  // and the prompt text to this many
+
+}  // namespace
+
+void TVordError::SetVarInfoReader(VarInfoReader reader) { varInfoReader = reader; }
+
+void TVordError::SetSubject(const TVar* variable) {
+    subject_ = variable;
+    kind_ = Variable;
+}
+
+void TVordError::SetMessageId(int id) {
+    messageId_ = id;
+    kind_ = MessageId;
+}
+
+void TVordError::SetMessage(const std::string& text) {
+    kind_ = Text;
+    text_ = text;
+}
+
+bool TVordError::push(Entry entry) {
+    if (entryCount_ >= MaxEntries) return false;
+    entries_[static_cast<size_t>(entryCount_++)] = std::move(entry);
+    return true;
+}
+
+void TVordError::PushObject(const TVar* variable) { push({Variable, variable, 0, {}}); }
+
+void TVordError::PushNumber(int id) { push({MessageId, nullptr, id, {}}); }
+
+void TVordError::PushString(const std::string& text) { push({Text, nullptr, 0, text}); }
+
+std::string TVordError::itemText(int kind, const TVar* variable, int id, const std::string& text,
+                                 bool quotePrompt) const {
+    switch (kind) {
+        case Variable: {
+            std::string format = LoadResString(VariableTextId);
+            if (format.size() > kFormatLimit) format.resize(kFormatLimit);
+            const TVarErrorInfo info = varInfoReader ? varInfoReader(variable) : TVarErrorInfo{};
+            if (quotePrompt && info.prompted)
+                return FormatText(format, {"\"" + info.promptText.substr(0, kPromptLimit) + "\""});
+            return FormatText(format, {info.name});
+        }
+        case MessageId: return LoadResString(id);
+        case Text: return text;
+        default: return {};
+    }
+}
+
+void TVordError::appendExtraText(std::string& out) const {
+    if (!text_.empty() && kind_ != Text) out += "\r\n" + text_;
+}
+
+void TVordError::GetText(std::string& out) const {
+    out = itemText(kind_, subject_, messageId_, text_, true);
+    appendExtraText(out);
+}
+
+void TVordError::GetEntryText(std::string& out, int index) const {
+    out.clear();
+    if (index < 0 || index >= entryCount_) return;
+    const Entry& entry = entries_[static_cast<size_t>(index)];
+    out = itemText(entry.kind, entry.item, entry.number, entry.text, false);
+    appendExtraText(out);
+}
+
+void TVordError::Clear() {
+    subject_ = nullptr;
+    kind_ = None;
+    messageId_ = 0;
+    text_.clear();
+    for (int i = 0; i < entryCount_; ++i) entries_[static_cast<size_t>(i)] = Entry{};
+    entryCount_ = 0;
+}
+
+void TVordError::AddKnownId(int id) {
+    if (knownIdCount_ < MaxKnownIds) knownIds_[static_cast<size_t>(knownIdCount_++)] = id;
+}
+
+bool TVordError::IsKnownId(int id) const {
+    return std::find(knownIds_.begin(), knownIds_.begin() + knownIdCount_, id) != knownIds_.begin() + knownIdCount_;
+}
+
+TVordError& ErrorStack() {
+    static TVordError stack;
+    return stack;
+}

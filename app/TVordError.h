@@ -1,0 +1,74 @@
+#pragma once
+// The error stack: what a failing operation knows about a failure, collected on the
+// way out of nested calls and shown (then emptied) by the next message by id. It
+// also holds the message ids that have a help topic.
+#include <array>
+#include <string>
+
+class TVar;
+
+// What the error texts read of a variable.
+struct TVarErrorInfo {
+    std::string name;
+    bool prompted = false;  // input type 1, or 6 (set from outside) with saved input type 1
+    std::string promptText;
+};
+
+class TVordError {
+public:
+    static constexpr int MaxEntries = 10;
+    static constexpr int MaxKnownIds = 200;
+    // The text id of the format that names a variable (one string argument).
+    static constexpr int VariableTextId = 1095;
+
+    // The variables subsystem tells the error texts what a variable is called.
+    using VarInfoReader = TVarErrorInfo (*)(const TVar* variable);
+    static void SetVarInfoReader(VarInfoReader reader);
+
+    TVordError() = default;
+
+    void SetSubject(const TVar* variable);
+    void SetMessageId(int id);
+    void SetMessage(const std::string& text);
+
+    void PushObject(const TVar* variable);
+    void PushNumber(int id);
+    void PushString(const std::string& text);
+    int GetCount() const { return entryCount_; }
+
+    // The main item's text, then "\r\n" and the extra text when there is one.
+    void GetText(std::string& out) const;
+    // Entry `index` (0: the oldest), followed by the extra text like the main item.
+    void GetEntryText(std::string& out, int index) const;
+
+    // Empties the stack; the known help ids stay.
+    void Clear();
+
+    void AddKnownId(int id);
+    bool IsKnownId(int id) const;
+
+private:
+    enum Kind { None = 0, Variable = 1, MessageId = 3, Text = 4 };
+    struct Entry {
+        int kind = None;
+        const TVar* item = nullptr;
+        int number = 0;
+        std::string text;
+    };
+
+    std::string itemText(int kind, const TVar* variable, int id, const std::string& text, bool quotePrompt) const;
+    void appendExtraText(std::string& out) const;
+    bool push(Entry entry);
+
+    int kind_ = None;
+    const TVar* subject_ = nullptr;
+    int messageId_ = 0;
+    std::string text_;
+    int entryCount_ = 0;
+    std::array<Entry, MaxEntries> entries_{};
+    int knownIdCount_ = 0;
+    std::array<int, MaxKnownIds> knownIds_{};
+};
+
+// The program's one error stack.
+TVordError& ErrorStack();

@@ -1,0 +1,219 @@
+#include "messages.h"
+
+#include "TLanguageModule.h"
+#include "TVordError.h"
+
+#include "platform/message_service.h"
+#include "platform/numbers.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const TLanguageModule* languageModule = nullptr;
+QWidget* mainWindow = nullptr;
+ErrorDialogRunner errorDialogRunner;
+
+constexpr int kPrefixTextId = 10000;  // shown before the text of every higher id
+constexpr int kNotInstalledId = 1063;
+constexpr int kOutOfMemoryId = 32761;
+constexpr size_t kSpecLimit = 255;  // widths and precisions beyond this are cut
+
+int titleIdFor(int id) {
+    if (id >= 5500 && id <= 5999) return 7827;
+    if (id >= 6500 && id <= 6999) return 7557;
+    if (id >= 3500 && id <= 3699) return 3500;
+    return 1002;
+}
+
+std::string builtInText(int id) {
+    switch (id) {
+        case kNotInstalledId:
+            return "Application unproperly installed. Please install application from original disks.";
+        case kOutOfMemoryId: return "Out of memory";
+        default: return "Unknown error: " + std::to_string(id);
+    }
+}
+
+// The message list: the main text with the error stack's detail, then its entries,
+// newest first.
+std::vector<std::string> composeMessageList(int id) {
+    std::string text;
+    if (LoadResString(nullptr, id, text) == 0) text = builtInText(id);
+    if (id > kPrefixTextId) text = LoadResString(kPrefixTextId) + " " + text;
+
+    TVordError& stack = ErrorStack();
+    std::string detail;
+    stack.GetText(detail);
+    if (!detail.empty()) text += "\r\n" + detail;
+
+    std::vector<std::string> list{text};
+    for (int i = stack.GetCount() - 1; i >= 0; --i) {
+        std::string entry;
+        stack.GetEntryText(entry, i);
+        list.push_back(entry);
+    }
+    return list;
+}
+
+std::string joinList(const std::vector<std::string>& list) {
+    std::string all;
+    for (const std::string& item : list) {
+        if (!all.empty()) all += "\r\n";
+        all += item;
+    }
+    return all;
+}
+
+// Reads one conversion's flags, width, precision and length after a '%'; returns
+// the position after it and the conversion character (0 when there is none).
+struct Conversion {
+    std::string flags;
+    size_t width = 0;
+    std::optional<size_t> precision;
+    char type = 0;
+    size_t end = 0;
+};
+
+size_t readCount(std::string_view format, size_t& pos) {
+    size_t value = 0;
+    while (pos < format.size() && format[pos] >= '0' && format[pos] <= '9') {
+        value = std::min(kSpecLimit, value * 10 + static_cast<size_t>(format[pos] - '0'));
+        ++pos;
+    }
+    return value;
+}
+
+Conversion readConversion(std::string_view format, size_t pos) {
+    Conversion c;
+    while (pos < format.size() && std::string_view("-+ 0#").find(format[pos]) != std::string_view::npos)
+        c.flags += format[pos++];
+    c.width = readCount(format, pos);
+    if (pos < format.size() && format[pos] == '.') {
+        ++pos;
+        c.precision = readCount(format, pos);
+    }
+    while (pos < format.size() && std::string_view("hlLqjzt").find(format[pos]) != std::string_view::npos) ++pos;
+    if (pos < format.size() && std::string_view("sdiuxXc").find(format[pos]) != std::string_view::npos)
+        c.type = format[pos++];
+    c.end = pos;
+    return c;
+}
+
+std::string pad(std::string text, const Conversion& c) {
+    if (text.size() >= c.width) return text;
+    const std::string fill(c.width - text.size(), ' ');
+    return c.flags.find('-') != std::string::npos ? text + fill : fill + text;
+}
+
+std::string formatOne(const Conversion& c, const TextArg* arg) {
+    std::string_view text;
+    int64_t number = 0;
+    bool isText = false;
+    if (arg) {
+        if (const auto* s = std::get_if<std::string_view>(&arg->value())) {
+            text = *s;
+            isText = true;
+        } else {
+            number = std::get<int64_t>(arg->value());
+        }
+    }
+    if (c.type == 's') {
+        std::string out = isText ? std::string(text) : (arg ? std::to_string(number) : std::string());
+        if (c.precision && out.size() > *c.precision) out.resize(*c.precision);
+        return pad(std::move(out), c);
+    }
+    if (isText) number = platform::ParseInteger(text);
+    if (c.type == 'c') return pad(std::string(1, static_cast<char>(number)), c);
+    // Only the flags that C defines for the conversion, so the call stays well-defined.
+    const std::string_view allowed = c.type == 'd' || c.type == 'i' ? "-+ 0" : (c.type == 'u' ? "-0" : "-0#");
+    std::string spec = "%";
+    for (char flag : c.flags)
+        if (allowed.find(flag) != std::string_view::npos) spec += flag;
+    spec += std::to_string(c.width);
+    if (c.precision) spec += "." + std::to_string(*c.precision);
+    char buffer[2 * kSpecLimit + 32];
+    if (c.type == 'd' || c.type == 'i') {
+        std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), static_cast<long long>(number));
+    } else {
+        spec += c.type == 'u' ? "llu" : (c.type == 'x' ? "llx" : "llX");
+        std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<unsigned long long>(number));
+    }
+    return buffer;
+}
+
+}  // namespace
+
+void SetLanguageModule(const TLanguageModule* module) { languageModule = module; }
+const TLanguageModule* GetLanguageModule() { return languageModule; }
+void SetMainWindow(QWidget* window) { mainWindow = window; }
+QWidget* GetMainWindow() { return mainWindow; }
+void SetErrorDialogRunner(ErrorDialogRunner runner) { errorDialogRunner = std::move(runner); }
+
+int LoadResString(const TLanguageModule* module, int id, std::string& out) {
+    if (!module) module = languageModule;
+    if (const std::string* text = module ? module->GetString(id) : nullptr) {
+        out = *text;
+        return static_cast<int>(out.size());
+    }
+    char fallback[48];
+    std::snprintf(fallback, sizeof fallback, "Unknown string %d.", id);
+    out = fallback;
+    return 0;
+}
+
+std::string LoadResString(int id) {
+    std::string text;
+    LoadResString(nullptr, id, text);
+    return text;
+}
+
+int ShowMessageById(QWidget* parent, int id, unsigned style) {
+    if (style == 0) style = platform::MB_ICONEXCLAMATION;
+    if (!parent) parent = mainWindow;
+    const std::string title = LoadResString(titleIdFor(id));
+    const std::vector<std::string> list = composeMessageList(id);
+    TVordError& stack = ErrorStack();
+    const int helpContext = stack.IsKnownId(id) ? id : 0;
+    stack.Clear();
+
+    const bool dialogPath = style == platform::MB_ICONEXCLAMATION && parent;
+    const bool unattended = platform::IsUnattended();
+    if (dialogPath && !unattended && errorDialogRunner) {
+        errorDialogRunner(parent, list, helpContext, title);
+        return platform::IDOK;
+    }
+    // Written out, or shown in a box in place of the dialog, every page goes along;
+    // an ordinary box shows the main text alone.
+    const int answer = platform::MessageBox(unattended || dialogPath ? joinList(list) : list.front(), title, style);
+    return dialogPath ? platform::IDOK : answer;
+}
+
+std::string FormatText(std::string_view format, std::initializer_list<TextArg> args) {
+    std::string out;
+    auto next = args.begin();
+    size_t pos = 0;
+    while (pos < format.size()) {
+        const size_t percent = format.find('%', pos);
+        out.append(format.substr(pos, percent - pos));
+        if (percent == std::string_view::npos) break;
+        if (percent + 1 < format.size() && format[percent + 1] == '%') {
+            out += '%';
+            pos = percent + 2;
+            continue;
+        }
+        const Conversion c = readConversion(format, percent + 1);
+        if (c.type == 0) {
+            out.append(format.substr(percent, c.end - percent));
+        } else {
+            out += formatOne(c, next != args.end() ? next : nullptr);
+            if (next != args.end()) ++next;
+        }
+        pos = c.end;
+    }
+    return out;
+}

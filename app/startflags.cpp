@@ -1,0 +1,3 @@
+#include "startflags.h"
+
+bool AutomationRun = false;

@@ -1,0 +1,72 @@
+#include "tracelog.h"
+
+#include "platform/message_service.h"
+#include "platform/paths.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+
+namespace {
+
+std::string logFileName;
+// The delta comes from a monotonic clock, so that a clock change or midnight
+// never gives a negative or absurd value.
+std::optional<std::chrono::steady_clock::time_point> previousLine;
+
+void appendToLog(const std::string& header, const char* message) {
+    FILE* file = std::fopen(logFileName.c_str(), "ab");
+    if (!file) return;
+    std::fputs(header.c_str(), file);
+    std::fputs(message, file);
+    std::fclose(file);
+}
+
+}  // namespace
+
+void StartTraceLog(const std::string& path) {
+    logFileName = path;
+    previousLine.reset();
+    platform::SetMessageSink([](const std::string& title, const std::string& text) {
+        TraceLog("%s: %s\r\n", title.c_str(), text.c_str());
+    });
+    TraceLog("LOG FILE BEGIN\r\n");
+}
+
+void StopTraceLog() {
+    if (logFileName.empty()) return;
+    logFileName.clear();
+    previousLine.reset();
+    platform::SetMessageSink(nullptr);
+}
+
+const std::string& TraceLogFileName() { return logFileName; }
+
+std::string DefaultTraceLogPath() { return platform::JoinPath(platform::ProgramFolder(), "VORDRUN.LOG"); }
+
+void TraceLog(const char* format, ...) {
+    if (logFileName.empty()) return;
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const auto monotonic = steady_clock::now();
+    const long long sinceMidnight = duration_cast<milliseconds>(now.time_since_epoch()).count() % 86400000LL;
+    const long delta = previousLine ? static_cast<long>(duration_cast<milliseconds>(monotonic - *previousLine).count())
+                                    : static_cast<long>(sinceMidnight);
+    previousLine = monotonic;
+
+    const int hour = static_cast<int>(sinceMidnight / 3600000);
+    const int minute = static_cast<int>(sinceMidnight / 60000 % 60);
+    const int second = static_cast<int>(sinceMidnight / 1000 % 60);
+    const int millisecond = static_cast<int>(sinceMidnight % 1000);
+    char header[64];
+    std::snprintf(header, sizeof header, "%d:%02d:%02d:%04d:*%06ld* ", hour, minute, second, millisecond, delta);
+    appendToLog(header, message);
+}
