@@ -66,14 +66,18 @@ TColor readColor(TRegProfile& profile, const char* section, const char* name, co
 
 std::string colorText(TColor color) { return std::to_string(color.GetValue()); }
 
-TDeskTop::GridLength readGridLength(TRegProfile& profile, const char* name, const char* def, int unit) {
+TUnit readGridLength(TRegProfile& profile, const char* name, const char* def, int unit) {
     const std::string text = readString(profile, name, def);
     double value = platform::ParseDouble(text);
     if (!startsWithNumber(text) || !std::isfinite(value)) {
         traceMalformed("GRID", name, text);
         value = platform::ParseDouble(def);
     }
-    return {unit, value, TDeskTop::GridResolution};
+    TUnit length;
+    length.unit = unit;
+    length.value = value;
+    length.resolution = TDeskTop::GridResolution;
+    return length;
 }
 
 std::string formatKey(const char* pattern, int n) {
@@ -355,10 +359,10 @@ void TDeskTop::Save(bool saveLanguage) {
     TRegProfile grid("GRID", true, false);
     grid.WriteString("Visible", trueFalse(GridVisible));
     grid.WriteString("Snap to grid", trueFalse(SnapToGrid));
-    grid.WriteString("X offset", platform::FormatFixed(GridXOffset.Value, 3).c_str());
-    grid.WriteString("Y offset", platform::FormatFixed(GridYOffset.Value, 3).c_str());
-    grid.WriteString("X size", platform::FormatFixed(GridXStep.Value, 3).c_str());
-    grid.WriteString("Y size", platform::FormatFixed(GridYStep.Value, 3).c_str());
+    grid.WriteString("X offset", platform::FormatFixed(GridXOffset.value, 3).c_str());
+    grid.WriteString("Y offset", platform::FormatFixed(GridYOffset.value, 3).c_str());
+    grid.WriteString("X size", platform::FormatFixed(GridXStep.value, 3).c_str());
+    grid.WriteString("Y size", platform::FormatFixed(GridYStep.value, 3).c_str());
 
     if (saveLanguage) {
         TRegProfile language("LANGUAGE", true, true);

@@ -4,6 +4,7 @@
 // options, import filters and branding. Loaded once at start-up from the registry
 // profile (with the definition files), saved at shut-down; the rest of the designer
 // reads the fields directly.
+#include "controls/TUnit.h"
 #include "platform/TColor.h"
 #include "platform/geometry.h"
 #include "platform/global_memory.h"
@@ -36,13 +37,6 @@ public:
     static constexpr int ObjectDefaultKinds = 7;  // box, line, inverse area, text, picture, barcode, paragraph
     static constexpr int MaxImportFilters = 256;
     static constexpr int GridResolution = 300;
-
-    // A grid length: a number in a unit (0 cm, 1 inch, 2 dot, 3 mm, 4 point) at a resolution.
-    struct GridLength {
-        int Unit = 0;
-        double Value = 0;
-        int Resolution = 0;
-    };
 
     struct ControlBarLayout {
         int X = 0, Y = 0, W = 0, H = 0;
@@ -116,8 +110,9 @@ public:
     int CurrentUnit = 0;
     bool GridVisible = false;
     bool SnapToGrid = false;
-    GridLength GridXOffset{0, 0, GridResolution}, GridYOffset{0, 0, GridResolution};
-    GridLength GridXStep{0, 1, GridResolution}, GridYStep{0, 1, GridResolution};
+    // Offsets and steps of the grid, in the current unit at the grid's resolution.
+    TUnit GridXOffset{TUnit::Centimetre, 0, GridResolution}, GridYOffset{TUnit::Centimetre, 0, GridResolution};
+    TUnit GridXStep{TUnit::Centimetre, 1000, GridResolution}, GridYStep{TUnit::Centimetre, 1000, GridResolution};
 
     std::array<TColor, CustomColorCount> CustomColors{};
 
