@@ -1,10 +1,13 @@
 #include "variables/TMoneyPicture.h"
 
+#include "controls/TIO.h"
+
 #include "variables/TCharSet.h"
 #include "variables/TIntlSettings.h"
 #include "variables/TVordFilterValidator.h"
 #include "variables/modes.h"
 
+#include <cstring>
 #include <utility>
 
 TMoneyPicture::TMoneyPicture() : TFPPicture() {
@@ -93,4 +96,24 @@ int TMoneyPicture::Compare(const std::string& a, const std::string& b) {
 
 std::unique_ptr<TValidator> TMoneyPicture::MakeEditValidator() const {
     return std::make_unique<TVordFilterValidator>(TCharSet(AllowedChars()));
+}
+
+bool TMoneyPicture::Read(TIO& io) {
+    io.Read(text_);
+    io.Read(AutoFill);
+    char symbol[MaxSymbol + 1] = {};
+    io.Read(symbol, static_cast<int>(sizeof symbol));
+    symbol_.assign(symbol, strnlen(symbol, MaxSymbol));
+    io.Read(placement_);
+    parsed_ = false;
+    return true;
+}
+
+bool TMoneyPicture::Write(TIO& io) {
+    io.Write(type_);
+    io.Write(text_);
+    io.Write(AutoFill);
+    io.Write(symbol_.c_str());
+    io.Write(placement_);
+    return true;
 }

@@ -16,6 +16,8 @@ public:
     std::unique_ptr<TValidator> MakeEditValidator() const override;
     void Parse(const std::string& value) override;
     void SetFromNumber(std::string& out, double x) const override;
+    bool Read(TIO& io) override;
+    bool Write(TIO& io) override;
 
     const std::string& GetSymbol() const { return symbol_; }
     void SetSymbol(std::string symbol);

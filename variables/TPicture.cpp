@@ -1,5 +1,8 @@
 #include "variables/TPicture.h"
 
+#include "controls/TIO.h"
+#include "controls/TProfileIO.h"
+
 #include "variables/TBinaryPicture.h"
 #include "variables/TDatePicture.h"
 #include "variables/TDefPicture.h"
@@ -92,4 +95,26 @@ int TPicture::FillPictureList(std::vector<std::string>& list, bool printerClock,
         list.push_back(picture.Picture);
     }
     return looked;
+}
+
+bool TPicture::Read(TIO& io) {
+    io.Read(text_);
+    io.Read(AutoFill);
+    parsed_ = false;
+    if (auto* profile = dynamic_cast<TProfileIO*>(&io)) {
+        profile->GetNextTopic();
+        profile->GetNextTopic();
+    }
+    return true;
+}
+
+bool TPicture::Write(TIO& io) {
+    io.Write(type_);
+    io.Write(text_);
+    io.Write(AutoFill);
+    if (auto* profile = dynamic_cast<TProfileIO*>(&io)) {
+        profile->GetNextTopic();
+        profile->GetNextTopic();
+    }
+    return true;
 }

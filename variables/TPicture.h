@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class TIO;
 class TLabelContext;
 class TValidator;
 struct TVarStep;
@@ -62,6 +63,12 @@ public:
     // returns the number of predefined pictures looked at.
     int FillPictureList(std::vector<std::string>& list, bool printerClock, const TLabelContext* label,
                         bool withOutputOnly) const;
+
+    // The text and AutoFill (the variable has read the type and made the picture);
+    // in the profile form the money keys of a non-money picture are skipped.
+    virtual bool Read(TIO& io);
+    // The type, the text and AutoFill, then the money fields as for Read.
+    virtual bool Write(TIO& io);
 
 protected:
     explicit TPicture(int type);
