@@ -10,5 +10,9 @@ struct TDefPicture {
     bool JustOutput = false;
 };
 
-// The program-wide list, filled at start-up from PICTURES.DEF by the shell.
+// The program-wide list, read at start-up from PICTURES.DEF.
 std::vector<TDefPicture>& DefaultPictures();
+
+// Replaces the list by the pictures of PICTURES.DEF's section "Default pictures";
+// returns their number (0 for a missing file).
+int LoadPicturesFile(const std::string& path);

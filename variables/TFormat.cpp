@@ -1,8 +1,8 @@
 #include "variables/TFormat.h"
 
 #include "app/messages.h"
+#include "app/TVordProfile.h"
 #include "app/numberlist.h"
-#include "platform/profile.h"
 #include "variables/TBinaryPicture.h"
 #include "variables/TCharSet.h"
 #include "variables/TPicture.h"
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,14 +18,6 @@ namespace {
 
 constexpr int CodeCount = 256;
 constexpr int SampleTextId = 7852;
-
-std::string ProfileText(const char* section, const char* key, const char* defaultValue, uint32_t size,
-                        const char* file) {
-    std::string buffer(size, '\0');
-    const uint32_t n = GetPrivateProfileString(section, key, defaultValue, buffer.data(), size, file);
-    buffer.resize(n);
-    return buffer;
-}
 
 bool EqualsNoCase(const std::string& a, const char* b) {
     const size_t n = std::strlen(b);
@@ -85,16 +76,17 @@ TFormat::TFormat(const uint8_t (&record)[RecordSize]) {
 }
 
 bool TFormat::Load(const char* file, int n) {
-    const std::string section = "FORMAT" + std::to_string(n);
-    const int id = GetPrivateProfileInt(section.c_str(), "ID", -1, file);
+    const TVordProfile profile("FORMAT" + std::to_string(n), file ? file : "");
+    const int id = profile.GetInt("ID", -1);
     if (id < 0) return false;
     ID = id;
-    Name = ProfileText(section.c_str(), "Name", "", 201, file);
-    CanIncrement = EqualsNoCase(ProfileText(section.c_str(), "Can increment", "false", 16, file), "true");
-    const std::string pad = ProfileText(section.c_str(), "Default pad character", "", 8, file);
+    char name[201];
+    profile.GetString("Name", name, sizeof name, "");
+    Name = name;
+    CanIncrement = EqualsNoCase(profile.GetString("Can increment", "false"), "true");
+    const std::string pad = profile.GetString("Default pad character", "");
     PadCharacter = pad.empty() ? ' ' : pad.front();
-    // A full list of single codes is 256 numbers of up to 3 digits and a comma.
-    const std::string codes = ProfileText(section.c_str(), "Codes", "", 4096, file);
+    const std::string codes = profile.GetString("Codes", "");
     int values[CodeCount] = {};
     ParseNumberList(codes.c_str(), values, CodeCount);
     Codes.fill(0);

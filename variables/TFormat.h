@@ -32,8 +32,8 @@ public:
     // with ' ' when that is allowed, else with GetOneChar.
     explicit TFormat(const uint8_t (&record)[RecordSize]);
 
-    // Reads section "FORMAT<n>" of an INI file; false (the rest untouched) when the
-    // section gives no id or a negative one.
+    // Reads section "FORMAT<n>" of a definition file (FORMATS.DEF); false (the rest
+    // untouched) when the section gives no id or a negative one.
     bool Load(const char* file, int n);
 
     bool IsAllowed(unsigned char code) const { return (Codes[code / 8] >> (7 - code % 8)) & 1; }

@@ -1,6 +1,7 @@
 #include "VarsTestSupport.h"
 #include "app/TLanguageModule.h"
 #include "app/messages.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "variables/TFormat.h"
 #include "variables/TPicture.h"
@@ -191,6 +192,26 @@ TEST_F(FormatTest, Validators) {
     EXPECT_TRUE(digits.MakeFilterValidator(false, true)->IsValidInput(text, false));
     auto lines = TFormat().MakeVarValidator(nullptr, 1, 10, false);
     EXPECT_FALSE(lines->IsValidInput(text, false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormatTest, ShippedFormatsDefinitionFile) {
+    ClearApplicationFormats();
+    const std::string path = platform::JoinPath(platform::ProgramFolder(), "system/FORMATS.DEF");
+    ASSERT_EQ(LoadFormatsFile(path), 6) << path;
+    const TFormats& formats = ApplicationFormats();
+    for (const int id : {0, 1, 2, 3, 6, 7}) EXPECT_NE(FindFormatById(formats, id), nullptr) << id;
+    EXPECT_TRUE(FindFormatById(formats, 1)->IsDigitsOnly());
+    EXPECT_EQ(FindFormatById(formats, 1)->PadCharacter, '0');
+    EXPECT_FALSE(FindFormatById(formats, 0)->IsAllowed(0));
+    EXPECT_TRUE(FindFormatById(formats, 2)->IsAllowed('%'));
+    EXPECT_FALSE(FindFormatById(formats, 2)->IsAllowed('#'));
+    EXPECT_TRUE(FindFormatById(formats, 6)->AllowsPictureType(TPicture::Date));
+    EXPECT_FALSE(FindFormatById(formats, 6)->AllowsPictureType(TPicture::Number));
+    ClearApplicationFormats();
 }
 
 }  // namespace

@@ -311,3 +311,20 @@ TEST_F(PictureTest, PictureListOffersPredefinedPicturesOfTheType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PictureTest, PicturesDefinitionFile) {
+    const std::string path = settings_.path() + "/PICTURES.DEF";
+    testing_support::WriteFile(path,
+                               "[Default pictures]\nNumber of pictures=3\nPictureType1=1\nPicture1=DD.MM.YY\n"
+                               "PictureType2=2\nPicture2=HH:mm\nJustOutput2=1\nPictureType3=3\nPicture3=999.99\n");
+    EXPECT_EQ(LoadPicturesFile(path), 3);
+    ASSERT_EQ(DefaultPictures().size(), 3u);
+    EXPECT_EQ(DefaultPictures()[1].Picture, "HH:mm");
+    EXPECT_TRUE(DefaultPictures()[1].JustOutput);
+    EXPECT_EQ(LoadPicturesFile(settings_.path() + "/missing.def"), 0);
+    EXPECT_TRUE(DefaultPictures().empty());
+}
+
+}  // namespace
