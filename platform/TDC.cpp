@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QRawFont>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -255,7 +256,7 @@ void TDC::SelectStockObject(int index) {
         state_.Pen = TPen::Stock(index);
     } else if (index >= WHITE_BRUSH && index <= NULL_BRUSH) {
         state_.Brush = TBrush::Stock(index);
-    } else {
+    } else if (index >= ANSI_VAR_FONT && index <= DEFAULT_GUI_FONT) {
         state_.Font = TFont::Stock();
     }
 }
@@ -849,8 +850,9 @@ bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::str
     const QString unicode = platform::AnsiToUnicode(text);
     const std::vector<double> positions = Positions(font, unicode, dx);
     const double width = positions.back();
-    const double ascent = font.Raw.ascent();
-    const double descent = font.Raw.descent();
+    // Whole dots, as the devices realise their fonts.
+    const double ascent = std::round(font.Raw.ascent());
+    const double descent = std::round(font.Raw.descent());
 
     const bool updateCp = (state_.TextAlign & TA_UPDATECP) != 0;
     const TPoint reference = updateCp ? state_.Position : TPoint(x, y);

@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QRawFont>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -74,6 +74,9 @@ QRect Ink(const QImage& image, QRect area) {
 // Boxes, a line, turned text, an inverted area with text on it, and an exclusive-or
 // pen over the box: the same calls on every device.
 void DrawScene(TDC& dc) {
+    QImage bars(2, 1, QImage::Format_RGB32);
+    bars.setPixel(0, 0, 0xFF000000);
+    bars.setPixel(1, 0, 0xFFFFFFFF);
     dc.SetBkMode(TRANSPARENT);
     dc.SelectObject(TPen(TColor::Black, 3));
     dc.SelectStockObject(NULL_BRUSH);
@@ -102,13 +105,18 @@ void DrawScene(TDC& dc) {
     dc.SetViewportOrg(TPoint(580, 80));
     dc.SelectStockObject(BLACK_BRUSH);
     dc.Rectangle(0, 0, 60, 40);  // device 460..579
-    QImage bars(2, 1, QImage::Format_RGB32);
-    bars.setPixel(0, 0, 0xFF000000);
-    bars.setPixel(1, 0, 0xFFFFFFFF);
     dc.StretchBlt(70, 0, 30, 40, bars, 0, 0, 2, 1, SRCCOPY);  // device 380..439, black on the right
     dc.SelectObject(TFont("Arial", -40));
     dc.TextOut(20, 50, "R");  // reads normally from device x 540
     dc.RestoreDC(-1);
+
+    // A picture put on with SRCINVERT and then inverted shows as it is on white and
+    // inverted on black.
+    dc.SelectStockObject(NULL_PEN);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Rectangle(380, 350, 581, 361);  // black bar, device rows 350..359
+    dc.StretchBlt(400, 330, 160, 50, bars, 0, 0, 2, 1, SRCINVERT);
+    dc.PatBlt(400, 330, 160, 50, DSTINVERT);
 }
 
 struct Region {
@@ -124,6 +132,7 @@ const Region kRegions[] = {
     {"mirrored box", QRect(455, 75, 135, 50)},
     {"mirrored bitmap", QRect(370, 75, 80, 50)},
     {"text under a mirrored mapping", QRect(530, 125, 70, 60)},
+    {"inverted picture over a bar", QRect(370, 320, 225, 70)},
 };
 
 TEST(TPrintDC, SceneLandsOnTheSameDotsInPngAndPdf) {
@@ -175,6 +184,11 @@ TEST(TPrintDC, SceneLandsOnTheSameDotsInPngAndPdf) {
         EXPECT_FALSE(Dark(image->pixel(459, 100)));
         EXPECT_TRUE(Dark(image->pixel(415, 100)));
         EXPECT_FALSE(Dark(image->pixel(385, 100)));
+        EXPECT_TRUE(Dark(image->pixel(401, 331)));
+        EXPECT_FALSE(Dark(image->pixel(559, 331)));
+        EXPECT_FALSE(Dark(image->pixel(401, 355)));
+        EXPECT_TRUE(Dark(image->pixel(559, 355)));
+        EXPECT_TRUE(Dark(image->pixel(390, 355))) << "the bar outside the picture";
     }
     // The upright "R": its stem at the left of its ink.
     const QRect r = Ink(png, QRect(530, 125, 70, 60));
