@@ -77,7 +77,8 @@ StgResult checkStructure(GsfInput* input) {
         return StgResult::NotCompoundFile;
     if (size < kHeaderSize || !readAt(input, 0, kHeaderSize, header)) return StgResult::Corrupt;
     const uint16_t sectorShift = le16(header + kSectorShiftAt);
-    if ((sectorShift != 9 && sectorShift != 12) || le16(header + kMiniSectorShiftAt) != 6 || le32(header + kMiniCutoffAt) != 4096)
+    if ((sectorShift != 9 && sectorShift != 12) || le16(header + kMiniSectorShiftAt) != 6 ||
+        le32(header + kMiniCutoffAt) != 4096)
         return StgResult::Corrupt;
     const uint64_t sectorSize = uint64_t{1} << sectorShift;
     const uint64_t dataStart = std::max(kHeaderSize, sectorSize);
@@ -96,7 +97,8 @@ StgResult checkStructure(GsfInput* input) {
     uint32_t difat = le32(header + kDifatStartAt);
     const uint32_t difatCount = le32(header + kDifatCountAt);
     for (uint32_t n = 0; fatSectors.size() < fatSectorCount; ++n) {
-        if (n >= difatCount || difat >= sectors || !readAt(input, dataStart + difat * sectorSize, sector.size(), sector.data()))
+        if (n >= difatCount || difat >= sectors ||
+            !readAt(input, dataStart + difat * sectorSize, sector.size(), sector.data()))
             return StgResult::Corrupt;
         for (uint32_t i = 0; i + 1 < perSector && fatSectors.size() < fatSectorCount; ++i)
             fatSectors.push_back(le32(sector.data() + 4 * i));
@@ -199,8 +201,7 @@ StgResult TCompoundFile::Open(const std::string& path, StgMode mode, std::unique
     std::string native = NativePath(path);
     if (native.empty()) return StgResult::FileNotFound;
     struct stat st;
-    if (::stat(native.c_str(), &st) != 0)
-        return errno == EACCES ? StgResult::AccessDenied : StgResult::FileNotFound;
+    if (::stat(native.c_str(), &st) != 0) return errno == EACCES ? StgResult::AccessDenied : StgResult::FileNotFound;
     if (!S_ISREG(st.st_mode)) return StgResult::NotCompoundFile;
     if (mode == StgMode::ReadWrite && ::access(native.c_str(), W_OK) != 0) return StgResult::AccessDenied;
     FILE* f = std::fopen(native.c_str(), "rbe");
@@ -230,8 +231,8 @@ StgResult TCompoundFile::Create(const std::string& path, std::unique_ptr<TCompou
 
 StgResult TCompoundFile::OpenImage(const std::string& image, StgMode mode, std::unique_ptr<TCompoundFile>& file) {
     initGsf();
-    GsfInput* input = gsf_input_memory_new_clone(reinterpret_cast<const guint8*>(image.data()),
-                                                 static_cast<gsf_off_t>(image.size()));
+    GsfInput* input =
+        gsf_input_memory_new_clone(reinterpret_cast<const guint8*>(image.data()), static_cast<gsf_off_t>(image.size()));
     if (!input) return StgResult::NotCompoundFile;
     std::unique_ptr<TCompoundFile> opened(new TCompoundFile(std::string(), mode));
     if (StgResult r = opened->Adopt(input); r != StgResult::Ok) return r;

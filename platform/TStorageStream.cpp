@@ -187,9 +187,7 @@ StgResult TStorageStream::SetSize(uint64_t size) {
     return StgResult::Ok;
 }
 
-std::unique_ptr<std::iostream> TStorageStream::OpenIOStream() {
-    return std::make_unique<IOStream>(shared_from_this());
-}
+std::unique_ptr<std::iostream> TStorageStream::OpenIOStream() { return std::make_unique<IOStream>(shared_from_this()); }
 
 void TStorageStream::Rebase(GsfInput* source, uint64_t size) {
     if (source_) g_object_unref(source_);

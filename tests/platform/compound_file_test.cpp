@@ -132,6 +132,7 @@ Tree treeWithGsf(const std::string& path, std::string* classIdOfPart = nullptr) 
     return tree;
 }
 
+const std::string kCompObj = "\x01" + std::string("CompObj");
 const StgClassId kPartClass = {0x00, 0x02, 0x08, 0x20, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
 
 // A label-like file: body streams of both block sizes, a preview, an empty stream,
@@ -147,7 +148,7 @@ Tree writeSample(const std::string& path) {
     put(root, "OcDocument", std::string("\x01\x00\x01\x00\x00\x00\x04\x00Part", 12));
     auto part = folder(root, "Part");
     EXPECT_EQ(part->SetClassId(kPartClass), StgResult::Ok);
-    put(*part, "\x01" "CompObj", pattern(90, 4));
+    put(*part, kCompObj, pattern(90, 4));
     auto inner = folder(*part, "Inner");
     put(*inner, "Data", pattern(70000, 5));
     EXPECT_TRUE(file->IsModified());
@@ -159,7 +160,7 @@ Tree writeSample(const std::string& path) {
                 {"VORD Preview", pattern(4096, 3)},
                 {"OcDocument", std::string("\x01\x00\x01\x00\x00\x00\x04\x00Part", 12)},
                 {"Part/", ""},
-                {"Part/\x01" "CompObj", pattern(90, 4)},
+                {"Part/" + kCompObj, pattern(90, 4)},
                 {"Part/Inner/", ""},
                 {"Part/Inner/Data", pattern(70000, 5)}};
 }
@@ -193,7 +194,39 @@ TEST(CompoundFile, StreamsAndEmbeddedStoragesRoundTrip) {
     ASSERT_EQ(file->Root()->EnumElements(elements), StgResult::Ok);
     std::vector<std::string> names;
     for (const auto& e : elements) names.push_back(e.Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Part", "V3 Data", "Contents", "V30 Data", "OcDocument", "VORD Preview"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Part", "V3 Data", "Contents", "V30 Data", "OcDocument", "VORD Preview"}));
+}
+
+TEST(CompoundFile, FilesWithLargeSectorsOpen) {
+    // Files of the format's version 4 use 4096-byte sectors; made here with libgsf alone.
+    TempDir dir;
+    const std::string path = dir.file("v4.lbl");
+    {
+        GError* error = nullptr;
+        GsfOutput* sink = gsf_output_stdio_new(path.c_str(), &error);
+        ASSERT_NE(sink, nullptr);
+        GsfOutfile* root = gsf_outfile_msole_new_full(sink, 4096, 64);
+        const std::pair<const char*, std::string> streams[] = {{"Contents", pattern(700, 1)},
+                                                               {"V3 Data", pattern(20000, 2)}};
+        for (const auto& [name, bytes] : streams) {
+            GsfOutput* child = gsf_outfile_new_child(root, name, FALSE);
+            gsf_output_write(child, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
+            gsf_output_close(child);
+            g_object_unref(child);
+        }
+        gsf_output_close(GSF_OUTPUT(root));
+        g_object_unref(root);
+        g_object_unref(sink);
+    }
+    Tree expected{{"Contents", pattern(700, 1)}, {"V3 Data", pattern(20000, 2)}};
+    std::unique_ptr<TCompoundFile> file;
+    ASSERT_EQ(TCompoundFile::Open(path, StgMode::ReadWrite, file), StgResult::Ok);
+    EXPECT_EQ(treeOf(*file), expected);
+    put(*file->Root(), "V30 Data", "added");
+    ASSERT_EQ(file->Commit(), StgResult::Ok);
+    expected["V30 Data"] = "added";
+    EXPECT_EQ(treeWithGsf(path), expected);
 }
 
 TEST(CompoundFile, StreamSizesOnBothSidesOfTheSmallBlockLimit) {
@@ -210,7 +243,8 @@ TEST(CompoundFile, StreamSizesOnBothSidesOfTheSmallBlockLimit) {
             // Written in uneven pieces through the iostream, as the stream object writes.
             auto io = stream->OpenIOStream();
             std::string bytes = pattern(size, static_cast<unsigned>(size));
-            for (size_t at = 0; at < size; at += 1000) io->write(bytes.data() + at, static_cast<std::streamsize>(std::min<size_t>(1000, size - at)));
+            for (size_t at = 0; at < size; at += 1000)
+                io->write(bytes.data() + at, static_cast<std::streamsize>(std::min<size_t>(1000, size - at)));
             EXPECT_TRUE(io->good()) << name;
             expected[name] = bytes;
         }
@@ -224,6 +258,8 @@ TEST(CompoundFile, CommitCopiesWhatWasNotRewritten) {
     TempDir dir;
     const std::string path = dir.file("label.lbl");
     Tree expected = writeSample(path);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     std::unique_ptr<TCompoundFile> file;
     ASSERT_EQ(TCompoundFile::Open(path, StgMode::ReadWrite, file), StgResult::Ok);
@@ -235,6 +271,7 @@ TEST(CompoundFile, CommitCopiesWhatWasNotRewritten) {
     expected["Contents"] = "new body";
     expected["V26 Data"] = pattern(5000, 9);
     EXPECT_EQ(treeWithGsf(path), expected);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     // Handles stay valid across the commit and a second transaction.
     std::string bytes;
@@ -242,7 +279,8 @@ TEST(CompoundFile, CommitCopiesWhatWasNotRewritten) {
     EXPECT_EQ(bytes, "new body");
     ASSERT_EQ(file->Root()->DestroyElement("Part"), StgResult::Ok);
     ASSERT_EQ(file->Commit(), StgResult::Ok);
-    for (auto it = expected.begin(); it != expected.end();) it = it->first.rfind("Part/", 0) == 0 ? expected.erase(it) : std::next(it);
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->first.rfind("Part/", 0) == 0 ? expected.erase(it) : std::next(it);
     EXPECT_EQ(treeWithGsf(path), expected);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"label.lbl"});
 }
