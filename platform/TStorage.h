@@ -25,7 +25,7 @@ class TCompoundFile;
 class TStorageStream;
 struct StgSource;
 
-class TStorage : public std::enable_shared_from_this<TStorage> {
+class TStorage {
 public:
     ~TStorage();
     TStorage(const TStorage&) = delete;
