@@ -71,15 +71,15 @@ TEST_F(Xfer, ObjectsComeBackFromTheirTransferRecord) {
         ASSERT_NE(rebuilt, nullptr);
         TBarcodeData back;
         rebuilt->ToBarcodeData(back);
-        EXPECT_EQ(back.BarID, type);
+        EXPECT_EQ(+back.BarID, type);
         EXPECT_EQ(back.GetBarcodeName(), data.GetBarcodeName());
         EXPECT_EQ(back.Orientation, 3);
-        EXPECT_EQ(back.nHumanPos, 2);
+        EXPECT_EQ(+back.nHumanPos, 2);
         EXPECT_EQ(back.QuietZone, 1);
         EXPECT_EQ(back.GetContentsMask(), "**-**");
         EXPECT_EQ(back.HandleMask, 255);
         EXPECT_EQ(back.RotateFlag, 7);
-        EXPECT_EQ(back.nDataLen, dataLength);
+        EXPECT_EQ(+back.nDataLen, dataLength);
         EXPECT_EQ(back.IsFixedLenght, data.IsFixedLenght);
         EXPECT_EQ(back.CheckDigitComputed, data.CheckDigitComputed);
         // The module width from the dialog sizes the symbol (ITF-14's frame does not scale).
