@@ -11,8 +11,8 @@
 
 #include "checkdigit/TAlgo.h"
 #include "controls/TIO.h"
-#include "label/TAxisData.h"
-#include "label/TDeviceScale.h"
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
 #include "platform/TDC.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "barcode/TBarcodeBase.h"
 #include "barcode/TBarcodeData.h"
 #include "barcode/linum3.h"
-#include "label/TAxisData.h"
-#include "label/TDeviceScale.h"
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
 #include "platform/TDC.h"
 #include "platform/paths.h"
 
