@@ -2,7 +2,7 @@
 
 #include "TVordPrinter.h"
 
-#include "label/TAxisData.h"
+#include "controls/TAxisData.h"
 #include "platform/DevModeBlock.h"
 #include "platform/TFont.h"
 #include "platform/TPrintDC.h"

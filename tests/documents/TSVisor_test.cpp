@@ -3,7 +3,7 @@
 #include "documents/TVordPrinter.h"
 #include "documents/printer_table.h"
 
-#include "label/TAxisData.h"
+#include "controls/TAxisData.h"
 #include "platform/DevModeBlock.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TFont.h"
