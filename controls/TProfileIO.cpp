@@ -1,0 +1,313 @@
+#include "TProfileIO.h"
+
+#include "platform/numbers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+// Read buffer sizes of the stored form: longs 254 characters, texts of the string
+// class 4096 bytes, and room for escapes beyond the caller's text buffer.
+constexpr int NumberChars = 255;
+constexpr int StringBuffer = 4096;
+constexpr int EscapeRoom = 100;
+constexpr int HexBytesPerKey = 32;
+
+// CR, LF and the backslash are escaped so that a text stays on its line; the quotes
+// keep leading and trailing blanks, and the profile read strips them again.
+std::string escape(const char* text) {
+    std::string out = "\"";
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\\': out += "\\h"; break;
+        default: out += *p;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// An unknown escape drops the backslash and the character after it.
+std::string unescape(const std::string& value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            out += value[i];
+            continue;
+        }
+        if (++i == value.size()) break;
+        switch (value[i]) {
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case 'h': out += '\\'; break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A pair converted as a hex number: the digits up to the first character that is none.
+uint8_t hexByte(const std::string& value, size_t at) {
+    if (at + 2 > value.size()) return 0;
+    int hi = hexDigit(value[at]);
+    if (hi < 0) return 0;
+    int lo = hexDigit(value[at + 1]);
+    return uint8_t(lo < 0 ? hi : hi * 16 + lo);
+}
+
+}  // namespace
+
+TProfileIO::TProfileIO(const char* fileName) : fileName_(fileName ? fileName : ""), session_(fileName_) {}
+
+TProfileIO::TProfileIO(const TProfileIO& outer)
+    : TIO(), fileName_(outer.fileName_), version_(outer.version_), session_(fileName_) {}
+
+TProfileIO::~TProfileIO() = default;
+
+bool TProfileIO::FlushFile() { return session_.Flush(); }
+
+void TProfileIO::SetSection(const char* section, const char* group) {
+    section_ = section ? section : "";
+    group_ = group ? group : "";
+    if (const ProfileKey* rows = FindProfileKeyGroup(group_)) rows_ = rows;
+    row_ = -1;
+    pastEnd_ = false;
+    spare_ = 0;
+}
+
+void TProfileIO::StartCounter(int n) {
+    if (!rows_) return;
+    fields_ = std::clamp(n, 0, MaxCounterFields);
+    for (int i = 0; i < fields_; ++i) fieldKeys_[i] = nextGroupKey();
+    item_ = 0;
+    fieldIndex_ = 0;
+    counting_ = fields_ > 0;
+}
+
+void TProfileIO::StopCounter() {
+    counting_ = false;
+    item_ = 0;
+}
+
+void TProfileIO::GetNextTopic() {
+    if (counting_) {
+        if (fieldIndex_ == 0) ++item_;
+        key_ = fieldKeys_[fieldIndex_] + std::to_string(item_);
+        if (++fieldIndex_ == fields_) fieldIndex_ = 0;
+        return;
+    }
+    if (rows_) key_ = nextGroupKey();
+}
+
+// The next row that the version filter accepts (first <= filter <= last), or a
+// spare key once the group has ended.
+std::string TProfileIO::nextGroupKey() {
+    while (!pastEnd_) {
+        const ProfileKey& row = rows_[++row_];
+        if (row.first == 0) {
+            pastEnd_ = true;
+            break;
+        }
+        if (version_ == -1 || (version_ >= row.first && (row.last == -1 || row.last >= version_))) {
+            std::string name = row.name;
+            name.erase(name.find_last_not_of("\r\n") + 1);
+            if (!name.empty()) return name;
+            break;
+        }
+    }
+    char spare[24];
+    std::snprintf(spare, sizeof spare, "Param%03d", ++spare_);
+    return spare;
+}
+
+// A call before any section or key is chosen reads the default and writes nothing.
+std::string TProfileIO::readValue(const std::string& key, const char* defaultValue, int size) const {
+    if (section_.empty() || key.empty()) return defaultValue;
+    std::vector<char> buffer(size_t(std::max(size, 1)));
+    uint32_t n = GetPrivateProfileString(section_.c_str(), key.c_str(), defaultValue, buffer.data(),
+                                         uint32_t(buffer.size()), fileName_.c_str());
+    return std::string(buffer.data(), n);
+}
+
+void TProfileIO::writeValue(const std::string& key, const std::string& value) {
+    if (section_.empty() || key.empty()) return;
+    WritePrivateProfileString(section_.c_str(), key.c_str(), value.c_str(), fileName_.c_str());
+}
+
+void TProfileIO::Read(void* buffer, int count) {
+    GetNextTopic();
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    for (int done = 0, part = 1; done < count; ++part) {
+        std::string value = readValue(key_ + "_" + std::to_string(part), "", NumberChars);
+        int n = std::min(HexBytesPerKey, count - done);
+        for (int i = 0; i < n; ++i) bytes[done + i] = hexByte(value, size_t(2 * i));
+        done += n;
+    }
+}
+
+void TProfileIO::Write(const void* buffer, int count) {
+    GetNextTopic();
+    auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (int done = 0, part = 1; done < count; ++part) {
+        int n = std::min(HexBytesPerKey, count - done);
+        std::string value;
+        char hex[3];
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(hex, sizeof hex, "%02x", bytes[done + i]);
+            value += hex;
+        }
+        writeValue(key_ + "_" + std::to_string(part), value);
+        done += n;
+    }
+}
+
+void TProfileIO::Read(void* buffer, Long32 count) { Read(buffer, int(count)); }
+
+void TProfileIO::Write(const void* buffer, Long32 count) { Write(buffer, int(count)); }
+
+void TProfileIO::Read(int& value) {
+    GetNextTopic();
+    value = platform::ParseInt32(readValue(key_, "0", NumberChars));
+}
+
+void TProfileIO::Write(int value) {
+    GetNextTopic();
+    writeValue(key_, std::to_string(value));
+}
+
+// Unsigned values read back through the full 64-bit conversion, so that values
+// above 2147483647 come back as written.
+void TProfileIO::Read(unsigned int& value) {
+    GetNextTopic();
+    value = uint32_t(platform::ParseInteger(readValue(key_, "0", NumberChars)));
+}
+
+void TProfileIO::Write(unsigned int value) {
+    GetNextTopic();
+    writeValue(key_, std::to_string(value));
+}
+
+void TProfileIO::Read(unsigned short& value) {
+    GetNextTopic();
+    value = uint16_t(platform::ParseInt32(readValue(key_, "0", NumberChars)));
+}
+
+void TProfileIO::Write(unsigned short value) {
+    GetNextTopic();
+    writeValue(key_, std::to_string(value));
+}
+
+void TProfileIO::Read(short& value) {
+    GetNextTopic();
+    value = int16_t(platform::ParseInt32(readValue(key_, "0", NumberChars)));
+}
+
+void TProfileIO::Write(short value) {
+    GetNextTopic();
+    writeValue(key_, std::to_string(value));
+}
+
+void TProfileIO::Read(Long32& value) {
+    GetNextTopic();
+    value = platform::ParseInt32(readValue(key_, "0", NumberChars));
+}
+
+void TProfileIO::Write(Long32 value) {
+    GetNextTopic();
+    writeValue(key_, std::to_string(value.value));
+}
+
+// Read with the room of a long, so that large values written with six decimals
+// come back whole.
+void TProfileIO::Read(double& value) {
+    GetNextTopic();
+    value = platform::ParseDouble(readValue(key_, "0", NumberChars));
+}
+
+void TProfileIO::Write(double value) {
+    GetNextTopic();
+    writeValue(key_, platform::FormatFixed(value, 6));
+}
+
+void TProfileIO::Read(ULong32& value) {
+    GetNextTopic();
+    value = uint32_t(platform::ParseInteger(readValue(key_, "0", NumberChars)));
+}
+
+void TProfileIO::Write(ULong32 value) {
+    GetNextTopic();
+    writeValue(key_, std::to_string(value.value));
+}
+
+void TProfileIO::Read(char& value) {
+    GetNextTopic();
+    value = char(platform::ParseInteger(readValue(key_, "", NumberChars)));
+}
+
+void TProfileIO::Write(char value) {
+    GetNextTopic();
+    writeValue(key_, std::to_string(int(static_cast<signed char>(value))));
+}
+
+void TProfileIO::Read(unsigned char& value) {
+    GetNextTopic();
+    value = static_cast<unsigned char>(platform::ParseInteger(readValue(key_, "", NumberChars)));
+}
+
+void TProfileIO::Write(unsigned char value) {
+    GetNextTopic();
+    writeValue(key_, std::to_string(int(value)));
+}
+
+void TProfileIO::Read(bool& value) {
+    GetNextTopic();
+    value = strcasecmp(readValue(key_, "", NumberChars).c_str(), "TRUE") == 0;
+}
+
+void TProfileIO::Write(bool value) {
+    GetNextTopic();
+    writeValue(key_, value ? "TRUE" : "FALSE");
+}
+
+void TProfileIO::Read(char* buffer, int size) {
+    GetNextTopic();
+    if (!buffer || size <= 0) return;
+    std::string text = unescape(readValue(key_, "", size + EscapeRoom));
+    size_t n = std::min(text.size(), size_t(size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+void TProfileIO::Write(const char* text) {
+    GetNextTopic();
+    writeValue(key_, escape(text ? text : ""));
+}
+
+void TProfileIO::Read(std::string& text) {
+    std::vector<char> buffer(StringBuffer);
+    Read(buffer.data(), StringBuffer);
+    text = buffer.data();
+}
+
+void TProfileIO::Write(const std::string& text) { Write(text.c_str()); }
+
+void TProfileIO::Read(TColor& value) {
+    ULong32 v;
+    Read(v);
+    value = TColor(v.value);
+}
+
+void TProfileIO::Write(const TColor& value) { Write(ULong32(value.GetValue())); }

@@ -1,0 +1,97 @@
+#pragma once
+// The profile text form: the same typed calls as TIO, written as keys of an INI file.
+// Callers pass no key names; each typed call takes the next key of the current group
+// of the profile key table, so a record's reader and writer call in its keys' order.
+//
+// The stream holds a ProfileSession on its file for its whole life, so a label
+// template's hundreds of writes reach the disk once, when the last stream on the
+// file goes (or on FlushFile). Numbers are written and read in the C locale.
+#include "controls/TIO.h"
+#include "controls/profile_keys.h"
+#include "platform/profile.h"
+
+#include <string>
+
+class TProfileIO : public TIO {
+public:
+    static constexpr int MaxCounterFields = 10;
+
+    explicit TProfileIO(const char* fileName);
+    // A stream on the same file with the same version filter, for a nested record in
+    // a section of its own while the outer stream keeps its place.
+    explicit TProfileIO(const TProfileIO& outer);
+    ~TProfileIO() override;
+    TProfileIO& operator=(const TProfileIO&) = delete;
+
+    // Chooses the section and the key group (case-insensitive). An unknown group keeps
+    // the rows chosen before, with the cursor back at their start.
+    void SetSection(const char* section, const char* group);
+    // Readers set the version found in the file, writers the one they write; -1 takes
+    // every key.
+    void SetVersion(int version) { version_ = version; }
+    // A counted list whose items have n fields (at most 10): the next n keys of the
+    // group become field keys, and each item's calls take them with the item number.
+    void StartCounter(int n);
+    void StopCounter();
+    // Makes the next key current; every typed call calls it once, first.
+    void GetNextTopic();
+
+    const std::string& GetFileName() const { return fileName_; }
+    const std::string& GetSection() const { return section_; }
+    const std::string& GetCurrentKey() const { return key_; }
+    // Writes the file's shared copy now; false when the file cannot be written.
+    bool FlushFile();
+
+    // Raw blocks become hex keys k_1, k_2, ... of 32 bytes each under one key name k.
+    void Read(void* buffer, int count) override;
+    void Write(const void* buffer, int count) override;
+    void Read(void* buffer, Long32 count) override;
+    void Write(const void* buffer, Long32 count) override;
+    void Read(int& value) override;
+    void Write(int value) override;
+    void Read(unsigned int& value) override;
+    void Write(unsigned int value) override;
+    void Read(unsigned short& value) override;
+    void Write(unsigned short value) override;
+    void Read(short& value) override;
+    void Write(short value) override;
+    void Read(Long32& value) override;
+    void Write(Long32 value) override;
+    void Read(double& value) override;
+    void Write(double value) override;
+    void Read(ULong32& value) override;
+    void Write(ULong32 value) override;
+    void Read(char& value) override;
+    void Write(char value) override;
+    void Read(unsigned char& value) override;
+    void Write(unsigned char value) override;
+    void Read(bool& value) override;
+    void Write(bool value) override;
+    void Read(char* buffer, int size) override;
+    void Write(const char* text) override;
+    void Read(std::string& text) override;
+    void Write(const std::string& text) override;
+    void Read(TColor& value) override;
+    void Write(const TColor& value) override;
+
+private:
+    std::string readValue(const std::string& key, const char* defaultValue, int size) const;
+    void writeValue(const std::string& key, const std::string& value);
+    std::string nextGroupKey();
+
+    std::string fileName_;
+    std::string group_;
+    const ProfileKey* rows_ = nullptr;
+    int row_ = -1;
+    bool pastEnd_ = false;
+    std::string key_;
+    std::string section_;
+    int item_ = 0;
+    int fields_ = 0;
+    int fieldIndex_ = 0;
+    bool counting_ = false;
+    std::string fieldKeys_[MaxCounterFields];
+    int spare_ = 0;
+    int version_ = -1;
+    platform::ProfileSession session_;
+};
