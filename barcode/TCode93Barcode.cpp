@@ -91,8 +91,8 @@ int TCode93Barcode::SetData(const char* text, int length) {
     if (int result = Validate(text, length)) return result;
     const std::vector<uint8_t> values = EncodeCode93(text, length);
     int modules = 0;
-    std::vector<uint8_t> pattern =
-        TakePattern(MakeCode93Pattern(values.data(), static_cast<int>(values.size()), &modules), modules);
+    HGLOBAL block = MakeCode93Pattern(values.data(), static_cast<int>(values.size()), &modules);
+    std::vector<uint8_t> pattern = TakePattern(block, modules);
     if (pattern.empty()) return 25;
     // The printer's own Code 93 takes the content as text.
     dataText_ = UpToZero(text, length);
