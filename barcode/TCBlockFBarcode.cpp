@@ -210,7 +210,7 @@ int TCBlockFBarcode::WriteData(TBarcodeData& data) {
     block.RatioIndex = Narrow16(ratioIndex_);
     block.RowHeight = barHeight_;
     block.ModulesPerRow = Narrow16(moduleCount_);
-    std::memcpy(block.Pattern, pattern_.data(), std::min(pattern_.size(), sizeof block.Pattern));
+    if (!pattern_.empty()) std::memcpy(block.Pattern, pattern_.data(), std::min(pattern_.size(), sizeof block.Pattern));
     block.Width = Narrow16(width_);
     block.Height = Narrow16(height_);
     block.RowHeightDevice = Narrow16(barHeightDevice_);

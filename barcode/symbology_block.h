@@ -46,10 +46,10 @@ void FillCommon(Block& block, const std::vector<uint8_t>& pattern, int moduleCou
                 int textCount) {
     // Never more than the block's fixed pattern bytes and position slots.
     const size_t bytes = std::min({pattern.size(), PatternBytes, size_t((std::max(moduleCount, 0) + 7) / 8)});
-    std::memcpy(block.Pattern, pattern.data(), bytes);
+    if (bytes) std::memcpy(block.Pattern, pattern.data(), bytes);
     block.ModuleCount = static_cast<int16_t>(std::min<int>(moduleCount, int(bytes) * 8));
     const size_t positions = std::min({textX.size(), Positions, size_t(std::max(textCount, 0))});
-    std::memcpy(block.TextX, textX.data(), positions * sizeof(int16_t));
+    if (positions) std::memcpy(block.TextX, textX.data(), positions * sizeof(int16_t));
     block.TextCount = static_cast<int16_t>(textCount);
 }
 
