@@ -2,11 +2,10 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
 #include "TPrinterDriver.h"
 #include "codablock_patterns.h"
-#include "symbology_block.h"
 #include "linear_stream.h"
+#include "symbology_block.h"
 
 #include "controls/TIO.h"
 #include "label/TAxisData.h"

@@ -219,7 +219,7 @@ int TEAN14Barcode::SetSampleData() {
 int TCode128Barcode::SetRawData(const char* text, int length) {
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     for (char& c : copy)
-        if (c == '?' || c == '*' || TCode128Barcode::Validate(&c, 1)) c = '0';
+        if (c == '?' || c == '*' || Validate(&c, 1)) c = '0';
     SetData(copy.c_str(), static_cast<int>(copy.size()));
     MakeHumanText(text, length);
     return 0;

@@ -36,9 +36,11 @@ void CodablockSymbolChecks(const char* data, int length, int* k1, int* k2);
 // rows x (columns + 4) values. 0, or one of the failures above.
 int EncodeCodablockRows(const char* data, int length, int columns, int rows, std::vector<uint8_t>& values);
 
-// Chooses the layout: columns and rows as set, 0 meaning automatic (see the source),
-// and encodes. On return *columns and *rows hold the layout tried last; 0 when it
-// succeeded, else the failure of the last attempt.
+// Chooses the layout and encodes. Both set: that layout. One set: the other from its
+// least value up, the first that holds the data. Both automatic (0): the rows from the
+// length as plain Code 128 at the first column count at least twice the rows, then the
+// columns from there up. On return *columns and *rows hold the layout tried last; 0
+// when it succeeded, else the failure of the last attempt.
 int LayoutCodablock(const char* data, int length, int* columns, int* rows, std::vector<uint8_t>& values);
 
 // The rows one after the other, each drawn with its stop character into its own
