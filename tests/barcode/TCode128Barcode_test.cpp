@@ -174,12 +174,12 @@ TEST_F(Code128, VariablePlaceholderBecomesEncodable) {
     TBarcodeData data = Record(8);
     data.IsVariable = 1;
     auto object = ObjectOf(data);
-    ASSERT_EQ(object->SetRawData("<Part?*\x01>", 9), 0);
+    ASSERT_EQ(object->SetRawData("<Item?*\x01>", 9), 0);
     const auto& code128 = dynamic_cast<TCode128Barcode&>(*object);
     // '?', '*' and the control character that set B lacks became '0'.
-    const std::vector<uint8_t> expected = EncodeCode128("<Part000>", 9, Code128ModeB);
+    const std::vector<uint8_t> expected = EncodeCode128("<Item000>", 9, Code128ModeB);
     EXPECT_EQ(code128.GetValues(), expected);
-    EXPECT_EQ(object->GetHumanText(), "<Part?*>");
+    EXPECT_EQ(object->GetHumanText(), "<Item?*>");
 }
 
 TEST_F(Code128, SizeCountsTheTextLineAsTwelveTenthsOfTheFont) {
