@@ -37,6 +37,9 @@ struct Symbol {
 };
 constexpr Symbol Ean13{1, "978030640615"};
 constexpr Symbol Itf14{36, "1540014128876"};
+constexpr Symbol Code128{11, "Lot 4711/AB 1234567890"};
+// A GTIN, a batch and a date behind FNC1 separators.
+constexpr Symbol Gs1128{26, "0100614141999996\xbc" "10ABC123\xbc" "17250131"};
 
 void Process(benchmark::State& state, Symbol symbol) {
     TDeviceScale device = Device300();
@@ -73,6 +76,10 @@ BENCHMARK_CAPTURE(Process, Ean13, Ean13);
 BENCHMARK_CAPTURE(Process, Itf14, Itf14);
 BENCHMARK_CAPTURE(Paint, Ean13, Ean13);
 BENCHMARK_CAPTURE(Paint, Itf14, Itf14);
+BENCHMARK_CAPTURE(Process, Code128, Code128);
+BENCHMARK_CAPTURE(Process, Gs1128, Gs1128);
+BENCHMARK_CAPTURE(Paint, Code128, Code128);
+BENCHMARK_CAPTURE(Paint, Gs1128, Gs1128);
 
 }  // namespace
 

@@ -45,6 +45,7 @@ struct Decoded {
     std::string format;
     std::string text;
     std::string identifier;
+    std::string bytes;  // the content's bytes, control characters and separators included
 };
 std::vector<Decoded> Decode(const QImage& image);
 
