@@ -4,6 +4,9 @@
 #include "TBarcodeBase.h"
 #include "TBarcodeData.h"
 #include "TBooklandBarcode.h"
+#include "TCBlockFBarcode.h"
+#include "TCode128Barcode.h"
+#include "TCode93Barcode.h"
 #include "TEanBarcode.h"
 #include "TI2of5Barcode.h"
 #include "TPrinterDriver.h"
@@ -35,6 +38,15 @@ std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
         case 3: return std::make_unique<TUpcABarcode>();
         case 4: return std::make_unique<TUpcEBarcode>();
         case 5: return std::make_unique<TI2of5Barcode>();
+        case 7: return std::make_unique<TCode128Barcode>(Code128ModeA);
+        case 8: return std::make_unique<TCode128Barcode>(Code128ModeB);
+        case 9: return std::make_unique<TCode128Barcode>(Code128ModeC);
+        case 11: return std::make_unique<TCode128Barcode>(Code128ModeAuto);
+        case 26: return std::make_unique<TCode128Barcode>(Code128ModeUcc);
+        case 29: return std::make_unique<TCode128Barcode>(Code128ModeSscc);
+        case 19: return std::make_unique<TCode93Barcode>();
+        case 31: return std::make_unique<TCBlockFBarcode>();
+        case 34: return std::make_unique<TEAN14Barcode>();
         case 17: return std::make_unique<TBooklandBarcode>();
         case 36: return std::make_unique<TITF14Barcode>();
         default: return nullptr;
@@ -49,6 +61,15 @@ std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
         case 3: return std::make_unique<TUpcABarcode>(source);
         case 4: return std::make_unique<TUpcEBarcode>(source);
         case 5: return std::make_unique<TI2of5Barcode>(source);
+        case 7: return std::make_unique<TCode128Barcode>(source, Code128ModeA);
+        case 8: return std::make_unique<TCode128Barcode>(source, Code128ModeB);
+        case 9: return std::make_unique<TCode128Barcode>(source, Code128ModeC);
+        case 11: return std::make_unique<TCode128Barcode>(source, Code128ModeAuto);
+        case 26: return std::make_unique<TCode128Barcode>(source, Code128ModeUcc);
+        case 29: return std::make_unique<TCode128Barcode>(source, Code128ModeSscc);
+        case 19: return std::make_unique<TCode93Barcode>(source);
+        case 31: return std::make_unique<TCBlockFBarcode>(source);
+        case 34: return std::make_unique<TEAN14Barcode>(source);
         case 17: return std::make_unique<TBooklandBarcode>(source);
         case 36: return std::make_unique<TITF14Barcode>(source);
         default: return nullptr;

@@ -61,6 +61,9 @@ protected:
     int WideModules() const;
     // The human text's count, zeroed positions, text font and placement.
     void LayOutText();
+    // The height the text line adds to the symbol: the font height here; Code 128
+    // and Code 93 count 120 % of it.
+    virtual int TextLineHeight() const { return FontHeight(); }
     // The modulo-10 rule: from the right, odd positions weigh 3.
     static char Mod10FromRight(const char* text, int length);
 

@@ -6,8 +6,8 @@
 #include "TPrinterDriver.h"
 #include "symbology_table.h"
 
-#include "label/TAxisData.h"
-#include "label/TDeviceScale.h"
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
 #include "platform/TDC.h"
 
 #include <QImage>

@@ -2,8 +2,9 @@
 
 #include "TVordPrinter.h"
 
-#include "label/TAxisData.h"
+#include "controls/TAxisData.h"
 #include "platform/DevModeBlock.h"
+#include "platform/TFont.h"
 #include "platform/TPrintDC.h"
 #include "platform/TXOwl.h"
 #include "platform/codepage.h"
@@ -198,8 +199,9 @@ void TSVisor::AttachPrinter(TVordPrinter* printer) {
     if (!printer) return;
 
     TPrintDialog::TData& setup = printer->GetSetup();
-    std::optional<platform::DevModeBlock> devMode;
-    if (setup.GetDevModeBytes()) devMode = platform::DevModeBlock::FromStored({setup.GetDevModeBytes(), setup.GetDevModeSize()});
+    if (!setup.GetDevModeBytes()) return;
+    std::optional<platform::DevModeBlock> devMode =
+        platform::DevModeBlock::FromStored({setup.GetDevModeBytes(), setup.GetDevModeSize()});
     if (!devMode) return;
     platform::OwnDriverTail* tail = platform::FindOwnDriverTail(*devMode);
     if (!tail) return;
@@ -234,14 +236,15 @@ std::vector<TRecord> TSVisor::AskList(int subCode) {
     return AskTable<TRecord>(subCode, count);
 }
 
-// `count` records in one request; none when the driver gives no count or refuses them.
+// `count` records in one request; none when the driver gives no count or refuses them
+// (a table larger than one escape block carries is refused by the channel). Counts are
+// the drivers' int16 words, so the table stays small.
 template <class TRecord>
 std::vector<TRecord> TSVisor::AskTable(int subCode, int count) {
-    const size_t bytes = count > 0 ? size_t(count) * sizeof(TRecord) : 0;
-    if (bytes == 0 || bytes > size_t(std::numeric_limits<int>::max())) return {};
+    if (count <= 0) return {};
     std::vector<TRecord> table(static_cast<size_t>(count));
     int32_t answer = 0;
-    if (DriverEscape(subCode, static_cast<int>(bytes), table.data(), &answer) < 0) return {};
+    if (DriverEscape(subCode, static_cast<int>(table.size() * sizeof(TRecord)), table.data(), &answer) < 0) return {};
     return table;
 }
 
@@ -320,7 +323,8 @@ void TSVisor::QueryOwnDriver() {
         Ask(sdInternalFonts, InternalFonts);
         if (InternalFonts.Present) {
             // Bit 4 of the rotations byte marks a driver that lists its turns; others turn every way.
-            if (!(InternalFonts.Rotations & 0x10)) InternalFonts.Rotations = int16_t((InternalFonts.Rotations & 0xFF00) | 31);
+            if (!(InternalFonts.Rotations & 0x10))
+                InternalFonts.Rotations = int16_t((InternalFonts.Rotations & 0xFF00) | 31);
             InternalFontRecords = AskList<TInternalFontRecord>(sdInternalFontRecords);
         }
     }

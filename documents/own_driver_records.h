@@ -184,7 +184,7 @@ struct TVariableRecord {
     int16_t Size = 235;
     int16_t Length = 0;
     int16_t Zero = 0;
-    int16_t Justification = 0;  // 1 right, 2 centred, 0 otherwise
+    int16_t Justification = 0;  // 1 left, 2 centred, 0 otherwise
     char PadCharacter = 0;
     int16_t VariableId = 0;
     char Name[32] = {};
@@ -230,7 +230,7 @@ TJobHeader MakeJobHeader(bool downloadMode, std::string_view labelFile);
 // empty prompt sends the name.
 struct TPromptedVariable {
     int Length = 0;
-    int Justification = 0;  // the variable's: 1 right, 3 centred
+    int Justification = 0;  // the variable's: 1 left, 2 right, 3 centred
     char PadCharacter = ' ';
     int Id = 0;
     std::string_view Name, DefaultValue, Prompt, Prefix, Suffix;

@@ -80,6 +80,9 @@ std::vector<Decoded> Decode(const QImage& image) {
             found.back().format = value("Format:");
         } else if (!found.empty() && trimmed.startsWith("Identifier:")) {
             found.back().identifier = value("Identifier:");
+        } else if (!found.empty() && trimmed.startsWith("Bytes:")) {
+            for (const QString& hex : trimmed.mid(6).split(' ', Qt::SkipEmptyParts))
+                found.back().bytes += static_cast<char>(hex.toInt(nullptr, 16));
         }
     }
     return found;

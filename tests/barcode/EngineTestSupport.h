@@ -4,8 +4,8 @@
 // with the outside reader ZXingReader.
 #include "barcode/TBarcodeData.h"
 #include "barcode/linum3.h"
-#include "label/TAxisData.h"
-#include "label/TDeviceScale.h"
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -45,6 +45,7 @@ struct Decoded {
     std::string format;
     std::string text;
     std::string identifier;
+    std::string bytes;  // the content's bytes, control characters and separators included
 };
 std::vector<Decoded> Decode(const QImage& image);
 

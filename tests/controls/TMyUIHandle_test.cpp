@@ -77,7 +77,8 @@ TEST(TMyUIHandle, HitTestFindsHandlesSidesAndInside) {
     };
     for (const Case& c : cases) {
         const TMyUIHandle handle({10, 10, 50, 40}, c.flags, 5, 0xFF, -1);
-        EXPECT_EQ(handle.HitTest(c.point), c.expected) << "flags " << c.flags << " at " << c.point.x << "," << c.point.y;
+        EXPECT_EQ(handle.HitTest(c.point), c.expected)
+            << "flags " << c.flags << " at " << c.point.x << "," << c.point.y;
     }
 }
 
