@@ -1,12 +1,11 @@
 // The check and encode calls of the two-dimensional encoders: result blocks, option
 // mapping and refusals, and every symbol read back by an outside reader.
+#include "EngineTestSupport.h"
+
 #include "barcode/matrix_encoders.h"
 #include "barcode/pattern_bits.h"
 
-#include "TestSupport.h"
-
 #include <QImage>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,22 +15,11 @@
 
 namespace {
 
-// ZXingReader's text of the one symbol it finds in the image; empty when none.
+// The reader's text of the one symbol of the format it finds in the image; empty when none.
 std::string DecodeImage(const QImage& image, const char* format) {
-    testing_support::TempDir dir;
-    const std::string file = dir.file("symbol.png");
-    image.save(QString::fromStdString(file));
-    QProcess reader;
-    reader.start("ZXingReader", {"-noscale", "-format", format, QString::fromStdString(file)});
-    reader.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith("Text:")) {
-            const QString text = trimmed.mid(5).trimmed();
-            return text.mid(1, text.size() - 2).toStdString();
-        }
-    }
-    return {};
+    const auto found = engine_test::Decode(image);
+    if (found.size() != 1 || found[0].format != format) return {};
+    return found[0].text;
 }
 
 // A module matrix: rows of rowBytes bytes.
