@@ -7,6 +7,7 @@
 #include "TEanBarcode.h"
 #include "TI2of5Barcode.h"
 #include "TPrinterDriver.h"
+#include "TQRBarcode.h"
 #include "barcode_def.h"
 #include "language_texts.h"
 #include "symbology_table.h"
@@ -37,6 +38,7 @@ std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
         case 5: return std::make_unique<TI2of5Barcode>();
         case 17: return std::make_unique<TBooklandBarcode>();
         case 36: return std::make_unique<TITF14Barcode>();
+        case 28: return std::make_unique<TQRBarcode>();
         default: return nullptr;
     }
 }
@@ -51,6 +53,7 @@ std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
         case 5: return std::make_unique<TI2of5Barcode>(source);
         case 17: return std::make_unique<TBooklandBarcode>(source);
         case 36: return std::make_unique<TITF14Barcode>(source);
+        case 28: return std::make_unique<TQRBarcode>(source);
         default: return nullptr;
     }
 }
