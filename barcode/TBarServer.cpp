@@ -1,11 +1,16 @@
 #include "TBarServer.h"
 
 #include "BarDialogXfer.h"
+#include "T2DPharmacodeBarcode.h"
+#include "TAztecBarcode.h"
 #include "TBarcodeBase.h"
 #include "TBarcodeData.h"
+#include "TDataMatrixBarcode.h"
 #include "TBooklandBarcode.h"
 #include "TEanBarcode.h"
 #include "TI2of5Barcode.h"
+#include "TMaxiCodeBarcode.h"
+#include "TPdf417Barcode.h"
 #include "TPrinterDriver.h"
 #include "TQRBarcode.h"
 #include "barcode_def.h"
@@ -39,6 +44,11 @@ std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
         case 17: return std::make_unique<TBooklandBarcode>();
         case 36: return std::make_unique<TITF14Barcode>();
         case 28: return std::make_unique<TQRBarcode>();
+        case 27: return std::make_unique<TAztecBarcode>();
+        case 24: return std::make_unique<TDataMatrixBarcode>();
+        case 22: return std::make_unique<TPdf417Barcode>();
+        case 25: return std::make_unique<TMaxiCodeBarcode>();
+        case 37: return std::make_unique<T2DPharmacodeBarcode>();
         default: return nullptr;
     }
 }
@@ -54,6 +64,11 @@ std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
         case 17: return std::make_unique<TBooklandBarcode>(source);
         case 36: return std::make_unique<TITF14Barcode>(source);
         case 28: return std::make_unique<TQRBarcode>(source);
+        case 27: return std::make_unique<TAztecBarcode>(source);
+        case 24: return std::make_unique<TDataMatrixBarcode>(source);
+        case 22: return std::make_unique<TPdf417Barcode>(source);
+        case 25: return std::make_unique<TMaxiCodeBarcode>(source);
+        case 37: return std::make_unique<T2DPharmacodeBarcode>(source);
         default: return nullptr;
     }
 }
