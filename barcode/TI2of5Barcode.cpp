@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -101,10 +102,10 @@ void FillCommon(Block& block, const std::vector<uint8_t>& pattern, int moduleCou
                 int textCount) {
     // Never more than the block's fixed pattern bytes and position slots.
     const size_t bytes = std::min({pattern.size(), PatternBytes, size_t((std::max(moduleCount, 0) + 7) / 8)});
-    std::memcpy(block.Pattern, pattern.data(), bytes);
+    if (bytes) std::memcpy(block.Pattern, pattern.data(), bytes);
     block.ModuleCount = Narrow16(std::min<int>(moduleCount, int(bytes) * 8));
     const size_t positions = std::min({textX.size(), Positions, size_t(std::max(textCount, 0))});
-    std::memcpy(block.TextX, textX.data(), positions * sizeof(int16_t));
+    if (positions) std::memcpy(block.TextX, textX.data(), positions * sizeof(int16_t));
     block.TextCount = Narrow16(textCount);
 }
 
@@ -675,10 +676,13 @@ int TI2of5Barcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(value);
         block.TextCount = value;
         io.Read(block.TextX, 52);  // the older layout kept 26 positions
-        for (int16_t* field : {&block.Width, &block.Height, &block.TextOriginX, &block.TextOriginY, &block.TextLineY,
-                               &block.BarHeightDevice, &block.BarHeightDeviceSet}) {
+        auto* raw = reinterpret_cast<uint8_t*>(&block);
+        for (size_t offset : {offsetof(TI2of5Block, Width), offsetof(TI2of5Block, Height),
+                              offsetof(TI2of5Block, TextOriginX), offsetof(TI2of5Block, TextOriginY),
+                              offsetof(TI2of5Block, TextLineY), offsetof(TI2of5Block, BarHeightDevice),
+                              offsetof(TI2of5Block, BarHeightDeviceSet)}) {
             io.Read(value);
-            std::memcpy(field, &value, sizeof value);
+            std::memcpy(raw + offset, &value, sizeof value);
         }
     }
     HGLOBAL stored = StoreBlock(block);
