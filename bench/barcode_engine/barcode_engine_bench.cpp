@@ -1,5 +1,6 @@
 // How long the engine takes per symbol: validating, encoding and sizing a value
-// (bsVordProcessBarcode), and painting it at 300 dots per inch (bsVordPaint).
+// (bsVordProcessBarcode), and painting it at 300 dots per inch (bsVordPaint); linear
+// symbols and the matrix symbols of the outside encoders.
 #include "barcode/TBarServer.h"
 #include "barcode/TBarcodeBase.h"
 #include "barcode/TBarcodeData.h"
@@ -37,6 +38,8 @@ struct Symbol {
 };
 constexpr Symbol Ean13{1, "978030640615"};
 constexpr Symbol Itf14{36, "1540014128876"};
+constexpr Symbol QRCode{28, "HTTPS://EXAMPLE.COM/PARCEL/4711?ROUTE=NORTH&DEPOT=12"};
+constexpr Symbol DataMatrix{24, "0104012345678901172512311012345A"};
 
 void Process(benchmark::State& state, Symbol symbol) {
     TDeviceScale device = Device300();
@@ -73,6 +76,10 @@ BENCHMARK_CAPTURE(Process, Ean13, Ean13);
 BENCHMARK_CAPTURE(Process, Itf14, Itf14);
 BENCHMARK_CAPTURE(Paint, Ean13, Ean13);
 BENCHMARK_CAPTURE(Paint, Itf14, Itf14);
+BENCHMARK_CAPTURE(Process, QRCode, QRCode);
+BENCHMARK_CAPTURE(Process, DataMatrix, DataMatrix);
+BENCHMARK_CAPTURE(Paint, QRCode, QRCode);
+BENCHMARK_CAPTURE(Paint, DataMatrix, DataMatrix);
 
 }  // namespace
 
