@@ -241,6 +241,8 @@ int EncodePDF417(const sPDF417Data& data, zint_symbol& symbol) {
     symbol.option_1 = data.SecurityLevel;
     symbol.option_2 = data.RequestedColumns;
     symbol.option_3 = data.RequestedRows;
+    // Columns and rows asked for are kept or the data refused, never silently grown.
+    symbol.warn_level = WARN_FAIL_ALL;
     if (const int code = CheckLength(data.DataLength, int(sizeof data.Data), PDF417Name)) return code;
     return Encode(symbol, data.Data, data.DataLength, PDF417Name);
 }

@@ -32,7 +32,8 @@
 //     both given the size of exactly that many rows and columns; one given the
 //     smallest size with that many that holds the data; none fits: refused (24).
 //   PDF417: security level 0 to 8, columns 0 (automatic) or 1 to 30, rows 0
-//     (automatic) or 3 to 90; the settings at offsets 24, 32 and 36 are carried only.
+//     (automatic) or 3 to 90; data that does not fit the columns and rows asked for
+//     is refused (24). The settings at offsets 24, 32 and 36 are carried only.
 //   MaxiCode: structured messages are mode 2 for country code 840 (5-digit postal
 //     code and 4-digit extension) and mode 3 otherwise; unstructured ones mode 4.
 //     DLLMaxiCode draws hexagons of 7 pixels (about 0.89 mm at 200 dpi),
