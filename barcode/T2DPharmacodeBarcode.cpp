@@ -266,13 +266,12 @@ int T2DPharmacodeBarcode::Paint(TDC& dc, TDeviceScale&) {
     // 4. Side marks: a bar o thick, a gap f, a bar o, a gap f - o, a bar 2 o, outward.
     const int o = Dots(resAlongX, 0.5), f = Dots(resAlongX, 1.0);
     const int offsets[3][2] = {{0, o}, {o + f, 2 * o + f}, {o + 2 * f, 3 * o + 2 * f}};
+    const int dx = MarkOffsetModules * mw, dy = MarkOffsetModules * mh;
     for (const auto& bar : offsets) {
-        if (marks_[Left]) canvas.Fill(TRect(ML - 3 * mw - bar[1], MT, ML - 3 * mw - bar[0], MT + H), barColor_);
-        if (marks_[Right])
-            canvas.Fill(TRect(ML + w + 3 * mw + bar[0], MT, ML + w + 3 * mw + bar[1], MT + H), barColor_);
-        if (marks_[Top]) canvas.Fill(TRect(ML, MT - 3 * mh - bar[1], ML + w, MT - 3 * mh - bar[0]), barColor_);
-        if (marks_[Bottom])
-            canvas.Fill(TRect(ML, MT + H + 3 * mh + bar[0], ML + w, MT + H + 3 * mh + bar[1]), barColor_);
+        if (marks_[Left]) canvas.Fill(TRect(ML - dx - bar[1], MT, ML - dx - bar[0], MT + H), barColor_);
+        if (marks_[Right]) canvas.Fill(TRect(ML + w + dx + bar[0], MT, ML + w + dx + bar[1], MT + H), barColor_);
+        if (marks_[Top]) canvas.Fill(TRect(ML, MT - dy - bar[1], ML + w, MT - dy - bar[0]), barColor_);
+        if (marks_[Bottom]) canvas.Fill(TRect(ML, MT + H + dy + bar[0], ML + w, MT + H + dy + bar[1]), barColor_);
     }
 
     // 5. The frame: corner marks one module long.

@@ -1,5 +1,6 @@
 #include "matrix_encoders.h"
 
+#include "linum3.h"
 #include "pattern_bits.h"
 
 #include <zint.h>
@@ -10,10 +11,16 @@
 
 namespace {
 
-// The engine's result codes.
-constexpr int TooLong = 22;
-constexpr int BadData = 24;
-constexpr int Failed = 25;
+constexpr int TooLong = BS_BAD_LENGTH;
+constexpr int BadData = BS_BAD_DATA;
+constexpr int Failed = BS_ENCODING_FAILED;
+
+// The largest symbols fit their record's matrix area: QR Code version 40, Aztec Code
+// of 32 layers (151 modules), Data Matrix 144 x 144, PDF417 of 30 columns and 90 rows.
+static_assert(177 * QRRowBytes <= sizeof(sQRData::Matrix));
+static_assert(151 * ((151 + 7) / 8) <= sizeof(sAztecData::Matrix));
+static_assert(144 * (144 / 8) <= sizeof(sDataMatrixData::Matrix));
+static_assert(90 * ((17 * (30 + 4) + 1 + 7) / 8) <= sizeof(sPDF417Data::Matrix));
 
 EncoderTrace& Trace() {
     static EncoderTrace trace;
