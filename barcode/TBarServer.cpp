@@ -1,15 +1,21 @@
 #include "TBarServer.h"
 
 #include "BarDialogXfer.h"
+#include "T2DPharmacodeBarcode.h"
+#include "TAztecBarcode.h"
 #include "TBarcodeBase.h"
 #include "TBarcodeData.h"
 #include "TBooklandBarcode.h"
 #include "TCBlockFBarcode.h"
 #include "TCode128Barcode.h"
 #include "TCode93Barcode.h"
+#include "TDataMatrixBarcode.h"
 #include "TEanBarcode.h"
 #include "TI2of5Barcode.h"
+#include "TMaxiCodeBarcode.h"
+#include "TPdf417Barcode.h"
 #include "TPrinterDriver.h"
+#include "TQRBarcode.h"
 #include "barcode_def.h"
 #include "language_texts.h"
 #include "symbology_table.h"
@@ -49,6 +55,12 @@ std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
         case 34: return std::make_unique<TEAN14Barcode>();
         case 17: return std::make_unique<TBooklandBarcode>();
         case 36: return std::make_unique<TITF14Barcode>();
+        case 28: return std::make_unique<TQRBarcode>();
+        case 27: return std::make_unique<TAztecBarcode>();
+        case 24: return std::make_unique<TDataMatrixBarcode>();
+        case 22: return std::make_unique<TPdf417Barcode>();
+        case 25: return std::make_unique<TMaxiCodeBarcode>();
+        case 37: return std::make_unique<T2DPharmacodeBarcode>();
         default: return nullptr;
     }
 }
@@ -72,6 +84,12 @@ std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
         case 34: return std::make_unique<TEAN14Barcode>(source);
         case 17: return std::make_unique<TBooklandBarcode>(source);
         case 36: return std::make_unique<TITF14Barcode>(source);
+        case 28: return std::make_unique<TQRBarcode>(source);
+        case 27: return std::make_unique<TAztecBarcode>(source);
+        case 24: return std::make_unique<TDataMatrixBarcode>(source);
+        case 22: return std::make_unique<TPdf417Barcode>(source);
+        case 25: return std::make_unique<TMaxiCodeBarcode>(source);
+        case 37: return std::make_unique<T2DPharmacodeBarcode>(source);
         default: return nullptr;
     }
 }
