@@ -3,6 +3,7 @@
 #include "TAlgoDialogProvider.h"
 #include "algo_rules.h"
 #include "plugin_registry.h"
+#include "program_paths.h"
 #include "verix_plugin.h"
 #include "weight_lists.h"
 
@@ -113,7 +114,7 @@ TAlgo::~TAlgo() {
 
 bool TAlgo::Setup(const char* folder, TModule* resources) {
     resources_ = resources;
-    const std::string base = folder && *folder ? platform::NativePath(folder) : platform::ProgramFolder();
+    const std::string base = ProgramRelativePath(folder ? folder : "");
     defFile_ = platform::NativePath(platform::JoinPath(base, "algo.def"));
     const bool read = ReadDefFile();
     AddExternalModulesToInternal();
@@ -345,8 +346,8 @@ void TAlgo::ReadUserAlgorithm(int n, const std::string& name) {
         Problem(where + "the modulus " + modulus + " is beyond the 32-bit range; it is cut to " +
                 std::to_string(record->Modulus) + ".");
     if (record->Modulus <= 0)
-        Problem(where + "the modulus \"" + modulus + "\" is not above 0; the algorithm gives no user check digit and "
-                "is left out when the file is written again.");
+        Problem(where + "the modulus \"" + modulus + "\" is not above 0, so the algorithm counts as predefined: it "
+                "cannot be edited and is left out when the file is written again.");
 
     const std::string weights = readString(defFile_, section, "Weights", "", 1024);
     const WeightsValue read = ReadWeightsValue(weights, record->Weights, kMaxWeights);

@@ -51,8 +51,8 @@ public:
     TAlgo(const TAlgo&) = delete;
     TAlgo& operator=(const TAlgo&) = delete;
 
-    // Reads <folder>/algo.def and adds the plug-in algorithms. An empty folder means
-    // the program folder. Always true.
+    // Reads <folder>/algo.def and adds the plug-in algorithms. A relative folder counts
+    // from the program folder (an empty one is the program folder). Always true.
     bool Setup(const char* folder, TModule* resources);
 
     // Check characters of `data` into `out` (room `outLength` bytes with the zero).
@@ -78,13 +78,19 @@ public:
     bool EditStr(TWindow* parent, tagAlgoStr* record);
     int Manipulate(TWindow* parent, int selected);
 
+    // Rebuilds the user and built-in part of the set from algo.def; always true.
     bool ReadDefFile();
+    // Rewrites algo.def whole from the set, replacing the old file in one rename;
+    // false when it could not be written (the old file is then unchanged).
     bool WriteDefFile();
+    // Enters the first `count` ";"-separated names of `library` at the front of the
+    // plug-in list, each cut to 31 characters; empty names are skipped. The entries do
+    // not own `library`.
     void WriteModules(const char* names, void* library, int count);
+    // Appends one plug-in record per plug-in list entry, in list order.
     void AddExternalModulesToInternal();
 
     const std::string& GetDefFilePath() const { return defFile_; }
-    TModule* GetResourceModule() const { return resources_; }
     // What the last ReadDefFile could not take as it stood, one sentence each.
     const std::vector<std::string>& GetDefFileProblems() const { return problems_; }
 

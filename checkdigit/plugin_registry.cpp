@@ -1,7 +1,8 @@
 #include "plugin_registry.h"
 
+#include "program_paths.h"
+
 #include "platform/numbers.h"
-#include "platform/paths.h"
 #include "platform/registry.h"
 
 #include <cctype>
@@ -37,11 +38,6 @@ int64_t fileNumber(const std::string& name) {
     return platform::ParseInteger(digits);
 }
 
-std::string nativePluginPath(const std::string& file) {
-    const bool absolute = file[0] == '/' || file[0] == '\\' || (file.size() >= 2 && file[1] == ':');
-    return platform::NativePath(absolute ? file : platform::JoinPath(platform::ProgramFolder(), file));
-}
-
 }  // namespace
 
 std::vector<std::string> RegisteredPluginFiles() {
@@ -60,7 +56,7 @@ std::vector<std::string> RegisteredPluginFiles() {
         const int64_t n = fileNumber(name);
         if (n < 1 || n > count) continue;
         const std::string file = readString(key, name, 256);
-        if (!file.empty()) files[n] = nativePluginPath(file);
+        if (!file.empty()) files[n] = ProgramRelativePath(file);
     }
     RegCloseKey(key);
 

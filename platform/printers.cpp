@@ -168,7 +168,8 @@ void writeName(char* slot, size_t size, const std::string& name) {
     std::memcpy(slot, name.data(), std::min(name.size(), size - 1));
 }
 
-bool isFilePath(std::string_view port) { return port.find_first_of("/\\") != std::string_view::npos; }
+// "LPT1:", "PDF:", "CUPS:" name ports; any other name is a file.
+bool isFileName(std::string_view name) { return !name.empty() && name.back() != ':'; }
 
 // A job title as a file name: no folder separators, never empty.
 std::string fileNameOf(std::string_view jobTitle) {
@@ -180,6 +181,17 @@ std::string fileNameOf(std::string_view jobTitle) {
 }
 
 }  // namespace
+
+bool SplitPrinterEntry(std::string_view entry, std::string& first, std::string& second, std::string& rest) {
+    const size_t one = entry.find(',');
+    if (one == std::string_view::npos) return false;
+    const size_t two = entry.find(',', one + 1);
+    if (two == std::string_view::npos) return false;
+    first = entry.substr(0, one);
+    second = entry.substr(one + 1, two - one - 1);
+    rest = entry.substr(two + 1);
+    return true;
+}
 
 std::vector<PrinterEntry> InstalledPrinters() {
     loadSystemPrinters(false);
@@ -421,9 +433,9 @@ PrintTarget ResolvePrintTarget(std::string_view device, std::string_view port, s
     const std::optional<PrinterEntry> printer = FindPrinter(device);
     if (!printer) return target;
     target.kind = PrintTarget::Kind::PdfFile;
-    if (!outputName.empty()) {
+    if (isFileName(outputName)) {
         target.file = NativePath(outputName);
-    } else if (isFilePath(port)) {
+    } else if (isFileName(port)) {
         target.file = NativePath(port);
     } else if (printer->kind == PrinterEntry::Kind::System) {
         target.kind = PrintTarget::Kind::Queue;

@@ -38,6 +38,11 @@ struct PrinterEntry {
     bool isDefault = false;
 };
 
+// Splits a WIN.INI printer entry at its first two commas ("driver,port,..." or
+// "name,driver,port"): the first two items, and the rest after the second comma.
+// False when the entry has fewer than two commas.
+bool SplitPrinterEntry(std::string_view entry, std::string& first, std::string& second, std::string& rest);
+
 // The printers in list order, the default one marked.
 std::vector<PrinterEntry> InstalledPrinters();
 std::optional<PrinterEntry> FindPrinter(std::string_view name);
@@ -88,10 +93,11 @@ struct PaperInfo {
 };
 std::vector<PaperInfo> PrinterPapers(std::string_view printerName);
 
-// Where a print job goes. The output name of the job wins; else a port that is a
-// file path; else the CUPS queue of a system printer; else (the "PDF" printer, or a
-// printer with an own driver) "<job title>.pdf" in the labels folder, or in the
-// current folder while no labels folder is set.
+// Where a print job goes. An output name of the job that is a file wins; else a
+// port that is a file; else the CUPS queue of a system printer; else (the "PDF"
+// printer, or a printer with an own driver) "<job title>.pdf" in the labels folder,
+// or in the current folder while no labels folder is set. A name ending in ':'
+// ("LPT1:", "PDF:") is a port, not a file; files may be given as Windows paths.
 struct PrintTarget {
     enum class Kind { None, Queue, PdfFile };
     Kind kind = Kind::None;  // None: the printer is not installed

@@ -280,7 +280,8 @@ int parse(const std::string& text, Key& root) {
     std::string raw;
     while (std::getline(in, raw)) {
         std::string_view line(raw);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             current = nullptr;
@@ -343,7 +344,9 @@ Store& store() {
     return s;
 }
 
-std::string rootFile(int root) { return platform::JoinPath(platform::SettingsFolder(), std::string(kRootNames[root]) + ".reg"); }
+std::string rootFile(int root) {
+    return platform::JoinPath(platform::SettingsFolder(), std::string(kRootNames[root]) + ".reg");
+}
 
 void restamp(const std::string& path, Hive& hive) {
     std::error_code ec;
@@ -405,7 +408,9 @@ int32_t resolve(HKEY key, Handle& handle, Hive*& hive, Key*& target) {
 
 HKEY addHandle(Handle h) {
     Store& s = store();
-    while (s.next == 0 || s.next >= HKEY_CLASSES_ROOT || s.handles.count(s.next)) s.next = s.next >= HKEY_CLASSES_ROOT ? 1 : s.next + 1;
+    // Handles count up below the root values and wrap round, skipping those in use.
+    while (s.next == 0 || s.next >= HKEY_CLASSES_ROOT || s.handles.count(s.next))
+        s.next = s.next >= HKEY_CLASSES_ROOT ? 1 : s.next + 1;
     HKEY key = s.next++;
     s.handles.emplace(key, std::move(h));
     return key;

@@ -1,6 +1,8 @@
 // algo.def: reading, the normalisations a rewrite makes, the safe save, bad files.
 #include "AlgoTestSupport.h"
 
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -220,6 +222,11 @@ TEST(AlgoDef, SetupFindsTheFileThroughThePathLayer) {
     const std::string withSlash = folder.system.file("Sys") + "/";
     plain.Setup(withSlash.c_str(), nullptr);
     EXPECT_EQ(plain.GetID("Found"), 0);
+
+    // A relative folder counts from the program folder, not from the current one.
+    TAlgo relative;
+    relative.Setup("system", nullptr);
+    EXPECT_EQ(relative.GetDefFilePath(), platform::JoinPath(platform::ProgramFolder(), "system/algo.def"));
 }
 
 TEST(AlgoDef, NoFileGivesTheDefaultsAndTheFirstRewriteCreatesIt) {

@@ -214,6 +214,7 @@ TEST_F(Printers, JobsGoToTheOutputNameThenAFilePortThenAMadeName) {
         {"PDF", "PDF:", dir.file("out.pdf"), PrintTarget::Kind::PdfFile, dir.file("out.pdf"), false},
         {"pdf", dir.file("port.pdf"), "", PrintTarget::Kind::PdfFile, dir.file("port.pdf"), false},
         {"PDF", "PDF:", "", PrintTarget::Kind::PdfFile, dir.file("Job a_b.pdf"), true},
+        {"PDF", "PDF:", "PDF:", PrintTarget::Kind::PdfFile, dir.file("Job a_b.pdf"), true},  // a port, not a file
         {"Nowhere", "PDF:", dir.file("x.pdf"), PrintTarget::Kind::None, "", false},
     };
     SetLabelsFolder(dir.path());

@@ -1,0 +1,44 @@
+#pragma once
+// One section of the designer's settings under "Software\Brimvale\QK\3.0": the user
+// part (HKEY_CURRENT_USER) is read and written, the machine part (HKEY_LOCAL_MACHINE)
+// written by the installer is only read. Every profile opens its keys anew; nothing is
+// cached between profiles. Reads that find nothing give the caller's default, writes
+// that cannot be made are dropped without a word.
+#include "platform/registry.h"
+
+#include <string>
+
+class TRegProfile {
+public:
+    // No section: the profile reads the machine root key itself and writes nothing.
+    // A per-user section is created in the user part when missing, even when nothing
+    // is written; machine fallback makes reads that find nothing there look in the
+    // machine part's section of the same name. A profile that is not `writable` opens
+    // its user section for reading only.
+    TRegProfile(const char* section, bool perUser, bool machineFallback, bool writable = true);
+    ~TRegProfile();
+    TRegProfile(const TRegProfile&) = delete;
+    TRegProfile& operator=(const TRegProfile&) = delete;
+
+    // A DWORD (or any value of at most 4 bytes that is not a text) as it is; a text of
+    // at most 20 characters through atol; anything else gives `def`.
+    int GetInt(const char* name, int def);
+    // `buffer` holds length + 1 bytes. The default first, then a value of at most 512
+    // bytes: whole when it has at most `length` characters, else cut to length - 1.
+    // Always terminated; returns true.
+    bool GetString(const char* name, char* buffer, int length, const char* def);
+    void WriteInt(const char* name, int value);
+    // A REG_SZ of the text's length, without its terminating zero.
+    void WriteString(const char* name, const char* text);
+
+private:
+    bool FallsBack() const { return PerUser && MachineFallback && MachineSectionKey; }
+
+    std::string Section;
+    bool PerUser;
+    bool MachineFallback;
+    HKEY WorkingKey = 0;
+    HKEY MachineSectionKey = 0;
+    HKEY MachineRootKey = 0;
+    HKEY UserRootKey = 0;
+};
