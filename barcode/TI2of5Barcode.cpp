@@ -79,51 +79,9 @@ constexpr int BearerHundredths = 450;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
 
-// Copies a pattern out of its block and frees it; empty without a block.
-std::vector<uint8_t> TakePattern(HGLOBAL block, int modules) {
-    std::vector<uint8_t> pattern;
-    if (!block) return pattern;
-    if (const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block))) {
-        pattern.assign(bytes, bytes + (modules + 7) / 8);
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
-    return pattern;
-}
-
 // Positions x of c characters spread over n modules in c + extra steps, the real
 // products summed step by step and rounded half up.
 double Step(int modules, int steps) { return steps > 0 ? double(modules) / steps : 0.0; }
-
-// The fields of a block common to both layouts, filled from an object's values.
-template <class Block, size_t PatternBytes, size_t Positions>
-void FillCommon(Block& block, const std::vector<uint8_t>& pattern, int moduleCount, const std::vector<int16_t>& textX,
-                int textCount) {
-    // Never more than the block's fixed pattern bytes and position slots.
-    const size_t bytes = std::min({pattern.size(), PatternBytes, size_t((std::max(moduleCount, 0) + 7) / 8)});
-    std::memcpy(block.Pattern, pattern.data(), bytes);
-    block.ModuleCount = Narrow16(std::min<int>(moduleCount, int(bytes) * 8));
-    const size_t positions = std::min({textX.size(), Positions, size_t(std::max(textCount, 0))});
-    std::memcpy(block.TextX, textX.data(), positions * sizeof(int16_t));
-    block.TextCount = Narrow16(textCount);
-}
-
-template <class Block, size_t PatternBytes, size_t Positions>
-void ReadCommon(const Block& block, std::vector<uint8_t>& pattern, int& moduleCount, std::vector<int16_t>& textX,
-                int& textCount) {
-    moduleCount = std::min<int>(block.ModuleCount, int(PatternBytes) * 8);
-    pattern.clear();
-    if (moduleCount > 0) pattern.assign(block.Pattern, block.Pattern + (moduleCount + 7) / 8);
-    else moduleCount = 0;
-    textCount = block.TextCount;
-    textX.clear();
-    if (textCount > 0) {
-        textX.assign(size_t(textCount), 0);
-        std::memcpy(textX.data(), block.TextX, std::min<size_t>(size_t(textCount), Positions) * sizeof(int16_t));
-    } else {
-        textCount = 0;
-    }
-}
 
 }  // namespace
 

@@ -3,7 +3,10 @@
 // the definition record's movable memory blocks.
 #include "platform/global_memory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 class TIO;
 
@@ -31,6 +34,42 @@ bool FetchBlock(HGLOBAL block, T& record) {
     std::memcpy(&record, bytes, sizeof(T));
     GlobalUnlock(block);
     return true;
+}
+
+// Copies a pattern of `modules` modules out of its block and frees the block; empty
+// without a block.
+std::vector<uint8_t> TakePattern(HGLOBAL block, int modules);
+
+// The pattern and text positions of a linear symbology's block (fields Pattern,
+// ModuleCount, TextX, TextCount), filled from an object's values: never more than
+// the block's fixed pattern bytes and position slots.
+template <class Block, size_t PatternBytes, size_t Positions>
+void FillCommon(Block& block, const std::vector<uint8_t>& pattern, int moduleCount, const std::vector<int16_t>& textX,
+                int textCount) {
+    const size_t bytes = std::min({pattern.size(), PatternBytes, size_t((std::max(moduleCount, 0) + 7) / 8)});
+    std::memcpy(block.Pattern, pattern.data(), bytes);
+    block.ModuleCount = static_cast<int16_t>(std::min<int>(moduleCount, int(bytes) * 8));
+    const size_t positions = std::min({textX.size(), Positions, size_t(std::max(textCount, 0))});
+    std::memcpy(block.TextX, textX.data(), positions * sizeof(int16_t));
+    block.TextCount = static_cast<int16_t>(textCount);
+}
+
+// The same fields read back into an object's values.
+template <class Block, size_t PatternBytes, size_t Positions>
+void ReadCommon(const Block& block, std::vector<uint8_t>& pattern, int& moduleCount, std::vector<int16_t>& textX,
+                int& textCount) {
+    moduleCount = std::min<int>(block.ModuleCount, int(PatternBytes) * 8);
+    pattern.clear();
+    if (moduleCount > 0) pattern.assign(block.Pattern, block.Pattern + (moduleCount + 7) / 8);
+    else moduleCount = 0;
+    textCount = block.TextCount;
+    textX.clear();
+    if (textCount > 0) {
+        textX.assign(size_t(textCount), 0);
+        std::memcpy(textX.data(), block.TextX, std::min<size_t>(size_t(textCount), Positions) * sizeof(int16_t));
+    } else {
+        textCount = 0;
+    }
 }
 
 // Selects a numbered sub-stream of the stream for the lifetime of the object, also
