@@ -1,0 +1,18 @@
+#include "custom_check_digit.h"
+
+#include "TBarServer.h"
+
+#include "checkdigit/TAlgo.h"
+
+#include <algorithm>
+
+int RunCustomAlgorithm(const std::string& name, const char* text, int length, unsigned char (&out)[10]) {
+    std::fill(std::begin(out), std::end(out), static_cast<unsigned char>(0));
+    TBarServer* server = GetVordBarServer();
+    TAlgo* algo = server ? server->GetAlgo() : nullptr;
+    const int id = algo ? algo->GetID(name) : -1;
+    if (id < 0) return -1;
+    std::string copy(text, static_cast<size_t>(std::max(length, 0)));
+    copy.append(10, '\0');
+    return algo->Calc(id, copy.data(), out, sizeof out);
+}
