@@ -4,6 +4,7 @@
 #include "TBarcodeBase.h"
 #include "TBarcodeData.h"
 #include "TBooklandBarcode.h"
+#include "TCode39.h"
 #include "TEanBarcode.h"
 #include "TI2of5Barcode.h"
 #include "TPrinterDriver.h"
@@ -35,8 +36,11 @@ std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
         case 3: return std::make_unique<TUpcABarcode>();
         case 4: return std::make_unique<TUpcEBarcode>();
         case 5: return std::make_unique<TI2of5Barcode>();
+        case 6: return std::make_unique<TCode39>();
         case 17: return std::make_unique<TBooklandBarcode>();
+        case 33: return std::make_unique<TExtCode39>();
         case 36: return std::make_unique<TITF14Barcode>();
+        case 38: return std::make_unique<TCode32>();
         default: return nullptr;
     }
 }
@@ -49,8 +53,11 @@ std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
         case 3: return std::make_unique<TUpcABarcode>(source);
         case 4: return std::make_unique<TUpcEBarcode>(source);
         case 5: return std::make_unique<TI2of5Barcode>(source);
+        case 6: return std::make_unique<TCode39>(source);
         case 17: return std::make_unique<TBooklandBarcode>(source);
+        case 33: return std::make_unique<TExtCode39>(source);
         case 36: return std::make_unique<TITF14Barcode>(source);
+        case 38: return std::make_unique<TCode32>(source);
         default: return nullptr;
     }
 }

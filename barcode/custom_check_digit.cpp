@@ -10,8 +10,9 @@ int RunCustomAlgorithm(const std::string& name, const char* text, int length, un
     std::fill(std::begin(out), std::end(out), static_cast<unsigned char>(0));
     TBarServer* server = GetVordBarServer();
     TAlgo* algo = server ? server->GetAlgo() : nullptr;
-    const int id = algo ? algo->GetID(name) : -1;
-    if (id < 0) return -1;
+    if (!algo) return NoCheckDigitSet;
+    const int id = algo->GetID(name);
+    if (id < 0) return NoSuchAlgorithm;
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     copy.append(10, '\0');
     return algo->Calc(id, copy.data(), out, sizeof out);

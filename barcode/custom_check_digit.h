@@ -3,8 +3,12 @@
 // at bsVordInit, named by the operator (CustomCDName).
 #include <string>
 
+inline constexpr int NoSuchAlgorithm = -1;
+inline constexpr int NoCheckDigitSet = -2;
+
 // Runs the named algorithm on a copy of the first `length` characters (with ten
-// bytes of room, as the algorithms may write into their input) into `out`. -1 when
-// the engine has no set or the set no algorithm of that name; otherwise the
-// algorithm's result (below 1: no check character).
+// bytes of room, as the algorithms may write into their input) into `out`.
+// NoCheckDigitSet when the engine has no set, NoSuchAlgorithm when the set has no
+// algorithm of that name; otherwise the algorithm's result (below 1: no check
+// character).
 int RunCustomAlgorithm(const std::string& name, const char* text, int length, unsigned char (&out)[10]);
