@@ -55,6 +55,12 @@ public:
     const uint8_t* GetGuardPattern() const { return guard_; }
     int GetModuleCount() const { return symbolModules_; }
     int GetDigitX(int i) const { return digitX_[i]; }
+    int GetLeftMarkX() const { return leftMarkX_; }
+    int GetRightMarkX() const { return rightMarkX_; }
+    int GetBarsX() const { return barsX_; }
+    int GetDataBarHeight() const { return dataBarHeight_; }
+    int GetGuardExtension() const { return guardExtension_; }
+    void SetQuietZoneMarks(bool marks) { quietZoneMarks_ = marks; }
 
 protected:
     explicit TEanBarcode(const TShape& shape);

@@ -12,17 +12,18 @@
 
 #include <QWidget>
 
-#include <algorithm>
-
 namespace {
 
-// What a failed job's error word says, when no text was kept for it.
+constexpr int SP_APPABORT = -2, SP_USERABORT = -3, SP_OUTOFDISK = -4, SP_OUTOFMEMORY = -5;
+
+// What a failed job's error word says, when no text was kept for it. The word is
+// taken with its not-reported bit, so that a reported failure reads the same.
 std::string errorTextOf(int error) {
     switch (error | SP_NOTREPORTED) {
-        case -2 | SP_NOTREPORTED: return "The print job was stopped by the program.";
-        case -3 | SP_NOTREPORTED: return "The print job was stopped.";
-        case -4 | SP_NOTREPORTED: return "There is not enough disk space to print.";
-        case -5 | SP_NOTREPORTED: return "There is not enough memory to print.";
+        case SP_APPABORT: return "The print job was stopped by the program.";
+        case SP_USERABORT: return "The print job was stopped.";
+        case SP_OUTOFDISK: return "There is not enough disk space to print.";
+        case SP_OUTOFMEMORY: return "There is not enough memory to print.";
         default: return "The printer could not print the job.";
     }
 }

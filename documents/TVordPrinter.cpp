@@ -15,7 +15,9 @@
 #include <QWidget>
 
 #include <cstring>
+#include <optional>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -131,7 +133,11 @@ int TVordPrinter::BeginSession(QWidget* parent, TPrintout& printout, bool, bool 
     Job = TPrintJobState();
     WaitCursor wait;
     SessionDC = MakeJobDC(printout.GetTitle(), SessionOutput, SessionMadeName);
-    if (!SessionDC) throw TXOwl(kPrinterDCFailed, "no device context for printer \"" + Data.GetDeviceName() + "\"");
+    if (!SessionDC) {
+        // The exception carries the report; the job counts as failed and reported.
+        Job.Error = kJobFailedReported;
+        throw TXOwl(kPrinterDCFailed, "no device context for printer \"" + Data.GetDeviceName() + "\"");
+    }
     SessionPrintout = &printout;
     SessionParent = parent;
     SetPageSizes(*SessionDC);

@@ -19,7 +19,7 @@ class DevModeBlock {
 public:
     DevModeBlock() = default;
 
-    // A fresh record for a device: dmSize 156, the spec version, the device name
+    // A fresh record for a device: dmSize 156, dmSpecVersion, the device name
     // (cut to 31 characters) and the driver's extra bytes after it.
     static DevModeBlock Make(std::string_view deviceName, std::span<const uint8_t> driverExtra = {});
 

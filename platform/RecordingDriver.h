@@ -4,7 +4,7 @@
 // the DEVMODE tail by which the program recognises the suite's drivers.
 //
 //   auto driver = std::make_shared<platform::RecordingDriver>(503);
-//   driver->Answer(6117, {.data = copiesRecord});
+//   driver->Answer(6117, {.result = 1, .answer = 0, .data = copiesRecord});
 //   platform::RegisterOwnDriver("Label printer", driver);
 //   ... print ...
 //   driver->RecordsOf(6098)

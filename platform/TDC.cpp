@@ -4,9 +4,11 @@
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QRawFont>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "codepage.h"
 
@@ -18,6 +20,14 @@ struct TDC::TRealizedFont {
     bool Underline = false;
     bool StrikeOut = false;
     bool FixedPitch = false;
+};
+
+struct TDC::TFontCache {
+    LOGFONT Font{};
+    double ScaleX = 0;
+    double ScaleY = 0;
+    int DpiY = 0;
+    std::optional<TRealizedFont> Realized;
 };
 
 namespace {
@@ -176,13 +186,20 @@ QPainterPath StrokeOutline(const QPainterPath& path, int width, int style, Qt::P
     return stroker.createStroke(path);
 }
 
+// Draws `image` stretched over `target`, a hair short of its far edges: renderers
+// widen an image that ends exactly on a dot's edge by that dot.
+void PlaceImage(QPainter& painter, const QRect& target, const QImage& image) {
+    painter.drawImage(QRectF(target.topLeft(), QSizeF(target.size()) - QSizeF(kImageInset, kImageInset)), image);
+}
+
 QPointF Centre(QPoint p) {
     return QPointF(p.x() + 0.5, p.y() + 0.5);
 }
 
 }  // namespace
 
-TDC::TDC(QImage& image) : target_(TTarget::Image), image_(&image) {
+TDC::TDC(QImage& image)
+    : target_(TTarget::Image), fontCache_(std::make_unique<TFontCache>()), image_(&image) {
     if (image.format() != QImage::Format_RGB32) {
         image.convertTo(QImage::Format_RGB32);
     }
@@ -196,7 +213,8 @@ TDC::TDC(QImage& image) : target_(TTarget::Image), image_(&image) {
     painter_.begin(&image);
 }
 
-TDC::TDC(TTarget target, const TDeviceInfo& info) : target_(target), info_(info) {}
+TDC::TDC(TTarget target, const TDeviceInfo& info)
+    : target_(target), info_(info), fontCache_(std::make_unique<TFontCache>()) {}
 
 TDC::~TDC() {
     if (painter_.isActive()) {
@@ -238,7 +256,7 @@ void TDC::SelectStockObject(int index) {
         state_.Pen = TPen::Stock(index);
     } else if (index >= WHITE_BRUSH && index <= NULL_BRUSH) {
         state_.Brush = TBrush::Stock(index);
-    } else {
+    } else if (index >= ANSI_VAR_FONT && index <= DEFAULT_GUI_FONT) {
         state_.Font = TFont::Stock();
     }
 }
@@ -451,9 +469,8 @@ void TDC::Emulate(const QRect& bounds, QPainter::CompositionMode mode, const std
     if (area.isEmpty()) {
         return;
     }
-    // One dot more on every side, cut off again by a clip, and placed a hair short
-    // of its far edges: renderers widen an image that ends on a dot's edge by that
-    // dot, but none widens a clip.
+    // One dot more on every side, cut off again by a clip, since renderers may widen
+    // a placed image but never a clip.
     const QRect canvasArea = area.adjusted(-1, -1, 1, 1);
     QImage canvas(canvasArea.size(), QImage::Format_RGB32);
     canvas.setDotsPerMeterX(int(std::lround(info_.DpiX / kMetresPerInch)));
@@ -472,7 +489,7 @@ void TDC::Emulate(const QRect& bounds, QPainter::CompositionMode mode, const std
     const QPoint at = canvasArea.topLeft();
     std::function<void(QPainter&)> place = [canvas, at, area](QPainter& painter) {
         painter.setClipRect(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-        painter.drawImage(QRectF(at, QSizeF(canvas.size()) - QSizeF(kImageInset, kImageInset)), canvas);
+        PlaceImage(painter, QRect(at, canvas.size()), canvas);
     };
     Run(painter_, std::nullopt, QPainter::CompositionMode_SourceOver, place);
     page_.push_back({area, std::nullopt, std::move(place)});
@@ -732,7 +749,7 @@ bool TDC::Blit(int x, int y, int width, int height, const QImage* source, QPoint
         const QImage piece = source->copy(from)
                                  .convertToFormat(QImage::Format_RGB32)
                                  .mirrored(mirrorX != (s1.x() < s0.x()), mirrorY != (s1.y() < s0.y()));
-        paint = [piece, target](QPainter& painter) { painter.drawImage(QRectF(target), piece); };
+        paint = [piece, target](QPainter& painter) { PlaceImage(painter, target, piece); };
         break;
     }
     case TBlitOp::Pattern: {
@@ -755,6 +772,11 @@ bool TDC::Blit(int x, int y, int width, int height, const QImage* source, QPoint
 
 TDC::TRealizedFont TDC::Realize() const {
     const LOGFONT& lf = state_.Font.GetObject();
+    TFontCache& cache = *fontCache_;
+    if (cache.Realized && std::memcmp(&cache.Font, &lf, sizeof lf) == 0 && cache.ScaleX == ScaleX() &&
+        cache.ScaleY == ScaleY() && cache.DpiY == info_.DpiY) {
+        return *cache.Realized;
+    }
     QString face = platform::AnsiToUnicode(state_.Font.GetFaceName());
     if (face.isEmpty()) {
         face = QStringLiteral("Arial");
@@ -787,6 +809,11 @@ TDC::TRealizedFont TDC::Realize() const {
     realized.Angle = lf.lfEscapement / 10.0;
     realized.Underline = lf.lfUnderline != 0;
     realized.StrikeOut = lf.lfStrikeOut != 0;
+    cache.Font = lf;
+    cache.ScaleX = ScaleX();
+    cache.ScaleY = ScaleY();
+    cache.DpiY = info_.DpiY;
+    cache.Realized = realized;
     return realized;
 }
 
@@ -823,8 +850,9 @@ bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::str
     const QString unicode = platform::AnsiToUnicode(text);
     const std::vector<double> positions = Positions(font, unicode, dx);
     const double width = positions.back();
-    const double ascent = font.Raw.ascent();
-    const double descent = font.Raw.descent();
+    // Whole dots, as the devices realise their fonts.
+    const double ascent = std::round(font.Raw.ascent());
+    const double descent = std::round(font.Raw.descent());
 
     const bool updateCp = (state_.TextAlign & TA_UPDATECP) != 0;
     const TPoint reference = updateCp ? state_.Position : TPoint(x, y);

@@ -17,8 +17,8 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QRawFont>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -206,8 +206,12 @@ private:
     bool Blit(int x, int y, int width, int height, const QImage* source, QPoint s0, QPoint s1, uint32_t rop);
     QRect Surface() const;
 
+    // The font last realised, with what it was realised for.
+    struct TFontCache;
+
     TTarget target_;
     TDeviceInfo info_;
+    std::unique_ptr<TFontCache> fontCache_;
     QImage* image_ = nullptr;
     QPainter painter_;
     TState state_;

@@ -4,22 +4,17 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <algorithm>
-#include <cmath>
 
 #include "codepage.h"
 
+// Qt keeps page rectangles in whole points and places the drawing origin from
+// them, so the capabilities come from the same rectangles.
 TPrintDC::TDeviceInfo TPrintDC::Describe(const QPageLayout& layout, int dpi) {
-    // From the exact sizes: the layout's own pixel rectangles go through whole points.
-    const double dots = dpi / 72.0;
-    const QRectF paper = layout.fullRect(QPageLayout::Point);
-    const QRectF printable = layout.paintRect(QPageLayout::Point);
-    const auto round = [dots](double points) { return int(std::lround(points * dots)); };
     TDeviceInfo info;
     info.DpiX = dpi;
     info.DpiY = dpi;
-    info.Paper = QSize(round(paper.width()), round(paper.height()));
-    info.Printable = QRect(round(printable.left()), round(printable.top()), round(printable.width()),
-                           round(printable.height()));
+    info.Paper = layout.fullRectPixels(dpi).size();
+    info.Printable = layout.paintRectPixels(dpi);
     return info;
 }
 

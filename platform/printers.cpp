@@ -239,8 +239,11 @@ void EnsurePrinterProfile() {
     writePrinterPorts(printers);
     const std::string device = readProfile("windows", "device");
     const std::string named = device.substr(0, device.find(','));
-    if (std::none_of(printers.begin(), printers.end(), [&](const PrinterEntry& p) { return equalNoCase(p.name, named); }))
-        WriteProfileString("windows", "device", deviceValue(*defaultOf(printers)).c_str());
+    const bool installed =
+        std::any_of(printers.begin(), printers.end(), [&](const PrinterEntry& p) { return equalNoCase(p.name, named); });
+    // "PDF" stays the default only while nothing else is installed.
+    const bool pdfOverOthers = equalNoCase(named, kPdfPrinterName) && printers.size() > 1;
+    if (!installed || pdfOverOthers) WriteProfileString("windows", "device", deviceValue(*defaultOf(printers)).c_str());
 }
 
 void SetSystemPrintersEnabled(bool enabled) {
@@ -262,7 +265,7 @@ void RegisterOwnDriver(const std::string& printerName, std::shared_ptr<OwnDriver
 
 void UnregisterOwnDriver(const std::string& printerName) {
     auto& own = state().own;
-    std::erase_if(own, [&](const OwnPrinter& o) { return equalNoCase(o.name, printerName); });
+    if (std::erase_if(own, [&](const OwnPrinter& o) { return equalNoCase(o.name, printerName); }) == 0) return;
     WriteProfileString("PrinterPorts", printerName.c_str(), nullptr);
     EnsurePrinterProfile();
 }

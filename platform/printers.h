@@ -51,7 +51,8 @@ std::string DefaultPrinterName();
 // Asks CUPS again and rewrites both WIN.INI sections from the list.
 void RefreshPrinters();
 // Puts every listed printer into WIN.INI [PrinterPorts] and names the default in
-// [windows] "device" when that names no listed printer; other entries stay.
+// [windows] "device" when that names no listed printer, or names "PDF" while other
+// printers are installed; other entries stay.
 void EnsurePrinterProfile();
 
 // Leaves CUPS's printers out of the list (tests, runs that must not reach CUPS).

@@ -175,6 +175,56 @@ TEST(TDC, RasterOperationsOnImages) {
     }
 }
 
+TEST(TDC, ShapesDrawnTwiceWithNotLeaveNoTrace) {
+    // Selection frames and drag outlines rely on this: pen and brush never cover a dot twice.
+    const TPoint triangle[] = {TPoint(5, 60), TPoint(40, 5), TPoint(75, 60)};
+    const TPoint zigzag[] = {TPoint(5, 5), TPoint(40, 70), TPoint(75, 5)};
+    struct Case {
+        const char* name;
+        std::function<void(TDC&)> draw;
+    };
+    const Case cases[] = {
+        {"rectangle", [](TDC& dc) { dc.Rectangle(5, 5, 70, 60); }},
+        {"ellipse", [](TDC& dc) { dc.Ellipse(TRect(5, 5, 70, 60)); }},
+        {"round rectangle", [](TDC& dc) { dc.RoundRect(TRect(5, 5, 70, 60), TSize(20, 20)); }},
+        {"polygon", [&](TDC& dc) { dc.Polygon(triangle, 3); }},
+        {"polyline", [&](TDC& dc) { dc.Polyline(zigzag, 3); }},
+        {"line", [](TDC& dc) { dc.MoveTo(3, 70); dc.LineTo(77, 2); }},
+    };
+    for (const int width : {0, 5}) {
+        for (const Case& c : cases) {
+            QImage image = Canvas(80, 80);
+            for (int y = 0; y < 80; y += 2) {
+                for (int x = 0; x < 80; x += 3) {
+                    image.setPixel(x, y, 0xFF336699);
+                }
+            }
+            const QImage before = image.copy();
+            TDC dc(image);
+            dc.SetROP2(R2_NOT);
+            dc.SelectObject(TPen(TColor::Black, width));
+            dc.SelectStockObject(GRAY_BRUSH);
+            c.draw(dc);
+            EXPECT_NE(image, before) << c.name << ", pen " << width;
+            c.draw(dc);
+            EXPECT_EQ(image, before) << c.name << ", pen " << width;
+        }
+    }
+}
+
+TEST(TDC, EllipseAndPolygonStayInsideTheirBounds) {
+    QImage image = Canvas(100, 100);
+    TDC dc(image);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Ellipse(TRect(10, 20, 50, 60));
+    EXPECT_EQ(Ink(image, image.rect()), QRect(QPoint(10, 20), QPoint(49, 59)));
+    EXPECT_EQ(image.pixel(30, 40), kBlack);
+    EXPECT_EQ(image.pixel(11, 21), kWhite) << "the corner stays out";
+    const TPoint square[] = {TPoint(60, 60), TPoint(90, 60), TPoint(90, 90), TPoint(60, 90)};
+    dc.Polygon(square, 4);
+    EXPECT_EQ(Ink(image, QRect(55, 55, 45, 45)), QRect(QPoint(60, 60), QPoint(90, 90)));
+}
+
 TEST(TDC, BitmapRasterOperations) {
     QImage source(2, 1, QImage::Format_RGB32);
     source.setPixel(0, 0, 0xFF0F0F0F);
@@ -271,6 +321,79 @@ TEST(TDC, MirroredMappingKeepsTextReadable) {
     EXPECT_NEAR(ink.left(), 20 + 4, 2);
     EXPECT_TRUE(Dark(image.pixel(ink.left() + 2, ink.top() + 2))) << "the stem is at the left";
     EXPECT_FALSE(Dark(image.pixel(ink.right() - 2, ink.top() + 2)));
+}
+
+TEST(TDC, ExtTextOutAdvancesOpaqueAndClip) {
+    QImage image = Canvas(300, 100);
+    TDC dc(image);
+    dc.SelectObject(TFont("Arial", -40));
+    dc.SetBkMode(TRANSPARENT);
+    const int dx[] = {60, 60, 60};
+    dc.ExtTextOut(10, 10, 0, nullptr, "III", dx);
+    const QRect first = Ink(image, QRect(0, 0, 60, 100));
+    const QRect second = Ink(image, QRect(60, 0, 60, 100));
+    const QRect third = Ink(image, QRect(120, 0, 60, 100));
+    EXPECT_EQ(second.left() - first.left(), 60);
+    EXPECT_EQ(third.left() - first.left(), 120);
+
+    QImage boxed = Canvas(300, 100);
+    TDC boxedDc(boxed);
+    boxedDc.SelectObject(TFont("Arial", -40));
+    boxedDc.SetBkColor(TColor::Black);
+    boxedDc.SetTextColor(TColor::White);
+    const TRect box(0, 0, 30, 100);
+    boxedDc.ExtTextOut(0, 10, ETO_OPAQUE | ETO_CLIPPED, &box, "HHHH");
+    EXPECT_EQ(boxed.pixel(1, 98), kBlack) << "the opaque box is filled";
+    EXPECT_EQ(boxed.pixel(29, 1), kBlack);
+    EXPECT_EQ(Ink(boxed, QRect(30, 0, 270, 100)), QRect()) << "nothing beyond the clip";
+}
+
+TEST(TDC, OpaqueBackgroundFillsTheCharacterCell) {
+    QImage image = Canvas(100, 100);
+    TDC dc(image);
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+    dc.SetBkColor(TColor::Black);
+    dc.SelectObject(TFont("Arial", -40));
+    dc.TextOut(10, 10, "-");
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(tm);
+    const TSize extent = dc.GetTextExtent("-");
+    EXPECT_EQ(Ink(image, image.rect()), QRect(10, 10, extent.cx, tm.tmHeight));
+}
+
+TEST(TDC, FontHeightsAndWidths) {
+    QImage image = Canvas(10, 10);
+    TDC dc(image);
+    TEXTMETRIC tm;
+    dc.SelectObject(TFont("Arial", -100));
+    dc.GetTextMetrics(tm);
+    EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 100, 1) << "negative: the character height";
+    int widths[2];
+    ASSERT_TRUE(dc.GetCharWidth('H', 'I', widths));
+    EXPECT_EQ(widths[0], 72) << "Liberation Sans keeps Arial's advances: 1479/2048 em";
+    EXPECT_EQ(widths[1], 28);
+    ABC abc[1];
+    ASSERT_TRUE(dc.GetCharABCWidths('H', 'H', abc));
+    EXPECT_NEAR(abc[0].abcA, 8, 1);
+    EXPECT_EQ(abc[0].abcA + int(abc[0].abcB) + abc[0].abcC, 72);
+    const int natural = dc.GetTextExtent("HHHH").cx;
+
+    dc.SelectObject(TFont("Arial", 100));
+    dc.GetTextMetrics(tm);
+    EXPECT_NEAR(tm.tmHeight, 100, 1) << "positive: the cell height";
+    EXPECT_GT(tm.tmInternalLeading, 0);
+
+    dc.SelectObject(TFont("Arial", -100));
+    dc.GetTextMetrics(tm);
+    dc.SelectObject(TFont("Arial", -100, 2 * tm.tmAveCharWidth));
+    EXPECT_NEAR(dc.GetTextExtent("HHHH").cx, 2 * natural, 4) << "a width twice the average doubles the text";
+
+    // Logical units follow the mapping: a tenth of the device size.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(TSize(1000, 1000));
+    dc.SetViewportExt(TSize(100, 100));
+    dc.SelectObject(TFont("Arial", -1000));
+    EXPECT_NEAR(dc.GetTextExtent("HHHH").cx, 10 * natural, 10);
 }
 
 TEST(TDC, ClippingLimitsDrawing) {

@@ -74,6 +74,9 @@ QRect Ink(const QImage& image, QRect area) {
 // Boxes, a line, turned text, an inverted area with text on it, and an exclusive-or
 // pen over the box: the same calls on every device.
 void DrawScene(TDC& dc) {
+    QImage bars(2, 1, QImage::Format_RGB32);
+    bars.setPixel(0, 0, 0xFF000000);
+    bars.setPixel(1, 0, 0xFFFFFFFF);
     dc.SetBkMode(TRANSPARENT);
     dc.SelectObject(TPen(TColor::Black, 3));
     dc.SelectStockObject(NULL_BRUSH);
@@ -92,6 +95,28 @@ void DrawScene(TDC& dc) {
     dc.SelectStockObject(NULL_PEN);
     dc.SelectStockObject(WHITE_BRUSH);
     dc.Rectangle(200, 120, 280, 190);  // overlaps the box's corner
+    dc.SetROP2(R2_COPYPEN);
+
+    // Mirrored and doubled along x, as mirrored barcodes are drawn.
+    dc.SaveDC();
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(TSize(1, 1));
+    dc.SetViewportExt(TSize(-2, 1));
+    dc.SetViewportOrg(TPoint(580, 80));
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Rectangle(0, 0, 60, 40);  // device 460..579
+    dc.StretchBlt(70, 0, 30, 40, bars, 0, 0, 2, 1, SRCCOPY);  // device 380..439, black on the right
+    dc.SelectObject(TFont("Arial", -40));
+    dc.TextOut(20, 50, "R");  // reads normally from device x 540
+    dc.RestoreDC(-1);
+
+    // A picture put on with SRCINVERT and then inverted shows as it is on white and
+    // inverted on black.
+    dc.SelectStockObject(NULL_PEN);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Rectangle(380, 350, 581, 361);  // black bar, device rows 350..359
+    dc.StretchBlt(400, 330, 160, 50, bars, 0, 0, 2, 1, SRCINVERT);
+    dc.PatBlt(400, 330, 160, 50, DSTINVERT);
 }
 
 struct Region {
@@ -104,6 +129,10 @@ const Region kRegions[] = {
     {"line", QRect(290, 20, 300, 40)},
     {"turned text", QRect(0, 200, 160, 200)},
     {"xor square", QRect(195, 115, 100, 85)},
+    {"mirrored box", QRect(455, 75, 135, 50)},
+    {"mirrored bitmap", QRect(370, 75, 80, 50)},
+    {"text under a mirrored mapping", QRect(530, 125, 70, 60)},
+    {"inverted picture over a bar", QRect(370, 320, 225, 70)},
 };
 
 TEST(TPrintDC, SceneLandsOnTheSameDotsInPngAndPdf) {
@@ -149,7 +178,22 @@ TEST(TPrintDC, SceneLandsOnTheSameDotsInPngAndPdf) {
         // The exclusive-or square turns the box's black frame white where they cross.
         EXPECT_FALSE(Dark(image->pixel(220, 158)));
         EXPECT_TRUE(Dark(image->pixel(260, 170)));
+        // Mirrored: the box spans device 460..579, the bitmap's black half lies right.
+        EXPECT_TRUE(Dark(image->pixel(460, 80)));
+        EXPECT_TRUE(Dark(image->pixel(578, 118)));
+        EXPECT_FALSE(Dark(image->pixel(459, 100)));
+        EXPECT_TRUE(Dark(image->pixel(415, 100)));
+        EXPECT_FALSE(Dark(image->pixel(385, 100)));
+        EXPECT_TRUE(Dark(image->pixel(401, 331)));
+        EXPECT_FALSE(Dark(image->pixel(559, 331)));
+        EXPECT_FALSE(Dark(image->pixel(401, 355)));
+        EXPECT_TRUE(Dark(image->pixel(559, 355)));
+        EXPECT_TRUE(Dark(image->pixel(390, 355))) << "the bar outside the picture";
     }
+    // The upright "R": its stem at the left of its ink.
+    const QRect r = Ink(png, QRect(530, 125, 70, 60));
+    EXPECT_NEAR(r.left(), 543, 2);
+    EXPECT_TRUE(Dark(png.pixel(r.left() + 1, r.bottom() - 2)));
     // Over the whole page only edge dots of antialiased glyphs may fall differently.
     int differing = 0;
     for (int y = 0; y < 400; ++y) {
@@ -174,13 +218,29 @@ TEST(TPrintDC, SceneLandsOnTheSameDotsInPngAndPdf) {
 
 TEST(TPrintDC, MarginsAreThePrintableOffset) {
     TPrintDC dc("unused.pdf", SmallPage(QMarginsF(7.2, 14.4, 0, 0)), 300);
-    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), 30);
-    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETY), 60);
+    // Qt keeps margins in whole points: 7 and 14 points.
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), 29);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETY), 58);
     EXPECT_EQ(dc.GetDeviceCaps(PHYSICALWIDTH), 600);
-    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 570);
-    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 340);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 571);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 342);
     EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 48);
     EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 300);
+}
+
+TEST(TPrintDC, DrawingStartsAtThePrintableCorner) {
+    TempDir dir;
+    const std::string pdf = dir.file("margins.pdf");
+    TPrintDC dc(pdf, SmallPage(QMarginsF(7.2, 14.4, 0, 0)), 300);
+    ASSERT_GT(dc.StartDoc("Margins"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Rectangle(0, 0, 11, 11);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    const QRect ink = Ink(RenderPdf(pdf, dir), QRect(0, 0, 600, 400));
+    EXPECT_EQ(ink.topLeft(), QPoint(dc.GetDeviceCaps(PHYSICALOFFSETX), dc.GetDeviceCaps(PHYSICALOFFSETY)));
+    EXPECT_EQ(ink.size(), QSize(11, 11)) << "the black pen's frame included";
 }
 
 TEST(TPrintDC, DrawingOutsideAPageIsRefused) {

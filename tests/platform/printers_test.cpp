@@ -77,10 +77,11 @@ TEST_F(Printers, WinIniListsThePrinters) {
 
     RegisterOwnDriver("Label printer", std::make_shared<RecordingDriver>());
     EXPECT_EQ(profile("PrinterPorts", "label printer"), "VORD,PDF:,");
-    EXPECT_EQ(profile("windows", "device"), "PDF,PDF,PDF:") << "a device that is installed stays";
+    EXPECT_EQ(profile("windows", "device"), "Label printer,VORD,PDF:") << "PDF is the default only when alone";
 
     UnregisterOwnDriver("Label printer");
     EXPECT_EQ(profile("PrinterPorts", "Label printer"), "<none>");
+    EXPECT_EQ(profile("windows", "device"), "PDF,PDF,PDF:");
 }
 
 TEST_F(Printers, RefreshRewritesWhatEnsureLeaves) {
