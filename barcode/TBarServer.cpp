@@ -4,9 +4,14 @@
 #include "TBarcodeBase.h"
 #include "TBarcodeData.h"
 #include "TBooklandBarcode.h"
+#include "TCodabarBarcode.h"
 #include "TCode39.h"
 #include "TEanBarcode.h"
 #include "TI2of5Barcode.h"
+#include "TKixBarcode.h"
+#include "TMSIBarcode.h"
+#include "TPharmacodeBarcode.h"
+#include "TPostnetBarcode.h"
 #include "TPrinterDriver.h"
 #include "barcode_def.h"
 #include "language_texts.h"
@@ -37,8 +42,16 @@ std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
         case 4: return std::make_unique<TUpcEBarcode>();
         case 5: return std::make_unique<TI2of5Barcode>();
         case 6: return std::make_unique<TCode39>();
+        case 10: return std::make_unique<TCodabarBarcode>();
+        case 13: return std::make_unique<TPostnetBarcode>();
+        case 14: return std::make_unique<TPostnet37Barcode>();
+        case 15: return std::make_unique<TPostnet52Barcode>();
+        case 16: return std::make_unique<TPostnet62Barcode>();
         case 17: return std::make_unique<TBooklandBarcode>();
+        case 30: return std::make_unique<TMSIBarcode>();
+        case 32: return std::make_unique<TPharmacodeBarcode>();
         case 33: return std::make_unique<TExtCode39>();
+        case 35: return std::make_unique<TKixBarcode>();
         case 36: return std::make_unique<TITF14Barcode>();
         case 38: return std::make_unique<TCode32>();
         default: return nullptr;
@@ -54,8 +67,16 @@ std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
         case 4: return std::make_unique<TUpcEBarcode>(source);
         case 5: return std::make_unique<TI2of5Barcode>(source);
         case 6: return std::make_unique<TCode39>(source);
+        case 10: return std::make_unique<TCodabarBarcode>(source);
+        case 13: return std::make_unique<TPostnetBarcode>(source);
+        case 14: return std::make_unique<TPostnet37Barcode>(source);
+        case 15: return std::make_unique<TPostnet52Barcode>(source);
+        case 16: return std::make_unique<TPostnet62Barcode>(source);
         case 17: return std::make_unique<TBooklandBarcode>(source);
+        case 30: return std::make_unique<TMSIBarcode>(source);
+        case 32: return std::make_unique<TPharmacodeBarcode>(source);
         case 33: return std::make_unique<TExtCode39>(source);
+        case 35: return std::make_unique<TKixBarcode>(source);
         case 36: return std::make_unique<TITF14Barcode>(source);
         case 38: return std::make_unique<TCode32>(source);
         default: return nullptr;
