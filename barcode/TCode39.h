@@ -33,6 +33,7 @@ public:
     char CalcCheckDigit(const char* text, int length) override;
 
     int GetGap() const { return gap_; }
+    void SetGap(int gap) { gap_ = gap < 1 ? 1 : gap; }
     bool GetAsterisksInText() const { return asterisksInText_; }
 
 protected:

@@ -121,8 +121,10 @@ int TPostnetBarcode::SetData(const char* text, int length) {
     dataText_.assign(text, static_cast<size_t>(length));
     if (autoCD_) dataText_ += CalcCheckDigit(text, length);
     int columns = 0;
-    std::vector<uint8_t> tall = TakePattern(MakePostnetTallPattern(dataText_.c_str(), &columns), columns);
-    std::vector<uint8_t> bars = TakePattern(MakePostnetBarPattern(dataText_.c_str(), &columns), columns);
+    HGLOBAL tallBlock = MakePostnetTallPattern(dataText_.c_str(), &columns);
+    std::vector<uint8_t> tall = TakePattern(tallBlock, columns);
+    HGLOBAL barBlock = MakePostnetBarPattern(dataText_.c_str(), &columns);
+    std::vector<uint8_t> bars = TakePattern(barBlock, columns);
     if (tall.empty() || bars.empty()) return 25;
     tall_ = std::move(tall);
     bars_ = std::move(bars);
