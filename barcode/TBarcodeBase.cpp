@@ -46,7 +46,7 @@ TBarcodeBase::TBarcodeBase(const TBarcodeData& data)
       font_(std::make_unique<LOGFONT>(data.Font)),
       autoScale_(data.AutoScale),
       variable_(data.IsVariable),
-      barColor_(data.BarColor),
+      barColor_(data.GetBarColor()),
       graphicsForced_(data.ForceGraphicsPrint),
       quietZone_(data.QuietZone),
       descenderBars_(data.DescenderBars),
@@ -267,7 +267,7 @@ void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     data.MaskApplies = AllowsContentsMask() && (!prnDoIt_ || graphicsForced_);
     // 7.
     if (font_) data.Font = *font_;
-    data.BarColor = barColor_;
+    data.SetBarColor(barColor_);
     // 8. - 9.
     data.FreeSymbologyBlock();
     WriteData(data);

@@ -15,7 +15,6 @@ class TAxisData;
 class TBarcodeData;
 class TDC;
 class TDeviceScale;
-class TFont;
 class TIO;
 class TPrinterDriver;
 struct BarDialogXfer;

@@ -27,6 +27,9 @@ public:
     std::string GetContentsMask() const;
     void SetContentsMask(std::string_view mask);
 
+    TColor GetBarColor() const { return TColor(BarColor); }
+    void SetBarColor(TColor color) { BarColor = color.GetValue(); }
+
     // Frees a block and forgets it.
     void FreeSymbologyBlock();
     void FreeNativeBlock();
@@ -47,8 +50,8 @@ public:
     int32_t nHumanPos;  // 0 none, 1 below, 2 above
     LOGFONT Font;       // human-readable text
     uint8_t AutoScale;
-    TColor SpareColor;
-    TColor BarColor;
+    uint32_t SpareColor;  // a TColor value: the record keeps colours as their 4 bytes
+    uint32_t BarColor;
     int32_t FormatId;
     HGLOBAL SymbologyBlock;  // the symbology's own data
     HGLOBAL NativeBlock;     // the printer-native block while a printer is cached

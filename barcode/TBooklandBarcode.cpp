@@ -216,11 +216,12 @@ int TBooklandBarcode::WriteData(TBarcodeData& data) {
     block.ModuleWidth = Narrow16(moduleWidth_);
     // Never more than the block's fixed pattern bytes and position slots.
     const size_t bytes = std::min({pattern_.size(), sizeof block.Pattern, size_t((moduleCount_ + 7) / 8)});
-    std::memcpy(block.Pattern, pattern_.data(), bytes);
+    if (bytes) std::memcpy(block.Pattern, pattern_.data(), bytes);
     block.ModuleCount = Narrow16(std::min<int>(moduleCount_, int(bytes) * 8));
     block.RatioIndex = Narrow16(ratioIndex_);
     block.TextCount = Narrow16(textCount_);
-    std::memcpy(block.TextX, textX_.data(), std::min<size_t>(textX_.size(), 5) * sizeof(int16_t));
+    if (!textX_.empty())
+        std::memcpy(block.TextX, textX_.data(), std::min<size_t>(textX_.size(), 5) * sizeof(int16_t));
     block.Width = Narrow16(width_);
     block.Height = Narrow16(height_);
     block.TextOriginX = Narrow16(textOriginX_);
@@ -245,7 +246,8 @@ void TBooklandBarcode::ReadData(TBarcodeData& data) {
     ratioIndex_ = block.RatioIndex;
     textCount_ = std::max<int>(block.TextCount, 0);
     textX_.assign(size_t(textCount_), 0);
-    std::memcpy(textX_.data(), block.TextX, std::min<size_t>(size_t(textCount_), 5) * sizeof(int16_t));
+    if (textCount_)
+        std::memcpy(textX_.data(), block.TextX, std::min<size_t>(size_t(textCount_), 5) * sizeof(int16_t));
     width_ = block.Width;
     height_ = block.Height;
     textOriginX_ = block.TextOriginX;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -627,10 +628,13 @@ int TI2of5Barcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(value);
         block.TextCount = value;
         io.Read(block.TextX, 52);  // the older layout kept 26 positions
-        for (int16_t* field : {&block.Width, &block.Height, &block.TextOriginX, &block.TextOriginY, &block.TextLineY,
-                               &block.BarHeightDevice, &block.BarHeightDeviceSet}) {
+        auto* raw = reinterpret_cast<uint8_t*>(&block);
+        for (size_t offset : {offsetof(TI2of5Block, Width), offsetof(TI2of5Block, Height),
+                              offsetof(TI2of5Block, TextOriginX), offsetof(TI2of5Block, TextOriginY),
+                              offsetof(TI2of5Block, TextLineY), offsetof(TI2of5Block, BarHeightDevice),
+                              offsetof(TI2of5Block, BarHeightDeviceSet)}) {
             io.Read(value);
-            std::memcpy(field, &value, sizeof value);
+            std::memcpy(raw + offset, &value, sizeof value);
         }
     }
     HGLOBAL stored = StoreBlock(block);

@@ -47,10 +47,10 @@ template <class Block, size_t PatternBytes, size_t Positions>
 void FillCommon(Block& block, const std::vector<uint8_t>& pattern, int moduleCount, const std::vector<int16_t>& textX,
                 int textCount) {
     const size_t bytes = std::min({pattern.size(), PatternBytes, size_t((std::max(moduleCount, 0) + 7) / 8)});
-    std::memcpy(block.Pattern, pattern.data(), bytes);
+    if (bytes) std::memcpy(block.Pattern, pattern.data(), bytes);
     block.ModuleCount = static_cast<int16_t>(std::min<int>(moduleCount, int(bytes) * 8));
     const size_t positions = std::min({textX.size(), Positions, size_t(std::max(textCount, 0))});
-    std::memcpy(block.TextX, textX.data(), positions * sizeof(int16_t));
+    if (positions) std::memcpy(block.TextX, textX.data(), positions * sizeof(int16_t));
     block.TextCount = static_cast<int16_t>(textCount);
 }
 

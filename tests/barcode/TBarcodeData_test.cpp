@@ -9,17 +9,17 @@ namespace {
 
 TEST(TBarcodeData, DefaultsOfANewRecord) {
     const TBarcodeData data;
-    EXPECT_EQ(data.Version, 8u);
-    EXPECT_EQ(data.BarID, 0);
+    EXPECT_EQ(+data.Version, 8u);
+    EXPECT_EQ(+data.BarID, 0);
     EXPECT_EQ(data.GetBarcodeName(), "Null barcode");
     EXPECT_EQ(data.AutoScale, 1);
     EXPECT_EQ(data.PrnDoIt, 1);
     EXPECT_EQ(data.MaskCharacter, '*');
     EXPECT_STREQ(data.Font.lfFaceName, "Arial");
-    EXPECT_EQ(data.Font.lfHeight, -12);
-    EXPECT_EQ(data.Font.lfWeight, 700);
-    EXPECT_EQ(data.SymbologyBlock, 0u);
-    EXPECT_EQ(data.NativeBlock, 0u);
+    EXPECT_EQ(+data.Font.lfHeight, -12);
+    EXPECT_EQ(+data.Font.lfWeight, 700);
+    EXPECT_EQ(+data.SymbologyBlock, 0u);
+    EXPECT_EQ(+data.NativeBlock, 0u);
     EXPECT_EQ(data.GetCustomCDName(), "");
     EXPECT_EQ(data.GetContentsMask(), "");
 }
@@ -41,8 +41,8 @@ TEST(TBarcodeData, CopiesOwnTheirBlocks) {
     original.SetContentsMask("(***) ***-****");
 
     auto copy = std::make_unique<TBarcodeData>(original);
-    ASSERT_NE(copy->SymbologyBlock, 0u);
-    EXPECT_NE(copy->SymbologyBlock, original.SymbologyBlock);
+    ASSERT_NE(+copy->SymbologyBlock, 0u);
+    EXPECT_NE(+copy->SymbologyBlock, +original.SymbologyBlock);
     EXPECT_EQ(GlobalSize(copy->SymbologyBlock), 717u);
     EXPECT_EQ(static_cast<uint8_t*>(GlobalLock(copy->SymbologyBlock))[716], 0x5A);
     GlobalUnlock(copy->SymbologyBlock);
@@ -55,7 +55,7 @@ TEST(TBarcodeData, CopiesOwnTheirBlocks) {
     TBarcodeData assigned;
     assigned.SetBarcodeName("Ean-8");
     assigned = original;
-    EXPECT_NE(assigned.SymbologyBlock, original.SymbologyBlock);
+    EXPECT_NE(+assigned.SymbologyBlock, +original.SymbologyBlock);
     EXPECT_EQ(assigned.GetBarcodeName(), "Null barcode");
 }
 
@@ -63,7 +63,7 @@ TEST(TBarcodeData, ABlockOfSizeZeroCopiesAsNone) {
     TBarcodeData original;
     original.NativeBlock = GlobalAlloc(GHND, 0);
     const TBarcodeData copy(original);
-    EXPECT_EQ(copy.NativeBlock, 0u);
+    EXPECT_EQ(+copy.NativeBlock, 0u);
 }
 
 }  // namespace

@@ -173,3 +173,26 @@ TEST_F(Itf14, FrameAndQuietZone) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine_test;
+
+class LongMask : public EngineTest {};
+
+TEST_F(LongMask, TextLongerThanTheBlocksSlotsStaysInBounds) {
+    // A mask of 250 placeholders makes a text far longer than the 52 (ITF-14: 16)
+    // positions and the add-on's 5 that the blocks hold.
+    for (auto [type, value] : {std::pair{5, "12345670"}, std::pair{36, "1540014128876"}, std::pair{17, "12345"}}) {
+        TBarcodeData data = Record(type);
+        data.PrnDoIt = 0;
+        data.SetContentsMask(std::string(250, '-') + "*");
+        ASSERT_EQ(Process(data, value, Dpi(300)).code, 0) << type;
+        const QImage image = Render(data, value, 300, 10);
+        EXPECT_FALSE(image.isNull());
+        auto object = GetVordBarServer()->CreateFromData(data);
+        EXPECT_GT(object->GetWidth(), 0);
+    }
+}
+
+}  // namespace

@@ -173,10 +173,10 @@ TEST_F(PrinterQuery, NativePrintingThroughTheEngine) {
     int size[2];
     ASSERT_EQ(bsVordProcessBarcode(&device, &printer, &ean, "978030640615", 12, &x, &y, size, 0), 0);
     EXPECT_EQ(ean.PrnDoIt, 1);
-    EXPECT_EQ(ean.PrinterDpi, 203);
+    EXPECT_EQ(+ean.PrinterDpi, 203);
     EXPECT_EQ(ean.PrintsNatively, 0) << "EAN/UPC are never marked as printed natively";
-    EXPECT_EQ(ean.HumanAlign, 2) << "the driver's right-aligned text";
-    ASSERT_NE(ean.NativeBlock, 0u);
+    EXPECT_EQ(+ean.HumanAlign, 2) << "the driver's right-aligned text";
+    ASSERT_NE(+ean.NativeBlock, 0u);
     {
         const auto* b = static_cast<const uint8_t*>(GlobalLock(ean.NativeBlock));
         EXPECT_EQ(GlobalSize(ean.NativeBlock), 30u + 13);

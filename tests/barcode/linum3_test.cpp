@@ -78,11 +78,11 @@ TEST(Linum3, BarcodeDefLimits) {
     TBarcodeLimits limits[BarcodeSlotCount];
     ReadBarcodeDef(BarcodeDefPath(dir.path()), limits);
     EXPECT_EQ(limits[13].Defined, 0);
-    EXPECT_EQ(limits[13].MinX, 0);
+    EXPECT_EQ(+limits[13].MinX, 0);
     EXPECT_EQ(limits[1].Defined, 1);
-    EXPECT_EQ(limits[1].MinX, 2719);
-    EXPECT_EQ(limits[1].MaxY, 0);
-    EXPECT_EQ(limits[46].Slot, 46);
+    EXPECT_EQ(+limits[1].MinX, 2719);
+    EXPECT_EQ(+limits[1].MaxY, 0);
+    EXPECT_EQ(+limits[46].Slot, 46);
     ReadBarcodeDef(BarcodeDefPath(dir.file("missing")), limits);
     EXPECT_EQ(limits[1].Defined, 0);
 }
@@ -111,14 +111,14 @@ TEST_F(Linum3Engine, NullBarcodeBecomesAnEan13) {
     TBarcodeData data;
     const Processed p = Process(data, "978030640615", Dpi(300));
     ASSERT_EQ(p.code, 0);
-    EXPECT_EQ(data.BarID, 1);
+    EXPECT_EQ(+data.BarID, 1);
     EXPECT_EQ(data.GetBarcodeName(), "Ean-13");
-    EXPECT_EQ(data.nDataLen, 12);
+    EXPECT_EQ(+data.nDataLen, 12);
     EXPECT_EQ(data.HasCheckDigit, 1);
     EXPECT_EQ(data.CheckDigitComputed, 1);
     EXPECT_EQ(data.HandleMask, 255);
     EXPECT_EQ(data.RotateFlag, 7);
-    EXPECT_EQ(data.Version, 8u);
+    EXPECT_EQ(+data.Version, 8u);
 }
 
 TEST_F(Linum3Engine, ProcessReportsTheSymbologysCode) {
@@ -142,10 +142,10 @@ TEST_F(Linum3Engine, SizesInWholeDotsAndAxisChoices) {
     ASSERT_EQ(p.code, 0);
     // 103 modules of 4 dots, and the bars with the eight-module text line.
     EXPECT_EQ(device.LabelToDevice(p.size.cx, true), 412);
-    EXPECT_EQ(p.x.StepUnit, 103);
-    EXPECT_EQ(p.y.StepUnit, 18 * 4);
+    EXPECT_EQ(+p.x.StepUnit, 103);
+    EXPECT_EQ(+p.y.StepUnit, 18 * 4);
     EXPECT_EQ(p.x.GetValues(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(p.y.MultipleCount, 0);
+    EXPECT_EQ(+p.y.MultipleCount, 0);
 
     TBarcodeData quiet = Record(1);
     quiet.QuietZone = 1;
@@ -177,7 +177,7 @@ TEST_F(Linum3Engine, NativeBlockStaysWithoutACachedPrinter) {
     data.NativeBlock = GlobalAlloc(GHND, 9);
     const HGLOBAL native = data.NativeBlock;
     ASSERT_EQ(Process(data, "978030640615", Dpi(300)).code, 0);
-    EXPECT_EQ(data.NativeBlock, native);
+    EXPECT_EQ(+data.NativeBlock, native);
 }
 
 TEST_F(Linum3Engine, InputFormats) {
@@ -188,8 +188,8 @@ TEST_F(Linum3Engine, InputFormats) {
     ASSERT_LE(count, 6);
     const int order[6] = {2001, 2003, 2004, 2005, 2007, 2006};
     for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(formats[i].FormatId, order[i]);
-        EXPECT_EQ(formats[i].Size, 52);
+        EXPECT_EQ(+formats[i].FormatId, order[i]);
+        EXPECT_EQ(+formats[i].Size, 52);
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(Linum3Engine, StandardSizes) {
     TBarcodeLimits limits;
     EXPECT_EQ(bsBarcodeStandard(&device, &data, "978030640615", 12, &limits), 0);
     EXPECT_EQ(limits.Defined, 1);
-    EXPECT_EQ(limits.Slot, 1);
+    EXPECT_EQ(+limits.Slot, 1);
     // One-dot modules are below 80 % of the nominal size, twelve-dot ones above 200 %.
     for (auto [modules, expected] : {std::pair{1, 1}, std::pair{12, 2}}) {
         TBarcodeData sized = data;

@@ -155,7 +155,7 @@ TEST_F(Streams, AShortStreamReachesTheCallerAndKeepsTheRecord) {
         } catch (const TXOwl& e) {
             EXPECT_EQ(e.TextId(), 10003);
         }
-        EXPECT_EQ(data.SymbologyBlock, before);
+        EXPECT_EQ(+data.SymbologyBlock, before);
     }
 }
 
