@@ -2,6 +2,7 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
+#include "TLinearSymbology.h"
 #include "TPrinterDriver.h"
 #include "code39_patterns.h"
 #include "custom_check_digit.h"
@@ -152,7 +153,7 @@ int TExtCode39::Validate(const char* text, int length) {
 }
 
 int TCode32::Validate(const char* text, int length) {
-    if (length != Code32Digits || strnlen(text, Code32Digits + 1) != Code32Digits) return 22;
+    if (length != Code32Digits || strnlen(text, Code32Digits) != Code32Digits) return 22;
     return AllDigits(text, length) ? 0 : 24;
 }
 
@@ -320,13 +321,7 @@ int TCode39::WriteData(TBarcodeData& data) {
     block.ModuleWidth = Narrow16(moduleWidth_);
     FillCommon<TCode39Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
     block.RatioIndex = Narrow16(ratioIndex_);
-    block.Width = Narrow16(width_);
-    block.Height = Narrow16(height_);
-    block.TextOriginX = Narrow16(textOriginX_);
-    block.TextOriginY = Narrow16(textOriginY_);
-    block.TextLineY = Narrow16(textLineY_);
-    block.BarHeightDevice = Narrow16(barHeightDevice_);
-    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
+    FillLayout(block, width_, height_, textOriginX_, textOriginY_, textLineY_, barHeightDevice_, barHeightDeviceSet_);
     block.Gap = static_cast<uint16_t>(gap_);
     data.FreeSymbologyBlock();
     data.SymbologyBlock = StoreBlock(block);
@@ -411,10 +406,13 @@ int TCode39::Load(TIO& io, TBarcodeData& data) {
     Long32 height;
     io.Read(version);
     block.Version = BlockVersion;
-    for (int16_t* flag : {&block.IncludeCD, &block.AutoCD, &block.CDInText, &block.Reserved, &block.Asterisks}) {
-        io.Read(value);
-        *flag = value;
-    }
+    short flags[5] = {};
+    for (short& flag : flags) io.Read(flag);
+    block.IncludeCD = flags[0];
+    block.AutoCD = flags[1];
+    block.CDInText = flags[2];
+    block.Reserved = flags[3];
+    block.Asterisks = flags[4];
     io.Read(height);
     block.BarHeight = height;
     io.Read(value);
@@ -431,11 +429,7 @@ int TCode39::Load(TIO& io, TBarcodeData& data) {
         io.Read(value);
         block.TextCount = value;
         io.Read(block.TextX, 52);  // the older layout kept 26 positions
-        for (int16_t* field : {&block.Width, &block.Height, &block.TextOriginX, &block.TextOriginY, &block.TextLineY,
-                               &block.BarHeightDevice, &block.BarHeightDeviceSet}) {
-            io.Read(value);
-            *field = value;
-        }
+        ReadOlderLayout(io, block);
     }
     block.Gap = 1;
     if (version >= FirstVersionWithGap) {

@@ -190,11 +190,14 @@ int TKixBarcode::WriteData(TBarcodeData& data) {
     block.ModuleWidth = static_cast<int16_t>(moduleWidth_);
     std::memcpy(block.Ascender, ascender_, sizeof ascender_);
     std::memcpy(block.Descender, descender_, sizeof descender_);
-    int16_t* layout[] = {&block.Width,          &block.Height,          &block.XOrigin,    &block.YOrigin,
-                         &block.AscenderHeight, &block.DescenderHeight, &block.FullHeight, &block.BarPositions};
-    const int values[] = {width_,          height_,          xOrigin_,    yOrigin_,
-                          ascenderHeight_, descenderHeight_, fullHeight_, barPositions_};
-    for (size_t i = 0; i < std::size(layout); ++i) *layout[i] = static_cast<int16_t>(values[i]);
+    block.Width = static_cast<int16_t>(width_);
+    block.Height = static_cast<int16_t>(height_);
+    block.XOrigin = static_cast<int16_t>(xOrigin_);
+    block.YOrigin = static_cast<int16_t>(yOrigin_);
+    block.AscenderHeight = static_cast<int16_t>(ascenderHeight_);
+    block.DescenderHeight = static_cast<int16_t>(descenderHeight_);
+    block.FullHeight = static_cast<int16_t>(fullHeight_);
+    block.BarPositions = static_cast<int16_t>(barPositions_);
     data.FreeSymbologyBlock();
     data.SymbologyBlock = StoreBlock(block);
     data.HasCheckDigit = 0;

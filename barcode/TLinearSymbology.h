@@ -34,6 +34,34 @@ struct TLinearBlock {
 };
 #pragma pack(pop)
 
+// The seven layout fields of these blocks that records before version 7 also stored
+// in the stream, after the text positions.
+template <class Block>
+void ReadOlderLayout(TIO& io, Block& block) {
+    short v[7] = {};
+    for (short& value : v) io.Read(value);
+    block.Width = v[0];
+    block.Height = v[1];
+    block.TextOriginX = v[2];
+    block.TextOriginY = v[3];
+    block.TextLineY = v[4];
+    block.BarHeightDevice = v[5];
+    block.BarHeightDeviceSet = v[6];
+}
+
+// The same fields from an object's values.
+template <class Block>
+void FillLayout(Block& block, int width, int height, int textOriginX, int textOriginY, int textLineY,
+                int barHeightDevice, int barHeightDeviceSet) {
+    block.Width = static_cast<int16_t>(width);
+    block.Height = static_cast<int16_t>(height);
+    block.TextOriginX = static_cast<int16_t>(textOriginX);
+    block.TextOriginY = static_cast<int16_t>(textOriginY);
+    block.TextLineY = static_cast<int16_t>(textLineY);
+    block.BarHeightDevice = static_cast<int16_t>(barHeightDevice);
+    block.BarHeightDeviceSet = static_cast<int16_t>(barHeightDeviceSet);
+}
+
 template <size_t PatternBytes, int16_t BlockVersion>
 class TLinearSymbology : public TI2of5Barcode {
 public:
@@ -51,11 +79,8 @@ public:
         block.ModuleWidth = static_cast<int16_t>(moduleWidth_);
         FillCommon<Block, PatternBytes, 52>(block, pattern_, moduleCount_, textX_, textCount_);
         block.RatioIndex = static_cast<int16_t>(ratioIndex_);
-        int16_t* layout[] = {&block.Width,    &block.Height,          &block.TextOriginX,       &block.TextOriginY,
-                             &block.TextLineY, &block.BarHeightDevice, &block.BarHeightDeviceSet};
-        const int values[] = {width_, height_, textOriginX_, textOriginY_, textLineY_, barHeightDevice_,
-                              barHeightDeviceSet_};
-        for (size_t i = 0; i < std::size(layout); ++i) *layout[i] = static_cast<int16_t>(values[i]);
+        FillLayout(block, width_, height_, textOriginX_, textOriginY_, textLineY_, barHeightDevice_,
+                   barHeightDeviceSet_);
         data.FreeSymbologyBlock();
         data.SymbologyBlock = StoreBlock(block);
         data.HasCheckDigit = includeCD_;
@@ -103,10 +128,12 @@ public:
         Long32 height;
         io.Read(value);  // the version, not used
         block.Version = BlockVersion;
-        for (int16_t* flag : {&block.IncludeCD, &block.AutoCD, &block.CDInText}) {
-            io.Read(value);
-            *flag = value;
-        }
+        io.Read(value);
+        block.IncludeCD = value;
+        io.Read(value);
+        block.AutoCD = value;
+        io.Read(value);
+        block.CDInText = value;
         io.Read(height);
         block.BarHeight = height;
         io.Read(value);
@@ -122,11 +149,7 @@ public:
             io.Read(value);
             block.TextCount = value;
             io.Read(block.TextX, 52);  // the older layout kept 26 positions
-            for (int16_t* field : {&block.Width, &block.Height, &block.TextOriginX, &block.TextOriginY,
-                                   &block.TextLineY, &block.BarHeightDevice, &block.BarHeightDeviceSet}) {
-                io.Read(value);
-                *field = value;
-            }
+            ReadOlderLayout(io, block);
         }
         HGLOBAL stored = StoreBlock(block);
         if (!stored) return -1;

@@ -181,7 +181,7 @@ int TPharmacodeBarcode::WriteData(TBarcodeData& data) {
     block.BarHeight = barHeight_;
     block.Columns = static_cast<int16_t>(columns_);
     block.Rows = static_cast<int16_t>(rows_);
-    std::memcpy(block.Pattern, pattern_.data(), std::min(pattern_.size(), sizeof block.Pattern));
+    if (!pattern_.empty()) std::memcpy(block.Pattern, pattern_.data(), std::min(pattern_.size(), sizeof block.Pattern));
     block.Width = static_cast<int16_t>(width_);
     block.Height = static_cast<int16_t>(height_);
     block.BarHeightDevice = static_cast<int16_t>(barHeightDevice_);

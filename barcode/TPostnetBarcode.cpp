@@ -101,7 +101,8 @@ char TPostnetBarcode::CalcCheckDigit(const char* digits, int length) {
 
 int TPostnetBarcode::Validate(const char* text, int length) {
     const int n = DigitCount();
-    const int stringLength = static_cast<int>(strnlen(text, size_t(std::max(length, 0)) + 1));
+    // The text's own length, never read beyond the given length.
+    const int stringLength = static_cast<int>(strnlen(text, size_t(std::max(length, 0))));
     if (autoCD_) {
         if (length != n - 1 || stringLength != n - 1) return 22;
     } else {
@@ -201,8 +202,8 @@ template <size_t N>
 int TPostnetBarcode::WriteBlock(TBarcodeData& data) {
     TPostnetBlock<N> block{};
     block.AutoCD = autoCD_;
-    std::memcpy(block.Tall, tall_.data(), std::min(tall_.size(), N));
-    std::memcpy(block.Bars, bars_.data(), std::min(bars_.size(), N));
+    if (!tall_.empty()) std::memcpy(block.Tall, tall_.data(), std::min(tall_.size(), N));
+    if (!bars_.empty()) std::memcpy(block.Bars, bars_.data(), std::min(bars_.size(), N));
     block.Width = static_cast<int16_t>(width_);
     block.Height = static_cast<int16_t>(height_);
     block.BarHeight = static_cast<int16_t>(barHeight_);
