@@ -178,10 +178,10 @@ TEST_F(Code39, Code32) {
     data.nDataLen = 20;
     auto stored = GetVordBarServer()->CreateFromData(data);
     stored->ToBarcodeData(data);
-    EXPECT_EQ(data.nHumanPos, 0);
-    EXPECT_EQ(data.nDataLen, 8);
-    EXPECT_EQ(data.IsFixedLenght, 1);
-    EXPECT_EQ(data.CheckDigitComputed, 1);
+    EXPECT_EQ(+data.nHumanPos, 0);
+    EXPECT_EQ(+data.nDataLen, 8);
+    EXPECT_EQ(+data.IsFixedLenght, 1);
+    EXPECT_EQ(+data.CheckDigitComputed, 1);
 }
 
 TEST_F(Code39, PlaceholderOfAVariable) {
@@ -218,9 +218,9 @@ TEST_F(Code39, BlockCarriesTheFlagsAndTheGap) {
     ASSERT_EQ(object->SetData("TEST", 4), 0);
     object->ToBarcodeData(data);
     EXPECT_EQ(GlobalSize(data.SymbologyBlock), 253u);
-    EXPECT_EQ(data.HasCheckDigit, 1);
-    EXPECT_EQ(data.CheckDigitComputed, 1);
-    EXPECT_EQ(data.FormatId, 2001);
+    EXPECT_EQ(+data.HasCheckDigit, 1);
+    EXPECT_EQ(+data.CheckDigitComputed, 1);
+    EXPECT_EQ(+data.FormatId, 2001);
 
     auto back = GetVordBarServer()->CreateFromData(data);
     auto& read = dynamic_cast<TCode39&>(*back);

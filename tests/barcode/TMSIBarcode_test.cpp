@@ -96,9 +96,9 @@ TEST_F(MSI, EncodesTheDigitsAndTheirCheckDigit) {
 
 TEST_F(MSI, DefaultsAndBlock) {
     TBarcodeData data = Record(30);
-    EXPECT_EQ(data.nDataLen, 50);
-    EXPECT_EQ(data.nHumanPos, 1);
-    EXPECT_EQ(data.FormatId, 1);
+    EXPECT_EQ(+data.nDataLen, 50);
+    EXPECT_EQ(+data.nHumanPos, 1);
+    EXPECT_EQ(+data.FormatId, 1);
     EXPECT_EQ(GlobalSize(data.SymbologyBlock), 343u);
     auto object = GetVordBarServer()->CreateFromData(data);
     auto& msi = dynamic_cast<TMSIBarcode&>(*object);
@@ -109,8 +109,8 @@ TEST_F(MSI, DefaultsAndBlock) {
     const std::string fortyNine(49, '9');
     ASSERT_EQ(object->SetData((fortyNine.substr(0, 48) + MSIMod10(fortyNine.data(), 48)).data(), 49), 0);
     object->ToBarcodeData(data);
-    EXPECT_EQ(data.HasCheckDigit, 1);
-    EXPECT_EQ(data.CheckDigitComputed, 0);
+    EXPECT_EQ(+data.HasCheckDigit, 1);
+    EXPECT_EQ(+data.CheckDigitComputed, 0);
     auto back = GetVordBarServer()->CreateFromData(data);
     auto& read = dynamic_cast<TMSIBarcode&>(*back);
     EXPECT_TRUE(read.GetIncludeCheckDigit());
@@ -207,7 +207,7 @@ TEST_F(Codabar, FormatAndNativePrinting) {
     EXPECT_TRUE(object->CanPrintNatively());
     object->SetCheckDigitFlags(true, true, false);
     EXPECT_FALSE(object->CanPrintNatively());
-    EXPECT_EQ(Record(10).FormatId, 2007);
+    EXPECT_EQ(+Record(10).FormatId, 2007);
 }
 
 // Named algorithms for MSI and Codabar.

@@ -85,10 +85,10 @@ TEST_F(Pharmacode, SizeAndQuietZones) {
         // 22 modules of 8 dots, and ten modules on each side with quiet zones.
         EXPECT_EQ(dots.cx, 22 * 8 + (quiet ? 2 * 80 : 0));
         EXPECT_EQ(dots.cy, 236);  // 20 mm
-        EXPECT_EQ(p.x.StepUnit, 22 + (quiet ? 20 : 0));  // the engine counts the quiet zones in
+        EXPECT_EQ(+p.x.StepUnit, 22 + (quiet ? 20 : 0));  // the engine counts the quiet zones in
         EXPECT_EQ(p.x.GetValues().size(), 24u);
-        EXPECT_EQ(p.y.StepUnit, 2);
-        EXPECT_EQ(data.QuietZoneSizeX, quiet ? 80 : 0);
+        EXPECT_EQ(+p.y.StepUnit, 2);
+        EXPECT_EQ(+data.QuietZoneSizeX, quiet ? 80 : 0);
     }
 }
 

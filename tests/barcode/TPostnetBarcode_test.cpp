@@ -115,17 +115,17 @@ TEST_F(Postnet, SizesAndTheDigitsOfEachType) {
             // The size of the symbol at 200 dots per inch, 0.005 inch per column.
             EXPECT_NEAR(p.size.cx, c.columns * 12.7, 1.0) << dpi;
             EXPECT_NEAR(p.size.cy, 25 * 12.7, 1.0) << dpi;
-            EXPECT_EQ(p.x.StepUnit, c.columns);
-            EXPECT_EQ(p.x.MaxValue, c.columns);
+            EXPECT_EQ(+p.x.StepUnit, c.columns);
+            EXPECT_EQ(+p.x.MaxValue, c.columns);
             EXPECT_EQ(p.x.GetValues(), std::vector<int32_t>{1});
-            EXPECT_EQ(p.y.StepUnit, 26);
+            EXPECT_EQ(+p.y.StepUnit, 26);
         }
         TBarcodeData data = Record(c.type);
         const QImage image = Render(data, c.text, 300, Margin);
         const std::string bars = PostnetBars(image);
         EXPECT_EQ(bars.size(), size_t((c.columns - 14) / 10 + 2));
     }
-    EXPECT_EQ(Record(16).nDataLen, 5);
+    EXPECT_EQ(+Record(16).nDataLen, 5);
     auto postnet62 = GetVordBarServer()->CreateBarcode(16);
     postnet62->SetSampleData();
     EXPECT_EQ(postnet62->GetDataText(), "012345678905");
@@ -170,7 +170,7 @@ TEST_F(Postnet, QuietZonesWidenTheSymbol) {
     quiet.QuietZone = 1;
     const Processed a = Process(plain, "12345", device), b = Process(quiet, "12345", device);
     EXPECT_EQ(device.LabelToDevice(b.size.cx, true) - device.LabelToDevice(a.size.cx, true), 20);
-    EXPECT_EQ(quiet.QuietZoneSizeX, 10);
+    EXPECT_EQ(+quiet.QuietZoneSizeX, 10);
     const QImage image = Render(quiet, "12345", 200, 0);
     int first = 0;
     while (first < image.width() && !Dark(image, first, LowestDarkRow(image))) ++first;
@@ -185,8 +185,8 @@ TEST_F(Postnet, BlocksAndStream) {
         object->SetSampleData();
         object->ToBarcodeData(data);
         EXPECT_EQ(GlobalSize(data.SymbologyBlock), size);
-        EXPECT_EQ(data.HasCheckDigit, 1);
-        EXPECT_EQ(data.CheckDigitComputed, 0);
+        EXPECT_EQ(+data.HasCheckDigit, 1);
+        EXPECT_EQ(+data.CheckDigitComputed, 0);
         auto back = GetVordBarServer()->CreateFromData(data);
         const auto& read = dynamic_cast<TPostnetBarcode&>(*back);
         EXPECT_FALSE(read.GetAutoCheckDigit());
@@ -196,7 +196,7 @@ TEST_F(Postnet, BlocksAndStream) {
         EXPECT_EQ(saved, std::string("\x01\x00\x00\x00", 4));
         TBarcodeData loaded = Record(type);
         ASSERT_EQ(LoadStream(saved, loaded), 0);
-        EXPECT_EQ(loaded.CheckDigitComputed, 0);
+        EXPECT_EQ(+loaded.CheckDigitComputed, 0);
         EXPECT_EQ(GlobalSize(loaded.SymbologyBlock), size);
     }
 }
@@ -260,9 +260,9 @@ TEST_F(Kix, SizingBlockAndStream) {
     TBarcodeData data = Record(35);
     const Processed p = Process(data, "1234AB", device);
     ASSERT_EQ(p.code, 0);
-    EXPECT_EQ(p.x.StepUnit, 48);
-    EXPECT_EQ(p.y.StepUnit, 10);
-    EXPECT_EQ(data.FormatId, 2);
+    EXPECT_EQ(+p.x.StepUnit, 48);
+    EXPECT_EQ(+p.y.StepUnit, 10);
+    EXPECT_EQ(+data.FormatId, 2);
     EXPECT_EQ(GlobalSize(data.SymbologyBlock), 314u);
     auto object = GetVordBarServer()->CreateFromData(data);
     const auto& kix = dynamic_cast<TKixBarcode&>(*object);

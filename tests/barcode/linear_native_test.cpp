@@ -102,7 +102,7 @@ TEST_F(NativeBlocks, CodeThirtyNineFamily) {
     EXPECT_EQ(Word(b, 21), 3) << "the gap";
     EXPECT_EQ(Word(b, 27), 4);
     EXPECT_EQ(Text(b, 29, 4), "TEST") << "the printer adds the start and stop characters";
-    EXPECT_EQ(data.PrintsNatively, 1);
+    EXPECT_EQ(+data.PrintsNatively, 1);
     // The driver frames the text itself: the text loses its asterisks.
     auto again = GetVordBarServer()->CreateFromData(data);
     again->MakeHumanText("TEST", 4);
@@ -136,7 +136,7 @@ TEST_F(NativeBlocks, HeaderFormsByDriverVersion) {
     EXPECT_EQ(b[6], 1);  // 1:3
     EXPECT_EQ(b[7], 3);
     EXPECT_EQ(Text(b, 19, 5), "12345");
-    EXPECT_EQ(msi.PrintsNatively, 1);
+    EXPECT_EQ(+msi.PrintsNatively, 1);
 
     TBarcodeData codabar = Record(10);
     auto object = GetVordBarServer()->CreateFromData(codabar);
@@ -145,7 +145,7 @@ TEST_F(NativeBlocks, HeaderFormsByDriverVersion) {
     b = NativeOf(codabar, "A123B");
     EXPECT_EQ(Word(b, 2), 10);
     EXPECT_EQ(Text(b, 19, 6), "A1239B");
-    EXPECT_EQ(codabar.PrintsNatively, 0) << "not with a check digit";
+    EXPECT_EQ(+codabar.PrintsNatively, 0) << "not with a check digit";
 }
 
 TEST_F(NativeBlocks, PharmacodePostnetAndKix) {
@@ -159,7 +159,7 @@ TEST_F(NativeBlocks, PharmacodePostnetAndKix) {
     EXPECT_EQ(b[10], 8);
     EXPECT_EQ(Word(b, 21), 1) << "the track mode";
     EXPECT_EQ(Text(b, 29, 2), "91");
-    EXPECT_EQ(pharma.PrintsNatively, 1);
+    EXPECT_EQ(+pharma.PrintsNatively, 1);
 
     for (int type : {13, 16}) {
         TBarcodeData postnet = Record(type);
@@ -171,7 +171,7 @@ TEST_F(NativeBlocks, PharmacodePostnetAndKix) {
         EXPECT_EQ(b[10], 1);
         EXPECT_EQ(Word(b, 27), int(text.size()) + 1);
         EXPECT_EQ(Text(b, 29, text.size()), text);
-        EXPECT_EQ(postnet.PrintsNatively, 0);
+        EXPECT_EQ(+postnet.PrintsNatively, 0);
     }
 
     TBarcodeData kix = Record(35);

@@ -78,7 +78,7 @@ TEST_F(LinearStreams, CheckDigitFlagsRatioAndGapTravel) {
     EXPECT_TRUE(read.GetIncludeCheckDigit());
     EXPECT_FALSE(read.GetAutoCheckDigit());
     EXPECT_TRUE(read.GetCheckDigitInText());
-    EXPECT_EQ(loaded.HasCheckDigit, 1);
+    EXPECT_EQ(+loaded.HasCheckDigit, 1);
 }
 
 TEST_F(LinearStreams, CodeThirtyNineGapDefaults) {

@@ -77,7 +77,7 @@ TEST_F(LinearXfer, PharmacodePostnetAndKix) {
     EXPECT_FALSE(dynamic_cast<TPostnetBarcode&>(*postnet).GetAutoCheckDigit());
     TBarcodeData data;
     postnet->ToBarcodeData(data);
-    EXPECT_EQ(data.nDataLen, 12) << "eleven digits and the check digit, typed";
+    EXPECT_EQ(+data.nDataLen, 12) << "eleven digits and the check digit, typed";
 
     BarDialogXfer kixXfer;
     auto kix = ThroughTheDialog<TKixBarcode>(35, [](TKixBarcode&) {}, kixXfer);
