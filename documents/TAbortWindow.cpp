@@ -1,0 +1,32 @@
+#include "TAbortWindow.h"
+
+#include "platform/codepage.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TAbortWindow::TAbortWindow(QWidget* parent, const std::string& jobTitle, std::function<void()> onAbort)
+    : QDialog(parent), page_(new QLabel(this)) {
+    setWindowTitle(platform::AnsiToUnicode(jobTitle));
+    setModal(false);
+    page_->setObjectName("104");
+    auto* stop = new QPushButton(tr("Cancel"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(platform::AnsiToUnicode(jobTitle), this));
+    layout->addWidget(page_);
+    layout->addWidget(stop);
+    connect(stop, &QPushButton::clicked, this, [this, onAbort = std::move(onAbort)] {
+        onAbort();
+        hide();
+    });
+}
+
+void TAbortWindow::ShowPage(int page) {
+    page_->setText(tr("Printing page %1").arg(page));
+    // The job runs on this thread: let the window paint and take the Cancel click.
+    QApplication::processEvents();
+}
+
+QString TAbortWindow::PageText() const { return page_->text(); }

@@ -1,0 +1,209 @@
+#include "TVordBasePrinter.h"
+
+#include "TAbortWindow.h"
+#include "TPrintSetupDialog.h"
+
+#include "platform/TPrintDC.h"
+#include "platform/gdi.h"
+#include "platform/message_service.h"
+#include "platform/print_dc.h"
+#include "platform/printers.h"
+#include "platform/profile.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr int SP_APPABORT = -2, SP_USERABORT = -3, SP_OUTOFDISK = -4, SP_OUTOFMEMORY = -5;
+
+// What a failed job's error word says, when no text was kept for it. The word is
+// taken with its not-reported bit, so that a reported failure reads the same.
+std::string errorTextOf(int error) {
+    switch (error | SP_NOTREPORTED) {
+        case SP_APPABORT: return "The print job was stopped by the program.";
+        case SP_USERABORT: return "The print job was stopped.";
+        case SP_OUTOFDISK: return "There is not enough disk space to print.";
+        case SP_OUTOFMEMORY: return "There is not enough memory to print.";
+        default: return "The printer could not print the job.";
+    }
+}
+
+// The parent cannot be used while a job prints on it.
+class DisabledWhilePrinting {
+public:
+    explicit DisabledWhilePrinting(QWidget* parent) : parent_(parent) {
+        if (parent_) parent_->setEnabled(false);
+    }
+    ~DisabledWhilePrinting() {
+        if (parent_) parent_->setEnabled(true);
+    }
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace
+
+TPrintDC* TVordBasePrinter::UserAbortDC = nullptr;
+
+void InitVPrinter() { platform::RefreshPrinters(); }
+
+TVordBasePrinter::TVordBasePrinter() {
+    Job.Error = 0;
+    TVordBasePrinter::GetDefaultPrinter();
+}
+
+TVordBasePrinter::~TVordBasePrinter() = default;
+
+void TVordBasePrinter::ClearDevice() {
+    Data.ClearDevNames();
+    Data.ClearDevMode();
+}
+
+int TVordBasePrinter::Setup(QWidget* parent) {
+    Data.Flags |= PD_PRINTSETUP;
+    const int result = ExecPrintDialog(parent);
+    Data.Flags &= ~PD_PRINTSETUP;
+    return result;
+}
+
+bool TVordBasePrinter::Print(QWidget* parent, TPrintout& printout, bool prompt, bool showAbortWindow) {
+    if (prompt && ExecPrintDialog(parent) != platform::IDOK) return false;
+    Job = TPrintJobState();
+    std::string jobOutput;
+    bool madeName = false;
+    std::unique_ptr<TPrintDC> dc = MakeJobDC(printout.GetTitle(), jobOutput, madeName);
+    if (!dc) {
+        Job.Error = SP_ERROR;
+        FinishJob(parent, printout, nullptr, false, jobOutput);
+        return false;
+    }
+    SetPageSizes(*dc);
+    CalcBandingFlags(*dc);
+    if (showAbortWindow) CreateAbortWindow(parent, printout);
+    {
+        DisabledWhilePrinting disabled(parent);
+        const TPageShown shown = [this](int page) {
+            if (AbortWindow) AbortWindow->ShowPage(page);
+        };
+        PrintJob(printout, *dc, Job, PageSize, jobOutput, shown);
+    }
+    FinishJob(parent, printout, dc.get(), madeName, jobOutput);
+    return Job.Error > 0 && !Job.Abort;
+}
+
+void TVordBasePrinter::ReportError(QWidget*, TPrintout& printout) {
+    const std::string text = ErrorText.empty() ? errorTextOf(Job.Error) : ErrorText;
+    platform::MessageBox(text, printout.GetTitle(), platform::MB_OK | platform::MB_ICONHAND);
+    // Reported now: the bit that asked for it goes.
+    if (Job.Error < 0) Job.Error &= ~SP_NOTREPORTED;
+}
+
+void TVordBasePrinter::SetAbort() { Job.Abort = true; }
+
+void TVordBasePrinter::SetCopies(int copies) { Job.Copies = copies; }
+
+void TVordBasePrinter::SetSplitJob(bool split, int count) {
+    SplitJob = split;
+    SplitCount = count;
+}
+
+void TVordBasePrinter::SetOwnDriver(bool ownDriver) { OwnDriver = ownDriver; }
+
+bool TVordBasePrinter::IsOwnDriver() { return OwnDriver; }
+
+void TVordBasePrinter::SetOutputName(const char* name) {
+    OutputName = name ? std::string(name).substr(0, kMaxOutputName) : std::string();
+}
+
+void TVordBasePrinter::HideAbortWindow() {
+    if (AbortWindow) AbortWindow->hide();
+}
+
+void TVordBasePrinter::ShowAbortWindow() {
+    if (AbortWindow) AbortWindow->show();
+}
+
+void TVordBasePrinter::GetDefaultPrinter() {
+    platform::EnsurePrinterProfile();
+    char device[256];
+    GetProfileString("windows", "device", "", device, sizeof device);
+    std::string name, driver, port;
+    if (!platform::SplitPrinterEntry(device, name, driver, port) || name.empty()) {
+        Data.Error = PDERR_NODEFAULTPRN;
+        Job.Error = static_cast<int>(PDERR_NODEFAULTPRN);
+        return;
+    }
+    SetPrinter(driver.c_str(), name.c_str(), port.c_str());
+}
+
+void TVordBasePrinter::SetPrinter(const char* driver, const char* device, const char* port) {
+    Data.SetDevNames(driver ? driver : "", device ? device : "", port ? port : "");
+    const auto settings = platform::DefaultDevMode(device ? device : "");
+    if (settings)
+        Data.SetDevMode(settings->Bytes().data(), settings->TotalSize());
+    else
+        Data.ClearDevMode();
+}
+
+int TVordBasePrinter::ExecPrintDialog(QWidget* parent) {
+    // Nobody to ask: the dialog takes its default answer and changes nothing.
+    if (platform::IsUnattended()) return platform::IDOK;
+    TPrintSetupDialog dialog(parent, Data);
+    return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+}
+
+int TVordBasePrinter::ExecPageSetupDialog(QWidget* parent) {
+    Data.Flags |= PD_PRINTSETUP;
+    const int result = ExecPrintDialog(parent);
+    Data.Flags &= ~PD_PRINTSETUP;
+    return result;
+}
+
+TAbortWindow* TVordBasePrinter::CreateAbortWindow(QWidget* parent, TPrintout& printout) {
+    DestroyAbortWindow();
+    if (platform::IsUnattended()) return nullptr;
+    AbortWindow = std::make_unique<TAbortWindow>(parent, printout.GetTitle(), [this, &printout] {
+        UserAbortDC = printout.GetPrintDC();
+        SetAbort();
+    });
+    AbortWindow->show();
+    return AbortWindow.get();
+}
+
+void TVordBasePrinter::SetPageSizes(const TPrintDC& dc) {
+    PageSize = TSize(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+}
+
+void TVordBasePrinter::CalcBandingFlags(TPrintDC&) {
+    PageFlags = pfBoth;
+    BandRect = TRect(0, 0, PageSize.cx, PageSize.cy);
+}
+
+std::unique_ptr<TPrintDC> TVordBasePrinter::MakeJobDC(const std::string& jobTitle, std::string& jobOutput,
+                                                      bool& madeName) {
+    const DEVMODE* devMode = Data.GetDevMode();
+    platform::PrintTarget target;
+    auto dc = platform::CreatePrintDC(Data.GetDriverName(), Data.GetDeviceName(), Data.GetOutputName(), devMode,
+                                      OutputName, jobTitle, &target);
+    jobOutput = target.file;
+    madeName = target.madeName;
+    return dc;
+}
+
+void TVordBasePrinter::FinishJob(QWidget* parent, TPrintout& printout, TPrintDC* dc, bool madeName,
+                                 const std::string& jobOutput) {
+    DestroyAbortWindow();
+    if (dc && UserAbortDC == dc) UserAbortDC = nullptr;
+    if (Job.Error > 0 && !Job.Abort && madeName) {
+        platform::PrintTarget target;
+        target.kind = platform::PrintTarget::Kind::PdfFile;
+        target.file = jobOutput;
+        target.madeName = true;
+        platform::AnnouncePrintTarget(target);
+    }
+    if (Job.Error < 0 && (Job.Error & SP_NOTREPORTED)) ReportError(parent, printout);
+    ErrorText.clear();
+}
+
+void TVordBasePrinter::DestroyAbortWindow() { AbortWindow.reset(); }

@@ -1,0 +1,1069 @@
+#include "TDC.h"
+
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRawFont>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "codepage.h"
+
+struct TDC::TRealizedFont {
+    QRawFont Raw;            // at the device size, not stretched
+    double Em = 0;           // character height in device dots
+    double StretchX = 1;     // the record's width against the font's own average width
+    double Angle = 0;        // degrees, counter-clockwise
+    bool Underline = false;
+    bool StrikeOut = false;
+    bool FixedPitch = false;
+};
+
+struct TDC::TFontCache {
+    LOGFONT Font{};
+    double ScaleX = 0;
+    double ScaleY = 0;
+    int DpiY = 0;
+    std::optional<TRealizedFont> Realized;
+};
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+// How far short of their far edges placed images end, in device dots.
+constexpr double kImageInset = 1.0 / 64;
+
+QColor ToQColor(TColor color) {
+    return QColor(color.Red(), color.Green(), color.Blue());
+}
+
+// The pen and brush mix of SetROP2; none for R2_NOP, which draws nothing.
+std::optional<QPainter::CompositionMode> MixMode(int rop2) {
+    using C = QPainter::CompositionMode;
+    switch (rop2) {
+    case R2_BLACK:
+        return C::RasterOp_ClearDestination;
+    case R2_NOTMERGEPEN:
+        return C::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN:
+        return C::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN:
+        return C::RasterOp_NotSource;
+    case R2_MASKPENNOT:
+        return C::RasterOp_SourceAndNotDestination;
+    case R2_NOT:
+        return C::RasterOp_NotDestination;
+    case R2_XORPEN:
+        return C::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN:
+        return C::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN:
+        return C::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN:
+        return C::RasterOp_NotSourceXorDestination;
+    case R2_NOP:
+        return std::nullopt;
+    case R2_MERGENOTPEN:
+        return C::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT:
+        return C::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN:
+        return C::RasterOp_SourceOrDestination;
+    case R2_WHITE:
+        return C::RasterOp_SetDestination;
+    default:
+        return C::CompositionMode_SourceOver;
+    }
+}
+
+// What a block transfer reads (source bitmap, brush, neither) and how it mixes.
+struct TBlitOp {
+    enum { None, Source, Pattern } Input;
+    QPainter::CompositionMode Mode;
+};
+
+std::optional<TBlitOp> BlitOp(uint32_t rop) {
+    using C = QPainter::CompositionMode;
+    switch (rop) {
+    case SRCCOPY:
+        return TBlitOp{TBlitOp::Source, C::CompositionMode_SourceOver};
+    case SRCPAINT:
+        return TBlitOp{TBlitOp::Source, C::RasterOp_SourceOrDestination};
+    case SRCAND:
+        return TBlitOp{TBlitOp::Source, C::RasterOp_SourceAndDestination};
+    case SRCINVERT:
+        return TBlitOp{TBlitOp::Source, C::RasterOp_SourceXorDestination};
+    case SRCERASE:
+        return TBlitOp{TBlitOp::Source, C::RasterOp_SourceAndNotDestination};
+    case NOTSRCCOPY:
+        return TBlitOp{TBlitOp::Source, C::RasterOp_NotSource};
+    case NOTSRCERASE:
+        return TBlitOp{TBlitOp::Source, C::RasterOp_NotSourceAndNotDestination};
+    case MERGEPAINT:
+        return TBlitOp{TBlitOp::Source, C::RasterOp_NotSourceOrDestination};
+    case PATCOPY:
+        return TBlitOp{TBlitOp::Pattern, C::CompositionMode_SourceOver};
+    case PATINVERT:
+        return TBlitOp{TBlitOp::Pattern, C::RasterOp_SourceXorDestination};
+    case DSTINVERT:
+        return TBlitOp{TBlitOp::None, C::RasterOp_NotDestination};
+    case BLACKNESS:
+        return TBlitOp{TBlitOp::None, C::RasterOp_ClearDestination};
+    case WHITENESS:
+        return TBlitOp{TBlitOp::None, C::RasterOp_SetDestination};
+    default:
+        return std::nullopt;
+    }
+}
+
+Qt::BrushStyle HatchStyle(int hatch) {
+    switch (hatch) {
+    case HS_VERTICAL:
+        return Qt::VerPattern;
+    case HS_FDIAGONAL:
+        return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+        return Qt::BDiagPattern;
+    case HS_CROSS:
+        return Qt::CrossPattern;
+    case HS_DIAGCROSS:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::HorPattern;
+    }
+}
+
+// Paints a brush's area; hatches in the opaque background mode get the background
+// colour between their lines first.
+void FillWithBrush(QPainter& painter, const QPainterPath& area, const TBrush& brush, bool opaque, QColor background) {
+    switch (brush.GetStyle()) {
+    case BS_NULL:
+        return;
+    case BS_HATCHED:
+        if (opaque) {
+            painter.fillPath(area, background);
+        }
+        painter.fillPath(area, QBrush(ToQColor(brush.GetColor()), HatchStyle(brush.GetHatch())));
+        return;
+    case BS_PATTERN:
+        painter.fillPath(area, QBrush(brush.GetPattern()));
+        return;
+    default:
+        painter.fillPath(area, ToQColor(brush.GetColor()));
+        return;
+    }
+}
+
+QVector<qreal> DashPattern(int style) {
+    switch (style) {
+    case PS_DASH:
+        return {18, 6};
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
+    }
+}
+
+// The outline of a pen's stroke along `path`, so that pen and brush never cover the
+// same dot twice (which matters for the exclusive-or mixes).
+QPainterPath StrokeOutline(const QPainterPath& path, int width, int style, Qt::PenCapStyle cap) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(cap);
+    stroker.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    // Wide pens are always solid, as on the original devices.
+    if (width <= 1 && style != PS_SOLID && style != PS_INSIDEFRAME) {
+        stroker.setDashPattern(DashPattern(style));
+    }
+    return stroker.createStroke(path);
+}
+
+// Draws `image` stretched over `target`, a hair short of its far edges: renderers
+// widen an image that ends exactly on a dot's edge by that dot.
+void PlaceImage(QPainter& painter, const QRect& target, const QImage& image) {
+    painter.drawImage(QRectF(target.topLeft(), QSizeF(target.size()) - QSizeF(kImageInset, kImageInset)), image);
+}
+
+QPointF Centre(QPoint p) {
+    return QPointF(p.x() + 0.5, p.y() + 0.5);
+}
+
+}  // namespace
+
+TDC::TDC(QImage& image)
+    : target_(TTarget::Image), fontCache_(std::make_unique<TFontCache>()), image_(&image) {
+    if (image.format() != QImage::Format_RGB32) {
+        image.convertTo(QImage::Format_RGB32);
+    }
+    const auto dpi = [](int dotsPerMetre) {
+        return dotsPerMetre > 0 ? int(std::lround(dotsPerMetre * kMetresPerInch)) : 96;
+    };
+    info_.DpiX = dpi(image.dotsPerMeterX());
+    info_.DpiY = dpi(image.dotsPerMeterY());
+    info_.Paper = image.size();
+    info_.Printable = image.rect();
+    painter_.begin(&image);
+}
+
+TDC::TDC(TTarget target, const TDeviceInfo& info)
+    : target_(target), info_(info), fontCache_(std::make_unique<TFontCache>()) {}
+
+TDC::~TDC() {
+    if (painter_.isActive()) {
+        painter_.end();
+    }
+}
+
+// ---- state ----
+
+int TDC::SaveDC() {
+    saved_.push_back(state_);
+    return int(saved_.size());
+}
+
+bool TDC::RestoreDC(int saved) {
+    const int level = saved < 0 ? int(saved_.size()) + saved + 1 : saved;
+    if (level < 1 || level > int(saved_.size())) {
+        return false;
+    }
+    state_ = saved_[size_t(level - 1)];
+    saved_.resize(size_t(level - 1));
+    return true;
+}
+
+TPen TDC::SelectObject(const TPen& pen) {
+    return std::exchange(state_.Pen, pen);
+}
+
+TBrush TDC::SelectObject(const TBrush& brush) {
+    return std::exchange(state_.Brush, brush);
+}
+
+TFont TDC::SelectObject(const TFont& font) {
+    return std::exchange(state_.Font, font);
+}
+
+void TDC::SelectStockObject(int index) {
+    if (index >= WHITE_PEN && index <= NULL_PEN) {
+        state_.Pen = TPen::Stock(index);
+    } else if (index >= WHITE_BRUSH && index <= NULL_BRUSH) {
+        state_.Brush = TBrush::Stock(index);
+    } else if (index >= ANSI_VAR_FONT && index <= DEFAULT_GUI_FONT) {
+        state_.Font = TFont::Stock();
+    }
+}
+
+void TDC::RestorePen() {
+    state_.Pen = TPen();
+}
+
+void TDC::RestoreBrush() {
+    state_.Brush = TBrush();
+}
+
+void TDC::RestoreFont() {
+    state_.Font = TFont::Stock();
+}
+
+void TDC::RestoreObjects() {
+    RestorePen();
+    RestoreBrush();
+    RestoreFont();
+}
+
+TColor TDC::SetTextColor(TColor color) {
+    return std::exchange(state_.TextColor, color);
+}
+
+TColor TDC::SetBkColor(TColor color) {
+    return std::exchange(state_.BkColor, color);
+}
+
+int TDC::SetBkMode(int mode) {
+    if (mode != TRANSPARENT && mode != OPAQUE) {
+        return 0;
+    }
+    return std::exchange(state_.BkMode, mode);
+}
+
+int TDC::SetROP2(int mode) {
+    if (mode < R2_BLACK || mode > R2_WHITE) {
+        return 0;
+    }
+    return std::exchange(state_.Rop2, mode);
+}
+
+unsigned TDC::SetTextAlign(unsigned flags) {
+    return std::exchange(state_.TextAlign, flags);
+}
+
+int TDC::SetTextCharacterExtra(int extra) {
+    return std::exchange(state_.CharExtra, extra);
+}
+
+// ---- mapping ----
+
+int TDC::SetMapMode(int mode) {
+    if (mode != MM_TEXT && mode != MM_ANISOTROPIC) {
+        return 0;
+    }
+    if (mode == MM_TEXT) {
+        state_.WindowExt = TSize(1, 1);
+        state_.ViewportExt = TSize(1, 1);
+    }
+    return std::exchange(state_.MapMode, mode);
+}
+
+TSize TDC::SetWindowExt(const TSize& extent) {
+    const TSize old = state_.WindowExt;
+    if (state_.MapMode == MM_ANISOTROPIC && extent.cx != 0 && extent.cy != 0) {
+        state_.WindowExt = extent;
+    }
+    return old;
+}
+
+TSize TDC::SetViewportExt(const TSize& extent) {
+    const TSize old = state_.ViewportExt;
+    if (state_.MapMode == MM_ANISOTROPIC && extent.cx != 0 && extent.cy != 0) {
+        state_.ViewportExt = extent;
+    }
+    return old;
+}
+
+TPoint TDC::SetWindowOrg(const TPoint& origin) {
+    return std::exchange(state_.WindowOrg, origin);
+}
+
+TPoint TDC::SetViewportOrg(const TPoint& origin) {
+    return std::exchange(state_.ViewportOrg, origin);
+}
+
+TPoint TDC::OffsetWindowOrg(int dx, int dy) {
+    return SetWindowOrg(state_.WindowOrg.OffsetBy(dx, dy));
+}
+
+TPoint TDC::OffsetViewportOrg(int dx, int dy) {
+    return SetViewportOrg(state_.ViewportOrg.OffsetBy(dx, dy));
+}
+
+double TDC::ScaleX() const {
+    return double(state_.ViewportExt.cx) / double(state_.WindowExt.cx);
+}
+
+double TDC::ScaleY() const {
+    return double(state_.ViewportExt.cy) / double(state_.WindowExt.cy);
+}
+
+QPointF TDC::ToDevice(int x, int y) const {
+    return QPointF((double(x) - state_.WindowOrg.x) * ScaleX() + state_.ViewportOrg.x,
+                   (double(y) - state_.WindowOrg.y) * ScaleY() + state_.ViewportOrg.y);
+}
+
+QPoint TDC::ToDevicePoint(int x, int y) const {
+    const QPointF p = ToDevice(x, y);
+    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+}
+
+QRect TDC::ToDeviceRect(int left, int top, int right, int bottom, bool* mirroredX, bool* mirroredY) const {
+    const QPoint a = ToDevicePoint(left, top);
+    const QPoint b = ToDevicePoint(right, bottom);
+    if (mirroredX) {
+        *mirroredX = b.x() < a.x();
+    }
+    if (mirroredY) {
+        *mirroredY = b.y() < a.y();
+    }
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+}
+
+void TDC::LPtoDP(TPoint* points, int count) const {
+    for (int i = 0; i < count; ++i) {
+        const QPoint p = ToDevicePoint(points[i].x, points[i].y);
+        points[i] = TPoint(p.x(), p.y());
+    }
+}
+
+void TDC::DPtoLP(TPoint* points, int count) const {
+    for (int i = 0; i < count; ++i) {
+        const double x = (double(points[i].x) - state_.ViewportOrg.x) / ScaleX() + state_.WindowOrg.x;
+        const double y = (double(points[i].y) - state_.ViewportOrg.y) / ScaleY() + state_.WindowOrg.y;
+        points[i] = TPoint(int32_t(std::lround(x)), int32_t(std::lround(y)));
+    }
+}
+
+// ---- clipping ----
+
+QRect TDC::Surface() const {
+    return QRect(QPoint(0, 0), info_.Printable.size());
+}
+
+int TDC::IntersectClipRect(const TRect& rect) {
+    const QRect device = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    state_.Clip = state_.Clip ? state_.Clip->intersected(device) : device;
+    return state_.Clip->isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+int TDC::SelectClipRgn(const TRect* deviceRect) {
+    if (!deviceRect) {
+        state_.Clip.reset();
+        return SIMPLEREGION;
+    }
+    const TRect r = deviceRect->Normalized();
+    state_.Clip = QRect(QPoint(r.left, r.top), QSize(r.Width(), r.Height()));
+    return state_.Clip->isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+int TDC::GetClipBox(TRect& rect) const {
+    const QRect box = state_.Clip ? *state_.Clip : Surface();
+    TPoint corners[2] = {TPoint(box.left(), box.top()), TPoint(box.left() + box.width(), box.top() + box.height())};
+    DPtoLP(corners, 2);
+    rect = TRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y).Normalized();
+    return box.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+// ---- the drawing core ----
+
+void TDC::Run(QPainter& painter, const std::optional<QRect>& clip, QPainter::CompositionMode mode,
+              const std::function<void(QPainter&)>& paint) const {
+    painter.save();
+    if (clip) {
+        painter.setClipRect(*clip);
+    }
+    painter.setCompositionMode(mode);
+    paint(painter);
+    painter.restore();
+}
+
+bool TDC::Draw(const QRect& bounds, QPainter::CompositionMode mode, std::function<void(QPainter&)> paint) {
+    if (!painter_.isActive()) {
+        return false;
+    }
+    if (target_ == TTarget::Image) {
+        Run(painter_, state_.Clip, mode, paint);
+    } else if (mode == QPainter::CompositionMode_SourceOver) {
+        Run(painter_, state_.Clip, mode, paint);
+        page_.push_back({bounds, state_.Clip, std::move(paint)});
+    } else {
+        Emulate(bounds, mode, paint);
+    }
+    return true;
+}
+
+// A page cannot be read back: the area is drawn again from what the page holds so
+// far into an image at the device's resolution, the operation is applied there, and
+// the image takes the area's place on the page.
+void TDC::Emulate(const QRect& bounds, QPainter::CompositionMode mode, const std::function<void(QPainter&)>& paint) {
+    QRect area = bounds.intersected(Surface());
+    if (state_.Clip) {
+        area = area.intersected(*state_.Clip);
+    }
+    if (area.isEmpty()) {
+        return;
+    }
+    // One dot more on every side, cut off again by a clip, since renderers may widen
+    // a placed image but never a clip.
+    const QRect canvasArea = area.adjusted(-1, -1, 1, 1);
+    QImage canvas(canvasArea.size(), QImage::Format_RGB32);
+    canvas.setDotsPerMeterX(int(std::lround(info_.DpiX / kMetresPerInch)));
+    canvas.setDotsPerMeterY(int(std::lround(info_.DpiY / kMetresPerInch)));
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.translate(-canvasArea.topLeft());
+        for (const TRecorded& drawn : page_) {
+            if (drawn.Bounds.intersects(canvasArea)) {
+                Run(painter, drawn.Clip, QPainter::CompositionMode_SourceOver, drawn.Paint);
+            }
+        }
+        Run(painter, area, mode, paint);
+    }
+    const QPoint at = canvasArea.topLeft();
+    std::function<void(QPainter&)> place = [canvas, at, area](QPainter& painter) {
+        painter.setClipRect(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        PlaceImage(painter, QRect(at, canvas.size()), canvas);
+    };
+    Run(painter_, std::nullopt, QPainter::CompositionMode_SourceOver, place);
+    page_.push_back({area, std::nullopt, std::move(place)});
+}
+
+bool TDC::StartPagePainting(QPagedPaintDevice& device) {
+    if (painter_.isActive()) {
+        if (!device.newPage()) {
+            return false;
+        }
+    } else if (!painter_.begin(&device)) {
+        return false;
+    }
+    page_.clear();
+    return true;
+}
+
+bool TDC::CopyPage(QPagedPaintDevice& device) {
+    if (!painter_.isActive() || !device.newPage()) {
+        return false;
+    }
+    for (const TRecorded& drawn : page_) {
+        Run(painter_, drawn.Clip, QPainter::CompositionMode_SourceOver, drawn.Paint);
+    }
+    return true;
+}
+
+bool TDC::EndPainting() {
+    page_.clear();
+    return !painter_.isActive() || painter_.end();
+}
+
+// ---- lines and shapes ----
+
+int TDC::PenWidth() const {
+    if (state_.Pen.IsNull()) {
+        return 0;
+    }
+    const int width = state_.Pen.GetWidth();
+    return width <= 0 ? 1 : std::max(1, int(std::lround(width * std::abs(ScaleX()))));
+}
+
+TPoint TDC::MoveTo(int x, int y) {
+    return std::exchange(state_.Position, TPoint(x, y));
+}
+
+bool TDC::LineTo(int x, int y) {
+    const QPoint a = ToDevicePoint(state_.Position.x, state_.Position.y);
+    const QPoint b = ToDevicePoint(x, y);
+    state_.Position = TPoint(x, y);
+    const int width = PenWidth();
+    const auto mode = MixMode(state_.Rop2);
+    if (width == 0 || a == b || !mode) {
+        return true;
+    }
+    QPainterPath path;
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    if (width == 1) {
+        // Thin lines run from dot to dot and leave out the end dot.
+        const QPointF d = QPointF(b - a);
+        const QPointF half = d / std::hypot(d.x(), d.y()) * 0.5;
+        path.moveTo(Centre(a) - half);
+        path.lineTo(Centre(b) - half);
+        cap = Qt::FlatCap;
+    } else {
+        path.moveTo(Centre(a));
+        path.lineTo(Centre(b));
+    }
+    const QPainterPath outline = StrokeOutline(path, width, state_.Pen.GetStyle(), cap);
+    const QColor colour = ToQColor(state_.Pen.GetColor());
+    return Draw(outline.boundingRect().toAlignedRect(), *mode,
+                [outline, colour](QPainter& painter) { painter.fillPath(outline, colour); });
+}
+
+bool TDC::Rectangle(int left, int top, int right, int bottom) {
+    const auto mode = MixMode(state_.Rop2);
+    if (!mode) {
+        return true;
+    }
+    const QRect r = ToDeviceRect(left, top, right, bottom);
+    const int width = PenWidth();
+    const TBrush brush = state_.Brush;
+    const bool opaque = state_.BkMode == OPAQUE;
+    const QColor background = ToQColor(state_.BkColor);
+    const QColor colour = ToQColor(state_.Pen.GetColor());
+
+    if (width == 0) {
+        QPainterPath interior;
+        interior.addRect(QRect(r.topLeft(), r.size() - QSize(1, 1)));
+        return Draw(r, *mode, [=](QPainter& painter) { FillWithBrush(painter, interior, brush, opaque, background); });
+    }
+
+    const int style = state_.Pen.GetStyle();
+    const QRect outer = style == PS_INSIDEFRAME ? r : r.adjusted(-(width - 1) / 2, -(width - 1) / 2, width / 2, width / 2);
+    QPainterPath frame;
+    QPainterPath interior;
+    const bool solid = style == PS_SOLID || style == PS_INSIDEFRAME || width > 1;
+    if (outer.width() <= 2 * width || outer.height() <= 2 * width) {
+        frame.addRect(outer);
+    } else if (solid) {
+        // The frame as four bands of whole dots, so that it lands on the same dots on
+        // every device and never overlaps the interior.
+        const int w = width;
+        frame.addRect(QRect(outer.left(), outer.top(), outer.width(), w));
+        frame.addRect(QRect(outer.left(), outer.bottom() + 1 - w, outer.width(), w));
+        frame.addRect(QRect(outer.left(), outer.top() + w, w, outer.height() - 2 * w));
+        frame.addRect(QRect(outer.right() + 1 - w, outer.top() + w, w, outer.height() - 2 * w));
+        interior.addRect(outer.adjusted(w, w, -w, -w));
+    } else {
+        QPainterPath path;
+        path.addRect(QRectF(Centre(outer.topLeft()), QSizeF(outer.width() - 1, outer.height() - 1)));
+        frame = StrokeOutline(path, width, style, Qt::FlatCap);
+        interior.addRect(outer.adjusted(1, 1, -1, -1));
+    }
+    return Draw(outer, *mode, [=](QPainter& painter) {
+        FillWithBrush(painter, interior, brush, opaque, background);
+        painter.fillPath(frame, colour);
+    });
+}
+
+bool TDC::DrawShape(const QPainterPath& outline, const QRect& bounds) {
+    const auto mode = MixMode(state_.Rop2);
+    if (!mode) {
+        return true;
+    }
+    const int width = PenWidth();
+    QPainterPath stroke;
+    QPainterPath interior = outline;
+    if (width > 0) {
+        stroke = StrokeOutline(outline, width, state_.Pen.GetStyle(), Qt::FlatCap);
+        interior = outline.subtracted(stroke);
+    }
+    const TBrush brush = state_.Brush;
+    const bool opaque = state_.BkMode == OPAQUE;
+    const QColor background = ToQColor(state_.BkColor);
+    const QColor colour = ToQColor(state_.Pen.GetColor());
+    return Draw(bounds.adjusted(-width, -width, width, width), *mode, [=](QPainter& painter) {
+        FillWithBrush(painter, interior, brush, opaque, background);
+        if (!stroke.isEmpty()) {
+            painter.fillPath(stroke, colour);
+        }
+    });
+}
+
+bool TDC::RoundRect(const TRect& rect, const TSize& corner) {
+    const QRect r = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    const double rx = std::abs(corner.cx * ScaleX()) / 2;
+    const double ry = std::abs(corner.cy * ScaleY()) / 2;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(Centre(r.topLeft()), QSizeF(r.width() - 1, r.height() - 1)), rx, ry);
+    return DrawShape(path, r);
+}
+
+bool TDC::Ellipse(const TRect& rect) {
+    const QRect r = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    QPainterPath path;
+    path.addEllipse(QRectF(Centre(r.topLeft()), QSizeF(r.width() - 1, r.height() - 1)));
+    return DrawShape(path, r);
+}
+
+bool TDC::Polygon(const TPoint* points, int count) {
+    if (count < 2) {
+        return false;
+    }
+    QPolygonF polygon;
+    for (int i = 0; i < count; ++i) {
+        polygon << Centre(ToDevicePoint(points[i].x, points[i].y));
+    }
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    path.setFillRule(Qt::OddEvenFill);
+    return DrawShape(path, polygon.boundingRect().toAlignedRect());
+}
+
+bool TDC::Polyline(const TPoint* points, int count) {
+    if (count < 2) {
+        return false;
+    }
+    const auto mode = MixMode(state_.Rop2);
+    const int width = PenWidth();
+    if (!mode || width == 0) {
+        return true;
+    }
+    QPainterPath path;
+    path.moveTo(Centre(ToDevicePoint(points[0].x, points[0].y)));
+    for (int i = 1; i < count; ++i) {
+        path.lineTo(Centre(ToDevicePoint(points[i].x, points[i].y)));
+    }
+    const QPainterPath outline = StrokeOutline(path, width, state_.Pen.GetStyle(), width > 1 ? Qt::RoundCap : Qt::FlatCap);
+    const QColor colour = ToQColor(state_.Pen.GetColor());
+    return Draw(outline.boundingRect().toAlignedRect(), *mode,
+                [outline, colour](QPainter& painter) { painter.fillPath(outline, colour); });
+}
+
+bool TDC::FillRect(const TRect& rect, const TBrush& brush) {
+    const QRect r = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    QPainterPath area;
+    area.addRect(r);
+    const bool opaque = state_.BkMode == OPAQUE;
+    const QColor background = ToQColor(state_.BkColor);
+    return Draw(r, QPainter::CompositionMode_SourceOver,
+                [=](QPainter& painter) { FillWithBrush(painter, area, brush, opaque, background); });
+}
+
+bool TDC::InvertRect(const TRect& rect) {
+    return PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), DSTINVERT);
+}
+
+// ---- block transfers ----
+
+bool TDC::PatBlt(int x, int y, int width, int height, uint32_t rop) {
+    const auto op = BlitOp(rop);
+    if (!op || op->Input == TBlitOp::Source) {
+        return false;
+    }
+    return Blit(x, y, width, height, nullptr, QPoint(), QPoint(), rop);
+}
+
+bool TDC::BitBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, uint32_t rop) {
+    return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+bool TDC::StretchBlt(int x, int y, int width, int height, const TDC& source, int sx, int sy, int sWidth,
+                     int sHeight, uint32_t rop) {
+    return Blit(x, y, width, height, source.image_, source.ToDevicePoint(sx, sy),
+                source.ToDevicePoint(sx + sWidth, sy + sHeight), rop);
+}
+
+bool TDC::StretchBlt(int x, int y, int width, int height, const QImage& source, int sx, int sy, int sWidth,
+                     int sHeight, uint32_t rop) {
+    return Blit(x, y, width, height, &source, QPoint(sx, sy), QPoint(sx + sWidth, sy + sHeight), rop);
+}
+
+bool TDC::Blit(int x, int y, int width, int height, const QImage* source, QPoint s0, QPoint s1, uint32_t rop) {
+    const auto op = BlitOp(rop);
+    if (!op) {
+        return false;
+    }
+    bool mirrorX = false;
+    bool mirrorY = false;
+    const QRect target = ToDeviceRect(x, y, x + width, y + height, &mirrorX, &mirrorY);
+    if (target.isEmpty()) {
+        return true;
+    }
+    std::function<void(QPainter&)> paint;
+    switch (op->Input) {
+    case TBlitOp::Source: {
+        if (!source || source->isNull()) {
+            return false;
+        }
+        const QRect from(QPoint(std::min(s0.x(), s1.x()), std::min(s0.y(), s1.y())),
+                         QSize(std::abs(s1.x() - s0.x()), std::abs(s1.y() - s0.y())));
+        if (from.intersected(source->rect()).isEmpty()) {
+            return true;
+        }
+        const QImage piece = source->copy(from)
+                                 .convertToFormat(QImage::Format_RGB32)
+                                 .mirrored(mirrorX != (s1.x() < s0.x()), mirrorY != (s1.y() < s0.y()));
+        paint = [piece, target](QPainter& painter) { PlaceImage(painter, target, piece); };
+        break;
+    }
+    case TBlitOp::Pattern: {
+        QPainterPath area;
+        area.addRect(target);
+        const TBrush brush = state_.Brush;
+        const bool opaque = state_.BkMode == OPAQUE;
+        const QColor background = ToQColor(state_.BkColor);
+        paint = [=](QPainter& painter) { FillWithBrush(painter, area, brush, opaque, background); };
+        break;
+    }
+    case TBlitOp::None:
+        paint = [target](QPainter& painter) { painter.fillRect(target, Qt::black); };
+        break;
+    }
+    return Draw(target, op->Mode, std::move(paint));
+}
+
+// ---- text ----
+
+TDC::TRealizedFont TDC::Realize() const {
+    const LOGFONT& lf = state_.Font.GetObject();
+    TFontCache& cache = *fontCache_;
+    if (cache.Realized && std::memcmp(&cache.Font, &lf, sizeof lf) == 0 && cache.ScaleX == ScaleX() &&
+        cache.ScaleY == ScaleY() && cache.DpiY == info_.DpiY) {
+        return *cache.Realized;
+    }
+    QString face = platform::AnsiToUnicode(state_.Font.GetFaceName());
+    if (face.isEmpty()) {
+        face = QStringLiteral("Arial");
+    }
+    QFont font(face);
+    font.setWeight(QFont::Weight(std::clamp(lf.lfWeight == FW_DONTCARE ? FW_NORMAL : int(lf.lfWeight), 1, 1000)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(100);
+
+    TRealizedFont realized;
+    realized.Raw = QRawFont::fromFont(font);
+    realized.FixedPitch = QFontInfo(font).fixedPitch();
+    const double sx = std::abs(ScaleX());
+    const double sy = std::abs(ScaleY());
+    if (lf.lfHeight < 0) {
+        realized.Em = -double(lf.lfHeight) * sy;
+    } else if (lf.lfHeight > 0) {
+        // A positive height is the cell: ascent plus descent.
+        const double cell = realized.Raw.ascent() + realized.Raw.descent();
+        realized.Em = cell > 0 ? lf.lfHeight * sy * 100 / cell : lf.lfHeight * sy;
+    } else {
+        realized.Em = info_.DpiY / 6.0;  // twelve points
+    }
+    realized.Em = std::max(realized.Em, 1.0);
+    realized.Raw.setPixelSize(realized.Em);
+    if (lf.lfWidth != 0 && realized.Raw.averageCharWidth() > 0) {
+        realized.StretchX = std::abs(lf.lfWidth) * sx / realized.Raw.averageCharWidth();
+    }
+    realized.Angle = lf.lfEscapement / 10.0;
+    realized.Underline = lf.lfUnderline != 0;
+    realized.StrikeOut = lf.lfStrikeOut != 0;
+    cache.Font = lf;
+    cache.ScaleX = ScaleX();
+    cache.ScaleY = ScaleY();
+    cache.DpiY = info_.DpiY;
+    cache.Realized = realized;
+    return realized;
+}
+
+std::vector<double> TDC::Positions(const TRealizedFont& font, const QString& text, const int* dx) const {
+    std::vector<double> positions(size_t(text.size()) + 1, 0.0);
+    const double sx = std::abs(ScaleX());
+    if (dx) {
+        // Summed in logical units and mapped once per character, so that rounding
+        // never drifts along the line.
+        double logical = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            logical += dx[i];
+            positions[size_t(i) + 1] = double(std::lround(logical * sx));
+        }
+        return positions;
+    }
+    const QList<quint32> glyphs = font.Raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(glyphs);
+    const double extra = double(std::lround(state_.CharExtra * sx));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const double advance = i < advances.size() ? advances[i].x() : 0.0;
+        // Whole device dots per character, as the devices report their widths.
+        positions[size_t(i) + 1] = positions[size_t(i)] + double(std::lround(advance * font.StretchX)) + extra;
+    }
+    return positions;
+}
+
+bool TDC::TextOut(int x, int y, std::string_view text) {
+    return ExtTextOut(x, y, 0, nullptr, text, nullptr);
+}
+
+bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::string_view text, const int* dx) {
+    const TRealizedFont font = Realize();
+    const QString unicode = platform::AnsiToUnicode(text);
+    const std::vector<double> positions = Positions(font, unicode, dx);
+    const double width = positions.back();
+    // Whole dots, as the devices realise their fonts.
+    const double ascent = std::round(font.Raw.ascent());
+    const double descent = std::round(font.Raw.descent());
+
+    const bool updateCp = (state_.TextAlign & TA_UPDATECP) != 0;
+    const TPoint reference = updateCp ? state_.Position : TPoint(x, y);
+    const QPointF origin = QPointF(ToDevicePoint(reference.x, reference.y));
+
+    double left = 0;
+    switch (state_.TextAlign & TA_HORZMASK) {
+    case TA_RIGHT:
+        left = -width;
+        break;
+    case TA_CENTER:
+        left = -width / 2;
+        break;
+    default:
+        break;
+    }
+    double baseline = ascent;
+    switch (state_.TextAlign & TA_VERTMASK) {
+    case TA_BOTTOM:
+        baseline = -descent;
+        break;
+    case TA_BASELINE:
+        baseline = 0;
+        break;
+    default:
+        break;
+    }
+    if (updateCp) {
+        const double advance = (state_.TextAlign & TA_HORZMASK) == TA_LEFT    ? width
+                               : (state_.TextAlign & TA_HORZMASK) == TA_RIGHT ? -width
+                                                                              : 0.0;
+        state_.Position.x += int32_t(std::lround(advance / ScaleX()));
+    }
+
+    std::optional<QRect> box;
+    if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+        box = ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
+    }
+    const bool fillBox = box && (options & ETO_OPAQUE);
+    const bool clipToBox = box && (options & ETO_CLIPPED);
+    if (unicode.isEmpty() && !fillBox) {
+        return true;
+    }
+
+    QGlyphRun run;
+    run.setRawFont(font.Raw);
+    run.setGlyphIndexes(font.Raw.glyphIndexesForString(unicode));
+    QList<QPointF> glyphPositions;
+    for (qsizetype i = 0; i < unicode.size(); ++i) {
+        glyphPositions << QPointF((left + positions[size_t(i)]) / font.StretchX, baseline);
+    }
+    run.setPositions(glyphPositions);
+
+    const QRectF cell(left, baseline - ascent, width, ascent + descent);
+    std::vector<QRectF> decorations;
+    const double thickness = std::max(1.0, font.Raw.lineThickness());
+    if (font.Underline) {
+        decorations.emplace_back(left, baseline + font.Raw.underlinePosition(), width, thickness);
+    }
+    if (font.StrikeOut) {
+        decorations.emplace_back(left, baseline - font.Raw.xHeight() / 2 - thickness / 2, width, thickness);
+    }
+
+    QTransform place;
+    place.translate(origin.x(), origin.y());
+    place.rotate(-font.Angle);
+    // Italic and overhanging glyphs reach beyond the cell; half an em covers them.
+    QRect bounds = place.mapRect(cell.adjusted(-font.Em / 2, -font.Em / 2, font.Em / 2, font.Em / 2)).toAlignedRect();
+    if (box) {
+        bounds = clipToBox ? bounds.intersected(*box) : bounds;
+        if (fillBox) {
+            bounds = bounds.united(*box);
+        }
+    }
+
+    const QColor colour = ToQColor(state_.TextColor);
+    const QColor background = ToQColor(state_.BkColor);
+    const bool opaqueCell = state_.BkMode == OPAQUE;
+    const double stretch = font.StretchX;
+    // Text is drawn in the ordinary way whatever the mix mode, as the devices do.
+    return Draw(bounds, QPainter::CompositionMode_SourceOver, [=](QPainter& painter) {
+        if (fillBox) {
+            painter.fillRect(*box, background);
+        }
+        if (clipToBox) {
+            painter.setClipRect(*box, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
+        painter.setTransform(place, true);
+        if (opaqueCell && !run.glyphIndexes().isEmpty()) {
+            painter.fillRect(cell, background);
+        }
+        for (const QRectF& line : decorations) {
+            painter.fillRect(line, colour);
+        }
+        painter.scale(stretch, 1.0);
+        painter.setPen(colour);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    });
+}
+
+TSize TDC::GetTextExtent(std::string_view text) const {
+    const TRealizedFont font = Realize();
+    const std::vector<double> positions = Positions(font, platform::AnsiToUnicode(text), nullptr);
+    const double height = std::round(font.Raw.ascent()) + std::round(font.Raw.descent());
+    return TSize(int32_t(std::lround(positions.back() / std::abs(ScaleX()))),
+                 int32_t(std::lround(height / std::abs(ScaleY()))));
+}
+
+bool TDC::GetTextMetrics(TEXTMETRIC& metrics) const {
+    const TRealizedFont font = Realize();
+    const LOGFONT& lf = state_.Font.GetObject();
+    const double sx = std::abs(ScaleX());
+    const double sy = std::abs(ScaleY());
+    const auto logicalY = [sy](double device) { return int32_t(std::lround(device / sy)); };
+    const auto logicalX = [sx](double device) { return int32_t(std::lround(device / sx)); };
+    metrics = TEXTMETRIC();
+    metrics.tmAscent = logicalY(std::round(font.Raw.ascent()));
+    metrics.tmDescent = logicalY(std::round(font.Raw.descent()));
+    metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
+    metrics.tmInternalLeading = std::max(0, metrics.tmHeight - logicalY(font.Em));
+    metrics.tmExternalLeading = logicalY(font.Raw.leading());
+    metrics.tmAveCharWidth = logicalX(font.Raw.averageCharWidth() * font.StretchX);
+    metrics.tmMaxCharWidth = logicalX(font.Raw.maxCharWidth() * font.StretchX);
+    metrics.tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+    metrics.tmDigitizedAspectX = info_.DpiX;
+    metrics.tmDigitizedAspectY = info_.DpiY;
+    metrics.tmFirstChar = 32;
+    metrics.tmLastChar = 255;
+    metrics.tmDefaultChar = '?';
+    metrics.tmBreakChar = ' ';
+    metrics.tmItalic = lf.lfItalic;
+    metrics.tmUnderlined = lf.lfUnderline;
+    metrics.tmStruckOut = lf.lfStrikeOut;
+    // Outline font bits; bit 0 set means variable pitch.
+    metrics.tmPitchAndFamily = uint8_t((lf.lfPitchAndFamily & 0xF0) | 0x06 | (font.FixedPitch ? 0 : 1));
+    metrics.tmCharSet = lf.lfCharSet;
+    return true;
+}
+
+bool TDC::GetCharWidth(unsigned first, unsigned last, int* widths) const {
+    if (first > last || last > 255) {
+        return false;
+    }
+    const TRealizedFont font = Realize();
+    const double sx = std::abs(ScaleX());
+    for (unsigned code = first; code <= last; ++code) {
+        const char byte = char(code);
+        const std::vector<double> positions = Positions(font, platform::AnsiToUnicode(std::string_view(&byte, 1)), nullptr);
+        widths[code - first] = int(std::lround(positions.back() / sx));
+    }
+    return true;
+}
+
+bool TDC::GetCharABCWidths(unsigned first, unsigned last, ABC* widths) const {
+    if (first > last || last > 255) {
+        return false;
+    }
+    const TRealizedFont font = Realize();
+    const double sx = std::abs(ScaleX());
+    for (unsigned code = first; code <= last; ++code) {
+        const char byte = char(code);
+        const QString unicode = platform::AnsiToUnicode(std::string_view(&byte, 1));
+        const QList<quint32> glyphs = font.Raw.glyphIndexesForString(unicode);
+        const double advance = Positions(font, unicode, nullptr).back();
+        const QRectF ink = glyphs.isEmpty() ? QRectF() : font.Raw.boundingRect(glyphs.front());
+        const double a = std::round(ink.left() * font.StretchX);
+        const double b = std::max(0.0, std::round(ink.width() * font.StretchX));
+        ABC& abc = widths[code - first];
+        abc.abcA = int32_t(std::lround(a / sx));
+        abc.abcB = uint32_t(std::lround(b / sx));
+        abc.abcC = int32_t(std::lround((advance - a - b) / sx));
+    }
+    return true;
+}
+
+// ---- device capabilities ----
+
+int TDC::GetDeviceCaps(int index) const {
+    const auto millimetres = [](int dots, int dpi) { return int(std::lround(dots * 25.4 / dpi)); };
+    switch (index) {
+    case TECHNOLOGY:
+        return target_ == TTarget::Image ? DT_RASDISPLAY : DT_RASPRINTER;
+    case HORZSIZE:
+        return millimetres(info_.Printable.width(), info_.DpiX);
+    case VERTSIZE:
+        return millimetres(info_.Printable.height(), info_.DpiY);
+    case HORZRES:
+        return info_.Printable.width();
+    case VERTRES:
+        return info_.Printable.height();
+    case BITSPIXEL:
+        return 24;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_SCALING | RC_BITMAP64 | RC_DI_BITMAP | RC_STRETCHBLT | RC_STRETCHDIB;
+    case LOGPIXELSX:
+        return info_.DpiX;
+    case LOGPIXELSY:
+        return info_.DpiY;
+    case PHYSICALWIDTH:
+        return info_.Paper.width();
+    case PHYSICALHEIGHT:
+        return info_.Paper.height();
+    case PHYSICALOFFSETX:
+        return info_.Printable.x();
+    case PHYSICALOFFSETY:
+        return info_.Printable.y();
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,87 @@
+#include "page_loop.h"
+
+#include "TPrintDC.h"
+
+namespace {
+
+bool Alive(const TPrintJobState& state) {
+    return state.Error > 0 && !state.Abort;
+}
+
+}  // namespace
+
+bool StartPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, const std::string& outputName,
+                   unsigned flags) {
+    printout.BeginPrinting();
+    if (state.Abort) {
+        printout.EndPrinting();
+        return false;
+    }
+    if (dc.StartDoc(printout.GetTitle(), outputName) <= 0) {
+        state.Error = SP_ERROR;
+        printout.EndPrinting();
+        return false;
+    }
+    printout.BeginDocument(1, 0x7fffffff, flags);
+    return true;
+}
+
+bool PrintJobPages(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, int& page, unsigned flags,
+                   const TPageShown& shown) {
+    while (Alive(state) && printout.HasPage(page)) {
+        if (shown) {
+            shown(page);
+        }
+        state.Copies = 1;
+        TRect prepare = TPrintout::PrepareRect;
+        printout.PrintPage(page, prepare, flags);
+        // A prepare call that ends the run or fails the job starts no empty page.
+        if (state.Copies == 0 || !Alive(state)) {
+            break;
+        }
+        if (dc.StartPage() <= 0) {
+            state.Error = SP_ERROR;
+            break;
+        }
+        state.Copies = 1;
+        TRect band(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        printout.PrintPage(page, band, flags);
+        if (state.Abort) {
+            break;
+        }
+        if (state.Copies > 1) {
+            page += state.Copies - 1;
+        }
+        if (dc.EndPage() <= 0) {
+            state.Error = SP_ERROR;
+            break;
+        }
+        ++page;
+    }
+    return Alive(state);
+}
+
+bool EndPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state) {
+    printout.EndDocument();
+    if (Alive(state)) {
+        if (dc.EndDoc() <= 0) {
+            state.Error = SP_ERROR;
+        }
+    } else {
+        dc.AbortDoc();
+    }
+    printout.EndPrinting();
+    return Alive(state);
+}
+
+bool PrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, TSize pageSize,
+              const std::string& outputName, const TPageShown& shown) {
+    state = TPrintJobState();
+    printout.SetPrintParams(&dc, pageSize);
+    if (!StartPrintJob(printout, dc, state, outputName)) {
+        return false;
+    }
+    int page = 1;
+    PrintJobPages(printout, dc, state, page, pfBoth, shown);
+    return EndPrintJob(printout, dc, state);
+}

@@ -1,0 +1,436 @@
+#include "platform/TPrintDC.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+
+#include "TestSupport.h"
+#include "platform/TRecordingPrintout.h"
+#include "platform/page_loop.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// 2 x 1 1/3 inches without margins: 600 x 400 dots at 300 dpi.
+QPageLayout SmallPage(QMarginsF margins = {}) {
+    return QPageLayout(QPageSize(QSize(144, 96), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, margins, QPageLayout::Point);
+}
+
+QImage Canvas(int width, int height, int dpi) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+    image.fill(Qt::white);
+    return image;
+}
+
+// Page `page` of a PDF rendered by poppler at 300 dpi.
+QImage RenderPdf(const std::string& pdf, const TempDir& dir, int page = 1) {
+    const QString prefix = QString::fromStdString(dir.file("render"));
+    QProcess::execute("pdftoppm", {"-r", "300", "-png", "-singlefile", "-f", QString::number(page), "-l",
+                                   QString::number(page), QString::fromStdString(pdf), prefix});
+    return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+int PdfPageCount(const std::string& pdf) {
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(pdf)});
+    info.waitForFinished();
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Pages:")) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
+}
+
+bool Dark(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
+
+QRect Ink(const QImage& image, QRect area) {
+    area = area.intersected(image.rect());
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (Dark(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return left == INT_MAX ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Boxes, a line, turned text, an inverted area with text on it, and an exclusive-or
+// pen over the box: the same calls on every device.
+void DrawScene(TDC& dc) {
+    QImage bars(2, 1, QImage::Format_RGB32);
+    bars.setPixel(0, 0, 0xFF000000);
+    bars.setPixel(1, 0, 0xFFFFFFFF);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(TPen(TColor::Black, 3));
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(40, 40, 240, 160);
+    dc.SelectObject(TPen(TColor::Black, 0));
+    dc.MoveTo(300, 40);
+    dc.LineTo(560, 40);
+    dc.SelectObject(TFont("Arial", -48, 0, 900));
+    dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+    dc.TextOut(100, 380, "Label");
+    dc.SelectObject(TFont("Arial", -40));
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.TextOut(340, 230, "AB");
+    dc.PatBlt(320, 200, 200, 100, DSTINVERT);
+    dc.SetROP2(R2_XORPEN);
+    dc.SelectStockObject(NULL_PEN);
+    dc.SelectStockObject(WHITE_BRUSH);
+    dc.Rectangle(200, 120, 280, 190);  // overlaps the box's corner
+    dc.SetROP2(R2_COPYPEN);
+
+    // Mirrored and doubled along x, as mirrored barcodes are drawn.
+    dc.SaveDC();
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(TSize(1, 1));
+    dc.SetViewportExt(TSize(-2, 1));
+    dc.SetViewportOrg(TPoint(580, 80));
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Rectangle(0, 0, 60, 40);  // device 460..579
+    dc.StretchBlt(70, 0, 30, 40, bars, 0, 0, 2, 1, SRCCOPY);  // device 380..439, black on the right
+    dc.SelectObject(TFont("Arial", -40));
+    dc.TextOut(20, 50, "R");  // reads normally from device x 540
+    dc.RestoreDC(-1);
+
+    // A picture put on with SRCINVERT and then inverted shows as it is on white and
+    // inverted on black.
+    dc.SelectStockObject(NULL_PEN);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Rectangle(380, 350, 581, 361);  // black bar, device rows 350..359
+    dc.StretchBlt(400, 330, 160, 50, bars, 0, 0, 2, 1, SRCINVERT);
+    dc.PatBlt(400, 330, 160, 50, DSTINVERT);
+}
+
+struct Region {
+    const char* name;
+    QRect area;
+};
+
+const Region kRegions[] = {
+    {"box", QRect(0, 0, 195, 115)},
+    {"line", QRect(290, 20, 300, 40)},
+    {"turned text", QRect(0, 200, 160, 200)},
+    {"xor square", QRect(195, 115, 100, 85)},
+    {"mirrored box", QRect(455, 75, 135, 50)},
+    {"mirrored bitmap", QRect(370, 75, 80, 50)},
+    {"text under a mirrored mapping", QRect(530, 125, 70, 60)},
+    {"inverted picture over a bar", QRect(370, 320, 225, 70)},
+};
+
+TEST(TPrintDC, SceneLandsOnTheSameDotsInPngAndPdf) {
+    TempDir dir;
+    QImage png = Canvas(600, 400, 300);
+    {
+        TDC dc(png);
+        DrawScene(dc);
+    }
+    ASSERT_TRUE(png.save(QString::fromStdString(dir.file("scene.png"))));
+
+    const std::string pdf = dir.file("scene.pdf");
+    {
+        TPrintDC dc(pdf, SmallPage(), 300);
+        EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 600);
+        EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 400);
+        ASSERT_GT(dc.StartDoc("Scene"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        DrawScene(dc);
+        ASSERT_GT(dc.EndPage(), 0);
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    const QImage rendered = RenderPdf(pdf, dir);
+    ASSERT_EQ(rendered.size(), QSize(600, 400));
+
+    for (const Region& region : kRegions) {
+        const QRect a = Ink(png, region.area);
+        const QRect b = Ink(rendered, region.area);
+        ASSERT_FALSE(a.isNull()) << region.name;
+        EXPECT_NEAR(a.left(), b.left(), 1) << region.name;
+        EXPECT_NEAR(a.top(), b.top(), 1) << region.name;
+        EXPECT_NEAR(a.right(), b.right(), 1) << region.name;
+        EXPECT_NEAR(a.bottom(), b.bottom(), 1) << region.name;
+    }
+    // The inverted area: black to its edges on both, the text on it white.
+    for (const QImage* image : {static_cast<const QImage*>(&png), &rendered}) {
+        EXPECT_TRUE(Dark(image->pixel(320, 200)));
+        EXPECT_TRUE(Dark(image->pixel(519, 299)));
+        EXPECT_TRUE(Dark(image->pixel(500, 280)));
+        EXPECT_FALSE(Dark(image->pixel(319, 250)));
+        EXPECT_FALSE(Dark(image->pixel(520, 250)));
+        EXPECT_FALSE(Dark(image->pixel(420, 300)));
+        // The exclusive-or square turns the box's black frame white where they cross.
+        EXPECT_FALSE(Dark(image->pixel(220, 158)));
+        EXPECT_TRUE(Dark(image->pixel(260, 170)));
+        // Mirrored: the box spans device 460..579, the bitmap's black half lies right.
+        EXPECT_TRUE(Dark(image->pixel(460, 80)));
+        EXPECT_TRUE(Dark(image->pixel(578, 118)));
+        EXPECT_FALSE(Dark(image->pixel(459, 100)));
+        EXPECT_TRUE(Dark(image->pixel(415, 100)));
+        EXPECT_FALSE(Dark(image->pixel(385, 100)));
+        EXPECT_TRUE(Dark(image->pixel(401, 331)));
+        EXPECT_FALSE(Dark(image->pixel(559, 331)));
+        EXPECT_FALSE(Dark(image->pixel(401, 355)));
+        EXPECT_TRUE(Dark(image->pixel(559, 355)));
+        EXPECT_TRUE(Dark(image->pixel(390, 355))) << "the bar outside the picture";
+    }
+    // The upright "R": its stem at the left of its ink.
+    const QRect r = Ink(png, QRect(530, 125, 70, 60));
+    EXPECT_NEAR(r.left(), 543, 2);
+    EXPECT_TRUE(Dark(png.pixel(r.left() + 1, r.bottom() - 2)));
+    // Over the whole page only edge dots of antialiased glyphs may fall differently.
+    int differing = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            differing += Dark(png.pixel(x, y)) != Dark(rendered.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differing, 40);
+    int whiteInArea[2] = {0, 0};
+    int i = 0;
+    for (const QImage* image : {static_cast<const QImage*>(&png), &rendered}) {
+        for (int y = 200; y < 300; ++y) {
+            for (int x = 320; x < 520; ++x) {
+                whiteInArea[i] += Dark(image->pixel(x, y)) ? 0 : 1;
+            }
+        }
+        ++i;
+    }
+    EXPECT_GT(whiteInArea[0], 300) << "the text shows white on the inverted area";
+    EXPECT_NEAR(whiteInArea[0], whiteInArea[1], whiteInArea[0] / 10);
+}
+
+TEST(TPrintDC, MarginsAreThePrintableOffset) {
+    TPrintDC dc("unused.pdf", SmallPage(QMarginsF(7.2, 14.4, 0, 0)), 300);
+    // Qt keeps margins in whole points: 7 and 14 points.
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), 29);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETY), 58);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALWIDTH), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 571);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 342);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 48);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 300);
+}
+
+TEST(TPrintDC, DrawingStartsAtThePrintableCorner) {
+    TempDir dir;
+    const std::string pdf = dir.file("margins.pdf");
+    TPrintDC dc(pdf, SmallPage(QMarginsF(7.2, 14.4, 0, 0)), 300);
+    ASSERT_GT(dc.StartDoc("Margins"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Rectangle(0, 0, 11, 11);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    const QRect ink = Ink(RenderPdf(pdf, dir), QRect(0, 0, 600, 400));
+    EXPECT_EQ(ink.topLeft(), QPoint(dc.GetDeviceCaps(PHYSICALOFFSETX), dc.GetDeviceCaps(PHYSICALOFFSETY)));
+    EXPECT_EQ(ink.size(), QSize(11, 11)) << "the black pen's frame included";
+}
+
+TEST(TPrintDC, DrawingOutsideAPageIsRefused) {
+    TempDir dir;
+    TPrintDC dc(dir.file("x.pdf"), SmallPage(), 300);
+    EXPECT_FALSE(dc.Rectangle(0, 0, 10, 10));
+    EXPECT_EQ(dc.StartPage(), SP_ERROR) << "no document yet";
+    EXPECT_GT(dc.GetTextExtent("abc").cx, 0) << "measuring needs no page";
+}
+
+TEST(TPrintDC, CopyCountRepeatsEveryPage) {
+    TempDir dir;
+    const std::string pdf = dir.file("copies.pdf");
+    TPrintDC dc(pdf, SmallPage(), 150);
+    dc.SetCopyCount(3);
+    ASSERT_GT(dc.StartDoc("Copies"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Rectangle(10, 10, 50, 50);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    EXPECT_EQ(dc.GetPagesPrinted(), 3);
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    const QImage third = RenderPdf(pdf, dir, 3);
+    EXPECT_TRUE(Dark(third.pixel(60, 60)));
+}
+
+TEST(TPrintDC, AbortKeepsAnOldFile) {
+    TempDir dir;
+    const std::string pdf = dir.file("old.pdf");
+    testing_support::WriteFile(pdf, "old contents");
+    TPrintDC dc(pdf, SmallPage(), 150);
+    ASSERT_GT(dc.StartDoc("Aborted"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.Rectangle(0, 0, 10, 10);
+    EXPECT_GT(dc.AbortDoc(), 0);
+    EXPECT_EQ(testing_support::ReadFile(pdf), "old contents");
+}
+
+TEST(TPrintDC, OutputNameOverridesTheFile) {
+    TempDir dir;
+    TPrintDC dc(dir.file("default.pdf"), SmallPage(), 150);
+    ASSERT_GT(dc.StartDoc("Out", dir.file("chosen.pdf")), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    EXPECT_EQ(dc.GetFileName(), dir.file("chosen.pdf"));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("chosen.pdf"))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("default.pdf"))));
+}
+
+TEST(TPrintDC, UnwritableFileFailsStartDoc) {
+    TPrintDC dc("/nonexistent-folder/x.pdf", SmallPage(), 150);
+    EXPECT_EQ(dc.StartDoc("Nowhere"), SP_ERROR);
+}
+
+TEST(TPrintDC, PrinterTargetPrintingToAFile) {
+    TempDir dir;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setResolution(300);
+    printer->setPageLayout(SmallPage());
+    TPrintDC dc(std::move(printer));
+    EXPECT_FALSE(dc.IsPdf());
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 300);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 600);
+    const std::string out = dir.file("printer.pdf");
+    ASSERT_GT(dc.StartDoc("Printer", out), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.PatBlt(100, 100, 50, 50, DSTINVERT);
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    const QImage rendered = RenderPdf(out, dir);
+    EXPECT_TRUE(Dark(rendered.pixel(100, 100)));
+    EXPECT_TRUE(Dark(rendered.pixel(149, 149)));
+    EXPECT_FALSE(Dark(rendered.pixel(150, 150)));
+}
+
+// ---- the page loop ----
+
+TEST(PageLoop, PrintsSeveralPagesWithPrepareCalls) {
+    TempDir dir;
+    const std::string pdf = dir.file("pages.pdf");
+    TPrintDC dc(pdf, SmallPage(), 300);
+    TRecordingPrintout printout("Three pages", 3);
+    TPrintJobState state;
+    EXPECT_TRUE(PrintJob(printout, dc, state, TSize(600, 400)));
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+
+    const std::vector<std::string> expected = {
+        "SetPrintParams 600x400",
+        "BeginPrinting",
+        "BeginDocument 1 2147483647 3",
+        "HasPage 1 1",
+        "PrintPage 1 -2,-2,-2,-2 3",
+        "PrintPage 1 0,0,600,400 3",
+        "HasPage 2 1",
+        "PrintPage 2 -2,-2,-2,-2 3",
+        "PrintPage 2 0,0,600,400 3",
+        "HasPage 3 1",
+        "PrintPage 3 -2,-2,-2,-2 3",
+        "PrintPage 3 0,0,600,400 3",
+        "HasPage 4 0",
+        "EndDocument",
+        "EndPrinting",
+    };
+    EXPECT_EQ(printout.Calls, expected);
+
+    // Each page carries its own number at its top left corner.
+    for (int page = 1; page <= 3; ++page) {
+        const QImage rendered = RenderPdf(pdf, dir, page);
+        EXPECT_TRUE(Dark(rendered.pixel(0, 200))) << "the frame, page " << page;
+        EXPECT_FALSE(Ink(rendered, QRect(70, 70, 250, 90)).isNull()) << "the text, page " << page;
+    }
+}
+
+TEST(PageLoop, PrepareCallWithNoCopiesStartsNoPage) {
+    TempDir dir;
+    const std::string pdf = dir.file("none.pdf");
+    TPrintDC dc(pdf, SmallPage(), 150);
+    TRecordingPrintout printout("Stops", 5);
+    TPrintJobState state;
+    printout.OnPrepare = [&](int page) {
+        if (page == 3) {
+            state.Copies = 0;
+        }
+    };
+    EXPECT_TRUE(PrintJob(printout, dc, state, TSize(300, 200)));
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    EXPECT_EQ(printout.Calls[printout.Calls.size() - 3], "PrintPage 3 -2,-2,-2,-2 3");
+}
+
+TEST(PageLoop, CopiesFromTheDrawCallSkipPageNumbers) {
+    TempDir dir;
+    TPrintDC dc(dir.file("copies.pdf"), SmallPage(), 150);
+    TRecordingPrintout printout("Copies", 6);
+    TPrintJobState state;
+    std::vector<int> drawn;
+    printout.OnDraw = [&](int page, const TRect&) {
+        drawn.push_back(page);
+        state.Copies = 2;
+    };
+    EXPECT_TRUE(PrintJob(printout, dc, state, TSize(300, 200)));
+    EXPECT_EQ(drawn, (std::vector<int>{1, 3, 5}));
+}
+
+TEST(PageLoop, AbortInTheDrawCallDropsTheDocument) {
+    TempDir dir;
+    const std::string pdf = dir.file("aborted.pdf");
+    TPrintDC dc(pdf, SmallPage(), 150);
+    TRecordingPrintout printout("Abort", 3);
+    TPrintJobState state;
+    printout.OnDraw = [&](int page, const TRect&) {
+        if (page == 2) {
+            state.Error = -16385;
+            state.Abort = true;
+        }
+    };
+    EXPECT_FALSE(PrintJob(printout, dc, state, TSize(300, 200)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+    EXPECT_EQ(state.Error, -16385) << "an error already reported stays as it is";
+    EXPECT_EQ(printout.Calls.back(), "EndPrinting");
+}
+
+TEST(PageLoop, FailedStartDocEndsPrintingWithAnError) {
+    TPrintDC dc("/nonexistent-folder/x.pdf", SmallPage(), 150);
+    TRecordingPrintout printout("Nowhere", 1);
+    TPrintJobState state;
+    EXPECT_FALSE(PrintJob(printout, dc, state, TSize(300, 200)));
+    EXPECT_EQ(state.Error, SP_ERROR);
+    EXPECT_EQ(printout.Calls, (std::vector<std::string>{"SetPrintParams 300x200", "BeginPrinting", "EndPrinting"}));
+}
+
+TEST(PageLoop, SessionKeepsOneJobAcrossCommands) {
+    TempDir dir;
+    const std::string pdf = dir.file("session.pdf");
+    TPrintDC dc(pdf, SmallPage(), 150);
+    TRecordingPrintout printout("Session", 2);
+    TPrintJobState state;
+    printout.SetPrintParams(&dc, TSize(300, 200));
+    ASSERT_TRUE(StartPrintJob(printout, dc, state, {}));
+    int page = 1;
+    std::vector<int> shown;
+    EXPECT_TRUE(PrintJobPages(printout, dc, state, page, pfBoth, [&](int p) { shown.push_back(p); }));
+    EXPECT_EQ(page, 3);
+    printout.PageCount = 4;  // the next command brings more pages
+    EXPECT_TRUE(PrintJobPages(printout, dc, state, page, pfBoth, [&](int p) { shown.push_back(p); }));
+    EXPECT_TRUE(EndPrintJob(printout, dc, state));
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(PdfPageCount(pdf), 4);
+}
+
+}  // namespace
