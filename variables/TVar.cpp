@@ -148,7 +148,6 @@ TVar::TVar(const TVar& other)
       functions_(other.label_),
       lifetimeFollowsQuantity_(other.lifetimeFollowsQuantity_) {
     InitCommon();
-    format_ = other.format_;
     // Each picture keeps its own type, so a money output over a number input keeps
     // its currency symbol.
     input_ = other.input_->Clone();
