@@ -10,7 +10,9 @@
 class TConcOperator : public TOperator {
 public:
     static constexpr int MaxParts = 512;
-    static constexpr size_t SeparatorSize = 5;  // 4 characters and the terminating zero
+    // The dialogs keep separators to 4 characters, yet the escape form of CR LF
+    // (#0D#0A) takes 6: stored separators of up to 10 characters are kept whole.
+    static constexpr size_t SeparatorSize = 11;
     static constexpr int MaxOutputLength = 4095;
 
     // The kind built from the common part of a blank function, before Read.
@@ -27,7 +29,7 @@ public:
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
 
-    // Keeps the separator within its 4 characters.
+    // Keeps the separator within its 10 characters.
     void SetSeparator(const std::string& separator);
     const std::string& GetSeparator() const { return separator_; }
     // The separator as it is put between the parts: "##" is '#', '#' with one or two
