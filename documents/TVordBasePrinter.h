@@ -4,6 +4,7 @@
 //
 // Messages and the abort window go through the message service: in a run with
 // nobody at the screen no dialog or window is shown and nothing waits.
+#include "barcode/TPrinter.h"
 #include "platform/TPrintDialog.h"
 #include "platform/TPrintout.h"
 #include "platform/geometry.h"
@@ -26,11 +27,13 @@ inline constexpr size_t kMaxOutputName = 259;
 // Called once at start-up, before any printer object: takes in the installed printers.
 void InitVPrinter();
 
-class TVordBasePrinter {
+// The engine reads the setup data through its printer interface, so the designer hands
+// it this object itself.
+class TVordBasePrinter : public TPrinter {
 public:
     // Bound to the system's default printer.
     TVordBasePrinter();
-    virtual ~TVordBasePrinter();
+    ~TVordBasePrinter() override;
     TVordBasePrinter(const TVordBasePrinter&) = delete;
     TVordBasePrinter& operator=(const TVordBasePrinter&) = delete;
 
@@ -64,7 +67,7 @@ public:
     // The abort window of a job, or null when nobody is at the screen to see it.
     virtual TAbortWindow* CreateAbortWindow(QWidget* parent, TPrintout& printout);
 
-    TPrintDialog::TData& GetSetup() { return Data; }
+    TPrintDialog::TData& GetSetup() override { return Data; }
     const TPrintDialog::TData& GetSetup() const { return Data; }
 
     // Page size in device dots from the printer's context.

@@ -1,0 +1,154 @@
+#include "TBarServer.h"
+
+#include "BarDialogXfer.h"
+#include "TBarcodeBase.h"
+#include "TBarcodeData.h"
+#include "TBooklandBarcode.h"
+#include "TCBlockFBarcode.h"
+#include "TCode128Barcode.h"
+#include "TCode93Barcode.h"
+#include "TEanBarcode.h"
+#include "TI2of5Barcode.h"
+#include "TPrinterDriver.h"
+#include "barcode_def.h"
+#include "language_texts.h"
+#include "symbology_table.h"
+
+#include "platform/paths.h"
+
+namespace {
+
+// The language modules by the system's language numbers 1 to 26.
+constexpr const char* LanguageCodes[26] = {"ENG", "SLO", "CRO", "GER", "DAN", "FRA", "SPA", "ITA", "FIN",
+                                           "DUT", "POR", "CHE", "POL", "HUN", "RUS", "GRE", "TUR", "SWE",
+                                           "HEB", "SVK", "LIT", "CHI", "SCH", "TAI", "KOR", "JAP"};
+// The engine's own module, whose English texts serve when no language module does.
+constexpr const char* OwnModuleName = "LINUM.DLL";
+
+std::unique_ptr<TBarServer>& ServerSlot() {
+    static std::unique_ptr<TBarServer> server;
+    return server;
+}
+
+// A default object of a type; null for a type without a class here.
+std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
+    switch (typeId) {
+        case 1: return std::make_unique<TEanBarcode>();
+        case 2: return std::make_unique<TEan8Barcode>();
+        case 3: return std::make_unique<TUpcABarcode>();
+        case 4: return std::make_unique<TUpcEBarcode>();
+        case 5: return std::make_unique<TI2of5Barcode>();
+        case 7: return std::make_unique<TCode128Barcode>(Code128ModeA);
+        case 8: return std::make_unique<TCode128Barcode>(Code128ModeB);
+        case 9: return std::make_unique<TCode128Barcode>(Code128ModeC);
+        case 11: return std::make_unique<TCode128Barcode>(Code128ModeAuto);
+        case 26: return std::make_unique<TCode128Barcode>(Code128ModeUcc);
+        case 29: return std::make_unique<TCode128Barcode>(Code128ModeSscc);
+        case 19: return std::make_unique<TCode93Barcode>();
+        case 31: return std::make_unique<TCBlockFBarcode>();
+        case 34: return std::make_unique<TEAN14Barcode>();
+        case 17: return std::make_unique<TBooklandBarcode>();
+        case 36: return std::make_unique<TITF14Barcode>();
+        default: return nullptr;
+    }
+}
+
+template <class Source>
+std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
+    switch (typeId) {
+        case 1: return std::make_unique<TEanBarcode>(source);
+        case 2: return std::make_unique<TEan8Barcode>(source);
+        case 3: return std::make_unique<TUpcABarcode>(source);
+        case 4: return std::make_unique<TUpcEBarcode>(source);
+        case 5: return std::make_unique<TI2of5Barcode>(source);
+        case 7: return std::make_unique<TCode128Barcode>(source, Code128ModeA);
+        case 8: return std::make_unique<TCode128Barcode>(source, Code128ModeB);
+        case 9: return std::make_unique<TCode128Barcode>(source, Code128ModeC);
+        case 11: return std::make_unique<TCode128Barcode>(source, Code128ModeAuto);
+        case 26: return std::make_unique<TCode128Barcode>(source, Code128ModeUcc);
+        case 29: return std::make_unique<TCode128Barcode>(source, Code128ModeSscc);
+        case 19: return std::make_unique<TCode93Barcode>(source);
+        case 31: return std::make_unique<TCBlockFBarcode>(source);
+        case 34: return std::make_unique<TEAN14Barcode>(source);
+        case 17: return std::make_unique<TBooklandBarcode>(source);
+        case 36: return std::make_unique<TITF14Barcode>(source);
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+TBarServer::TBarServer(int language, const std::string& folder, TAlgo* algo) : algo_(algo) {
+    LoadLanguage(language);
+    ReadBarcodeDef(BarcodeDefPath(folder), limits_);
+}
+
+TBarServer::~TBarServer() = default;
+
+void TBarServer::LoadLanguage(int language) {
+    texts_.clear();
+    moduleName_ = OwnModuleName;
+    if (language < 1 || language > 26) return;
+    const std::string name = std::string("LXM3_") + LanguageCodes[language - 1] + ".DLL";
+    std::map<int, std::string> texts;
+    if (!LoadTextTable(LanguageModulePath(platform::ProgramFolder(), name), texts)) return;
+    texts_ = std::move(texts);
+    moduleName_ = name;
+}
+
+std::string TBarServer::LoadString(int id) const {
+    if (moduleName_ == OwnModuleName) {
+        const char* own = EngineOwnText(id);
+        return own ? own : UnknownStringText(id);
+    }
+    auto it = texts_.find(id);
+    return it != texts_.end() ? it->second : UnknownStringText(id);
+}
+
+void TBarServer::GetBarcodeName(int typeId, std::string& name) const {
+    name = SymbologyHasClass(typeId) ? LoadString(SymbologyNameId(typeId)) : "Unknown barcode";
+}
+
+bool TBarServer::IsKnownType(int typeId) { return SymbologyHasClass(typeId); }
+
+std::unique_ptr<TBarcodeBase> TBarServer::CreateFromData(TBarcodeData& data) {
+    std::unique_ptr<TBarcodeBase> object =
+        data.BarID == NullTypeId ? std::make_unique<TEanBarcode>() : MakeFrom(data.BarID, data);
+    if (object) object->ReadData(data);
+    return object;
+}
+
+std::unique_ptr<TBarcodeBase> TBarServer::CreateBarcode(int typeId) { return MakeDefault(typeId); }
+
+std::unique_ptr<TBarcodeBase> TBarServer::CreateFromXfer(BarDialogXfer& xfer) { return MakeFrom(xfer.TypeId, xfer); }
+
+void TBarServer::StartPrinterCache(TPrinter* printer) {
+    if (!printer) return;
+    if (driver_) {
+        cacheNested_ = true;
+        return;
+    }
+    driver_ = std::make_unique<TPrinterDriver>(printer);
+}
+
+void TBarServer::EndPrinterCache() {
+    if (cacheNested_) {
+        cacheNested_ = false;
+        return;
+    }
+    driver_.reset();
+}
+
+void TBarServer::SetPrinterDriver(std::unique_ptr<TPrinterDriver> driver) { driver_ = std::move(driver); }
+
+std::unique_ptr<TPrinterDriver> TBarServer::TakePrinterDriver() { return std::move(driver_); }
+
+TBarServer* GetVordBarServer() { return ServerSlot().get(); }
+
+void SetVordBarServer(std::unique_ptr<TBarServer> server) { ServerSlot() = std::move(server); }
+
+std::string EngineText(int id) {
+    if (TBarServer* server = GetVordBarServer()) return server->LoadString(id);
+    const char* own = EngineOwnText(id);
+    return own ? own : UnknownStringText(id);
+}

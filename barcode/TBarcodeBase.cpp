@@ -1,0 +1,413 @@
+#include "TBarcodeBase.h"
+
+#include "BarDialogXfer.h"
+#include "TBarServer.h"
+#include "TBarcodeData.h"
+#include "TBarcodeLimits.h"
+#include "TPrinterDriver.h"
+#include "device_units.h"
+#include "language_texts.h"
+#include "pattern_bits.h"
+#include "symbology_table.h"
+
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
+#include "platform/TDC.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Copies a string into a fixed field, cut so that its terminating zero fits.
+template <size_t N>
+void CopyField(char (&field)[N], const std::string& text) {
+    const size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+}  // namespace
+
+TBarcodeBase::TBarcodeBase() : name_(TypeName(0)), font_(std::make_unique<LOGFONT>(DefaultBarcodeFont())) {}
+
+TBarcodeBase::TBarcodeBase(const TBarcodeData& data)
+    : typeId_(data.BarID),
+      name_(data.GetBarcodeName()),
+      orientation_(data.Orientation),
+      humanPos_(static_cast<uint8_t>(data.nHumanPos)),
+      humanAlign_(data.HumanAlign),
+      multiLine_(data.IsMultiline),
+      fixedLength_(data.IsFixedLenght),
+      dataLength_(data.nDataLen),
+      handleMask_(data.HandleMask),
+      rotateMask_(data.RotateFlag),
+      font_(std::make_unique<LOGFONT>(data.Font)),
+      autoScale_(data.AutoScale),
+      variable_(data.IsVariable),
+      barColor_(data.GetBarColor()),
+      graphicsForced_(data.ForceGraphicsPrint),
+      quietZone_(data.QuietZone),
+      descenderBars_(data.DescenderBars),
+      quietZoneSizeX_(data.QuietZoneSizeX),
+      quietZoneSizeY_(data.QuietZoneSizeY),
+      verMirror_(data.VerMirror),
+      horMirror_(data.HorMirror),
+      customCD_(data.CustomCD),
+      customCDName_(data.GetCustomCDName()),
+      prnDoIt_(data.PrnDoIt),
+      contentsMask_(data.GetContentsMask()),
+      maskCharacter_(data.MaskCharacter) {}
+
+TBarcodeBase::TBarcodeBase(const BarDialogXfer& xfer)
+    : typeId_(xfer.TypeId),
+      name_(xfer.TypeList.GetSelection()),
+      orientation_(xfer.Orientation),
+      humanPos_(static_cast<uint8_t>(xfer.TextPos)),
+      fixedLength_(true),
+      font_(std::make_unique<LOGFONT>(xfer.Font)),
+      autoScale_(xfer.AutoFontScale),
+      graphicsForced_(xfer.AsGraphics),
+      quietZone_(xfer.QuietZones),
+      descenderBars_(xfer.BearerBars),
+      verMirror_(xfer.MirrorVertical),
+      horMirror_(xfer.MirrorHorizontal),
+      customCDName_(xfer.CustomCDText, strnlen(xfer.CustomCDText, sizeof xfer.CustomCDText)),
+      prnDoIt_(xfer.TypeList.GetItemData(xfer.TypeList.GetSelIndex()) & 65536),
+      contentsMask_(xfer.MaskText, strnlen(xfer.MaskText, sizeof xfer.MaskText)),
+      maskCharacter_(xfer.MaskChar[0]) {
+    customCD_ = xfer.CustomCDBox && !customCDName_.empty();
+}
+
+TBarcodeBase::~TBarcodeBase() = default;
+
+int TBarcodeBase::Load(TIO&, TBarcodeData&) { return 0; }
+int TBarcodeBase::Save(TIO&, TBarcodeData&) { return 0; }
+
+void TBarcodeBase::SetDevice(TDeviceScale&) {
+    width_ = 0;
+    height_ = 0;
+}
+
+TSize TBarcodeBase::GetSize(TDeviceScale& device) {
+    RefreshHumanAlign();
+    TSize size(device.DeviceToLabel(width_, true), device.DeviceToLabel(height_, false));
+    if (orientation_ % 2) std::swap(size.cx, size.cy);
+    return size;
+}
+
+int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
+    TPrinterDriver* driver = CachedDriver();
+
+    // 1. The unit.
+    xfer.DialogUnit = unit;
+    const int unitText = unit == 0 ? 1111 : unit == 1 ? 1113 : unit == 3 ? 1110 : 1112;
+    CopyField(xfer.UnitText, EngineText(unitText));
+    CopyField(xfer.MilsText, "????");
+
+    // 2. The types, the printer-resident ones marked.
+    xfer.TypeList.Clear();
+    for (int id : SymbologyDisplayOrder) {
+        if (!TBarServer::IsKnownType(id)) continue;
+        std::string name;
+        if (TBarServer* server = GetVordBarServer()) server->GetBarcodeName(id, name);
+        else name = TypeName(id);
+        const uint32_t item = static_cast<uint32_t>(id) + (driver && driver->PrintsType(id) ? 65536u : 0u);
+        xfer.TypeList.AddStringItem(name, item, id == typeId_);
+    }
+    xfer.TypeId = typeId_;
+
+    // 3. Orientation.
+    xfer.Turn0 = orientation_ == 0;
+    xfer.Turn90 = orientation_ == 1;
+    xfer.Turn180 = orientation_ == 2;
+    xfer.Turn270 = orientation_ > 2;
+    xfer.Rows = 0;
+    xfer.Columns = 0;
+    xfer.Truncated = 0;
+
+    // 4. - 5. Font and text position.
+    if (font_) xfer.Font = *font_;
+    xfer.TextNone = humanPos_ == 0;
+    xfer.TextAbove = humanPos_ == 2;
+    xfer.TextBelow = humanPos_ != 0 && humanPos_ != 2;
+    xfer.AutoFontScale = autoScale_;
+
+    // 6. Only an own driver can print a barcode other than as graphics.
+    xfer.AsGraphics = (driver && driver->IsOwnDriver()) ? graphicsForced_ : 1;
+
+    // 7. The value lists for this type.
+    const TPrinterDriver plain(nullptr);
+    const TPrinterDriver& lists = driver ? *driver : plain;
+    const bool forced = xfer.AsGraphics;
+    lists.FillModuleWidths(typeId_, xfer.XFactorList, xfer.ModuleX, xfer.RatioIndex, forced);
+    lists.FillModuleHeights(typeId_, xfer.YFactorList, xfer.ModuleY, forced);
+    lists.FillGapValues(typeId_, xfer.GapList, xfer.GapValue, forced);
+    lists.FillRowsColumns(xfer.CbfRowsList, xfer.CbfColumnsList, xfer.CbfRows, xfer.CbfColumns);
+    lists.FillPharmaSizes(typeId_, xfer.PharmaSizeList, forced, xfer.PharmaSize);
+    lists.FillSecurityLevels(typeId_, xfer.SecurityList, xfer.SecurityLevel);
+    lists.FillRatios(typeId_, xfer.RatioList, xfer.RatioIndex, forced);
+
+    // 8. Options, check-digit algorithm and mask.
+    xfer.BearerBars = descenderBars_;
+    xfer.QuietZones = quietZone_;
+    xfer.MirrorVertical = verMirror_;
+    xfer.MirrorHorizontal = horMirror_;
+    xfer.CustomCDBox = customCD_;
+    CopyField(xfer.CustomCDText, customCDName_);
+    CopyField(xfer.MaskText, contentsMask_);
+    xfer.MaskChar[0] = maskCharacter_;
+    xfer.MaskChar[1] = '\0';
+    return 0;
+}
+
+int TBarcodeBase::WriteData(TBarcodeData& data) {
+    data.FreeSymbologyBlock();
+    return 0;
+}
+
+void TBarcodeBase::ReadData(TBarcodeData&) {}
+
+int TBarcodeBase::WriteExtraData(TBarcodeData& data) {
+    data.FreeNativeBlock();
+    return 0;
+}
+
+int TBarcodeBase::Validate(const char*, int) { return 0; }
+
+int TBarcodeBase::SetData(const char* text, int length) {
+    dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
+    return 0;
+}
+
+int TBarcodeBase::SetSampleData() { return 0; }
+int TBarcodeBase::SetRawData(const char*, int) { return 0; }
+TBarcodeBase* TBarcodeBase::GetBarcode() { return this; }
+
+void TBarcodeBase::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver*) {
+    x.StepUnit = 100;
+    y.StepUnit = 100;
+    x.SetValues(nullptr, 0);
+    y.SetValues(nullptr, 0);
+}
+
+int TBarcodeBase::Paint(TDC&, TDeviceScale&) { return 0; }
+int TBarcodeBase::Scale(TDeviceScale&, TSize&) { return 0; }
+
+int TBarcodeBase::MakeHumanText(const char* text, int length) {
+    const std::string_view source(text, static_cast<size_t>(std::max(length, 0)));
+    if (!AllowsContentsMask() || (prnDoIt_ && !graphicsForced_) || contentsMask_.empty()) {
+        humanText_.assign(source);
+        return 0;
+    }
+    // Each text character takes the next placeholder; the mask's other characters
+    // stand between them. Placeholders left over vanish.
+    humanText_.clear();
+    size_t m = 0;
+    for (char c : source) {
+        while (m < contentsMask_.size() && contentsMask_[m] != maskCharacter_) humanText_ += contentsMask_[m++];
+        if (m < contentsMask_.size()) ++m;
+        humanText_ += c;
+    }
+    for (; m < contentsMask_.size(); ++m)
+        if (contentsMask_[m] != maskCharacter_) humanText_ += contentsMask_[m];
+    return 0;
+}
+
+int TBarcodeBase::CheckStandard(TDeviceScale& device, TBarcodeLimits& limits) {
+    if (!limits.Defined) return 0;
+    SetDevice(device);
+    const int w = device.DeviceToLabel(width_, true);
+    const int h = device.DeviceToLabel(height_, false);
+    int result = 0;
+    if ((limits.MinX && w < limits.MinX) || (limits.MinY && h < limits.MinY)) result |= 1;
+    if ((limits.MaxX && w > limits.MaxX) || (limits.MaxY && h > limits.MaxY)) result |= 2;
+    return result;
+}
+
+int TBarcodeBase::GetFormatId() { return 1; }
+bool TBarcodeBase::CanPrintNatively() { return false; }
+void TBarcodeBase::GetProperty(std::string& out, const std::string&) { out.clear(); }
+bool TBarcodeBase::AllowsContentsMask() { return true; }
+
+void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
+    TPrinterDriver* driver = CachedDriver();
+    // 1.
+    data.Version = TBarcodeData::CurrentVersion;
+    data.BarID = typeId_;
+    data.SetBarcodeName(name_);
+    data.Orientation = static_cast<uint8_t>(orientation_);
+    data.HandleMask = handleMask_;
+    data.RotateFlag = rotateMask_;
+    data.IsMultiline = multiLine_;
+    data.IsFixedLenght = fixedLength_;
+    data.nDataLen = dataLength_;
+    data.nHumanPos = humanPos_;
+    data.AutoScale = autoScale_;
+    // 2. - 3.
+    data.FormatId = GetFormatId();
+    data.PrnDoIt = prnDoIt_;
+    data.ForceGraphicsPrint = graphicsForced_;
+    data.QuietZone = quietZone_;
+    data.DescenderBars = descenderBars_;
+    data.QuietZoneSizeX = quietZoneSizeX_;
+    data.QuietZoneSizeY = quietZoneSizeY_;
+    data.VerMirror = verMirror_;
+    data.HorMirror = horMirror_;
+    data.CustomCD = customCD_;
+    data.SetCustomCDName(customCDName_);
+    // 4. - 6.
+    data.PrintsNatively = CanPrintNatively() && (!driver || driver->CapsNative(typeId_, graphicsForced_));
+    data.HasCheckDigit = 0;
+    data.CheckDigitComputed = 0;
+    data.HumanAlign = humanAlign_;
+    data.SetContentsMask(contentsMask_);
+    data.MaskCharacter = maskCharacter_;
+    data.MaskApplies = AllowsContentsMask() && (!prnDoIt_ || graphicsForced_);
+    // 7.
+    if (font_) data.Font = *font_;
+    data.SetBarColor(barColor_);
+    // 8. - 9.
+    data.FreeSymbologyBlock();
+    WriteData(data);
+    if (driver) {
+        data.FreeNativeBlock();
+        WriteExtraData(data);
+    }
+}
+
+int TBarcodeBase::Resize(TDeviceScale& device, const TSize& labelSize) {
+    TSize size(device.LabelToDevice(labelSize.cx, true), device.LabelToDevice(labelSize.cy, false));
+    if (orientation_ % 2) std::swap(size.cx, size.cy);
+    return Scale(device, size);
+}
+
+int TBarcodeBase::PaintBars(TDC& dc, const uint8_t* pattern, int moduleCount, const TPoint& origin, int barHeight,
+                            int moduleWidth, bool msbFirst) {
+    const int W = width_, H = height_;
+    int u = origin.x, v = origin.y;
+    switch (orientation_) {
+        case 1: u = origin.y, v = W - origin.x; break;
+        case 2: u = W - origin.x, v = H - origin.y; break;
+        case 3: u = H - origin.y, v = origin.x; break;
+        default: break;
+    }
+    const TBrush brush(barColor_);
+    // Moves (u, v) along the symbol's direction of reading.
+    const auto advance = [&](int length) {
+        switch (orientation_) {
+            case 1: v -= length; break;
+            case 2: u -= length; break;
+            case 3: v += length; break;
+            default: u += length; break;
+        }
+    };
+    for (int i = 0; i < moduleCount; ++i) {
+        int run = 0;
+        while (i + run < moduleCount && TestPatternBit(pattern, i + run, msbFirst)) ++run;
+        const int L = run * moduleWidth;
+        if (L > 0) {
+            switch (orientation_) {
+                case 1: dc.FillRect(TRect(u, v - L, u + barHeight, v), brush); break;
+                case 2: dc.FillRect(TRect(u - L, v - barHeight, u, v), brush); break;
+                case 3: dc.FillRect(TRect(u - barHeight, v, u, v + L), brush); break;
+                default: dc.FillRect(TRect(u, v, u + L, v + barHeight), brush); break;
+            }
+            advance(L);
+        }
+        i += run;
+        if (i < moduleCount) advance(moduleWidth);
+    }
+    return 0;
+}
+
+int TBarcodeBase::PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin) {
+    if (!font_ || length <= 0) return 0;
+    const TFont oldFont = dc.SelectObject(TFont(*font_));
+    const unsigned horizontal = humanAlign_ == 1 ? TA_LEFT : humanAlign_ == 2 ? TA_RIGHT : TA_CENTER;
+    const unsigned oldAlign = dc.SetTextAlign(horizontal | (verMirror_ ? TA_BOTTOM : TA_TOP));
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const int W = width_, H = height_;
+    TPoint at = origin;
+    switch (orientation_) {
+        case 1: at = TPoint(origin.y, W - origin.x); break;
+        case 2: at = TPoint(W - origin.x, H - origin.y); break;
+        case 3: at = TPoint(H - origin.y, origin.x); break;
+        default: break;
+    }
+    dc.TextOut(at.x, at.y, std::string_view(text, static_cast<size_t>(length)));
+    dc.SetBkMode(oldMode);
+    dc.SetTextAlign(oldAlign);
+    dc.SelectObject(oldFont);
+    return 0;
+}
+
+int TBarcodeBase::HumanTextX(int modules, int moduleWidth) {
+    RefreshHumanAlign();
+    const int bars = modules * moduleWidth;
+    switch (humanAlign_) {
+        case 1: return quietZoneSizeX_;
+        case 2: return quietZoneSizeX_ + bars;
+        default: return quietZoneSizeX_ + bars / 2;
+    }
+}
+
+int TBarcodeBase::ScaleFont(int numerator, int denominator) {
+    if (!font_) return 0;
+    if (numerator != denominator) font_->lfHeight = MulDiv(font_->lfHeight, numerator, denominator);
+    return std::abs(font_->lfHeight);
+}
+
+const LOGFONT* TBarcodeBase::GetFont() const { return font_.get(); }
+
+std::string TBarcodeBase::TypeName(int typeId) {
+    std::string name;
+    if (TBarServer* server = GetVordBarServer()) {
+        server->GetBarcodeName(typeId, name);
+        return name;
+    }
+    const int id = SymbologyNameId(typeId);
+    const char* own = id ? EngineOwnText(id) : nullptr;
+    return own ? own : "Unknown barcode";
+}
+
+TPrinterDriver* TBarcodeBase::CachedDriver() {
+    TBarServer* server = GetVordBarServer();
+    return server ? server->GetPrinterDriver() : nullptr;
+}
+
+void TBarcodeBase::SetFont(const LOGFONT* font) {
+    font_ = font ? std::make_unique<LOGFONT>(*font) : nullptr;
+}
+
+int TBarcodeBase::FontHeight() const { return font_ ? std::abs(font_->lfHeight) : 0; }
+
+int TBarcodeBase::HeightToDevice(TDeviceScale& device, int hundredths) {
+    return device.LabelToDevice(hundredths, false);
+}
+
+int TBarcodeBase::HeightToLabel(TDeviceScale& device, int dots) { return device.DeviceToLabel(dots, false); }
+
+int TBarcodeBase::FitToSize(TDeviceScale& device, const TSize& size, int& barHeight, int& moduleWidth) {
+    // The height difference in 0.01 mm, truncated.
+    if (device.ScaleY != 0 && device.Zoom != 0)
+        barHeight += static_cast<int>((size.cy - height_) * 100.0 / device.ScaleY * 100.0 / device.Zoom);
+    moduleWidth = std::max(1, MulDiv(size.cx, moduleWidth, width_));
+    barHeight = std::max(barHeight, HeightToLabel(device, humanPos_ != 0 ? 10 * moduleWidth : 10));
+    SetDevice(device);
+    return 0;
+}
+
+double TBarcodeBase::HeightInUnit(int hundredths, int unit, int dpiX, int dpiY) const {
+    switch (unit) {
+        case 0: return hundredths * 0.001;
+        case 1: return hundredths / 2540.0;
+        case 3: return hundredths * 0.01;
+        default: return hundredths * double(orientation_ % 2 ? dpiX : dpiY) / 2540.0;
+    }
+}
+
+void TBarcodeBase::RefreshHumanAlign() {
+    if (TPrinterDriver* driver = CachedDriver()) humanAlign_ = driver->GetHumanAlign(typeId_, graphicsForced_);
+}

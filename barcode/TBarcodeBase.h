@@ -1,0 +1,145 @@
+#pragma once
+// The base of every symbology class. An engine call makes one object from the
+// caller's TBarcodeData, validates, encodes, sizes, paints or streams it through the
+// virtual operations below, writes it back with ToBarcodeData and deletes it; only
+// what it wrote into the record and its memory blocks survives the call.
+#include "platform/TColor.h"
+#include "platform/gdi.h"
+#include "platform/geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TAxisData;
+class TBarcodeData;
+class TDC;
+class TDeviceScale;
+class TIO;
+class TPrinterDriver;
+struct BarDialogXfer;
+struct TBarcodeLimits;
+
+class TBarcodeBase {
+public:
+    TBarcodeBase();
+    explicit TBarcodeBase(const TBarcodeData& data);
+    explicit TBarcodeBase(const BarDialogXfer& xfer);
+    virtual ~TBarcodeBase();
+    TBarcodeBase(const TBarcodeBase&) = delete;
+    TBarcodeBase& operator=(const TBarcodeBase&) = delete;
+
+    // Stream part of the symbology, after the record's own fields.
+    virtual int Load(TIO& io, TBarcodeData& data);
+    virtual int Save(TIO& io, TBarcodeData& data);
+    // Symbol size and layout in device units.
+    virtual void SetDevice(TDeviceScale& device);
+    // Symbol size in label units, swapped for odd orientations.
+    virtual TSize GetSize(TDeviceScale& device);
+    virtual int ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY);
+    // The symbology's own block (SymbologyBlock) and its printer-native block.
+    virtual int WriteData(TBarcodeData& data);
+    virtual void ReadData(TBarcodeData& data);
+    virtual int WriteExtraData(TBarcodeData& data);
+    // 0, or 22 length, 23 check digit, 24 data.
+    virtual int Validate(const char* text, int length);
+    virtual int SetData(const char* text, int length);
+    virtual int SetSampleData();
+    // Placeholder content of a variable (the value is not known yet).
+    virtual int SetRawData(const char* text, int length);
+    virtual TBarcodeBase* GetBarcode();
+    virtual void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver);
+    virtual int Paint(TDC& dc, TDeviceScale& device);
+    // Fits the symbol to a size in device units.
+    virtual int Scale(TDeviceScale& device, TSize& size);
+    virtual int MakeHumanText(const char* text, int length);
+    // 0 fits the limits, 1 below a minimum, 2 above a maximum, 3 both.
+    virtual int CheckStandard(TDeviceScale& device, TBarcodeLimits& limits);
+    virtual int GetFormatId();
+    virtual bool CanPrintNatively();
+    virtual void GetProperty(std::string& out, const std::string& name);
+    virtual bool AllowsContentsMask();
+
+    void ToBarcodeData(TBarcodeData& data);
+    // Fits the symbol to a size in label units (bsVordResizeBarcode).
+    int Resize(TDeviceScale& device, const TSize& labelSize);
+
+    // Draws moduleCount modules of the pattern as filled runs, turned for the orientation.
+    int PaintBars(TDC& dc, const uint8_t* pattern, int moduleCount, const TPoint& origin, int barHeight,
+                  int moduleWidth, bool msbFirst);
+    int PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin);
+    // The x anchor of the human-readable text for a bar area of modules x moduleWidth.
+    int HumanTextX(int modules, int moduleWidth);
+    // Scales the font height by numerator / denominator; the absolute height (0 without a font).
+    int ScaleFont(int numerator, int denominator);
+    int ScaleFont(int denominator) { return ScaleFont(1000, denominator); }
+
+    int GetTypeId() const { return typeId_; }
+    const std::string& GetName() const { return name_; }
+    int GetOrientation() const { return orientation_; }
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+    const std::string& GetDataText() const { return dataText_; }
+    const std::string& GetHumanText() const { return humanText_; }
+    bool IsPreEncoded() const { return preEncoded_; }
+    void SetPreEncoded(bool preEncoded) { preEncoded_ = preEncoded; }
+    bool GetPrnDoIt() const { return prnDoIt_; }
+    bool GetForceGraphicsPrint() const { return graphicsForced_; }
+    bool IsVariable() const { return variable_; }
+    bool HasQuietZone() const { return quietZone_; }
+    // The font of the human-readable text; null when there is none.
+    const LOGFONT* GetFont() const;
+
+protected:
+    // The engine's name text of a type id.
+    static std::string TypeName(int typeId);
+    // The printer driver the module object has cached, or null.
+    static TPrinterDriver* CachedDriver();
+    // Replaces the font by one built from the record (null: no font).
+    void SetFont(const LOGFONT* font);
+    // The absolute font height, 0 without a font.
+    int FontHeight() const;
+    // Bar height in 0.01 mm to device units along the vertical axis, and back.
+    static int HeightToDevice(TDeviceScale& device, int hundredths);
+    static int HeightToLabel(TDeviceScale& device, int dots);
+    // The scaling rule of the linear symbologies: the bar height (0.01 mm) takes the
+    // height difference, the module width the width ratio (at least 1), the bar height
+    // at least 10 modules (with text) or 10 dots; then SetDevice.
+    int FitToSize(TDeviceScale& device, const TSize& size, int& barHeight, int& moduleWidth);
+    // A height in 0.01 mm in the dialog's unit (0 cm, 1 inch, 3 mm, other: dots).
+    double HeightInUnit(int hundredths, int unit, int dpiX, int dpiY) const;
+    // HumanAlign from the cached printer for this type.
+    void RefreshHumanAlign();
+
+    int typeId_ = 0;
+    std::string name_;
+    int orientation_ = 0;
+    uint8_t humanPos_ = 0;
+    int humanAlign_ = 0;
+    bool multiLine_ = false;
+    bool fixedLength_ = false;
+    int dataLength_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::string dataText_;
+    std::string humanText_;
+    uint8_t handleMask_ = 0;
+    uint8_t rotateMask_ = 0;
+    std::unique_ptr<LOGFONT> font_;
+    bool autoScale_ = true;
+    bool variable_ = false;
+    TColor barColor_ = TColor::Black;
+    bool graphicsForced_ = false;
+    bool quietZone_ = false;
+    bool descenderBars_ = true;
+    int quietZoneSizeX_ = 0;
+    int quietZoneSizeY_ = 0;
+    bool verMirror_ = false;
+    bool horMirror_ = false;
+    bool customCD_ = false;
+    std::string customCDName_;
+    bool prnDoIt_ = false;
+    bool preEncoded_ = false;
+    std::string contentsMask_;
+    char maskCharacter_ = '*';
+};

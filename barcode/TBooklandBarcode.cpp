@@ -1,0 +1,326 @@
+#include "TBooklandBarcode.h"
+
+#include "BarDialogXfer.h"
+#include "TBarcodeData.h"
+#include "TComboBoxData.h"
+#include "TPrinterDriver.h"
+#include "ean_patterns.h"
+#include "native_block.h"
+#include "symbology_block.h"
+
+#include "controls/TIO.h"
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
+#include "platform/TDC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace {
+
+#pragma pack(push, 1)
+struct TBooklandBlock {
+    int16_t Version;
+    int32_t BarHeight;  // 0.01 mm
+    int16_t ModuleWidth;
+    int16_t ModuleCount;
+    uint8_t Pattern[12];
+    int16_t RatioIndex;
+    int16_t TextCount;
+    int16_t TextX[5];
+    int16_t Width;
+    int16_t Height;
+    int16_t TextOriginX;
+    int16_t BarsY;
+    int16_t TextLineY;
+    int16_t BarHeightDevice;
+    int16_t BarHeightDeviceSet;
+};
+#pragma pack(pop)
+static_assert(sizeof(TBooklandBlock) == 50);
+
+constexpr int16_t BlockVersion = 1;
+// Record layouts before this version also stored the pattern and the layout.
+constexpr uint32_t FirstCompactRecordVersion = 7;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
+
+}  // namespace
+
+TBooklandBarcode::TBooklandBarcode() {
+    typeId_ = 17;
+    name_ = TypeName(typeId_);
+    humanPos_ = 2;
+    handleMask_ = 255;
+    rotateMask_ = 7;
+    fixedLength_ = false;
+    multiLine_ = false;
+    dataLength_ = 5;
+}
+
+TBooklandBarcode::TBooklandBarcode(const TBarcodeData& data) : TBarcodeBase(data) {}
+
+TBooklandBarcode::TBooklandBarcode(const BarDialogXfer& xfer) : TBarcodeBase(xfer) {
+    handleMask_ = 255;
+    rotateMask_ = 7;
+    multiLine_ = false;
+    fixedLength_ = false;
+    barHeight_ = xfer.HeightHundredths;
+    moduleWidth_ = xfer.ModuleX;
+    ratioIndex_ = xfer.RatioIndex;
+}
+
+int TBooklandBarcode::Validate(const char* text, int length) {
+    if (length < 1) return 24;
+    if (length != 2 && length != 5) return 22;
+    for (int i = 0; i < length; ++i)
+        if (!IsDigit(text[i])) return 24;
+    return 0;
+}
+
+int TBooklandBarcode::SetData(const char* text, int length) {
+    dataText_.clear();
+    if (preEncoded_) {
+        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
+        return 0;
+    }
+    if (Validate(text, length)) return 25;
+    dataText_.assign(text, static_cast<size_t>(length));
+    int modules = 0;
+    HGLOBAL block = MakeAddOnPattern(dataText_.c_str(), 0, &modules);
+    const auto* bytes = block ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr;
+    pattern_.clear();
+    moduleCount_ = 0;
+    if (bytes) {
+        pattern_.assign(bytes, bytes + (modules + 7) / 8);
+        moduleCount_ = modules;
+        GlobalUnlock(block);
+    }
+    if (block) GlobalFree(block);
+    // A pattern that could not be made is never drawn.
+    return moduleCount_ ? 0 : 25;
+}
+
+int TBooklandBarcode::SetSampleData() {
+    SetData("12345", 5);
+    return MakeHumanText("12345", 5);
+}
+
+int TBooklandBarcode::SetRawData(const char* text, int length) {
+    const int n = length > 2 ? 5 : 2;
+    const std::string zeros(static_cast<size_t>(n), '0');
+    SetData(zeros.c_str(), n);
+    return MakeHumanText(text, std::max(0, std::min(n, length)));
+}
+
+int TBooklandBarcode::MakeHumanText(const char* text, int length) {
+    const size_t stringLength = strnlen(text, static_cast<size_t>(std::max(length, 0)));
+    const size_t keep = std::min(stringLength, size_t(stringLength >= 5 ? 5 : 2));
+    const int result = TBarcodeBase::MakeHumanText(text, static_cast<int>(keep));
+    textCount_ = static_cast<int>(humanText_.size());
+    textX_.assign(humanText_.size(), 0);
+    CreateTextFont();
+    PlaceTextCharacters();
+    return result;
+}
+
+void TBooklandBarcode::CreateTextFont() {
+    if (!font_) return;
+    if (autoScale_) font_->lfHeight = -8 * moduleWidth_;  // a character height of eight modules
+    font_->lfEscapement = orientation_ * 900;
+}
+
+void TBooklandBarcode::SetDevice(TDeviceScale& device) {
+    const int m = moduleWidth_;
+    quietZoneSizeX_ = quietZone_ ? 10 * m : 0;
+    barHeightDevice_ = barHeightDeviceSet_ = HeightToDevice(device, barHeight_);
+    CreateTextFont();
+    width_ = moduleCount_ * m + 2 * quietZoneSizeX_;
+    height_ = barHeightDevice_ + (humanPos_ == 1 || humanPos_ == 2 ? FontHeight() : 0);
+    PlaceTextCharacters();
+}
+
+void TBooklandBarcode::PlaceTextCharacters() {
+    const int m = moduleWidth_;
+    quietZoneSizeX_ = quietZone_ ? 10 * m : 0;
+    if (textCount_ <= 0) return;
+    textX_.assign(static_cast<size_t>(textCount_), 0);
+    textOriginX_ = quietZoneSizeX_;
+    if (humanPos_ == 1 || humanPos_ == 2) {
+        // The text always stands above the bars.
+        const double d = double(moduleCount_) / (textCount_ + 1);
+        double x = 0;
+        for (int i = 0; i < textCount_; ++i) {
+            x += d;
+            textX_[size_t(i)] = Narrow16(static_cast<int>(std::floor(x + 0.5)) * m + quietZoneSizeX_);
+        }
+        barsY_ = height_ - barHeightDevice_;
+    } else {
+        barsY_ = 0;
+    }
+    textLineY_ = 0;
+}
+
+int TBooklandBarcode::Scale(TDeviceScale& device, TSize& size) {
+    return FitToSize(device, size, barHeight_, moduleWidth_);
+}
+
+void TBooklandBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
+    std::vector<int> steps;
+    if (driver) {
+        TComboBoxData scratch;
+        driver->FillModuleWidths(typeId_, scratch, 1, ratioIndex_, graphicsForced_);
+        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
+    } else {
+        for (int w = 1; w <= 12; ++w) steps.push_back(w);
+    }
+    x.SetValues(steps.data(), static_cast<int>(steps.size()));
+    y.SetValues(nullptr, 0);
+    x.StepUnit = moduleCount_;
+    y.StepUnit = (humanPos_ == 1 || humanPos_ == 2) ? 18 * moduleWidth_ : 10;
+}
+
+int TBooklandBarcode::Paint(TDC& dc, TDeviceScale&) {
+    if (moduleCount_ <= 0 || pattern_.empty()) return 0;
+    const TColor oldText = dc.SetTextColor(barColor_);
+    PaintBars(dc, pattern_.data(), moduleCount_, TPoint(textOriginX_, barsY_), barHeightDevice_, moduleWidth_, true);
+    if ((humanPos_ == 1 || humanPos_ == 2) && font_) {
+        const int count = std::min(textCount_, static_cast<int>(humanText_.size()));
+        PaintHumanText(dc, humanText_.data(), count, TPoint(HumanTextX(moduleCount_, moduleWidth_), textLineY_));
+    }
+    dc.SetTextColor(oldText);
+    return 0;
+}
+
+int TBooklandBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
+    xfer.RatioIndex = ratioIndex_;
+    xfer.ModuleHeight = HeightInUnit(barHeight_, unit, dpiX, dpiY);
+    xfer.HeightHundredths = barHeight_;
+    xfer.ModuleX = moduleWidth_;
+    TBarcodeBase::ToXfer(xfer, unit, dpiX, dpiY);
+    xfer.CDInText = 0;
+    xfer.IncludeCD = 1;
+    xfer.AutoCD = 1;
+    xfer.VerifyCD = 0;
+    return 0;
+}
+
+int TBooklandBarcode::WriteData(TBarcodeData& data) {
+    TBooklandBlock block{};
+    block.Version = BlockVersion;
+    block.BarHeight = barHeight_;
+    block.ModuleWidth = Narrow16(moduleWidth_);
+    // Never more than the block's fixed pattern bytes and position slots.
+    const size_t bytes = std::min({pattern_.size(), sizeof block.Pattern, size_t((moduleCount_ + 7) / 8)});
+    if (bytes) std::memcpy(block.Pattern, pattern_.data(), bytes);
+    block.ModuleCount = Narrow16(std::min<int>(moduleCount_, int(bytes) * 8));
+    block.RatioIndex = Narrow16(ratioIndex_);
+    block.TextCount = Narrow16(textCount_);
+    if (!textX_.empty())
+        std::memcpy(block.TextX, textX_.data(), std::min<size_t>(textX_.size(), 5) * sizeof(int16_t));
+    block.Width = Narrow16(width_);
+    block.Height = Narrow16(height_);
+    block.TextOriginX = Narrow16(textOriginX_);
+    block.BarsY = Narrow16(barsY_);
+    block.TextLineY = Narrow16(textLineY_);
+    block.BarHeightDevice = Narrow16(barHeightDevice_);
+    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = StoreBlock(block);
+    return data.SymbologyBlock ? 0 : -1;
+}
+
+void TBooklandBarcode::ReadData(TBarcodeData& data) {
+    TBooklandBlock block{};
+    if (!FetchBlock(data.SymbologyBlock, block)) return;
+    barHeight_ = block.BarHeight;
+    moduleWidth_ = block.ModuleWidth;
+    moduleCount_ = std::min<int>(block.ModuleCount, int(sizeof block.Pattern) * 8);
+    pattern_.clear();
+    if (moduleCount_ > 0) pattern_.assign(block.Pattern, block.Pattern + (moduleCount_ + 7) / 8);
+    else moduleCount_ = 0;
+    ratioIndex_ = block.RatioIndex;
+    textCount_ = std::max<int>(block.TextCount, 0);
+    textX_.assign(size_t(textCount_), 0);
+    if (textCount_)
+        std::memcpy(textX_.data(), block.TextX, std::min<size_t>(size_t(textCount_), 5) * sizeof(int16_t));
+    width_ = block.Width;
+    height_ = block.Height;
+    textOriginX_ = block.TextOriginX;
+    barsY_ = block.BarsY;
+    textLineY_ = block.TextLineY;
+    barHeightDevice_ = block.BarHeightDevice;
+    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+}
+
+int TBooklandBarcode::WriteExtraData(TBarcodeData& data) {
+    data.FreeNativeBlock();
+    if (dataText_.empty()) return -1;
+    TPrinterDriver* driver = CachedDriver();
+    TNativeFields fields;
+    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
+    fields.PrinterType = 17;
+    fields.BarHeight = barHeightDeviceSet_;
+    fields.Narrow = 1;  // whatever the ratio index
+    fields.Wide = 3;
+    fields.ModuleWidth = moduleWidth_;
+    fields.Orientation = orientation_;
+    fields.HumanPos = humanPos_;
+    fields.VerMirror = verMirror_;
+    fields.HorMirror = horMirror_;
+    data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
+    return data.NativeBlock ? 0 : -1;
+}
+
+int TBooklandBarcode::Save(TIO& io, TBarcodeData& data) {
+    TBooklandBlock block{};
+    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    io.Write(short(BlockVersion));
+    io.Write(Long32(block.BarHeight));
+    io.Write(short(block.ModuleWidth));
+    io.Write(short(block.RatioIndex));
+    return 0;
+}
+
+int TBooklandBarcode::Load(TIO& io, TBarcodeData& data) {
+    TBooklandBlock block{};
+    auto* raw = reinterpret_cast<uint8_t*>(&block);
+    short value = 0;
+    Long32 height;
+    io.Read(value);
+    block.Version = BlockVersion;
+    io.Read(height);
+    block.BarHeight = height;
+    io.Read(value);
+    block.ModuleWidth = value;
+    const bool older = data.Version < FirstCompactRecordVersion;
+    if (older) {
+        io.Read(value);
+        block.ModuleCount = value;
+        // The older layout's pattern and counts, as they lay from block offset 10.
+        io.Read(raw + offsetof(TBooklandBlock, Pattern), 19);
+    }
+    io.Read(value);
+    block.RatioIndex = value;
+    if (older) {
+        io.Read(value);
+        block.TextCount = value;
+        io.Read(raw + offsetof(TBooklandBlock, TextX), 7);
+        for (size_t offset : {offsetof(TBooklandBlock, Width), offsetof(TBooklandBlock, Height),
+                              offsetof(TBooklandBlock, TextOriginX), offsetof(TBooklandBlock, BarsY),
+                              offsetof(TBooklandBlock, TextLineY), offsetof(TBooklandBlock, BarHeightDevice),
+                              offsetof(TBooklandBlock, BarHeightDeviceSet)}) {
+            io.Read(value);
+            std::memcpy(raw + offset, &value, sizeof value);
+        }
+    }
+    HGLOBAL stored = StoreBlock(block);
+    if (!stored) return -1;
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = stored;
+    return 0;
+}

@@ -1,0 +1,455 @@
+#include "TCode128Barcode.h"
+
+#include "BarDialogXfer.h"
+#include "TBarcodeData.h"
+#include "TPrinterDriver.h"
+#include "device_units.h"
+#include "native_block.h"
+#include "linear_stream.h"
+#include "symbology_block.h"
+
+#include "controls/TIO.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+#pragma pack(push, 1)
+struct TCode128Block {
+    int16_t Version;
+    int16_t Mode;
+    int32_t BarHeight;  // 0.01 mm
+    int16_t ModuleWidth;
+    int16_t ModuleCount;
+    uint8_t Pattern[287];
+    int16_t RatioIndex;
+    int16_t TextCount;
+    int16_t TextX[200];
+    int16_t Width;
+    int16_t Height;
+    int16_t TextOriginX;
+    int16_t TextOriginY;
+    int16_t TextLineY;
+    int16_t BarHeightDevice;
+    int16_t BarHeightDeviceSet;
+};
+
+struct TEAN14Block {
+    int16_t Version;
+    int16_t AutoCD;
+    int16_t Mode;
+    int32_t BarHeight;
+    int16_t ModuleWidth;
+    int16_t ModuleCount;
+    uint8_t Pattern[287];
+    int16_t RatioIndex;
+    int16_t TextCount;
+    int16_t TextX[200];
+    int16_t Width;
+    int16_t Height;
+    int16_t TextOriginX;
+    int16_t TextOriginY;
+    int16_t TextLineY;
+    int16_t BarHeightDevice;
+    int16_t BarHeightDeviceSet;
+};
+#pragma pack(pop)
+static_assert(sizeof(TCode128Block) == 717);
+static_assert(sizeof(TEAN14Block) == 719);
+
+constexpr int16_t BlockVersion = 10;
+constexpr int PatternBytes = 287;
+constexpr int TextPositions = 200;
+constexpr int MaxLength = 200;
+
+// Type ids of the modes 1 to 6.
+constexpr int TypeIds[7] = {11, 7, 8, 9, 11, 26, 29};
+
+int TypeOfMode(int mode) {
+    return TypeIds[(mode >= 1 && mode <= 6) ? mode : 0];
+}
+
+bool IsMultilineMode(int mode) {
+    return mode != Code128ModeB && mode != Code128ModeC;
+}
+
+// The GS1-128 forms always start with FNC1: without it a reader takes the symbol
+// for plain Code 128.
+bool StartsWithFnc1(int mode) {
+    return mode == Code128ModeUcc || mode == Code128ModeSscc;
+}
+
+int16_t Narrow16(int value) {
+    return static_cast<int16_t>(value);
+}
+
+}  // namespace
+
+// Construction
+
+TCode128Barcode::TCode128Barcode(int mode) : mode_(mode == 0 ? Code128ModeAuto : mode) {
+    typeId_ = TypeOfMode(mode_);
+    name_ = TypeName(typeId_);
+    humanPos_ = 1;
+    dataLength_ = MaxLength;
+    fixedLength_ = false;
+    multiLine_ = IsMultilineMode(mode_);
+    barHeight_ = 2000;
+    moduleWidth_ = 4;
+    ratioIndex_ = 1;
+    SetCheckDigitFlags(true, true, false);
+}
+
+TCode128Barcode::TCode128Barcode(const TBarcodeData& data, int mode) : TI2of5Barcode(data), mode_(mode) {}
+
+TCode128Barcode::TCode128Barcode(const BarDialogXfer& xfer, int mode) : TI2of5Barcode(xfer), mode_(mode) {
+    multiLine_ = IsMultilineMode(EncodingMode());
+    SetCheckDigitFlags(true, true, false);
+}
+
+TEAN14Barcode::TEAN14Barcode() {
+    typeId_ = 34;
+    name_ = TypeName(typeId_);
+    fixedLength_ = true;
+    dataLength_ = 14;
+    multiLine_ = false;
+    SetCheckDigitFlags(true, true, true);
+}
+
+TEAN14Barcode::TEAN14Barcode(const TBarcodeData& data) : TCode128Barcode(data, 0) {}
+
+TEAN14Barcode::TEAN14Barcode(const BarDialogXfer& xfer) : TCode128Barcode(xfer, Code128ModeAuto) {
+    fixedLength_ = true;
+    dataLength_ = 14;
+    multiLine_ = false;
+    SetCheckDigitFlags(true, xfer.AutoCD, true);
+}
+
+// Check characters
+
+char TCode128Barcode::CalcCheckDigit(const char* values, int length) {
+    return static_cast<char>(Code128CheckValue(reinterpret_cast<const uint8_t*>(values), length));
+}
+
+char TEAN14Barcode::CalcCheckDigit(const char* text, int length) {
+    // GS1 General Specifications 7.9.1: weights 3 and 1 alternating from the left of
+    // the 13 digits.
+    int sum = 0;
+    for (int i = 0; i < std::min(length, 13); ++i) sum += (text[i] - '0') * (i % 2 == 0 ? 3 : 1);
+    const int r = ((sum % 10) + 10) % 10;
+    return static_cast<char>('0' + (r == 0 ? 0 : 10 - r));
+}
+
+// Validation and encoding
+
+int TCode128Barcode::Validate(const char* text, int length) {
+    return ValidateCode128(text, length, EncodingMode());
+}
+
+int TEAN14Barcode::Validate(const char* text, int length) {
+    const int stringLength = static_cast<int>(strnlen(text, static_cast<size_t>(std::max(length, 0))));
+    std::string copy(text, static_cast<size_t>(stringLength));
+    if (GetAutoCheckDigit() && length != 14) {
+        if (length != 13 || stringLength != 13) return 22;
+        copy += CalcCheckDigit(copy.c_str(), 13);
+    } else {
+        if (length != 14 || stringLength != 14) return 22;
+        if (CalcCheckDigit(text, 13) != text[13]) return 23;
+    }
+    for (int i = 0; i < length; ++i)
+        if (text[i] < '0' || text[i] > '9') return 24;
+    return TCode128Barcode::Validate(copy.c_str(), static_cast<int>(copy.size()));
+}
+
+int TCode128Barcode::KeepPreEncoded(const char* text, int length) {
+    dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
+    values_.assign(dataText_.begin(), dataText_.end());
+    return 0;
+}
+
+int TCode128Barcode::EncodeSymbol(const std::string& content) {
+    std::vector<uint8_t> values = EncodeCode128(content.data(), static_cast<int>(content.size()), EncodingMode());
+    int modules = 0;
+    HGLOBAL block = MakeCode128Pattern(values.data(), static_cast<int>(values.size()), &modules);
+    std::vector<uint8_t> pattern = TakePattern(block, modules);
+    if (pattern.empty()) {
+        values_.clear();
+        return 25;
+    }
+    values_ = std::move(values);
+    pattern_ = std::move(pattern);
+    moduleCount_ = modules;
+    return 0;
+}
+
+int TCode128Barcode::SetData(const char* text, int length) {
+    if (preEncoded_) return KeepPreEncoded(text, length);
+    if (int result = Validate(text, length)) return result;
+    dataText_.assign(text, static_cast<size_t>(length));
+    std::string content = dataText_;
+    if (StartsWithFnc1(mode_) && static_cast<unsigned char>(content[0]) != Fnc1Byte)
+        content.insert(content.begin(), char(Fnc1Byte));
+    return EncodeSymbol(content);
+}
+
+int TEAN14Barcode::SetData(const char* text, int length) {
+    if (preEncoded_) return KeepPreEncoded(text, length);
+    std::string digits(text, static_cast<size_t>(std::max(length, 0)));
+    if (GetAutoCheckDigit() && length < 14) digits += CalcCheckDigit(digits.c_str(), 13);
+    if (int result = Validate(digits.c_str(), static_cast<int>(digits.size()))) return result;
+    dataText_ = digits;
+    // A GTIN-14 is read only as GS1-128 with the application identifier 01.
+    return EncodeSymbol(std::string(1, char(Fnc1Byte)) + "01" + digits);
+}
+
+int TCode128Barcode::SetSampleData() {
+    SetData("123456", 6);
+    return MakeHumanText("123456", 6);
+}
+
+int TEAN14Barcode::SetSampleData() {
+    const char* sample = GetAutoCheckDigit() ? "0123456789012" : "01234567890128";
+    const int length = static_cast<int>(std::strlen(sample));
+    SetData(sample, length);
+    return MakeHumanText(sample, length);
+}
+
+// A variable's placeholder: what the mode cannot take becomes '0'.
+int TCode128Barcode::SetRawData(const char* text, int length) {
+    std::string copy(text, static_cast<size_t>(std::max(length, 0)));
+    for (char& c : copy)
+        if (c == '?' || c == '*' || Validate(&c, 1)) c = '0';
+    SetData(copy.c_str(), static_cast<int>(copy.size()));
+    MakeHumanText(text, length);
+    return 0;
+}
+
+int TEAN14Barcode::SetRawData(const char* text, int length) {
+    const std::string zeros(GetAutoCheckDigit() ? 13 : 14, '0');
+    SetData(zeros.c_str(), static_cast<int>(zeros.size()));
+    return TCode128Barcode::SetRawData(text, length);
+}
+
+// Human-readable text
+
+int TCode128Barcode::MakeHumanText(const char* text, int length) {
+    std::string printable;
+    for (int i = 0; i < length; ++i)
+        if (text[i] >= 32 && text[i] <= 126) printable += text[i];
+    const int result = TBarcodeBase::MakeHumanText(printable.data(), static_cast<int>(printable.size()));
+    LayOutText();
+    return result;
+}
+
+int TEAN14Barcode::MakeHumanText(const char* text, int length) {
+    std::string copy(text, static_cast<size_t>(std::max(length, 0)));
+    if (!preEncoded_ && GetAutoCheckDigit()) {
+        if (copy.size() > 13) copy.resize(13);
+        copy += variable_ ? '?' : CalcCheckDigit(copy.c_str(), static_cast<int>(copy.size()));
+    }
+    return TCode128Barcode::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
+}
+
+// Sizes
+
+int TextLineOf120Percent(const LOGFONT* font) {
+    return font ? std::abs(MulDiv(font->lfHeight, 1200, 1000)) : 0;
+}
+
+int TCode128Barcode::TextLineHeight() const {
+    return TextLineOf120Percent(GetFont());
+}
+
+int TCode128Barcode::GetFormatId() {
+    switch (mode_) {
+        case Code128ModeA: return 2003;
+        case Code128ModeB: return 2004;
+        case Code128ModeC: return 2005;
+        default: return 2006;
+    }
+}
+
+// The dialog
+
+int TCode128Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
+    TI2of5Barcode::ToXfer(xfer, unit, dpiX, dpiY);
+    xfer.IncludeCD = 1;
+    xfer.AutoCD = 1;
+    xfer.VerifyCD = 0;
+    xfer.CDInText = 0;
+    return 0;
+}
+
+int TEAN14Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
+    TCode128Barcode::ToXfer(xfer, unit, dpiX, dpiY);
+    xfer.IncludeCD = 1;
+    xfer.CDInText = 1;
+    xfer.AutoCD = GetAutoCheckDigit();
+    xfer.VerifyCD = !GetAutoCheckDigit();
+    return 0;
+}
+
+// The record's blocks
+
+int TCode128Barcode::WriteData(TBarcodeData& data) {
+    TCode128Block block{};
+    FillLayout(block);
+    block.Mode = Narrow16(mode_);
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = StoreBlock(block);
+    return data.SymbologyBlock ? 0 : -1;
+}
+
+int TEAN14Barcode::WriteData(TBarcodeData& data) {
+    TEAN14Block block{};
+    FillLayout(block);
+    block.AutoCD = GetAutoCheckDigit();
+    block.Mode = Narrow16(mode_);
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = StoreBlock(block);
+    data.HasCheckDigit = 1;
+    data.CheckDigitComputed = GetAutoCheckDigit();
+    return data.SymbologyBlock ? 0 : -1;
+}
+
+template <class Block>
+void TCode128Barcode::FillLayout(Block& block) const {
+    block.Version = BlockVersion;
+    block.BarHeight = barHeight_;
+    block.ModuleWidth = Narrow16(moduleWidth_);
+    FillCommon<Block, PatternBytes, TextPositions>(block, pattern_, moduleCount_, textX_, textCount_);
+    // At most the block's position slots, whatever the length of the masked text.
+    block.TextCount = Narrow16(std::clamp(textCount_, 0, TextPositions));
+    block.RatioIndex = Narrow16(ratioIndex_);
+    block.Width = Narrow16(width_);
+    block.Height = Narrow16(height_);
+    block.TextOriginX = Narrow16(textOriginX_);
+    block.TextOriginY = Narrow16(textOriginY_);
+    block.TextLineY = Narrow16(textLineY_);
+    block.BarHeightDevice = Narrow16(barHeightDevice_);
+    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
+}
+
+template <class Block>
+void TCode128Barcode::ReadLayout(const Block& block) {
+    barHeight_ = block.BarHeight;
+    moduleWidth_ = block.ModuleWidth;
+    ReadCommon<Block, PatternBytes, TextPositions>(block, pattern_, moduleCount_, textX_, textCount_);
+    ratioIndex_ = block.RatioIndex;
+    width_ = block.Width;
+    height_ = block.Height;
+    textOriginX_ = block.TextOriginX;
+    textOriginY_ = block.TextOriginY;
+    textLineY_ = block.TextLineY;
+    barHeightDevice_ = block.BarHeightDevice;
+    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+}
+
+void TCode128Barcode::ReadData(TBarcodeData& data) {
+    SetCheckDigitFlags(true, true, false);
+    TCode128Block block{};
+    if (!FetchBlock(data.SymbologyBlock, block)) return;
+    if (mode_ == 0) mode_ = block.Mode;
+    ReadLayout(block);
+}
+
+void TEAN14Barcode::ReadData(TBarcodeData& data) {
+    TEAN14Block block{};
+    if (!FetchBlock(data.SymbologyBlock, block)) return;
+    SetCheckDigitFlags(GetIncludeCheckDigit(), block.AutoCD != 0, GetCheckDigitInText());
+    if (mode_ == 0) mode_ = block.Mode;
+    ReadLayout(block);
+}
+
+int TCode128Barcode::NativeType() const {
+    return mode_ == Code128ModeA || mode_ == Code128ModeB || mode_ == Code128ModeC ? TypeOfMode(mode_) : 11;
+}
+
+TNativeFields TCode128Barcode::NativeFields(int headerSize) const {
+    TNativeFields fields;
+    fields.HeaderSize = headerSize;
+    fields.PrinterType = NativeType();
+    fields.BarHeight = barHeightDeviceSet_;
+    fields.Narrow = NarrowModules();
+    fields.Wide = WideModules();
+    fields.ModuleWidth = moduleWidth_;
+    fields.Orientation = orientation_;
+    fields.HumanPos = humanPos_;
+    fields.VerMirror = verMirror_;
+    fields.HorMirror = horMirror_;
+    return fields;
+}
+
+int TCode128Barcode::WriteNativeBlock(TBarcodeData& data, int headerSize) const {
+    data.FreeNativeBlock();
+    if (values_.empty()) return -1;
+    const std::string bytes(values_.begin(), values_.end());
+    data.NativeBlock = MakeNativeBlock(NativeFields(headerSize), bytes, static_cast<int>(bytes.size()));
+    return data.NativeBlock ? 0 : -1;
+}
+
+int TCode128Barcode::WriteExtraData(TBarcodeData& data) {
+    TPrinterDriver* driver = CachedDriver();
+    return WriteNativeBlock(data, NativeHeaderSize(driver ? driver->GetDriverVersion() : 1));
+}
+
+// Always the 30-byte form with the printer type of Code 128, whatever the driver.
+int TEAN14Barcode::WriteExtraData(TBarcodeData& data) {
+    return WriteNativeBlock(data, 30);
+}
+
+// The stream parts
+
+int TCode128Barcode::Save(TIO& io, TBarcodeData& data) {
+    TCode128Block block{};
+    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    io.Write(short(BlockVersion));
+    io.Write(short(block.Mode));
+    io.Write(Long32(block.BarHeight));
+    io.Write(short(block.ModuleWidth));
+    io.Write(short(block.RatioIndex));
+    return 0;
+}
+
+int TCode128Barcode::Load(TIO& io, TBarcodeData& data) {
+    TCode128Block block{};
+    short value = 0;
+    io.Read(value);
+    block.Version = BlockVersion;
+    io.Read(value);
+    block.Mode = value;
+    ReadLinearStreamFields(io, data, block);
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
+}
+
+int TEAN14Barcode::Save(TIO& io, TBarcodeData& data) {
+    TEAN14Block block{};
+    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    io.Write(short(BlockVersion));
+    io.Write(short(block.AutoCD));
+    io.Write(short(block.Mode));
+    io.Write(Long32(block.BarHeight));
+    io.Write(short(block.ModuleWidth));
+    io.Write(short(block.RatioIndex));
+    return 0;
+}
+
+int TEAN14Barcode::Load(TIO& io, TBarcodeData& data) {
+    TEAN14Block block{};
+    short value = 0;
+    Long32 height;
+    io.Read(value);
+    block.Version = BlockVersion;
+    io.Read(value);
+    block.AutoCD = value;
+    io.Read(value);
+    block.Mode = value;
+    io.Read(height);
+    block.BarHeight = height;
+    io.Read(value);
+    block.ModuleWidth = value;
+    io.Read(value);
+    block.RatioIndex = value;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Code 128 (ISO/IEC 15417) in six type ids: code set A (7), B (8) or C (9) alone, the
+// automatic choice (11), and the GS1-128 forms UCC/EAN 128 (26) and SSCC (29), which
+// always begin with FNC1; and EAN-14 (34), a GTIN-14 with its GS1 check digit carried
+// as GS1-128 with the application identifier 01.
+#include "TI2of5Barcode.h"
+#include "code128_patterns.h"
+#include "native_block.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The text line of the Code 128 and Code 93 symbols: 120 % of the font height.
+int TextLineOf120Percent(const LOGFONT* font);
+
+class TCode128Barcode : public TI2of5Barcode {
+public:
+    // A new barcode of the mode's type (mode 0 makes the automatic one).
+    explicit TCode128Barcode(int mode = Code128ModeAuto);
+    // From a record; the mode as the factory gives it, 0 taking the block's.
+    TCode128Barcode(const TBarcodeData& data, int mode);
+    TCode128Barcode(const BarDialogXfer& xfer, int mode);
+
+    int Load(TIO& io, TBarcodeData& data) override;
+    int Save(TIO& io, TBarcodeData& data) override;
+    int ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) override;
+    int WriteData(TBarcodeData& data) override;
+    void ReadData(TBarcodeData& data) override;
+    int WriteExtraData(TBarcodeData& data) override;
+    int Validate(const char* text, int length) override;
+    int SetData(const char* text, int length) override;
+    int SetSampleData() override;
+    int SetRawData(const char* text, int length) override;
+    TBarcodeBase* GetBarcode() override { return this; }
+    // Printable ASCII only: no control or function bytes, no check character.
+    int MakeHumanText(const char* text, int length) override;
+    int GetFormatId() override;
+    bool CanPrintNatively() override { return true; }
+    // The modulo-103 check of symbol values (the bytes taken as values).
+    char CalcCheckDigit(const char* values, int length) override;
+
+    int GetMode() const { return mode_; }
+    // The symbol values of the last encoding (start, data, check), or the content of
+    // pre-encoded printer data.
+    const std::vector<uint8_t>& GetValues() const { return values_; }
+
+protected:
+    // The mode the encoder works in: 0 acts as the automatic choice.
+    int EncodingMode() const { return mode_ == 0 ? Code128ModeAuto : mode_; }
+    // Encodes validated symbol content: the values and the pattern. 0, or 25 when
+    // memory runs out (the previous symbol then stays).
+    int EncodeSymbol(const std::string& content);
+    // Keeps pre-encoded printer data unencoded; 0.
+    int KeepPreEncoded(const char* text, int length);
+    int TextLineHeight() const override;
+    // The printer's barcode type in the native-printing block.
+    int NativeType() const;
+    TNativeFields NativeFields(int headerSize) const;
+    // The native-printing block with the kept values as data; -1 without values or memory.
+    int WriteNativeBlock(TBarcodeData& data, int headerSize) const;
+    // The pattern, text positions and device layout into a block and back.
+    template <class Block>
+    void FillLayout(Block& block) const;
+    template <class Block>
+    void ReadLayout(const Block& block);
+
+    int mode_;
+    std::vector<uint8_t> values_;
+};
+
+class TEAN14Barcode : public TCode128Barcode {
+public:
+    TEAN14Barcode();
+    explicit TEAN14Barcode(const TBarcodeData& data);
+    explicit TEAN14Barcode(const BarDialogXfer& xfer);
+
+    int Load(TIO& io, TBarcodeData& data) override;
+    int Save(TIO& io, TBarcodeData& data) override;
+    int ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) override;
+    int WriteData(TBarcodeData& data) override;
+    void ReadData(TBarcodeData& data) override;
+    int WriteExtraData(TBarcodeData& data) override;
+    // 13 digits (automatic check digit) or 14 with a correct one: 0, 22, 23 or 24.
+    int Validate(const char* text, int length) override;
+    int SetData(const char* text, int length) override;
+    int SetSampleData() override;
+    int SetRawData(const char* text, int length) override;
+    TBarcodeBase* GetBarcode() override { return this; }
+    // The 14 digits, the check digit '?' while the value is a variable's.
+    int MakeHumanText(const char* text, int length) override;
+    int GetFormatId() override { return 1; }
+    // The GS1 modulo-10 check digit of the first 13 digits.
+    char CalcCheckDigit(const char* text, int length) override;
+};

@@ -1,0 +1,177 @@
+#include "TPrinterDriver.h"
+
+#include "TPrinter.h"
+
+#include "platform/devmode.h"
+#include "platform/own_driver.h"
+#include "platform/printers.h"
+
+#include <cstring>
+
+namespace {
+
+// bsVordInit's printer-query flag: nonzero never asks the suite's own drivers.
+bool queryDisabled = false;
+
+// The code-8 record: int16 size 8, int16 answer (nonzero: barcodes are queried), 4 more bytes.
+constexpr int Code8Size = 8;
+constexpr int CodeDriverInfo = 8;
+constexpr int CodeCapability = 9;
+
+// Resolution of a printer whose settings say nothing usable.
+constexpr int DefaultResolution = 200;
+
+bool AnswersFor(const TPrinterCapability& record, int typeId) {
+    return record.Slot == typeId || (record.Slot == 11 && (typeId == 26 || typeId == 29 || typeId == 34));
+}
+
+}  // namespace
+
+void TPrinterDriver::SetQueryDisabled(bool disabled) { queryDisabled = disabled; }
+bool TPrinterDriver::IsQueryDisabled() { return queryDisabled; }
+
+TPrinterDriver::TPrinterDriver(TPrinter* printer) : printer_(printer) {
+    if (!printer) return;
+    TPrintDialog::TData& setup = printer->GetSetup();
+    device_ = setup.GetDeviceName();
+    DEVMODE* dm = setup.GetDevModeSize() >= sizeof(DEVMODE) ? setup.GetDevMode() : nullptr;
+
+    // 2. The resolution the settings give.
+    resolution_ = DefaultResolution;
+    if (dm && dm->dmPrintQuality >= 100) resolution_ = dm->dmPrintQuality;
+    else if (dm && dm->dmYResolution >= 100) resolution_ = dm->dmYResolution;
+
+    // 3. The own driver's tail at the end of the driver's extra bytes.
+    const size_t end = dm ? size_t(dm->dmSize) + dm->dmDriverExtra : 0;
+    if (dm && !queryDisabled && dm->dmDriverExtra >= sizeof(platform::OwnDriverTail) &&
+        end <= setup.GetDevModeSize()) {
+        auto* tailBytes = reinterpret_cast<uint8_t*>(dm) + end - sizeof(platform::OwnDriverTail);
+        platform::OwnDriverTail tail;
+        std::memcpy(&tail, tailBytes, sizeof tail);
+        if (std::memcmp(tail.signature, platform::kOwnDriverSignature, sizeof tail.signature) == 0) {
+            ownDriver_ = true;
+            driverVersion_ = tail.version;
+            driverSubVersion_ = tail.subVersion;
+            const int d = GetDriverVersion();
+            mode256_ = tail.modeWord > 256;
+            // The driver learns which escapes the engine speaks: written into the
+            // caller's settings, as the designer's own-driver interface does.
+            tail.modeWord = static_cast<int16_t>((d < 3 ? 1 : d) + (mode256_ ? 256 : 0));
+            std::memcpy(tailBytes, &tail.modeWord, sizeof tail.modeWord);
+        }
+    }
+
+    // 4. The device's own resolution, where the printer layer knows it.
+    if (auto own = platform::FindOwnDriver(device_)) {
+        const int dpi = own->Resolution();
+        if (dpi > 0) resolution_ = dpi;
+    }
+
+    // 5. The barcode types the driver prints itself.
+    if (ownDriver_) QueryDriver();
+}
+
+TPrinterDriver::~TPrinterDriver() = default;
+
+void TPrinterDriver::QueryDriver() {
+    std::memset(code8_, 0, sizeof code8_);
+    code8_[0] = Code8Size;
+    int reply = 0;
+    if (PassThrough(CodeDriverInfo, Code8Size, code8_, &reply) < 0) return;
+    if ((code8_[2] | code8_[3] << 8) == 0) return;
+    const bool old = GetDriverVersion() < 4;
+    for (int slot = 0; slot < BarcodeSlotCount; ++slot) {
+        TPrinterCapability& record = capabilities_[slot];
+        std::memset(&record, 0, sizeof record);
+        record.Size = sizeof(TPrinterCapability);
+        record.Slot = static_cast<int16_t>(slot);
+        int answer = 0;
+        if (PassThrough(CodeCapability, old ? OldCapabilitySize : int(sizeof record), &record, &answer) < 0)
+            answer = -1;
+        printsNatively_[slot] = answer >= 1;
+        // Old drivers leave the text flags to the engine: EAN/UPC digits below the bars.
+        if (old) record.FlagsA = (slot >= 1 && slot <= 4) ? 17 : 34;
+    }
+}
+
+int TPrinterDriver::GetDriverVersion() const { return platform::UsableDriverVersion(driverVersion_); }
+
+int TPrinterDriver::PassThrough(int code, int length, void* data, int* reply) {
+    int32_t answer = 0;
+    const int result = platform::DriverPassThrough(device_, driverVersion_, code, length, data, &answer, false);
+    if (result >= 0 && reply) *reply = answer;
+    return result;
+}
+
+int TPrinterDriver::SlotOfType(int typeId) {
+    if (typeId < 0 || typeId >= BarcodeSlotCount) return -1;
+    return (typeId == 26 || typeId == 29 || typeId == 34) ? 11 : typeId;
+}
+
+bool TPrinterDriver::PrintsType(int typeId) const {
+    const int slot = SlotOfType(typeId);
+    return ownDriver_ && slot >= 0 && printsNatively_[slot];
+}
+
+const TPrinterCapability* TPrinterDriver::Capability(int typeId) const {
+    const int slot = SlotOfType(typeId);
+    return slot >= 0 ? &capabilities_[slot] : nullptr;
+}
+
+const TPrinterCapability* TPrinterDriver::PrinterPath(int typeId, bool forced) const {
+    if (!ownDriver_ || forced || !PrintsType(typeId)) return nullptr;
+    const TPrinterCapability* record = Capability(typeId);
+    return record && AnswersFor(*record, typeId) ? record : nullptr;
+}
+
+int TPrinterDriver::GetHumanAlign(int typeId, bool forced) const {
+    const TPrinterCapability* record = Capability(typeId);
+    if (!record || !ownDriver_ || forced) return 0;
+    if (record->FlagsD & 0x01) return 1;
+    if (record->FlagsD & 0x02) return 2;
+    return 0;
+}
+
+bool TPrinterDriver::CapsD2(int typeId, bool forced) const {
+    const TPrinterCapability* record = Capability(typeId);
+    return record && ownDriver_ && !forced && (record->FlagsD & 0x04);
+}
+
+bool TPrinterDriver::CapsBits01(int typeId, bool forced) const {
+    const TPrinterCapability* record = Capability(typeId);
+    if (!record) return false;
+    if (!ownDriver_ || forced) return typeId >= 1 && typeId <= 4;
+    return (record->FlagsA & 0x03) == 0x03;
+}
+
+bool TPrinterDriver::CapsBits45(int typeId, bool forced) const {
+    const TPrinterCapability* record = Capability(typeId);
+    if (!record) return false;
+    if (!ownDriver_ || forced) return typeId >= 1 && typeId <= 4;
+    return (record->FlagsA & 0x30) == 0x30;
+}
+
+bool TPrinterDriver::CapsB0(int typeId, bool forced) const {
+    const TPrinterCapability* record = Capability(typeId);
+    return record && (!ownDriver_ || forced || (record->FlagsB & 0x01));
+}
+
+bool TPrinterDriver::CapsB1(int typeId, bool forced) const {
+    const TPrinterCapability* record = Capability(typeId);
+    return record && (!ownDriver_ || forced || (record->FlagsB & 0x02));
+}
+
+bool TPrinterDriver::CapsC6(int typeId, bool forced) const {
+    const TPrinterCapability* record = Capability(typeId);
+    return record && (!ownDriver_ || forced || (record->FlagsC & 0x40));
+}
+
+bool TPrinterDriver::CapsNative(int typeId, bool forced) const {
+    const TPrinterCapability* record = Capability(typeId);
+    return record && ownDriver_ && !forced && !(record->FlagsC & 0x80);
+}
+
+bool TPrinterDriver::OffersRatio(int typeId) const {
+    if (mode256_) return false;
+    return typeId == 5 || typeId == 6 || typeId == 10 || typeId == 30 || typeId == 33;
+}

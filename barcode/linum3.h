@@ -1,0 +1,93 @@
+#pragma once
+// The barcode engine's exported interface: the only way the designer reaches the
+// engine. Plain functions with C linkage; some take C++ types, so this is a C++
+// header. Every call carries the barcode's definition record; the engine builds an
+// object of the symbology from it, works on it and writes it back.
+//
+// Return codes: 0 success, 20 the engine is not initialised, 21 the barcode type
+// cannot be created, 22 a length the symbology does not allow, 23 a wrong check digit
+// given, 24 characters the symbology cannot encode, 25 encoding failed.
+#include "TBarcodeData.h"
+#include "TBarcodeInputFormat.h"
+#include "TBarcodeLimits.h"
+
+#include "platform/geometry.h"
+
+#include <string>
+
+class QPicture;
+class TAlgo;
+class TAxisData;
+class TBarServer;
+class TDC;
+class TDeviceScale;
+class TIO;
+class TPrinter;
+class TWindow;
+
+// A recorded drawing, owned by the caller once handed out.
+using HMETAFILE = QPicture*;
+
+inline constexpr int BS_OK = 0;
+inline constexpr int BS_NOT_INITIALISED = 20;
+inline constexpr int BS_NO_TYPE = 21;
+inline constexpr int BS_BAD_LENGTH = 22;
+inline constexpr int BS_BAD_CHECK_DIGIT = 23;
+inline constexpr int BS_BAD_DATA = 24;
+inline constexpr int BS_ENCODING_FAILED = 25;
+
+extern "C" {
+
+// Creates the module object: BARCODE.DEF from `folder` (or its resources/ folder), the
+// language texts by `language` (1 to 26; others: English), the check-digit set. The
+// low byte of `flag` nonzero: never ask the suite's own printer drivers. A second call
+// changes only the flag. 20 when the object cannot be made.
+int bsVordInit(int language, const char* folder, TAlgo* algo, int flag);
+// Deletes the module object; 0, also when there is none.
+int bsVordUnload();
+// No effect; 0.
+int bsWinInit();
+int bsWinUnload();
+
+// A default barcode (Code 128, automatic) sized for the device, written into `out`.
+int bsVordDefaults(TDeviceScale* device, TBarcodeData* out, int reserved);
+// The barcode property dialog: 0 done, 1 cancelled, -1 failure, 21 no object from its result.
+int bsVordDefineBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* data, TWindow* parent, int unit,
+                        bool* previewEnabled);
+// Keep one printer's driver answers for a series of calls (a print run); in pairs.
+int bsVordStartPrinterCache(TPrinter* printer);
+int bsVordEndPrinterCache();
+// Validates and encodes the value, fills the two axes with the sizing choices, writes
+// the symbol's size in label units into `size` and everything else into the record.
+int bsVordProcessBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* data, const char* text, int length,
+                         TAxisData* x, TAxisData* y, int size[2], int reserved);
+// Fits the symbol to a new size in label units.
+int bsVordResizeBarcode(TDeviceScale* device, TBarcodeData* data, const TSize* newSize, int reserved);
+// Paints the barcode stretched into `bounds` (label units) shifted by minus `offset`
+// (device units), mirrored as the record says.
+int bsVordPaint(TDeviceScale* device, TDC* dc, const TRect* bounds, const TPoint* offset, TBarcodeData* data,
+                const char* text, int length, int reserved);
+// Paints the barcode into a new recorded drawing handed to the caller in `out`, with
+// the symbol's size in device units in `size`.
+int bsWinPaint(TDeviceScale* device, int reserved, HMETAFILE* out, int size[2], TBarcodeData* data,
+               const char* text, int length, int reserved2);
+// The symbology's stream part after the record's own fields. A short stream lets the
+// stream's exception (text id 10003) reach the caller.
+int bsVordLoad(TIO* stream, TBarcodeData* data, int reserved);
+int bsVordSave(TIO* stream, TBarcodeData* data, int reserved);
+// The input-character formats of the symbologies: with null the room needed (6),
+// otherwise the records filled and their number. 0 when not initialised.
+int bsVordEnumFormats(TBarcodeInputFormat* items);
+// The symbol's size against its BARCODE.DEF slot (copied into `limits`): 0 fits, 1 below
+// a minimum, 2 above a maximum, 3 both.
+int bsBarcodeStandard(TDeviceScale* device, TBarcodeData* data, const char* text, int length,
+                      TBarcodeLimits* limits);
+// A symbology property by name as text in `out` (empty when unknown); returns `out`.
+std::string* bsGetBarcodeProperty(std::string* out, TBarcodeData* data, const std::string& name);
+// The library's exit procedure; 1.
+int WEP(int);
+
+}  // extern "C"
+
+// The module object, or null before bsVordInit and after bsVordUnload.
+TBarServer* GetVordBarServer();

@@ -1,0 +1,13 @@
+#include "pattern_block.h"
+
+HGLOBAL NewLockedPatternBlock(size_t size, uint8_t** bits) {
+    *bits = nullptr;
+    HGLOBAL block = GlobalAlloc(GHND, size);
+    if (!block) return 0;
+    *bits = static_cast<uint8_t*>(GlobalLock(block));
+    if (!*bits) {
+        GlobalFree(block);
+        return 0;
+    }
+    return block;
+}

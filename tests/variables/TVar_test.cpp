@@ -1,0 +1,561 @@
+#include "VarsTestSupport.h"
+#include "app/TVordError.h"
+#include "app/TLanguageModule.h"
+#include "app/messages.h"
+#include "variables/TDatePicture.h"
+#include "variables/TFPPicture.h"
+#include "variables/TMoneyPicture.h"
+#include "variables/TPicture.h"
+#include "variables/TPromptVar.h"
+#include "variables/TValidator.h"
+#include "variables/TVarDialogXfer.h"
+#include "variables/modes.h"
+
+#include <string>
+
+namespace {
+
+class VarTest : public VarsTest {
+protected:
+    void SetUp() override {
+        VarsTest::SetUp();
+        texts_ = TLanguageModule::FromText("TEST",
+                                           "15001\tBelow %s: %s\n15002\tAbove %s: %s\n15003\tFormat %s refuses %s\n"
+                                           "15004\tNot %d long: %s\n15005\tOver %d: %s\n1130\tMinimum %s\n"
+                                           "1131\tMaximum %s\n32522\tRange %ld to %ld\n7852\tSample\n");
+        SetLanguageModule(texts_.get());
+        ErrorStack().Clear();
+    }
+    void TearDown() override {
+        SetLanguageModule(nullptr);
+        ErrorStack().Clear();
+        VarsTest::TearDown();
+    }
+    static std::string ErrorText() {
+        std::string out;
+        ErrorStack().GetEntryText(out, ErrorStack().GetCount() - 1);
+        return out;
+    }
+
+    FakeLabel label_;
+    std::unique_ptr<TLanguageModule> texts_;
+};
+
+// ------------------------------------------------------------ counters
+
+struct CounterCase {
+    const char* start;
+    int formatId;
+    int incrementType;
+    int stepInt;
+    int length;
+    const char* expected;
+};
+
+TEST_F(VarTest, CounterSequences) {
+    const CounterCase cases[] = {
+        {"A9", 0, 1, 1, 6, "B0"},      {"Z9", 0, 1, 1, 6, "AA0"},   {"zz", 0, 1, 1, 6, "aaa"},
+        {"099", 0, 1, 1, 6, "100"},    {"999", 0, 1, 1, 3, "000"},  {"100", 0, 2, 1, 5, "99"},
+        {"000", 0, 2, 1, 5, "99999"},  {"1", 1, 2, 1, 5, "0"},      {"10", 1, 2, 1, 5, "9"},
+        {"9", 1, 1, 1, 5, "10"},       {"99", 1, 1, 1, 5, "100"},   {"0", 1, 2, 1, 3, "999"},
+        {"a9", 0, 1, 25, 6, "d4"},     {"Ab-1", 0, 1, 1, 6, "Ab-2"}, {"", 0, 1, 1, 6, ""},
+    };
+    for (const CounterCase& c : cases) {
+        TVar* var = label_.NewVar(label_.vars.size() + 1, "C", c.formatId);
+        label_.Format(1)->CanIncrement = true;
+        var->Value = c.start;
+        var->IncrementType = c.incrementType;
+        var->Step.StepInt = c.stepInt;
+        var->Length = c.length;
+        EXPECT_EQ(var->Increment(1, 1), 0);
+        EXPECT_EQ(var->Value, c.expected) << c.start << " type " << c.incrementType;
+        EXPECT_TRUE(var->IsChanged());
+    }
+}
+
+TEST_F(VarTest, CountSharesOneValueAcrossLabelsAndCopies) {
+    TVar* var = label_.NewVar(1, "N");
+    var->Value = "1";
+    var->IncrementType = 1;
+    var->Count = 3;
+    std::string seen;
+    for (int label = 0; label < 7; ++label) {
+        seen += var->Value;
+        var->Increment(1, 1);
+    }
+    EXPECT_EQ(seen, "1112223");
+    var->Value = "1";
+    var->SetLabelCounter(0);
+    seen.clear();
+    for (int label = 0; label < 7; ++label) {
+        seen += var->Value;
+        var->Increment(1, 2);
+    }
+    EXPECT_EQ(seen, "1111112");
+}
+
+TEST_F(VarTest, CountersThatCannotStep) {
+    TVar* fixed = label_.NewVar(1, "F", 8);
+    fixed->Value = "5";
+    fixed->IncrementType = 1;
+    fixed->Increment(1, 1);
+    EXPECT_EQ(fixed->Value, "5");
+
+    TVar* next = label_.NewVar(2, "N");
+    next->Value = "41";
+    next->IncrementType = 3;
+    std::string printed;
+    next->Increment(1, 1);
+    EXPECT_EQ(next->GetPrintText(printed), 0);
+    EXPECT_EQ(printed, "42");
+    EXPECT_EQ(next->Value, "41");
+    next->GetPrintText(printed);
+    EXPECT_EQ(printed, "42");
+}
+
+TEST_F(VarTest, RollOverRestartsAtTheOtherLimit) {
+    TVar* var = label_.NewVar(1, "R", 1);
+    label_.Format(1)->CanIncrement = true;
+    var->RollOver = true;
+    var->MinValue = "1";
+    var->MaxValue = "5";
+    var->IncrementType = 1;
+    var->Value = "5";
+    var->Increment(1, 1);
+    EXPECT_EQ(var->Value, "1");
+    var->IncrementType = 2;
+    var->Increment(1, 1);
+    EXPECT_EQ(var->Value, "5");
+}
+
+TEST_F(VarTest, DateCounterStepsByItsPicture) {
+    TVar* var = label_.NewVar(1, "D", 6);
+    auto picture = TPicture::Create(TPicture::Date);
+    picture->SetText("DD.MM.YYYY");
+    var->SetInputPicture(std::move(picture));
+    var->Step.Init(TVarStep::DateKind);
+    var->Step.StepDay = 300;
+    var->IncrementType = 1;
+    ASSERT_EQ(var->SetText("31.12.2024"), 0);
+    var->Increment(1, 1);
+    EXPECT_EQ(var->Value, "27.10.2025");
+}
+
+// ------------------------------------------------------------ values and errors
+
+TEST_F(VarTest, ValidateCutsLongValuesAndSucceeds) {
+    TVar* var = label_.NewVar(1, "V");
+    std::string text = "12345678901";
+    EXPECT_EQ(var->Validate(text), 0);
+    EXPECT_EQ(text, "1234567890");
+    EXPECT_EQ(var->SetText("12345678901"), 0);
+    EXPECT_EQ(var->Value, "1234567890");
+}
+
+TEST_F(VarTest, ValueErrors) {
+    TVar* digits = label_.NewVar(1, "Digits", 1);
+    EXPECT_EQ(digits->SetText("12a"), TVar::ErrorFormat);
+    EXPECT_EQ(ErrorText(), "Format Digits refuses 12a");
+
+    digits->HasMinValue = true;
+    digits->MinValue = "10";
+    digits->HasMaxValue = true;
+    digits->MaxValue = "99";
+    ErrorStack().Clear();
+    EXPECT_EQ(digits->SetText("9"), TVar::ErrorEntryLimits);
+    std::string message;
+    ErrorStack().GetText(message);
+    EXPECT_EQ(message, "Minimum 10");
+    EXPECT_EQ(digits->SetText("100"), TVar::ErrorEntryLimits);
+    EXPECT_EQ(digits->SetText("42"), 0);
+
+    digits->Value = "5";
+    ErrorStack().Clear();
+    std::string printed;
+    EXPECT_EQ(digits->GetPrintText(printed), TVar::ErrorLimits);
+    EXPECT_EQ(ErrorText(), "Below 10: 5");
+    digits->Value = "123";
+    EXPECT_EQ(digits->GetPrintText(printed), TVar::ErrorLimits);
+    EXPECT_EQ(ErrorText(), "Above 99: 123");
+
+    TVar* fixed = label_.NewVar(2, "Fixed");
+    fixed->FixedLength = true;
+    fixed->Length = 4;
+    EXPECT_EQ(fixed->SetText("123"), TVar::ErrorLength);
+    EXPECT_EQ(ErrorText(), "Not 4 long: 123");
+    EXPECT_EQ(fixed->SetText("1234"), 0);
+    EXPECT_EQ(fixed->SetText(""), 0);
+
+    TVar* binary = label_.NewVar(3, "Bin");
+    binary->SetInputPicture(TPicture::Create(TPicture::Binary));
+    binary->SetOutputPicture(TPicture::Create(TPicture::Binary));
+    binary->Length = 2;
+    EXPECT_EQ(binary->SetText("65,66"), 0);
+    EXPECT_EQ(binary->SetText("65,66,67"), TVar::ErrorLength);
+    EXPECT_EQ(ErrorText(), "Over 2: ABC");
+
+    TVar* runOnly = label_.NewVar(4, "Run");
+    runOnly->InputType = TVar::RunModes13Only;
+    EXPECT_EQ(runOnly->BeginRun(0), TVar::ErrorRequired);
+    EXPECT_EQ(runOnly->BeginRun(1), 0);
+}
+
+TEST_F(VarTest, PreviewValuesLeaveTheValueAlone) {
+    TVar* var = label_.NewVar(1, "P");
+    var->Length = 4;
+    var->Value = "kept";
+    label_.evaluating = true;
+    EXPECT_EQ(var->SetText("preview text"), 0);
+    label_.evaluating = false;
+    EXPECT_EQ(var->PreviewValue, "prev");
+    EXPECT_EQ(var->Value, "kept");
+}
+
+TEST_F(VarTest, JustifiedPrintText) {
+    struct Case {
+        int justification;
+        char pad;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2, '0', "12", "00012"}, {1, '*', "12", "12***"}, {3, '-', "12", "-12--"}, {2, '0', " 1234567 ", "12345"},
+        {0, ' ', "12", "12"},
+    };
+    for (const Case& c : cases) {
+        TVar* var = label_.NewVar(label_.vars.size() + 1, "J");
+        var->Length = 5;
+        var->Justification = c.justification;
+        var->PadCharacter = static_cast<unsigned char>(c.pad);
+        var->Value = c.value;
+        std::string out;
+        var->GetPrintText(out);
+        EXPECT_EQ(out, c.expected) << c.value;
+    }
+}
+
+TEST_F(VarTest, PrintTextCarriesPrefixSuffixAndStoringPlaceholder) {
+    TVar* var = label_.NewVar(7, "S");
+    var->Prefix = "<";
+    var->Suffix = ">";
+    var->Value = "x";
+    std::string out;
+    var->GetPrintText(out);
+    EXPECT_EQ(out, "<x>");
+    var->Value.clear();
+    var->GetPrintText(out);
+    EXPECT_EQ(out, "");
+    SetLabelStoringMode(true);
+    var->GetPrintText(out);
+    SetLabelStoringMode(false);
+    EXPECT_EQ(out, "\x1b\x1b#003007");
+}
+
+TEST_F(VarTest, WrapLinesByWordsAndLineCount) {
+    TVar* var = label_.NewVar(1, "M");
+    var->Multiline = true;
+    var->Wordwrap = true;
+    var->LineLength = 10;
+    var->nLines = 2;
+    std::string text = "abcd efgh ijkl mnop qrst";
+    var->WrapLines(text);
+    EXPECT_EQ(text, "abcd efgh\r\nijkl mnop\r\n");
+
+    var->Wordwrap = false;
+    var->BreakLines = true;
+    var->nLines = 5;
+    text = "abcdefghijklmnopqrstuvw";
+    var->WrapLines(text);
+    EXPECT_EQ(text, "abcdefghij\r\nklmnopqrst\r\nuvw");
+}
+
+TEST_F(VarTest, LineLengthOfZeroWrapsAtLength) {
+    TVar* var = label_.NewVar(1, "Z");
+    var->Multiline = true;
+    var->Wordwrap = true;
+    var->LineLength = 0;
+    var->Length = 4;
+    var->nLines = 9;
+    std::string text = "abcdefghij";
+    var->WrapLines(text);
+    EXPECT_EQ(text, "abcd\r\nefgh\r\nij");
+    var->LineLength = -3;
+    var->Length = 0;
+    text = "abc";
+    var->WrapLines(text);
+    EXPECT_EQ(text, "abc");
+    std::string shown;
+    var->GetDisplayText(shown, false, false);
+    EXPECT_EQ(shown, "");
+}
+
+TEST_F(VarTest, DesignerPlaceholders) {
+    TVar* single = label_.NewVar(1, "One");
+    single->Length = 4;
+    std::string out;
+    single->GetDisplayText(out, false, false);
+    EXPECT_EQ(out, "????");
+    TVar* multi = label_.NewVar(2, "Many");
+    multi->Multiline = true;
+    multi->LineLength = 4;
+    multi->nLines = 3;
+    multi->Length = 14;
+    multi->GetDisplayText(out, false, false);
+    EXPECT_EQ(out, "????\r\n????\r\n??");
+}
+
+TEST_F(VarTest, NumberTexts) {
+    TVar* var = label_.NewVar(1, "Price");
+    auto input = TPicture::Create(TPicture::Number);
+    input->SetText("999.999,99");
+    var->SetInputPicture(std::move(input));
+    auto output = std::make_unique<TMoneyPicture>();
+    output->SetText("999.999,99");
+    output->SetSymbol("EUR");
+    output->SetPlacement(TMoneyPicture::SymbolSpaceAfter);
+    var->SetOutputPicture(std::move(output));
+    EXPECT_EQ(var->SetNumberText("1234.5"), 0);
+    EXPECT_EQ(var->Value, "1.234,50");
+    std::string out;
+    var->GetPrintText(out);
+    EXPECT_EQ(out, "1.234,50 EUR");
+    EXPECT_DOUBLE_EQ(static_cast<double>(var->GetNumber()), 1234.5);
+}
+
+// ------------------------------------------------------------ lifetimes and values from outside
+
+TEST_F(VarTest, SetOutsideASessionKeepsTheValueForTheRun) {
+    TVar* var = label_.NewVar(1, "S");
+    var->Lifetime = 5;
+    EXPECT_EQ(var->SetValueFromCommand("abc", TVar::KeepStep, 0), 0);
+    EXPECT_EQ(var->InputType, TVar::FromOutside);
+    EXPECT_EQ(var->Lifetime, -1);
+    EXPECT_EQ(var->GetSavedLifetime(), 5);
+    EXPECT_EQ(var->BeginRun(0), 0);
+    EXPECT_EQ(var->Value, "abc");
+    for (int label = 0; label < 10; ++label) EXPECT_EQ(var->NextLifetime(1, 1), 0);
+    EXPECT_EQ(var->Value, "abc");
+}
+
+TEST_F(VarTest, SetStepArguments) {
+    TVar* var = label_.NewVar(1, "S");
+    var->IncrementType = 1;
+    var->Step.StepInt = 7;
+    var->Count = 4;
+    var->SetValueFromCommand("10", TVar::KeepStep, 0);
+    EXPECT_EQ(var->IncrementType, 1);
+    EXPECT_EQ(var->Step.StepInt, 7);
+    EXPECT_EQ(var->Count, 4);
+    var->SetValueFromCommand("10", -3, 2);
+    EXPECT_EQ(var->IncrementType, 2);
+    EXPECT_EQ(var->Step.StepInt, 3);
+    EXPECT_EQ(var->Count, 2);
+    var->SetValueFromCommand("10", 0, 0);
+    EXPECT_EQ(var->IncrementType, 0);
+    var->SetValueFromCommand("10", 40000, 50000);
+    EXPECT_EQ(var->Step.StepInt, 40000);
+    EXPECT_EQ(var->Count, 50000);
+}
+
+TEST_F(VarTest, SetRefusals) {
+    TVar* var = label_.NewVar(1, "S", 1);
+    var->HasMaxValue = true;
+    var->MaxValue = "50";
+    EXPECT_EQ(var->SetValueFromCommand("51", TVar::KeepStep, 0), TVar::ErrorLimits);
+    var->HasMaxValue = false;
+    var->FixedLength = true;
+    var->Length = 3;
+    EXPECT_EQ(var->SetValueFromCommand("12", TVar::KeepStep, 0), TVar::ErrorLength);
+    var->FixedLength = false;
+    EXPECT_EQ(var->SetValueFromCommand(std::string(4000, '1'), TVar::KeepStep, 0), TVar::ErrorLength);
+    EXPECT_NE(var->InputType, TVar::FromOutside);
+
+    auto* prompt = label_.NewVar<TPromptVar>(2, "P");
+    prompt->InputType = TVar::Prompted;
+    EXPECT_EQ(prompt->SetValueFromCommand("", TVar::KeepStep, 0), TVar::ErrorRequired);
+    prompt->ValueRequired = false;
+    EXPECT_EQ(prompt->SetValueFromCommand("", TVar::KeepStep, 0), 0);
+}
+
+TEST_F(VarTest, SessionQueueGrowsAndFeedsTheRun) {
+    FakeProduction production;
+    production.labelsPerPage = 1;
+    TVar* var = label_.NewVar(1, "Q");
+    var->AllocHistory(production.labelsPerPage);
+    var->AllocQueue(production.labelsPerPage);
+    label_.session = true;
+    // More values than the labels-per-page + 1 slots the queue starts with.
+    for (const char* value : {"one", "two", "three", "four"}) {
+        EXPECT_EQ(var->SetValueFromCommand(value, TVar::KeepStep, 0), 0);
+    }
+    EXPECT_EQ(var->GetQueueCount(), 4u);
+    label_.session = false;
+    label_.production = &production;
+    EXPECT_EQ(var->BeginRun(0), 0);
+    EXPECT_EQ(var->Value, "one");
+    // Each queued value lasts for the run (lifetime -1) until a lifetime is set.
+    var->SetLifetime(2);
+    std::string seen;
+    for (int label = 0; label < 6; ++label) {
+        seen += var->Value + " ";
+        EXPECT_EQ(var->NextLifetime(1, 1), 0);
+    }
+    EXPECT_EQ(seen, "one one two two two two ");
+    label_.production = nullptr;
+}
+
+TEST_F(VarTest, QueueNeverAllocatedIsMadeBySet) {
+    TVar* var = label_.NewVar(1, "Q");
+    label_.session = true;
+    EXPECT_EQ(var->SetValueFromCommand("late", TVar::KeepStep, 0), 0);
+    label_.session = false;
+    EXPECT_TRUE(var->HasQueue());
+    EXPECT_EQ(var->BeginRun(0), 0);
+    EXPECT_EQ(var->Value, "late");
+}
+
+TEST_F(VarTest, ValueFromOutsideRunsOutWithoutQueue) {
+    TVar* var = label_.NewVar(1, "O");
+    var->SetValueFromCommand("x", TVar::KeepStep, 0);
+    var->SetLifetime(1);
+    EXPECT_EQ(var->NextLifetime(1, 1), TVar::ErrorQueueEnded);
+    var->AllocQueue(1);
+    EXPECT_EQ(var->NextLifetime(1, 1), 0);
+    EXPECT_EQ(var->Lifetime, -1);
+    EXPECT_EQ(var->Value, "x");
+}
+
+TEST_F(VarTest, HistoriesKeepValuesAndPictureParts) {
+    TVar* var = label_.NewVar(1, "H", 6);
+    auto picture = TPicture::Create(TPicture::Date);
+    picture->SetText("DD.MM.YY");
+    var->SetInputPicture(std::move(picture));
+    var->IncrementType = 1;
+    var->AllocHistory(2);
+    var->SetText("31.12.79");
+    var->SaveValue(2);
+    var->Increment(1, 1);
+    EXPECT_EQ(var->Value, "01.01.80");
+    var->RestoreValue(2);
+    EXPECT_EQ(var->Value, "31.12.79");
+    var->RestoreValue(99);
+    var->SaveValue(-1);
+    EXPECT_EQ(var->Value, "31.12.79");
+}
+
+// ------------------------------------------------------------ names, properties, dialog
+
+TEST_F(VarTest, UniqueNames) {
+    label_.NewVar(1, "Counter");
+    label_.NewVar(2, "Counter1");
+    EXPECT_EQ(MakeUniqueName(label_.vars, "Counter"), "Counter2");
+    EXPECT_EQ(MakeUniqueName(label_.vars, "Fresh"), "Fresh");
+    label_.NewVar(3, "ABCDEFGHIJKL");
+    for (int n = 1; n <= 9; ++n) label_.NewVar(10 + n, ("ABCDEFGHIJK" + std::to_string(n)).c_str());
+    EXPECT_EQ(MakeUniqueName(label_.vars, "ABCDEFGHIJKL"), "ABCDEFGHIJ10");
+    EXPECT_EQ(NextFreeVarId(label_.vars, 0), 4);
+    TVars other;
+    TVar loose(nullptr, 4);
+    other.Add(&loose);
+    EXPECT_EQ(NextFreeVarIdBoth(label_.vars, other, 0), 5);
+    EXPECT_EQ(FindVarByName(label_.vars, "Counter", 1), nullptr);
+    EXPECT_NE(FindVarByName(label_.vars, "Counter", -1), nullptr);
+}
+
+TEST_F(VarTest, Properties) {
+    TVar* var = label_.NewVar(3, "Prop");
+    var->Multiline = true;
+    var->nLines = 4;
+    var->PadCharacter = '#';
+    EXPECT_EQ(var->GetProperty("MultiLine"), "TRUE");
+    EXPECT_EQ(var->GetProperty("LineCount"), "4");
+    EXPECT_EQ(var->GetProperty("PadChar"), "#");
+    EXPECT_EQ(var->GetProperty("ID"), "3");
+    EXPECT_EQ(var->GetProperty("Colour"), "");
+    var->SetValueFromCommand("v", TVar::KeepStep, 0);
+    EXPECT_EQ(var->GetProperty("InputType"), "0");
+}
+
+TEST_F(VarTest, DialogReadBack) {
+    TVar* var = label_.NewVar(1, "Dlg");
+    TVarDialogXfer xfer;
+    var->FillDialog(xfer);
+    xfer.Multiline = true;
+    xfer.LineLength = 20;
+    xfer.LineCount = 3;
+    xfer.NumberDirection = 1;
+    xfer.RollOver = true;
+    ASSERT_EQ(var->ReadDialog(xfer), 0);
+    EXPECT_EQ(var->Length, 64);
+    EXPECT_EQ(var->Step.StepKind, TVarStep::NumberOrText);
+    EXPECT_TRUE(var->RollOver);
+
+    TVar* date = label_.NewVar(2, "Date", 6);
+    date->FillDialog(xfer);
+    xfer.DateDirection = 3;
+    xfer.Days = 300;
+    xfer.RollOver = true;
+    ASSERT_EQ(date->ReadDialog(xfer), 0);
+    EXPECT_EQ(date->Step.StepKind, TVarStep::DateKind);
+    EXPECT_EQ(date->IncrementType, 3);
+    EXPECT_FALSE(date->RollOver);
+}
+
+TEST_F(VarTest, DialogRefusesNumbersBeyondTheFileFields) {
+    TVar* var = label_.NewVar(1, "Big");
+    TVarDialogXfer xfer;
+    var->FillDialog(xfer);
+    xfer.LineLength = 40000;
+    EXPECT_EQ(var->ReadDialog(xfer), 32522);
+    EXPECT_EQ(var->Length, 10);
+    std::string message;
+    ErrorStack().GetText(message);
+    EXPECT_EQ(message, "Range -32768 to 32767");
+    var->FillDialog(xfer);
+    xfer.Multiline = true;
+    xfer.LineLength = 200;
+    xfer.LineCount = 200;  // 200 × 202 - 2 characters
+    EXPECT_EQ(var->ReadDialog(xfer), 32522);
+    var->FillDialog(xfer);
+    xfer.NumberCount = 32767;
+    EXPECT_EQ(var->ReadDialog(xfer), 0);
+}
+
+TEST_F(VarTest, DialogOffersKindsAndPictureTypesByFormat) {
+    TVar* var = label_.NewVar(1, "K", 1);
+    TVarDialogXfer xfer;
+    var->FillDialog(xfer);
+    EXPECT_EQ(xfer.Kinds.Values, (std::vector<int>{1, 2}));
+    EXPECT_EQ(xfer.PictureTypes.Values, (std::vector<int>{0, 1, 2, 5, 6}));
+    label_.printerClock = true;
+    xfer.OfferKind4 = -1;
+    var->FillDialog(xfer);
+    EXPECT_EQ(xfer.Kinds.Values, (std::vector<int>{1, 2, 3, 4}));
+    var->InputType = TVar::FunctionResult;
+    var->FillDialog(xfer);
+    EXPECT_TRUE(xfer.KindLocked);
+    EXPECT_EQ(xfer.Kinds.Values, std::vector<int>{5});
+}
+
+TEST_F(VarTest, EntryValidators) {
+    TVar* single = label_.NewVar(1, "E", 1);
+    single->Length = 3;
+    single->LineLength = 3;
+    auto validator = single->MakeEditValidator(nullptr);
+    // A fourth character would need a second line.
+    std::string text = "1234";
+    EXPECT_FALSE(validator->IsValidInput(text, false));
+    text = "123";
+    EXPECT_TRUE(validator->IsValidInput(text, false));
+    text = "12a";
+    EXPECT_FALSE(validator->IsValidInput(text, false));
+
+    TVar* dated = label_.NewVar(2, "D", 6);
+    auto picture = TPicture::Create(TPicture::Date);
+    picture->SetText("DD/MM/YY");
+    dated->SetInputPicture(std::move(picture));
+    text = "1.2";
+    EXPECT_FALSE(dated->MakeEditValidator(nullptr)->IsValidInput(text, false));
+}
+
+}  // namespace

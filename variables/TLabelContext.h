@@ -1,0 +1,35 @@
+#pragma once
+// The label as its variables and functions see it. The label document implements
+// it; variables hold a non-owning pointer to it (null for a variable without a label).
+#include <string>
+#include <vector>
+
+class TVars;
+class TOperators;
+class TFormat;
+class TProductionInfo;
+
+class TLabelContext {
+public:
+    virtual ~TLabelContext() = default;
+
+    // The label file version being read or written (29 for a new label).
+    virtual int GetVersion() const = 0;
+    virtual TVars& GetVariables() = 0;
+    virtual TOperators& GetFunctions() = 0;
+    // The label's formats: the application's formats followed by its printer's own.
+    virtual std::vector<TFormat*>& GetFormats() = 0;
+    // Set while the label recomputes its preview values.
+    virtual bool IsEvaluating() const = 0;
+    virtual void SetEvaluating(bool evaluating) = 0;
+    // The print run while one runs on the label, else null.
+    virtual TProductionInfo* GetProduction() const = 0;
+    // A print session (SESSIONSTART to SESSIONEND) is open on the label's printer.
+    virtual bool IsPrintSessionOpen() const = 0;
+    // The label's printer keeps a clock of its own, and its date (picture type 1) or
+    // time (type 2) formats, texts of up to 16 characters.
+    virtual bool PrinterHasClock() const = 0;
+    virtual std::vector<std::string> GetPrinterClockFormats(int pictureType) const = 0;
+    // Some label object whose Status is not 2 shows the variable with this id.
+    virtual bool IsVarShownByObject(int varId) const = 0;
+};

@@ -1,0 +1,3 @@
+#include "variables/TListValidator.h"
+
+void TListValidator::Error(QWidget* owner) { ShowError(owner, ErrorTextId); }

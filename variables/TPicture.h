@@ -1,0 +1,81 @@
+#pragma once
+// The mask through which a variable's value is entered, stored, stepped and
+// printed. The base class (type 0) takes any text and changes nothing; the
+// subclasses read and write dates, times, numbers, money, list items and binary
+// codes through the international settings.
+#include <QDateTime>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TIO;
+class TLabelContext;
+class TValidator;
+struct TVarStep;
+
+class TPicture {
+public:
+    enum Type { Plain = 0, Date = 1, Time = 2, Number = 3, Money = 4, List = 5, Binary = 6 };
+    // Results of the operations that a picture type may leave to its caller.
+    static constexpr int NotHandled = -2;
+
+    TPicture();
+    virtual ~TPicture();
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+
+    // A new picture of the type; an unknown type gives a plain picture.
+    static std::unique_ptr<TPicture> Create(int type);
+    // A new picture of this one's type with its text, AutoFill and money settings.
+    std::unique_ptr<TPicture> Clone() const;
+
+    int GetType() const { return type_; }
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text);
+    bool AutoFill = false;
+    bool IsParsed() const { return parsed_; }
+
+    virtual void ResetCache();
+    virtual void AllocHistory(int labels);
+    virtual void SaveState(int index);
+    virtual void RestoreState(int index);
+    virtual bool IsValidText(const std::string& value) const;
+    // May upper-case `picture` in place, as the date and time tests do.
+    virtual bool IsValidPicture(std::string& picture, bool strict) const;
+    // NotHandled when the picture has no sample of its own.
+    virtual int GetSampleText(std::string& out);
+    // 1, 0 or -1; NotHandled when the picture does not compare values.
+    virtual int Compare(const std::string& a, const std::string& b);
+    // Steps the value by the step block in the direction of incrementType (1 or 3 up,
+    // 2 down, else no move); 0 when done, NotHandled when the caller steps it.
+    virtual int Step(std::string& value, const TVarStep& step, int incrementType);
+    // Writes a clock reading in the picture's form; NotHandled when it has none.
+    virtual int SetFromClock(std::string& out, const QDateTime& when);
+    // Stores typed text in the picture's own form; NotHandled keeps the text.
+    virtual int ParseInput(const std::string& text, std::string& out);
+    // The stored value (in the input picture's form) as this picture writes it.
+    virtual int Format(const std::string& value, std::string& out, TPicture* input);
+    // The validator for an entry field of this picture; null when it has none.
+    virtual std::unique_ptr<TValidator> MakeEditValidator() const;
+
+    // Fills `list` with the picture texts the variable dialog offers for this type;
+    // returns the number of predefined pictures looked at.
+    int FillPictureList(std::vector<std::string>& list, bool printerClock, const TLabelContext* label,
+                        bool withOutputOnly) const;
+
+    // The text and AutoFill (the variable has read the type and made the picture);
+    // in the profile form the money keys of a non-money picture are skipped.
+    virtual bool Read(TIO& io);
+    // The type, the text and AutoFill, then the money fields as for Read.
+    virtual bool Write(TIO& io);
+
+protected:
+    explicit TPicture(int type);
+    // Copies what Clone carries beyond the text and AutoFill.
+    virtual void CopySettingsFrom(const TPicture& other);
+
+    std::string text_;
+    int type_;
+    bool parsed_ = false;
+};

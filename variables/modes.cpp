@@ -1,0 +1,13 @@
+#include "variables/modes.h"
+
+#include "app/TDeskTop.h"
+
+namespace {
+
+bool labelStoringMode = false;
+
+}  // namespace
+
+bool IsDataPreviewMode() { return DeskTop().VariableViewMode != 0; }
+bool IsLabelStoringMode() { return labelStoringMode; }
+void SetLabelStoringMode(bool on) { labelStoringMode = on; }
