@@ -8,8 +8,8 @@
 #include "symbology_block.h"
 
 #include "controls/TIO.h"
-#include "label/TAxisData.h"
-#include "label/TDeviceScale.h"
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
 #include "platform/TDC.h"
 
 #include <algorithm>
