@@ -128,6 +128,10 @@ void TOcPart::Draw(TDC& dc, const TRect& deviceRect) const {
     dc.RestoreBrush();
 }
 
+TOcPartList::~TOcPartList() {
+    for (const auto& part : parts_) part->list_ = nullptr;
+}
+
 TOcPart* TOcPartList::Add(std::unique_ptr<TOcPart> part) {
     part->list_ = this;
     parts_.push_back(std::move(part));
@@ -136,7 +140,9 @@ TOcPart* TOcPartList::Add(std::unique_ptr<TOcPart> part) {
 
 void TOcPartList::Remove(TOcPart* part) {
     auto at = std::find_if(parts_.begin(), parts_.end(), [part](const auto& p) { return p.get() == part; });
-    if (at != parts_.end()) parts_.erase(at);
+    if (at == parts_.end()) return;
+    (*at)->list_ = nullptr;
+    parts_.erase(at);
 }
 
 TOcPart* TOcPartList::Find(const std::string& name) const {

@@ -18,7 +18,7 @@ namespace platform {
 class TStorage;
 }
 
-class TOcPart {
+class TOcPart : public std::enable_shared_from_this<TOcPart> {
 public:
     // A part with no storage; `rect` in part coordinates (label units / 10).
     TOcPart(std::string name, TRect rect);
@@ -60,11 +60,17 @@ private:
     TOcPartList* list_ = nullptr;
 };
 
-// The parts of one label document, in their order; the list owns them.
+// The parts of one label document, in their order. The list shares its parts with the
+// objects that show them, so a part outlives the list while an object holds it.
 class TOcPartList {
 public:
+    TOcPartList() = default;
+    ~TOcPartList();
+    TOcPartList(const TOcPartList&) = delete;
+    TOcPartList& operator=(const TOcPartList&) = delete;
+
     TOcPart* Add(std::unique_ptr<TOcPart> part);
-    // Takes the part out and deletes it.
+    // Takes the part out of the list; it goes when nothing else holds it.
     void Remove(TOcPart* part);
 
     size_t size() const { return parts_.size(); }
@@ -72,5 +78,5 @@ public:
     TOcPart* Find(const std::string& name) const;
 
 private:
-    std::vector<std::unique_ptr<TOcPart>> parts_;
+    std::vector<std::shared_ptr<TOcPart>> parts_;
 };

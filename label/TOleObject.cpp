@@ -42,7 +42,7 @@ void TOleObject::SetPart(TOcPart* part) {
     PartName = part->GetName();
 }
 
-TOcPart* TOleObject::GetPart() const { return Holder ? Holder->Part : nullptr; }
+TOcPart* TOleObject::GetPart() const { return Holder ? Holder->Part.get() : nullptr; }
 
 void TOleObject::UpdateRectFromPart() {
     TOcPart* part = GetPart();

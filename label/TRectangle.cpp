@@ -148,12 +148,13 @@ void TRectangle::UpdateContents() {
     } else {
         const TDriverCaps caps = visor.GetDriverCaps();
         limits(caps.Words[1], caps.Words[2], caps.Words[3], caps.Words[4]);
-        // Without a printer resolution the frame limit converts to nothing; it then waits for a printer.
+        // A limit of 0 (a driver that names none), or no printer resolution to convert
+        // it with, leaves the frame as it is.
         const TDeviceScale& printer = Label->GetPrinterScale();
-        if (printer.ScaleX != 0) {
+        if (printer.ScaleX != 0 && caps.Words[5] > 0)
             Thickness_X = std::min(Thickness_X, printer.DeviceToLabel(caps.Words[5], true));
+        if (printer.ScaleX != 0 && caps.Words[6] > 0)
             Thickness_Y = std::min(Thickness_Y, printer.DeviceToLabel(caps.Words[6], false));
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 // How long the engine takes per symbol: validating, encoding and sizing a value
-// (bsVordProcessBarcode), and painting it at 300 dots per inch (bsVordPaint).
+// (bsVordProcessBarcode), and painting it at 300 dots per inch (bsVordPaint); linear
+// symbols and the matrix symbols of the outside encoders.
 #include "barcode/TBarServer.h"
 #include "barcode/TBarcodeBase.h"
 #include "barcode/TBarcodeData.h"
@@ -40,6 +41,8 @@ constexpr Symbol Itf14{36, "1540014128876"};
 constexpr Symbol Code128{11, "Lot 4711/AB 1234567890"};
 // A GTIN, a batch and a date behind FNC1 separators.
 constexpr Symbol Gs1128{26, "0100614141999996\xbc" "10ABC123\xbc" "17250131"};
+constexpr Symbol QRCode{28, "HTTPS://EXAMPLE.COM/PARCEL/4711?ROUTE=NORTH&DEPOT=12"};
+constexpr Symbol DataMatrix{24, "0104012345678901172512311012345A"};
 
 void Process(benchmark::State& state, Symbol symbol) {
     TDeviceScale device = Device300();
@@ -80,6 +83,10 @@ BENCHMARK_CAPTURE(Process, Code128, Code128);
 BENCHMARK_CAPTURE(Process, Gs1128, Gs1128);
 BENCHMARK_CAPTURE(Paint, Code128, Code128);
 BENCHMARK_CAPTURE(Paint, Gs1128, Gs1128);
+BENCHMARK_CAPTURE(Process, QRCode, QRCode);
+BENCHMARK_CAPTURE(Process, DataMatrix, DataMatrix);
+BENCHMARK_CAPTURE(Paint, QRCode, QRCode);
+BENCHMARK_CAPTURE(Paint, DataMatrix, DataMatrix);
 
 }  // namespace
 

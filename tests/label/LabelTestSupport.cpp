@@ -5,6 +5,7 @@
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "documents/printer_table.h"
+#include "platform/RecordingDriver.h"
 #include "platform/TDC.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
@@ -16,20 +17,38 @@ void LabelTest::SetUp() {
     platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
 }
 
+namespace {
+
+constexpr char OwnDriverPrinter[] = "Label printer";
+
+}  // namespace
+
 void LabelTest::TearDown() {
+    platform::UnregisterOwnDriver(OwnDriverPrinter);
     platform::SetMessageAnswerer(nullptr);
     ExitPrinterTable();
     platform::SetSystemPrintersEnabled(true);
 }
 
-std::unique_ptr<TLabel> LabelTest::MakeLabel(bool stock) {
+std::unique_ptr<TLabel> LabelTest::MakeLabel(bool stock, int dpi) {
     auto label = std::make_unique<TLabel>(stock);
     QImage image(1, 1, QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(300 / 0.0254));
-    image.setDotsPerMeterY(qRound(300 / 0.0254));
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
     TDC dc(image);
     label->GetPrinterScale().SetFromDC(dc);
+    label->GetVisor().AttachPrinter(&label->Printer);
+    label->GetVisor().QueryDriver();
     return label;
+}
+
+std::shared_ptr<platform::RecordingDriver> LabelTest::InstallOwnDriver(TLabel& label, int16_t rawVersion) {
+    auto driver = std::make_shared<platform::RecordingDriver>(rawVersion, 4, 5);
+    platform::RegisterOwnDriver(OwnDriverPrinter, driver);
+    label.Printer.SelectPrinter(OwnDriverPrinter);
+    label.GetVisor().AttachPrinter(&label.Printer);
+    label.GetVisor().QueryDriver();
+    return driver;
 }
 
 std::string WriteBinary(TObject& object, bool defaultsOnly) {

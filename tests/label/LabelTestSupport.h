@@ -13,12 +13,21 @@
 #include "label/TLabelView.h"
 #include "label/TObject.h"
 
+namespace platform {
+class RecordingDriver;
+}
+
 class LabelTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // A label whose printer scale is 300 dpi.
-    std::unique_ptr<TLabel> MakeLabel(bool stock = false);
+    // A label whose printer scale is 300 dpi (or `dpi`), bound to the built-in printer
+    // with its own-driver interface asked (the records of an ordinary driver).
+    std::unique_ptr<TLabel> MakeLabel(bool stock = false, int dpi = 300);
+    // Binds the label to "Label printer", which runs one of the suite's own drivers that
+    // answers every request with the bytes it was sent (all capability words 0) unless
+    // the test scripts it first, and asks its records again.
+    std::shared_ptr<platform::RecordingDriver> InstallOwnDriver(TLabel& label, int16_t rawVersion = 3);
 
     testing_support::ScopedSettingsFolder settings_;
 };

@@ -1,0 +1,310 @@
+#include "TDataMatrixBarcode.h"
+
+#include "BarDialogXfer.h"
+#include "TBarcodeData.h"
+#include "TPrinterDriver.h"
+#include "device_units.h"
+#include "linum3.h"
+#include "matrix_common.h"
+#include "matrix_encoders.h"
+#include "symbology_block.h"
+
+#include "controls/TIO.h"
+#include "controls/TAxisData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int TypeId = 24;
+constexpr int DataCapacity = sizeof(sDataMatrixData::Data) - 1;  // and the terminating zero
+constexpr int StreamVersion = 1;
+// From Rows on: the result block's header and rows.
+constexpr size_t ResultArea = sizeof(sDataMatrixData) - offsetof(sDataMatrixData, Rows) - 8;
+static_assert(ResultArea == 21000);
+
+int PutData(sDataMatrixData& record, const char* text, int length) {
+    if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
+    std::memcpy(record.Data, text, size_t(length));
+    record.Data[length] = 0;
+    record.DataLength = length;
+    return 0;
+}
+
+void ClearMatrix(sDataMatrixData& record) {
+    std::memset(record.Matrix, 0, sizeof record.Matrix);
+    record.Rows = record.Columns = 0;
+}
+
+std::unique_ptr<sDataMatrixData> EmptyRecord() {
+    auto record = std::make_unique<sDataMatrixData>();
+    std::memset(record.get(), 0, sizeof(sDataMatrixData));
+    return record;
+}
+
+// A new symbol's settings: ECC 200 of automatic size, modules of 3 by 3 dots.
+std::unique_ptr<sDataMatrixData> DefaultRecord() {
+    auto record = EmptyRecord();
+    record->Format = 1;
+    record->Ecc = 26;
+    record->Option = 1;
+    record->ModuleWidth = record->ModuleHeight = 3;
+    return record;
+}
+
+// The letter formats 2 and 12 take letters as samples, the others digits.
+bool TakesLetters(const sDataMatrixData& record) { return record.Format == 2 || record.Format == 12; }
+
+}  // namespace
+
+TDataMatrixBarcode::TDataMatrixBarcode() : record_(DefaultRecord()) {
+    typeId_ = TypeId;
+    name_ = TypeName(typeId_);
+    SetCommonFields();
+}
+
+TDataMatrixBarcode::TDataMatrixBarcode(const TBarcodeData& data) : TBarcodeBase(data), record_(DefaultRecord()) {}
+
+TDataMatrixBarcode::TDataMatrixBarcode(const BarDialogXfer& xfer) : TBarcodeBase(xfer), record_(EmptyRecord()) {
+    SetCommonFields();
+    record_->ModuleWidth = xfer.ModuleX;
+    record_->ModuleHeight = xfer.ModuleY;
+    record_->Format = xfer.DmFormat;
+    record_->Ecc = xfer.DmEcc;
+    record_->Option = xfer.DmOption;
+    record_->Flag = xfer.DmFlag != 0;
+    record_->RequestedRows = xfer.Rows;
+    record_->RequestedColumns = xfer.Columns;
+}
+
+void TDataMatrixBarcode::SetCommonFields() {
+    multiLine_ = true;
+    fixedLength_ = false;
+    dataLength_ = DataCapacity;
+    handleMask_ = 255;
+    rotateMask_ = 7;
+}
+
+// Validation and encoding
+
+int TDataMatrixBarcode::TrialEncode(const char* text, int length, int& rows, int& columns) {
+    rows = columns = 0;
+    auto copy = std::make_unique<sDataMatrixData>(*record_);
+    if (const int code = PutData(*copy, text, length)) return code;
+    copy->Orientation = 0;
+    if (TestDataMatrixData(copy.get())) return BS_BAD_DATA;
+    // Data the check passes may still not encode; the trial tells.
+    HGLOBAL block = 0;
+    const int result = DLLDMatrix(copy.get(), &block);
+    if (!block) return BS_BAD_DATA;
+    const std::vector<uint8_t> bytes = TakeResultBlock(block);
+    if (result != 0 || bytes.size() < 4) return BS_BAD_DATA;
+    int16_t header[2];
+    std::memcpy(header, bytes.data(), 4);
+    rows = header[0];
+    columns = header[1];
+    return rows == 0 && columns == 0 ? BS_BAD_DATA : 0;
+}
+
+int TDataMatrixBarcode::Validate(const char* text, int length) {
+    int rows = 0, columns = 0;
+    return TrialEncode(text, length, rows, columns);
+}
+
+int TDataMatrixBarcode::SetData(const char* text, int length) {
+    record_->DataLength = 0;
+    if (preEncoded_) {
+        // Printer data: no symbol of an earlier value may stay to be drawn.
+        ClearMatrix(*record_);
+        if (!prnDoIt_ || graphicsForced_) return BS_BAD_DATA;
+        return PutData(*record_, text, length);
+    }
+    if (const int code = Validate(text, length)) return code;
+    PutData(*record_, text, length);
+    auto copy = std::make_unique<sDataMatrixData>(*record_);
+    copy->Orientation = 0;
+    HGLOBAL block = 0;
+    const int result = DLLDMatrix(copy.get(), &block);
+    if (!block) return BS_ENCODING_FAILED;
+    const std::vector<uint8_t> bytes = TakeResultBlock(block);
+    if (result != 0 || bytes.size() < 4) return BS_ENCODING_FAILED;
+    int16_t header[2];
+    std::memcpy(header, bytes.data(), 4);
+    // A symbol larger than the matrix area is refused, never cut: a cut one does not scan.
+    if (bytes.size() > ResultArea || header[0] < 0 || header[1] < 0 ||
+        size_t(header[0]) * size_t((header[1] + 7) / 8) > bytes.size() - 4)
+        return BS_ENCODING_FAILED;
+    ClearMatrix(*record_);
+    std::memcpy(&record_->Rows, bytes.data(), bytes.size());
+    return record_->Rows != 0 || record_->Columns != 0 ? 0 : BS_ENCODING_FAILED;
+}
+
+int TDataMatrixBarcode::SetSampleData() {
+    const char* sample = TakesLetters(*record_) ? "ABC" : "123";
+    const int result = SetData(sample, 3);
+    MakeHumanText(sample, 3);
+    return result;
+}
+
+int TDataMatrixBarcode::SetRawData(const char* text, int length) {
+    const std::string placeholder(size_t(std::clamp(length, 0, DataCapacity)), TakesLetters(*record_) ? 'A' : '0');
+    const int result = SetData(placeholder.data(), int(placeholder.size()));
+    MakeHumanText(text, length);
+    return result;
+}
+
+int TDataMatrixBarcode::MakeHumanText(const char*, int) {
+    humanText_.clear();
+    return 0;
+}
+
+// Sizes and painting
+
+bool TDataMatrixBarcode::HasMatrix() const {
+    return record_->Rows > 0 && record_->Columns > 0 && MatrixFits(record_->Rows, RowBytes(), sizeof record_->Matrix);
+}
+
+void TDataMatrixBarcode::SizeFromMatrix() {
+    width_ = record_->Columns * record_->ModuleWidth;
+    height_ = record_->Rows * record_->ModuleHeight;
+}
+
+void TDataMatrixBarcode::SetDevice(TDeviceScale&) {
+    SizeFromMatrix();
+    record_->DeviceWidth = int16_t(width_);
+    record_->DeviceHeight = int16_t(height_);
+}
+
+int TDataMatrixBarcode::Scale(TDeviceScale& device, TSize& size) {
+    record_->ModuleWidth = std::max(1, MulDiv(size.cx, record_->ModuleWidth, width_));
+    record_->ModuleHeight = std::max(1, MulDiv(size.cy, record_->ModuleHeight, height_));
+    SetDevice(device);
+    return 0;
+}
+
+void TDataMatrixBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
+    const std::vector<int> own = ModuleSteps(1, 24, 25);
+    SetAxis(x, driver ? DriverModuleSteps(*driver, typeId_, false, graphicsForced_) : own, record_->Columns);
+    SetAxis(y, driver ? DriverModuleSteps(*driver, typeId_, true, graphicsForced_) : own, record_->Rows);
+}
+
+void TDataMatrixBarcode::PaintModules(TDC& dc, TPoint origin) {
+    PaintMatrix(*this, dc, record_->Matrix, record_->Rows, record_->Columns, RowBytes(), record_->ModuleWidth,
+                record_->ModuleHeight, true, origin);
+}
+
+int TDataMatrixBarcode::Paint(TDC& dc, TDeviceScale&) {
+    if (!HasMatrix()) return -1;
+    PaintModules(dc, TPoint(0, 0));
+    return 0;
+}
+
+// The dialog
+
+int TDataMatrixBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
+    xfer.ModuleX = record_->ModuleWidth;
+    xfer.ModuleY = record_->ModuleHeight;
+    xfer.DmFormat = record_->Format;
+    xfer.DmEcc = record_->Ecc;
+    xfer.DmOption = record_->Option;
+    xfer.DmFlag = record_->Flag;
+    TBarcodeBase::ToXfer(xfer, unit, dpiX, dpiY);
+    // After the base part, which clears them: confirming the dialog keeps the size asked for.
+    xfer.Rows = record_->RequestedRows;
+    xfer.Columns = record_->RequestedColumns;
+    xfer.HeightHundredths = 2000;
+    xfer.ModuleHeight = HeightInUnit(2000, unit, dpiX, dpiY);
+    return 0;
+}
+
+// The record's blocks
+
+int TDataMatrixBarcode::WriteData(TBarcodeData& data) {
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = StoreBlock(*record_);
+    return data.SymbologyBlock ? 0 : -1;
+}
+
+void TDataMatrixBarcode::ReadData(TBarcodeData& data) {
+    if (!FetchBlock(data.SymbologyBlock, *record_)) return;
+    record_->Orientation = data.Orientation;
+    SizeFromMatrix();
+}
+
+void TDataMatrixBarcode::PutNativeSettings(TNativeLayout& block) const {
+    block.Int16(4, record_->ModuleWidth);
+    block.Int16(6, record_->ModuleHeight);
+    block.Int16(8, record_->RequestedColumns);
+    block.Int16(10, record_->RequestedRows);
+    block.Int16(12, record_->Orientation);
+    block.Int16(14, record_->Format);
+    block.Int16(16, record_->Ecc);
+    block.Int16(18, record_->Option);
+    block.Int16(20, int8_t(record_->Flag));
+}
+
+int TDataMatrixBarcode::WriteExtraData(TBarcodeData& data) {
+    data.FreeNativeBlock();
+    const int length = std::clamp(record_->DataLength, 0, DataCapacity);
+    TNativeLayout block(29 + size_t(length));
+    block.Int16(0, 29);
+    block.Int16(2, TypeId);
+    PutNativeSettings(block);
+    block.Int16(26, length);
+    block.Bytes(28, record_->Data, size_t(length));
+    data.NativeBlock = block.Store();
+    return data.NativeBlock ? 0 : -1;
+}
+
+// The stream part
+
+void TDataMatrixBarcode::SaveSettings(TIO& io, const sDataMatrixData& record) {
+    io.Write(int(record.Format));
+    io.Write(int(record.Ecc));
+    io.Write(int(record.Option));
+    io.Write(static_cast<unsigned char>(record.Flag));
+    io.Write(int(record.ModuleWidth));
+    io.Write(int(record.ModuleHeight));
+    io.Write(int(record.RequestedColumns));
+    io.Write(int(record.RequestedRows));
+    io.Write(int(record.Orientation));
+    io.Write(int(record.DataLength));
+}
+
+void TDataMatrixBarcode::LoadSettings(TIO& io, sDataMatrixData& record) {
+    int value = 0;
+    for (int32_t* field : {&record.Format, &record.Ecc, &record.Option}) {
+        io.Read(value);
+        *field = value;
+    }
+    unsigned char flag = 0;
+    io.Read(flag);
+    record.Flag = flag;
+    for (int32_t* field : {&record.ModuleWidth, &record.ModuleHeight, &record.RequestedColumns,
+                           &record.RequestedRows, &record.Orientation, &record.DataLength}) {
+        io.Read(value);
+        *field = value;
+    }
+}
+
+int TDataMatrixBarcode::Save(TIO& io, TBarcodeData& data) {
+    auto record = EmptyRecord();
+    if (!FetchBlock(data.SymbologyBlock, *record)) return BS_ENCODING_FAILED;
+    io.Write(StreamVersion);
+    SaveSettings(io, *record);
+    return 0;
+}
+
+int TDataMatrixBarcode::Load(TIO& io, TBarcodeData& data) {
+    auto record = EmptyRecord();
+    int version = 0;
+    io.Read(version);
+    LoadSettings(io, *record);
+    const HGLOBAL block = StoreBlock(*record);
+    if (!block) return -1;
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = block;
+    return 0;
+}

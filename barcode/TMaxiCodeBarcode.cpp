@@ -1,0 +1,291 @@
+#include "TMaxiCodeBarcode.h"
+
+#include "BarDialogXfer.h"
+#include "TBarServer.h"
+#include "TBarcodeData.h"
+#include "TPrinterDriver.h"
+#include "linum3.h"
+#include "matrix_common.h"
+#include "matrix_encoders.h"
+#include "symbology_block.h"
+
+#include "controls/TIO.h"
+#include "controls/TAxisData.h"
+#include "controls/TDeviceScale.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int TypeId = 25;
+constexpr int MessageCapacity = sizeof(sMaxiCodeData::Message);
+constexpr int StreamVersion = 1;
+// From this resolution on the second encoder draws for 300 dots per inch.
+constexpr int HighResolution = 250;
+// The USA: a 5-digit postal code and a 4-digit extension (mode 2).
+constexpr int CountryUSA = 840;
+// From BitmapWidth on: the result block's header and rows.
+constexpr size_t ResultArea = offsetof(sMaxiCodeData, DeviceWidth) - offsetof(sMaxiCodeData, BitmapWidth);
+static_assert(ResultArea == 11500);
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of exactly these characters, as the C library reads it.
+int Number(const char* text, int from, int count) { return std::atoi(std::string(text + from, size_t(count)).c_str()); }
+
+void ClearBitmap(sMaxiCodeData& record) {
+    std::memset(record.Bitmap, 0, sizeof record.Bitmap);
+    record.BitmapWidth = record.BitmapHeight = 0;
+}
+
+std::unique_ptr<sMaxiCodeData> EmptyRecord() {
+    auto record = std::make_unique<sMaxiCodeData>();
+    std::memset(record.get(), 0, sizeof(sMaxiCodeData));
+    return record;
+}
+
+// The message as typed, without padding; the record carries it zero-terminated.
+int PutMessage(sMaxiCodeData& record, const char* text, int length) {
+    if (length > MessageCapacity) return BS_BAD_LENGTH;
+    if (std::memchr(text, 0, size_t(length))) return BS_BAD_DATA;
+    std::memset(record.Message, 0, sizeof record.Message);
+    std::memcpy(record.Message, text, size_t(length));
+    return 0;
+}
+
+}  // namespace
+
+TMaxiCodeBarcode::TMaxiCodeBarcode() : record_(EmptyRecord()) {
+    typeId_ = TypeId;
+    name_ = TypeName(typeId_);
+    dataLength_ = MessageCapacity;
+    handleMask_ = 0;  // no size handles: the symbol cannot be scaled
+    rotateMask_ = 7;
+}
+
+TMaxiCodeBarcode::TMaxiCodeBarcode(const TBarcodeData& data)
+    : TBarcodeBase(data), record_(EmptyRecord()), printerDpi_(data.PrinterDpi) {}
+
+TMaxiCodeBarcode::TMaxiCodeBarcode(const BarDialogXfer& xfer) : TBarcodeBase(xfer), record_(EmptyRecord()) {
+    multiLine_ = false;
+    fixedLength_ = false;
+    dataLength_ = 2000;
+    handleMask_ = 0;
+    rotateMask_ = 7;
+    record_->Structured = xfer.MaxiStructured != 0;
+}
+
+// Validation and encoding
+
+int TMaxiCodeBarcode::ReadText(sMaxiCodeData& record, const char* text, int length) const {
+    length = std::max(length, 0);
+    if (!record.Structured) return PutMessage(record, text, length);
+    // Service class (3 digits), country code (3 digits), postal code, then the message.
+    for (int i = 0; i < std::min(length, 6); ++i)
+        if (!IsDigit(text[i])) return BS_BAD_DATA;
+    if (length < 6) return BS_BAD_LENGTH;
+    record.ServiceClass = Number(text, 0, 3);
+    record.CountryCode = Number(text, 3, 3);
+    std::memset(record.PostalCode, 0, sizeof record.PostalCode);
+    int messageStart = 0;
+    if (record.CountryCode == CountryUSA) {
+        for (int i = 6; i < std::min(length, 15); ++i)
+            if (!IsDigit(text[i])) return BS_BAD_DATA;
+        if (length < 16) return BS_BAD_LENGTH;
+        std::memcpy(record.PostalCode, text + 6, 5);
+        record.PostalExtension = Number(text, 11, 4);
+        messageStart = 15;
+    } else {
+        if (length < 13) return BS_BAD_LENGTH;
+        int n = 6;
+        while (n > 0 && text[6 + n - 1] == ' ') --n;  // trailing blanks removed
+        std::memcpy(record.PostalCode, text + 6, size_t(n));
+        record.PostalExtension = 0;
+        messageStart = 12;
+    }
+    return PutMessage(record, text + messageStart, length - messageStart);
+}
+
+int TMaxiCodeBarcode::Validate(const char* text, int length) {
+    auto copy = std::make_unique<sMaxiCodeData>(*record_);
+    if (const int code = ReadText(*copy, text, length)) return code;
+    copy->Orientation = 0;
+    return TestMaxi3Data(copy.get()) ? BS_BAD_DATA : 0;
+}
+
+int TMaxiCodeBarcode::SetData(const char* text, int length) {
+    if (preEncoded_) {
+        // Printer data: no symbol of an earlier value may stay to be drawn.
+        ClearBitmap(*record_);
+        if (!prnDoIt_ || graphicsForced_) return BS_BAD_DATA;
+        return PutMessage(*record_, text, std::max(length, 0));
+    }
+    if (const int code = Validate(text, length)) return code;
+    ReadText(*record_, text, length);
+    auto copy = std::make_unique<sMaxiCodeData>(*record_);
+    copy->Orientation = 0;
+    if (TBarServer* server = GetVordBarServer())
+        if (TPrinterDriver* driver = server->GetPrinterDriver()) printerDpi_ = driver->GetResolution();
+    HGLOBAL block = 0;
+    const int result =
+        printerDpi_ >= HighResolution ? DLLMaxiCode300(copy.get(), &block) : DLLMaxiCode(copy.get(), &block);
+    if (!block) return BS_ENCODING_FAILED;
+    const std::vector<uint8_t> bytes = TakeResultBlock(block);
+    if (result != 0 || bytes.size() < 4) return BS_ENCODING_FAILED;
+    int16_t header[2];
+    std::memcpy(header, bytes.data(), 4);
+    // A bitmap larger than the record's area is refused, never cut: a cut one does not scan.
+    if (bytes.size() > ResultArea || header[0] < 0 || header[1] < 0 ||
+        size_t(header[1]) * size_t((header[0] + 7) / 8) > bytes.size() - 4)
+        return BS_ENCODING_FAILED;
+    ClearBitmap(*record_);
+    std::memcpy(&record_->BitmapWidth, bytes.data(), bytes.size());
+    return record_->BitmapWidth != 0 || record_->BitmapHeight != 0 ? 0 : BS_ENCODING_FAILED;
+}
+
+int TMaxiCodeBarcode::SetSampleData() {
+    const int result = SetData(CarrierSample, CarrierSampleLength);
+    MakeHumanText(CarrierSample, CarrierSampleLength);
+    return result;
+}
+
+int TMaxiCodeBarcode::SetRawData(const char* text, int length) {
+    const int result = SetData(CarrierSample, CarrierSampleLength);
+    MakeHumanText(text, length);
+    return result;
+}
+
+int TMaxiCodeBarcode::MakeHumanText(const char*, int) {
+    humanText_.clear();
+    return 0;
+}
+
+// Sizes and painting
+
+bool TMaxiCodeBarcode::HasBitmap() const {
+    const int w = record_->BitmapWidth, h = record_->BitmapHeight;
+    return w > 0 && h > 0 && MatrixFits(h, (w + 7) / 8, sizeof record_->Bitmap);
+}
+
+void TMaxiCodeBarcode::SizeFromBitmap() {
+    width_ = record_->BitmapWidth;
+    height_ = record_->BitmapHeight;
+}
+
+void TMaxiCodeBarcode::SetDevice(TDeviceScale&) {
+    SizeFromBitmap();
+    record_->DeviceWidth = width_;
+    record_->DeviceHeight = height_;
+}
+
+TSize TMaxiCodeBarcode::GetSize(TDeviceScale& device) {
+    // The bitmap's size at the encoder's resolution, whatever the device's.
+    TSize size = TBarcodeBase::GetSize(device);
+    const double resolution = printerDpi_ >= HighResolution ? 300.0 : 200.0;
+    size.cx = static_cast<int>(size.cx * double(device.ResolutionX) / resolution);
+    size.cy = static_cast<int>(size.cy * double(device.ResolutionY) / resolution);
+    return size;
+}
+
+int TMaxiCodeBarcode::Scale(TDeviceScale& device, TSize&) {
+    SetDevice(device);
+    return 0;
+}
+
+void TMaxiCodeBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver*) {
+    const std::vector<int> one{1};
+    SetAxis(x, one, record_->BitmapWidth);
+    SetAxis(y, one, record_->BitmapHeight);
+}
+
+int TMaxiCodeBarcode::Paint(TDC& dc, TDeviceScale&) {
+    if (!HasBitmap()) return -1;
+    const int w = record_->BitmapWidth;
+    PaintMatrix(*this, dc, record_->Bitmap, record_->BitmapHeight, w, (w + 7) / 8, 1, 1, true, TPoint(0, 0));
+    return 0;
+}
+
+void TMaxiCodeBarcode::GetProperty(std::string& out, const std::string& name) {
+    TBarcodeBase::GetProperty(out, name);
+    if (out.empty() && name == "IsStructured") out = record_->Structured ? "TRUE" : "FALSE";
+}
+
+// The dialog
+
+int TMaxiCodeBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
+    xfer.MaxiStructured = record_->Structured != 0;
+    xfer.ModuleX = 1;
+    xfer.ModuleY = 1;
+    TBarcodeBase::ToXfer(xfer, unit, dpiX, dpiY);
+    xfer.HeightHundredths = 2;
+    xfer.ModuleHeight = 2.0;
+    return 0;
+}
+
+// The record's blocks
+
+int TMaxiCodeBarcode::WriteData(TBarcodeData& data) {
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = StoreBlock(*record_);
+    return data.SymbologyBlock ? 0 : -1;
+}
+
+void TMaxiCodeBarcode::ReadData(TBarcodeData& data) {
+    if (!FetchBlock(data.SymbologyBlock, *record_)) return;
+    record_->Orientation = data.Orientation;
+    SizeFromBitmap();
+}
+
+int TMaxiCodeBarcode::WriteExtraData(TBarcodeData& data) {
+    data.FreeNativeBlock();
+    const sMaxiCodeData& r = *record_;
+    // Mode 2 a numeric postal code (the USA), 3 an alphanumeric one, 4 no structure.
+    const int mode = r.Structured || preEncoded_ ? (r.CountryCode == CountryUSA ? 2 : 3) : 4;
+    TNativeLayout block(165);
+    block.Int16(0, 165);
+    block.Int16(2, TypeId);
+    block.Int16(4, uint8_t(r.Orientation));
+    block.Int16(6, mode);
+    if (mode != 4) {
+        char field[16] = {};
+        const std::string postal(r.PostalCode, strnlen(r.PostalCode, sizeof r.PostalCode));
+        // The extension keeps its leading zeros: always 4 digits.
+        if (mode == 2) std::snprintf(field, sizeof field, "%s%04d", postal.c_str(), r.PostalExtension % 10000);
+        else std::snprintf(field, sizeof field, "%s", postal.c_str());
+        block.Bytes(8, field, std::min<size_t>(std::strlen(field), 9));
+        std::snprintf(field, sizeof field, "%03d", r.CountryCode % 1000);
+        block.Bytes(18, field, 3);
+        std::snprintf(field, sizeof field, "%03d", r.ServiceClass % 1000);
+        block.Bytes(22, field, 3);
+    }
+    block.Bytes(26, r.Message, strnlen(r.Message, sizeof r.Message));
+    data.NativeBlock = block.Store();
+    return data.NativeBlock ? 0 : -1;
+}
+
+// The stream part
+
+int TMaxiCodeBarcode::Save(TIO& io, TBarcodeData& data) {
+    auto record = EmptyRecord();
+    if (!FetchBlock(data.SymbologyBlock, *record)) return BS_ENCODING_FAILED;
+    io.Write(StreamVersion);
+    io.Write(int(record->Structured));
+    return 0;
+}
+
+int TMaxiCodeBarcode::Load(TIO& io, TBarcodeData& data) {
+    auto record = EmptyRecord();
+    int value = 0;
+    io.Read(value);  // the version
+    io.Read(value);
+    record->Structured = value;
+    const HGLOBAL block = StoreBlock(*record);
+    if (!block) return -1;
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = block;
+    return 0;
+}

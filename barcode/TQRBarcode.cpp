@@ -1,0 +1,252 @@
+#include "TQRBarcode.h"
+
+#include "BarDialogXfer.h"
+#include "TBarcodeData.h"
+#include "TPrinterDriver.h"
+#include "device_units.h"
+#include "linum3.h"
+#include "matrix_common.h"
+#include "matrix_encoders.h"
+#include "symbology_block.h"
+
+#include "controls/TIO.h"
+#include "controls/TAxisData.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int TypeId = 28;
+constexpr int DataCapacity = sizeof(sQRData::Data);
+constexpr int MinModuleSize = 3;
+constexpr int StreamVersion = 1;
+
+// The record's data area holds the text, or the text is too long.
+int PutData(sQRData& record, const char* text, int length) {
+    if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
+    std::memcpy(record.Data, text, size_t(length));
+    record.DataLength = length;
+    return 0;
+}
+
+void ClearMatrix(sQRData& record) {
+    std::memset(record.Matrix, 0, sizeof record.Matrix);
+    record.Width = record.Height = 0;
+}
+
+// The matrix holds whole rows of 23 bytes.
+bool HasMatrix(const sQRData& record) {
+    return record.Width > 0 && record.Height > 0 && record.Width <= 8 * QRRowBytes &&
+           MatrixFits(record.Height, QRRowBytes, sizeof record.Matrix);
+}
+
+// A zero-filled record.
+std::unique_ptr<sQRData> EmptyRecord() {
+    auto record = std::make_unique<sQRData>();
+    std::memset(record.get(), 0, sizeof(sQRData));
+    return record;
+}
+
+// A new symbol's settings: model 2, level M, the encoder's own mask, modules of 3 dots.
+std::unique_ptr<sQRData> DefaultRecord() {
+    auto record = EmptyRecord();
+    record->Model = 2;
+    record->Level = 'M';
+    record->ModuleSize = 3;
+    return record;
+}
+
+}  // namespace
+
+TQRBarcode::TQRBarcode() : record_(DefaultRecord()) {
+    typeId_ = TypeId;
+    name_ = TypeName(typeId_);
+    SetCommonFields();
+    multiLine_ = true;
+}
+
+TQRBarcode::TQRBarcode(const TBarcodeData& data) : TBarcodeBase(data), record_(DefaultRecord()) {}
+
+TQRBarcode::TQRBarcode(const BarDialogXfer& xfer) : TBarcodeBase(xfer), record_(EmptyRecord()) {
+    SetCommonFields();
+    record_->ModuleSize = xfer.ModuleX;
+    record_->Model = xfer.QrModel1 ? 1 : 2;
+    record_->Level = xfer.QrLevelH ? 'H' : xfer.QrLevelQ ? 'Q' : xfer.QrLevelM ? 'M' : xfer.QrLevelL ? 'L' : 'M';
+    const uint16_t options[10] = {xfer.QrOption0, xfer.QrOption1, xfer.QrOption2, xfer.QrOption3, xfer.QrOption4,
+                                  xfer.QrOption5, xfer.QrOption6, xfer.QrOption7, xfer.QrOption8, xfer.QrOption9};
+    record_->Option = int32_t(std::find_if(options, options + 10, [](uint16_t set) { return set != 0; }) - options);
+    record_->Option = std::min(record_->Option, 9);
+}
+
+void TQRBarcode::SetCommonFields() {
+    multiLine_ = false;
+    fixedLength_ = false;
+    dataLength_ = DataCapacity - 1;
+    handleMask_ = 85;  // the four corner handles
+    rotateMask_ = 255;
+}
+
+// Validation and encoding
+
+int TQRBarcode::Validate(const char* text, int length) {
+    auto copy = std::make_unique<sQRData>(*record_);
+    if (const int code = PutData(*copy, text, length)) return code;
+    copy->Orientation = 0;
+    return TestQRData(copy.get()) ? BS_BAD_DATA : 0;
+}
+
+int TQRBarcode::SetData(const char* text, int length) {
+    if (preEncoded_) {
+        // Printer data: no symbol of an earlier value may stay to be drawn.
+        ClearMatrix(*record_);
+        if (!prnDoIt_ || graphicsForced_) return BS_BAD_DATA;
+        return PutData(*record_, text, length);
+    }
+    if (const int code = Validate(text, length)) return code;
+    PutData(*record_, text, length);
+    auto copy = std::make_unique<sQRData>(*record_);
+    copy->Orientation = 0;
+    HGLOBAL block = 0;
+    const int result = DLLQR(copy.get(), &block);
+    if (!block) return BS_ENCODING_FAILED;
+    const std::vector<uint8_t> bytes = TakeResultBlock(block);
+    if (result != 0 || bytes.size() < 4) return BS_ENCODING_FAILED;
+    int32_t n = 0;
+    std::memcpy(&n, bytes.data(), 4);
+    const size_t rowBytes = bytes.size() - 4;
+    // A symbol larger than the matrix area is refused, never cut: a cut one does not scan.
+    if (n <= 0 || rowBytes > sizeof record_->Matrix || size_t(n) * QRRowBytes > rowBytes) return BS_ENCODING_FAILED;
+    ClearMatrix(*record_);
+    std::memcpy(record_->Matrix, bytes.data() + 4, rowBytes);
+    record_->Width = record_->Height = n;
+    return 0;
+}
+
+int TQRBarcode::SetSampleData() {
+    const int result = SetData(CarrierSample, CarrierSampleLength);
+    MakeHumanText(CarrierSample, CarrierSampleLength);
+    return result;
+}
+
+int TQRBarcode::SetRawData(const char* text, int length) {
+    const int result = SetData(CarrierSample, CarrierSampleLength);
+    MakeHumanText(text, length);
+    return result;
+}
+
+int TQRBarcode::MakeHumanText(const char*, int) {
+    humanText_.clear();
+    return 0;
+}
+
+// Sizes and painting
+
+void TQRBarcode::SetDevice(TDeviceScale&) { SizeFromMatrix(); }
+
+void TQRBarcode::SizeFromMatrix() {
+    width_ = record_->Width * record_->ModuleSize;
+    height_ = record_->Height * record_->ModuleSize;
+}
+
+int TQRBarcode::Scale(TDeviceScale& device, TSize& size) {
+    record_->ModuleSize = std::max(MinModuleSize, MulDiv(size.cx, record_->ModuleSize, width_));
+    SetDevice(device);
+    return 0;
+}
+
+void TQRBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
+    const std::vector<int> steps = driver ? DriverModuleSteps(*driver, typeId_, false, graphicsForced_)
+                                          : ModuleSteps(MinModuleSize, 12, 15);
+    SetAxis(x, steps, record_->Width);
+    SetAxis(y, steps, record_->Height);
+}
+
+int TQRBarcode::Paint(TDC& dc, TDeviceScale&) {
+    if (!HasMatrix(*record_)) return -1;
+    const int m = record_->ModuleSize;
+    PaintMatrix(*this, dc, record_->Matrix, record_->Height, record_->Width, QRRowBytes, m, m, false, TPoint(0, 0));
+    return 0;
+}
+
+// The dialog
+
+int TQRBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
+    xfer.ModuleX = record_->ModuleSize;
+    xfer.QrModel1 = record_->Model == 1;
+    xfer.QrModel2 = record_->Model != 1;
+    const int level = record_->Level;
+    xfer.QrLevelH = level == 'H';
+    xfer.QrLevelQ = level == 'Q';
+    xfer.QrLevelL = level == 'L';
+    xfer.QrLevelM = !xfer.QrLevelH && !xfer.QrLevelQ && !xfer.QrLevelL;
+    const int option = record_->Option >= 0 && record_->Option <= 8 ? record_->Option : 9;
+    uint16_t* options[10] = {&xfer.QrOption0, &xfer.QrOption1, &xfer.QrOption2, &xfer.QrOption3, &xfer.QrOption4,
+                             &xfer.QrOption5, &xfer.QrOption6, &xfer.QrOption7, &xfer.QrOption8, &xfer.QrOption9};
+    for (int i = 0; i < 10; ++i) *options[i] = i == option;
+    TBarcodeBase::ToXfer(xfer, unit, dpiX, dpiY);
+    xfer.HeightHundredths = 2;
+    xfer.ModuleHeight = 2.0;
+    return 0;
+}
+
+// The record's blocks
+
+int TQRBarcode::WriteData(TBarcodeData& data) {
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = StoreBlock(*record_);
+    return data.SymbologyBlock ? 0 : -1;
+}
+
+void TQRBarcode::ReadData(TBarcodeData& data) {
+    if (!FetchBlock(data.SymbologyBlock, *record_)) return;
+    record_->Orientation = data.Orientation;
+    SizeFromMatrix();
+}
+
+int TQRBarcode::WriteExtraData(TBarcodeData& data) {
+    data.FreeNativeBlock();
+    const int length = std::clamp(record_->DataLength, 0, DataCapacity);
+    TNativeLayout block(17 + size_t(length));
+    block.Int16(0, 17);
+    block.Int16(2, TypeId);
+    block.Int16(4, record_->ModuleSize);
+    block.Int16(6, record_->Orientation);
+    block.Int16(8, record_->Model);
+    block.Int16(10, record_->Level);
+    block.Int16(12, record_->Option);
+    block.Int16(14, length);
+    block.Bytes(16, record_->Data, size_t(length));
+    data.NativeBlock = block.Store();
+    return data.NativeBlock ? 0 : -1;
+}
+
+// The stream part
+
+int TQRBarcode::Save(TIO& io, TBarcodeData& data) {
+    auto record = std::make_unique<sQRData>();
+    if (!FetchBlock(data.SymbologyBlock, *record)) return BS_ENCODING_FAILED;
+    io.Write(StreamVersion);
+    io.Write(int(record->Model));
+    io.Write(int(record->Level));
+    io.Write(int(record->Option));
+    io.Write(int(record->Orientation));
+    io.Write(int(record->ModuleSize));
+    return 0;
+}
+
+int TQRBarcode::Load(TIO& io, TBarcodeData& data) {
+    auto record = std::make_unique<sQRData>();
+    std::memset(record.get(), 0, sizeof(sQRData));
+    int value = 0;
+    io.Read(value);  // the version
+    for (int32_t* field : {&record->Model, &record->Level, &record->Option, &record->Orientation, &record->ModuleSize}) {
+        io.Read(value);
+        *field = value;
+    }
+    const HGLOBAL block = StoreBlock(*record);
+    if (!block) return -1;
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = block;
+    return 0;
+}

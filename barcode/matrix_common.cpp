@@ -1,0 +1,78 @@
+#include "matrix_common.h"
+
+#include "TBarcodeBase.h"
+#include "TComboBoxData.h"
+#include "TPrinterDriver.h"
+
+#include "controls/TAxisData.h"
+
+#include <cstring>
+
+std::vector<uint8_t> TakeResultBlock(HGLOBAL block) {
+    std::vector<uint8_t> bytes;
+    if (const auto* data = static_cast<const uint8_t*>(GlobalLock(block))) {
+        bytes.assign(data, data + GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    return bytes;
+}
+
+std::vector<int> ModuleSteps(int first, int last, int from) {
+    std::vector<int> steps;
+    for (int v = first; v <= last; ++v) steps.push_back(v);
+    for (int v : {15, 20, 25, 30, 35, 40, 50, 60, 70, 80, 90, 100})
+        if (v >= from) steps.push_back(v);
+    return steps;
+}
+
+std::vector<int> DriverModuleSteps(const TPrinterDriver& driver, int typeId, bool heights, bool forced) {
+    TComboBoxData scratch;
+    if (heights) driver.FillModuleHeights(typeId, scratch, 1, forced);
+    else driver.FillModuleWidths(typeId, scratch, 1, 0, forced);
+    std::vector<int> steps;
+    for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
+    return steps;
+}
+
+void SetAxis(TAxisData& axis, const std::vector<int>& steps, int value) {
+    axis.SetValues(steps.data(), static_cast<int>(steps.size()));
+    axis.StepUnit = value;
+}
+
+void PaintMatrix(TBarcodeBase& object, TDC& dc, const uint8_t* matrix, int rows, int columns, int rowBytes,
+                 int moduleWidth, int moduleHeight, bool msbFirst, TPoint origin) {
+    for (int r = 0; r < rows; ++r)
+        object.PaintBars(dc, matrix + size_t(r) * rowBytes, columns, TPoint(origin.x, origin.y + r * moduleHeight),
+                         moduleHeight, moduleWidth, msbFirst);
+}
+
+bool MatrixFits(int rows, int rowBytes, size_t areaBytes) {
+    return rows >= 0 && rowBytes >= 0 && size_t(rows) * size_t(rowBytes) <= areaBytes;
+}
+
+void TNativeLayout::Int16(size_t at, int value) {
+    bytes_[at] = uint8_t(value);
+    bytes_[at + 1] = uint8_t(value >> 8);
+}
+
+void TNativeLayout::Int32(size_t at, int value) {
+    Int16(at, value);
+    Int16(at + 2, value >> 16);
+}
+
+void TNativeLayout::Bytes(size_t at, const void* data, size_t count) {
+    if (count) std::memcpy(bytes_.data() + at, data, count);
+}
+
+HGLOBAL TNativeLayout::Store() const {
+    const HGLOBAL block = GlobalAlloc(GHND, bytes_.size());
+    void* target = block ? GlobalLock(block) : nullptr;
+    if (!target) {
+        if (block) GlobalFree(block);
+        return 0;
+    }
+    std::memcpy(target, bytes_.data(), bytes_.size());
+    GlobalUnlock(block);
+    return block;
+}

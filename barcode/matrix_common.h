@@ -1,0 +1,57 @@
+#pragma once
+// What the symbologies built by outside encoders share: taking an encoder's result
+// block, the module-size steps of the designer's resizing, painting a module matrix,
+// and laying out their printer-native blocks.
+#include "platform/geometry.h"
+#include "platform/global_memory.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TAxisData;
+class TBarcodeBase;
+class TDC;
+class TPrinterDriver;
+
+// The sample of QR Code, Aztec Code and MaxiCode; its 16 leading zeros also make it a
+// valid structured carrier message for MaxiCode.
+inline constexpr char CarrierSample[] = "0000000000000000YOUR MESSAGE HERE";
+inline constexpr int CarrierSampleLength = sizeof CarrierSample - 1;
+
+// The result block's bytes; the block is freed. Empty when it cannot be locked.
+std::vector<uint8_t> TakeResultBlock(HGLOBAL block);
+
+// first to last, then the values from `from` on of the larger steps 15, 20, 25, 30,
+// 35, 40, 50, 60, 70, 80, 90, 100.
+std::vector<int> ModuleSteps(int first, int last, int from);
+
+// The module widths (or heights) a cached driver offers for the type, as its value
+// list gives them with current value 1 and ratio index 0.
+std::vector<int> DriverModuleSteps(const TPrinterDriver& driver, int typeId, bool heights, bool forced);
+
+// The axis's steps and value.
+void SetAxis(TAxisData& axis, const std::vector<int>& steps, int value);
+
+// Paints rows of a module matrix, each module moduleWidth by moduleHeight, the top
+// left module at origin, through the object's PaintBars (which turns it).
+void PaintMatrix(TBarcodeBase& object, TDC& dc, const uint8_t* matrix, int rows, int columns, int rowBytes,
+                 int moduleWidth, int moduleHeight, bool msbFirst, TPoint origin);
+
+// True when rows of rowBytes fit an area of areaBytes (and the sizes are sane).
+bool MatrixFits(int rows, int rowBytes, size_t areaBytes);
+
+// A printer-native block under construction: little-endian fields at fixed offsets.
+class TNativeLayout {
+public:
+    explicit TNativeLayout(size_t size) : bytes_(size, 0) {}
+    void Int16(size_t at, int value);
+    void Int32(size_t at, int value);
+    void Bytes(size_t at, const void* data, size_t count);
+    // A new zero-filled movable block with the bytes; 0 without memory.
+    HGLOBAL Store() const;
+
+private:
+    std::vector<uint8_t> bytes_;
+};
