@@ -35,38 +35,7 @@ constexpr int SubCodeTextElement = 6115;
 constexpr size_t DefaultsText = 3;
 constexpr int ReservedTextBytes = 60;
 
-// Font sizes are tenths of a point: dots of a fixed 720-dpi scale.
-TDeviceScale PointScale() {
-    TDeviceScale scale;
-    scale.ScaleX = scale.ScaleY = 28.346456692913385;
-    scale.ResolutionX = scale.ResolutionY = 720;
-    return scale;
-}
-const TDeviceScale kPoints = PointScale();
-
-// Tenths of a point rounded to whole points.
-int32_t WholePoints(int64_t tenths) {
-    return int32_t((tenths + 5) / 10 * 10);
-}
-
-// The first index whose value is not below `target`, the last past the end, or the
-// one before when that is strictly nearer.
-int NearestIndex(const std::vector<int32_t>& values, int target) {
-    if (values.empty()) {
-        return 0;
-    }
-    int i = 0;
-    while (i < int(values.size()) && values[size_t(i)] < target) {
-        ++i;
-    }
-    if (i == int(values.size())) {
-        return i - 1;
-    }
-    if (i > 0 && std::abs(int64_t(target) - values[size_t(i - 1)]) < std::abs(int64_t(values[size_t(i)]) - target)) {
-        return i - 1;
-    }
-    return i;
-}
+const TDeviceScale& kPoints = PointSizeScale();
 
 bool ValidIndex(const std::vector<int32_t>& values, int index) {
     return index >= 0 && index < int(values.size());
@@ -326,7 +295,20 @@ void TText::UpdateForPrinter(TMeasureDC& dc) {
         return;
     }
     const TDeviceScale& printer = *scale;
-    ChooseFontSize(dc, printer);
+    if (FontKind == 1) {
+        const std::vector<int32_t> widths = ResizeData.AxisX.GetValues();
+        const std::vector<int32_t> heights = ResizeData.AxisY.GetValues();
+        const int w = ResizeData.SizeX.Current;
+        const int h = ResizeData.SizeY.Current;
+        if (!ValidIndex(widths, w) || !ValidIndex(heights, h)) {
+            throw TXOwl(TextFixedSizeOutOfRange);
+        }
+        LogFont.lfHeight = -heights[size_t(h)];
+        LogFont.lfWidth = ResizeData.KeepAspect || !IsVordFont ? 0 : widths[size_t(w)];
+        ScaleFactor = 100;
+    } else {
+        ChooseScalableSize(dc, printer, true);
+    }
 
     bool made = false;
     TFCInfo& entry = FindFontEntry(dc.GetDeviceName(), printer, made);
@@ -358,20 +340,7 @@ void TText::UpdateForPrinter(TMeasureDC& dc) {
     NeedsLayout = false;
 }
 
-void TText::ChooseFontSize(TMeasureDC& dc, const TDeviceScale& printer) {
-    if (FontKind == 1) {
-        const std::vector<int32_t> widths = ResizeData.AxisX.GetValues();
-        const std::vector<int32_t> heights = ResizeData.AxisY.GetValues();
-        const int w = ResizeData.SizeX.Current;
-        const int h = ResizeData.SizeY.Current;
-        if (!ValidIndex(widths, w) || !ValidIndex(heights, h)) {
-            throw TXOwl(TextFixedSizeOutOfRange);
-        }
-        LogFont.lfHeight = -heights[size_t(h)];
-        LogFont.lfWidth = ResizeData.KeepAspect || !IsVordFont ? 0 : widths[size_t(w)];
-        ScaleFactor = 100;
-        return;
-    }
+void TText::ChooseScalableSize(TMeasureDC& dc, const TDeviceScale& printer, bool followHandle) {
     int minWidth = 1;
     int minHeight = 1;
     if (IsVordFont) {
@@ -386,7 +355,7 @@ void TText::ChooseFontSize(TMeasureDC& dc, const TDeviceScale& printer) {
         PtSizeX = ScaleFactor != 100 || IsVordFont ? std::max(1, int(natural * ScaleFactor * 0.01)) : 0;
         ApplyScaleFactor = false;
     }
-    if (ResizedByHandle) {
+    if (followHandle && ResizedByHandle) {
         const int32_t height = PtSizeY;
         ScaleToDraggedBox(dc, printer, natural);
         if (PtSizeY != height) {
@@ -404,7 +373,7 @@ void TText::ChooseFontSize(TMeasureDC& dc, const TDeviceScale& printer) {
     }
     LogFont.lfHeight = -HeightInPrinterDots(printer);
     LogFont.lfWidth = PtSizeX != 0 ? WidthInPrinterDots(printer) : 0;
-    if (ScaleFactorStale) {
+    if (followHandle && ScaleFactorStale) {
         ScaleFactor = PtSizeX != 0 && natural > 0 ? std::max(1, PtSizeX * 100 / natural) : 100;
         ScaleFactorStale = false;
     }
@@ -424,7 +393,7 @@ void TText::ScaleToDraggedBox(TMeasureDC& dc, const TDeviceScale& printer, int n
     const bool alongSide = odd ? (h == 1 || h == 7) : (h == 3 || h == 5);
     if (h % 2 == 0) {
         if (along(StartRect) != 0) {
-            PtSizeY = std::max(10, WholePoints(PtSizeY * along(Rect) / along(StartRect)));
+            PtSizeY = std::max(10, RoundToWholePoints(PtSizeY * along(Rect) / along(StartRect)));
         }
         if (PtSizeX != 0 && across(StartRect) != 0) {
             PtSizeX = int32_t(PtSizeX * across(Rect) / across(StartRect));
@@ -555,7 +524,7 @@ void TText::MatchFontSize(bool afterResize) {
             return;
         }
         if (ValidIndex(heights, sizeY.Current)) {
-            PtSizeY = WholePoints(
+            PtSizeY = RoundToWholePoints(
                 kPoints.LabelToDevice(scale->DeviceToLabel(heights[size_t(sizeY.Current)], false), false));
         }
         if (ValidIndex(widths, sizeX.Current)) {
@@ -566,9 +535,9 @@ void TText::MatchFontSize(bool afterResize) {
     }
     if (!widths.empty() && scale) {
         const int target = HeightInPrinterDots(*scale) - 1;
-        sizeY.Current = NearestIndex(heights, target);
+        sizeY.Current = NearestSizeIndex(heights, target);
         if (PtSizeX != 0) {
-            sizeX.Current = NearestIndex(widths, WidthInPrinterDots(*scale) - 1);
+            sizeX.Current = NearestSizeIndex(widths, WidthInPrinterDots(*scale) - 1);
             PtSizeX = kPoints.LabelToDevice(scale->DeviceToLabel(widths[size_t(sizeX.Current)], true), true);
         } else {
             int i = std::min(sizeY.Current, int(widths.size()) - 1);
@@ -587,8 +556,12 @@ void TText::MatchFontSize(bool afterResize) {
 
 // ---- editing ----
 
+int TText::DescriptionTextId() const {
+    return TextTextName;
+}
+
 void TText::GetDescription(std::string& out) {
-    out += LoadResString(TextTextName) + ": ";
+    out += LoadResString(DescriptionTextId()) + ": ";
     out += std::string(LogFont.lfFaceName, strnlen(LogFont.lfFaceName, sizeof LogFont.lfFaceName));
     out += FormatText(" %dPt", {(PtSizeY + 5) / 10});
     TObject::GetDescription(out);

@@ -24,13 +24,14 @@ public:
 
     TObject* Clone() const override;
     void Draw(TDC& dc, const TRect& clip) override;
-    // Text 7611, ": ", the face, " %dPt" with the size in whole points, the object's own.
+    // The kind's name (text 7611), ": ", the face, " %dPt" with the size in whole
+    // points, the object's own description.
     void GetDescription(std::string& out) override;
     int GetElementCount() override;
     TRect GetBoundingRect() override;
     // The rectangle of printer element `element`: a non-empty line of an internal
     // printer font, else the box.
-    TRect GetBoundingRect(int element);
+    virtual TRect GetBoundingRect(int element);
     bool HitTest(const TPoint& point) override;
     void Resize(TPoint& delta) override;
     void Rotate(const TRect& around) override;
@@ -103,6 +104,8 @@ public:
     int32_t LineHeight = 0;
 
 protected:
+    // The text of the kind's name in descriptions.
+    virtual int DescriptionTextId() const;
     // The text the lines are cut from: the masked text for a text, the contents for a
     // paragraph.
     virtual const std::string& LineSource() const { return DisplayText; }
@@ -125,6 +128,10 @@ protected:
     void DrawText(TDC& dc, bool paragraph);
     // Re-cuts the lines from the text, keeping what was measured per line.
     virtual void RebuildLines();
+    // The font size for the printer (a scalable font): the natural width, the scale
+    // factor applied, the minimum sizes, the font record; with `followHandle` the
+    // box a handle drag made and a scale factor derived anew.
+    void ChooseScalableSize(TMeasureDC& dc, const TDeviceScale& printer, bool followHandle);
     // Printer elements: the text of one, the flags word of its record and the indices
     // of a fixed printer size.
     virtual std::string ElementText(int element) const;
@@ -136,8 +143,6 @@ private:
     void initText();
     // The old layout stays while the object is drawn for the printer.
     bool KeepsLayoutWhilePrinting() const;
-    // Font size steps 4 and 5 of the layout; false when the fixed size is out of range.
-    void ChooseFontSize(TMeasureDC& dc, const TDeviceScale& printer);
     void ScaleToDraggedBox(TMeasureDC& dc, const TDeviceScale& printer, int naturalWidth);
     void SetSizeSteps(TSize box);
 };

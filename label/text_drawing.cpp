@@ -78,11 +78,13 @@ void DrawLines(const TTextDrawing& d, const TTarget& target, bool mirroredPage) 
         }
         const std::string_view text = d.Text.substr(size_t(line.Start), size_t(line.Length));
 
+        // Advances of another text (a value laid out before) are not used.
+        const bool measured = line.Advances.size() == text.size();
         std::vector<int> dx;
         const bool justified = d.Justify && line.Spaces > 0 && !line.HardBreak;
-        if (justified && !line.Advances.empty()) {
+        if (justified && measured) {
             dx = DeviceAdvances(d, JustifyAdvances(text, line.Advances, d.JustifyExtent - line.Width, line.Spaces));
-        } else if (d.UseAdvances && !line.Advances.empty()) {
+        } else if (d.UseAdvances && measured) {
             dx = DeviceAdvances(d, line.Advances);
         }
 

@@ -98,6 +98,37 @@ struct TLinePass {
 
 }  // namespace
 
+const TDeviceScale& PointSizeScale() {
+    static const TDeviceScale scale = [] {
+        TDeviceScale points;
+        points.ScaleX = points.ScaleY = 28.346456692913385;  // 720 / 25.4
+        points.ResolutionX = points.ResolutionY = 720;
+        return points;
+    }();
+    return scale;
+}
+
+int32_t RoundToWholePoints(int64_t tenths) {
+    return int32_t((tenths + 5) / 10 * 10);
+}
+
+int NearestSizeIndex(const std::vector<int32_t>& sizes, int target) {
+    if (sizes.empty()) {
+        return 0;
+    }
+    int i = 0;
+    while (i < int(sizes.size()) && sizes[size_t(i)] < target) {
+        ++i;
+    }
+    if (i == int(sizes.size())) {
+        return i - 1;
+    }
+    if (i > 0 && std::abs(int64_t(target) - sizes[size_t(i - 1)]) < std::abs(int64_t(sizes[size_t(i)]) - target)) {
+        return i - 1;
+    }
+    return i;
+}
+
 bool IsTextSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }

@@ -22,6 +22,13 @@ inline constexpr int MaxTextContents = 4095;
 inline constexpr int MaxTextLines = 100;
 inline constexpr int MaxParagraphLines = 99;
 
+// Font sizes are tenths of a point: dots of this fixed 720-dpi scale.
+const TDeviceScale& PointSizeScale();
+int32_t RoundToWholePoints(int64_t tenths);
+// Of a list of fixed sizes: the first not below `target`, the last past the end, or
+// the one before when that is strictly nearer.
+int NearestSizeIndex(const std::vector<int32_t>& sizes, int target);
+
 // One line of a text or paragraph object.
 struct TTextLine {
     int32_t Start = 0;   // first character in the text the lines are cut from

@@ -17,6 +17,9 @@ public:
     std::map<int, int> CharWidthAt;          // CharWidth by escapement, where it differs
     std::vector<int> Selected;               // escapements of the fonts selected, in order
     LOGFONT Font{};
+    // When set, widths and heights grow with the font: CharWidth and CellHeight are
+    // those of a font ReferenceHeight dots high.
+    int ReferenceHeight = 0;
 
     std::string GetDeviceName() const override { return "Fixed"; }
     void SelectFont(const LOGFONT& font) override {
@@ -25,9 +28,9 @@ public:
     }
     bool GetTextMetrics(TEXTMETRIC& metrics) const override {
         metrics = TEXTMETRIC();
-        metrics.tmHeight = CellHeight;
-        metrics.tmAscent = CellHeight * 4 / 5;
-        metrics.tmDescent = CellHeight - metrics.tmAscent;
+        metrics.tmHeight = Height();
+        metrics.tmAscent = Height() * 4 / 5;
+        metrics.tmDescent = Height() - metrics.tmAscent;
         metrics.tmAveCharWidth = Width();
         metrics.tmFirstChar = 32;
         metrics.tmLastChar = 255;
@@ -53,7 +56,7 @@ public:
         for (unsigned char c : text) {
             width += Advance(c);
         }
-        return TSize(width, CellHeight);
+        return TSize(width, Height());
     }
     TSize GetTextExtentExPoint(std::string_view text, int* partials) const override {
         int width = 0;
@@ -61,12 +64,20 @@ public:
             width += Advance(static_cast<unsigned char>(text[i]));
             partials[i] = width;
         }
-        return TSize(width, CellHeight);
+        return TSize(width, Height());
     }
 
     int Width() const {
         const auto at = CharWidthAt.find(Font.lfEscapement);
-        return at == CharWidthAt.end() ? CharWidth : at->second;
+        return Scaled(at == CharWidthAt.end() ? CharWidth : at->second);
+    }
+    int Height() const { return Scaled(CellHeight); }
+    int Scaled(int value) const {
+        if (ReferenceHeight <= 0) {
+            return value;
+        }
+        const int height = Font.lfHeight < 0 ? -Font.lfHeight : Font.lfHeight;
+        return (value * height + ReferenceHeight / 2) / ReferenceHeight;
     }
     ABC Abc(unsigned code) const {
         const auto special = Special.find(static_cast<unsigned char>(code));

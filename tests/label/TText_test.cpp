@@ -11,6 +11,7 @@
 #include "app/TVordError.h"
 #include "app/messages.h"
 #include "controls/TIO.h"
+#include "documents/TRegProfile.h"
 #include "label/TText.h"
 #include "variables/TFormat.h"
 #include "variables/TProductionInfo.h"
@@ -435,6 +436,23 @@ TEST_F(TTextTest, CopiesRebuildTheirLines) {
     EXPECT_EQ(copy.DisplayText, "one\r\ntwo");
     std::unique_ptr<TObject> clone(text->Clone());
     EXPECT_EQ(dynamic_cast<TText*>(clone.get())->Contents, "one\r\ntwo");
+}
+
+TEST_F(TTextTest, DefaultsTakeTheKeyboardsCharacterSet) {
+    struct Case {
+        int bits;
+        int charSet;
+    };
+    const Case cases[] = {{1, 0}, {2, 238}, {4, 204}, {8, 161}, {16, 162}, {32, 177}, {64, 178}, {128, 186}, {0, 1}};
+    for (const Case& c : cases) {
+        TRegProfile("DESKTOP", true, true).WriteInt("Keyboard Code Pages", c.bits);
+        auto text = Text("x");
+        text->ApplyDefaults();
+        EXPECT_EQ(text->LogFont.lfCharSet, c.charSet) << c.bits;
+        text->LogFont.lfCharSet = 162;
+        text->ApplyDefaults();
+        EXPECT_EQ(text->LogFont.lfCharSet, 162) << "a set chosen before stays";
+    }
 }
 
 }  // namespace
