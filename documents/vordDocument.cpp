@@ -22,6 +22,7 @@ using platform::StgResult;
 namespace {
 
 constexpr int PrinterErrorNoDefault = 4104;
+constexpr int MessageNoTextForm = 1168;
 constexpr size_t MaxPartName = 32;
 constexpr char PartListStream[] = "OcDocument";
 constexpr char PreviewStream[] = "VORD Preview";
@@ -208,6 +209,11 @@ bool vordDocument::Commit(bool /*force*/) {
 
 bool vordDocument::CommitTextForm() {
     TLabel& label = *GetLabel();
+    // The text form has no place for embedded objects or pictures kept only inside.
+    if (!label.CanSaveAsText()) {
+        ShowMessageById(nullptr, MessageNoTextForm);
+        return false;
+    }
     label.SetTextFormat(true);
     const std::string target = platform::NativePath(path_);
     const std::string temporary = TemporaryBeside(target);
