@@ -135,6 +135,12 @@ public:
     // With `intersect`: the rectangles meet; without: `a` contains `b`.
     static bool TestRect(const TRect& a, const TRect& b, bool intersect);
     bool CanSaveAsText() const;
+    // Gives every object its status against the label area and the printer (repainting
+    // those that change), and lets the own-driver interface plan its counters again.
+    void CheckObjects();
+    // The own-driver interface marks the counters the printer steps itself (TVar's
+    // printer stepping); false, with none marked, when the printer cannot hold them all.
+    bool PlanPrinterPrompts();
 
     // Embedded objects and the document's parts, bound by name.
     TOleObject* InsertOleObject(TOcPart* part);
