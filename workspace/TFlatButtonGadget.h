@@ -9,6 +9,8 @@
 #include <vector>
 
 class TFlatButtonGadget : public QAbstractButton {
+    Q_OBJECT
+
 public:
     enum TType { Command, Exclusive, NonExclusive, SemiExclusive, RepeatCmd };
     enum TState { Up, Down, Indeterminate };
