@@ -161,6 +161,7 @@ void TVordFrame::SetupWindow() {
         bar->setVisible(IsBarShown(bar, desk.ControlBarEnabled[static_cast<size_t>(slot)]));
     }
     desk.ClipboardFormat = RegisterClipboardFormat("VORDLabel");
+    UpdateCommandEnablers();
     EnablerTimer.start();
     PostCommand(this, CmProcessCommandLineId);
 }
@@ -178,13 +179,13 @@ void TVordFrame::CleanupWindow() {
     if (CleanedUp) return;
     CleanedUp = true;
     TDeskTop& desk = DeskTop();
-    if (ToolBox && ToolBox->isVisible()) {
+    if (ToolBox && !ToolBox->isHidden()) {
         int w = desk.ToolBoxExtent.cx, h = desk.ToolBoxExtent.cy;
         SaveBarPlace(ToolBox, desk.ToolBoxPosition.x, desk.ToolBoxPosition.y, w, h, desk.ToolBoxLocation);
         desk.SetToolBoxLayout(TSize{w, h}, desk.ToolBoxLocation);
     }
     for (int slot = 0; slot < ControlBarCount; ++slot)
-        if (QToolBar* bar = ControlBars[static_cast<size_t>(slot)]; bar && bar->isVisible()) {
+        if (QToolBar* bar = ControlBars[static_cast<size_t>(slot)]; bar && !bar->isHidden()) {
             TDeskTop::ControlBarLayout& place = desk.ControlBars[static_cast<size_t>(slot)];
             SaveBarPlace(bar, place.X, place.Y, place.W, place.H, place.Location);
         }
@@ -274,7 +275,7 @@ void TVordFrame::CeToolBox(TCommandEnabler& enabler) {
         enabler.Enable(false);
         return;
     }
-    const bool visible = ToolBox->isVisible();
+    const bool visible = !ToolBox->isHidden();
     enabler.SetCheck(visible ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
     if (!visible && desk.ToolBoxEnabled) desk.SetToolBoxEnabled(false);
     enabler.Enable(true);
@@ -306,7 +307,7 @@ void TVordFrame::CeControlBar(TCommandEnabler& enabler) {
         enabler.Enable(false);
         return;
     }
-    const bool visible = bar->isVisible();
+    const bool visible = !bar->isHidden();
     enabler.SetCheck(visible ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
     if (!visible && desk.ControlBarEnabled[static_cast<size_t>(slot)])
         desk.ControlBarEnabled[static_cast<size_t>(slot)] = false;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <cstdlib>
+
 namespace {
 
 TEST(SplashDialog, ItSitsInTheMiddleOfTheScreen) {
@@ -25,6 +29,9 @@ TEST(SplashDialog, TheStatusLineShowsTheLastTextOnly) {
     splash.ShowStatus("Checking printer: ", "Caf\xe9");
     EXPECT_EQ(splash.GetStatus(), "Checking printer: Caf\xe9");
     EXPECT_EQ(splash.size(), QSize(404, 424));
+    const QImage picture = splash.grab().toImage();
+    EXPECT_EQ(picture.size(), QSize(404, 424));
+    if (const char* folder = std::getenv("VORD_TEST_GRAB")) picture.save(QString(folder) + "/splash.png");
 }
 
 }  // namespace
