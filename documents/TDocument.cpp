@@ -37,11 +37,7 @@ void TDocument::SetDocPath(const std::string& path) {
     Title = name.empty() ? UntitledTitle() : name;
 }
 
-bool TDocument::CanClose() {
-    for (TView* view : Views)
-        if (!view->CanClose()) return false;
-    return !Manager || Manager->FlushDoc(*this);
-}
+bool TDocument::CanClose() { return !Manager || Manager->FlushDoc(*this); }
 
 void TDocument::NotifyCommitted() {
     for (TView* view : Views) view->VnCommit();

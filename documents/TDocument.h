@@ -44,8 +44,8 @@ public:
     virtual TCommonDocData* GetDocData() { return nullptr; }
     // A label document reads and writes the text form from now on; others ignore it.
     virtual void SetTextForm(bool) {}
-    // Whether the document may close now: every view agrees, then a modified document
-    // is offered for saving (the manager's FlushDoc).
+    // Whether the document may close now: a modified document is offered for saving
+    // (the manager's FlushDoc). A view that is asked first asks its document in turn.
     virtual bool CanClose();
 
     const std::string& GetDocPath() const { return Path; }

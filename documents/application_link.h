@@ -4,6 +4,7 @@
 // frame's tools and edge windows. The application registers its link at start-up;
 // without one nothing prints, no help mode is on and the client is never busy.
 class QWidget;
+class TLabel;
 
 class TApplicationLink {
 public:
@@ -25,6 +26,8 @@ public:
     virtual void ViewClosing(QWidget* view) = 0;
     // The view's child window got or lost the focus: the status bar follows it.
     virtual void ChildFocusChanged(QWidget* view, bool gained) = 0;
+    // The selection or the label of the active view changed: the control bars follow.
+    virtual void ControlBarsChanged(TLabel& label) = 0;
 };
 
 void SetApplicationLink(TApplicationLink* link);

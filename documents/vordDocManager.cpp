@@ -8,6 +8,7 @@
 #include "TVordOpenSaveData.h"
 #include "TVordRecentFiles.h"
 #include "application_link.h"
+#include "app/TCommandEnabler.h"
 #include "write_access.h"
 #include "app/TDeskTop.h"
 #include "app/messages.h"
@@ -209,7 +210,7 @@ TDocument* vordDocManager::CreateAnyDoc(const std::string& path, uint32_t flags)
     return doc;
 }
 
-TDocument* vordDocManager::OpenDocument(const std::string& path) {
+TDocument* vordDocManager::OpenFile(const std::string& path) {
     TDocTemplate* tpl = MatchTemplate(path, true);
     if (!tpl) return nullptr;
     if (TDocument* open = FindDocument(path)) {
@@ -573,6 +574,33 @@ bool vordDocManager::DispatchCommand(int id) {
         ShowMessageById(GetMainWindow(), failure.TextId());
     } catch (const std::exception& failure) {
         platform::MessageBox(failure.what(), kAppCaption, platform::MB_OK | platform::MB_ICONHAND);
+    }
+    return true;
+}
+
+bool vordDocManager::DispatchEnabler(TCommandEnabler& enabler) {
+    switch (enabler.GetId()) {
+        case CmFileNewId:
+        case CmFileNewStockId: enabler.Enable(CeFileNew()); return true;
+        case CmFileOpenId: enabler.Enable(!Templates.empty()); return true;
+        case CmFileSaveId: enabler.Enable(CeFileSave()); return true;
+        case CmFileSaveAsId: enabler.Enable(CeFileSaveAs()); return true;
+        case CmFileCloseId: enabler.Enable(GetCurrentDoc() != nullptr); return true;
+        default: return false;
+    }
+}
+
+TViewLink* vordDocManager::FindDocumentView(const std::string& path) {
+    TDocument* doc = FindDocument(path);
+    return doc ? dynamic_cast<TViewLink*>(doc->GetFirstView()) : nullptr;
+}
+
+bool vordDocManager::OpenDocument(const std::string& path) { return OpenFile(path) != nullptr; }
+
+bool vordDocManager::CanClose() {
+    for (TDocument* doc : GetDocuments()) {
+        TView* view = doc->GetFirstView();
+        if ((view && !view->CanClose()) || !doc->CanClose()) return false;
     }
     return true;
 }

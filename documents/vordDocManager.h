@@ -5,6 +5,9 @@
 // default extension follows the chosen file type, turns a label into a text-form label
 // or a stock (and back) by handing the label over to a new document, captions its
 // messages, keeps the recent files, and shows the help of its commands in help mode.
+#include "app/TCommandTarget.h"
+#include "app/document_link.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +21,7 @@ class TView;
 class TVordRecentFiles;
 struct TVordOpenSaveData;
 
-class vordDocManager {
+class vordDocManager : public TDocumentManagerLink, public TCommandTarget {
 public:
     // Manager modes.
     static constexpr int dmSDI = 0x0001, dmMDI = 0x0002, dmMenu = 0x0004, dmSaveEnable = 0x0010, dmNoRevert = 0x0020;
@@ -39,7 +42,7 @@ public:
     using TViewHandler = std::function<void(TView& view)>;
 
     explicit vordDocManager(int mode = dmMDI | dmSaveEnable);
-    ~vordDocManager();
+    ~vordDocManager() override;
     vordDocManager(const vordDocManager&) = delete;
     vordDocManager& operator=(const vordDocManager&) = delete;
 
@@ -66,8 +69,9 @@ public:
     // Lets the user choose a file (or, with dtNewDoc in `flags`, a type) and creates it.
     TDocument* CreateAnyDoc(const std::string& path, uint32_t flags);
     // Opens a file named by a command or the command line with the template that
-    // matches it, visible or not (*.lbt through the text-form template).
-    TDocument* OpenDocument(const std::string& path);
+    // matches it, visible or not (*.lbt through the text-form template). A file already
+    // open is reported (32512) and not opened again.
+    TDocument* OpenFile(const std::string& path);
     // Closes the document with its views, without asking.
     void CloseDoc(TDocument& doc);
 
@@ -97,7 +101,15 @@ public:
     bool CeFileSave() const;
     bool CeFileSaveAs() const;
     // Runs one of the six commands; false for other ids.
-    bool DispatchCommand(int id);
+    bool DispatchCommand(int id) override;
+    // Answers the enablers of the six commands (Open always, Close with a document).
+    bool DispatchEnabler(TCommandEnabler& enabler) override;
+
+    // What the application shell asks of the manager.
+    TViewLink* FindDocumentView(const std::string& path) override;
+    bool OpenDocument(const std::string& path) override;
+    // Every document may close: each view, then each document, is asked.
+    bool CanClose() override;
 
     // Whether the document being created is to open read-only (the label and stock
     // documents read it while they choose their open mode).

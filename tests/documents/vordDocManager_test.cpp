@@ -117,6 +117,7 @@ public:
     void PressPointerTool() override {}
     void ViewClosing(QWidget*) override {}
     void ChildFocusChanged(QWidget*, bool) override {}
+    void ControlBarsChanged(TLabel&) override {}
 
     int Prints = 0;
     bool HelpMode = false;
@@ -236,7 +237,7 @@ TEST_F(DocManagerTest, EachKindOfFileOpensItsDocumentAndView) {
     manager.SetViewHandler([&](TView& view) { views.push_back(&view); });
     for (const Case& c : cases) {
         const std::string path = file(c.name, c.content);
-        TDocument* doc = manager.OpenDocument(path);
+        TDocument* doc = manager.OpenFile(path);
         ASSERT_NE(doc, nullptr) << c.name;
         EXPECT_EQ(doc->GetTemplate()->GetId(), c.tpl) << c.name;
         EXPECT_EQ(fake(doc).TextForm, c.textForm) << c.name;
@@ -247,7 +248,7 @@ TEST_F(DocManagerTest, EachKindOfFileOpensItsDocumentAndView) {
         EXPECT_EQ(views.back(), doc->GetFirstView()) << "the application frames every new view";
         EXPECT_EQ(manager.GetCurrentDoc(), doc);
     }
-    EXPECT_EQ(manager.OpenDocument(dir.file("x.txt")), nullptr) << "no template";
+    EXPECT_EQ(manager.OpenFile(dir.file("x.txt")), nullptr) << "no template";
     EXPECT_EQ(manager.GetDocuments().size(), 3u);
 }
 
@@ -268,20 +269,20 @@ TEST_F(DocManagerTest, OpeningAFileThatIsAlreadyOpenShowsMessageAndOpensNothing)
     EXPECT_EQ(messages[0].text, "Error: Message not found") << "32512 without a language module";
     EXPECT_EQ(manager.GetDocuments().size(), 1u);
 
-    EXPECT_EQ(manager.OpenDocument(path), nullptr);
+    EXPECT_EQ(manager.OpenFile(path), nullptr);
     EXPECT_EQ(messages.size(), 2u);
 }
 
 TEST_F(DocManagerTest, AFileThatCannotBeReadIsReportedOnceUnlessTheReaderDidSo) {
     const std::string path = file("bad.lbl", "not a label");
-    EXPECT_EQ(manager.OpenDocument(path), nullptr);
+    EXPECT_EQ(manager.OpenFile(path), nullptr);
     ASSERT_EQ(messages.size(), 1u) << "32504";
     EXPECT_EQ(messages[0].title, "VordLabel QK - bad.lbl");
 
     vordDocManager::SetOpenFailureShown();
-    EXPECT_EQ(manager.OpenDocument(path), nullptr);
+    EXPECT_EQ(manager.OpenFile(path), nullptr);
     EXPECT_EQ(messages.size(), 1u) << "the reader has shown its own message";
-    EXPECT_EQ(manager.OpenDocument(path), nullptr);
+    EXPECT_EQ(manager.OpenFile(path), nullptr);
     EXPECT_EQ(messages.size(), 2u) << "once only";
     EXPECT_TRUE(manager.GetDocuments().empty());
 }
@@ -331,7 +332,7 @@ TEST_F(DocManagerTest, ReadOnlyFilesAreSavedOnlyUnderAnotherName) {
 
 TEST_F(DocManagerTest, SaveAsStockEmptiesTheLabelAndClosesTheLabelDocument) {
     const std::string path = file("a.lbl", "label");
-    TDocument* doc = manager.OpenDocument(path);
+    TDocument* doc = manager.OpenFile(path);
     ASSERT_NE(doc, nullptr);
     TLabel* kept = label(doc);
     kept->Settings.LabelSizeX = 4000;
@@ -368,7 +369,7 @@ TEST_F(DocManagerTest, SaveAsStockEmptiesTheLabelAndClosesTheLabelDocument) {
 
 TEST_F(DocManagerTest, SaveAsTextFormKeepsTheDocumentUnlessTheLabelCannotBeText) {
     const std::string path = file("a.lbl", "label");
-    TDocument* doc = manager.OpenDocument(path);
+    TDocument* doc = manager.OpenFile(path);
     ASSERT_NE(doc, nullptr);
     TLabel* kept = label(doc);
     auto* picture = new TGraphics(kept, kept->IncLastObjectId());
@@ -406,7 +407,7 @@ TEST_F(DocManagerTest, SaveAsTextFormKeepsTheDocumentUnlessTheLabelCannotBeText)
 }
 
 TEST_F(DocManagerTest, AFailedSaveAsLeavesTheFileAtTheNewPathAsItWas) {
-    TDocument* doc = manager.OpenDocument(file("a.lbl", "label"));
+    TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
     ASSERT_NE(doc, nullptr);
     const std::string target = file("target.lbl", "label");
     WriteFile(target, "the old file");
@@ -424,7 +425,7 @@ TEST_F(DocManagerTest, AFailedSaveAsLeavesTheFileAtTheNewPathAsItWas) {
 }
 
 TEST_F(DocManagerTest, SaveDialogChecksThatTheNameCanBeWritten) {
-    TDocument* doc = manager.OpenDocument(file("a.lbl", "label"));
+    TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
     ASSERT_NE(doc, nullptr);
     choose(dir.file("missing/folder/b.lbl"), 1);
     manager.CmFileSaveAs();
@@ -485,7 +486,7 @@ TEST_F(DocManagerTest, FlushDocSavesNothingUnasked) {
     std::vector<std::string> logged;
     platform::SetMessageSink([&](const std::string& title, const std::string&) { logged.push_back(title); });
     const std::string path = file("a.lbl", "label");
-    TDocument* doc = manager.OpenDocument(path);
+    TDocument* doc = manager.OpenFile(path);
     ASSERT_NE(doc, nullptr);
     doc->SetDirty(true);
     EXPECT_TRUE(manager.FlushDoc(*doc));
@@ -529,7 +530,7 @@ TEST_F(DocManagerTest, FlushDocAsksUntilSavedOrCancelled) {
 }
 
 TEST_F(DocManagerTest, CloseRefusesWhileTheLabelAsksForValuesOrTheViewRefuses) {
-    TDocument* doc = manager.OpenDocument(file("a.lbl", "label"));
+    TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<FakeView*>(doc->GetFirstView());
     view->MouseMode = 19;
@@ -549,7 +550,7 @@ TEST_F(DocManagerTest, CloseRefusesWhileTheLabelAsksForValuesOrTheViewRefuses) {
 }
 
 TEST_F(DocManagerTest, ADocumentGoesWithItsLastView) {
-    TDocument* doc = manager.OpenDocument(file("a.lbl", "label"));
+    TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
     ASSERT_NE(doc, nullptr);
     delete doc->GetFirstView()->GetWindow();
     EXPECT_TRUE(manager.GetDocuments().empty());
@@ -559,7 +560,7 @@ TEST_F(DocManagerTest, EnablersFollowThePrintRunsAndTheDocument) {
     EXPECT_TRUE(manager.CeFileNew());
     EXPECT_FALSE(manager.CeFileSaveAs()) << "no document";
     EXPECT_FALSE(manager.CeFileSave());
-    TDocument* doc = manager.OpenDocument(file("a.lbl", "label"));
+    TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(manager.CeFileSaveAs());
     EXPECT_TRUE(manager.CeFileSave()) << "the manager's mode allows saving always";
