@@ -8,6 +8,7 @@
 #include "TDocument.h"
 #include "vordDocManager.h"
 #include "app/messages.h"
+#include "label/TLabel.h"
 #include "platform/TXOwl.h"
 
 #include <string>
