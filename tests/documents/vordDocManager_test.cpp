@@ -4,6 +4,7 @@
 #include "documents/vordDocManager.h"
 
 #include "TestSupport.h"
+#include "app/TCommandEnabler.h"
 #include "app/TDeskTop.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TDocTemplate.h"
@@ -622,6 +623,44 @@ TEST(TVordFileSaveDialogTest, AnotherFileTypeChangesTheExtensionOfAnUnextendedNa
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("a.lbl", "/labels/"), "/labels/a.lbl");
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("/x/a.lbl", "/labels"), "/x/a.lbl");
     EXPECT_EQ(TVordFileSaveDialog::CompletePath(std::string(300, 'n'), "/f").size(), 259u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocManagerTest, TheShellFindsOpensAndClosesThroughTheManager) {
+    const std::string path = file("a.lbl", "label");
+    TDocumentManagerLink& link = manager;
+    EXPECT_TRUE(link.OpenDocument(path));
+    EXPECT_FALSE(link.OpenDocument(dir.file("a.txt")));
+    EXPECT_EQ(link.FindDocumentView(dir.file("b.lbl")), nullptr);
+    EXPECT_EQ(link.FindDocumentView(path), nullptr) << "the fake view is no view the shell knows";
+
+    TDocument* doc = manager.FindDocument(path);
+    doc->SetDirty(true);
+    answer = platform::IDCANCEL;
+    EXPECT_FALSE(link.CanClose()) << "the question was cancelled";
+    answer = platform::IDNO;
+    EXPECT_TRUE(link.CanClose());
+    EXPECT_EQ(fake(doc).Reverts, 1);
+
+    struct Case {
+        int id;
+        bool enabled;
+    };
+    for (const Case& c : {Case{24331, true}, Case{129, true}, Case{24332, true}, Case{24333, true},
+                          Case{24334, true}, Case{24339, true}}) {
+        TCommandEnabler enabler(c.id);
+        EXPECT_TRUE(manager.DispatchEnabler(enabler)) << c.id;
+        EXPECT_EQ(enabler.IsEnabled(), c.enabled) << c.id;
+    }
+    TCommandEnabler other(24310);
+    EXPECT_FALSE(manager.DispatchEnabler(other));
+    manager.CloseDoc(*doc);
+    TCommandEnabler close(24339);
+    manager.DispatchEnabler(close);
+    EXPECT_FALSE(close.IsEnabled()) << "nothing to close";
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 
 #include "../label/LabelFileSupport.h"
 #include "TestSupport.h"
+#include "app/TDeskTop.h"
+#include "app/TVordFrame.h"
+#include "app/startflags.h"
+#include "app/vordApp.h"
+#include "app/vordChild.h"
+#include "app/vordClient.h"
 #include "documents/TModelDocument.h"
 #include "documents/TPreviewRun.h"
 #include "documents/TStockDocument.h"
@@ -17,6 +23,7 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -310,6 +317,69 @@ TEST_F(LabelViewTest, TheScrollOriginTurnsWindowPointsIntoLabelDevicePoints) {
     const TPoint origin = label.GetOrigin();
     EXPECT_EQ(view->GetScrollOrigin(), TPoint(position.x * 10 - origin.x, position.y * 10 - origin.y));
     EXPECT_EQ(view->GetScrollOrigin(), label.GetScrollOffset()) << "the label and its view agree";
+}
+
+}  // namespace
+
+namespace {
+
+// The designer's shell with the document manager it makes at start-up.
+class ShellWithDocuments : public LabelViewTest {
+protected:
+    // Starts the application; files made before are made without it.
+    void StartShell() {
+        Arguments = {dir.file("quorra3")};
+        ProgramPath = Arguments.front();
+        DeskTop().Silent = DeskTop().HiddenStart = false;
+        vordApp::SetDocManagerFactory(MakeDocManager);
+        App = std::make_unique<vordApp>();
+        App->InitInstance();
+        ASSERT_NE(App->GetMainWindow(), nullptr);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        App.reset();
+        vordApp::SetDocManagerFactory(nullptr);
+        SetApplicationLink(nullptr);
+        LabelViewTest::TearDown();
+    }
+
+    std::unique_ptr<vordApp> App;
+};
+
+TEST_F(ShellWithDocuments, ALabelFileOpensInAnMdiChildAndIsDrawnThere) {
+    const std::string path = saveNewLabel("shown.lbl", 1);
+    manager.CloseDoc(*manager.FindDocument(path));
+    StartShell();
+    TakeMessages();
+
+    ASSERT_TRUE(App->GetDocManager()->OpenDocument(path));
+    TViewLink* link = App->GetDocManager()->FindDocumentView(path);
+    ASSERT_NE(link, nullptr);
+    auto* view = dynamic_cast<vordView*>(link);
+    ASSERT_NE(view, nullptr);
+    vordClient* client = App->GetClient();
+    EXPECT_TRUE(TakeMessages().empty());
+    ASSERT_EQ(client->ChildCount, 1);
+    vordChild* child = client->GetActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetClientWindow(), view);
+    EXPECT_EQ(child->Label, view->GetLabel());
+    QApplication::processEvents();
+    view->ZoomToLabel();
+
+    const QImage frame = App->GetMainWindow()->grab().toImage();
+    const std::string folder = platform::JoinPath(platform::ProgramFolder(), "test-output");
+    QDir().mkpath(QString::fromStdString(folder));
+    frame.save(QString::fromStdString(platform::JoinPath(folder, "shell_with_label.png")));
+    EXPECT_GT(LabelWidth(view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32)), 100)
+        << "the label fills the view";
+
+    // Closing the child closes the document, and the application forgets the view.
+    child->close();
+    QApplication::processEvents();
+    EXPECT_EQ(App->GetDocManager()->FindDocumentView(path), nullptr);
+    EXPECT_EQ(client->ChildCount, 0);
 }
 
 }  // namespace
