@@ -1,25 +1,22 @@
-#include "TCommonDocData.h"
+#include "documents/TCommonDocData.h"
 
 #include "label/TLabel.h"
 
-#include <memory>
-
 namespace {
 
-std::unique_ptr<TLabel>& slot(bool stock) {
+std::unique_ptr<TLabel>& Slot(bool stock) {
     static std::unique_ptr<TLabel> labelSlot, stockSlot;
     return stock ? stockSlot : labelSlot;
 }
 
 }  // namespace
 
-TCommonDocData::TCommonDocData(bool stock) {
-    std::unique_ptr<TLabel>& waiting = slot(stock);
-    Label = waiting ? waiting.release() : new TLabel(stock);
+TCommonDocData::TCommonDocData(bool stock) : label_(std::move(Slot(stock))) {
+    if (!label_) label_ = std::make_unique<TLabel>(stock);
 }
 
-TCommonDocData::~TCommonDocData() { delete Label; }
+TCommonDocData::~TCommonDocData() = default;
 
-void TCommonDocData::HandOver(TLabel* label, bool stock) { slot(stock).reset(label); }
+void TCommonDocData::HandOver(std::unique_ptr<TLabel> label, bool stock) { Slot(stock) = std::move(label); }
 
-TLabel* TCommonDocData::GetWaitingLabel(bool stock) { return slot(stock).get(); }
+bool TCommonDocData::IsWaiting(bool stock) { return Slot(stock) != nullptr; }

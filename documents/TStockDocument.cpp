@@ -5,8 +5,7 @@
 
 #include "app/messages.h"
 #include "controls/TIO.h"
-#include "documents/vordDocManager.h"
-#include "documents/write_access.h"
+#include "documents/vordDocument.h"
 #include "label/TLabel.h"
 #include "platform/TXOwl.h"
 #include "platform/global_memory.h"
@@ -65,32 +64,31 @@ private:
 TStockDocument::TStockDocument() : data_(true) {}
 
 void TStockDocument::SetDocPath(const std::string& path) {
-    TDocument::SetDocPath(path);
+    path_ = path;
     if (TLabel* label = GetLabel()) label->SetDocumentPath(path);
 }
 
 bool TStockDocument::InitDoc() {
     TLabel* label = GetLabel();
-    if (GetDocPath().empty() && label && label->Printer.GetError() == PrinterErrorNoDefault) {
+    if (path_.empty() && label && label->Printer.GetError() == PrinterErrorNoDefault) {
         ShowMessageById(nullptr, MessageNoPrinter);
         return false;
     }
-    const bool requested = GetDocManager() && GetDocManager()->IsReadOnlyRequested();
-    SetOpenMode(requested || (!GetDocPath().empty() && IsWriteProtected(GetDocPath())) ? ModeRead : ModeReadWrite);
+    openMode_ = readOnlyRequest_ || (!path_.empty() && !IsFileWritable(path_)) ? ModeRead : ModeReadWrite;
     return true;
 }
 
-bool TStockDocument::Open(int /*mode*/, const std::string& path) {
-    if (!path.empty()) SetDocPath(path);
+bool TStockDocument::Open(int /*mode*/, const char* path) {
+    if (path) SetDocPath(path);
     TLabel* label = GetLabel();
     if (!label) return false;
-    std::ifstream in(platform::NativePath(GetDocPath()), std::ios::binary);
-    if (!in) throw TXOwl(MessageStockFile, "cannot open " + GetDocPath());
+    std::ifstream in(platform::NativePath(path_), std::ios::binary);
+    if (!in) throw TXOwl(MessageStockFile, "cannot open " + path_);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw TXOwl(MessageStockFile, "cannot read " + GetDocPath());
+    if (in.bad()) throw TXOwl(MessageStockFile, "cannot read " + path_);
 
     BlockStream block(bytes.size());
-    if (!block.Handle()) throw TXOwl(MessageStockFile, "no memory for " + GetDocPath());
+    if (!block.Handle()) throw TXOwl(MessageStockFile, "no memory for " + path_);
     if (void* data = GlobalLock(block.Handle())) {
         std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
         GlobalUnlock(block.Handle());
@@ -104,7 +102,7 @@ bool TStockDocument::Open(int /*mode*/, const std::string& path) {
         ShowMessageById(nullptr, error.TextId());
         return false;
     }
-    SetDirty(read && label->PrinterReplaced);
+    dirty_ = read && label->PrinterReplaced;
     return read;
 }
 
@@ -121,7 +119,7 @@ bool TStockDocument::Commit(bool /*force*/) {
         ShowMessageById(nullptr, error.TextId());
     }
     if (!written) {
-        SetDirty(true);
+        dirty_ = true;
         return false;
     }
     std::string bytes(GlobalSize(block.Handle()), '\0');
@@ -129,13 +127,15 @@ bool TStockDocument::Commit(bool /*force*/) {
         std::copy_n(static_cast<const char*>(data), bytes.size(), bytes.data());
         GlobalUnlock(block.Handle());
     }
-    if (!platform::WriteFileAtomically(platform::NativePath(GetDocPath()), bytes)) {
-        SetDirty(true);
-        throw TXOwl(MessageStockFile, "cannot write " + GetDocPath());
+    if (!platform::WriteFileAtomically(platform::NativePath(path_), bytes)) {
+        dirty_ = true;
+        throw TXOwl(MessageStockFile, "cannot write " + path_);
     }
-    NotifyCommitted();
-    SetDirty(false);
+    dirty_ = false;
     return true;
 }
 
-bool TStockDocument::Revert(bool clear) { return TDocument::Revert(clear); }
+bool TStockDocument::Revert(bool /*clear*/) {
+    dirty_ = false;
+    return true;
+}

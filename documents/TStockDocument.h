@@ -6,34 +6,41 @@
 #include <string>
 
 #include "documents/TCommonDocData.h"
-#include "documents/TDocument.h"
 
-class TStockDocument : public TDocument {
+class TStockDocument {
 public:
-    static constexpr int ModeReadWrite = ofTransacted | ofReadWrite;
-    static constexpr int ModeRead = ofTransacted | ofRead;
+    static constexpr unsigned ModeReadWrite = 0x1003;
+    static constexpr unsigned ModeRead = 0x1001;
     // The stock file cannot be read or written; a new stock without a printer.
     static constexpr int MessageStockFile = 1017;
     static constexpr int MessageNoPrinter = 1261;
 
     TStockDocument();
 
-    TCommonDocData* GetDocData() override { return &data_; }
+    TCommonDocData& GetDocData() { return data_; }
     TLabel* GetLabel() const { return data_.GetLabel(); }
-    // The path and title; the label learns the path too.
-    void SetDocPath(const std::string& path) override;
+    void SetDocPath(const std::string& path);
+    const std::string& GetDocPath() const { return path_; }
+    void SetReadOnlyRequest(bool readOnly) { readOnlyRequest_ = readOnly; }
+    unsigned GetOpenMode() const { return openMode_; }
+    bool IsDirty() const { return dirty_; }
+    void SetDirty(bool dirty) { dirty_ = dirty; }
 
     // False (message 1261 shown) for a new stock while the printer reports that no
     // default printer exists.
-    bool InitDoc() override;
+    bool InitDoc();
     // Reads the stock; TXOwl 1017 when the file cannot be read, false after a reader
     // failure (its message shown).
-    bool Open(int mode, const std::string& path = {}) override;
+    bool Open(int mode, const char* path);
     // Writes the stock; TXOwl 1017 when the file cannot be written, false after a
     // writer failure (its message shown).
-    bool Commit(bool force) override;
-    bool Revert(bool clear) override;
+    bool Commit(bool force);
+    bool Revert(bool clear);
 
 private:
     TCommonDocData data_;
+    std::string path_;
+    bool readOnlyRequest_ = false;
+    bool dirty_ = false;
+    unsigned openMode_ = ModeReadWrite;
 };

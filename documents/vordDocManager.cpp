@@ -9,7 +9,8 @@
 #include "TVordRecentFiles.h"
 #include "application_link.h"
 #include "app/TCommandEnabler.h"
-#include "write_access.h"
+#include "open_errors.h"
+#include "vordDocument.h"
 #include "app/TDeskTop.h"
 #include "app/messages.h"
 #include "app/textcompare.h"
@@ -45,8 +46,6 @@ constexpr int PromptingMode = 19;
 constexpr uint32_t OFN_HIDEREADONLY = 0x0004, OFN_ENABLEHOOK = 0x0020, OFN_ENABLETEMPLATE = 0x0040,
                    OFN_ENABLETEMPLATEHANDLE = 0x0080, OFN_ALLOWMULTISELECT = 0x0200;
 
-bool openFailureShown = false;
-
 // One part of a file name against one part of a pattern: "?" any one character, "*"
 // the rest; letters without regard to case.
 bool MatchPart(std::string_view name, std::string_view pattern) {
@@ -73,6 +72,16 @@ bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(platform::NativePath(path).c_str(), &info) == 0;
 }
+
+// The read-only "attribute": no one may write the file.
+bool HasReadOnlyAttribute(const std::string& path) {
+    struct stat info {};
+    if (::stat(platform::NativePath(path).c_str(), &info) != 0) return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The read-only attribute, or the write-access test finds the file read-only.
+bool IsWriteProtected(const std::string& path) { return HasReadOnlyAttribute(path) || !IsFileWritable(path); }
 
 // The save dialog's test of a chosen name: a new file is created and removed again, an
 // existing one opened for update.
@@ -115,8 +124,6 @@ vordDocManager::vordDocManager(int mode) : Mode(mode) {}
 vordDocManager::~vordDocManager() {
     while (!Documents.empty()) CloseDoc(*Documents.back());
 }
-
-void vordDocManager::SetOpenFailureShown() { openFailureShown = true; }
 
 TDocTemplate* vordDocManager::RegisterTemplate(std::unique_ptr<TDocTemplate> tpl) {
     Templates.push_back(std::move(tpl));
@@ -309,8 +316,8 @@ bool vordDocManager::FlushDoc(TDocument& doc) {
 }
 
 int vordDocManager::PostDocError(TDocument& doc, int textId, unsigned choice) {
-    if (textId == TextCannotOpen && openFailureShown) {
-        openFailureShown = false;
+    if (textId == TextCannotOpen && IsOpenErrorReported()) {
+        SetOpenErrorReported(false);
         return 0;
     }
     std::string text;
@@ -450,20 +457,20 @@ void vordDocManager::CmFileSave() {
 
 TDocument* vordDocManager::RemakeDocument(TDocument& doc, TDocTemplate& tpl, bool stock, const std::string& path) {
     TCommonDocData* data = doc.GetDocData();
-    TLabel* label = data ? data->GetLabel() : nullptr;
+    std::unique_ptr<TLabel> label = data ? data->DetachLabel() : nullptr;
     if (!label) return nullptr;
-    data->DetachLabel();
+    const TLabel* handed = label.get();
     label->SetWindow(nullptr);
     doc.SetDirty(false);
     CloseDoc(doc);
-    TCommonDocData::HandOver(label, stock);
+    TCommonDocData::HandOver(std::move(label), stock);
     TDocument* made = CreateDoc(tpl, std::string(), TDocTemplate::dtNewDoc);
     if (!made) {
         // Left waiting, the label would be taken by the next new document of its kind.
         TCommonDocData::HandOver(nullptr, stock);
         return nullptr;
     }
-    if (!made->GetDocData() || made->GetDocData()->GetLabel() != label) throw std::runtime_error("Can not downcast vordDoc");
+    if (!made->GetDocData() || made->GetDocData()->GetLabel() != handed) throw std::runtime_error("Can not downcast vordDoc");
     made->SetDocPath(path);
     return made;
 }

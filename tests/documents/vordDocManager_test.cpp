@@ -4,6 +4,7 @@
 #include "documents/vordDocManager.h"
 
 #include "TestSupport.h"
+#include "app/TCommandEnabler.h"
 #include "app/TDeskTop.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TDocTemplate.h"
@@ -13,6 +14,7 @@
 #include "documents/TVordOpenSaveData.h"
 #include "documents/TVordRecentFiles.h"
 #include "documents/application_link.h"
+#include "documents/open_errors.h"
 #include "label/TGraphics.h"
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
@@ -279,7 +281,7 @@ TEST_F(DocManagerTest, AFileThatCannotBeReadIsReportedOnceUnlessTheReaderDidSo) 
     ASSERT_EQ(messages.size(), 1u) << "32504";
     EXPECT_EQ(messages[0].title, "VordLabel QK - bad.lbl");
 
-    vordDocManager::SetOpenFailureShown();
+    SetOpenErrorReported(true);
     EXPECT_EQ(manager.OpenFile(path), nullptr);
     EXPECT_EQ(messages.size(), 1u) << "the reader has shown its own message";
     EXPECT_EQ(manager.OpenFile(path), nullptr);
@@ -360,7 +362,7 @@ TEST_F(DocManagerTest, SaveAsStockEmptiesTheLabelAndClosesTheLabelDocument) {
     EXPECT_EQ(stock->GetDocPath(), stockPath);
     EXPECT_EQ(ReadFile(stockPath), "stock");
     EXPECT_EQ(manager.GetDocuments(), (std::vector<TDocument*>{stock}));
-    EXPECT_EQ(TCommonDocData::GetWaitingLabel(true), nullptr);
+    EXPECT_FALSE(TCommonDocData::IsWaiting(true));
 
     choose(dir.file("b.stk"), 1);
     manager.CmFileSaveAs();
@@ -621,6 +623,44 @@ TEST(TVordFileSaveDialogTest, AnotherFileTypeChangesTheExtensionOfAnUnextendedNa
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("a.lbl", "/labels/"), "/labels/a.lbl");
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("/x/a.lbl", "/labels"), "/x/a.lbl");
     EXPECT_EQ(TVordFileSaveDialog::CompletePath(std::string(300, 'n'), "/f").size(), 259u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocManagerTest, TheShellFindsOpensAndClosesThroughTheManager) {
+    const std::string path = file("a.lbl", "label");
+    TDocumentManagerLink& link = manager;
+    EXPECT_TRUE(link.OpenDocument(path));
+    EXPECT_FALSE(link.OpenDocument(dir.file("a.txt")));
+    EXPECT_EQ(link.FindDocumentView(dir.file("b.lbl")), nullptr);
+    EXPECT_EQ(link.FindDocumentView(path), nullptr) << "the fake view is no view the shell knows";
+
+    TDocument* doc = manager.FindDocument(path);
+    doc->SetDirty(true);
+    answer = platform::IDCANCEL;
+    EXPECT_FALSE(link.CanClose()) << "the question was cancelled";
+    answer = platform::IDNO;
+    EXPECT_TRUE(link.CanClose());
+    EXPECT_EQ(fake(doc).Reverts, 1);
+
+    struct Case {
+        int id;
+        bool enabled;
+    };
+    for (const Case& c : {Case{24331, true}, Case{129, true}, Case{24332, true}, Case{24333, true},
+                          Case{24334, true}, Case{24339, true}}) {
+        TCommandEnabler enabler(c.id);
+        EXPECT_TRUE(manager.DispatchEnabler(enabler)) << c.id;
+        EXPECT_EQ(enabler.IsEnabled(), c.enabled) << c.id;
+    }
+    TCommandEnabler other(24310);
+    EXPECT_FALSE(manager.DispatchEnabler(other));
+    manager.CloseDoc(*doc);
+    TCommandEnabler close(24339);
+    manager.DispatchEnabler(close);
+    EXPECT_FALSE(close.IsEnabled()) << "nothing to close";
 }
 
 }  // namespace
