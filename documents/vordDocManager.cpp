@@ -9,8 +9,7 @@
 #include "TVordRecentFiles.h"
 #include "application_link.h"
 #include "app/TCommandEnabler.h"
-#include "open_errors.h"
-#include "vordDocument.h"
+#include "write_access.h"
 #include "app/TDeskTop.h"
 #include "app/messages.h"
 #include "app/textcompare.h"
@@ -43,6 +42,8 @@ constexpr size_t kMessageLength = 256;
 constexpr int PromptingMode = 19;
 
 // Dialog flags the manager never passes on.
+bool openFailureShown = false;
+
 constexpr uint32_t OFN_HIDEREADONLY = 0x0004, OFN_ENABLEHOOK = 0x0020, OFN_ENABLETEMPLATE = 0x0040,
                    OFN_ENABLETEMPLATEHANDLE = 0x0080, OFN_ALLOWMULTISELECT = 0x0200;
 
@@ -72,16 +73,6 @@ bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(platform::NativePath(path).c_str(), &info) == 0;
 }
-
-// The read-only "attribute": no one may write the file.
-bool HasReadOnlyAttribute(const std::string& path) {
-    struct stat info {};
-    if (::stat(platform::NativePath(path).c_str(), &info) != 0) return false;
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-// The read-only attribute, or the write-access test finds the file read-only.
-bool IsWriteProtected(const std::string& path) { return HasReadOnlyAttribute(path) || !IsFileWritable(path); }
 
 // The save dialog's test of a chosen name: a new file is created and removed again, an
 // existing one opened for update.
@@ -124,6 +115,8 @@ vordDocManager::vordDocManager(int mode) : Mode(mode) {}
 vordDocManager::~vordDocManager() {
     while (!Documents.empty()) CloseDoc(*Documents.back());
 }
+
+void vordDocManager::SetOpenFailureShown() { openFailureShown = true; }
 
 TDocTemplate* vordDocManager::RegisterTemplate(std::unique_ptr<TDocTemplate> tpl) {
     Templates.push_back(std::move(tpl));
@@ -316,8 +309,8 @@ bool vordDocManager::FlushDoc(TDocument& doc) {
 }
 
 int vordDocManager::PostDocError(TDocument& doc, int textId, unsigned choice) {
-    if (textId == TextCannotOpen && IsOpenErrorReported()) {
-        SetOpenErrorReported(false);
+    if (textId == TextCannotOpen && openFailureShown) {
+        openFailureShown = false;
         return 0;
     }
     std::string text;
@@ -457,20 +450,20 @@ void vordDocManager::CmFileSave() {
 
 TDocument* vordDocManager::RemakeDocument(TDocument& doc, TDocTemplate& tpl, bool stock, const std::string& path) {
     TCommonDocData* data = doc.GetDocData();
-    std::unique_ptr<TLabel> label = data ? data->DetachLabel() : nullptr;
+    TLabel* label = data ? data->GetLabel() : nullptr;
     if (!label) return nullptr;
-    const TLabel* handed = label.get();
+    data->DetachLabel();
     label->SetWindow(nullptr);
     doc.SetDirty(false);
     CloseDoc(doc);
-    TCommonDocData::HandOver(std::move(label), stock);
+    TCommonDocData::HandOver(label, stock);
     TDocument* made = CreateDoc(tpl, std::string(), TDocTemplate::dtNewDoc);
     if (!made) {
         // Left waiting, the label would be taken by the next new document of its kind.
         TCommonDocData::HandOver(nullptr, stock);
         return nullptr;
     }
-    if (!made->GetDocData() || made->GetDocData()->GetLabel() != handed) throw std::runtime_error("Can not downcast vordDoc");
+    if (!made->GetDocData() || made->GetDocData()->GetLabel() != label) throw std::runtime_error("Can not downcast vordDoc");
     made->SetDocPath(path);
     return made;
 }

@@ -198,8 +198,11 @@ std::unique_ptr<TDib> TLabel::MakePreview(int width, int height, bool withValues
 void TLabel::paintPreview(TDC& dc, const TRect& picture) {
     dc.FillRect(picture, TBrush(TColor::White));
     const TRect clip(0, 0, picture.right, picture.bottom);
-    for (TObject* object : zOrder_)
-        if (object->nPage == Settings.CurrentPage) object->Draw(dc, clip);
+    for (TObject* object : zOrder_) {
+        if (object->nPage != Settings.CurrentPage) continue;
+        if (object->NeedsLayout) object->UpdateForPrinter();
+        object->Draw(dc, clip);
+    }
 }
 
 bool TLabel::WritePreview(TIO& io) {

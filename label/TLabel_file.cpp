@@ -23,13 +23,14 @@
 #include "app/messages.h"
 #include "controls/TProfileIO.h"
 #include "documents/TBSModule.h"
-#include "documents/open_errors.h"
+#include "documents/vordDocManager.h"
 #include "documents/printer_table.h"
 #include "label_modes.h"
 #include "platform/DevModeBlock.h"
 #include "platform/TXOwl.h"
 #include "platform/devmode.h"
 #include "platform/message_service.h"
+#include "platform/profile.h"
 #include "stream_forms.h"
 #include "variables/TClockVar.h"
 #include "variables/TOperator.h"
@@ -69,6 +70,7 @@ constexpr int TextPrinterQuestion = 6516;
 constexpr int TextPrinterQuestionTitle = 7557;
 constexpr int TextPictureNotLoaded = 15030;
 constexpr int TextProfileFailed = 10004;
+constexpr int TextReadFailed = 10003;
 constexpr int PrinterErrorNoDefault = 4104;
 
 // The variable blocks in their stored order.
@@ -94,14 +96,19 @@ std::string SectionName(const char* pattern, int n) {
 }
 
 // The stream a record goes through: in the text form (outside the clipboard) a layered
-// profile stream in the record's own section, else the list's stream.
+// profile stream in the record's own section, else the list's stream. A template whose
+// counts name sections it does not hold is damaged: its records would read as defaults
+// without end.
 class RecordStream {
 public:
-    RecordStream(TIO& io, bool clipboard, const char* pattern, int n, const char* group) {
+    RecordStream(TIO& io, bool clipboard, const char* pattern, int n, const char* group, bool reading) {
         auto* profile = dynamic_cast<TProfileIO*>(&io);
         if (profile && !clipboard) {
+            const std::string section = SectionName(pattern, n);
+            if (reading && platform::ProfileKeys(profile->GetFileName(), section).empty())
+                throw TXOwl(TextReadFailed, "the template has no section " + section);
             layered_ = std::make_unique<TProfileIO>(*profile);
-            layered_->SetSection(SectionName(pattern, n).c_str(), group);
+            layered_->SetSection(section.c_str(), group);
         }
         io_ = layered_ ? layered_.get() : &io;
     }
@@ -298,7 +305,7 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
         }
         if (selected) {
             ShowMessageById(GetParentWidget(), MessagePrinterNotInTable);
-            SetOpenErrorReported(true);
+            vordDocManager::SetOpenFailureShown();
             return false;
         }
     }
@@ -331,7 +338,7 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
             const int answer = platform::MessageBox(text, LoadResString(TextPrinterQuestionTitle),
                                                     platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
             if (answer != platform::IDYES) {
-                SetOpenErrorReported(true);
+                vordDocManager::SetOpenFailureShown();
                 return false;
             }
             try {
@@ -344,7 +351,7 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
             PrinterReplaced = true;
         }
         if (Printer.GetSetup().Error != 0) {
-            SetOpenErrorReported(true);
+            vordDocManager::SetOpenFailureShown();
             ShowMessageById(GetParentWidget(), MessagePrinterSetup);
             return false;
         }
@@ -495,7 +502,7 @@ bool TLabel::ReadVariables(TVars& list, TIO& io, bool clipboard) {
             // stored order, so that a label saves its variables as it read them.
             std::vector<std::unique_ptr<TVar>> read;
             for (int n = 1; n <= count; ++n) {
-                RecordStream record(io, clipboard, block.section, n, block.group);
+                RecordStream record(io, clipboard, block.section, n, block.group, true);
                 std::unique_ptr<TVar> var = MakeVariable(block.kind, this);
                 var->Read(*record);
                 read.push_back(std::move(var));
@@ -524,7 +531,7 @@ bool TLabel::ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clip
     try {
         const int count = ReadInt(io);
         for (int n = 1; n <= count; ++n) {
-            RecordStream record(io, clipboard, "DATABASE%d", n, "database");
+            RecordStream record(io, clipboard, "DATABASE%d", n, "database", true);
             auto database = std::make_unique<TVordDatabase>(this);
             database->Read(*record);
             list.push_back(database.release());
@@ -561,7 +568,7 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
     const auto readBlock = [&](const char* section, const char* group, auto make, auto after) {
         const int count = ReadInt(io);
         for (int n = 1; n <= count; ++n) {
-            RecordStream record(io, clipboard, section, n, group);
+            RecordStream record(io, clipboard, section, n, group, true);
             TObject* object = readObjectRecord(make(), *record, clipboard);
             place(object);
             after(object);
@@ -580,7 +587,7 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
                 count = 0;
             }
             for (int n = 1; n <= count; ++n) {
-                RecordStream record(io, clipboard, "PARAGRAPH%d", n, "paragraph");
+                RecordStream record(io, clipboard, "PARAGRAPH%d", n, "paragraph", true);
                 place(readObjectRecord(std::make_unique<TParagraph>(this, 0), *record, clipboard));
             }
         }
@@ -611,7 +618,7 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
 void TLabel::readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
     const int count = ReadInt(io);
     for (int n = 1; n <= count; ++n) {
-        RecordStream record(io, clipboard, "GRAPHICS%d", n, "graphics");
+        RecordStream record(io, clipboard, "GRAPHICS%d", n, "graphics", true);
         auto picture = std::make_unique<TGraphics>(this, 0);
         TObject* object = nullptr;
         try {
@@ -699,7 +706,7 @@ bool TLabel::WriteVariables(TVars& list, TIO& io, bool clipboard) {
         int n = 0;
         for (TVar* var : list) {
             if (!InBlock(block, var->InputType)) continue;
-            RecordStream record(io, clipboard, block.section, ++n, block.group);
+            RecordStream record(io, clipboard, block.section, ++n, block.group, false);
             if (!var->Write(*record)) return false;
         }
     }
@@ -719,7 +726,7 @@ bool TLabel::WriteDatabases(TOperators& list, TIO& io, bool clipboard) {
     for (TOperator* function : list) {
         auto* lookup = dynamic_cast<TSeekOperator*>(function);
         if (!lookup || function->OperatorKind != TOperator::DatabaseLookup) continue;
-        RecordStream record(io, clipboard, "DATABASE%d", ++n, "database");
+        RecordStream record(io, clipboard, "DATABASE%d", ++n, "database", false);
         if (!lookup->GetDatabase().Write(*record)) return false;
     }
     return true;
@@ -734,7 +741,7 @@ bool TLabel::WriteObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) 
         int n = 0;
         for (TObject* object : list) {
             if (!matches(object->Kind)) continue;
-            RecordStream record(io, clipboard, section, ++n, group);
+            RecordStream record(io, clipboard, section, ++n, group, false);
             if (clipboard) (*record).Write(static_cast<unsigned int>(object->ID));
             object->Write(*record, false);
         }

@@ -13,9 +13,7 @@
 #include "variables/TPicture.h"
 #include "variables/definition_files.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>

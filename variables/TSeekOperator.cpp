@@ -216,25 +216,30 @@ void TSeekOperator::ConvertEveryLabelLifetime() {
 }
 
 void TSeekOperator::DropUnreferencedOutputs(TVars& labelVars) {
-    std::vector<TVar*> kept;
+    std::vector<TVar*> kept, dropped;
     for (TVar* output : Outputs) {
         const bool referenced = std::any_of(Fields.begin(), Fields.end(),
                                             [&](const TVordField& f) { return f.Var && f.Var->ID == output->ID; });
         if (referenced) {
             kept.push_back(output);
-            continue;
+        } else if (std::find(dropped.begin(), dropped.end(), output) == dropped.end()) {
+            dropped.push_back(output);
         }
-        // Only a variable that nothing else refers to is deleted, so that no function
-        // is left holding it.
-        const TOperators none;
-        const TOperators& functions = GetLabel() ? GetLabel()->GetFunctions() : none;
-        const bool elsewhere = UsedElsewhere(*output, *this, functions) ||
-                               std::any_of(Inputs.begin(), Inputs.end(), [&](const TVar* v) { return v == output; }) ||
-                               std::any_of(Params.begin(), Params.end(), [&](const auto& p) { return p->Var == output; });
-        if (elsewhere) continue;
-        if (labelVars.Remove(output)) delete output;
     }
     Outputs = std::move(kept);
+    const TOperators none;
+    const TOperators& functions = GetLabel() ? GetLabel()->GetFunctions() : none;
+    for (TVar* output : dropped) {
+        // Only a variable that nothing else refers to is deleted, so that no function
+        // is left holding it.
+        const bool elsewhere = UsedElsewhere(*output, *this, functions) || HasInput(output) ||
+                               std::any_of(Params.begin(), Params.end(), [&](const auto& p) { return p->Var == output; });
+        // The list finds variables by id: remove only this variable, not another one
+        // that a damaged file gave the same id.
+        if (elsewhere || FindVarById(labelVars, output->ID) != output) continue;
+        labelVars.Remove(output);
+        delete output;
+    }
 }
 
 void TSeekOperator::ReadDialogState(TIO& io) {

@@ -14,7 +14,6 @@
 #include "documents/TVordOpenSaveData.h"
 #include "documents/TVordRecentFiles.h"
 #include "documents/application_link.h"
-#include "documents/open_errors.h"
 #include "label/TGraphics.h"
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
@@ -281,7 +280,7 @@ TEST_F(DocManagerTest, AFileThatCannotBeReadIsReportedOnceUnlessTheReaderDidSo) 
     ASSERT_EQ(messages.size(), 1u) << "32504";
     EXPECT_EQ(messages[0].title, "VordLabel QK - bad.lbl");
 
-    SetOpenErrorReported(true);
+    vordDocManager::SetOpenFailureShown();
     EXPECT_EQ(manager.OpenFile(path), nullptr);
     EXPECT_EQ(messages.size(), 1u) << "the reader has shown its own message";
     EXPECT_EQ(manager.OpenFile(path), nullptr);
@@ -362,7 +361,7 @@ TEST_F(DocManagerTest, SaveAsStockEmptiesTheLabelAndClosesTheLabelDocument) {
     EXPECT_EQ(stock->GetDocPath(), stockPath);
     EXPECT_EQ(ReadFile(stockPath), "stock");
     EXPECT_EQ(manager.GetDocuments(), (std::vector<TDocument*>{stock}));
-    EXPECT_FALSE(TCommonDocData::IsWaiting(true));
+    EXPECT_EQ(TCommonDocData::GetWaitingLabel(true), nullptr);
 
     choose(dir.file("b.stk"), 1);
     manager.CmFileSaveAs();

@@ -137,7 +137,7 @@ TEST_F(Ean128Test, ComposesElementStringsAsGs1Does) {
     }
 }
 
-TEST_F(Ean128Test, WhereThePartAndGs1Differ) {
+TEST_F(Ean128Test, WhereThisCompositionAndGs1Differ) {
     // A variable-length field at its maximum length is followed by no FNC1 here; GS1
     // puts one after every variable-length field that is not the last.
     Part(Batch, "12345678901234567890");
