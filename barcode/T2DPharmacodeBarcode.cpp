@@ -3,7 +3,6 @@
 #include "BarDialogXfer.h"
 #include "TBarServer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
 #include "TPrinterDriver.h"
 #include "device_units.h"
 #include "linum3.h"
@@ -12,6 +11,7 @@
 
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
+#include "platform/TComboBoxData.h"
 #include "platform/TDC.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
 #include "TPrinterDriver.h"
 #include "ean_patterns.h"
 #include "native_block.h"
@@ -11,6 +10,7 @@
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
+#include "platform/TComboBoxData.h"
 #include "platform/TDC.h"
 
 #include <algorithm>

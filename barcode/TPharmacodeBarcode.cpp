@@ -2,7 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
 #include "TPrinterDriver.h"
 #include "device_units.h"
 #include "native_block.h"
@@ -12,6 +11,7 @@
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
+#include "platform/TComboBoxData.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "matrix_common.h"
 
 #include "TBarcodeBase.h"
-#include "TComboBoxData.h"
 #include "TPrinterDriver.h"
 
 #include "controls/TAxisData.h"
+#include "platform/TComboBoxData.h"
 
 #include <cstring>
 
