@@ -362,9 +362,7 @@ int T2DPharmacodeBarcode::WriteData(TBarcodeData& data) {
         block->Marks[i] = marks_[i];
     }
     block->Frame = frame_;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, *block);
 }
 
 void T2DPharmacodeBarcode::ReadData(TBarcodeData& data) {
@@ -460,9 +458,5 @@ int T2DPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(value);
         block->Frame = value;
     }
-    const HGLOBAL stored = StoreBlock(*block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(*block));
 }

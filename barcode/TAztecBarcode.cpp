@@ -215,9 +215,7 @@ int TAztecBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 // The record's blocks
 
 int TAztecBarcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, *record_);
 }
 
 void TAztecBarcode::ReadData(TBarcodeData& data) {
@@ -275,9 +273,5 @@ int TAztecBarcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(value);
         *field = value;
     }
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(*record));
 }

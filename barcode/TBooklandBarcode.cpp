@@ -92,15 +92,8 @@ int TBooklandBarcode::SetData(const char* text, int length) {
     dataText_.assign(text, static_cast<size_t>(length));
     int modules = 0;
     HGLOBAL block = MakeAddOnPattern(dataText_.c_str(), 0, &modules);
-    const auto* bytes = block ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr;
-    pattern_.clear();
-    moduleCount_ = 0;
-    if (bytes) {
-        pattern_.assign(bytes, bytes + (modules + 7) / 8);
-        moduleCount_ = modules;
-        GlobalUnlock(block);
-    }
-    if (block) GlobalFree(block);
+    pattern_ = TakePattern(block, modules);
+    moduleCount_ = pattern_.empty() ? 0 : modules;
     // A pattern that could not be made is never drawn.
     return moduleCount_ ? 0 : 25;
 }
@@ -229,9 +222,7 @@ int TBooklandBarcode::WriteData(TBarcodeData& data) {
     block.TextLineY = Narrow16(textLineY_);
     block.BarHeightDevice = Narrow16(barHeightDevice_);
     block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 void TBooklandBarcode::ReadData(TBarcodeData& data) {
@@ -318,9 +309,5 @@ int TBooklandBarcode::Load(TIO& io, TBarcodeData& data) {
             std::memcpy(raw + offset, &value, sizeof value);
         }
     }
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -296,9 +296,7 @@ int TCode128Barcode::WriteData(TBarcodeData& data) {
     TCode128Block block{};
     FillLayout(block);
     block.Mode = Narrow16(mode_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 int TEAN14Barcode::WriteData(TBarcodeData& data) {
@@ -306,11 +304,10 @@ int TEAN14Barcode::WriteData(TBarcodeData& data) {
     FillLayout(block);
     block.AutoCD = GetAutoCheckDigit();
     block.Mode = Narrow16(mode_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.HasCheckDigit = 1;
     data.CheckDigitComputed = GetAutoCheckDigit();
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 template <class Block>

@@ -323,11 +323,10 @@ int TCode39::WriteData(TBarcodeData& data) {
     block.RatioIndex = Narrow16(ratioIndex_);
     FillLayout(block, width_, height_, textOriginX_, textOriginY_, textLineY_, barHeightDevice_, barHeightDeviceSet_);
     block.Gap = static_cast<uint16_t>(gap_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.HasCheckDigit = includeCD_;
     data.CheckDigitComputed = autoCD_;
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 void TCode39::ReadData(TBarcodeData& data) {
@@ -443,9 +442,5 @@ int TCode39::Load(TIO& io, TBarcodeData& data) {
             block.Gap = 1;
         }
     }
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -151,9 +151,7 @@ int TCode93Barcode::WriteData(TBarcodeData& data) {
     block.TextLineY = Narrow16(textLineY_);
     block.BarHeightDevice = Narrow16(barHeightDevice_);
     block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 void TCode93Barcode::ReadData(TBarcodeData& data) {

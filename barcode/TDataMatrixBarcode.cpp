@@ -222,9 +222,7 @@ int TDataMatrixBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY
 // The record's blocks
 
 int TDataMatrixBarcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, *record_);
 }
 
 void TDataMatrixBarcode::ReadData(TBarcodeData& data) {
@@ -302,9 +300,5 @@ int TDataMatrixBarcode::Load(TIO& io, TBarcodeData& data) {
     int version = 0;
     io.Read(version);
     LoadSettings(io, *record);
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(*record));
 }

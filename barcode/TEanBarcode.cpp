@@ -64,16 +64,7 @@ int WeightedSum(const char* text, int count, int firstWeight, int secondWeight) 
 }
 
 // Copies the first 12 bytes of a pattern block and frees it; false without a block.
-bool TakePattern(HGLOBAL block, uint8_t (&pattern)[12]) {
-    if (!block) return false;
-    const void* bytes = GlobalLock(block);
-    if (bytes) {
-        std::memcpy(pattern, bytes, sizeof pattern);
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
-    return bytes != nullptr;
-}
+bool TakePattern(HGLOBAL block, uint8_t (&pattern)[12]) { return TakeBytes(block, pattern, sizeof pattern); }
 
 int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
 
@@ -456,11 +447,10 @@ int TEanBarcode::WriteData(TBarcodeData& data) {
     block.QuietZoneMarks = quietZoneMarks_;
     block.LeftMarkX = leftMarkX_;
     block.RightMarkX = rightMarkX_;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.HasCheckDigit = 1;
     data.CheckDigitComputed = autoCD_;
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 void TEanBarcode::ReadData(TBarcodeData& data) {
@@ -556,9 +546,5 @@ int TEanBarcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(marks);
         block.QuietZoneMarks = static_cast<int16_t>(marks);
     }
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -480,11 +480,10 @@ int TI2of5Barcode::WriteData(TBarcodeData& data) {
     block.TextLineY = Narrow16(textLineY_);
     block.BarHeightDevice = Narrow16(barHeightDevice_);
     block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.HasCheckDigit = includeCD_;
     data.CheckDigitComputed = autoCD_;
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 void TI2of5Barcode::ReadData(TBarcodeData& data) {
@@ -523,10 +522,9 @@ int TITF14Barcode::WriteData(TBarcodeData& data) {
     block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
     block.BearerX = Narrow16(bearerX_);
     block.BearerY = Narrow16(bearerY_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.CheckDigitComputed = autoCD_;
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 void TITF14Barcode::ReadData(TBarcodeData& data) {
@@ -637,11 +635,7 @@ int TI2of5Barcode::Load(TIO& io, TBarcodeData& data) {
             std::memcpy(raw + offset, &value, sizeof value);
         }
     }
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }
 
 int TITF14Barcode::Save(TIO& io, TBarcodeData& data) {
@@ -670,9 +664,5 @@ int TITF14Barcode::Load(TIO& io, TBarcodeData& data) {
     block.ModuleWidth = value;
     io.Read(value);
     block.RatioIndex = value;
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

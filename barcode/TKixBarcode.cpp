@@ -45,18 +45,6 @@ constexpr int PositionsPerCharacter = 8;  // bar, gap, bar, gap, bar, gap, bar, 
 constexpr int ExtenderShare = 16;
 constexpr int HeightShares = 42;
 
-// Copies the 18 codes out of a block and frees it; false without one.
-bool TakeCodes(HGLOBAL block, uint8_t (&codes)[TKixBarcode::MaxCharacters]) {
-    if (!block) return false;
-    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
-    if (bytes) {
-        std::memcpy(codes, bytes, sizeof codes);
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
-    return bytes != nullptr;
-}
-
 }  // namespace
 
 TKixBarcode::TKixBarcode() {
@@ -99,7 +87,8 @@ int TKixBarcode::SetData(const char* text, int length) {
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     uint8_t ascender[MaxCharacters], descender[MaxCharacters];
-    if (!TakeCodes(MakeKixPattern(text, length, 0), ascender) || !TakeCodes(MakeKixPattern(text, length, 1), descender))
+    if (!TakeBytes(MakeKixPattern(text, length, 0), ascender, sizeof ascender) ||
+        !TakeBytes(MakeKixPattern(text, length, 1), descender, sizeof descender))
         return 25;
     std::memcpy(ascender_, ascender, sizeof ascender_);
     std::memcpy(descender_, descender, sizeof descender_);
@@ -198,11 +187,10 @@ int TKixBarcode::WriteData(TBarcodeData& data) {
     block.DescenderHeight = static_cast<int16_t>(descenderHeight_);
     block.FullHeight = static_cast<int16_t>(fullHeight_);
     block.BarPositions = static_cast<int16_t>(barPositions_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.HasCheckDigit = 0;
     data.CheckDigitComputed = 0;
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 void TKixBarcode::ReadData(TBarcodeData& data) {
@@ -256,9 +244,5 @@ int TKixBarcode::Load(TIO& io, TBarcodeData& data) {
     block.BarHeight = height;
     io.Read(value);
     block.ModuleWidth = value;
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -81,11 +81,10 @@ public:
         block.RatioIndex = static_cast<int16_t>(ratioIndex_);
         FillLayout(block, width_, height_, textOriginX_, textOriginY_, textLineY_, barHeightDevice_,
                    barHeightDeviceSet_);
-        data.FreeSymbologyBlock();
-        data.SymbologyBlock = StoreBlock(block);
+        const int result = WriteSymbologyBlock(data, block);
         data.HasCheckDigit = includeCD_;
         data.CheckDigitComputed = autoCD_;
-        return data.SymbologyBlock ? 0 : -1;
+        return result;
     }
 
     void ReadData(TBarcodeData& data) override {
@@ -151,10 +150,6 @@ public:
             io.Read(block.TextX, 52);  // the older layout kept 26 positions
             ReadOlderLayout(io, block);
         }
-        HGLOBAL stored = StoreBlock(block);
-        if (!stored) return -1;
-        data.FreeSymbologyBlock();
-        data.SymbologyBlock = stored;
-        return 0;
+        return ReplaceSymbologyBlock(data, StoreBlock(block));
     }
 };

@@ -229,9 +229,7 @@ int TMaxiCodeBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) 
 // The record's blocks
 
 int TMaxiCodeBarcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, *record_);
 }
 
 void TMaxiCodeBarcode::ReadData(TBarcodeData& data) {
@@ -283,9 +281,5 @@ int TMaxiCodeBarcode::Load(TIO& io, TBarcodeData& data) {
     io.Read(value);  // the version
     io.Read(value);
     record->Structured = value;
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(*record));
 }

@@ -198,9 +198,7 @@ int TPdf417Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 // The record's blocks
 
 int TPdf417Barcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, *record_);
 }
 
 void TPdf417Barcode::ReadData(TBarcodeData& data) {
@@ -260,9 +258,5 @@ int TPdf417Barcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(size);
         record->DeviceHeight = size;
     }
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(*record));
 }

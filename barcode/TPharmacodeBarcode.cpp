@@ -185,9 +185,7 @@ int TPharmacodeBarcode::WriteData(TBarcodeData& data) {
     block.Width = static_cast<int16_t>(width_);
     block.Height = static_cast<int16_t>(height_);
     block.BarHeightDevice = static_cast<int16_t>(barHeightDevice_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 void TPharmacodeBarcode::ReadData(TBarcodeData& data) {
@@ -255,9 +253,5 @@ int TPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {
     io.Read(value);
     // Streams before version 2 hold half the module width.
     block.ModuleWidth = static_cast<int16_t>(version < 2 ? 2 * value : value);
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

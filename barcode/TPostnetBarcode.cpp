@@ -207,9 +207,7 @@ int TPostnetBarcode::WriteBlock(TBarcodeData& data) {
     block.Width = static_cast<int16_t>(width_);
     block.Height = static_cast<int16_t>(height_);
     block.BarHeight = static_cast<int16_t>(barHeight_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 template <size_t N>

@@ -193,9 +193,7 @@ int TQRBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 // The record's blocks
 
 int TQRBarcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, *record_);
 }
 
 void TQRBarcode::ReadData(TBarcodeData& data) {
@@ -244,9 +242,5 @@ int TQRBarcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(value);
         *field = value;
     }
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(*record));
 }

@@ -42,11 +42,3 @@ void ReadLinearStreamFields(TIO& io, const TBarcodeData& data, Block& block) {
         }
     }
 }
-
-// The new block replaces the record's SymbologyBlock; -1 when it could not be made.
-inline int ReplaceSymbologyBlock(TBarcodeData& data, HGLOBAL block) {
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
-}

@@ -2,6 +2,7 @@
 
 #include "TBarcodeBase.h"
 #include "TPrinterDriver.h"
+#include "pattern_block.h"
 
 #include "controls/TAxisData.h"
 #include "platform/TComboBoxData.h"
@@ -65,14 +66,4 @@ void TNativeLayout::Bytes(size_t at, const void* data, size_t count) {
     if (count) std::memcpy(bytes_.data() + at, data, count);
 }
 
-HGLOBAL TNativeLayout::Store() const {
-    const HGLOBAL block = GlobalAlloc(GHND, bytes_.size());
-    void* target = block ? GlobalLock(block) : nullptr;
-    if (!target) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
-    std::memcpy(target, bytes_.data(), bytes_.size());
-    GlobalUnlock(block);
-    return block;
-}
+HGLOBAL TNativeLayout::Store() const { return StoreBytes(bytes_.data(), bytes_.size()); }

@@ -1,6 +1,9 @@
 #pragma once
 // The symbologies keep their state between engine calls in packed records stored in
 // the definition record's movable memory blocks.
+#include "TBarcodeData.h"
+#include "pattern_block.h"
+
 #include "platform/global_memory.h"
 
 #include <algorithm>
@@ -13,16 +16,21 @@ class TIO;
 // A new zero-filled movable block holding the record; 0 when memory runs out.
 template <class T>
 HGLOBAL StoreBlock(const T& record) {
-    HGLOBAL block = GlobalAlloc(GHND, sizeof(T));
-    void* bytes = block ? GlobalLock(block) : nullptr;
-    if (!bytes) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
-    std::memcpy(bytes, &record, sizeof(T));
-    GlobalUnlock(block);
-    return block;
+    return StoreBytes(&record, sizeof(T));
 }
+
+// The record as the definition record's new SymbologyBlock, the old one freed first;
+// 0, or -1 when memory runs out (the definition then has no block).
+template <class T>
+int WriteSymbologyBlock(TBarcodeData& data, const T& record) {
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = StoreBlock(record);
+    return data.SymbologyBlock ? 0 : -1;
+}
+
+// A new block replaces the record's SymbologyBlock; -1 (the old one kept) when it
+// could not be made.
+int ReplaceSymbologyBlock(TBarcodeData& data, HGLOBAL block);
 
 // Copies the record out of a block; false (record untouched) when the block is
 // missing or too small to be one.
@@ -35,6 +43,10 @@ bool FetchBlock(HGLOBAL block, T& record) {
     GlobalUnlock(block);
     return true;
 }
+
+// Copies the first `count` bytes out of a block and frees it; false without a block
+// or when it cannot be locked.
+bool TakeBytes(HGLOBAL block, uint8_t* bytes, size_t count);
 
 // Copies a pattern of `modules` modules out of its block and frees it; empty without a block.
 std::vector<uint8_t> TakePattern(HGLOBAL block, int modules);
