@@ -4,6 +4,7 @@
 #include "TBarcodeData.h"
 #include "TPrinterDriver.h"
 #include "ean_patterns.h"
+#include "linear_stream.h"
 #include "native_block.h"
 #include "symbology_block.h"
 
@@ -43,8 +44,6 @@ struct TBooklandBlock {
 static_assert(sizeof(TBooklandBlock) == 50);
 
 constexpr int16_t BlockVersion = 1;
-// Record layouts before this version also stored the pattern and the layout.
-constexpr uint32_t FirstCompactRecordVersion = 7;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
@@ -207,14 +206,8 @@ int TBooklandBarcode::WriteData(TBarcodeData& data) {
     block.Version = BlockVersion;
     block.BarHeight = barHeight_;
     block.ModuleWidth = Narrow16(moduleWidth_);
-    // Never more than the block's fixed pattern bytes and position slots.
-    const size_t bytes = std::min({pattern_.size(), sizeof block.Pattern, size_t((moduleCount_ + 7) / 8)});
-    if (bytes) std::memcpy(block.Pattern, pattern_.data(), bytes);
-    block.ModuleCount = Narrow16(std::min<int>(moduleCount_, int(bytes) * 8));
+    FillCommon(block, pattern_, moduleCount_, textX_, textCount_);
     block.RatioIndex = Narrow16(ratioIndex_);
-    block.TextCount = Narrow16(textCount_);
-    if (!textX_.empty())
-        std::memcpy(block.TextX, textX_.data(), std::min<size_t>(textX_.size(), 5) * sizeof(int16_t));
     block.Width = Narrow16(width_);
     block.Height = Narrow16(height_);
     block.TextOriginX = Narrow16(textOriginX_);
@@ -230,15 +223,8 @@ void TBooklandBarcode::ReadData(TBarcodeData& data) {
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     barHeight_ = block.BarHeight;
     moduleWidth_ = block.ModuleWidth;
-    moduleCount_ = std::min<int>(block.ModuleCount, int(sizeof block.Pattern) * 8);
-    pattern_.clear();
-    if (moduleCount_ > 0) pattern_.assign(block.Pattern, block.Pattern + (moduleCount_ + 7) / 8);
-    else moduleCount_ = 0;
+    ReadCommon(block, pattern_, moduleCount_, textX_, textCount_);
     ratioIndex_ = block.RatioIndex;
-    textCount_ = std::max<int>(block.TextCount, 0);
-    textX_.assign(size_t(textCount_), 0);
-    if (textCount_)
-        std::memcpy(textX_.data(), block.TextX, std::min<size_t>(size_t(textCount_), 5) * sizeof(int16_t));
     width_ = block.Width;
     height_ = block.Height;
     textOriginX_ = block.TextOriginX;
@@ -271,43 +257,17 @@ int TBooklandBarcode::Save(TIO& io, TBarcodeData& data) {
     TBooklandBlock block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return 25;
     io.Write(short(BlockVersion));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
+    WriteLinearStreamFields(io, block);
     return 0;
 }
 
 int TBooklandBarcode::Load(TIO& io, TBarcodeData& data) {
     TBooklandBlock block{};
-    auto* raw = reinterpret_cast<uint8_t*>(&block);
     short value = 0;
-    Long32 height;
     io.Read(value);
     block.Version = BlockVersion;
-    io.Read(height);
-    block.BarHeight = height;
-    io.Read(value);
-    block.ModuleWidth = value;
-    const bool older = data.Version < FirstCompactRecordVersion;
-    if (older) {
-        io.Read(value);
-        block.ModuleCount = value;
-        // The older layout's pattern and counts, as they lay from block offset 10.
-        io.Read(raw + offsetof(TBooklandBlock, Pattern), 19);
-    }
-    io.Read(value);
-    block.RatioIndex = value;
-    if (older) {
-        io.Read(value);
-        block.TextCount = value;
-        io.Read(raw + offsetof(TBooklandBlock, TextX), 7);
-        for (size_t offset : {offsetof(TBooklandBlock, Width), offsetof(TBooklandBlock, Height),
-                              offsetof(TBooklandBlock, TextOriginX), offsetof(TBooklandBlock, BarsY),
-                              offsetof(TBooklandBlock, TextLineY), offsetof(TBooklandBlock, BarHeightDevice),
-                              offsetof(TBooklandBlock, BarHeightDeviceSet)}) {
-            io.Read(value);
-            std::memcpy(raw + offset, &value, sizeof value);
-        }
-    }
+    // The older layout's pattern and counts lay from block offset 10 (19 bytes), its
+    // text positions took 7 bytes.
+    ReadLinearStreamFields(io, data, block, 19, 7);
     return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -70,9 +70,7 @@ int TCodabarBarcode::SetData(const char* text, int length) {
     if (includeCD_ && autoCD_) dataText_ = InsertCheckCharacter(dataText_, CalcCheckDigit(text, length));
     int modules = 0;
     HGLOBAL block = MakeCodabarPattern(dataText_.c_str(), 0, includeCD_, &modules, NarrowModules(), WideModules());
-    pattern_ = TakePattern(block, modules);
-    moduleCount_ = pattern_.empty() ? 0 : modules;
-    return pattern_.empty() ? 25 : 0;
+    return TakeSymbolPattern(block, modules);
 }
 
 int TCodabarBarcode::SetSampleData() {

@@ -5,6 +5,7 @@
 #include "TPrinterDriver.h"
 #include "custom_check_digit.h"
 #include "i2of5_patterns.h"
+#include "linear_stream.h"
 #include "native_block.h"
 #include "symbology_block.h"
 
@@ -23,27 +24,6 @@
 namespace {
 
 #pragma pack(push, 1)
-struct TI2of5Block {
-    int16_t Version;
-    int16_t IncludeCD;
-    int16_t AutoCD;
-    int16_t CDInText;
-    int32_t BarHeight;  // 0.01 mm
-    int16_t ModuleWidth;
-    int16_t ModuleCount;
-    uint8_t Pattern[109];
-    int16_t RatioIndex;
-    int16_t TextCount;
-    int16_t TextX[52];
-    int16_t Width;
-    int16_t Height;
-    int16_t TextOriginX;
-    int16_t TextOriginY;
-    int16_t TextLineY;
-    int16_t BarHeightDevice;
-    int16_t BarHeightDeviceSet;
-};
-
 struct TITF14Block {
     int16_t Version;
     int16_t AutoCD;
@@ -65,12 +45,11 @@ struct TITF14Block {
     int16_t BearerY;
 };
 #pragma pack(pop)
+using TI2of5Block = TLinearBlock<109>;
 static_assert(sizeof(TI2of5Block) == 247);
 static_assert(sizeof(TITF14Block) == 103);
 
 constexpr int16_t BlockVersion = 10;
-// Record layouts before this version also stored the pattern and the layout.
-constexpr uint32_t FirstCompactRecordVersion = 7;
 // The longest content: 50 digits, 49 when a check digit is added.
 constexpr int MaxDigits = 50;
 // ITF-14's bearer frame is 4.5 mm on each side (GS1 General Specifications).
@@ -213,6 +192,10 @@ int TI2of5Barcode::SetData(const char* text, int length) {
     int modules = 0;
     HGLOBAL block = MakeI2of5Pattern(dataText_.c_str(), static_cast<int>(dataText_.size()), NarrowModules(),
                                      WideModules(), &modules);
+    return TakeSymbolPattern(block, modules);
+}
+
+int TI2of5Barcode::TakeSymbolPattern(HGLOBAL block, int modules) {
     pattern_ = TakePattern(block, modules);
     moduleCount_ = pattern_.empty() ? 0 : modules;
     // A pattern that could not be made is never drawn.
@@ -466,60 +449,19 @@ int TITF14Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 int TI2of5Barcode::WriteData(TBarcodeData& data) {
     TI2of5Block block{};
     block.Version = BlockVersion;
-    block.IncludeCD = includeCD_;
-    block.AutoCD = autoCD_;
-    block.CDInText = cdInText_;
-    block.BarHeight = barHeight_;
-    block.ModuleWidth = Narrow16(moduleWidth_);
-    FillCommon<TI2of5Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
-    block.RatioIndex = Narrow16(ratioIndex_);
-    block.Width = Narrow16(width_);
-    block.Height = Narrow16(height_);
-    block.TextOriginX = Narrow16(textOriginX_);
-    block.TextOriginY = Narrow16(textOriginY_);
-    block.TextLineY = Narrow16(textLineY_);
-    block.BarHeightDevice = Narrow16(barHeightDevice_);
-    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
-    const int result = WriteSymbologyBlock(data, block);
-    data.HasCheckDigit = includeCD_;
-    data.CheckDigitComputed = autoCD_;
-    return result;
+    return WriteFlaggedBlock(data, block);
 }
 
 void TI2of5Barcode::ReadData(TBarcodeData& data) {
     TI2of5Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return;
-    includeCD_ = block.IncludeCD != 0;
-    autoCD_ = block.AutoCD != 0;
-    cdInText_ = block.CDInText != 0;
-    barHeight_ = block.BarHeight;
-    moduleWidth_ = block.ModuleWidth;
-    ReadCommon<TI2of5Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
-    ratioIndex_ = block.RatioIndex;
-    width_ = block.Width;
-    height_ = block.Height;
-    textOriginX_ = block.TextOriginX;
-    textOriginY_ = block.TextOriginY;
-    textLineY_ = block.TextLineY;
-    barHeightDevice_ = block.BarHeightDevice;
-    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+    ReadFlaggedBlock(data, block);
 }
 
 int TITF14Barcode::WriteData(TBarcodeData& data) {
     TITF14Block block{};
     block.Version = BlockVersion;
     block.AutoCD = autoCD_;
-    block.BarHeight = barHeight_;
-    block.ModuleWidth = Narrow16(moduleWidth_);
-    FillCommon<TITF14Block, 37, 16>(block, pattern_, moduleCount_, textX_, textCount_);
-    block.RatioIndex = Narrow16(ratioIndex_);
-    block.Width = Narrow16(width_);
-    block.Height = Narrow16(height_);
-    block.TextOriginX = Narrow16(textOriginX_);
-    block.TextOriginY = Narrow16(textOriginY_);
-    block.TextLineY = Narrow16(textLineY_);
-    block.BarHeightDevice = Narrow16(barHeightDevice_);
-    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
+    FillLinearFields(block);
     block.BearerX = Narrow16(bearerX_);
     block.BearerY = Narrow16(bearerY_);
     const int result = WriteSymbologyBlock(data, block);
@@ -531,17 +473,7 @@ void TITF14Barcode::ReadData(TBarcodeData& data) {
     TITF14Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     autoCD_ = block.AutoCD != 0;
-    barHeight_ = block.BarHeight;
-    moduleWidth_ = block.ModuleWidth;
-    ReadCommon<TITF14Block, 37, 16>(block, pattern_, moduleCount_, textX_, textCount_);
-    ratioIndex_ = block.RatioIndex;
-    width_ = block.Width;
-    height_ = block.Height;
-    textOriginX_ = block.TextOriginX;
-    textOriginY_ = block.TextOriginY;
-    textLineY_ = block.TextLineY;
-    barHeightDevice_ = block.BarHeightDevice;
-    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+    ReadLinearFields(block);
     bearerX_ = block.BearerX;
     bearerY_ = block.BearerY;
 }
@@ -585,84 +517,27 @@ int TITF14Barcode::WriteExtraData(TBarcodeData& data) {
 
 // The stream parts
 
-int TI2of5Barcode::Save(TIO& io, TBarcodeData& data) {
-    TI2of5Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
-    io.Write(short(BlockVersion));
-    io.Write(short(block.IncludeCD));
-    io.Write(short(block.AutoCD));
-    io.Write(short(block.CDInText));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
-    return 0;
-}
+int TI2of5Barcode::Save(TIO& io, TBarcodeData& data) { return SaveLinearBlock<109>(io, data, BlockVersion); }
 
-int TI2of5Barcode::Load(TIO& io, TBarcodeData& data) {
-    TI2of5Block block{};
-    short value = 0;
-    Long32 height;
-    io.Read(value);
-    block.Version = BlockVersion;
-    io.Read(value);
-    block.IncludeCD = value;
-    io.Read(value);
-    block.AutoCD = value;
-    io.Read(value);
-    block.CDInText = value;
-    io.Read(height);
-    block.BarHeight = height;
-    io.Read(value);
-    block.ModuleWidth = value;
-    const bool older = data.Version < FirstCompactRecordVersion;
-    if (older) {
-        io.Read(value);
-        block.ModuleCount = value;
-        io.Read(block.Pattern, int(sizeof block.Pattern));
-    }
-    io.Read(value);
-    block.RatioIndex = value;
-    if (older) {
-        io.Read(value);
-        block.TextCount = value;
-        io.Read(block.TextX, 52);  // the older layout kept 26 positions
-        auto* raw = reinterpret_cast<uint8_t*>(&block);
-        for (size_t offset : {offsetof(TI2of5Block, Width), offsetof(TI2of5Block, Height),
-                              offsetof(TI2of5Block, TextOriginX), offsetof(TI2of5Block, TextOriginY),
-                              offsetof(TI2of5Block, TextLineY), offsetof(TI2of5Block, BarHeightDevice),
-                              offsetof(TI2of5Block, BarHeightDeviceSet)}) {
-            io.Read(value);
-            std::memcpy(raw + offset, &value, sizeof value);
-        }
-    }
-    return ReplaceSymbologyBlock(data, StoreBlock(block));
-}
+int TI2of5Barcode::Load(TIO& io, TBarcodeData& data) { return LoadLinearBlock<109>(io, data, BlockVersion); }
 
 int TITF14Barcode::Save(TIO& io, TBarcodeData& data) {
     TITF14Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return 25;
     io.Write(short(BlockVersion));
     io.Write(static_cast<unsigned short>(block.AutoCD));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
+    WriteLinearStreamFields(io, block);
     return 0;
 }
 
 int TITF14Barcode::Load(TIO& io, TBarcodeData& data) {
     TITF14Block block{};
-    short value = 0;
+    short version = 0;
     unsigned short automatic = 0;
-    Long32 height;
-    io.Read(value);
+    io.Read(version);
     block.Version = BlockVersion;
     io.Read(automatic);
     block.AutoCD = static_cast<int16_t>(automatic);
-    io.Read(height);
-    block.BarHeight = height;
-    io.Read(value);
-    block.ModuleWidth = value;
-    io.Read(value);
-    block.RatioIndex = value;
+    ReadLinearStreamFields(io, block);
     return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

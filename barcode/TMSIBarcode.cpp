@@ -33,9 +33,7 @@ int TMSIBarcode::SetData(const char* text, int length) {
     int modules = 0;
     HGLOBAL block = MakeMSIPattern(dataText_.data(), static_cast<int>(dataText_.size()), NarrowModules(),
                                    WideModules(), &modules);
-    pattern_ = TakePattern(block, modules);
-    moduleCount_ = pattern_.empty() ? 0 : modules;
-    return pattern_.empty() ? 25 : 0;
+    return TakeSymbolPattern(block, modules);
 }
 
 int TMSIBarcode::MakeHumanText(const char* text, int length) {

@@ -53,9 +53,11 @@ std::vector<uint8_t> TakePattern(HGLOBAL block, int modules);
 
 // The pattern and text positions of a linear symbology's block, filled from an
 // object's values and read back.
-template <class Block, size_t PatternBytes, size_t Positions>
+template <class Block>
 void FillCommon(Block& block, const std::vector<uint8_t>& pattern, int moduleCount, const std::vector<int16_t>& textX,
                 int textCount) {
+    constexpr size_t PatternBytes = sizeof block.Pattern;
+    constexpr size_t Positions = sizeof block.TextX / sizeof block.TextX[0];
     // Never more than the block's fixed pattern bytes and position slots.
     const size_t bytes = std::min({pattern.size(), PatternBytes, size_t((std::max(moduleCount, 0) + 7) / 8)});
     if (bytes) std::memcpy(block.Pattern, pattern.data(), bytes);
@@ -65,9 +67,11 @@ void FillCommon(Block& block, const std::vector<uint8_t>& pattern, int moduleCou
     block.TextCount = static_cast<int16_t>(textCount);
 }
 
-template <class Block, size_t PatternBytes, size_t Positions>
+template <class Block>
 void ReadCommon(const Block& block, std::vector<uint8_t>& pattern, int& moduleCount, std::vector<int16_t>& textX,
                 int& textCount) {
+    constexpr size_t PatternBytes = sizeof block.Pattern;
+    constexpr size_t Positions = sizeof block.TextX / sizeof block.TextX[0];
     moduleCount = std::min<int>(block.ModuleCount, int(PatternBytes) * 8);
     pattern.clear();
     if (moduleCount > 0) pattern.assign(block.Pattern, block.Pattern + (moduleCount + 7) / 8);
