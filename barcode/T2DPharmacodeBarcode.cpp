@@ -385,11 +385,8 @@ void T2DPharmacodeBarcode::ReadData(TBarcodeData& data) {
 }
 
 int T2DPharmacodeBarcode::WriteExtraData(TBarcodeData& data) {
-    data.FreeNativeBlock();
     const int length = std::clamp(record_->DataLength, 0, int(sizeof record_->Data) - 1);
-    TNativeLayout block(67 + size_t(length));
-    block.Int16(0, 67);
-    block.Int16(2, TypeId);
+    TNativeLayout block(67, TypeId, size_t(length));
     PutNativeSettings(block);
     block.Int16(26, topReserved_);
     block.Int16(28, bottomReserved_);
@@ -401,8 +398,7 @@ int T2DPharmacodeBarcode::WriteExtraData(TBarcodeData& data) {
     block.Int16(62, frame_);
     block.Int16(64, length);
     block.Bytes(66, record_->Data, size_t(length));
-    data.NativeBlock = block.Store();
-    return data.NativeBlock ? 0 : -1;
+    return WriteNativeBlock(data, block);
 }
 
 // The stream part
@@ -438,7 +434,7 @@ int T2DPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {
     io.Read(value);
     block->Mode = value;
     io.Read(unused);
-    LoadSettings(io, block->Record);
+    LoadSettings(io, data, block->Record);
     io.Read(value);
     block->TopReserved = value;
     io.Read(value);

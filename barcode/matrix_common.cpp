@@ -1,6 +1,7 @@
 #include "matrix_common.h"
 
 #include "TBarcodeBase.h"
+#include "TBarcodeData.h"
 #include "TPrinterDriver.h"
 #include "pattern_block.h"
 
@@ -52,6 +53,12 @@ bool MatrixFits(int rows, int rowBytes, size_t areaBytes) {
     return rows >= 0 && rowBytes >= 0 && size_t(rows) * size_t(rowBytes) <= areaBytes;
 }
 
+TNativeLayout::TNativeLayout(int headerSize, int typeId, size_t dataLength)
+    : bytes_(size_t(headerSize) + dataLength, 0) {
+    Int16(0, headerSize);
+    Int16(2, typeId);
+}
+
 void TNativeLayout::Int16(size_t at, int value) {
     bytes_[at] = uint8_t(value);
     bytes_[at + 1] = uint8_t(value >> 8);
@@ -67,3 +74,9 @@ void TNativeLayout::Bytes(size_t at, const void* data, size_t count) {
 }
 
 HGLOBAL TNativeLayout::Store() const { return StoreBytes(bytes_.data(), bytes_.size()); }
+
+int WriteNativeBlock(TBarcodeData& data, const TNativeLayout& block) {
+    data.FreeNativeBlock();
+    data.NativeBlock = block.Store();
+    return data.NativeBlock ? 0 : -1;
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TAxisData;
+class TBarcodeData;
 class TBarcodeBase;
 class TDC;
 class TPrinterDriver;
@@ -45,7 +46,9 @@ bool MatrixFits(int rows, int rowBytes, size_t areaBytes);
 // A printer-native block under construction: little-endian fields at fixed offsets.
 class TNativeLayout {
 public:
-    explicit TNativeLayout(size_t size) : bytes_(size, 0) {}
+    // A zero-filled block of the header and dataLength bytes, its first two words the
+    // header size and the type.
+    TNativeLayout(int headerSize, int typeId, size_t dataLength);
     void Int16(size_t at, int value);
     void Int32(size_t at, int value);
     void Bytes(size_t at, const void* data, size_t count);
@@ -55,3 +58,7 @@ public:
 private:
     std::vector<uint8_t> bytes_;
 };
+
+// The block as the record's new NativeBlock, the old one freed; 0, or -1 when memory
+// runs out.
+int WriteNativeBlock(TBarcodeData& data, const TNativeLayout& block);
