@@ -220,8 +220,8 @@ int T2DPharmacodeBarcode::Scale(TDeviceScale& device, TSize& size) {
 void T2DPharmacodeBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
     std::vector<int> widths, heights;
     if (driver) {
-        widths = DriverModuleSteps(*driver, typeId_, false, graphicsForced_);
-        heights = DriverModuleSteps(*driver, typeId_, true, graphicsForced_);
+        widths = DriverModuleSteps(*driver, false);
+        heights = DriverModuleSteps(*driver, true);
     } else {
         for (int v = 1; v <= 100; ++v) widths.push_back(v);
         heights = widths;

@@ -2,7 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TPrinterDriver.h"
 #include "ean_patterns.h"
 #include "linear_stream.h"
 #include "native_block.h"
@@ -11,11 +10,9 @@
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
-#include "platform/TComboBoxData.h"
 #include "platform/TDC.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -82,11 +79,7 @@ int TBooklandBarcode::Validate(const char* text, int length) {
 }
 
 int TBooklandBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     int modules = 0;
@@ -121,9 +114,7 @@ int TBooklandBarcode::MakeHumanText(const char* text, int length) {
 }
 
 void TBooklandBarcode::CreateTextFont() {
-    if (!font_) return;
-    if (autoScale_) font_->lfHeight = -8 * moduleWidth_;  // a character height of eight modules
-    font_->lfEscapement = orientation_ * 900;
+    FitTextFont(moduleWidth_);
 }
 
 void TBooklandBarcode::SetDevice(TDeviceScale& device) {
@@ -144,12 +135,7 @@ void TBooklandBarcode::PlaceTextCharacters() {
     textOriginX_ = quietZoneSizeX_;
     if (humanPos_ == 1 || humanPos_ == 2) {
         // The text always stands above the bars.
-        const double d = double(moduleCount_) / (textCount_ + 1);
-        double x = 0;
-        for (int i = 0; i < textCount_; ++i) {
-            x += d;
-            textX_[size_t(i)] = Narrow16(static_cast<int>(std::floor(x + 0.5)) * m + quietZoneSizeX_);
-        }
+        SpreadTextPositions(textX_, moduleCount_, m, quietZoneSizeX_);
         barsY_ = height_ - barHeightDevice_;
     } else {
         barsY_ = 0;
@@ -162,14 +148,7 @@ int TBooklandBarcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TBooklandBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, ratioIndex_, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 12; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, ratioIndex_, 12);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     y.SetValues(nullptr, 0);
     x.StepUnit = moduleCount_;
@@ -177,15 +156,8 @@ void TBooklandBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale
 }
 
 int TBooklandBarcode::Paint(TDC& dc, TDeviceScale&) {
-    if (moduleCount_ <= 0 || pattern_.empty()) return 0;
-    const TColor oldText = dc.SetTextColor(barColor_);
-    PaintBars(dc, pattern_.data(), moduleCount_, TPoint(textOriginX_, barsY_), barHeightDevice_, moduleWidth_, true);
-    if ((humanPos_ == 1 || humanPos_ == 2) && font_) {
-        const int count = std::min(textCount_, static_cast<int>(humanText_.size()));
-        PaintHumanText(dc, humanText_.data(), count, TPoint(HumanTextX(moduleCount_, moduleWidth_), textLineY_));
-    }
-    dc.SetTextColor(oldText);
-    return 0;
+    return PaintBarsAndText(dc, pattern_, moduleCount_, moduleWidth_, TPoint(textOriginX_, barsY_), barHeightDevice_,
+                            textCount_, textLineY_);
 }
 
 int TBooklandBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
@@ -237,18 +209,8 @@ void TBooklandBarcode::ReadData(TBarcodeData& data) {
 int TBooklandBarcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
     if (dataText_.empty()) return -1;
-    TPrinterDriver* driver = CachedDriver();
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
-    fields.PrinterType = 17;
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = 1;  // whatever the ratio index
-    fields.Wide = 3;
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    // Narrow 1 and wide 3 whatever the ratio index.
+    const TNativeFields fields = NativeFieldsOf(CachedNativeHeaderSize(), 17, barHeightDeviceSet_, 1, 3, moduleWidth_);
     data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
     return data.NativeBlock ? 0 : -1;
 }

@@ -336,33 +336,17 @@ int TCode128Barcode::NativeType() const {
     return mode_ == Code128ModeA || mode_ == Code128ModeB || mode_ == Code128ModeC ? TypeOfMode(mode_) : 11;
 }
 
-TNativeFields TCode128Barcode::NativeFields(int headerSize) const {
-    TNativeFields fields;
-    fields.HeaderSize = headerSize;
-    fields.PrinterType = NativeType();
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
-    return fields;
-}
-
 int TCode128Barcode::WriteNativeBlock(TBarcodeData& data, int headerSize) const {
     data.FreeNativeBlock();
     if (values_.empty()) return -1;
     const std::string bytes(values_.begin(), values_.end());
-    data.NativeBlock = MakeNativeBlock(NativeFields(headerSize), bytes, static_cast<int>(bytes.size()));
+    const TNativeFields fields =
+        NativeFieldsOf(headerSize, NativeType(), barHeightDeviceSet_, NarrowModules(), WideModules(), moduleWidth_);
+    data.NativeBlock = MakeNativeBlock(fields, bytes, static_cast<int>(bytes.size()));
     return data.NativeBlock ? 0 : -1;
 }
 
-int TCode128Barcode::WriteExtraData(TBarcodeData& data) {
-    TPrinterDriver* driver = CachedDriver();
-    return WriteNativeBlock(data, NativeHeaderSize(driver ? driver->GetDriverVersion() : 1));
-}
+int TCode128Barcode::WriteExtraData(TBarcodeData& data) { return WriteNativeBlock(data, CachedNativeHeaderSize()); }
 
 // Always the 30-byte form with the printer type of Code 128, whatever the driver.
 int TEAN14Barcode::WriteExtraData(TBarcodeData& data) {

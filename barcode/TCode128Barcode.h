@@ -56,7 +56,6 @@ protected:
     int TextLineHeight() const override;
     // The printer's barcode type in the native-printing block.
     int NativeType() const;
-    TNativeFields NativeFields(int headerSize) const;
     // The native-printing block with the kept values as data; -1 without values or memory.
     int WriteNativeBlock(TBarcodeData& data, int headerSize) const;
     // The version and the fields every block of these types shares, into a block.

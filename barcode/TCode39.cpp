@@ -160,11 +160,7 @@ int TCode39::DrawSymbol(const std::string& chars, int narrow, int wide) {
 }
 
 int TCode39::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (const int result = Validate(text, length)) return result;
     std::string kept(text, static_cast<size_t>(length));
     if (includeCD_ && autoCD_) kept += CalcCheckDigit(text, length);
@@ -173,11 +169,7 @@ int TCode39::SetData(const char* text, int length) {
 }
 
 int TExtCode39::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (const int result = Validate(text, length)) return result;
     const bool verify = includeCD_ && !autoCD_;
     std::string symbol;
@@ -197,11 +189,7 @@ int TExtCode39::SetData(const char* text, int length) {
 }
 
 int TCode32::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (const int result = Validate(text, length)) return result;
     const std::string digits = std::string(text, Code32Digits) + CalcCheckDigit(text, length);
     std::string symbol;
@@ -329,17 +317,8 @@ int TCode39::WriteExtraData(TBarcodeData& data) {
     if (dataText_.empty()) return -1;
     TPrinterDriver* driver = CachedDriver();
     const int version = driver ? driver->GetDriverVersion() : 1;
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(version);
-    fields.PrinterType = NativeType();
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    TNativeFields fields = NativeFieldsOf(NativeHeaderSize(version), NativeType(), barHeightDeviceSet_, NarrowModules(),
+                                          WideModules(), moduleWidth_);
     fields.Setting = gap_;
     // The printer adds the start and stop characters itself.
     std::string payload = dataText_;

@@ -153,8 +153,8 @@ int TDataMatrixBarcode::Scale(TDeviceScale& device, TSize& size) {
 
 void TDataMatrixBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
     const std::vector<int> own = ModuleSteps(1, 24, 25);
-    SetAxis(x, driver ? DriverModuleSteps(*driver, typeId_, false, graphicsForced_) : own, record_->Columns);
-    SetAxis(y, driver ? DriverModuleSteps(*driver, typeId_, true, graphicsForced_) : own, record_->Rows);
+    SetAxis(x, driver ? DriverModuleSteps(*driver, false) : own, record_->Columns);
+    SetAxis(y, driver ? DriverModuleSteps(*driver, true) : own, record_->Rows);
 }
 
 void TDataMatrixBarcode::PaintModules(TDC& dc, TPoint origin) {

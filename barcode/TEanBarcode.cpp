@@ -2,7 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TPrinterDriver.h"
 #include "device_units.h"
 #include "ean_patterns.h"
 #include "native_block.h"
@@ -11,7 +10,6 @@
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
-#include "platform/TComboBoxData.h"
 #include "platform/TDC.h"
 
 #include <algorithm>
@@ -159,11 +157,7 @@ int TEanBarcode::Validate(const char* text, int length) {
 }
 
 int TEanBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (int result = Validate(text, length)) return result;
     dataText_.assign(text, static_cast<size_t>(length));
     if (autoCD_ && length < shape_.fullLength) dataText_ += CalcCheckDigit(dataText_.c_str());
@@ -234,9 +228,7 @@ int TEanBarcode::MakeHumanText(const char* text, int length) {
 }
 
 void TEanBarcode::CreateTextFont() {
-    if (!font_) return;
-    if (autoScale_) font_->lfHeight = -8 * moduleWidth_;  // a character height of eight modules
-    font_->lfEscapement = orientation_ * 900;
+    FitTextFont(moduleWidth_);
 }
 
 // Sizes and layout
@@ -353,14 +345,7 @@ int TEanBarcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TEanBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, 0, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 12; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, 0, 12);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     y.SetValues(nullptr, 0);
     x.StepUnit = humanPos_ == 0 ? shape_.modules : shape_.textModules;
@@ -477,19 +462,8 @@ void TEanBarcode::ReadData(TBarcodeData& data) {
 }
 
 int TEanBarcode::WriteExtraData(TBarcodeData& data) {
-    TPrinterDriver* driver = CachedDriver();
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
-    fields.PrinterType = shape_.typeId;
-    fields.BarHeight = fullBarHeight_;
-    fields.Narrow = 1;
-    fields.Wide = 2;
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
+    TNativeFields fields = NativeFieldsOf(CachedNativeHeaderSize(), shape_.typeId, fullBarHeight_, 1, 2, moduleWidth_);
     fields.Descender = descenderBars_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
     fields.Marks = shape_.typeId <= 2 ? quietZoneMarks_ : 0;  // UPC symbols have no marks
     // A pre-encoded content goes whole to the printer.
     const bool whole = preEncoded_ && !dataText_.empty();

@@ -2,7 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TPrinterDriver.h"
 #include "custom_check_digit.h"
 #include "i2of5_patterns.h"
 #include "linear_stream.h"
@@ -12,7 +11,6 @@
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
-#include "platform/TComboBoxData.h"
 #include "platform/TDC.h"
 
 #include <algorithm>
@@ -180,11 +178,7 @@ int TI2of5Barcode::NarrowModules() const { return ratioIndex_ == 3 ? 2 : 1; }
 int TI2of5Barcode::WideModules() const { return ratioIndex_ == 2 ? 2 : ratioIndex_ == 3 ? 5 : 3; }
 
 int TI2of5Barcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     if (includeCD_ && autoCD_) dataText_ += CalcCheckDigit(text, length);
@@ -203,11 +197,7 @@ int TI2of5Barcode::TakeSymbolPattern(HGLOBAL block, int modules) {
 }
 
 int TITF14Barcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     if (autoCD_ && length < 14) copy += CalcCheckDigit(copy.c_str(), 13);
     return TI2of5Barcode::SetData(copy.c_str(), static_cast<int>(copy.size()));
@@ -278,9 +268,7 @@ void TI2of5Barcode::LayOutText() {
 }
 
 void TI2of5Barcode::CreateTextFont() {
-    if (!font_) return;
-    if (autoScale_) font_->lfHeight = -8 * moduleWidth_;  // a character height of eight modules
-    font_->lfEscapement = orientation_ * 900;
+    FitTextFont(moduleWidth_);
 }
 
 // Sizes and layout
@@ -301,12 +289,7 @@ void TI2of5Barcode::PlaceTextCharacters() {
     if (textCount_ <= 0) return;
     textX_.resize(static_cast<size_t>(textCount_), 0);
     if (humanPos_ == 1 || humanPos_ == 2) {
-        const double d = Step(moduleCount_, textCount_ + 1);
-        double x = 0;
-        for (int i = 0; i < textCount_; ++i) {
-            x += d;
-            textX_[size_t(i)] = Narrow16(static_cast<int>(std::floor(x + 0.5)) * m + quietZoneSizeX_);
-        }
+        SpreadTextPositions(textX_, moduleCount_, m, quietZoneSizeX_);
     } else {
         std::fill(textX_.begin(), textX_.end(), int16_t(0));
     }
@@ -352,14 +335,7 @@ void TITF14Barcode::PlaceTextCharacters() {
 int TI2of5Barcode::Scale(TDeviceScale& device, TSize& size) { return FitToSize(device, size, barHeight_, moduleWidth_); }
 
 void TI2of5Barcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, ratioIndex_, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 12; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, ratioIndex_, 12);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     y.SetValues(nullptr, 0);
     x.StepUnit = moduleCount_;
@@ -369,16 +345,8 @@ void TI2of5Barcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, 
 // Painting
 
 int TI2of5Barcode::Paint(TDC& dc, TDeviceScale&) {
-    if (moduleCount_ <= 0 || pattern_.empty()) return 0;
-    const TColor oldText = dc.SetTextColor(barColor_);
-    PaintBars(dc, pattern_.data(), moduleCount_, TPoint(textOriginX_, textOriginY_), barHeightDevice_, moduleWidth_,
-              true);
-    if ((humanPos_ == 1 || humanPos_ == 2) && font_) {
-        const int count = std::min(textCount_, static_cast<int>(humanText_.size()));
-        PaintHumanText(dc, humanText_.data(), count, TPoint(HumanTextX(moduleCount_, moduleWidth_), textLineY_));
-    }
-    dc.SetTextColor(oldText);
-    return 0;
+    return PaintBarsAndText(dc, pattern_, moduleCount_, moduleWidth_, TPoint(textOriginX_, textOriginY_),
+                            barHeightDevice_, textCount_, textLineY_);
 }
 
 int TITF14Barcode::Paint(TDC& dc, TDeviceScale&) {
@@ -481,18 +449,8 @@ void TITF14Barcode::ReadData(TBarcodeData& data) {
 int TI2of5Barcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
     if (dataText_.empty()) return -1;
-    TPrinterDriver* driver = CachedDriver();
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
-    fields.PrinterType = typeId_;
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    const TNativeFields fields = NativeFieldsOf(CachedNativeHeaderSize(), typeId_, barHeightDeviceSet_, NarrowModules(),
+                                                WideModules(), moduleWidth_);
     data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
     return data.NativeBlock ? 0 : -1;
 }
@@ -500,17 +458,8 @@ int TI2of5Barcode::WriteExtraData(TBarcodeData& data) {
 int TITF14Barcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
     if (dataText_.empty()) return -1;
-    TNativeFields fields;
-    fields.HeaderSize = 30;
-    fields.PrinterType = 36;
-    fields.BarHeight = barHeightDevice_;  // without the text line
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    // The bar height without the text line.
+    const TNativeFields fields = NativeFieldsOf(30, 36, barHeightDevice_, NarrowModules(), WideModules(), moduleWidth_);
     data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
     return data.NativeBlock ? 0 : -1;
 }

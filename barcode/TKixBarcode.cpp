@@ -2,7 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TPrinterDriver.h"
 #include "device_units.h"
 #include "native_block.h"
 #include "postal_patterns.h"
@@ -11,7 +10,6 @@
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
-#include "platform/TComboBoxData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,11 +77,7 @@ int TKixBarcode::Validate(const char* text, int length) {
 }
 
 int TKixBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     uint8_t ascender[MaxCharacters], descender[MaxCharacters];
@@ -142,14 +136,7 @@ int TKixBarcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TKixBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, 0, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 12; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, 0, 12);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     x.StepUnit = barPositions_;
     y.SetValues(nullptr, 0);

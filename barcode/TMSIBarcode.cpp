@@ -22,11 +22,7 @@ char TMSIBarcode::CalcCheckDigit(const char* text, int length) {
 }
 
 int TMSIBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     if (includeCD_ && autoCD_) dataText_ += CalcCheckDigit(text, length);

@@ -141,7 +141,7 @@ protected:
         return 0;
     }
     void SquareModuleChoices(TAxisData& x, TAxisData& y, TPrinterDriver* driver, int minimum) {
-        const std::vector<int> steps = driver ? DriverModuleSteps(*driver, typeId_, false, graphicsForced_)
+        const std::vector<int> steps = driver ? DriverModuleSteps(*driver, false)
                                               : ModuleSteps(minimum, 12, 15);
         SetAxis(x, steps, record_->Width);
         SetAxis(y, steps, record_->Height);

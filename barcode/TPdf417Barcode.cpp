@@ -131,9 +131,9 @@ int TPdf417Barcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TPdf417Barcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    SetAxis(x, driver ? DriverModuleSteps(*driver, typeId_, false, graphicsForced_) : ModuleSteps(1, 12, 25),
+    SetAxis(x, driver ? DriverModuleSteps(*driver, false) : ModuleSteps(1, 12, 25),
             record_->Width);
-    SetAxis(y, driver ? DriverModuleSteps(*driver, typeId_, true, graphicsForced_)
+    SetAxis(y, driver ? DriverModuleSteps(*driver, true)
                       : ModuleSteps(MinRowHeight, 24, 25),
             record_->Rows);
 }

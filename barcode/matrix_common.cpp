@@ -2,11 +2,9 @@
 
 #include "TBarcodeBase.h"
 #include "TBarcodeData.h"
-#include "TPrinterDriver.h"
 #include "pattern_block.h"
 
 #include "controls/TAxisData.h"
-#include "platform/TComboBoxData.h"
 
 #include <cstring>
 
@@ -25,15 +23,6 @@ std::vector<int> ModuleSteps(int first, int last, int from) {
     for (int v = first; v <= last; ++v) steps.push_back(v);
     for (int v : {15, 20, 25, 30, 35, 40, 50, 60, 70, 80, 90, 100})
         if (v >= from) steps.push_back(v);
-    return steps;
-}
-
-std::vector<int> DriverModuleSteps(const TPrinterDriver& driver, int typeId, bool heights, bool forced) {
-    TComboBoxData scratch;
-    if (heights) driver.FillModuleHeights(typeId, scratch, 1, forced);
-    else driver.FillModuleWidths(typeId, scratch, 1, 0, forced);
-    std::vector<int> steps;
-    for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
     return steps;
 }
 

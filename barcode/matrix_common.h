@@ -14,7 +14,6 @@ class TAxisData;
 class TBarcodeData;
 class TBarcodeBase;
 class TDC;
-class TPrinterDriver;
 
 // The sample of QR Code, Aztec Code and MaxiCode; its 16 leading zeros also make it a
 // valid structured carrier message for MaxiCode.
@@ -27,10 +26,6 @@ std::vector<uint8_t> TakeResultBlock(HGLOBAL block);
 // first to last, then the values from `from` on of the larger steps 15, 20, 25, 30,
 // 35, 40, 50, 60, 70, 80, 90, 100.
 std::vector<int> ModuleSteps(int first, int last, int from);
-
-// The module widths (or heights) a cached driver offers for the type, as its value
-// list gives them with current value 1 and ratio index 0.
-std::vector<int> DriverModuleSteps(const TPrinterDriver& driver, int typeId, bool heights, bool forced);
 
 // The axis's steps and value.
 void SetAxis(TAxisData& axis, const std::vector<int>& steps, int value);
