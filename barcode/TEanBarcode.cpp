@@ -276,15 +276,18 @@ void TUpcEBarcode::SizeWithText(int m, int, int h) {
     height_ = fullBarHeight_ + (descenderBars_ ? (h + 1) / 2 : h);
 }
 
-void TEanBarcode::PlaceDigits() {
-    const int m = moduleWidth_, q = quietZoneSizeX_;
+bool TEanBarcode::StartDigitLayout(int barsX) {
     std::fill(std::begin(digitX_), std::end(digitX_), int16_t(0));
     barsY_ = 0;
     descenderY_ = textY_ = dataBarHeight_;
-    if (humanPos_ == 0) {
-        barsX_ = q;
-        return;
-    }
+    if (humanPos_ != 0) return true;
+    barsX_ = barsX;
+    return false;
+}
+
+void TEanBarcode::PlaceDigits() {
+    const int m = moduleWidth_, q = quietZoneSizeX_;
+    if (!StartDigitLayout(q)) return;
     digitX_[0] = Narrow16(4 * m + q);
     for (int i = 1; i <= 6; ++i) digitX_[i] = Narrow16((7 * i + 7) * m + q);
     for (int i = 7; i <= 12; ++i) digitX_[i] = Narrow16((7 * i + 11) * m + q);
@@ -294,13 +297,7 @@ void TEanBarcode::PlaceDigits() {
 
 void TEan8Barcode::PlaceDigits() {
     const int m = moduleWidth_, q = quietZoneSizeX_;
-    std::fill(std::begin(digitX_), std::end(digitX_), int16_t(0));
-    barsY_ = 0;
-    descenderY_ = textY_ = dataBarHeight_;
-    if (humanPos_ == 0) {
-        barsX_ = q;
-        return;
-    }
+    if (!StartDigitLayout(q)) return;
     const int b = quietZoneMarks_ ? 8 * m : 0;
     leftMarkX_ = Narrow16(b / 2 + q);
     for (int i = 0; i <= 3; ++i) digitX_[i] = Narrow16((7 * i + 6) * m + b + q);
@@ -311,13 +308,7 @@ void TEan8Barcode::PlaceDigits() {
 
 void TUpcABarcode::PlaceDigits() {
     const int m = moduleWidth_, q = quietZoneSizeX_;
-    std::fill(std::begin(digitX_), std::end(digitX_), int16_t(0));
-    barsY_ = 0;
-    descenderY_ = textY_ = dataBarHeight_;
-    if (humanPos_ == 0) {
-        barsX_ = q;
-        return;
-    }
+    if (!StartDigitLayout(q)) return;
     digitX_[0] = Narrow16(4 * m + q);
     for (int i = 1; i <= 5; ++i) digitX_[i] = Narrow16((7 * i + 15) * m + q);
     for (int i = 6; i <= 10; ++i) digitX_[i] = Narrow16((7 * i + 19) * m + q);
@@ -327,13 +318,7 @@ void TUpcABarcode::PlaceDigits() {
 
 void TUpcEBarcode::PlaceDigits() {
     const int m = moduleWidth_;
-    std::fill(std::begin(digitX_), std::end(digitX_), int16_t(0));
-    barsY_ = 0;
-    descenderY_ = textY_ = dataBarHeight_;
-    if (humanPos_ == 0) {
-        barsX_ = 0;
-        return;
-    }
+    if (!StartDigitLayout(0)) return;
     digitX_[0] = Narrow16(4 * m);
     for (int i = 1; i <= 6; ++i) digitX_[i] = Narrow16((7 * i + 8) * m);
     digitX_[7] = Narrow16(63 * m);

@@ -49,16 +49,23 @@ void WriteLinearStreamFields(TIO& io, const Block& block) {
     io.Write(short(block.RatioIndex));
 }
 
-// Reads the bar height, the module width and the ratio index of a stream whose layouts
-// never stored more.
+// Reads the bar height and the module width.
 template <class Block>
-void ReadLinearStreamFields(TIO& io, Block& block) {
+void ReadBarFields(TIO& io, Block& block) {
     short value = 0;
     Long32 height;
     io.Read(height);
     block.BarHeight = height;
     io.Read(value);
     block.ModuleWidth = value;
+}
+
+// Reads the bar height, the module width and the ratio index of a stream whose layouts
+// never stored more.
+template <class Block>
+void ReadLinearStreamFields(TIO& io, Block& block) {
+    ReadBarFields(io, block);
+    short value = 0;
     io.Read(value);
     block.RatioIndex = value;
 }
@@ -72,12 +79,8 @@ void ReadLinearStreamFields(TIO& io, const TBarcodeData& data, Block& block, int
     static_assert(offsetof(Block, BarHeightDeviceSet) == offsetof(Block, Width) + 6 * sizeof(int16_t),
                   "the seven layout values lie one after the other");
     auto* raw = reinterpret_cast<uint8_t*>(&block);
+    ReadBarFields(io, block);
     short value = 0;
-    Long32 height;
-    io.Read(height);
-    block.BarHeight = height;
-    io.Read(value);
-    block.ModuleWidth = value;
     const bool older = data.Version < FirstCompactRecordVersion;
     if (older) {
         io.Read(value);
