@@ -396,6 +396,16 @@ TEST_F(Shell, SettingChangesReReadThePrintersUnlessTheInstallerRuns) {
     EXPECT_EQ(view->Calls, std::vector<std::string>{"setting clear cache"});
 }
 
+TEST_F(Shell, TheLabelsNamedOnTheCommandLineOpenAndStocksOnlyWithoutLabels) {
+    Arguments = {ProgramPath, "/x/a.LBL", "-silent", "/x/shelf.stk", "/x/t.lbt"};
+    App->ProcessCommandLine();
+    EXPECT_EQ(Docs->Opened, (std::vector<std::string>{"/x/a.LBL", "/x/t.lbt"}));
+    Arguments = {ProgramPath, "/x/shelf.stk", "/x/job.job"};
+    App->ProcessCommandLine();
+    EXPECT_EQ(Docs->Opened.back(), "/x/shelf.stk");
+    EXPECT_EQ(Docs->Opened.size(), 3u);
+}
+
 TEST(HelpFileNames, AMissingLanguageHelpFallsBackToEnglish) {
     testing_support::TempDir folder;
     std::string help, html;
