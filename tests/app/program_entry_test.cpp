@@ -129,7 +129,7 @@ TEST_F(ProgramRun, LogAsTheLastArgumentWritesTheStartUpTrace) {
          {"LOG FILE BEGIN\r\n", ".MultipleUse Registered\r\n", ".Arguments added\r\n", ".CommandLine pre-processed\r\n",
           "..InitInstance BEGIN\r\n", "...InitMainWindow BEGIN\r\n", "....StartupInfo set\r\n", "Initializing ODBC",
           "....ConstructGlobals BEGIN\r\n", ".....Algo set\r\n", ".....BSModule Created\r\n",
-          ".....BSModule Functions set\r\n", ".....BSModule Initialized\r\n", ".....BSModule Formats: ",
+          ".....BSModule Functions set\r\n", ".....BSModule Initialized\r\n", ".....BSModule Formats: ", ".....InitAppIDList DONE\r\n",
           "....LabelDir & StockDir Set\r\n", "....mdiClient Created\r\n", "....Frame Created\r\n",
           "....ResourceModule Got\r\n", "....HelpFileName Set\r\n", "....Goodies Initialized\r\n",
           "....NPrinter Initialized\r\n", "....Icons Set\r\n", "....Menu Set\r\n", "....SpeedBar Set\r\n",
