@@ -350,6 +350,17 @@ TEST_F(Shell, AChildFramesItsViewWithRulersAndTheUnitButton) {
     EXPECT_EQ(child->UnitButton->geometry(), QRect(0, 0, 21, 21));
 }
 
+TEST_F(Shell, TheChildUnderAPointIsADirectChild) {
+    FakeView* view = Open("/tmp/a.lbl");
+    vordChild* child = view->Child;
+    child->showNormal();
+    child->widget()->resize(300, 200);
+    QWidget* body = child->widget();
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(100, 100))), view);
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(100, 5))), child->HorzRuler);
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(5000, 5000))), nullptr);
+}
+
 TEST_F(Shell, TheNextUnitCommandSkipsDots) {
     FakeView* view = Open("/tmp/a.lbl");
     vordChild* child = view->Child;
