@@ -1018,6 +1018,14 @@ bool TDC::GetCharABCWidths(unsigned first, unsigned last, ABC* widths) const {
 
 // ---- device capabilities ----
 
+int TDC::Escape(int escape, int, const void*, void* output) {
+    if (escape != NEXTBAND || !output) return 0;
+    TRect& band = *static_cast<TRect*>(output);
+    band = bandGiven_ ? TRect() : TRect(0, 0, info_.Printable.width(), info_.Printable.height());
+    bandGiven_ = !bandGiven_;
+    return 1;
+}
+
 int TDC::GetDeviceCaps(int index) const {
     const auto millimetres = [](int dots, int dpi) { return int(std::lround(dots * 25.4 / dpi)); };
     switch (index) {

@@ -141,6 +141,12 @@ public:
 
     int GetDeviceCaps(int index) const;
 
+    // Printer escapes. NEXTBAND writes the next band of the page to draw in (a TRect
+    // in device dots) to `output`: these devices take a page at once, so they give
+    // the whole printable area, then an empty band that ends the page, and so over.
+    // Any other escape is not supported: 0.
+    virtual int Escape(int escape, int inputSize, const void* input, void* output);
+
 protected:
     // What a device reports: its resolution, the paper and the printable area on it
     // in device dots. Drawing coordinates start at the printable area's corner.
@@ -225,4 +231,5 @@ private:
     TState state_;
     std::vector<TState> saved_;
     std::vector<TRecorded> page_;
+    bool bandGiven_ = false;
 };
