@@ -256,4 +256,22 @@ TEST_F(LabelDimensions, FeedbackAndTheDimensionsBarGoToTheView) {
     label->SetWindow(nullptr);
 }
 
+TEST_F(LabelDimensions, ASheetWithoutExtentIsScrolledAsTheLabel) {
+    auto label = std::make_unique<TLabel>(false);
+    RecordingView view;
+    label->SetWindow(&view);
+    label->Settings.PhysicalPageSize = TPoint(0, -5);  // as a damaged file may give it
+    label->Settings.LabelSizeX = 5000;
+    label->Settings.LabelSizeY = 3000;
+    EXPECT_EQ(label->GetSheetSize(), TSize(5000, 3000));
+    label->SetupScroller(2);
+    EXPECT_LT(label->GetZoom(), TLabel::MaxZoom);
+    EXPECT_GT(view.range.cx, 0);
+
+    label->Settings.LabelSizeX = label->Settings.LabelSizeY = 0;
+    label->SetupScroller(2);
+    EXPECT_EQ(label->GetZoom(), TLabel::MaxZoom) << "nothing to cover the window: the search ends at the highest zoom";
+    label->SetWindow(nullptr);
+}
+
 }  // namespace

@@ -108,32 +108,51 @@ protected:
         return QPoint(p.x - offset.x, p.y - offset.y);
     }
 
+    // A frame, a text, a barcode, a line, a black picture and an inverse area half
+    // over it, drawn first in the drawing order yet inverted over everything.
+    struct TEveryKind {
+        TRectangle* frame;
+        TText* text;
+        TBarcode* barcode;
+        TRectangle* line;
+        TGraphics* picture;
+        TRectangle* inverse;
+    };
+    TEveryKind AddEveryKind() {
+        TEveryKind k{};
+        k.frame = Box(0, 0, LabelWidth, LabelHeight);
+        k.frame->Thickness_X = k.frame->Thickness_Y = 100;
+        k.text = new TText(label.get(), label->IncLastObjectId(), 500, 300);
+        k.text->Contents = "VORD 15";
+        k.text->UpdateContents();
+        Add(k.text);
+        k.barcode = new TBarcode(label.get(), label->IncLastObjectId(), 500, 1500);
+        k.barcode->Contents = "LABEL-15";
+        Add(k.barcode);
+        k.line = Box(500, 4500, 9000, 50, true);
+        QImage logo = Canvas(60, 60, Dpi);
+        logo.fill(Qt::black);
+        logo.save(QString::fromStdString(dir.file("logo.bmp")), "BMP");
+        k.picture = Add(new TGraphics(label.get(), label->IncLastObjectId(), 8000, 500, dir.file("logo.bmp")));
+        k.inverse = Box(k.picture->GetLeft() - 500, 700, 1000, 200, false, true);
+        label->RemoveObject(k.inverse, false);
+        k.inverse->ZOrder = 0;
+        label->AddObject(k.inverse, false);
+        label->RenumberZOrder();
+        return k;
+    }
+
     TempDir dir;
     std::unique_ptr<TLabel> label;
 };
 
 TEST_F(LabelDrawing, EveryKindLandsAtTheSamePlaceOnAnImageAndAPdfPage) {
-    TRectangle* frame = Box(0, 0, LabelWidth, LabelHeight);
-    frame->Thickness_X = frame->Thickness_Y = 100;
-    auto* text = new TText(label.get(), label->IncLastObjectId(), 500, 300);
-    text->Contents = "VORD 15";
-    text->UpdateContents();
-    Add(text);
-    auto* barcode = new TBarcode(label.get(), label->IncLastObjectId(), 500, 1500);
-    barcode->Contents = "LABEL-15";
-    Add(barcode);
-    TRectangle* line = Box(500, 4500, 9000, 50, true);
-    QImage logo = Canvas(60, 60, Dpi);
-    logo.fill(Qt::black);
-    logo.save(QString::fromStdString(dir.file("logo.bmp")), "BMP");
-    auto* picture = Add(new TGraphics(label.get(), label->IncLastObjectId(), 8000, 500, dir.file("logo.bmp")));
+    const TEveryKind k = AddEveryKind();
+    TText* text = k.text;
+    TBarcode* barcode = k.barcode;
+    TRectangle* line = k.line;
+    TGraphics* picture = k.picture;
     ASSERT_GT(picture->GetWidth(), 300);
-    // Half over the picture, half over the white label; drawn first, yet inverted last.
-    TRectangle* inverse = Box(picture->GetLeft() - 500, 700, 1000, 200, false, true);
-    label->RemoveObject(inverse, false);
-    inverse->ZOrder = 0;
-    label->AddObject(inverse, false);
-    label->RenumberZOrder();
     label->SelectObject(line, true);
 
     // Where the screen would show the line's top-left handle.
@@ -177,6 +196,28 @@ TEST_F(LabelDrawing, EveryKindLandsAtTheSamePlaceOnAnImageAndAPdfPage) {
         ASSERT_EQ(decoded.size(), 1u);
         EXPECT_EQ(decoded[0], "LABEL-15");
     }
+}
+
+TEST_F(LabelDrawing, AtALabelPositionEverythingMovesWithThePrintOffset) {
+    AddEveryKind();
+    label->UsePrinterScale(true);
+    const int width = Dots(LabelWidth), height = Dots(LabelHeight);
+    QImage sheet = Canvas(2 * width + 40, height + 30, Dpi);
+    {
+        TDC dc(sheet);
+        label->SetPrintOffset(TPoint(0, 0));
+        label->Paint(dc, TRect(0, 0, sheet.width(), sheet.height()));
+        label->SetPrintOffset(TPoint(width + 40, 30));
+        label->Paint(dc, TRect(0, 0, sheet.width(), sheet.height()));
+    }
+    label->UsePrinterScale(false);
+    printing_test::SaveForViewing(sheet, "two-positions.png");
+    const QImage first = sheet.copy(0, 0, width, height);
+    const QImage second = sheet.copy(width + 40, 30, width, height);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) differing += Dark(first.pixel(x, y)) != Dark(second.pixel(x, y));
+    EXPECT_EQ(differing, 0) << "the second label is the first one moved";
 }
 
 TEST_F(LabelDrawing, HandlesShowOnTheScreenOnly) {
