@@ -91,6 +91,19 @@ bool CanWriteFile(const std::string& path) {
     return true;
 }
 
+// A document's file operation. A failure it raises is shown by its text (and noted in
+// `raised`); the operation counts as failed.
+template <class F>
+bool Guarded(F operation, bool* raised = nullptr) {
+    try {
+        return operation();
+    } catch (const TXOwl& failure) {
+        if (raised) *raised = true;
+        ShowMessageById(GetMainWindow(), failure.TextId());
+        return false;
+    }
+}
+
 // The label open dialog's place: a file dialog on the templates' file types.
 bool RunOpenDialog(TVordOpenSaveData& data) {
     QFileDialog dialog(GetMainWindow());
@@ -168,8 +181,11 @@ TDocument* vordDocManager::CreateDoc(TDocTemplate& tpl, const std::string& path,
     const bool newDoc = (flags & TDocTemplate::dtNewDoc) != 0 || path.empty();
     if (newDoc) doc->UntitledIndex = ++UntitledCount;
     doc->SetDocPath(newDoc ? std::string() : path);
-    if (!doc->InitDoc() || (!newDoc && !doc->Open(doc->GetOpenMode(), path))) {
-        PostDocError(*doc, TextCannotOpen);
+    bool raised = false;
+    if (!Guarded([&] { return doc->InitDoc(); }, &raised) ||
+        (!newDoc && !Guarded([&] { return doc->Open(doc->GetOpenMode(), path); }, &raised))) {
+        // A failure shown by its own message needs no second one.
+        if (!raised) PostDocError(*doc, TextCannotOpen);
         return nullptr;
     }
     TDocument* made = doc.get();
@@ -299,7 +315,7 @@ bool vordDocManager::FlushDoc(TDocument& doc) {
             if (chosen != doc.GetTemplate()) doc.SetTemplate(chosen);
             doc.SetDocPath(path);
         }
-        if (doc.Commit(false)) {
+        if (Guarded([&] { return doc.Commit(false); })) {
             result = true;
             break;
         }
@@ -445,7 +461,7 @@ void vordDocManager::CmFileSave() {
         CmFileSaveAs();
         return;
     }
-    doc->Commit(true);
+    Guarded([&] { return doc->Commit(true); });
 }
 
 TDocument* vordDocManager::RemakeDocument(TDocument& doc, TDocTemplate& tpl, bool stock, const std::string& path) {
@@ -533,7 +549,7 @@ void vordDocManager::CmFileSaveAs() {
     }
     // The document writes its new file beside the final name and renames it over any
     // file there only when complete: a failed save loses neither.
-    if (doc->Commit(true)) MoveToTop(newPath);
+    if (Guarded([&] { return doc->Commit(true); })) MoveToTop(newPath);
 }
 
 void vordDocManager::CmFileClose() {
