@@ -22,8 +22,8 @@ void setValue(const std::string& keyPath, const char* name, const std::string& v
     RegCloseKey(key);
 }
 
-// A desktop entry's Exec field: the path quoted, with the characters the
-// specification reserves escaped.
+// A desktop entry's Exec field: the path quoted, with the characters that the
+// desktop-entry format reserves inside quotes escaped.
 std::string quoteExec(const std::string& path) {
     std::string quoted = "\"";
     for (char c : path) {

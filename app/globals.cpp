@@ -8,6 +8,10 @@
 #include "checkdigit/TAlgo.h"
 #include "documents/TBSModule.h"
 #include "documents/printer_table.h"
+#include "variables/TAppID.h"
+#include "variables/TDefPicture.h"
+#include "variables/TDefinitionFileReader.h"
+#include "variables/TEuroCurrency.h"
 #include "variables/TFormat.h"
 
 #include <cstring>
@@ -52,6 +56,7 @@ TBSModule* GetBSModule() { return bsModule.get(); }
 void ConstructGlobals() {
     TraceLog("Initializing ODBC");
     TraceLog("....ConstructGlobals BEGIN\r\n");
+    TDeskTop::SetDefinitionFiles(&DefinitionFileReader());
     DeskTop().Load();
 
     algo = std::make_unique<TAlgo>();
@@ -65,15 +70,20 @@ void ConstructGlobals() {
     bsModule->Init(currentLanguageId(), DeskTop().SystemDir.c_str(), algo.get(), NoVord);
     TraceLog(".....BSModule Initialized\r\n");
     loadEngineFormats();
+    LoadAppIDs();
+    TraceLog(".....InitAppIDList DONE\r\n");
 }
 
 void DestructGlobals() {
     if (!AutomationRun) DeskTop().Save(false);
+    Currencies().clear();
     if (bsModule) {
         bsModule->Unload();
         bsModule.reset();
     }
     ClearApplicationFormats();
+    DefaultPictures().clear();
+    FreeAppIDs();
     algo.reset();
     TraceLog("Closing ODBC");
     ReleaseProfileCache();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QWidget;
 class TSplashDialog;
 
 struct TBadPrinter {
@@ -28,6 +29,12 @@ struct TBadPrinter {
 // printer's name shows in it. The built-in "PDF" printer needs no driver test and is
 // always listed, so the table is never empty.
 int GetCXPrinterInfo(TSplashDialog* splash);
+
+// The printer's properties dialog for the printer that `settings` names, starting from
+// them; on OK the result is written back when it has the same size (dmSize plus
+// dmDriverExtra). False when the dialog was cancelled, the printer is not installed,
+// or nobody is at the screen to answer it.
+bool EditPrinterDevMode(QWidget* parent, DEVMODE* settings);
 
 // The program's bad-printer list.
 std::vector<TBadPrinter>& BadPrinterList();

@@ -42,20 +42,6 @@ void restorePreviousHandler(int signal) {
         if (kFatalSignals[i] == signal) sigaction(signal, &previousActions[i], nullptr);
 }
 
-// Only async-signal-safe calls: the report goes to the standard error, then the
-// signal is raised again under the handler that was there before.
-void onFatalSignal(int signal) {
-    if (!crashReported) {
-        crashReported = 1;
-        writeAll(kCrashTitle);
-        writeAll(": ");
-        writeAll(kCrashText);
-        writeAll("\n");
-    }
-    restorePreviousHandler(signal);
-    raise(signal);
-}
-
 std::string absoluteProgramPath(const char* argument) {
     const QString given = QString::fromLocal8Bit(argument ? argument : "");
     if (given.contains('/')) return QFileInfo(given).absoluteFilePath().toStdString();
@@ -79,9 +65,23 @@ int runApplication(const std::vector<std::string>& commandLine) {
 
 }  // namespace
 
+// Only async-signal-safe calls: the report goes to the standard error, then the
+// signal is raised again under the handler that was there before.
+void UnhandledExceptionFilter(int signal) {
+    if (!crashReported) {
+        crashReported = 1;
+        writeAll(kCrashTitle);
+        writeAll(": ");
+        writeAll(kCrashText);
+        writeAll("\n");
+    }
+    restorePreviousHandler(signal);
+    raise(signal);
+}
+
 void InstallCrashHandler() {
     struct sigaction action {};
-    action.sa_handler = onFatalSignal;
+    action.sa_handler = UnhandledExceptionFilter;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &action, &previousActions[i]);
 }

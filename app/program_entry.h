@@ -14,10 +14,11 @@
 // exception reached it (shown in a box titled "Exception").
 int OwlMain(int argc, char** argv);
 
-// The crash guard: the first fatal signal reports "Unexpected Program Error" on the
-// standard error and ends the process through the handler that was there before; a
-// later one goes to that handler directly.
+// The crash guard, installed for the fatal signals: the first one reports
+// "Unexpected Program Error" on the standard error and ends the process through the
+// handler that was there before; a later one goes to that handler directly.
 void InstallCrashHandler();
+void UnhandledExceptionFilter(int signal);
 
 // The texts the crash guard reports.
 inline constexpr char kCrashTitle[] = "Unexpected Program Error";

@@ -45,6 +45,8 @@ vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* vi
     for (QWidget* strip : {HorzRuler, VertRuler}) strip->setAutoFillBackground(true);
     if (QWidget* window = GetClientWindow()) {
         window->setParent(Body);
+        // The view takes the focus whenever the child is activated again.
+        Body->setFocusProxy(window);
         connect(window, &QObject::destroyed, this, [this] {
             View = nullptr;
             deleteLater();

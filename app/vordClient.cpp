@@ -13,6 +13,13 @@ QColor applicationWorkspace(const QPalette& palette) { return palette.color(QPal
 
 }  // namespace
 
+QWidget* FindChildAtPoint(QWidget* parent, QPoint screenPoint) {
+    if (!parent) return nullptr;
+    QWidget* hit = parent->childAt(parent->mapFromGlobal(screenPoint));
+    while (hit && hit->parentWidget() != parent) hit = hit->parentWidget();
+    return hit;
+}
+
 vordClient::vordClient(QWidget* parent) : QMdiArea(parent) {
     setBackground(applicationWorkspace(palette()));
     connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) { ChildActivated(window); });

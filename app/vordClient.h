@@ -11,6 +11,10 @@
 
 class vordChild;
 
+// The child window of `parent` (a direct child) under a point given in screen
+// coordinates; null when the point lies on no child.
+QWidget* FindChildAtPoint(QWidget* parent, QPoint screenPoint);
+
 class vordClient : public QMdiArea, public TCommandTarget {
 public:
     enum : int {

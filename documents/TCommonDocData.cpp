@@ -1,22 +1,25 @@
-#include "documents/TCommonDocData.h"
+#include "TCommonDocData.h"
 
 #include "label/TLabel.h"
 
+#include <memory>
+
 namespace {
 
-std::unique_ptr<TLabel>& Slot(bool stock) {
+std::unique_ptr<TLabel>& slot(bool stock) {
     static std::unique_ptr<TLabel> labelSlot, stockSlot;
     return stock ? stockSlot : labelSlot;
 }
 
 }  // namespace
 
-TCommonDocData::TCommonDocData(bool stock) : label_(std::move(Slot(stock))) {
-    if (!label_) label_ = std::make_unique<TLabel>(stock);
+TCommonDocData::TCommonDocData(bool stock) {
+    std::unique_ptr<TLabel>& waiting = slot(stock);
+    Label = waiting ? waiting.release() : new TLabel(stock);
 }
 
-TCommonDocData::~TCommonDocData() = default;
+TCommonDocData::~TCommonDocData() { delete Label; }
 
-void TCommonDocData::HandOver(std::unique_ptr<TLabel> label, bool stock) { Slot(stock) = std::move(label); }
+void TCommonDocData::HandOver(TLabel* label, bool stock) { slot(stock).reset(label); }
 
-bool TCommonDocData::IsWaiting(bool stock) { return Slot(stock) != nullptr; }
+TLabel* TCommonDocData::GetWaitingLabel(bool stock) { return slot(stock).get(); }

@@ -5,7 +5,8 @@
 
 #include "app/messages.h"
 #include "controls/TIO.h"
-#include "documents/vordDocument.h"
+#include "documents/vordDocManager.h"
+#include "documents/write_access.h"
 #include "label/TLabel.h"
 #include "platform/TXOwl.h"
 #include "platform/global_memory.h"
@@ -64,31 +65,32 @@ private:
 TStockDocument::TStockDocument() : data_(true) {}
 
 void TStockDocument::SetDocPath(const std::string& path) {
-    path_ = path;
+    TDocument::SetDocPath(path);
     if (TLabel* label = GetLabel()) label->SetDocumentPath(path);
 }
 
 bool TStockDocument::InitDoc() {
     TLabel* label = GetLabel();
-    if (path_.empty() && label && label->Printer.GetError() == PrinterErrorNoDefault) {
+    if (GetDocPath().empty() && label && label->Printer.GetError() == PrinterErrorNoDefault) {
         ShowMessageById(nullptr, MessageNoPrinter);
         return false;
     }
-    openMode_ = readOnlyRequest_ || (!path_.empty() && !IsFileWritable(path_)) ? ModeRead : ModeReadWrite;
+    const bool requested = GetDocManager() && GetDocManager()->IsReadOnlyRequested();
+    SetOpenMode(requested || (!GetDocPath().empty() && IsWriteProtected(GetDocPath())) ? ModeRead : ModeReadWrite);
     return true;
 }
 
-bool TStockDocument::Open(int /*mode*/, const char* path) {
-    if (path) SetDocPath(path);
+bool TStockDocument::Open(int /*mode*/, const std::string& path) {
+    if (!path.empty()) SetDocPath(path);
     TLabel* label = GetLabel();
     if (!label) return false;
-    std::ifstream in(platform::NativePath(path_), std::ios::binary);
-    if (!in) throw TXOwl(MessageStockFile, "cannot open " + path_);
+    std::ifstream in(platform::NativePath(GetDocPath()), std::ios::binary);
+    if (!in) throw TXOwl(MessageStockFile, "cannot open " + GetDocPath());
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw TXOwl(MessageStockFile, "cannot read " + path_);
+    if (in.bad()) throw TXOwl(MessageStockFile, "cannot read " + GetDocPath());
 
     BlockStream block(bytes.size());
-    if (!block.Handle()) throw TXOwl(MessageStockFile, "no memory for " + path_);
+    if (!block.Handle()) throw TXOwl(MessageStockFile, "no memory for " + GetDocPath());
     if (void* data = GlobalLock(block.Handle())) {
         std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
         GlobalUnlock(block.Handle());
@@ -102,7 +104,7 @@ bool TStockDocument::Open(int /*mode*/, const char* path) {
         ShowMessageById(nullptr, error.TextId());
         return false;
     }
-    dirty_ = read && label->PrinterReplaced;
+    SetDirty(read && label->PrinterReplaced);
     return read;
 }
 
@@ -119,7 +121,7 @@ bool TStockDocument::Commit(bool /*force*/) {
         ShowMessageById(nullptr, error.TextId());
     }
     if (!written) {
-        dirty_ = true;
+        SetDirty(true);
         return false;
     }
     std::string bytes(GlobalSize(block.Handle()), '\0');
@@ -127,15 +129,13 @@ bool TStockDocument::Commit(bool /*force*/) {
         std::copy_n(static_cast<const char*>(data), bytes.size(), bytes.data());
         GlobalUnlock(block.Handle());
     }
-    if (!platform::WriteFileAtomically(platform::NativePath(path_), bytes)) {
-        dirty_ = true;
-        throw TXOwl(MessageStockFile, "cannot write " + path_);
+    if (!platform::WriteFileAtomically(platform::NativePath(GetDocPath()), bytes)) {
+        SetDirty(true);
+        throw TXOwl(MessageStockFile, "cannot write " + GetDocPath());
     }
-    dirty_ = false;
+    NotifyCommitted();
+    SetDirty(false);
     return true;
 }
 
-bool TStockDocument::Revert(bool /*clear*/) {
-    dirty_ = false;
-    return true;
-}
+bool TStockDocument::Revert(bool clear) { return TDocument::Revert(clear); }

@@ -6,41 +6,34 @@
 #include <string>
 
 #include "documents/TCommonDocData.h"
+#include "documents/TDocument.h"
 
-class TStockDocument {
+class TStockDocument : public TDocument {
 public:
-    static constexpr unsigned ModeReadWrite = 0x1003;
-    static constexpr unsigned ModeRead = 0x1001;
+    static constexpr int ModeReadWrite = ofTransacted | ofReadWrite;
+    static constexpr int ModeRead = ofTransacted | ofRead;
     // The stock file cannot be read or written; a new stock without a printer.
     static constexpr int MessageStockFile = 1017;
     static constexpr int MessageNoPrinter = 1261;
 
     TStockDocument();
 
-    TCommonDocData& GetDocData() { return data_; }
+    TCommonDocData* GetDocData() override { return &data_; }
     TLabel* GetLabel() const { return data_.GetLabel(); }
-    void SetDocPath(const std::string& path);
-    const std::string& GetDocPath() const { return path_; }
-    void SetReadOnlyRequest(bool readOnly) { readOnlyRequest_ = readOnly; }
-    unsigned GetOpenMode() const { return openMode_; }
-    bool IsDirty() const { return dirty_; }
-    void SetDirty(bool dirty) { dirty_ = dirty; }
+    // The path and title; the label learns the path too.
+    void SetDocPath(const std::string& path) override;
 
     // False (message 1261 shown) for a new stock while the printer reports that no
     // default printer exists.
-    bool InitDoc();
+    bool InitDoc() override;
     // Reads the stock; TXOwl 1017 when the file cannot be read, false after a reader
     // failure (its message shown).
-    bool Open(int mode, const char* path);
+    bool Open(int mode, const std::string& path = {}) override;
     // Writes the stock; TXOwl 1017 when the file cannot be written, false after a
     // writer failure (its message shown).
-    bool Commit(bool force);
-    bool Revert(bool clear);
+    bool Commit(bool force) override;
+    bool Revert(bool clear) override;
 
 private:
     TCommonDocData data_;
-    std::string path_;
-    bool readOnlyRequest_ = false;
-    bool dirty_ = false;
-    unsigned openMode_ = ModeReadWrite;
 };

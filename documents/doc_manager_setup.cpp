@@ -1,7 +1,6 @@
 #include "doc_manager_setup.h"
 
 #include "TDocTemplate.h"
-#include "TModelDocument.h"
 #include "TStockDocument.h"
 #include "application_link.h"
 #include "vordDocManager.h"
@@ -13,8 +12,8 @@
 namespace {
 
 // The stock's own view (dimension markers) is not built yet: a stock shows in a label view.
-using TLabelTemplate = TDocTemplateT<TModelDocument<vordDocument>, vordView>;
-using TStockTemplate = TDocTemplateT<TModelDocument<TStockDocument>, vordView>;
+using TLabelTemplate = TDocTemplateT<vordDocument, vordView>;
+using TStockTemplate = TDocTemplateT<TStockDocument, vordView>;
 
 // What the application object answers the documents and views today.
 class TShellLink : public TApplicationLink {

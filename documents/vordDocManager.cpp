@@ -9,8 +9,7 @@
 #include "TVordRecentFiles.h"
 #include "application_link.h"
 #include "app/TCommandEnabler.h"
-#include "open_errors.h"
-#include "vordDocument.h"
+#include "write_access.h"
 #include "app/TDeskTop.h"
 #include "app/messages.h"
 #include "app/textcompare.h"
@@ -43,6 +42,8 @@ constexpr size_t kMessageLength = 256;
 constexpr int PromptingMode = 19;
 
 // Dialog flags the manager never passes on.
+bool openFailureShown = false;
+
 constexpr uint32_t OFN_HIDEREADONLY = 0x0004, OFN_ENABLEHOOK = 0x0020, OFN_ENABLETEMPLATE = 0x0040,
                    OFN_ENABLETEMPLATEHANDLE = 0x0080, OFN_ALLOWMULTISELECT = 0x0200;
 
@@ -73,16 +74,6 @@ bool FileExists(const std::string& path) {
     return ::stat(platform::NativePath(path).c_str(), &info) == 0;
 }
 
-// The read-only "attribute": no one may write the file.
-bool HasReadOnlyAttribute(const std::string& path) {
-    struct stat info {};
-    if (::stat(platform::NativePath(path).c_str(), &info) != 0) return false;
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-// The read-only attribute, or the write-access test finds the file read-only.
-bool IsWriteProtected(const std::string& path) { return HasReadOnlyAttribute(path) || !IsFileWritable(path); }
-
 // The save dialog's test of a chosen name: a new file is created and removed again, an
 // existing one opened for update.
 bool CanWriteFile(const std::string& path) {
@@ -98,6 +89,19 @@ bool CanWriteFile(const std::string& path) {
     if (!file) return false;
     std::fclose(file);
     return true;
+}
+
+// A document's file operation. A failure it raises is shown by its text (and noted in
+// `raised`); the operation counts as failed.
+template <class F>
+bool Guarded(F operation, bool* raised = nullptr) {
+    try {
+        return operation();
+    } catch (const TXOwl& failure) {
+        if (raised) *raised = true;
+        ShowMessageById(GetMainWindow(), failure.TextId());
+        return false;
+    }
 }
 
 // The label open dialog's place: a file dialog on the templates' file types.
@@ -124,6 +128,8 @@ vordDocManager::vordDocManager(int mode) : Mode(mode) {}
 vordDocManager::~vordDocManager() {
     while (!Documents.empty()) CloseDoc(*Documents.back());
 }
+
+void vordDocManager::SetOpenFailureShown() { openFailureShown = true; }
 
 TDocTemplate* vordDocManager::RegisterTemplate(std::unique_ptr<TDocTemplate> tpl) {
     Templates.push_back(std::move(tpl));
@@ -175,8 +181,11 @@ TDocument* vordDocManager::CreateDoc(TDocTemplate& tpl, const std::string& path,
     const bool newDoc = (flags & TDocTemplate::dtNewDoc) != 0 || path.empty();
     if (newDoc) doc->UntitledIndex = ++UntitledCount;
     doc->SetDocPath(newDoc ? std::string() : path);
-    if (!doc->InitDoc() || (!newDoc && !doc->Open(doc->GetOpenMode(), path))) {
-        PostDocError(*doc, TextCannotOpen);
+    bool raised = false;
+    if (!Guarded([&] { return doc->InitDoc(); }, &raised) ||
+        (!newDoc && !Guarded([&] { return doc->Open(doc->GetOpenMode(), path); }, &raised))) {
+        // A failure shown by its own message needs no second one.
+        if (!raised) PostDocError(*doc, TextCannotOpen);
         return nullptr;
     }
     TDocument* made = doc.get();
@@ -306,7 +315,7 @@ bool vordDocManager::FlushDoc(TDocument& doc) {
             if (chosen != doc.GetTemplate()) doc.SetTemplate(chosen);
             doc.SetDocPath(path);
         }
-        if (doc.Commit(false)) {
+        if (Guarded([&] { return doc.Commit(false); })) {
             result = true;
             break;
         }
@@ -316,8 +325,8 @@ bool vordDocManager::FlushDoc(TDocument& doc) {
 }
 
 int vordDocManager::PostDocError(TDocument& doc, int textId, unsigned choice) {
-    if (textId == TextCannotOpen && IsOpenErrorReported()) {
-        SetOpenErrorReported(false);
+    if (textId == TextCannotOpen && openFailureShown) {
+        openFailureShown = false;
         return 0;
     }
     std::string text;
@@ -452,25 +461,25 @@ void vordDocManager::CmFileSave() {
         CmFileSaveAs();
         return;
     }
-    doc->Commit(true);
+    Guarded([&] { return doc->Commit(true); });
 }
 
 TDocument* vordDocManager::RemakeDocument(TDocument& doc, TDocTemplate& tpl, bool stock, const std::string& path) {
     TCommonDocData* data = doc.GetDocData();
-    std::unique_ptr<TLabel> label = data ? data->DetachLabel() : nullptr;
+    TLabel* label = data ? data->GetLabel() : nullptr;
     if (!label) return nullptr;
-    const TLabel* handed = label.get();
+    data->DetachLabel();
     label->SetWindow(nullptr);
     doc.SetDirty(false);
     CloseDoc(doc);
-    TCommonDocData::HandOver(std::move(label), stock);
+    TCommonDocData::HandOver(label, stock);
     TDocument* made = CreateDoc(tpl, std::string(), TDocTemplate::dtNewDoc);
     if (!made) {
         // Left waiting, the label would be taken by the next new document of its kind.
         TCommonDocData::HandOver(nullptr, stock);
         return nullptr;
     }
-    if (!made->GetDocData() || made->GetDocData()->GetLabel() != handed) throw std::runtime_error("Can not downcast vordDoc");
+    if (!made->GetDocData() || made->GetDocData()->GetLabel() != label) throw std::runtime_error("Can not downcast vordDoc");
     made->SetDocPath(path);
     return made;
 }
@@ -540,7 +549,7 @@ void vordDocManager::CmFileSaveAs() {
     }
     // The document writes its new file beside the final name and renames it over any
     // file there only when complete: a failed save loses neither.
-    if (doc->Commit(true)) MoveToTop(newPath);
+    if (Guarded([&] { return doc->Commit(true); })) MoveToTop(newPath);
 }
 
 void vordDocManager::CmFileClose() {

@@ -115,6 +115,9 @@ public:
     // documents read it while they choose their open mode).
     bool IsReadOnlyRequested() const { return ReadOnlyRequest; }
 
+    // The label reader has reported a file it cannot read: the next 32504 is not shown.
+    static void SetOpenFailureShown();
+
     void SetRecentFiles(TVordRecentFiles* files) { RecentFiles = files; }
     void SetFileDialogRunner(TFileDialogRunner runner) { FileDialogRunner = std::move(runner); }
     void SetViewHandler(TViewHandler handler) { ViewHandler = std::move(handler); }

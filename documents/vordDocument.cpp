@@ -2,13 +2,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <vector>
 
 #include "app/messages.h"
 #include "controls/TIO.h"
+#include "documents/TDocTemplate.h"
+#include "documents/vordDocManager.h"
+#include "documents/write_access.h"
 #include "label/TLabel.h"
 #include "platform/TCompoundFile.h"
 #include "platform/TStorage.h"
@@ -90,49 +92,47 @@ std::string TemporaryBeside(const std::string& path) { return path + ".tmp" + st
 
 }  // namespace
 
-bool IsFileWritable(const std::string& path) {
-    const std::string native = platform::NativePath(path);
-    return ::access(native.c_str(), W_OK) == 0 || errno == ENOENT;
-}
-
 vordDocument::vordDocument(bool textForm) : data_(false), textForm_(textForm) {}
 
 vordDocument::~vordDocument() = default;
 
 void vordDocument::SetDocPath(const std::string& path) {
-    path_ = path;
+    TDocument::SetDocPath(path);
     if (TLabel* label = GetLabel()) label->SetDocumentPath(path);
 }
 
-unsigned vordDocument::DetectOpenMode() const {
-    return readOnlyRequest_ || (!path_.empty() && !IsFileWritable(path_)) ? ModeRead : ModeReadWrite;
+int vordDocument::DetectOpenMode() const {
+    const bool requested = GetDocManager() && GetDocManager()->IsReadOnlyRequested();
+    return requested || (!GetDocPath().empty() && IsWriteProtected(GetDocPath())) ? ModeRead : ModeReadWrite;
 }
 
 bool vordDocument::InitDoc() {
     TLabel* label = GetLabel();
-    if (path_.empty() && label && label->Printer.GetError() == PrinterErrorNoDefault) label->Printer.ClearError();
-    openMode_ = DetectOpenMode();
+    if (GetDocPath().empty() && label && label->Printer.GetError() == PrinterErrorNoDefault)
+        label->Printer.ClearError();
+    SetOpenMode(DetectOpenMode());
+    if (GetTemplate() && GetTemplate()->GetId() == vordDocManager::TextLabelTemplateId) textForm_ = true;
     if (textForm_) {
         file_.reset();
         return true;
     }
-    if (path_.empty()) {
+    if (GetDocPath().empty()) {
         file_ = platform::TCompoundFile::CreateInMemory();
         return true;
     }
-    const auto mode = openMode_ == ModeRead ? platform::StgMode::Read : platform::StgMode::ReadWrite;
-    return platform::TCompoundFile::Open(path_, mode, file_) == StgResult::Ok;
+    const auto mode = GetOpenMode() == ModeRead ? platform::StgMode::Read : platform::StgMode::ReadWrite;
+    return platform::TCompoundFile::Open(GetDocPath(), mode, file_) == StgResult::Ok;
 }
 
-bool vordDocument::Open(int /*mode*/, const char* path) {
-    dirty_ = false;
-    if (path) SetDocPath(path);
+bool vordDocument::Open(int /*mode*/, const std::string& path) {
+    SetDirty(false);
+    if (!path.empty()) SetDocPath(path);
     TLabel* label = GetLabel();
     if (!label) return false;
     const bool read = textForm_ ? OpenTextForm() : OpenCompound();
     if (!read) return false;
     if (!textForm_) label->SyncOleParts(parts_, 0);
-    if (label->PrinterReplaced) dirty_ = true;
+    if (label->PrinterReplaced) SetDirty(true);
     return true;
 }
 
@@ -202,8 +202,9 @@ bool vordDocument::Commit(bool /*force*/) {
     TLabel* label = GetLabel();
     if (!label) return false;
     const bool written = textForm_ ? CommitTextForm() : CommitCompound();
+    if (written) NotifyCommitted();
     // A failed save leaves the document modified, so that closing asks again.
-    dirty_ = !written;
+    SetDirty(!written);
     return written;
 }
 
@@ -215,7 +216,7 @@ bool vordDocument::CommitTextForm() {
         return false;
     }
     label.SetTextFormat(true);
-    const std::string target = platform::NativePath(path_);
+    const std::string target = platform::NativePath(GetDocPath());
     const std::string temporary = TemporaryBeside(target);
     std::error_code ec;
     fs::remove(temporary, ec);
@@ -226,7 +227,7 @@ bool vordDocument::CommitTextForm() {
     } catch (const TXOwl& error) {
         ShowMessageById(nullptr, error.TextId());
     }
-    label.SetDocumentPath(path_);
+    label.SetDocumentPath(GetDocPath());
     if (written) {
         fs::rename(temporary, target, ec);
         written = !ec;
@@ -239,12 +240,12 @@ bool vordDocument::CommitCompound() {
     TLabel& label = *GetLabel();
     label.SetTextFormat(false);
     // Under a new name the label goes into a new file; the old one stays as it was.
-    const bool saveAs = !file_ || (!path_.empty() && file_->Path() != platform::NativePath(path_));
+    const bool saveAs = !file_ || (!GetDocPath().empty() && file_->Path() != platform::NativePath(GetDocPath()));
     std::unique_ptr<platform::TCompoundFile> created;
     platform::TCompoundFile* file = file_.get();
     if (saveAs) {
-        if (platform::TCompoundFile::Create(path_, created) != StgResult::Ok)
-            throw TXOwl(MessageNoBody, "cannot create " + path_);
+        if (platform::TCompoundFile::Create(GetDocPath(), created) != StgResult::Ok)
+            throw TXOwl(MessageNoBody, "cannot create " + GetDocPath());
         file = created.get();
     } else if (file->Mode() != platform::StgMode::ReadWrite) {
         throw TXOwl(MessageNoBody, "the label file is open for reading only");
@@ -328,6 +329,6 @@ bool vordDocument::WritePartList(platform::TCompoundFile& file, bool copyParts) 
 
 bool vordDocument::Revert(bool /*clear*/) {
     if (!textForm_ && file_ && file_->Revert() != StgResult::Ok) return false;
-    dirty_ = false;
+    SetDirty(false);
     return true;
 }

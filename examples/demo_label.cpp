@@ -101,7 +101,7 @@ std::unique_ptr<TLabel> MakeDemoLabel() {
 }
 
 bool WriteExamples(const std::string& folder) {
-    TCommonDocData::HandOver(MakeDemoLabel(), false);
+    TCommonDocData::HandOver(MakeDemoLabel().release(), false);
     vordDocument document;
     if (!document.InitDoc()) return false;
     document.SetDocPath(platform::JoinPath(folder, "demo.lbl"));

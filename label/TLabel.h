@@ -142,6 +142,9 @@ public:
     // Gives every object its status against the label area and the printer (repainting
     // those that change), and lets the own-driver interface plan its counters again.
     void CheckObjects();
+    // The own-driver interface marks the counters the printer steps itself (TVar's
+    // printer stepping); false, with none marked, when the printer cannot hold them all.
+    bool PlanPrinterPrompts();
 
     // Embedded objects and the document's parts, bound by name.
     TOleObject* InsertOleObject(TOcPart* part);
@@ -212,8 +215,6 @@ public:
     bool WriteObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard);
     bool WriteDatabases(TOperators& list, TIO& io, bool clipboard);
     std::vector<TVordDatabase*>* GetDatabases() override { return &databases_; }
-    // Lets the own-driver interface mark the counters the printer steps itself.
-    bool PlanPrinterPrompts();
 
     // The label defaults file and the preview blocks (TLabel_defaults.cpp).
     void ReadIniDefaults();

@@ -1,10 +1,15 @@
-// Checking a label's objects against the label area and the printer.
+// Checking a label's objects against the label area and the printer, and the plan of
+// the counters that an own printer driver steps itself.
+#include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include "TLabel.h"
 #include "TLabelView.h"
 #include "TObject.h"
 #include "app/messages.h"
+#include "documents/print_plan.h"
+#include "variables/TVar.h"
 
 namespace {
 
@@ -50,4 +55,48 @@ void TLabel::CheckObjects() {
     }
     PlanPrinterPrompts();
     MissingVariableValues = false;
+}
+
+bool TLabel::PlanPrinterPrompts() {
+    TPrintPlan plan;
+    plan.LabelsAcross = Settings.WEBX;
+    plan.LabelsDown = Settings.WEBY;
+
+    std::unordered_map<const TVar*, int> index;
+    for (TVar* var : variables_) {
+        index.emplace(var, int(plan.Variables.size()));
+        if (var->VarQuantity && plan.QuantityVariable < 0) plan.QuantityVariable = int(plan.Variables.size());
+        TPlanVariable& planned = plan.Variables.emplace_back();
+        planned.InputType = var->InputType;
+        planned.IncrementType = var->IncrementType;
+        planned.StepKind = var->Step.StepKind;
+        planned.StepInt = var->Step.StepInt;
+        planned.RepeatCount = var->Count;
+        planned.FormatId = var->FormatID;
+        planned.Length = var->Length;
+        planned.FixedLength = var->FixedLength;
+        planned.Justification = var->Justification;
+        planned.Prefix = var->Prefix;
+        planned.Suffix = var->Suffix;
+    }
+    auto positionOf = [&index](const TVar* var) {
+        const auto found = index.find(var);
+        return found == index.end() ? -1 : found->second;
+    };
+    for (TObject* object : objects_) {
+        TPlanObject& planned = plan.Objects.emplace_back();
+        planned.Variable = positionOf(object->Var);
+        planned.PrinterElement = object->IsPrinterElement();
+    }
+    for (const TOperator* function : functions_) {
+        TPlanFunction& planned = plan.Functions.emplace_back();
+        planned.Used = function->IsUsed(false);
+        planned.BasedOnQuantity = function->BasedOnQuantity;
+        for (const TVar* input : function->Inputs) planned.Inputs.push_back(positionOf(input));
+        for (const TVar* output : function->Outputs) planned.Outputs.push_back(positionOf(output));
+    }
+
+    const bool planned = Visor.PlanPrinterPrompts(plan);
+    for (size_t i = 0; i < variables_.size(); ++i) variables_[i]->SetPrinterStepping(plan.Variables[i].PrinterCounter);
+    return planned;
 }

@@ -23,7 +23,7 @@
 #include "app/messages.h"
 #include "controls/TProfileIO.h"
 #include "documents/TBSModule.h"
-#include "documents/open_errors.h"
+#include "documents/vordDocManager.h"
 #include "documents/printer_table.h"
 #include "label_modes.h"
 #include "platform/DevModeBlock.h"
@@ -305,7 +305,7 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
         }
         if (selected) {
             ShowMessageById(GetParentWidget(), MessagePrinterNotInTable);
-            SetOpenErrorReported(true);
+            vordDocManager::SetOpenFailureShown();
             return false;
         }
     }
@@ -338,7 +338,7 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
             const int answer = platform::MessageBox(text, LoadResString(TextPrinterQuestionTitle),
                                                     platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
             if (answer != platform::IDYES) {
-                SetOpenErrorReported(true);
+                vordDocManager::SetOpenFailureShown();
                 return false;
             }
             try {
@@ -351,7 +351,7 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
             PrinterReplaced = true;
         }
         if (Printer.GetSetup().Error != 0) {
-            SetOpenErrorReported(true);
+            vordDocManager::SetOpenFailureShown();
             ShowMessageById(GetParentWidget(), MessagePrinterSetup);
             return false;
         }

@@ -13,7 +13,6 @@
 #include "app/TDeskTop.h"
 #include "app/TVordError.h"
 #include "documents/TBSModule.h"
-#include "documents/print_plan.h"
 #include "label_modes.h"
 #include "variables/TFormat.h"
 #include "variables/TOperator.h"
@@ -243,51 +242,4 @@ int TLabel::CheckForDownload(bool checkPictures) {
             return DownloadBarcode;
     }
     return 0;
-}
-
-// The plan the own-driver interface marks: variables, the objects that show them and
-// the functions, by list position.
-bool TLabel::PlanPrinterPrompts() {
-    TPrintPlan plan;
-    plan.LabelsAcross = Settings.WEBX;
-    plan.LabelsDown = Settings.WEBY;
-    std::vector<TVar*> vars(variables_.begin(), variables_.end());
-    const auto indexOf = [&](const TVar* var) {
-        const auto at = std::find(vars.begin(), vars.end(), var);
-        return at == vars.end() ? -1 : int(at - vars.begin());
-    };
-    for (TVar* var : vars) {
-        TPlanVariable entry;
-        entry.InputType = var->InputType;
-        entry.IncrementType = var->IncrementType;
-        entry.StepKind = var->Step.StepKind;
-        entry.StepInt = var->Step.StepInt;
-        entry.RepeatCount = var->Count;
-        entry.FormatId = var->FormatID;
-        entry.Length = var->Length;
-        entry.FixedLength = var->FixedLength;
-        entry.Justification = var->Justification;
-        entry.Prefix = var->Prefix;
-        entry.Suffix = var->Suffix;
-        entry.UseCount = var->UseCount;
-        if (var->VarQuantity) plan.QuantityVariable = int(plan.Variables.size());
-        plan.Variables.push_back(entry);
-    }
-    for (TObject* object : objects_) {
-        TPlanObject entry;
-        entry.Variable = indexOf(object->Var);
-        entry.PrinterElement = object->IsPrinterElement();
-        plan.Objects.push_back(entry);
-    }
-    for (TOperator* function : functions_) {
-        TPlanFunction entry;
-        entry.Used = function->IsUsed(false);
-        entry.BasedOnQuantity = function->BasedOnQuantity;
-        for (const TVar* input : function->Inputs) entry.Inputs.push_back(indexOf(input));
-        for (const TVar* output : function->Outputs) entry.Outputs.push_back(indexOf(output));
-        plan.Functions.push_back(entry);
-    }
-    const bool planned = Visor.PlanPrinterPrompts(plan);
-    for (size_t i = 0; i < vars.size(); ++i) vars[i]->SetPrinterStepping(plan.Variables[i].PrinterCounter);
-    return planned;
 }

@@ -46,7 +46,7 @@ void ReadAndWrite(Document& document, const std::string& path, const std::string
     document.SetDocPath(path);
     if (!document.InitDoc()) return;
     try {
-        if (!document.Open(0, nullptr)) return;
+        if (!document.Open(0)) return;
         document.SetDocPath(copy);
         document.Commit(true);
     } catch (const TXOwl&) {

@@ -174,3 +174,16 @@ TEST_F(PrinterCheck, EveryListedPrinterKeepsItsDefaultSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrinterProperties, NobodyAtTheScreenCancelsTheDialogAndKeepsTheSettings) {
+    std::optional<platform::DevModeBlock> settings = platform::DefaultDevMode("PDF");
+    ASSERT_TRUE(settings);
+    const platform::DevModeBlock before = *settings;
+    EXPECT_FALSE(EditPrinterDevMode(nullptr, settings->Get()));
+    EXPECT_EQ(*settings, before);
+    EXPECT_FALSE(EditPrinterDevMode(nullptr, nullptr));
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -128,7 +129,7 @@ TEST_F(ProgramRun, LogAsTheLastArgumentWritesTheStartUpTrace) {
          {"LOG FILE BEGIN\r\n", ".MultipleUse Registered\r\n", ".Arguments added\r\n", ".CommandLine pre-processed\r\n",
           "..InitInstance BEGIN\r\n", "...InitMainWindow BEGIN\r\n", "....StartupInfo set\r\n", "Initializing ODBC",
           "....ConstructGlobals BEGIN\r\n", ".....Algo set\r\n", ".....BSModule Created\r\n",
-          ".....BSModule Functions set\r\n", ".....BSModule Initialized\r\n", ".....BSModule Formats: ",
+          ".....BSModule Functions set\r\n", ".....BSModule Initialized\r\n", ".....BSModule Formats: ", ".....InitAppIDList DONE\r\n",
           "....LabelDir & StockDir Set\r\n", "....mdiClient Created\r\n", "....Frame Created\r\n",
           "....ResourceModule Got\r\n", "....HelpFileName Set\r\n", "....Goodies Initialized\r\n",
           "....NPrinter Initialized\r\n", "....Icons Set\r\n", "....Menu Set\r\n", "....SpeedBar Set\r\n",
@@ -256,6 +257,31 @@ TEST(CrashGuard, TheFirstFatalSignalIsReportedAndEndsTheProcess) {
             std::raise(SIGSEGV);
         },
         ::testing::KilledBySignal(SIGSEGV), "Unexpected Program Error: An unexpected error was reported");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SecondInstance, TwoDesignersRunSideBySide) {
+    testing_support::TempDir settings;
+    const QString program = QCoreApplication::applicationDirPath() + "/quorra3";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(settings.path()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(settings.file("data")));
+    environment.insert("QUORRA3_QUIT_AFTER_MS", "1500");
+    QProcess first, second;
+    for (QProcess* run : {&first, &second}) {
+        run->setProcessEnvironment(environment);
+        run->start(program, {});
+        ASSERT_TRUE(run->waitForStarted(10000));
+    }
+    for (QProcess* run : {&first, &second}) {
+        ASSERT_TRUE(run->waitForFinished(60000));
+        EXPECT_EQ(run->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run->exitCode(), 0);
+    }
 }
 
 }  // namespace

@@ -350,6 +350,17 @@ TEST_F(Shell, AChildFramesItsViewWithRulersAndTheUnitButton) {
     EXPECT_EQ(child->UnitButton->geometry(), QRect(0, 0, 21, 21));
 }
 
+TEST_F(Shell, TheChildUnderAPointIsADirectChild) {
+    FakeView* view = Open("/tmp/a.lbl");
+    vordChild* child = view->Child;
+    child->showNormal();
+    child->widget()->resize(300, 200);
+    QWidget* body = child->widget();
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(100, 100))), view);
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(100, 5))), child->HorzRuler);
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(5000, 5000))), nullptr);
+}
+
 TEST_F(Shell, TheNextUnitCommandSkipsDots) {
     FakeView* view = Open("/tmp/a.lbl");
     vordChild* child = view->Child;
@@ -394,6 +405,16 @@ TEST_F(Shell, SettingChangesReReadThePrintersUnlessTheInstallerRuns) {
     App->EvWinIniChange("clear cache");
     EXPECT_EQ(PrinterTableCount(), 0);
     EXPECT_EQ(view->Calls, std::vector<std::string>{"setting clear cache"});
+}
+
+TEST_F(Shell, TheLabelsNamedOnTheCommandLineOpenAndStocksOnlyWithoutLabels) {
+    Arguments = {ProgramPath, "/x/a.LBL", "-silent", "/x/shelf.stk", "/x/t.lbt"};
+    App->ProcessCommandLine();
+    EXPECT_EQ(Docs->Opened, (std::vector<std::string>{"/x/a.LBL", "/x/t.lbt"}));
+    Arguments = {ProgramPath, "/x/shelf.stk", "/x/job.job"};
+    App->ProcessCommandLine();
+    EXPECT_EQ(Docs->Opened.back(), "/x/shelf.stk");
+    EXPECT_EQ(Docs->Opened.size(), 3u);
 }
 
 TEST(HelpFileNames, AMissingLanguageHelpFallsBackToEnglish) {

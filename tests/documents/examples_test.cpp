@@ -51,11 +51,11 @@ TEST_F(ExamplesTest, TheCheckedInDemoIsWhatTheGeneratorMakes) {
 }
 
 TEST_F(ExamplesTest, TheDemoOpensAsASheetForThePdfPrinter) {
-    TCommonDocData::HandOver(MakeLabel(), false);
+    TCommonDocData::HandOver(MakeLabel().release(), false);
     vordDocument document;
     document.SetDocPath(CheckedInDemo());
     ASSERT_TRUE(document.InitDoc());
-    ASSERT_TRUE(document.Open(0, nullptr));
+    ASSERT_TRUE(document.Open(0));
     const TLabel& label = *document.GetLabel();
     EXPECT_EQ(const_cast<TLabel&>(label).Printer.GetSetup().GetDeviceName(), "PDF");
     EXPECT_EQ(label.Settings.WEBX * label.Settings.WEBY, 10);

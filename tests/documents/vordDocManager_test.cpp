@@ -14,10 +14,10 @@
 #include "documents/TVordOpenSaveData.h"
 #include "documents/TVordRecentFiles.h"
 #include "documents/application_link.h"
-#include "documents/open_errors.h"
 #include "label/TGraphics.h"
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
+#include "platform/TXOwl.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
@@ -38,8 +38,10 @@ using testing_support::WriteFile;
 
 namespace {
 
-// Whether the fake documents' next commit fails, and how many were made.
+// Whether the fake documents' next commit fails, whether their files raise the
+// framework's exception, and how many were made.
 bool failCommit = false;
+bool raiseOnFile = false;
 int documentsMade = 0;
 
 // A document of the label model as the manager sees it: its file is one line, "label"
@@ -58,10 +60,12 @@ public:
         return true;
     }
     bool Open(int, const std::string& path) override {
+        if (raiseOnFile) throw TXOwl(1017);
         const std::string content = ReadFile(platform::NativePath(path));
         return content == Content();
     }
     bool Commit(bool) override {
+        if (raiseOnFile) throw TXOwl(1017);
         if (failCommit) return false;
         if (!platform::WriteFileAtomically(GetDocPath(), Content())) return false;
         SetDirty(false);
@@ -135,6 +139,7 @@ class DocManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         failCommit = false;
+        raiseOnFile = false;
         labelTpl = manager.RegisterTemplate(std::make_unique<TDocTemplateT<FakeLabelDocument, FakeView>>(
             vordDocManager::LabelTemplateId, "VordLabel Label", "*.lbl", "lbl", dir.path(), 0x4C200002));
         stockTpl = manager.RegisterTemplate(std::make_unique<TDocTemplateT<FakeStockDocument, FakeView>>(
@@ -281,7 +286,7 @@ TEST_F(DocManagerTest, AFileThatCannotBeReadIsReportedOnceUnlessTheReaderDidSo) 
     ASSERT_EQ(messages.size(), 1u) << "32504";
     EXPECT_EQ(messages[0].title, "VordLabel QK - bad.lbl");
 
-    SetOpenErrorReported(true);
+    vordDocManager::SetOpenFailureShown();
     EXPECT_EQ(manager.OpenFile(path), nullptr);
     EXPECT_EQ(messages.size(), 1u) << "the reader has shown its own message";
     EXPECT_EQ(manager.OpenFile(path), nullptr);
@@ -362,7 +367,7 @@ TEST_F(DocManagerTest, SaveAsStockEmptiesTheLabelAndClosesTheLabelDocument) {
     EXPECT_EQ(stock->GetDocPath(), stockPath);
     EXPECT_EQ(ReadFile(stockPath), "stock");
     EXPECT_EQ(manager.GetDocuments(), (std::vector<TDocument*>{stock}));
-    EXPECT_FALSE(TCommonDocData::IsWaiting(true));
+    EXPECT_EQ(TCommonDocData::GetWaitingLabel(true), nullptr);
 
     choose(dir.file("b.stk"), 1);
     manager.CmFileSaveAs();
@@ -661,6 +666,35 @@ TEST_F(DocManagerTest, TheShellFindsOpensAndClosesThroughTheManager) {
     TCommandEnabler close(24339);
     manager.DispatchEnabler(close);
     EXPECT_FALSE(close.IsEnabled()) << "nothing to close";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocManagerTest, AFileThatRaisesAFailureIsReportedByItsOwnMessageOnly) {
+    const std::string path = file("a.lbl", "label");
+    raiseOnFile = true;
+    EXPECT_EQ(manager.OpenFile(path), nullptr);
+    ASSERT_EQ(messages.size(), 1u) << "1017 and no second message";
+    EXPECT_TRUE(manager.GetDocuments().empty());
+    EXPECT_FALSE(manager.IsReadOnlyRequested());
+
+    raiseOnFile = false;
+    TDocument* doc = manager.OpenFile(path);
+    ASSERT_NE(doc, nullptr);
+    doc->SetDirty(true);
+    raiseOnFile = true;
+    int asked = 0;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string&, unsigned style) {
+        ++asked;
+        if ((style & platform::MB_TYPEMASK) != platform::MB_YESNOCANCEL) return platform::IDOK;
+        return asked == 1 ? platform::IDYES : platform::IDCANCEL;
+    });
+    EXPECT_FALSE(manager.FlushDoc(*doc)) << "the failed save asks again, and is cancelled";
+    EXPECT_EQ(asked, 3) << "question, the failure's message, question";
+    EXPECT_TRUE(doc->IsDirty());
+    raiseOnFile = false;
 }
 
 }  // namespace

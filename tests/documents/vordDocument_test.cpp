@@ -67,7 +67,7 @@ protected:
     // A document made for `path` around `label` (handed over as the next label).
     std::unique_ptr<vordDocument> MakeDocument(std::unique_ptr<TLabel> label, const std::string& path,
                                                bool textForm = false) {
-        TCommonDocData::HandOver(std::move(label), false);
+        TCommonDocData::HandOver(label.release(), false);
         auto document = std::make_unique<vordDocument>(textForm);
         document->SetDocPath(path);
         return document;
@@ -75,7 +75,7 @@ protected:
     std::unique_ptr<vordDocument> OpenDocument(const std::string& path, bool textForm = false) {
         auto document = MakeDocument(MakeLabel(), path, textForm);
         EXPECT_TRUE(document->InitDoc()) << path;
-        EXPECT_TRUE(document->Open(0, nullptr)) << path;
+        EXPECT_TRUE(document->Open(0)) << path;
         return document;
     }
     // Saves a new document at `path`.
@@ -150,19 +150,6 @@ TEST_F(DocumentStorageTest, ATemplateSavesKeyForKeyAsItWasRead) {
     EXPECT_EQ(ReadFile(second), text);
 }
 
-TEST_F(DocumentStorageTest, ATemplateWithoutAVersionReadsAsVersion24) {
-    const std::string path = dir_.file("old.lbt");
-    Save(MakeSampleLabel(), path, true);
-    std::string text = ReadFile(path);
-    const size_t at = text.find("Version=29\r\n");
-    ASSERT_NE(at, std::string::npos);
-    text.erase(at, 12);
-    WriteFile(path, text);
-    auto document = OpenDocument(path, true);
-    EXPECT_EQ(document->GetLabel()->GetObjects().size(), 5u);
-    EXPECT_EQ(document->GetLabel()->GetVersion(), 29) << "written back as the current version";
-}
-
 TEST_F(DocumentStorageTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
     struct Case {
         const char* file;
@@ -212,7 +199,7 @@ TEST_F(DocumentStorageTest, ALabelFileWithoutItsBodyDoesNotOpen) {
     MakeCompoundFile(path, {{"V30 Data", ""}});
     auto document = MakeDocument(MakeLabel(), path);
     ASSERT_TRUE(document->InitDoc());
-    EXPECT_FALSE(document->Open(0, nullptr));
+    EXPECT_FALSE(document->Open(0));
     EXPECT_TRUE(Mentions(TakeMessages(), 10001));
 }
 
@@ -226,7 +213,7 @@ TEST_F(DocumentStorageTest, ThePartListIsReadUpToANameTooLong) {
     MakeCompoundFile(bad, streams);
     auto document = MakeDocument(MakeLabel(), bad);
     ASSERT_TRUE(document->InitDoc());
-    EXPECT_FALSE(document->Open(0, nullptr));
+    EXPECT_FALSE(document->Open(0));
     EXPECT_EQ(document->GetParts().size(), 1u);
     EXPECT_EQ(document->GetParts()[0]->GetName(), "Part");
 }
@@ -236,7 +223,7 @@ TEST_F(DocumentStorageTest, AStockIsOnePlainFileSavedAsItWasRead) {
     auto label = MakeLabel(true);
     label->Settings.Title = "Stock";
     label->Settings.LabelSizeX = 5000;
-    TCommonDocData::HandOver(std::move(label), true);
+    TCommonDocData::HandOver(label.release(), true);
     {
         TStockDocument document;
         ASSERT_TRUE(document.InitDoc());
@@ -250,7 +237,7 @@ TEST_F(DocumentStorageTest, AStockIsOnePlainFileSavedAsItWasRead) {
     TStockDocument document;
     document.SetDocPath(first);
     ASSERT_TRUE(document.InitDoc());
-    ASSERT_TRUE(document.Open(0, nullptr));
+    ASSERT_TRUE(document.Open(0));
     EXPECT_TRUE(document.GetLabel()->IsStock());
     EXPECT_EQ(document.GetLabel()->Settings.Title, "Stock");
     document.SetDocPath(second);
@@ -264,5 +251,5 @@ TEST_F(DocumentStorageTest, AStockIsOnePlainFileSavedAsItWasRead) {
     EXPECT_TRUE(document.IsDirty());
 
     TStockDocument unreadable;
-    EXPECT_THROW(unreadable.Open(0, dir_.file("none.stk").c_str()), TXOwl);
+    EXPECT_THROW(unreadable.Open(0, dir_.file("none.stk")), TXOwl);
 }

@@ -3,7 +3,7 @@
 // zoom, closing during a print, the print preview, and no saving unasked at exit.
 #include "documents/vordView.h"
 
-#include "../label/LabelFileSupport.h"
+#include "LabelFileSupport.h"
 #include "TestSupport.h"
 #include "app/TDeskTop.h"
 #include "app/TVordFrame.h"
@@ -11,7 +11,7 @@
 #include "app/vordApp.h"
 #include "app/vordChild.h"
 #include "app/vordClient.h"
-#include "documents/TModelDocument.h"
+#include "documents/TDocTemplate.h"
 #include "documents/TPreviewRun.h"
 #include "documents/TStockDocument.h"
 #include "documents/TVordOpenSaveData.h"
@@ -150,11 +150,11 @@ TEST_F(LabelViewTest, EachKindOfFileOpensItsDocumentAndAView) {
         ASSERT_NE(viewOf(doc), nullptr) << c.path;
         EXPECT_EQ(labelOf(doc)->IsStock(), c.stock) << c.path;
         if (c.stock) {
-            EXPECT_NE(dynamic_cast<TModelDocument<TStockDocument>*>(doc), nullptr);
+            EXPECT_NE(dynamic_cast<TStockDocument*>(doc), nullptr);
         } else {
-            auto* label = dynamic_cast<TModelDocument<vordDocument>*>(doc);
+            auto* label = dynamic_cast<vordDocument*>(doc);
             ASSERT_NE(label, nullptr) << c.path;
-            EXPECT_EQ(label->GetModel().IsTextForm(), c.textForm) << c.path;
+            EXPECT_EQ(label->IsTextForm(), c.textForm) << c.path;
             EXPECT_EQ(labelOf(doc)->Settings.LabelSizeX, 5000) << c.path;
             EXPECT_EQ(labelOf(doc)->GetObjects().size(), 1u) << c.path;
         }
