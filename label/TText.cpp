@@ -1021,10 +1021,10 @@ int TText::MakePrinterElement(TDC& printer, const TRect& deviceRect) {
         SendAsBitmap(printer, deviceRect);
         return 0;
     }
-    return MakePrinterElement(printer, 0);
+    return MakePrinterElement(printer, deviceRect, 0);
 }
 
-int TText::MakePrinterElement(TDC& printer, int element) {
+int TText::MakePrinterElement(TDC& printer, const TRect&, int element) {
     if (!Label) {
         return 0;
     }

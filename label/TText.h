@@ -31,7 +31,7 @@ public:
     TRect GetBoundingRect() override;
     // The rectangle of printer element `element`: a non-empty line of an internal
     // printer font, else the box.
-    virtual TRect GetBoundingRect(int element);
+    TRect GetBoundingRect(int element) override;
     bool HitTest(const TPoint& point) override;
     void Resize(TPoint& delta) override;
     void Rotate(const TRect& around) override;
@@ -50,7 +50,7 @@ public:
     uint32_t GetPrintKind() override;
     int MakePrinterElement(TDC& printer, const TRect& deviceRect) override;
     // Sends printer element `element` (see GetBoundingRect) to the own driver.
-    int MakePrinterElement(TDC& printer, int element);
+    int MakePrinterElement(TDC& printer, const TRect& band, int element) override;
     bool CopyToClipboard() override;
     bool IsPrinterElement() override;
     std::string GetDownloadName() override;
