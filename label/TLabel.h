@@ -35,6 +35,7 @@ class TOcPart;
 class TOcPartList;
 class TOleObject;
 class TProductionInfo;
+struct TPrintKindEntry;
 class TUndoData;
 
 class TLabel : public TLabelContext, public TSVisor::TOwner {
@@ -81,6 +82,7 @@ public:
     // The profile text form is in use: the text-form flag, unless a copy or paste runs.
     bool IsProfileFormat() const { return textForm_ && !copying_ && !pasting_; }
     void SetCopying(bool copying) { copying_ = copying; }
+    bool IsCopying() const { return copying_; }
     void SetPasting(bool pasting) { pasting_ = pasting; }
     void SetViewFitted(bool fitted) { ViewFitted = fitted; }
     TPoint GetPrintOffset() const { return printOffset_; }
@@ -188,6 +190,53 @@ public:
     // The size of the sheet as the view shows it, in label units.
     TSize GetSheetSize() const;
 
+    // Drawing. Paint draws the label on any device context: the paper and label
+    // shapes (screen scale only), the objects of the current page in their passes,
+    // the inverse areas over them, the objects being dragged and the handles (screen
+    // only); in page view and for stocks the sheet's construction lines instead of
+    // the objects. `clip` is in the device's units (window pixels on the screen,
+    // page dots at printer resolution). The layers take the clip in label units.
+    void Paint(TDC& dc, const TRect& clip);
+    void PaintLabelShape(TDC& dc, const TRect& clip);
+    void PaintObjects(TDC& dc, const TRect& clip);
+    void PaintEditedObject(TDC& dc, const TRect& clip);
+    void PaintInverseAreas(TDC& dc, const TRect& clip);
+    void PaintDraggedObjects(TDC& dc, const TRect& clip);
+    void PaintHandles(TDC& dc, const TRect& clip);
+    void PaintPageFrames(TDC& dc);
+
+    // Printer binding. ApplyPrinter binds the label to the printer of its setup data
+    // and lays everything out again (TXOwl 1011 without any printer, 1012 for a
+    // printer that cannot be selected, 15023 when its device context cannot be made;
+    // an exception from an object's AdjustToLabel reaches the caller with every object
+    // back in the label). SetPrinter moves the label to the installed printer of that
+    // name (false, nothing changed, when there is none); UpdateDefaultPrinter follows
+    // the system default printer when the label asks for it and refreshes the port.
+    void ApplyPrinter(bool fullRecalc, bool newOwnDriver);
+    bool SetPrinter(const std::string& name);
+    void UpdateDefaultPrinter();
+
+    // Dimension markers of the stock and page views (1 offset across, 2 offset down,
+    // 3 width, 4 height, 5 gap across, 6 gap down, 7 and 8 corner rounding). Points
+    // and deltas are screen dots from the label's origin.
+    int DimensionAt(const TPoint& screenPoint);
+    void GetDimension(int which);
+    void QueryPaperLimits();
+    void DrawDimensionMarker(TDC& dc, int which);
+    void SetDimension(int which, const TPoint& delta);
+    void ApplyPaperSize();
+    void SetPageView(bool on);
+    void UpdateDimensionsBar();
+    // The centres of a dimension's markers in label units: two for 1 to 6, 10 mm
+    // outside the paper on the line the dimension moves, one for 7 and 8.
+    std::vector<TPoint> DimensionMarkerPlaces(int which) const;
+
+    // Prints the label at sheet position `labelIndex` (row x labels across + column)
+    // through the own printer driver: one element record per printable element, the
+    // objects printed as pictures in one band bitmap when the driver asks for that.
+    // 0, or -1 when a driver call fails.
+    int PrintPage(TDC& printerDC, const TPrintKindEntry* kinds, int entryCount, int labelIndex);
+
     // Flags other parts of the label model read and set.
     bool PageView = false;
     bool ViewFitted = false;
@@ -197,6 +246,35 @@ public:
     bool PictureBand = false;        // own-driver printing draws the picture band only
     bool OwnDriverPage = false;      // the page is being printed through the own-driver interface
 
+    // Painting: PaintMode 0 everything, 1 only PaintCount label shapes in print order,
+    // 2 the objects without paper and shapes; FirstLabelOnly draws neither paper nor
+    // shadow and only the first shape (previews). DrawingForExport above leaves out
+    // handles, grid, margins, the read-only mark, name tags and page-view lines.
+    int32_t PaintMode = 0;
+    int32_t PaintCount = 0;
+    bool FirstLabelOnly = false;
+
+    // Printer binding: the next binding makes a new label as large as the printable
+    // page; the orientation was turned in the printer setup (both) or the label wizard
+    // (the second only); the paper fix-ups the label reader and UpdateDefaultPrinter
+    // ask the next binding for.
+    bool LayoutFromPage = true;
+    bool OrientationChanged = false;
+    bool TurnObjectsPending = false;
+    bool CustomPaperUnavailable = false;
+    bool SheetBecameCustom = false;
+    bool CustomPaperKept = false;
+
+    // Dimension drags: the dragged dimension's value at the start, the driver's paper
+    // limits and the sheet at the start (label units), and the gap markers taking
+    // precedence where they meet the size markers.
+    int32_t DragStartValue = 0;
+    bool DimensionDragActive = false;
+    bool PreferGapMarkers = false;
+    TPoint MinPaperExtent;
+    TPoint MaxPaperExtent;
+    TPoint SavedPhysicalPageSize;
+
     int32_t Version = CurrentVersion;
     int32_t CurrentUnit = 0;
     TLabelSettings Settings;
@@ -205,6 +283,14 @@ public:
     TSVisor Visor;
 
 private:
+    // Steps of ApplyPrinter: the page extents from a new printer context (returned),
+    // the labels' layout on the sheet, the objects taken out for their re-layout, and
+    // the re-layout that puts them back.
+    std::unique_ptr<TPrintDC> BindPageExtents();
+    void LayOutLabels(bool fullRecalc);
+    std::vector<TObject*> TakeObjectsForLayout();
+    void LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool newOwnDriver);
+
     void removeContents();
     void setZoomValue(int zoom);
     void UndoStep(TUndoData& step);
