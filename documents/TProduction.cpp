@@ -718,10 +718,10 @@ int TProduction::PrepareLabel(int position) {
         if (printerCounts && var->IsLabelCounterZero() && var->IsPrinterStepping() &&
             var->Step.StepKind == TVarStep::NumberOrText) {
             object->PrintFlag = true;
-            object->PrintWords[WordCounterRepeat] = var->GetRepeatCount(factor);
-            object->PrintWords[WordCounterStep] = var->IncrementType == 1 ? var->Step.StepInt : -var->Step.StepInt;
+            object->PrintWords[TObject::PrintWordRepeat] = var->GetRepeatCount(factor);
+            object->PrintWords[TObject::PrintWordStep] =
+                var->IncrementType == 1 ? var->Step.StepInt : -var->Step.StepInt;
         }
-        if (var->InputType == TVar::PrinterClock) object->PrintWords[WordPrinterClock] = 1;
         if (!object->CheckForPrint(var, true)) {
             ErrorStack().SetSubject(var);
             return ErrorValueRefused;

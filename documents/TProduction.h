@@ -50,11 +50,6 @@ public:
     // Message ids.
     static constexpr int ErrorObjectCannotPrint = 1051, ErrorValueRefused = 1053, ErrorNoMoreValues = 1142,
                          ErrorCancelled = 102, ErrorPromptingImpossible = 2;
-    // What PrepareLabel leaves in an object's print words for own-driver page printing:
-    // PrintFlag marks a counter the printer steps itself.
-    static constexpr int WordCounterRepeat = 0;  // labels each counter value lasts
-    static constexpr int WordCounterStep = 1;    // +StepInt counting up, -StepInt counting down
-    static constexpr int WordPrinterClock = 2;   // 1: the object shows a printer-clock variable
 
     // Registers the run as the label's current run. `countRecord` is the owner's
     // record for the own driver (sub-code 6098); the run writes the sheet's counts there.

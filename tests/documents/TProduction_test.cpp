@@ -415,8 +415,8 @@ TEST_F(PrintRun, PrinterSteppedCounterMakesOneSheetForAll) {
     EXPECT_EQ(sheets[0].Record.Labels, 10);
     EXPECT_EQ(sheets[0].Values, std::vector<std::string>{"5"});
     EXPECT_TRUE(object->PrintFlag);
-    EXPECT_EQ(object->PrintWords[TProduction::WordCounterRepeat], 2);
-    EXPECT_EQ(object->PrintWords[TProduction::WordCounterStep], 3);
+    EXPECT_EQ(object->PrintWords[TObject::PrintWordRepeat], 2);
+    EXPECT_EQ(object->PrintWords[TObject::PrintWordStep], 3);
     // Five steps of three: the run's own counter ends where the printer's does.
     EXPECT_EQ(counter->Value, "20");
 }
