@@ -6,6 +6,7 @@
 // much the resident memory grew over the run.
 //
 //   print_run_bench --benchmark_filter=ToPdf
+#include "app/TDeskTop.h"
 #include "app/TPrintRequest.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/APXPrintOut.h"
@@ -203,7 +204,8 @@ int main(int argc, char** argv) {
         return platform::DefaultAnswer(style);
     });
     InitPrinterTable();
-    const std::string system = platform::JoinPath(platform::ProgramFolder(), "system");
+    // The "System directory" as the program's start-up finds it.
+    const std::string system = TDeskTop::DefaultSystemFolder(platform::ProgramFolder());
     TAlgo algo;
     algo.Setup(system.c_str(), nullptr);
     TBSModule module;

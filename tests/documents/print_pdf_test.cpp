@@ -2,7 +2,9 @@
 // rendered with pdftoppm and every barcode is read back with ZXingReader.
 #include "PrintTestSupport.h"
 
+#include "app/TDeskTop.h"
 #include "app/TPrintRequest.h"
+#include "barcode/TBarServer.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TBSModule.h"
@@ -71,7 +73,8 @@ class PrintToPdf : public PrintTest {
 protected:
     void SetUp() override {
         PrintTest::SetUp();
-        const std::string system = platform::JoinPath(platform::ProgramFolder(), "system");
+        // The "System directory" as the program's start-up finds it.
+        const std::string system = TDeskTop::DefaultSystemFolder(platform::ProgramFolder());
         algo_.Setup(system.c_str(), nullptr);
         module_.BindEntryPoints();
         ASSERT_EQ(module_.Init(1, system.c_str(), &algo_, false), 0);
@@ -184,5 +187,46 @@ TEST_F(PrintToPdf, EveryCounterValueOnceAtItsLabelsPlace) {
     EXPECT_EQ(seen.size(), 30u);
     for (const auto& [text, count] : seen) EXPECT_EQ(count, 1) << text;
 }
+
+enum class FailAt { Start, Label };
+
+class FailedPrint : public PrintToPdf, public ::testing::WithParamInterface<FailAt> {};
+
+// A job that fails at the start of its run or at a label still ends the run: the
+// engine's printer cache is closed as often as it was opened (an outer cache stays
+// open), the objects' values and edit states and the variables' lengths come back,
+// and the label has no current run; the failure is shown once.
+TEST_P(FailedPrint, EndsTheRunOnEveryPath) {
+    auto label = MakeLabel(2, 2, kDpi);
+    TPromptVar* counter = AddCounter(*label, 1, "SERIAL");
+    counter->Length = 7;
+    ValueObject* object = AddObject(*label, counter);
+    object->SelectState = 1;
+    if (GetParam() == FailAt::Start)
+        object->RefusePrint = true;
+    else
+        object->RefuseValue = true;
+    TPrintRequest request;
+    request.Quantity = 6;
+    label->Printer.SetOutputName(dir_.file("failed.pdf").c_str());
+
+    module_.StartPrinterCache(&label->Printer);
+    {
+        APXPrintOut printout(label->Printer, "Failed", nullptr, *label, TProduction::ModeCommand, request);
+        EXPECT_FALSE(label->Printer.Print(nullptr, printout, false, false));
+        EXPECT_EQ(label->GetProduction(), nullptr) << "cleared when the job ended, before the print-out goes";
+    }
+    EXPECT_NE(GetVordBarServer()->GetPrinterDriver(), nullptr) << "the outer cache is still open";
+    module_.EndPrinterCache(&label->Printer);
+    EXPECT_EQ(GetVordBarServer()->GetPrinterDriver(), nullptr);
+
+    EXPECT_EQ(object->Restored, object->Saved);
+    EXPECT_EQ(object->SelectState, 1);
+    EXPECT_EQ(counter->Length, 7);
+    EXPECT_EQ(counter->DefaultValue, "1");
+    EXPECT_EQ(Messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FailedPrint, ::testing::Values(FailAt::Start, FailAt::Label));
 
 }  // namespace
