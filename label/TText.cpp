@@ -312,7 +312,9 @@ void TText::UpdateForPrinter(TMeasureDC& dc) {
 
     bool made = false;
     TFCInfo& entry = FindFontEntry(dc.GetDeviceName(), printer, made);
-    const int angle = FontKind != 3 ? Rotation * 90 : Rotation;
+    // Degrees or quarter turns as the rotation mode says; a paragraph turns in quarters
+    // whatever its font.
+    const int angle = RotateFlag == 255 ? Rotation : Rotation * 90;
     TMeasureParams params;
     params.Text = DisplayText;
     params.Angle = angle;
@@ -832,7 +834,7 @@ void TText::SetDeviceFont(const TDeviceScale& scale, bool screen) {
         }
         return;
     }
-    LogFont.lfEscapement = LogFont.lfOrientation = Rotation * (FontKind == 3 ? 10 : 900);
+    LogFont.lfEscapement = LogFont.lfOrientation = RotateFlag == 255 ? Rotation * 10 : Rotation * 900;
     LogFont.lfHeight = -scale.LabelToDevice(kPoints.DeviceToLabel(PtSizeY, false), false);
     LogFont.lfWidth = PtSizeX != 0 ? scale.LabelToDevice(kPoints.DeviceToLabel(PtSizeX, true), true) : 0;
 }

@@ -44,7 +44,7 @@ std::vector<int> DeviceAdvances(const TTextDrawing& d, const std::vector<int32_t
     return dx;
 }
 
-void DrawLines(const TTextDrawing& d, const TTarget& target, bool mirroredPage) {
+void DrawLines(const TTextDrawing& d, const TTarget& target, bool mirrored) {
     TDC& dc = target.Dc;
     const std::vector<TTextLine>& lines = *d.Lines;
     const int32_t count = int32_t(lines.size());
@@ -52,7 +52,7 @@ void DrawLines(const TTextDrawing& d, const TTarget& target, bool mirroredPage) 
     dc.SetTextColor(d.Color);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_BOTTOM | (d.RightToLeft ? TA_RTLREADING : 0));
-    dc.SetTextMirrored(mirroredPage);
+    dc.SetTextMirrored(mirrored);
     // On a page, inverse text that the screen takes through a bitmap is a black box
     // with the glyphs in white on it.
     const bool inverseBox = d.Inverse && d.ViaBitmap && !target.InBitmap;
@@ -73,7 +73,7 @@ void DrawLines(const TTextDrawing& d, const TTarget& target, bool mirroredPage) 
         }
         const TPoint shift = OffsetAlongText(escapement, line.Offset);
         reference = ToTarget(d, target, reference.OffsetBy(shift.x, shift.y));
-        if (mirroredPage) {
+        if (mirrored) {
             reference.x = target.Clip.left + target.Clip.right - reference.x;
         }
         const std::string_view text = d.Text.substr(size_t(line.Start), size_t(line.Length));
@@ -172,13 +172,17 @@ void DrawTextBlock(TDC& dc, const TTextDrawing& d) {
     }
 
     const bool page = dc.GetTarget() != TDC::TTarget::Image;
-    if (!d.ViaBitmap || page) {
-        DrawLines(d, TTarget{dc, false, box}, d.Mirror && page);
+    QImage bitmap;
+    if (d.ViaBitmap && !page) {
+        bitmap = QImage(std::max(1, box.Width()), std::max(1, box.Height()), QImage::Format_RGB32);
+    }
+    // Pages, and boxes too large for a bitmap, take the vector form.
+    if (bitmap.isNull()) {
+        DrawLines(d, TTarget{dc, false, box}, d.Mirror);
         dc.RestoreDC(saved);
         return;
     }
 
-    QImage bitmap(std::max(1, box.Width()), std::max(1, box.Height()), QImage::Format_RGB32);
     bitmap.setDotsPerMeterX(int(dc.GetDeviceCaps(LOGPIXELSX) / kMetresPerInch + 0.5));
     bitmap.setDotsPerMeterY(int(dc.GetDeviceCaps(LOGPIXELSY) / kMetresPerInch + 0.5));
     bitmap.fill(Qt::white);

@@ -106,12 +106,15 @@ protected:
         return text;
     }
 
-    TParagraph* AddParagraph(const char* contents, const TRect& box, int style) {
+    TParagraph* AddParagraph(const char* contents, const TRect& box, int style, int quarterTurns = 0,
+                             int spacingY = 0) {
         auto* paragraph = new TParagraph(label.get(), label->IncLastObjectId(), box.left, box.top);
         paragraph->Contents = contents;
         paragraph->UpdateContents();
         paragraph->Rect = box;
         paragraph->Style = style;
+        paragraph->Rotation = quarterTurns;
+        paragraph->SpacingY = spacingY;
         paragraph->UpdateForPrinter();
         label->AddObject(paragraph, false);
         return paragraph;
@@ -151,8 +154,8 @@ protected:
         SaveForViewing(screen, (std::string(name) + "-96.png").c_str());
         SaveForViewing(fine, (std::string(name) + "-300.png").c_str());
         SaveForViewing(page, (std::string(name) + "-pdf.png").c_str());
-        // One dot of the coarsest device, the screen.
-        const double tolerance = 2540.0 / 96;
+        // One dot of the coarsest device, the screen (and a label unit for rounding).
+        const double tolerance = 2540.0 / 96 + 1;
         for (TObject* object : objects) {
             const QRectF onPage = InkInLabelUnits(page, object->Rect, 300);
             ASSERT_FALSE(onPage.isEmpty()) << object->Name;
@@ -187,14 +190,19 @@ TEST_F(TextOnDevices, TurnedTextsAndParagraphsLandAtTheSamePlaces) {
     objects.push_back(AddParagraph("A justified paragraph breaks its words at the box and spreads every wrapped "
                                    "line to the full width of the box.\r\nLast line.",
                                    TRect(1500, 3300, 6500, 5700), 0));
+    objects.push_back(AddParagraph("A turned paragraph, centred.", TRect(8400, 3000, 9900, 5900), 2, 1, 60));
     for (TObject* object : objects) {
         EXPECT_EQ(object->Status, 0) << object->Name;
     }
     const auto* turned = static_cast<TText*>(objects[1]);
     EXPECT_EQ(turned->RotateFlag, 255) << "an ordinary font turns freely";
     EXPECT_EQ(turned->LogFont.lfEscapement, 300);
-    const auto* paragraph = static_cast<TParagraph*>(objects.back());
+    const auto* paragraph = static_cast<TParagraph*>(objects[objects.size() - 2]);
     EXPECT_GE(paragraph->GetLineCount(), 4);
+    const auto* turnedParagraph = static_cast<TParagraph*>(objects.back());
+    EXPECT_EQ(turnedParagraph->Rect, TRect(8400, 3000, 9900, 5900)) << "the box stays";
+    EXPECT_EQ(turnedParagraph->LogFont.lfEscapement, 900);
+    EXPECT_GE(turnedParagraph->GetLineCount(), 3);
     ExpectSamePositions(objects, "texts");
 }
 
