@@ -76,7 +76,7 @@ void APXPrintOut::BeginPrinting() {
     const int perSheet = Production.GetLabelsPerPage();
     Request.Printed = 0;
     if (Request.StartPosition >= perSheet || Request.StartPosition < 0) Request.StartPosition = 0;
-    if (Request.Mode == TPrintRequest::ModeUnlimited && Production.IsLabelPromptFree()) {
+    if (Request.Mode == TPrintRequest::ModeUnlimited && Label.IsPromptFree()) {
         Request.Mode = TPrintRequest::ModeCount;
         const int64_t maxCopies = std::max<int64_t>(Label.GetVisor().GetCopiesInfo().MaxCopies, 1);
         Request.Quantity = ClampToInt(maxCopies * perSheet);

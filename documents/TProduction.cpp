@@ -131,34 +131,6 @@ private:
     std::unordered_map<const TVar*, int> index_;
 };
 
-// No used prompted variable asks per label group and no used database lookup steps
-// through records label by label.
-bool IsPromptFree(TLabel& label) {
-    for (TVar* var : label.GetVariables()) {
-        const TPromptVar* prompted = AsPrompted(var);
-        if (prompted && var->IsUsed(false) && prompted->DefaultType != TPromptVar::FixedDefault &&
-            (prompted->PromptType == 1 || prompted->PromptType == 2))
-            return false;
-    }
-    for (TOperator* function : label.GetFunctions())
-        if (IsLookup(*function) && function->IsUsed(false) && (function->Lifetime == 1 || function->Lifetime == 2))
-            return false;
-    return true;
-}
-
-// Every used prompted variable that is asked for is shown by a text object.
-bool AllPromptVarsOnLabel(TLabel& label) {
-    for (TVar* var : label.GetVariables()) {
-        const TPromptVar* prompted = AsPrompted(var);
-        if (!prompted || !var->IsUsed(false) || prompted->DefaultType == TPromptVar::FixedDefault) continue;
-        const auto shown = std::any_of(label.GetObjects().begin(), label.GetObjects().end(), [&](const TObject* o) {
-            return o->Kind == TObject::KindText && o->Var == var;
-        });
-        if (!shown) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 TProduction::TProduction(QWidget* parent, TVordPrinter& printer, TLabel& label, int mode, TPrintRequest& request,
@@ -185,8 +157,6 @@ TProduction::~TProduction() {
     }
     if (Label.GetProduction() == this) Label.SetProduction(nullptr);
 }
-
-bool TProduction::IsLabelPromptFree() const { return IsPromptFree(Label); }
 
 int TProduction::GetQuantityMode() const { return Request.Mode; }
 
@@ -508,7 +478,7 @@ int TProduction::AskPrompts(int groupSize) {
             prompted->DefaultType != TPromptVar::FixedDefault)
             ++toEnter;
     }
-    if (toEnter == 0 || !DeskTop().EasyProduction || !AllPromptVarsOnLabel(Label) ||
+    if (toEnter == 0 || !DeskTop().EasyProduction || !Label.AllPromptVarsOnLabel() ||
         (RunMode != ModePrintDialog && RunMode != ModePreview))
         return 0;
 
@@ -577,7 +547,7 @@ void TProduction::SetQuantityValues(bool first) {
                                                      [](const TOperator* f) { return f->BasedOnQuantity; });
             if (!promptFollows && !functionFollows) {
                 quantity.Lifetime = q;
-                if (fixed && IsPromptFree(Label)) prompted->DefaultType = TPromptVar::OfferedDefault;
+                if (fixed && Label.IsPromptFree()) prompted->DefaultType = TPromptVar::OfferedDefault;
             }
         }
     }

@@ -101,9 +101,6 @@ public:
     bool AreDefaultsChanged() const { return DefaultsChanged; }
     // The label's quantity variable, found at the first page; null when there is none.
     TVar* GetQuantityVariable() const { return QuantityVariable; }
-    // The label asks nothing per label group: no used prompted variable asks again
-    // and no used database lookup steps through records.
-    bool IsLabelPromptFree() const;
 
 private:
     // Steps of BeginRun.

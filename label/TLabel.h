@@ -37,6 +37,8 @@ class TOleObject;
 class TProductionInfo;
 struct TPrintKindEntry;
 class TUndoData;
+class TDib;
+class TVordDatabase;
 
 class TLabel : public TLabelContext, public TSVisor::TOwner {
 public:
@@ -137,6 +139,12 @@ public:
     // With `intersect`: the rectangles meet; without: `a` contains `b`.
     static bool TestRect(const TRect& a, const TRect& b, bool intersect);
     bool CanSaveAsText() const;
+    // Gives every object its status against the label area and the printer (repainting
+    // those that change), and lets the own-driver interface plan its counters again.
+    void CheckObjects();
+    // The own-driver interface marks the counters the printer steps itself (TVar's
+    // printer stepping); false, with none marked, when the printer cannot hold them all.
+    bool PlanPrinterPrompts();
 
     // Embedded objects and the document's parts, bound by name.
     TOleObject* InsertOleObject(TOcPart* part);
@@ -189,6 +197,49 @@ public:
     void SetCurrentUnit(int unit) { CurrentUnit = unit; }
     // The size of the sheet as the view shows it, in label units.
     TSize GetSheetSize() const;
+
+    // The label file body (TLabel_file.cpp). Read and Write go through the body stream
+    // (binary form: the document attaches its streams) or, in the text form, a profile
+    // stream on the document's file. Read answers false after a failure it has shown
+    // (or flagged as reported); a damaged or shortened record throws the stream's TXOwl,
+    // which the document shows. Write throws the stream's TXOwl on a write failure.
+    bool Read();
+    bool Write();
+    // One list block at the stream's position; `clipboard` as for the clipboard's data.
+    bool ReadVariables(TVars& list, TIO& io, bool clipboard);
+    bool ReadFunctions(TOperators& list, TIO& io, bool clipboard);
+    bool ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard);
+    bool ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clipboard);
+    bool WriteVariables(TVars& list, TIO& io, bool clipboard);
+    bool WriteFunctions(TOperators& list, TIO& io, bool clipboard);
+    bool WriteObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard);
+    bool WriteDatabases(TOperators& list, TIO& io, bool clipboard);
+    std::vector<TVordDatabase*>* GetDatabases() override { return &databases_; }
+
+    // The label defaults file and the preview blocks (TLabel_defaults.cpp).
+    void ReadIniDefaults();
+    // A 16-colour picture of the label (of the page for a stock) fitted into
+    // width x height pixels; with `withValues` the objects show sample data. Null when
+    // it cannot be made.
+    std::unique_ptr<TDib> MakePreview(int width, int height, bool withValues);
+    bool WritePreview(TIO& io);
+    bool ReadPreview(TIO& io);
+
+    // Data preview and variable values (TLabel_values.cpp).
+    void EnterDataPreview();
+    void LeaveDataPreview();
+    void UpdateVariableValues(TOperator* changed, bool evaluate, bool check);
+    // 0, the variable's error (the variable is the error's subject), or 1140 when no
+    // variable has the name (compared in upper case without blanks at either end).
+    int SetVariableValue(const char* name, const char* value, int first, int second);
+    bool AllPromptVarsOnLabel();
+    bool IsPromptFree();
+    void UpdateFormats(const std::vector<TFormat*>& formats);
+    void ClearPictureFileNames();
+    int CheckForDownload(bool checkPictures);
+
+    // The reader replaced the stored printer: the document is to be marked modified.
+    bool PrinterReplaced = false;
 
     // Drawing. Paint draws the label on any device context: the paper and label
     // shapes (screen scale only), the objects of the current page in their passes,
@@ -292,6 +343,15 @@ private:
     void LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool newOwnDriver);
 
     void removeContents();
+    // Steps of the file reader.
+    void clearDatabases();
+    bool readPrinterBinding(TIO& io, bool textForm);
+    void readDevMode(TIO& io, bool changed, bool storedWanted);
+    void countVariableUse();
+    void linkPromptsToObjects();
+    void dropUnusedFunctionOutputs();
+    TObject* readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard);
+    void readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard);
     void setZoomValue(int zoom);
     void UndoStep(TUndoData& step);
     void DropUndone();
@@ -333,4 +393,5 @@ private:
     std::unique_ptr<TInPlaceEditor> editor_;
     bool evaluating_ = false;
     int32_t previewState_ = -1;
+    std::vector<TVordDatabase*> databases_;
 };
