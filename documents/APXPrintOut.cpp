@@ -2,6 +2,7 @@
 
 #include "TVordPrinter.h"
 
+#include "app/TDeskTop.h"
 #include "app/TPrintRequest.h"
 #include "app/messages.h"
 #include "label/TLabel.h"
@@ -11,7 +12,6 @@
 #include "platform/devmode.h"
 #include "platform/print_dc.h"
 #include "variables/TPromptVar.h"
-#include "variables/modes.h"
 
 #include <algorithm>
 #include <climits>
@@ -261,7 +261,7 @@ void APXPrintOut::SendVariableRecords() {
 void APXPrintOut::ExchangeSheet() {
     TSVisor& visor = Label.GetVisor();
     try {
-        if (IsLabelStoringMode()) {
+        if (DeskTop().DownloadRunning) {
             TJobHeader header = MakeJobHeader(true, Label.GetDocumentPath());
             int32_t answer = 0;
             if (visor.DriverEscape(sdJobHeader, sizeof header, &header, &answer) < 0)

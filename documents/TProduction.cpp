@@ -167,8 +167,13 @@ void TProduction::Fail(int id) {
     Printer.AbortJob();
 }
 
-void TProduction::ShowUnlessCommand(int id) {
-    if (RunMode != ModeCommand) ShowMessageById(Parent, id);
+void TProduction::ReportEvaluation(int result) {
+    // -1 and a cancel end the run without a message; the error stack then holds
+    // nothing that the next message could read after the label is gone.
+    if (result == -1 || result == ErrorCancelled)
+        ErrorStack().Clear();
+    else if (RunMode != ModeCommand)
+        ShowMessageById(Parent, result);
 }
 
 // ---------------------------------------------------------------- begin and end
@@ -332,9 +337,8 @@ int TProduction::PreparePage(bool first) {
         FindUsed();
         if (BeginVariables() != 0) return PageFatal;
         if (const int result = EvaluateFunctions()) {
-            if (result == -1) return PageFatal;
-            if (result != ErrorCancelled) ShowUnlessCommand(result);
-            return PageFunctionFailed;
+            ReportEvaluation(result);
+            return result == -1 ? PageFatal : PageFunctionFailed;
         }
         SetQuantityValues(true);
         BlockRemaining = 0;
@@ -377,11 +381,14 @@ int TProduction::FillSheet(int position) {
                 FirstBlockPending = false;
             } else {
                 const int asked = AskPrompts(GroupLabels);
-                if (asked == ErrorCancelled || asked == ErrorNoMoreValues)
+                if (asked == ErrorCancelled || asked == ErrorNoMoreValues) {
+                    // The run ends here without a message: nothing of it may stay behind.
+                    ErrorStack().Clear();
                     return SheetLabels == 0 ? PageCancelled : SheetLabels;
+                }
                 if (asked != 0) return PageStop;
                 if (const int result = EvaluateFunctions()) {
-                    if (result != -1 && result != ErrorCancelled) ShowUnlessCommand(result);
+                    ReportEvaluation(result);
                     return SheetLabels == 0 ? PageFunctionFailed : SheetLabels;
                 }
                 if (Request.Mode == TPrintRequest::ModeVariable) SetQuantityValues(false);
@@ -402,7 +409,7 @@ int TProduction::FillSheet(int position) {
 
         if (!evaluated)
             if (const int result = EvaluateFunctions()) {
-                if (result != -1 && result != ErrorCancelled) ShowUnlessCommand(result);
+                ReportEvaluation(result);
                 return SheetLabels == 0 ? PageFunctionFailed : SheetLabels;
             }
 

@@ -29,7 +29,9 @@ class TVordPrinter;
 struct TPrintRequest;
 
 // What on-label prompting needs of the label's window; the label view implements it
-// beside TLabelView. A window without it cannot take values on the label.
+// beside TLabelView. A window without it cannot take values on the label. The run
+// waits for events until the result is set, so with nobody at the screen the view
+// answers at once (the values as they stand).
 class TLabelPrompting {
 public:
     // PromptResult values.
@@ -127,8 +129,8 @@ private:
     void SetSheetCopies(bool counterAtBoundary);
     // The own driver counts sheets itself (the counter flag of its limits record).
     bool DriverCounts() const;
-    // Shows a message unless the run is one of commands (mode 1).
-    void ShowUnlessCommand(int id);
+    // A failed evaluation: shown unless the run is one of commands (mode 1).
+    void ReportEvaluation(int result);
     void Fail(int id);
     static int ReadNumber(TVar& var);
 

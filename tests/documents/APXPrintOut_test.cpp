@@ -10,7 +10,6 @@
 #include "platform/TPrintDC.h"
 #include "platform/global_memory.h"
 #include "platform/printers.h"
-#include "variables/modes.h"
 
 #include <QProcess>
 #include <QString>
@@ -52,7 +51,7 @@ class PrintOut : public PrintTest {
 protected:
     void TearDown() override {
         platform::UnregisterOwnDriver("Label printer");
-        SetLabelStoringMode(false);
+        DeskTop().DownloadRunning = false;
         DeskTop().EasyProduction = false;
         PrintTest::TearDown();
     }
@@ -200,7 +199,7 @@ TEST_F(PrintOut, AFailedStartEndsTheJobAndRestoresTheLabel) {
 
 // The sheet exchange with an own driver: count record and items wanted per sheet,
 // the prompted variables when the driver asks for item 310, the job header only
-// while a label is stored in the printer.
+// while a stand-alone printer download runs.
 class OwnDriverSheets : public PrintOut, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(OwnDriverSheets, ExchangeRecordsPerSheet) {
@@ -226,11 +225,11 @@ TEST_P(OwnDriverSheets, ExchangeRecordsPerSheet) {
         const int kind = passes++ == 0 ? APXPrintOut::WantedVariables : int(TObject::KindText);
         return RecordingDriver::Reply{.result = 1, .answer = 1, .data = {uint8_t(kind), uint8_t(kind >> 8), 0}};
     });
-    SetLabelStoringMode(download);
+    DeskTop().DownloadRunning = download;
     TPrintRequest request;
     request.Quantity = 2;
     ASSERT_TRUE(Print(*label, request));
-    SetLabelStoringMode(false);
+    DeskTop().DownloadRunning = false;
 
     std::vector<int> sequence;
     for (const auto& record : driver->Records())

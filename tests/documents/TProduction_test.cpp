@@ -3,6 +3,7 @@
 #include "PrintTestSupport.h"
 
 #include "app/TDeskTop.h"
+#include "app/TVordError.h"
 #include "app/TPrintRequest.h"
 #include "documents/own_driver_records.h"
 #include "platform/RecordingDriver.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -208,6 +208,9 @@ TEST_F(PrintRun, SuppliedValuesEndAnUnlimitedRunQuietly) {
         EXPECT_EQ(sheets[0].Result, 3) << "mode " << mode;
         EXPECT_EQ(sheets[0].Values, std::vector<std::string>(3, "FROM JOB"));
         EXPECT_EQ(Messages.size(), mode == TPrintRequest::ModeUnlimited ? 0u : 1u) << "mode " << mode;
+        std::string pending;
+        ErrorStack().GetText(pending);
+        EXPECT_EQ(pending, "") << "nothing of the quiet end stays for a later message";
     }
 }
 
@@ -335,6 +338,8 @@ TEST_F(PrintRun, ObjectRefusingAValueFailsTheLabel) {
     ASSERT_EQ(run.PreparePage(true), 0);
     object->RefuseValue = true;
     EXPECT_EQ(run.PrepareLabel(0), TProduction::ErrorValueRefused);
+    // The print-out shows it, which empties the error stack.
+    ErrorStack().Clear();
     object->RefuseValue = false;
     EXPECT_EQ(run.PrepareLabel(0), 0);
     EXPECT_EQ(object->Shown, "1");
