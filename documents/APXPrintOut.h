@@ -57,6 +57,8 @@ public:
 
 private:
     void DeriveCopies();
+    // The job DEVMODE's dmCopies becomes the sheet copies; true when it changed.
+    bool TakeCopiesIntoDevMode();
     void ResetDC();
     // A new sheet: the run prepares it. False when the page ends here.
     bool PrepareSheet(int sheet, bool prepareCall);

@@ -149,6 +149,30 @@ TEST_F(PrintOut, EveryLabelPageOfASheetCarriesTheSameLabels) {
     EXPECT_EQ(request.Printed, 6);
 }
 
+// Sheets that the printer makes several times still carry every label page: the
+// numbering of the pages never skips the next label page of a sheet.
+TEST_F(PrintOut, CopiedSheetsKeepAllTheirLabelPages) {
+    auto label = MakeLabel(1, 1);
+    UseCopyingPrinter(*label);
+    label->Settings.nPages = 2;
+    label->Settings.OptimizeCopies = true;
+    TPromptVar* counter = AddCounter(*label, 1, "SERIAL", "1", 4);
+    DrawnObject* front = AddDrawn(*label, counter);
+    DrawnObject* back = AddDrawn(*label, counter);
+    back->nPage = 2;
+    TPrintRequest request;
+    request.Quantity = 6;
+    ASSERT_TRUE(Print(*label, request));
+
+    // Sheets of 4 and 2 copies.
+    std::vector<std::string> fronts, backs;
+    for (const auto& d : front->Draws) fronts.push_back(d.value);
+    for (const auto& d : back->Draws) backs.push_back(d.value);
+    EXPECT_EQ(fronts, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(backs, fronts);
+    EXPECT_EQ(request.Printed, 6);
+}
+
 // An unlimited print of a label that asks nothing becomes a counted one: the
 // printer's largest copy count (one on "PDF") times the labels of a sheet.
 TEST_F(PrintOut, UnlimitedWithoutPromptsPrintsTheCopiesOfASheet) {
