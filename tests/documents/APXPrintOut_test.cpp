@@ -173,6 +173,43 @@ TEST_F(PrintOut, CopiedSheetsKeepAllTheirLabelPages) {
     EXPECT_EQ(request.Printed, 6);
 }
 
+// A print session as job files drive it on a sheet of 4: SESSIONPRINT 3,1 prints
+// one sheet of 3 labels from the second position, SESSIONPRINT 6 one more sheet
+// with 2 labels left pending, SESSIONEND the last 2; one job, one run.
+TEST_F(PrintOut, SessionPrintsWholeSheetsAsTheQuantityGrows) {
+    auto label = MakeLabel(2, 2);
+    DrawnObject* object = AddDrawn(*label, AddCounter(*label, 1, "SERIAL"));
+    TPrintRequest request;
+    request.Quantity = 0;
+    label->Printer.SetOutputName(Output.c_str());
+    APXPrintOut printout(label->Printer, "Session", nullptr, *label, TProduction::ModeCommand, request);
+    ASSERT_EQ(label->Printer.BeginSession(nullptr, printout, false, false), 1);
+    auto print = [&](int quantity, int start) {
+        request.Quantity = quantity;
+        request.StartPosition = start;
+        printout.GetProduction().SetQuantity(quantity);
+        return label->Printer.PrintSessionPages();
+    };
+    std::vector<size_t> drawn;
+    EXPECT_TRUE(print(3, 1));
+    drawn.push_back(object->Draws.size());
+    EXPECT_TRUE(print(7, 0));
+    drawn.push_back(object->Draws.size());
+    EXPECT_TRUE(print(9, 0));
+    EXPECT_TRUE(label->Printer.EndSession());
+    drawn.push_back(object->Draws.size());
+
+    EXPECT_EQ(drawn, (std::vector<size_t>{3, 7, 9}));
+    std::vector<std::string> values;
+    for (const auto& d : object->Draws) values.push_back(d.value);
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    const TDeviceScale& scale = label->GetPrinterScale();
+    EXPECT_EQ(object->Draws[0].offset, scale.LabelToDevicePoint(1000 + 5200, 1000)) << "the second position";
+    EXPECT_EQ(object->Draws[3].offset, scale.LabelToDevicePoint(1000, 1000)) << "later sheets start at the first";
+    EXPECT_EQ(PdfPages(Output), 3);
+    EXPECT_EQ(label->GetProduction(), nullptr);
+}
+
 // An unlimited print of a label that asks nothing becomes a counted one: the
 // printer's largest copy count (one on "PDF") times the labels of a sheet.
 TEST_F(PrintOut, UnlimitedWithoutPromptsPrintsTheCopiesOfASheet) {
