@@ -100,11 +100,13 @@ TEST(PrintOrder, PositionsFollowTheEightOrders) {
     EXPECT_EQ(APXPrintOut::PositionAt(1, 9, 3, 2), TPoint(1, 0)) << "an order out of range is order 0";
 }
 
-// Each label lands at the label offset plus its column and row pitch, in the
-// stock's print order, from the start position on; the run stops at the quantity.
+// Each label lands at the label offset, less the printer's physical offset, plus
+// its column and row pitch, in the stock's print order, from the start position on;
+// the run stops at the quantity.
 TEST_F(PrintOut, LabelsLandAtTheirPositionsInPrintOrder) {
     auto label = MakeLabel(2, 2);
     label->Settings.nLabelProcessingOrder = 1;
+    label->Settings.PrintingOffset = TPoint(300, 500);
     DrawnObject* object = AddDrawn(*label, AddCounter(*label, 1, "SERIAL"));
     TPrintRequest request;
     request.Quantity = 5;
@@ -113,7 +115,7 @@ TEST_F(PrintOut, LabelsLandAtTheirPositionsInPrintOrder) {
 
     const TDeviceScale& scale = label->GetPrinterScale();
     auto at = [&](int column, int row) {
-        return scale.LabelToDevicePoint(1000 + column * 5200, 1000 + row * 3200);
+        return scale.LabelToDevicePoint(1000 - 300 + column * 5200, 1000 - 500 + row * 3200);
     };
     ASSERT_EQ(object->Draws.size(), 5u);
     const std::vector<std::pair<std::string, TPoint>> expected = {
