@@ -1,5 +1,7 @@
 #include "APXPrintOut.h"
 
+#include "label/sheet_layout.h"
+
 #include "TVordPrinter.h"
 
 #include "app/TDeskTop.h"
@@ -50,17 +52,6 @@ APXPrintOut::~APXPrintOut() = default;
 
 void APXPrintOut::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) {
     minPage = maxPage = selFromPage = selToPage = 0;
-}
-
-TPoint APXPrintOut::PositionAt(int index, int order, int across, int down) {
-    across = std::max(across, 1);
-    down = std::max(down, 1);
-    if (order < 0 || order > 7) order = 0;
-    int column = (order & 1) ? index / down : index % across;
-    int row = (order & 1) ? index % down : index / across;
-    if (order & 2) column = across - 1 - column;
-    if (order & 4) row = down - 1 - row;
-    return TPoint(column, row);
 }
 
 void APXPrintOut::FailJob(int id) {
@@ -203,7 +194,7 @@ std::vector<APXPrintOut::TSlot> APXPrintOut::SheetSlots() const {
     const int perSheet = Production.GetLabelsPerPage();
     std::vector<TSlot> sheetSlots;
     for (int index = std::max(Request.StartPosition, 0); index < perSheet; ++index)
-        sheetSlots.push_back({index, PositionAt(index, settings.nLabelProcessingOrder, settings.WEBX, settings.WEBY)});
+        sheetSlots.push_back({index, PrintOrderPosition(index, settings.nLabelProcessingOrder, settings.WEBX, settings.WEBY)});
     return sheetSlots;
 }
 

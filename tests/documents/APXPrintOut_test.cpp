@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "label/sheet_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,10 +96,10 @@ TEST(PrintOrder, PositionsFollowTheEightOrders) {
     };
     for (int order = 0; order < 8; ++order) {
         std::vector<TPoint> positions;
-        for (int i = 0; i < 6; ++i) positions.push_back(APXPrintOut::PositionAt(i, order, 3, 2));
+        for (int i = 0; i < 6; ++i) positions.push_back(PrintOrderPosition(i, order, 3, 2));
         EXPECT_EQ(positions, expected[size_t(order)]) << "order " << order;
     }
-    EXPECT_EQ(APXPrintOut::PositionAt(1, 9, 3, 2), TPoint(1, 0)) << "an order out of range is order 0";
+    EXPECT_EQ(PrintOrderPosition(1, 9, 3, 2), TPoint(1, 0)) << "an order out of range is order 0";
 }
 
 // Each label lands at the label offset, less the printer's physical offset, plus
