@@ -287,6 +287,13 @@ int TBarcodeBase::Resize(TDeviceScale& device, const TSize& labelSize) {
 
 int TBarcodeBase::PaintBars(TDC& dc, const uint8_t* pattern, int moduleCount, const TPoint& origin, int barHeight,
                             int moduleWidth, bool msbFirst) {
+    std::vector<TRect> rects;
+    AddBars(rects, pattern, moduleCount, origin, barHeight, moduleWidth, msbFirst);
+    return PaintRects(dc, rects);
+}
+
+void TBarcodeBase::AddBars(std::vector<TRect>& rects, const uint8_t* pattern, int moduleCount, const TPoint& origin,
+                           int barHeight, int moduleWidth, bool msbFirst) const {
     const int W = width_, H = height_;
     int u = origin.x, v = origin.y;
     switch (orientation_) {
@@ -295,7 +302,6 @@ int TBarcodeBase::PaintBars(TDC& dc, const uint8_t* pattern, int moduleCount, co
         case 3: u = H - origin.y, v = origin.x; break;
         default: break;
     }
-    const TBrush brush(barColor_);
     // Moves (u, v) along the symbol's direction of reading.
     const auto advance = [&](int length) {
         switch (orientation_) {
@@ -311,16 +317,20 @@ int TBarcodeBase::PaintBars(TDC& dc, const uint8_t* pattern, int moduleCount, co
         const int L = run * moduleWidth;
         if (L > 0) {
             switch (orientation_) {
-                case 1: dc.FillRect(TRect(u, v - L, u + barHeight, v), brush); break;
-                case 2: dc.FillRect(TRect(u - L, v - barHeight, u, v), brush); break;
-                case 3: dc.FillRect(TRect(u - barHeight, v, u, v + L), brush); break;
-                default: dc.FillRect(TRect(u, v, u + L, v + barHeight), brush); break;
+                case 1: rects.emplace_back(u, v - L, u + barHeight, v); break;
+                case 2: rects.emplace_back(u - L, v - barHeight, u, v); break;
+                case 3: rects.emplace_back(u - barHeight, v, u, v + L); break;
+                default: rects.emplace_back(u, v, u + L, v + barHeight); break;
             }
             advance(L);
         }
         i += run;
         if (i < moduleCount) advance(moduleWidth);
     }
+}
+
+int TBarcodeBase::PaintRects(TDC& dc, const std::vector<TRect>& rects) {
+    dc.FillRects(rects, TBrush(barColor_));
     return 0;
 }
 

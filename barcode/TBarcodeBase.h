@@ -70,6 +70,11 @@ public:
     // Draws moduleCount modules of the pattern as filled runs, turned for the orientation.
     int PaintBars(TDC& dc, const uint8_t* pattern, int moduleCount, const TPoint& origin, int barHeight,
                   int moduleWidth, bool msbFirst);
+    // The rectangles PaintBars fills, added to rects; and all of them filled at once in
+    // the bar colour, so that a symbol goes to the device as one shape.
+    void AddBars(std::vector<TRect>& rects, const uint8_t* pattern, int moduleCount, const TPoint& origin,
+                 int barHeight, int moduleWidth, bool msbFirst) const;
+    int PaintRects(TDC& dc, const std::vector<TRect>& rects);
     int PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin);
     // The x anchor of the human-readable text for a bar area of modules x moduleWidth.
     int HumanTextX(int modules, int moduleWidth);

@@ -7,6 +7,7 @@
 #include "controls/TAxisData.h"
 
 #include <cstring>
+#include <vector>
 
 std::vector<uint8_t> TakeResultBlock(HGLOBAL block) {
     std::vector<uint8_t> bytes;
@@ -33,9 +34,11 @@ void SetAxis(TAxisData& axis, const std::vector<int>& steps, int value) {
 
 void PaintMatrix(TBarcodeBase& object, TDC& dc, const uint8_t* matrix, int rows, int columns, int rowBytes,
                  int moduleWidth, int moduleHeight, bool msbFirst, TPoint origin) {
+    std::vector<TRect> rects;
     for (int r = 0; r < rows; ++r)
-        object.PaintBars(dc, matrix + size_t(r) * rowBytes, columns, TPoint(origin.x, origin.y + r * moduleHeight),
-                         moduleHeight, moduleWidth, msbFirst);
+        object.AddBars(rects, matrix + size_t(r) * rowBytes, columns, TPoint(origin.x, origin.y + r * moduleHeight),
+                       moduleHeight, moduleWidth, msbFirst);
+    object.PaintRects(dc, rects);
 }
 
 bool MatrixFits(int rows, int rowBytes, size_t areaBytes) {

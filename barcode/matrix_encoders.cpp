@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -121,12 +122,48 @@ int PackMatrix(const zint_symbol& symbol, int headerBytes, int rowBytes, bool ms
 
 int PackedRowBytes(const zint_symbol& symbol) { return (symbol.width + 7) / 8; }
 
+// The symbologies check a record and then encode the very same record. The last
+// symbol that a check or an encode made is kept, keyed by the record's bytes, so that
+// the encode after the check does not make it again. The encoders read nothing but the
+// record, so a symbol from the same bytes is the same symbol; only symbols made without
+// refusal are kept, since a refusal also leaves a sentence in the trace.
+template <class Record>
+class LastSymbol {
+public:
+    // The kept symbol when it was made from these bytes, else null.
+    const zint_symbol* Find(const Record& data) const {
+        if (!symbol_ || std::memcmp(key_.data(), &data, sizeof(Record)) != 0) return nullptr;
+        return symbol_.get();
+    }
+    // The kept symbol, given up, when it was made from these bytes; else null.
+    Symbol Take(const Record& data) {
+        if (!Find(data)) return nullptr;
+        return std::move(symbol_);
+    }
+    void Keep(const Record& data, Symbol symbol) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&data);
+        key_.assign(bytes, bytes + sizeof(Record));
+        symbol_ = std::move(symbol);
+    }
+
+private:
+    std::vector<uint8_t> key_;
+    Symbol symbol_;
+};
+
+template <class Record>
+LastSymbol<Record>& Kept() {
+    thread_local LastSymbol<Record> kept;
+    return kept;
+}
+
 // ---- QR Code (ISO/IEC 18004) ----
 
 constexpr const char* QRName = "QR Code";
 constexpr int QRMaxModules = 177;  // version 40
 
-int EncodeQR(const sQRData& data, zint_symbol& symbol) {
+int EncodeQR(const sQRData& data, Symbol& made) {
+    zint_symbol& symbol = *made;
     if (data.Model != 2)
         return Refuse(BadData, Format("QR Code: model %d cannot be made; only model 2", data.Model));
     switch (data.Level) {
@@ -158,7 +195,8 @@ int AztecLevel(int percent) {
     return 0;
 }
 
-int EncodeAztec(const sAztecData& data, zint_symbol& symbol) {
+int EncodeAztec(const sAztecData& data, Symbol& made) {
+    zint_symbol& symbol = *made;
     const int code = data.SizeCode;
     if (code >= 1 && code <= 99) {
         symbol.option_1 = AztecLevel(code);
@@ -236,7 +274,8 @@ int EncodeDataMatrix(const sDataMatrixData& data, Symbol& symbol) {
 
 constexpr const char* PDF417Name = "PDF417";
 
-int EncodePDF417(const sPDF417Data& data, zint_symbol& symbol) {
+int EncodePDF417(const sPDF417Data& data, Symbol& made) {
+    zint_symbol& symbol = *made;
     if (data.SecurityLevel < 0 || data.SecurityLevel > 8)
         return Refuse(BadData, Format("PDF417: security level %d outside 0 to 8", data.SecurityLevel));
     if (data.RequestedColumns < 0 || data.RequestedColumns > 30)
@@ -257,7 +296,8 @@ int EncodePDF417(const sPDF417Data& data, zint_symbol& symbol) {
 constexpr const char* MaxiCodeName = "MaxiCode";
 constexpr int MaxiCodeBitmapBytes = sizeof(sMaxiCodeData::Bitmap);
 
-int EncodeMaxiCode(const sMaxiCodeData& data, zint_symbol& symbol) {
+int EncodeMaxiCode(const sMaxiCodeData& data, Symbol& made) {
+    zint_symbol& symbol = *made;
     const int messageLength = int(strnlen(data.Message, sizeof data.Message));
     if (data.Structured) {
         if (data.ServiceClass < 0 || data.ServiceClass > 999 || data.CountryCode < 0 || data.CountryCode > 999)
@@ -291,9 +331,12 @@ int DrawMaxiCode(sMaxiCodeData* data, HGLOBAL* block, float scale) {
     if (!block) return Failed;
     *block = 0;
     if (!data) return BadData;
-    Symbol symbol = NewSymbol(BARCODE_MAXICODE);
-    if (!symbol) return Refuse(Failed, "MaxiCode: no memory for the encoder");
-    if (const int code = EncodeMaxiCode(*data, *symbol)) return code;
+    Symbol symbol = Kept<sMaxiCodeData>().Take(*data);
+    if (!symbol) {
+        symbol = NewSymbol(BARCODE_MAXICODE);
+        if (!symbol) return Refuse(Failed, "MaxiCode: no memory for the encoder");
+        if (const int code = EncodeMaxiCode(*data, symbol)) return code;
+    }
     symbol->scale = scale;
     symbol->output_options |= BARCODE_NO_QUIET_ZONES;
     if (const int code = EngineCode(ZBarcode_Buffer(symbol.get(), 0)))
@@ -318,14 +361,32 @@ constexpr float MaxiCodeScale300 = 1.0f;
 static_assert(((299 + 7) / 8) * 298 <= MaxiCodeBitmapBytes);
 
 template <class Record>
-using Encoder = int (*)(const Record&, zint_symbol&);
+using Encoder = int (*)(const Record&, Symbol&);
+
+// The record's symbol made by encode, kept for the next call on the same bytes; null
+// with the refusal in code when it cannot be made.
+template <class Record>
+const zint_symbol* MakeSymbol(const Record& data, int symbology, const char* name, Encoder<Record> encode,
+                              int& code) {
+    code = 0;
+    if (const zint_symbol* kept = Kept<Record>().Find(data)) return kept;
+    Symbol symbol = NewSymbol(symbology);
+    if (!symbol) {
+        code = Refuse(Failed, std::string(name) + ": no memory for the encoder");
+        return nullptr;
+    }
+    code = encode(data, symbol);
+    if (code) return nullptr;
+    Kept<Record>().Keep(data, std::move(symbol));
+    return Kept<Record>().Find(data);
+}
 
 template <class Record>
 int Check(Record* data, int symbology, const char* name, Encoder<Record> encode) {
     if (!data) return BadData;
-    Symbol symbol = NewSymbol(symbology);
-    if (!symbol) return Refuse(Failed, std::string(name) + ": no memory for the encoder");
-    return encode(*data, *symbol);
+    int code = 0;
+    MakeSymbol(*data, symbology, name, encode, code);
+    return code;
 }
 
 }  // namespace
@@ -338,9 +399,9 @@ int DLLQR(sQRData* data, HGLOBAL* block) {
     if (!block) return Failed;
     *block = 0;
     if (!data) return BadData;
-    Symbol symbol = NewSymbol(BARCODE_QRCODE);
-    if (!symbol) return Refuse(Failed, "QR Code: no memory for the encoder");
-    if (const int code = EncodeQR(*data, *symbol)) return code;
+    int code = 0;
+    const zint_symbol* symbol = MakeSymbol(*data, BARCODE_QRCODE, QRName, EncodeQR, code);
+    if (!symbol) return code;
     if (symbol->width != symbol->rows || symbol->width > QRMaxModules)
         return Refuse(Failed, Format("QR Code: unexpected symbol of %d by %d modules", symbol->width, symbol->rows));
     return PackMatrix(*symbol, 4, QRRowBytes, false, block, QRName,
@@ -353,9 +414,9 @@ int DLLAztec(sAztecData* data, HGLOBAL* block) {
     if (!block) return Failed;
     *block = 0;
     if (!data) return BadData;
-    Symbol symbol = NewSymbol(BARCODE_AZTEC);
-    if (!symbol) return Refuse(Failed, "Aztec Code: no memory for the encoder");
-    if (const int code = EncodeAztec(*data, *symbol)) return code;
+    int code = 0;
+    const zint_symbol* symbol = MakeSymbol(*data, BARCODE_AZTEC, AztecName, EncodeAztec, code);
+    if (!symbol) return code;
     return PackMatrix(*symbol, 8, PackedRowBytes(*symbol), true, block, AztecName,
                       [](uint8_t* bytes, const zint_symbol& s) {
                           PutInt32(bytes, s.width);
@@ -364,19 +425,16 @@ int DLLAztec(sAztecData* data, HGLOBAL* block) {
 }
 
 int TestDataMatrixData(sDataMatrixData* data) {
-    if (!data) return BadData;
-    Symbol symbol = NewSymbol(BARCODE_DATAMATRIX);
-    if (!symbol) return Refuse(Failed, "Data Matrix: no memory for the encoder");
-    return EncodeDataMatrix(*data, symbol);
+    return Check(data, BARCODE_DATAMATRIX, DataMatrixName, EncodeDataMatrix);
 }
 
 int DLLDMatrix(sDataMatrixData* data, HGLOBAL* block) {
     if (!block) return Failed;
     *block = 0;
     if (!data) return BadData;
-    Symbol symbol = NewSymbol(BARCODE_DATAMATRIX);
-    if (!symbol) return Refuse(Failed, "Data Matrix: no memory for the encoder");
-    if (const int code = EncodeDataMatrix(*data, symbol)) return code;
+    int code = 0;
+    const zint_symbol* symbol = MakeSymbol(*data, BARCODE_DATAMATRIX, DataMatrixName, EncodeDataMatrix, code);
+    if (!symbol) return code;
     return PackMatrix(*symbol, 4, PackedRowBytes(*symbol), true, block, DataMatrixName,
                       [](uint8_t* bytes, const zint_symbol& s) {
                           PutInt16(bytes, s.rows);
@@ -390,9 +448,9 @@ int DLLPDF417(sPDF417Data* data, HGLOBAL* block) {
     if (!block) return Failed;
     *block = 0;
     if (!data) return BadData;
-    Symbol symbol = NewSymbol(BARCODE_PDF417);
-    if (!symbol) return Refuse(Failed, "PDF417: no memory for the encoder");
-    if (const int code = EncodePDF417(*data, *symbol)) return code;
+    int code = 0;
+    const zint_symbol* symbol = MakeSymbol(*data, BARCODE_PDF417, PDF417Name, EncodePDF417, code);
+    if (!symbol) return code;
     return PackMatrix(*symbol, 4, PackedRowBytes(*symbol), true, block, PDF417Name,
                       [](uint8_t* bytes, const zint_symbol& s) {
                           PutInt16(bytes, s.width);

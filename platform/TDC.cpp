@@ -695,6 +695,24 @@ bool TDC::FillRect(const TRect& rect, const TBrush& brush) {
                 [=](QPainter& painter) { FillWithBrush(painter, area, brush, opaque, background); });
 }
 
+bool TDC::FillRects(const std::vector<TRect>& rects, const TBrush& brush) {
+    if (rects.empty()) {
+        return painter_.isActive();
+    }
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);  // overlapping rectangles stay filled
+    QRect bounds;
+    for (const TRect& rect : rects) {
+        const QRect r = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+        area.addRect(r);
+        bounds = bounds.united(r);
+    }
+    const bool opaque = state_.BkMode == OPAQUE;
+    const QColor background = ToQColor(state_.BkColor);
+    return Draw(bounds, QPainter::CompositionMode_SourceOver,
+                [=](QPainter& painter) { FillWithBrush(painter, area, brush, opaque, background); });
+}
+
 bool TDC::InvertRect(const TRect& rect) {
     return PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), DSTINVERT);
 }

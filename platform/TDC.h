@@ -111,6 +111,9 @@ public:
     bool Polygon(const TPoint* points, int count);
     bool Polyline(const TPoint* points, int count);
     bool FillRect(const TRect& rect, const TBrush& brush);  // with the brush alone, no mix mode
+    // Many rectangles with one brush as one shape: the same dots as FillRect on each,
+    // one drawing operation (a symbol's bars or modules).
+    bool FillRects(const std::vector<TRect>& rects, const TBrush& brush);
     bool InvertRect(const TRect& rect);
 
     // Block transfers with the raster operations SRCCOPY, SRCPAINT, SRCAND, SRCINVERT,

@@ -112,6 +112,56 @@ TEST(TDC, AnisotropicMappingWithMirroredExtents) {
     EXPECT_EQ(p, TPoint(150, 180));
 }
 
+// Bars and modules: touching, overlapping, mirrored and empty rectangles.
+std::vector<TRect> BarRects() {
+    std::vector<TRect> rects;
+    for (int i = 0; i < 12; ++i) rects.emplace_back(40 + 70 * i, 30, 40 + 70 * i + 35 + 5 * (i % 3), 520);
+    for (int i = 0; i < 8; ++i) rects.emplace_back(100 + 35 * i, 600, 135 + 35 * i, 635 + 35 * (i % 2));
+    rects.emplace_back(300, 700, 500, 900);
+    rects.emplace_back(400, 800, 600, 950);  // overlaps the one before
+    rects.emplace_back(900, 960, 700, 760);  // given right to left, bottom to top
+    rects.emplace_back(50, 50, 50, 90);      // empty
+    return rects;
+}
+
+TEST(TDC, FillRectsPaintsTheSameDotsAsFillRectOnEach) {
+    struct Case {
+        const char* name;
+        int mapMode;
+        TSize viewportExt;
+        TBrush brush;
+        int bkMode;
+    };
+    const Case cases[] = {
+        {"device units", MM_TEXT, TSize(1, 1), TBrush(TColor::Black), TRANSPARENT},
+        {"scaled", MM_ANISOTROPIC, TSize(237, 241), TBrush(TColor::Black), TRANSPARENT},
+        {"mirrored", MM_ANISOTROPIC, TSize(-230, 250), TBrush(TColor(200, 0, 0)), TRANSPARENT},
+        {"hatched, opaque", MM_ANISOTROPIC, TSize(250, 250), TBrush(TColor::Black, HS_DIAGCROSS), OPAQUE},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&](bool together) {
+            QImage image = Canvas(300, 300);
+            TDC dc(image);
+            dc.SetMapMode(c.mapMode);
+            dc.SetWindowExt(TSize(1000, 1000));
+            dc.SetViewportExt(c.viewportExt);
+            dc.SetViewportOrg(TPoint(c.viewportExt.cx < 0 ? 280 : 20, 20));
+            dc.SetBkMode(c.bkMode);
+            dc.SetBkColor(TColor(0, 200, 0));
+            const std::vector<TRect> rects = BarRects();
+            if (together) {
+                EXPECT_TRUE(dc.FillRects(rects, c.brush)) << c.name;
+            } else {
+                for (const TRect& r : rects) dc.FillRect(r, c.brush);
+            }
+            return image;
+        };
+        const QImage each = draw(false);
+        EXPECT_NE(Ink(each, each.rect()), QRect()) << c.name;
+        EXPECT_EQ(draw(true), each) << c.name;
+    }
+}
+
 TEST(TDC, SaveAndRestoreKeepObjectsModesAndMapping) {
     QImage image = Canvas(10, 10);
     TDC dc(image);
