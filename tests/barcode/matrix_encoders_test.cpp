@@ -122,6 +122,25 @@ TEST_F(EncoderTest, QRCodeReadsBackAtEveryLevelAndInEveryMode) {
         }
 }
 
+// The encode after a check serves the checked symbol only for the very same record.
+TEST_F(EncoderTest, QREncodeAfterACheckFollowsTheRecord) {
+    auto record = QR("FIRST VALUE");
+    const Matrix fresh = EncodeQR(*QR("SECOND VALUE"));
+    ASSERT_EQ(TestQRData(record.get()), 0);
+    std::memcpy(record->Data, "SECOND VALUE", 12);  // changed in place after the check
+    record->DataLength = 12;
+    EXPECT_EQ(EncodeQR(*record).bits, fresh.bits);
+    record->Level = 'H';
+    EXPECT_EQ(DecodeImage(Paint(EncodeQR(*record), 4, 4, 4), "QRCode"), "SECOND VALUE");
+    EXPECT_NE(EncodeQR(*record).bits, fresh.bits);
+    record->Model = 1;  // a refusal is made again, sentence and all
+    EXPECT_EQ(TestQRData(record.get()), 24);
+    HGLOBAL block = 0;
+    EXPECT_EQ(DLLQR(record.get(), &block), 24);
+    EXPECT_EQ(block, 0u);
+    EXPECT_EQ(trace.size(), 2u);
+}
+
 TEST_F(EncoderTest, QRCodeRowsKeep23BytesLowestBitFirst) {
     auto record = QR("1");
     const Matrix m = EncodeQR(*record);
@@ -462,6 +481,16 @@ TEST_F(EncoderTest, MaxiCodeReadsBackAtBothResolutions) {
             EXPECT_LE(bytes.size(), sizeof(sMaxiCodeData::Bitmap) + 4);
             EXPECT_EQ(DecodeImage(PaintBitmap(bytes, 20), "MaxiCode"), c.want);
         }
+}
+
+TEST_F(EncoderTest, MaxiCodeDrawnTwiceAfterOneCheck) {
+    auto record = Maxi(false, "", 0, 0, 0, "TWICE");
+    ASSERT_EQ(TestMaxi3Data(record.get()), 0);
+    for (int (*encode)(sMaxiCodeData*, HGLOBAL*) : {DLLMaxiCode, DLLMaxiCode, DLLMaxiCode300}) {
+        HGLOBAL block = 0;
+        ASSERT_EQ(encode(record.get(), &block), 0);
+        EXPECT_EQ(DecodeImage(PaintBitmap(Take(block), 20), "MaxiCode"), "TWICE");
+    }
 }
 
 TEST_F(EncoderTest, MaxiCodeRefusals) {
