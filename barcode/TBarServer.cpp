@@ -7,13 +7,19 @@
 #include "TBarcodeData.h"
 #include "TBooklandBarcode.h"
 #include "TCBlockFBarcode.h"
+#include "TCodabarBarcode.h"
 #include "TCode128Barcode.h"
+#include "TCode39.h"
 #include "TCode93Barcode.h"
 #include "TDataMatrixBarcode.h"
 #include "TEanBarcode.h"
 #include "TI2of5Barcode.h"
+#include "TKixBarcode.h"
+#include "TMSIBarcode.h"
 #include "TMaxiCodeBarcode.h"
 #include "TPdf417Barcode.h"
+#include "TPharmacodeBarcode.h"
+#include "TPostnetBarcode.h"
 #include "TPrinterDriver.h"
 #include "TQRBarcode.h"
 #include "barcode_def.h"
@@ -53,7 +59,17 @@ std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
         case 19: return std::make_unique<TCode93Barcode>();
         case 31: return std::make_unique<TCBlockFBarcode>();
         case 34: return std::make_unique<TEAN14Barcode>();
+        case 6: return std::make_unique<TCode39>();
+        case 10: return std::make_unique<TCodabarBarcode>();
+        case 13: return std::make_unique<TPostnetBarcode>();
+        case 14: return std::make_unique<TPostnet37Barcode>();
+        case 15: return std::make_unique<TPostnet52Barcode>();
+        case 16: return std::make_unique<TPostnet62Barcode>();
         case 17: return std::make_unique<TBooklandBarcode>();
+        case 30: return std::make_unique<TMSIBarcode>();
+        case 32: return std::make_unique<TPharmacodeBarcode>();
+        case 33: return std::make_unique<TExtCode39>();
+        case 35: return std::make_unique<TKixBarcode>();
         case 36: return std::make_unique<TITF14Barcode>();
         case 28: return std::make_unique<TQRBarcode>();
         case 27: return std::make_unique<TAztecBarcode>();
@@ -61,6 +77,7 @@ std::unique_ptr<TBarcodeBase> MakeDefault(int typeId) {
         case 22: return std::make_unique<TPdf417Barcode>();
         case 25: return std::make_unique<TMaxiCodeBarcode>();
         case 37: return std::make_unique<T2DPharmacodeBarcode>();
+        case 38: return std::make_unique<TCode32>();
         default: return nullptr;
     }
 }
@@ -82,7 +99,17 @@ std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
         case 19: return std::make_unique<TCode93Barcode>(source);
         case 31: return std::make_unique<TCBlockFBarcode>(source);
         case 34: return std::make_unique<TEAN14Barcode>(source);
+        case 6: return std::make_unique<TCode39>(source);
+        case 10: return std::make_unique<TCodabarBarcode>(source);
+        case 13: return std::make_unique<TPostnetBarcode>(source);
+        case 14: return std::make_unique<TPostnet37Barcode>(source);
+        case 15: return std::make_unique<TPostnet52Barcode>(source);
+        case 16: return std::make_unique<TPostnet62Barcode>(source);
         case 17: return std::make_unique<TBooklandBarcode>(source);
+        case 30: return std::make_unique<TMSIBarcode>(source);
+        case 32: return std::make_unique<TPharmacodeBarcode>(source);
+        case 33: return std::make_unique<TExtCode39>(source);
+        case 35: return std::make_unique<TKixBarcode>(source);
         case 36: return std::make_unique<TITF14Barcode>(source);
         case 28: return std::make_unique<TQRBarcode>(source);
         case 27: return std::make_unique<TAztecBarcode>(source);
@@ -90,6 +117,7 @@ std::unique_ptr<TBarcodeBase> MakeFrom(int typeId, const Source& source) {
         case 22: return std::make_unique<TPdf417Barcode>(source);
         case 25: return std::make_unique<TMaxiCodeBarcode>(source);
         case 37: return std::make_unique<T2DPharmacodeBarcode>(source);
+        case 38: return std::make_unique<TCode32>(source);
         default: return nullptr;
     }
 }

@@ -1,15 +1,14 @@
 #include "TI2of5Barcode.h"
 
 #include "BarDialogXfer.h"
-#include "TBarServer.h"
 #include "TBarcodeData.h"
 #include "TComboBoxData.h"
 #include "TPrinterDriver.h"
+#include "custom_check_digit.h"
 #include "i2of5_patterns.h"
 #include "native_block.h"
 #include "symbology_block.h"
 
-#include "checkdigit/TAlgo.h"
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
@@ -156,15 +155,10 @@ char TI2of5Barcode::Mod10FromRight(const char* text, int length) {
 char TI2of5Barcode::CalcCheckDigit(const char* text, int length) {
     length = std::max(length, 0);
     if (!customCD_) return Mod10FromRight(text, length);
-    TBarServer* server = GetVordBarServer();
-    TAlgo* algo = server ? server->GetAlgo() : nullptr;
-    const int id = algo ? algo->GetID(customCDName_) : -1;
-    if (id < 0) return '0';
-    // The algorithm may write into its input: a copy with ten bytes of room.
-    std::string copy(text, static_cast<size_t>(length));
-    copy.append(10, '\0');
-    unsigned char out[10] = {};
-    if (algo->Calc(id, copy.data(), out, sizeof out) < 1) return '\0';
+    unsigned char out[10];
+    const int result = RunCustomAlgorithm(customCDName_, text, length, out);
+    if (result < 0) return '0';
+    if (result < 1) return '\0';
     return IsDigit(char(out[0])) ? char(out[0]) : '\0';
 }
 

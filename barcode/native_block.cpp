@@ -40,7 +40,10 @@ HGLOBAL MakeNativeBlock(const TNativeFields& f, const std::string& data, int len
             Put16(b + o + 5, f.VerMirror);
             Put16(b + o + 7, f.HorMirror);
         }
-        if (wide) Put16(b + 19, f.Marks);
+        if (wide) {
+            Put16(b + 19, f.Marks);
+            Put16(b + 21, f.Setting);
+        }
     }
     const int at = f.HeaderSize - 3;  // the data length, then the data
     Put16(b + at, length);

@@ -21,6 +21,7 @@ struct TNativeFields {
     int VerMirror = 0;
     int HorMirror = 0;
     int Marks = 0;      // light-margin marks (30-byte header)
+    int Setting = 0;    // the 30-byte header's word at 21: the Code 39 gap, the pharmacode track mode
     // Only the header size, the type, the data length and the data (a pre-encoded
     // EAN/UPC content in the 30-byte form).
     bool DataOnly = false;

@@ -22,7 +22,8 @@
 namespace {
 
 // The ids of every symbology, ids without a class, and ids outside the table.
-constexpr int TypeIds[] = {0, 1, 2, 3, 4, 5, 12, 17, 36, 6, 11, 40, 47, -1, 7, 8, 9, 19, 26, 29, 31, 34, 22, 24, 25, 27, 28, 37};
+constexpr int TypeIds[] = {0, 1, 2, 3, 4, 5, 12, 17, 36, 6, 11, 40, 47, -1, 7, 8, 9, 19, 26, 29, 31, 34,
+                           22, 24, 25, 27, 28, 37, 10, 13, 14, 15, 16, 30, 32, 33, 35, 38};
 
 TDeviceScale Device(int dpi) {
     TDeviceScale device;

@@ -1,0 +1,451 @@
+#include "TCode39.h"
+
+#include "BarDialogXfer.h"
+#include "TBarcodeData.h"
+#include "TLinearSymbology.h"
+#include "TPrinterDriver.h"
+#include "code39_patterns.h"
+#include "custom_check_digit.h"
+#include "native_block.h"
+#include "symbology_block.h"
+
+#include "controls/TIO.h"
+#include "platform/TXOwl.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+#pragma pack(push, 1)
+struct TCode39Block {
+    int16_t Version;
+    int16_t IncludeCD;
+    int16_t AutoCD;
+    int16_t CDInText;
+    int16_t Reserved;
+    int16_t Asterisks;
+    int32_t BarHeight;  // 0.01 mm
+    int16_t ModuleWidth;
+    int16_t ModuleCount;
+    uint8_t Pattern[109];
+    int16_t RatioIndex;
+    int16_t TextCount;
+    int16_t TextX[52];
+    int16_t Width;
+    int16_t Height;
+    int16_t TextOriginX;
+    int16_t TextOriginY;
+    int16_t TextLineY;
+    int16_t BarHeightDevice;
+    int16_t BarHeightDeviceSet;
+    uint16_t Gap;
+};
+#pragma pack(pop)
+static_assert(sizeof(TCode39Block) == 253);
+
+constexpr int16_t BlockVersion = 11;
+// Streams from this version on carry the gap in sub-stream 1.
+constexpr int16_t FirstVersionWithGap = 11;
+// Record layouts before this version also stored the pattern and the layout.
+constexpr uint32_t FirstCompactRecordVersion = 7;
+// The longest content: 50 characters, 49 when a check character is added.
+constexpr int MaxCharacters = 50;
+// Code 32 is eight digits and a check digit, drawn at 2:5 whatever the ratio.
+constexpr int Code32Digits = 8;
+constexpr int Code32Narrow = 2;
+constexpr int Code32Wide = 5;
+
+int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
+
+bool AllDigits(const char* text, int length) {
+    for (int i = 0; i < length; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+// Construction
+
+TCode39::TCode39() {
+    typeId_ = 6;
+    name_ = TypeName(typeId_);
+    dataLength_ = MaxCharacters;
+}
+
+TCode39::TCode39(const TBarcodeData& data) : TI2of5Barcode(data) {}
+
+TCode39::TCode39(const BarDialogXfer& xfer) : TI2of5Barcode(xfer), gap_(std::max(1, int(xfer.GapValue))) {}
+
+TExtCode39::TExtCode39() {
+    typeId_ = 33;
+    name_ = TypeName(typeId_);
+}
+
+TExtCode39::TExtCode39(const TBarcodeData& data) : TCode39(data) {}
+
+TExtCode39::TExtCode39(const BarDialogXfer& xfer) : TCode39(xfer) {}
+
+TCode32::TCode32() {
+    typeId_ = 38;
+    name_ = TypeName(typeId_);
+    FixCode32Settings();
+}
+
+TCode32::TCode32(const TBarcodeData& data) : TCode39(data) { FixCode32Settings(); }
+
+TCode32::TCode32(const BarDialogXfer& xfer) : TCode39(xfer) { FixCode32Settings(); }
+
+void TCode32::FixCode32Settings() {
+    multiLine_ = false;
+    fixedLength_ = true;
+    dataLength_ = Code32Digits;
+    autoCD_ = true;
+    humanPos_ = 0;  // a Code 32 symbol never shows a text line
+}
+
+// Check characters
+
+char TCode39::CalcCheckDigit(const char* text, int length) {
+    length = std::max(length, 0);
+    if (customCD_) {
+        unsigned char out[10];
+        const int result = RunCustomAlgorithm(customCDName_, text, length, out);
+        if (result == NoCheckDigitSet) return '\0';
+        if (result != NoSuchAlgorithm) return result >= 1 && IsCode39DataChar(char(out[0])) ? char(out[0]) : '\0';
+    }
+    return Code39Mod43(text, length);
+}
+
+char TCode32::CalcCheckDigit(const char* text, int length) {
+    return length >= Code32Digits && AllDigits(text, Code32Digits) ? Code32CheckDigit(text) : '\0';
+}
+
+// Validation and encoding
+
+int TCode39::ValidateSymbolText(const std::string& symbolText, const char* text, int length) {
+    for (char c : symbolText)
+        if (!IsCode39DataChar(c)) return 24;
+    // The check character is computed, and a named algorithm run, only when the
+    // symbol carries one.
+    if (!includeCD_) return 0;
+    const char check = CalcCheckDigit(symbolText.data(), static_cast<int>(symbolText.size()));
+    if (check == '\0') return 24;
+    if (!autoCD_ && text[length - 1] != check) return 23;
+    return 0;
+}
+
+int TCode39::Validate(const char* text, int length) {
+    if (length < 1) return 24;
+    if (length > MaxCharacters || (includeCD_ && length > MaxCharacters - 1)) return 22;
+    // In verify mode the last character is the check character the operator gave.
+    const int body = includeCD_ && !autoCD_ ? length - 1 : length;
+    return ValidateSymbolText(std::string(text, static_cast<size_t>(body)), text, length);
+}
+
+int TExtCode39::Validate(const char* text, int length) {
+    if (length < 1) return 24;
+    const int body = includeCD_ && !autoCD_ ? length - 1 : length;
+    std::string converted;
+    if (!ToFullAscii(text, body, converted)) return 24;
+    return ValidateSymbolText(converted, text, length);
+}
+
+int TCode32::Validate(const char* text, int length) {
+    if (length != Code32Digits || strnlen(text, Code32Digits) != Code32Digits) return 22;
+    return AllDigits(text, length) ? 0 : 24;
+}
+
+int TCode39::DrawSymbol(const std::string& chars, int narrow, int wide) {
+    int modules = 0;
+    HGLOBAL block = MakeCode39Pattern(chars.data(), static_cast<int>(chars.size()), narrow, wide, gap_, &modules);
+    pattern_ = TakePattern(block, modules);
+    moduleCount_ = pattern_.empty() ? 0 : modules;
+    // A pattern that could not be made is never drawn.
+    return pattern_.empty() ? 25 : 0;
+}
+
+int TCode39::SetData(const char* text, int length) {
+    dataText_.clear();
+    if (preEncoded_) {
+        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
+        return 0;
+    }
+    if (const int result = Validate(text, length)) return result;
+    std::string kept(text, static_cast<size_t>(length));
+    if (includeCD_ && autoCD_) kept += CalcCheckDigit(text, length);
+    dataText_ = "*" + kept + "*";
+    return DrawSymbol(dataText_, NarrowModules(), WideModules());
+}
+
+int TExtCode39::SetData(const char* text, int length) {
+    dataText_.clear();
+    if (preEncoded_) {
+        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
+        return 0;
+    }
+    if (const int result = Validate(text, length)) return result;
+    const bool verify = includeCD_ && !autoCD_;
+    std::string symbol;
+    if (!ToFullAscii(text, verify ? length - 1 : length, symbol)) return 24;
+    std::string kept(text, static_cast<size_t>(length));
+    if (verify) {
+        // The given check character is a Code 39 character and is drawn as itself.
+        symbol += text[length - 1];
+    } else if (includeCD_) {
+        const char check = CalcCheckDigit(symbol.data(), static_cast<int>(symbol.size()));
+        symbol += check;
+        kept += check;
+    }
+    // The printer gets the characters as typed, the bars the full-ASCII pairs.
+    dataText_ = "*" + kept + "*";
+    return DrawSymbol("*" + symbol + "*", NarrowModules(), WideModules());
+}
+
+int TCode32::SetData(const char* text, int length) {
+    dataText_.clear();
+    if (preEncoded_) {
+        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
+        return 0;
+    }
+    if (const int result = Validate(text, length)) return result;
+    const std::string digits = std::string(text, Code32Digits) + CalcCheckDigit(text, length);
+    std::string symbol;
+    if (!Code32ToBase32(digits.data(), static_cast<int>(digits.size()), symbol)) return 24;
+    dataText_ = "*" + digits + "*";
+    return DrawSymbol(symbol, Code32Narrow, Code32Wide);
+}
+
+int TCode39::SetSampleData() {
+    if (includeCD_ && !autoCD_) {
+        const std::string full = std::string("TEST") + CalcCheckDigit("TEST", 4);
+        SetData(full.c_str(), static_cast<int>(full.size()));
+        return cdInText_ ? MakeHumanText(full.c_str(), static_cast<int>(full.size())) : MakeHumanText("TEST", 4);
+    }
+    SetData("TEST", 4);
+    return MakeHumanText("TEST", 4);
+}
+
+int TCode32::SetSampleData() {
+    static constexpr char Sample[] = "02608901";
+    SetData(Sample, Code32Digits);
+    const std::string full = std::string(Sample) + CalcCheckDigit(Sample, Code32Digits);
+    return MakeHumanText(full.c_str(), static_cast<int>(full.size()));
+}
+
+int TCode32::SetRawData(const char* text, int length) {
+    SetData("02608901", Code32Digits);
+    MakeHumanText(text, std::max(length, 0));
+    return 0;
+}
+
+// Human-readable text
+
+void TCode39::RefreshAsterisks() {
+    // Only an own driver that frames the text itself, printing the symbol, drops them.
+    if (TPrinterDriver* driver = CachedDriver()) asterisksInText_ = !driver->CapsD2(typeId_, graphicsForced_);
+}
+
+int TCode39::MakeHumanText(const char* text, int length) {
+    std::string copy(text, static_cast<size_t>(std::max(length, 0)));
+    if (!preEncoded_) {
+        if (includeCD_ && cdInText_ && autoCD_) {
+            const char check = variable_ ? '?' : CalcCheckDigit(copy.data(), static_cast<int>(copy.size()));
+            if (check != '\0') copy += check;
+        }
+        RefreshAsterisks();
+        if (asterisksInText_) copy = "*" + copy + "*";
+    }
+    const int result = TBarcodeBase::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
+    LayOutText();
+    return result;
+}
+
+int TExtCode39::MakeHumanText(const char* text, int length) {
+    std::string copy;
+    for (int i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 32 && static_cast<unsigned char>(text[i]) <= 127) copy += text[i];
+    if (!preEncoded_) {
+        if (includeCD_ && cdInText_ && autoCD_) {
+            std::string converted;
+            char check = '?';
+            if (!variable_)
+                check = ToFullAscii(text, length, converted)
+                            ? CalcCheckDigit(converted.data(), static_cast<int>(converted.size()))
+                            : '\0';
+            if (check != '\0') copy += check;
+        }
+        copy = "*" + copy + "*";
+    }
+    const int result = TBarcodeBase::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
+    LayOutText();
+    return result;
+}
+
+int TCode32::MakeHumanText(const char* text, int length) {
+    std::string copy(text, static_cast<size_t>(std::max(length, 0)));
+    // The eight digits and their check digit; a placeholder stays as it is.
+    if (!preEncoded_ && length >= Code32Digits && AllDigits(text, Code32Digits))
+        copy = std::string(text, Code32Digits) + CalcCheckDigit(text, length);
+    const int result = TBarcodeBase::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
+    LayOutText();
+    return result;
+}
+
+// Sizes
+
+void TCode39::SetDevice(TDeviceScale& device) {
+    TI2of5Barcode::SetDevice(device);
+    RefreshAsterisks();
+}
+
+// The dialog
+
+int TCode39::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
+    xfer.GapValue = gap_;
+    return TI2of5Barcode::ToXfer(xfer, unit, dpiX, dpiY);
+}
+
+// The record's blocks
+
+int TCode39::WriteData(TBarcodeData& data) {
+    TCode39Block block{};
+    block.Version = BlockVersion;
+    block.IncludeCD = includeCD_;
+    block.AutoCD = autoCD_;
+    block.CDInText = cdInText_;
+    block.Reserved = reserved_;
+    block.Asterisks = asterisksInText_;
+    block.BarHeight = barHeight_;
+    block.ModuleWidth = Narrow16(moduleWidth_);
+    FillCommon<TCode39Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
+    block.RatioIndex = Narrow16(ratioIndex_);
+    FillLayout(block, width_, height_, textOriginX_, textOriginY_, textLineY_, barHeightDevice_, barHeightDeviceSet_);
+    block.Gap = static_cast<uint16_t>(gap_);
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = StoreBlock(block);
+    data.HasCheckDigit = includeCD_;
+    data.CheckDigitComputed = autoCD_;
+    return data.SymbologyBlock ? 0 : -1;
+}
+
+void TCode39::ReadData(TBarcodeData& data) {
+    TCode39Block block{};
+    if (!FetchBlock(data.SymbologyBlock, block)) return;
+    includeCD_ = block.IncludeCD != 0;
+    autoCD_ = block.AutoCD != 0;
+    cdInText_ = block.CDInText != 0;
+    reserved_ = block.Reserved != 0;
+    asterisksInText_ = block.Asterisks != 0;
+    barHeight_ = block.BarHeight;
+    moduleWidth_ = block.ModuleWidth;
+    ReadCommon<TCode39Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
+    ratioIndex_ = block.RatioIndex;
+    width_ = block.Width;
+    height_ = block.Height;
+    textOriginX_ = block.TextOriginX;
+    textOriginY_ = block.TextOriginY;
+    textLineY_ = block.TextLineY;
+    barHeightDevice_ = block.BarHeightDevice;
+    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+    gap_ = std::max(1, int(block.Gap));
+}
+
+void TCode32::ReadData(TBarcodeData& data) {
+    TCode39::ReadData(data);
+    FixCode32Settings();
+}
+
+int TCode39::WriteExtraData(TBarcodeData& data) {
+    data.FreeNativeBlock();
+    if (dataText_.empty()) return -1;
+    TPrinterDriver* driver = CachedDriver();
+    const int version = driver ? driver->GetDriverVersion() : 1;
+    TNativeFields fields;
+    fields.HeaderSize = NativeHeaderSize(version);
+    fields.PrinterType = NativeType();
+    fields.BarHeight = barHeightDeviceSet_;
+    fields.Narrow = NarrowModules();
+    fields.Wide = WideModules();
+    fields.ModuleWidth = moduleWidth_;
+    fields.Orientation = orientation_;
+    fields.HumanPos = humanPos_;
+    fields.VerMirror = verMirror_;
+    fields.HorMirror = horMirror_;
+    fields.Setting = gap_;
+    // The printer adds the start and stop characters itself.
+    std::string payload = dataText_;
+    if (!(preEncoded_ && version >= 6)) payload = payload.size() >= 2 ? payload.substr(1, payload.size() - 2) : "";
+    data.NativeBlock = MakeNativeBlock(fields, payload, static_cast<int>(payload.size()));
+    return data.NativeBlock ? 0 : -1;
+}
+
+// The stream part
+
+int TCode39::Save(TIO& io, TBarcodeData& data) {
+    TCode39Block block{};
+    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    io.Write(short(BlockVersion));
+    io.Write(short(block.IncludeCD));
+    io.Write(short(block.AutoCD));
+    io.Write(short(block.CDInText));
+    io.Write(short(block.Reserved));
+    io.Write(short(block.Asterisks));
+    io.Write(Long32(block.BarHeight));
+    io.Write(short(block.ModuleWidth));
+    io.Write(short(block.RatioIndex));
+    TSubStreamScope scope(io, 1);
+    io.Write(static_cast<unsigned short>(block.Gap));
+    return 0;
+}
+
+int TCode39::Load(TIO& io, TBarcodeData& data) {
+    TCode39Block block{};
+    short version = 0, value = 0;
+    Long32 height;
+    io.Read(version);
+    block.Version = BlockVersion;
+    short flags[5] = {};
+    for (short& flag : flags) io.Read(flag);
+    block.IncludeCD = flags[0];
+    block.AutoCD = flags[1];
+    block.CDInText = flags[2];
+    block.Reserved = flags[3];
+    block.Asterisks = flags[4];
+    io.Read(height);
+    block.BarHeight = height;
+    io.Read(value);
+    block.ModuleWidth = value;
+    const bool older = data.Version < FirstCompactRecordVersion;
+    if (older) {
+        io.Read(value);
+        block.ModuleCount = value;
+        io.Read(block.Pattern, int(sizeof block.Pattern));
+    }
+    io.Read(value);
+    block.RatioIndex = value;
+    if (older) {
+        io.Read(value);
+        block.TextCount = value;
+        io.Read(block.TextX, 52);  // the older layout kept 26 positions
+        ReadOlderLayout(io, block);
+    }
+    block.Gap = 1;
+    if (version >= FirstVersionWithGap) {
+        // A stream that ends before its gap keeps the default gap.
+        try {
+            TSubStreamScope scope(io, 1);
+            unsigned short gap = 1;
+            io.Read(gap);
+            block.Gap = static_cast<uint16_t>(std::max<int>(1, gap));
+        } catch (const TXOwl&) {
+            block.Gap = 1;
+        }
+    }
+    HGLOBAL stored = StoreBlock(block);
+    if (!stored) return -1;
+    data.FreeSymbologyBlock();
+    data.SymbologyBlock = stored;
+    return 0;
+}

@@ -1,0 +1,437 @@
+#include "TBarcode.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "TLabel.h"
+#include "app/TDeskTop.h"
+#include "app/TVordError.h"
+#include "app/messages.h"
+#include "barcode_record.h"
+#include "controls/TIO.h"
+#include "documents/TBSModule.h"
+#include "label_modes.h"
+#include "platform/TDC.h"
+#include "platform/TXOwl.h"
+#include "platform/numbers.h"
+#include "variables/TFormat.h"
+#include "variables/TVar.h"
+#include "variables/modes.h"
+
+namespace {
+
+constexpr int TextBarcode = 7614, TextUnitNames = 7579;
+constexpr int TextNotInitialised = 1097, TextNoType = 1098, TextBadLength = 1099, TextBadCheckDigit = 1100,
+              TextBadData = 1110;
+constexpr int TextTooSmall = 15033, TextTooLarge = 15034, MessageStandard = 5503;
+constexpr int TextFixedLengthShort = 15015, TextValueRefused = 15016, TextOddLength = 15020, TextNoAppIds = 15024;
+constexpr int SubCodePrinterBarcode = 6097;
+constexpr size_t DefaultsBarcode = 5;
+// Symbologies with rules of their own in the print check.
+constexpr int Code128C = 9, Ean128 = 26;
+// Old-layout records (version 6 and older) keep the symbology data after a 4-byte
+// count; it is read in parts so a count larger than the data fails at the data's end.
+constexpr size_t OldBlockChunk = 1 << 16;
+constexpr uint32_t MaxOldBlock = 16u << 20;
+
+void ThrowForEngineResult(int r) {
+    switch (r) {
+    case BS_NOT_INITIALISED:
+    case BS_ENCODING_FAILED: throw TXOwl(TextNotInitialised);
+    case BS_NO_TYPE: throw TXOwl(TextNoType);
+    case BS_BAD_LENGTH: throw TXOwl(TextBadLength);
+    case BS_BAD_CHECK_DIGIT: throw TXOwl(TextBadCheckDigit);
+    case BS_BAD_DATA: throw TXOwl(TextBadData);
+    default: break;
+    }
+}
+
+}  // namespace
+
+TBarcode::TBarcode(TLabel* label, int32_t id) : TObject(label, id) {
+    Kind = KindBarcode;
+    TakeEngineDefaults();
+    SetName(nullptr);
+}
+
+TBarcode::TBarcode(TLabel* label, int32_t id, int x, int y) : TObject(label, id, x, y, 0, 0) {
+    Kind = KindBarcode;
+    TakeEngineDefaults();
+    SetName(nullptr);
+}
+
+TBarcode::TBarcode(const TBarcode& other) : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue) {
+    AssignBarcodeData(BarcodeData, other.BarcodeData);
+}
+
+void TBarcode::TakeEngineDefaults() {
+    TBSModule* module = GetBarcodeModule();
+    if (module && Label) module->Defaults(&Label->GetPrinterScale(), &BarcodeData, 0);
+}
+
+TObject* TBarcode::Clone() const { return new TBarcode(*this); }
+
+uint32_t TBarcode::GetPrintKind() {
+    return BarcodeData.PrnDoIt && !BarcodeData.ForceGraphicsPrint ? KindBarcode : KindPicture;
+}
+
+std::string TBarcode::GetDownloadName() { return "DB.DOB"; }
+
+HGLOBAL TBarcode::GetDefaultsBlock(bool create) {
+    HGLOBAL& block = DeskTop().ObjectDefaults[DefaultsBarcode];
+    if (!block && create) block = GlobalAlloc(GHND, DefaultsBlockSize);
+    return block;
+}
+
+void TBarcode::GetDescription(std::string& out) {
+    out += LoadResString(TextBarcode) + ": " + BarcodeData.GetBarcodeName();
+    TObject::GetDescription(out);
+}
+
+TColor TBarcode::GetDrawColor() {
+    if (PaddedValue && Label && Label->GetPreviewState() == 1) return TColor(255, 0, 0);
+    return TObject::GetDrawColor();
+}
+
+TRect TBarcode::GetBoundingRect() {
+    if (!BarcodeData.QuietZone || !Label) return Rect;
+    const int zone = Label->GetCurrentScale().DeviceToLabel(BarcodeData.QuietZoneSizeX, true);
+    if (GetQuarterTurns() % 2 == 0) return TRect(Rect.left + zone, Rect.top, Rect.right - zone, Rect.bottom);
+    return TRect(Rect.left, Rect.top + zone, Rect.right, Rect.bottom - zone);
+}
+
+void TBarcode::FillPlaceholders(int length) { Contents.assign(size_t(std::max(length, 0)), '9'); }
+
+void TBarcode::SaveValue() {
+    SavedContents = Contents;
+    BarcodeData.IsVariable = 0;
+    Contents.assign(SavedContents.size(), '?');
+}
+
+void TBarcode::RestoreValue() {
+    Contents = SavedContents;
+    BarcodeData.IsVariable = 1;
+    UpdateForPrinter();
+}
+
+void TBarcode::Resize(TPoint& delta) {
+    TObject::Resize(delta);
+    NeedsLayout = true;
+}
+
+void TBarcode::Rotate(const TRect& around) {
+    TObject::Rotate(around);
+    BarcodeData.Orientation = uint8_t(Rotation);
+    UpdateForPrinter();
+}
+
+std::string TBarcode::PaintedText() const {
+    std::string text = Contents;
+    if (PaddedValue && Var && int(text.size()) < Var->Length) text.resize(size_t(Var->Length), '?');
+    return text;
+}
+
+void TBarcode::UpdateContents() {
+    if (Contents.empty() || !Label) return;
+    int size[2] = {Rect.Width(), Rect.Height()};
+    FormatID = BarcodeData.FormatId;
+    Format = Label->FindFormat(FormatID);
+    if (!Format) {
+        FormatID = 1;
+        Format = Label->FindFormat(1);
+    }
+    PaddedValue = false;
+    bool previewTry = false;
+    if (Var) {
+        previewTry = !Label->GetProduction() && Label->GetPreviewState() == 1 && !Var->PreviewValue.empty();
+        BarcodeData.IsVariable = previewTry ? 0 : 1;
+    } else {
+        BarcodeData.IsVariable = 0;
+    }
+    BarcodeData.Orientation = uint8_t(Rotation);
+    TBSModule* module = GetBarcodeModule();
+    TDeviceScale& printer = Label->GetPrinterScale();
+    auto process = [&](const std::string& text) {
+        return module ? module->ProcessBarcode(&printer, &Label->Printer, &BarcodeData, text.c_str(), int(text.size()),
+                                               &ResizeData.AxisX, &ResizeData.AxisY, size, 0)
+                      : BS_OK;
+    };
+    int r = process(Contents);
+    if (previewTry && r != BS_OK) {
+        BarcodeData.IsVariable = 1;
+        PaddedValue = true;
+        std::string padded = Contents;
+        if (int(padded.size()) < Var->Length) padded.resize(size_t(Var->Length), '?');
+        r = process(padded);
+    }
+    ThrowForEngineResult(r);
+    const bool resized = LastLayoutRect.right != -1 && LastLayoutRect.bottom != -1 &&
+                         Rect.Size() != LastLayoutRect.Size();
+    if (DeskTop().StandardChecking && resized && module) {
+        TBarcodeLimits limits;
+        const int k = module->BarcodeStandard(&printer, &BarcodeData, Contents.c_str(), int(Contents.size()), &limits);
+        if (k != 0) {
+            const int unit = Label->Settings.LabelDimensions;
+            const std::string unitName = LoadResString(TextUnitNames + unit);
+            auto length = [&](int32_t value, bool xAxis) {
+                const TUnit u(unit, value, xAxis ? printer.ResolutionX : printer.ResolutionY);
+                return platform::FormatFixed(u.value, 2);
+            };
+            const std::string text =
+                k == 1 ? FormatText(LoadResString(TextTooSmall),
+                                    {length(limits.MinX, true), unitName, length(limits.MinY, false), unitName})
+                       : FormatText(LoadResString(TextTooLarge),
+                                    {length(limits.MaxX, true), unitName, length(limits.MaxY, false), unitName});
+            ErrorStack().SetMessage(text);
+            ShowMessageById(Label->GetParentWidget(), MessageStandard);
+        }
+    }
+    SetSizeAtAnchor(TSize(size[0], size[1]));
+    LastLayoutRect = Rect;
+    ResizeData.AxisUnit = 2;
+    ResizeData.AxesFollowRotation = true;
+    HandleMask = BarcodeData.HandleMask;
+}
+
+void TBarcode::UpdateForPrinter() {
+    if (Contents.empty()) return;
+    try {
+        UpdateContents();
+    } catch (const TXOwl&) {
+        // The object keeps its last layout; the print check reports the data.
+    }
+    if (Label) {
+        ResizeData.SizeX.Recompute(ResizeData.AxisX, ResizeData.AxisUnit, Label->GetPrinterScale());
+        ResizeData.SizeY.Recompute(ResizeData.AxisY, ResizeData.AxisUnit, Label->GetPrinterScale());
+    }
+    const bool turned = GetQuarterTurns() % 2 == 1;
+    auto choose = [](TWAxisData& axis, const TAxisData& raw, int32_t extent) {
+        if (raw.MultipleCount <= 0 || axis.StepCount() == 0) {
+            axis.Current = extent;
+            return;
+        }
+        int i = 0;
+        while (i < axis.StepCount() - 1 && axis.Steps[size_t(i)] < extent) ++i;
+        axis.Current = i;
+    };
+    choose(ResizeData.SizeX, ResizeData.AxisX, turned ? GetHeight() : GetWidth());
+    choose(ResizeData.SizeY, ResizeData.AxisY, turned ? GetWidth() : GetHeight());
+    NeedsLayout = false;
+}
+
+void TBarcode::AdjustToLabel() {
+    TObject::AdjustToLabel();
+    if (!Label) return;
+    TBSModule* module = GetBarcodeModule();
+    TDeviceScale& printer = Label->GetPrinterScale();
+    TSize s = Rect.Size();
+    for (int pass = 0; pass < 2; ++pass) {
+        LastLayoutRect = NoLayout;
+        UpdateContents();
+        if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
+    }
+    const bool horizontal = GetQuarterTurns() % 2 == 0;
+    const int32_t extent = horizontal ? GetWidth() : GetHeight();
+    int32_t& target = horizontal ? s.cx : s.cy;
+    const int32_t divisor = target == 0 ? 1 : target;
+    const TWAxisData& steps = ResizeData.SizeX;
+    // Only a step below the current one can narrow the bars; at the first step they stay.
+    if (extent > divisor && double(extent) / divisor > 1.03 && steps.Current > 0 && steps.Current <= steps.StepCount()) {
+        target = steps.Steps[size_t(steps.Current - 1)];
+        if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
+        LastLayoutRect = NoLayout;
+        UpdateContents();
+    }
+}
+
+void TBarcode::Draw(TDC& dc, const TRect& clip) {
+    if (!Label || Contents.empty()) return;
+    if (Label->OwnDriverPage && BarcodeData.PrnDoIt && !BarcodeData.ForceGraphicsPrint) return;
+    BarcodeData.SetBarColor(GetDrawColor());
+    const std::string text = PaintedText();
+    if (SelectState < 2)
+        if (TBSModule* module = GetBarcodeModule()) {
+            const TPoint offset = Label->GetScrollOffset();
+            module->Paint(&Label->GetCurrentScale(), &dc, &Rect, &offset, &BarcodeData, text.c_str(), int(text.size()), 0);
+        }
+    BarcodeData.SetBarColor(Color);
+    TObject::Draw(dc, clip);
+}
+
+void TBarcode::ReadOldLayout(TIO& io) {
+    ULong32 version;
+    io.Read(version);
+    BarcodeData.Version = version;
+    int barId = 0;
+    io.Read(barId);
+    BarcodeData.BarID = barId;
+    std::string name;
+    io.Read(name);
+    BarcodeData.SetBarcodeName(name);
+    BarcodeData.Orientation = uint8_t(Rotation);
+    BarcodeData.HandleMask = HandleMask;
+    BarcodeData.RotateFlag = RotateFlag;
+    BarcodeData.SetBarColor(Color);
+    bool flag = false;
+    io.Read(flag);
+    BarcodeData.IsMultiline = flag;
+    io.Read(flag);
+    BarcodeData.IsFixedLenght = flag;
+    io.Read(flag);
+    BarcodeData.IsVariable = flag;
+    int length = 0, human = 0;
+    io.Read(length);
+    io.Read(human);
+    BarcodeData.nDataLen = length;
+    BarcodeData.nHumanPos = human;
+    ULong32 count;
+    io.Read(count);
+    if (count > MaxOldBlock) throw TXOwl(10003, "barcode data of " + std::to_string(count.value) + " bytes");
+    std::vector<uint8_t> bytes(2);
+    while (bytes.size() - 2 < count) {
+        const size_t part = std::min<size_t>(OldBlockChunk, count - (bytes.size() - 2));
+        const size_t at = bytes.size();
+        bytes.resize(at + part);
+        io.Read(static_cast<void*>(bytes.data() + at), int(part));
+    }
+    BarcodeData.FreeSymbologyBlock();
+    HGLOBAL block = GlobalAlloc(GHND, bytes.size());
+    if (void* to = GlobalLock(block)) {
+        std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(to));
+        GlobalUnlock(block);
+        BarcodeData.SymbologyBlock = block;
+    } else if (block) {
+        GlobalFree(block);
+    }
+}
+
+void TBarcode::Read(TIO& io, bool defaultsOnly) {
+    TObject::Read(io, defaultsOnly);
+    const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;
+    if (!defaultsOnly) io.Read(Contents);
+    if (v > 6) {
+        ReadBarcodeData(BarcodeData, io, v > 9);
+        if (TBSModule* module = GetBarcodeModule()) module->Load(&io, &BarcodeData, 0);
+        BarcodeData.Orientation = uint8_t(Rotation);
+        HandleMask = BarcodeData.HandleMask;
+        RotateFlag = BarcodeData.RotateFlag;
+        BarcodeData.SetBarColor(Color);
+    } else {
+        ReadOldLayout(io);
+    }
+    LastLayoutRect = NoLayout;
+}
+
+void TBarcode::Write(TIO& io, bool defaultsOnly) {
+    TObject::Write(io, defaultsOnly);
+    const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;
+    if (!defaultsOnly) io.Write(Contents);
+    WriteBarcodeData(BarcodeData, io, v > 9);
+    if (TBSModule* module = GetBarcodeModule()) module->Save(&io, &BarcodeData, 0);
+}
+
+bool TBarcode::CheckForPrint(TVar* var, bool withValue) {
+    if (!TObject::CheckForPrint(var, withValue)) return false;
+    if (!var) return true;
+    const int full = var->GetFullLength();
+    if (BarcodeData.IsFixedLenght && full < BarcodeData.nDataLen) {
+        ErrorStack().SetMessage(FormatText(LoadResString(TextFixedLengthShort), {BarcodeData.nDataLen, full}));
+        return false;
+    }
+    if (BarcodeData.BarID == Code128C && full % 2 == 1) {
+        ErrorStack().PushNumber(TextOddLength);
+        return false;
+    }
+    if (BarcodeData.BarID == Ean128 && !var->IsEan128Data()) {
+        ErrorStack().PushNumber(TextNoAppIds);
+        return false;
+    }
+    if (!var->StrictChecking) return true;
+    if (var->Multiline && !BarcodeData.IsMultiline) return false;
+    if (!BarcodeData.IsFixedLenght) return BarcodeData.nDataLen >= full || BarcodeData.nDataLen <= 0;
+    return var->IsPadded() && full == BarcodeData.nDataLen;
+}
+
+std::string TBarcode::PrinterStoreContents(const std::string& value) const {
+    char tail[64];
+    const int format = BarcodeData.FormatId >= 1000 ? 0 : BarcodeData.FormatId;
+    std::snprintf(tail, sizeof tail, "BAR%03d%03d%c%03d%c%c", int(BarcodeData.BarID), format,
+                  BarcodeData.IsFixedLenght ? '1' : '0', int(BarcodeData.nDataLen),
+                  BarcodeData.HasCheckDigit ? '1' : '0', BarcodeData.CheckDigitComputed ? '1' : '0');
+    std::string contents = value + tail;
+    // Only the characters 3 to 5 the value really has count; a shorter value gives 0.
+    const std::string digits = value.size() > 3 ? value.substr(3, 3) : std::string();
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", std::atoi(digits.c_str()) + 15);
+    contents.replace(3, 3, std::string(number).substr(0, 3));
+    return contents;
+}
+
+int TBarcode::SetValue(const std::string& value, int record, int slot) {
+    const bool cached = record >= 0 && slot >= 0 && size_t(slot) < RecordValues.size() &&
+                        size_t(slot) < RecordNumbers.size() && Label && Label->GetProduction();
+    if (cached) {
+        std::string& stored = RecordValues[size_t(slot)];
+        if (RecordNumbers[size_t(slot)] == record) {
+            if (value != stored)
+                stored = value;
+            else if (value == Contents)
+                return 1;
+        } else {
+            RecordNumbers[size_t(slot)] = record;
+            ValueChanged = value != stored;
+            stored = value;
+            if (!ValueChanged && value == Contents) return 1;
+        }
+    } else {
+        ValueChanged = true;
+    }
+    if (IsLabelStoringMode() && Var && Var->InputType != TVar::FunctionResult) {
+        Contents = PrinterStoreContents(value);
+        try {
+            UpdateContents();
+        } catch (const TXOwl&) {
+            // The printer encodes the reference itself.
+        }
+        return 1;
+    }
+    if (Format && !Format->IsTextAllowed(value, nullptr) && (!Var || (Label && Label->GetProduction()))) return 0;
+    const std::string old = Contents;
+    Contents = value;
+    try {
+        UpdateContents();
+    } catch (const TXOwl& failure) {
+        ErrorStack().PushNumber(failure.TextId());
+        ErrorStack().SetMessage(FormatText(LoadResString(TextValueRefused), {value}));
+        Contents = old;
+        return 0;
+    }
+    return 1;
+}
+
+bool TBarcode::IsPrinterElement() {
+    if (!Label || !Label->GetVisor().IsDriverPresent() || !BarcodeData.PrnDoIt) return false;
+    const int v = Label->GetVisor().GetDriverWords().Words[0];
+    if (v == 0 || (BarcodeData.nHumanPos != 0 && v > 1)) return false;
+    return BarcodeData.PrintsNatively != 0;
+}
+
+int TBarcode::MakePrinterElement(TDC& printer, const TRect& deviceRect) {
+    if (!Label || Contents.empty()) return 0;
+    TSVisor& visor = Label->GetVisor();
+    if (BarcodeData.PrnDoIt && !BarcodeData.ForceGraphicsPrint) {
+        HGLOBAL block = BarcodeData.NativeBlock;
+        const size_t size = GlobalSize(block);
+        if (void* bytes = GlobalLock(block)) {
+            int32_t answer = 0;
+            visor.DriverEscape(SubCodePrinterBarcode, int(size), bytes, &answer);
+            GlobalUnlock(block);
+        }
+    } else if (visor.GetDriverVersion() > 2) {
+        SendAsBitmap(printer, deviceRect);
+    } else {
+        Draw(printer, deviceRect);
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The barcode object (304): the data to encode and one barcode definition record.
+// Everything about bars goes through the application's engine table: defaults when
+// the object is made, encoding and sizing when the data, the size or the printer
+// change, the check against the symbology's standard, resizing to allowed module
+// sizes, painting, and the engine's part of the record.
+#include "TObject.h"
+#include "barcode/TBarcodeData.h"
+
+class TBarcode : public TObject {
+public:
+    // The layout rectangle that means "no layout yet".
+    static constexpr TRect NoLayout{-1, -1, -1, -1};
+
+    TBarcode(TLabel* label, int32_t id);
+    TBarcode(TLabel* label, int32_t id, int x, int y);
+    TBarcode(const TBarcode& other);
+
+    TObject* Clone() const override;
+    // Narrows the bars to allowed module sizes after the label's size or printer changed.
+    void AdjustToLabel() override;
+    void Draw(TDC& dc, const TRect& clip) override;
+    void GetDescription(std::string& out) override;
+    TRect GetBoundingRect() override;
+    void Resize(TPoint& delta) override;
+    void Rotate(const TRect& around) override;
+    // Encodes Contents and takes the symbol's size. Throws TXOwl 1097, 1098, 1099, 1100
+    // or 1110 when the engine refuses the data.
+    void UpdateContents() override;
+    void UpdateForPrinter() override;
+    void Read(TIO& io, bool defaultsOnly) override;
+    void Write(TIO& io, bool defaultsOnly) override;
+    TColor GetDrawColor() override;
+    bool CheckForPrint(TVar* var, bool withValue) override;
+    void SaveValue() override;
+    void RestoreValue() override;
+    int SetValue(const std::string& value, int record, int slot) override;
+    void FillPlaceholders(int length) override;
+    uint32_t GetPrintKind() override;
+    int MakePrinterElement(TDC& printer, const TRect& deviceRect) override;
+    bool IsPrinterElement() override;
+    std::string GetDownloadName() override;
+    HGLOBAL GetDefaultsBlock(bool create) override;
+
+    std::string Contents;
+    std::string SavedContents;
+    TBarcodeData BarcodeData;
+    TRect LastLayoutRect;
+    bool PaddedValue = false;
+
+private:
+    void TakeEngineDefaults();
+    // The contents as painted: with a padded preview, filled with '?' to the variable's length.
+    std::string PaintedText() const;
+    void ReadOldLayout(TIO& io);
+    // The value of the printer-store form (the label-storing mode).
+    std::string PrinterStoreContents(const std::string& value) const;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The picture object (303): a bitmap file (.BMP, .PCX, .PUT, .GIF, .JPG, .JPEG), a
+// Windows metafile (.WMF, plain or placeable), a picture pasted from the clipboard and
+// kept inside the label, or a picture stored in the memory of a printer that runs one
+// of the suite's own drivers (printed as kind 308). The file name may be fixed or the
+// value of a variable.
+#include <memory>
+
+#include "TObject.h"
+#include "documents/own_driver_records.h"
+#include "platform/TDib.h"
+#include "platform/TMetaFile.h"
+
+class QMimeData;
+
+class TGraphics : public TObject {
+public:
+    // Resize modes (GRM).
+    enum : int32_t { NaturalSize = 0, FitKeepingProportions = 1, FillRectangle = 2 };
+    // Clipboard formats a paste may ask for.
+    enum : int { AnyFormat = 0, BitmapFormat = 1, MetaFileFormat = 2 };
+    // The clipboard type of a metafile's bits.
+    static constexpr const char* MetaFileMimeType = "image/x-wmf";
+
+    TGraphics(TLabel* label, int32_t id);
+    // Loads the file and takes the picture's size; a failure leaves no file name and no picture.
+    TGraphics(TLabel* label, int32_t id, int x, int y, const std::string& fileName);
+    // The picture on the clipboard: a metafile or a bitmap as `wantedFormat` allows.
+    // Throws TXOwl 1014 when the clipboard holds nothing usable.
+    TGraphics(TLabel* label, int32_t id, int x, int y, const QMimeData& clipboard, int wantedFormat);
+    TGraphics(const TGraphics& other);
+
+    TObject* Clone() const override;
+    void Draw(TDC& dc, const TRect& clip) override;
+    void GetDescription(std::string& out) override;
+    void Rotate(const TRect& around) override;
+    void UpdateContents() override;
+    void UpdateForPrinter() override;
+    void Read(TIO& io, bool defaultsOnly) override;
+    void Write(TIO& io, bool defaultsOnly) override;
+    bool IsUnsupportedByPrinter() override;
+    bool CheckForPrint(TVar* var, bool withValue) override;
+    void SaveValue() override;
+    void RestoreValue() override;
+    int SetValue(const std::string& value, int record, int slot) override;
+    void FillPlaceholders(int length) override;
+    uint32_t GetPrintKind() override;
+    int MakePrinterElement(TDC& printer, const TRect& deviceRect) override;
+    bool CopyToClipboard() override;
+    std::string GetDownloadName() override;
+    HGLOBAL GetDefaultsBlock(bool create) override;
+
+    // Loads the picture FileName names. Failures: TXGraphLoad (1064, the name) when
+    // `reading`, else TXOwl 1064; a picture in printer memory falls back to
+    // "download.bmp" of the system folder first.
+    void LoadPicture(bool reading);
+    // The size of a picture of `size` turned by `angle` degrees in `rect`: 0 its own
+    // turned size, 1 the largest of its proportions that fits, 2 the rectangle's.
+    static TSize FitRotatedSize(int mode, const TRect& rect, TSize size, int angle);
+
+    std::string FileName;
+    std::string SavedFileName;
+    int32_t GFormat = 0;  // 0 none, 1 bitmap, 2 metafile; 3 counts as 1
+    std::unique_ptr<TDib> Dib;
+    std::unique_ptr<TDib> TransformedDib;
+    std::unique_ptr<TMetaFile> MetaFile;
+    TSize MetaFileSize;  // the metafile's play size
+    int32_t OrigSizeX = 0, OrigSizeY = 0;  // the picture's natural size in printer dots
+    TSize TransformedSize;
+    bool HMirror = false;
+    bool VMirror = false;
+    int32_t GRM = FitKeepingProportions;
+    bool MemoryCard = false;
+    TInternalFontRecord PrinterGraphic;
+    bool DriverRotates = false;
+    bool DriverMirrors = false;
+
+private:
+    bool IsBitmap() const { return GFormat == 1 || GFormat == 3; }
+    TSize OrigSizeInLabelUnits() const;
+    void LoadMetaFile(const std::string& path);
+    void LoadSystemBitmap(const char* name);
+    void FallBackToDownload();
+    void TakeBitmapSizes();
+    // The printer's factors across and down for a picture in printer memory, chosen
+    // against `against` from the driver's tables (with a variable) or the size steps.
+    TSize ChooseFactors(const TRect& against) const;
+    void DrawPicture(TDC& dc, const TRect& area, int mode);
+};

@@ -1,0 +1,17 @@
+#pragma once
+// What the label model uses of the in-place text editor that the workspace opens on a
+// text or paragraph object; the label owns the editor while it is open.
+class TObject;
+
+class TInPlaceEditor {
+public:
+    virtual ~TInPlaceEditor() = default;
+
+    // The object being edited.
+    virtual TObject* GetObject() const = 0;
+    // Hides and destroys the caret; creates it again, turned with the text, and shows it.
+    virtual void HideCursor() = 0;
+    virtual void ShowCursor() = 0;
+    // 1 while the editor works on its object.
+    virtual int GetState() const = 0;
+};

@@ -1,0 +1,250 @@
+#pragma once
+// One label in memory: its objects with their ids and drawing order, selection and hit
+// testing, the page settings, the printer object, the two device scales, the undo
+// ring, the zoom history and view geometry, the status texts and the RFID record.
+//
+// Coordinates: object rectangles are in label units (1/100 mm). "Screen" points are
+// dots of the screen scale measured from the label's origin; the view turns them into
+// window pixels by subtracting GetScrollOffset.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TLabelSettings.h"
+#include "TRFIDData.h"
+#include "TVordListImp.h"
+#include "TZoomState.h"
+#include "controls/TDeviceScale.h"
+#include "controls/TIO.h"
+#include "documents/TSVisor.h"
+#include "documents/TVordPrinter.h"
+#include "platform/TPrintDC.h"
+#include "platform/geometry.h"
+#include "variables/TLabelContext.h"
+#include "variables/TOperator.h"
+#include "variables/TVars.h"
+
+class QWidget;
+class TFormat;
+class TInPlaceEditor;
+class TLabelView;
+class TObject;
+class TOcPart;
+class TOcPartList;
+class TOleObject;
+class TProductionInfo;
+class TUndoData;
+
+class TLabel : public TLabelContext, public TSVisor::TOwner {
+public:
+    static constexpr int32_t CurrentVersion = 29;
+    static constexpr int UndoSlots = 20;
+    static constexpr size_t MaxZoomStates = 20;
+    static constexpr int MinZoom = 3, MaxZoom = 3000;
+
+    explicit TLabel(bool stock);
+    ~TLabel() override;
+    TLabel(const TLabel&) = delete;
+    TLabel& operator=(const TLabel&) = delete;
+
+    // Turns the label into a stock's label: the stock flag set, the objects deleted.
+    void MakeStock();
+
+    // Accessors.
+    TVordListImp<TObject>& GetObjects() { return objects_; }
+    TVordListImp<TObject>& GetSelection() { return selection_; }
+    const std::vector<TObject*>& GetZOrder() const { return zOrder_; }
+    std::vector<TFormat*>& GetFormats() override { return formats_; }
+    // The pasted variables while a paste reads its data, else the label's own.
+    TVars& GetVariables() override { return pasting_ && pastedVariables_ ? *pastedVariables_ : variables_; }
+    TOperators& GetFunctions() override { return functions_; }
+    void SetPastedVariables(TVars* variables) { pastedVariables_ = variables; }
+    // The variable with that id among GetVariables, or null.
+    TVar* FindVariable(int32_t id);
+    // The format with that id among the label's formats, or null.
+    TFormat* FindFormat(int32_t id) const;
+    TLabelView* GetWindow() const { return window_; }
+    void SetWindow(TLabelView* window) { window_ = window; }
+    // Parent of the label's messages: the view's widget, or null.
+    QWidget* GetParentWidget() const;
+    int GetVersion() const override { return Version; }
+    void SetVersion(int32_t version) { Version = version; }
+    int32_t GetUnit() const { return CurrentUnit; }
+    bool IsStock() const { return stock_; }
+    bool IsDiscarded() const { return discarded_; }
+    void SetDiscarded() { discarded_ = true; }
+    void SetProduction(TProductionInfo* production) { production_ = production; }
+    TProductionInfo* GetProduction() const override { return production_; }
+    void SetTextFormat(bool textForm) { textForm_ = textForm; }
+    // The profile text form is in use: the text-form flag, unless a copy or paste runs.
+    bool IsProfileFormat() const { return textForm_ && !copying_ && !pasting_; }
+    void SetCopying(bool copying) { copying_ = copying; }
+    void SetPasting(bool pasting) { pasting_ = pasting; }
+    void SetViewFitted(bool fitted) { ViewFitted = fitted; }
+    TPoint GetPrintOffset() const { return printOffset_; }
+    void SetPrintOffset(TPoint offset) { printOffset_ = offset; }
+    int32_t IncLastObjectId() { return ++lastObjectId_; }
+    int32_t DecLastObjectId() { return --lastObjectId_; }
+    int32_t GetLastObjectId() const { return lastObjectId_; }
+    TIO& GetBodyStream() { return bodyStream_; }
+    // The file of the label's document (its folder is searched for pictures); empty without one.
+    const std::string& GetDocumentPath() const { return documentPath_; }
+    void SetDocumentPath(std::string path) { documentPath_ = std::move(path); }
+    bool IsFirstSetup() const { return firstSetup_; }
+    void SetFirstSetup(bool firstSetup) { firstSetup_ = firstSetup; }
+    TVordPrinter& GetPrinter() { return Printer; }
+    TDC* GetPrinterDC() override { return printerDC_.get(); }
+    void SetPrinterDC(std::unique_ptr<TPrintDC> dc);
+    TInPlaceEditor* GetInPlaceEditor() const { return editor_.get(); }
+    void SetInPlaceEditor(std::unique_ptr<TInPlaceEditor> editor);
+    bool IsEvaluating() const override { return evaluating_; }
+    void SetEvaluating(bool evaluating) override { evaluating_ = evaluating; }
+    bool IsPrintSessionOpen() const override { return Printer.IsInPrintSession(); }
+    bool PrinterHasClock() const override;
+    std::vector<std::string> GetPrinterClockFormats(int pictureType) const override;
+    bool IsVarShownByObject(int varId) const override;
+    // The driver's formats become the label's own (through the label operations).
+    void UpdateFormats(const std::vector<TBarcodeInputFormat>& formats) override;
+    TSVisor& GetVisor() { return Visor; }
+    int32_t GetPreviewState() const { return previewState_; }
+    void SetPreviewState(int32_t state) { previewState_ = state; }
+
+    // Device scales: the screen's, the printer's and the one in use.
+    TDeviceScale& GetScreenScale() { return screenScale_; }
+    TDeviceScale& GetPrinterScale() { return printerScale_; }
+    TDeviceScale& GetCurrentScale() { return *currentScale_; }
+    // Drawing goes on at printer resolution (the current scale is the printer's).
+    bool IsPrinterScale() const { return currentScale_ == &printerScale_; }
+    void UsePrinterScale(bool printer) { currentScale_ = printer ? &printerScale_ : &screenScale_; }
+
+    // Objects. AddObject puts an object into the list, the selection when it is selected,
+    // and the drawing order (at its ZOrder, or with `atZOrder` before the first object
+    // whose ZOrder is not smaller). RemoveObject takes it out, keeping its index in
+    // ZOrder, and with `destroy` deletes it and renumbers.
+    void AddObject(TObject* object, bool atZOrder);
+    void RemoveObject(TObject* object, bool destroy);
+    void RenumberZOrder();
+    TObject* FindObject(int32_t id) const;
+    TObject* ObjectAt(const TPoint& screenPoint);
+    TObject* OleObjectAt(const TPoint& screenPoint);
+    TRect GetSelectionBounds(bool skipLocked);
+    TRect GetObjectsBounds(bool picturesOnly);
+    TRect GetSelectionScreenRect(bool inflate);
+    // With `intersect`: the rectangles meet; without: `a` contains `b`.
+    static bool TestRect(const TRect& a, const TRect& b, bool intersect);
+    bool CanSaveAsText() const;
+
+    // Embedded objects and the document's parts, bound by name.
+    TOleObject* InsertOleObject(TOcPart* part);
+    // Mode 0 rebinds after loading (objects without a part are dropped), 1 adds objects
+    // for new parts (an undo step), 2 drops objects whose parts are gone.
+    void SyncOleParts(TOcPartList& parts, int mode);
+    TOleObject* FindOleObject(const TOcPart* part) const;
+    TOcPart* GetSelectedOlePart() const;
+    bool IsOleObjectSelected() const;
+
+    // Selection.
+    void DeselectAll();
+    void SelectObject(TObject* object, bool select);
+    int SelectInRect(const TRect& screenRect, bool add);
+    int SelectAllOnPage();
+    void SelectNextObject(bool previous);
+    void SetAnchorPointAt(const TPoint& screenPoint);
+    TRect GetAlignmentReference() const { return alignmentReference_; }
+
+    // Undo ring.
+    bool BeginUndoStep(unsigned kind);
+    bool RecordUndo(int kind, const TVordListImp<TObject>& objects);
+    bool RecordUndo(int kind, TObject* object);
+    bool Undo(bool advance);
+    bool Redo();
+    int GetUndoCount() const { return undoHeld_; }
+    int GetUndoneCount() const { return undoUndone_; }
+
+    // View geometry, zoom and status.
+    int32_t GetZoom() const { return zoom_; }
+    TPoint GetScrollOffset() const;
+    TPoint GetOrigin() const;
+    void SetViewOrigin(TPoint origin) { viewOrigin_ = origin; }
+    TPoint GetViewOrigin() const { return viewOrigin_; }
+    TPoint GetViewCentre() const { return viewCentre_; }
+    void SaveViewCentre();
+    void SetupScroller(int mode);
+    void ZoomToFit(int what);
+    void ZoomIn(bool fine);
+    void ZoomOut(bool fine);
+    void SetZoom(int percent);
+    // Zooms to a rectangle of screen dots, which comes back inflated by 5 dots.
+    void ZoomToRect(TRect& screenRect);
+    void PopZoom();
+    bool CanPopZoom() const { return !zoomStack_.empty(); }
+    size_t GetZoomDepth() const { return zoomStack_.size(); }
+    void ShowPrinterName();
+    void ShowPageInfo();
+    void UpdateStatus(bool notifyBars);
+    void SetCurrentUnit(int unit) { CurrentUnit = unit; }
+    // The size of the sheet as the view shows it, in label units.
+    TSize GetSheetSize() const;
+
+    // Flags other parts of the label model read and set.
+    bool PageView = false;
+    bool ViewFitted = false;
+    bool PrinterNotDefined = false;
+    bool MissingVariableValues = false;
+    bool DrawingForExport = false;   // painting a copy for export: no name tags
+    bool PictureBand = false;        // own-driver printing draws the picture band only
+    bool OwnDriverPage = false;      // the page is being printed through the own-driver interface
+
+    int32_t Version = CurrentVersion;
+    int32_t CurrentUnit = 0;
+    TLabelSettings Settings;
+    TVordPrinter Printer;
+    TRFIDData RFID;
+    TSVisor Visor;
+
+private:
+    void removeContents();
+    void setZoomValue(int zoom);
+    void UndoStep(TUndoData& step);
+    void DropUndone();
+    void SelectIds(const std::vector<int32_t>& ids);
+
+    bool stock_;
+    TLabelView* window_ = nullptr;
+    TVordListImp<TObject> objects_;
+    TVordListImp<TObject> selection_;
+    std::vector<TObject*> zOrder_;
+    std::vector<TFormat*> formats_;
+    TVars variables_;
+    TOperators functions_;
+    TVars* pastedVariables_ = nullptr;
+    int32_t lastObjectId_ = 1;
+    int32_t zoom_ = 100;
+    std::vector<TZoomState> zoomStack_;
+    TPoint viewCentre_;
+    TPoint viewOrigin_{100, 100};
+    TPoint printOffset_;
+    TIO bodyStream_;
+    std::string documentPath_;
+    bool copying_ = false;
+    bool pasting_ = false;
+    TRect alignmentReference_;
+    TProductionInfo* production_ = nullptr;
+    bool textForm_ = false;
+    bool discarded_ = false;
+    bool firstSetup_ = true;
+    TDeviceScale screenScale_;
+    TDeviceScale printerScale_;
+    TDeviceScale* currentScale_ = &screenScale_;
+    std::unique_ptr<TPrintDC> printerDC_;
+    std::array<std::unique_ptr<TUndoData>, UndoSlots> undo_;
+    int undoHeld_ = 0;
+    int undoUndone_ = 0;
+    int undoHead_ = 0;
+    std::vector<int32_t> pendingSelection_;
+    std::unique_ptr<TInPlaceEditor> editor_;
+    bool evaluating_ = false;
+    int32_t previewState_ = -1;
+};

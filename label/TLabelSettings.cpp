@@ -1,0 +1,191 @@
+#include "TLabelSettings.h"
+
+#include <cmath>
+#include <memory>
+
+#include "TLabel.h"
+#include "app/TDeskTop.h"
+#include "controls/TIO.h"
+#include "controls/TProfileIO.h"
+#include "platform/TXOwl.h"
+#include "stream_forms.h"
+
+namespace {
+
+constexpr int TextBuffer = 255;
+constexpr int TextWriteFailed = 10004;
+
+std::string ReadText(TIO& io) {
+    char buffer[TextBuffer];
+    io.Read(buffer, TextBuffer);
+    return buffer;
+}
+
+int ReadInt(TIO& io) {
+    int value = 0;
+    io.Read(value);
+    return value;
+}
+
+int32_t ReadLong(TIO& io) {
+    Long32 value;
+    io.Read(value);
+    return value;
+}
+
+void ReadUnit(TIO& io, TUnit& unit, int unitCode, int resolution) {
+    io.Read(unit.value);
+    unit.unit = unitCode;
+    unit.resolution = resolution;
+}
+
+// The stream the record goes through: a layered profile stream in its own section
+// for a label template, else the given one.
+std::unique_ptr<TProfileIO> SettingsSection(TIO& io, TLabel& label) {
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    if (!label.IsProfileFormat() || !profile) return nullptr;
+    auto layered = std::make_unique<TProfileIO>(*profile);
+    layered->SetSection("SETTINGS", "labelset");
+    return layered;
+}
+
+}  // namespace
+
+TLabelSettings::TLabelSettings()
+    : LabelDimensions(DeskTop().CurrentUnit), OptimizeCopies(DeskTop().EnableCopies) {}
+
+void TLabelSettings::Read(TIO& stream, TLabel& label) {
+    std::unique_ptr<TProfileIO> section = SettingsSection(stream, label);
+    TIO& io = section ? *section : stream;
+    const int v = label.GetVersion();
+    const int resX = label.GetPrinterScale().ResolutionX, resY = label.GetPrinterScale().ResolutionY;
+    Title = ReadText(io);
+    Description = ReadText(io);
+    Author = ReadText(io);
+    PageSizeX = ReadLong(io);
+    PageSizeY = ReadLong(io);
+    LabelSizeX = ReadLong(io);
+    LabelSizeY = ReadLong(io);
+    LabelOffsetX = std::max(ReadLong(io), 0);
+    LabelOffsetY = std::max(ReadLong(io), 0);
+    WEBX = ReadInt(io);
+    WEBY = ReadInt(io);
+    GapX = ReadLong(io);
+    GapY = ReadLong(io);
+    RadiusX = ReadLong(io);
+    RadiusY = ReadLong(io);
+    PrintQuality = ReadInt(io);
+    PaperFormat = ReadInt(io);
+    PaperSizeX = ReadLong(io);
+    PaperSizeY = ReadLong(io);
+    if (v > 7) {
+        LabelDimensions = ReadInt(io);
+        ReadUnit(io, ULabelSizeX, LabelDimensions, resX);
+        ReadUnit(io, ULabelSizeY, LabelDimensions, resY);
+        ReadUnit(io, UOffsetX, LabelDimensions, resX);
+        ReadUnit(io, UOffsetY, LabelDimensions, resY);
+        ReadUnit(io, UGapX, LabelDimensions, resX);
+        ReadUnit(io, UGapY, LabelDimensions, resY);
+        ReadUnit(io, UPaperSizeX, LabelDimensions, resX);
+        ReadUnit(io, UPaperSizeY, LabelDimensions, resY);
+        ReadUnit(io, URadiusX, LabelDimensions, resX);
+        ReadUnit(io, URadiusY, LabelDimensions, resY);
+        for (TUnit* offset : {&UOffsetX, &UOffsetY})
+            if (!(offset->value >= 0)) offset->value = 0;  // negative or not a number
+        if (v > 19) {
+            DefaultQuantity = ReadInt(io);
+            io.Read(PrintPages);
+        }
+    } else {
+        SetupUnits(label);
+    }
+    if (v > 22)
+        io.Read(OptimizeCopies);
+    else
+        OptimizeCopies = DeskTop().EnableCopies;
+    if (v > 28) {
+        io.Read(DefaultPrinter);
+        io.Read(MediaSheets);
+    } else {
+        DefaultPrinter = MediaSheets = false;
+    }
+    if (label.IsStock()) return;
+    ReadSubStream(io, 1, [&] {
+        io.Read(UseForm);
+        FormName = ReadText(io);
+    }, [&] { UseForm = false; });
+    ReadSubStream(io, 2, [&] { nPages = std::max(ReadInt(io), 1); }, [&] { nPages = 1; });
+    ReadSubStream(io, 7, [&] { io.Read(bReadOnlyLabel); }, [&] { bReadOnlyLabel = false; });
+    ReadSubStream(io, 9, [&] { nLabelProcessingOrder = ReadInt(io); }, [&] { nLabelProcessingOrder = 0; });
+}
+
+void TLabelSettings::Write(TIO& stream, TLabel& label) {
+    std::unique_ptr<TProfileIO> section = SettingsSection(stream, label);
+    TIO& io = section ? *section : stream;
+    // The binary form keeps the quantity in 2 bytes: a larger value is refused, not cut.
+    if (!section && (DefaultQuantity > MaxDefaultQuantity || DefaultQuantity < MinDefaultQuantity))
+        throw TXOwl(TextWriteFailed, "default quantity " + std::to_string(DefaultQuantity) + " does not fit the label file");
+    const int v = label.GetVersion();
+    io.Write(Title.c_str());
+    io.Write(Description.c_str());
+    io.Write(Author.c_str());
+    for (int32_t value : {PageSizeX, PageSizeY, LabelSizeX, LabelSizeY, LabelOffsetX, LabelOffsetY})
+        io.Write(Long32(value));
+    io.Write(static_cast<int>(WEBX));
+    io.Write(static_cast<int>(WEBY));
+    for (int32_t value : {GapX, GapY, RadiusX, RadiusY}) io.Write(Long32(value));
+    io.Write(static_cast<int>(PrintQuality));
+    io.Write(static_cast<int>(PaperFormat));
+    io.Write(Long32(PaperSizeX));
+    io.Write(Long32(PaperSizeY));
+    if (v > 7) {
+        io.Write(static_cast<int>(LabelDimensions));
+        for (const TUnit* unit : {&ULabelSizeX, &ULabelSizeY, &UOffsetX, &UOffsetY, &UGapX, &UGapY, &UPaperSizeX,
+                                  &UPaperSizeY, &URadiusX, &URadiusY})
+            io.Write(unit->value);
+        if (v > 19) {
+            io.Write(static_cast<int>(DefaultQuantity));
+            io.Write(PrintPages);
+        }
+    }
+    if (v > 22) io.Write(OptimizeCopies);
+    if (v > 28) {
+        io.Write(DefaultPrinter);
+        io.Write(MediaSheets);
+    }
+    if (label.IsStock()) return;
+    WriteSubStream(io, 1, [&] {
+        io.Write(UseForm);
+        io.Write(FormName.c_str());
+    });
+    WriteSubStream(io, 2, [&] { io.Write(static_cast<int>(nPages)); });
+    WriteSubStream(io, 7, [&] { io.Write(bReadOnlyLabel); });
+    WriteSubStream(io, 9, [&] { io.Write(static_cast<int>(nLabelProcessingOrder)); });
+}
+
+void TLabelSettings::SetupUnits(TLabel& label) {
+    const int x = label.GetPrinterScale().ResolutionX, y = label.GetPrinterScale().ResolutionY;
+    ULabelSizeX.Setup(LabelDimensions, LabelSizeX, x);
+    ULabelSizeY.Setup(LabelDimensions, LabelSizeY, y);
+    UOffsetX.Setup(LabelDimensions, LabelOffsetX, x);
+    UOffsetY.Setup(LabelDimensions, LabelOffsetY, y);
+    UGapX.Setup(LabelDimensions, GapX, x);
+    UGapY.Setup(LabelDimensions, GapY, y);
+    UPaperSizeX.Setup(LabelDimensions, PaperSizeX, x);
+    UPaperSizeY.Setup(LabelDimensions, PaperSizeY, y);
+    URadiusX.Setup(LabelDimensions, RadiusX / 2, x);
+    URadiusY.Setup(LabelDimensions, RadiusY / 2, y);
+}
+
+void TLabelSettings::UpdateDeviceValues() {
+    LabelSizeX = ULabelSizeX.GetIntValue();
+    LabelSizeY = ULabelSizeY.GetIntValue();
+    LabelOffsetX = UOffsetX.GetIntValue();
+    LabelOffsetY = UOffsetY.GetIntValue();
+    GapX = UGapX.GetIntValue();
+    GapY = UGapY.GetIntValue();
+    PaperSizeX = UPaperSizeX.GetIntValue();
+    PaperSizeY = UPaperSizeY.GetIntValue();
+    RadiusX = URadiusX.GetIntValue() * 2;
+    RadiusY = URadiusY.GetIntValue() * 2;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The view window of a label as the label model sees it: the window's client area and
+// scroller, repaints, the child window's status bar and rulers, the frame's control
+// bars and the in-place text editor. The label document's view implements it and
+// attaches itself to the label; a label without a view answers as an empty window.
+#include <string>
+
+#include "platform/geometry.h"
+
+class QWidget;
+class TLabel;
+class TObject;
+
+class TLabelView {
+public:
+    virtual ~TLabelView() = default;
+
+    // Parent of the label's dialogs and messages.
+    virtual QWidget* GetWidget() = 0;
+    // The client area's size in window pixels.
+    virtual TSize GetClientSize() const = 0;
+    // The scroller: position in scroll units, the size of one unit in pixels, and the
+    // new ranges and position after a set-up.
+    virtual TPoint GetScrollPosition() const = 0;
+    virtual TSize GetScrollUnit() const = 0;
+    virtual void SetScroller(TSize range, TPoint position) = 0;
+    // Repaints the whole window, or a rectangle in window pixels.
+    virtual void Invalidate() = 0;
+    virtual void InvalidateRect(const TRect& windowRect) = 0;
+    // Repaints one object's area; only a label view does (other windows ignore it).
+    virtual void InvalidateObject(TObject* object) = 0;
+
+    // The child window's status bar fields and rulers; nothing without them.
+    virtual void SetPrinterText(const std::string& text) = 0;
+    virtual void SetPositionText(const std::string& text) = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void SetRulerMarks(int xRange, int yRange, int xPos, int yPos) = 0;
+    virtual void InvalidateRulers() = 0;
+    // Tells the frame's control bars that the selection or the label changed.
+    virtual void NotifyControlBars(TLabel& label) = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers of the object records: numbered sub-streams read with a default when they
+// are missing, and the test for the profile text form.
+#include "controls/TIO.h"
+#include "controls/TProfileIO.h"
+#include "platform/TXOwl.h"
+
+// The stream is the profile text form (a label template), not the binary form.
+inline bool IsProfileStream(const TIO& io) { return dynamic_cast<const TProfileIO*>(&io) != nullptr; }
+
+// Makes sub-stream `n` current for the duration and puts the previous one back
+// whatever happens.
+class TSubStreamScope {
+public:
+    TSubStreamScope(TIO& io, int n) : io_(io) { io_.SetCurrentStream(n); }
+    ~TSubStreamScope() { io_.ResetCurrentStream(); }
+    TSubStreamScope(const TSubStreamScope&) = delete;
+    TSubStreamScope& operator=(const TSubStreamScope&) = delete;
+
+private:
+    TIO& io_;
+};
+
+// Reads a part of a record that lies in sub-stream `n`; when the stream fails there
+// (older files lack the sub-stream) `missing` sets the defaults.
+template <typename Read, typename Missing>
+void ReadSubStream(TIO& io, int n, Read read, Missing missing) {
+    TSubStreamScope scope(io, n);
+    try {
+        read();
+    } catch (const TXOwl&) {
+        missing();
+    }
+}
+
+template <typename Write>
+void WriteSubStream(TIO& io, int n, Write write) {
+    TSubStreamScope scope(io, n);
+    write();
+}

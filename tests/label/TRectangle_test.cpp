@@ -1,0 +1,212 @@
+// Boxes, lines and inverse areas: their records in both forms, frames that keep room,
+// lines that turn while dragged, printers without inverse areas, the own driver's box
+// record, stored defaults and drawing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "LabelTestSupport.h"
+#include "app/TDeskTop.h"
+#include "app/messages.h"
+#include "label/TRectangle.h"
+#include "platform/RecordingDriver.h"
+#include "platform/TDC.h"
+#include "platform/TXOwl.h"
+
+namespace {
+
+TRectangle* Make(TLabel& label, uint32_t kind, TRect r) {
+    auto* object = new TRectangle(&label, label.IncLastObjectId(), r.left, r.top, r.Width(), r.Height(),
+                                  kind == TObject::KindLine, kind == TObject::KindInverse);
+    label.AddObject(object, false);
+    return object;
+}
+
+}  // namespace
+
+class TRectangleTest : public LabelTest {};
+
+TEST_F(TRectangleTest, RecordsRoundTripInBothForms) {
+    auto label = MakeLabel();
+    testing_support::TempDir dir;
+    struct Case {
+        uint32_t kind;
+        TRect rect;
+        int rotation;
+    };
+    for (const Case& c : {Case{TObject::KindBox, {100, 200, 2100, 1200}, 0}, Case{TObject::KindLine, {0, 0, 50, 3000}, 1},
+                          Case{TObject::KindInverse, {10, 10, 500, 700}, 2}}) {
+        SCOPED_TRACE(c.kind);
+        TRectangle* object = Make(*label, c.kind, c.rect);
+        object->Rotation = object->TargetRotation = c.rotation;
+        object->Thickness_X = 35;
+        object->Thickness_Y = 80;
+        object->Color = TColor(10, 20, 30);
+        object->LockedPosition = true;
+        object->nAnchorPoint = 4;
+        object->AnchorElementID = 17;
+        object->bCustomName = true;
+        object->SetupUnits();
+        const std::string bytes = WriteBinary(*object);
+        TRectangle read(label.get(), 99);
+        ReadBinary(read, bytes);
+        EXPECT_EQ(read.Kind, c.kind);
+        EXPECT_EQ(read.Rect, c.rect);
+        EXPECT_EQ(read.Name, object->Name);
+        EXPECT_EQ(WriteBinary(read), bytes);
+
+        const std::string file = dir.file("rect" + std::to_string(c.kind) + ".lbt");
+        const std::string text = WriteProfile(*object, file, "rect");
+        EXPECT_NE(text.find("Thickness_Y=80"), std::string::npos);
+        EXPECT_NE(text.find("AnchorElementID=17"), std::string::npos);
+        TRectangle fromText(label.get(), 98);
+        ReadProfile(fromText, file, "rect");
+        EXPECT_EQ(WriteProfile(fromText, dir.file("again" + std::to_string(c.kind) + ".lbt"), "rect"), text);
+    }
+}
+
+TEST_F(TRectangleTest, ABoxKeepsRoomForItsFrame) {
+    auto label = MakeLabel();
+    TRectangle* box = Make(*label, TObject::KindBox, {0, 0, 1000, 1000});
+    box->Thickness_X = box->Thickness_Y = 300;
+    box->BeginTracking();
+    box->ActiveHandle = 8;
+    TPoint tooSmall(-500, -450);
+    box->Resize(tooSmall);
+    EXPECT_EQ(box->Rect, TRect(0, 0, 1000, 1000));
+    EXPECT_EQ(tooSmall, TPoint());
+    TPoint fits(-400, -400);
+    box->Resize(fits);
+    EXPECT_EQ(box->Rect, TRect(0, 0, 600, 600));
+    EXPECT_EQ(fits, TPoint(-400, -400)) << "the caller keeps the delta it gave";
+}
+
+TEST_F(TRectangleTest, ALineTurnsWhileDraggedAndBackAgain) {
+    auto label = MakeLabel();
+    TRectangle* line = Make(*label, TObject::KindLine, {0, 0, 1000, 100});
+    line->UpdateForPrinter();
+    line->BeginTracking();
+    line->ActiveHandle = 5;
+    TPoint down(-900, 800);
+    line->Resize(down);
+    EXPECT_EQ(line->GetQuarterTurns() % 2, 1);
+    EXPECT_EQ(line->ActiveHandle, 7) << "now resized at its bottom handle";
+    EXPECT_TRUE(line->Flipped);
+    EXPECT_GT(line->GetHeight(), line->GetWidth());
+    EXPECT_EQ(line->Thickness_X, line->GetWidth() / 2);
+
+    TPoint back(900, -900);
+    line->Resize(back);
+    EXPECT_EQ(line->GetQuarterTurns() % 2, 0);
+    EXPECT_EQ(line->ActiveHandle, 5);
+    EXPECT_FALSE(line->Flipped);
+    EXPECT_GT(line->GetWidth(), line->GetHeight());
+}
+
+TEST_F(TRectangleTest, ALineReadAgainstItsShapeTurnsAQuarter) {
+    auto label = MakeLabel();
+    TRectangle written(label.get(), 5, 0, 0, 40, 900, true, false);
+    TRectangle read(label.get(), 6);
+    ReadBinary(read, WriteBinary(written));
+    EXPECT_EQ(read.Rotation, 1);
+    EXPECT_EQ(read.TargetRotation, 1);
+}
+
+TEST_F(TRectangleTest, InverseAreasOnAPrinterWithoutThem) {
+    auto label = MakeLabel();
+    TRectangle* area = Make(*label, TObject::KindInverse, {0, 0, 500, 500});
+    area->UpdateForPrinter();
+    EXPECT_EQ(area->Status, 0) << "an ordinary driver prints inverse areas";
+
+    InstallOwnDriver(*label);  // answers every record with zeros: no inverse areas
+    area->UpdateForPrinter();
+    EXPECT_EQ(area->Status, 1);
+    EXPECT_EQ(area->StatusText, LoadResString(15027));
+    EXPECT_EQ(area->GetDrawColor(), TColor(255, 0, 0));
+    const TPrintKindEntry kinds[] = {{TObject::KindInverse, 3}};
+    DeskTop().PrintInvalidElements = false;
+    EXPECT_FALSE(area->IsPrintedOnPage(kinds, 1));
+    DeskTop().PrintInvalidElements = true;
+    EXPECT_TRUE(area->IsPrintedOnPage(kinds, 1));
+    area->Status = 2;
+    area->UpdateForPrinter();
+    EXPECT_EQ(area->Status, 2) << "excluded by the user stays excluded";
+}
+
+TEST_F(TRectangleTest, TheBoxRecordNeverSendsAThicknessOfNothing) {
+    auto label = MakeLabel(false, 203);
+    auto driver = InstallOwnDriver(*label);
+    driver->ClearRecords();
+    TRectangle* box = Make(*label, TObject::KindBox, {0, 0, 1000, 1000});
+    box->Thickness_X = 1;
+    box->Thickness_Y = 100;
+    QImage page(10, 10, QImage::Format_RGB32);
+    TDC dc(page);
+    EXPECT_EQ(box->MakePrinterElement(dc, TRect()), 0);
+    const auto records = driver->RecordsOf(6096);
+    ASSERT_EQ(records.size(), 1u);
+    const std::vector<uint8_t>& bytes = records[0].data;
+    ASSERT_EQ(bytes.size(), 6u);
+    EXPECT_EQ(bytes[0], 6);
+    EXPECT_EQ(bytes[2] | bytes[3] << 8, 1) << "0.01 mm at 203 dpi";
+    EXPECT_EQ(bytes[4] | bytes[5] << 8, 8);
+
+    TRectangle* line = Make(*label, TObject::KindLine, {0, 0, 1000, 10});
+    line->MakePrinterElement(dc, TRect());
+    EXPECT_EQ(driver->RecordsOf(6096).size(), 1u) << "lines send nothing";
+}
+
+TEST_F(TRectangleTest, StoredDefaultsTakeStyleButNotPlace) {
+    auto label = MakeLabel();
+    TRectangle* line = Make(*label, TObject::KindLine, {0, 0, 1000, 40});
+    EXPECT_EQ(line->GetDefaultsBlock(false), 0u);
+    line->ApplyDefaults();  // without a block nothing changes
+    EXPECT_EQ(line->Color, TColor::Black);
+
+    TRectangle model(label.get(), 50, 0, 0, 2000, 60, true, false);
+    model.Color = TColor(0, 128, 0);
+    model.LockedPosition = true;
+    model.Name = "Model";
+    const std::string defaults = WriteBinary(model, true);
+    HGLOBAL block = line->GetDefaultsBlock(true);
+    ASSERT_NE(block, 0u);
+    EXPECT_EQ(GlobalSize(block), TObject::DefaultsBlockSize);
+    auto* bytes = static_cast<char*>(GlobalLock(block));
+    std::copy(defaults.begin(), defaults.end(), bytes);
+    GlobalUnlock(block);
+
+    TRectangle* next = Make(*label, TObject::KindLine, {300, 300, 800, 340});
+    const std::string name = next->Name;
+    next->ApplyDefaults();
+    EXPECT_EQ(next->Color, TColor(0, 128, 0));
+    EXPECT_TRUE(next->LockedPosition);
+    EXPECT_EQ(next->Rect, TRect(300, 300, 800, 340));
+    EXPECT_EQ(next->Name, name);
+    // Another kind's block is its own.
+    TRectangle* box = Make(*label, TObject::KindBox, {0, 0, 100, 100});
+    EXPECT_NE(box->GetDefaultsBlock(true), block);
+    box->ApplyDefaults();
+    EXPECT_EQ(box->Kind, TObject::KindBox) << "a block made and never filled is not applied";
+    GlobalFree(block);
+    DeskTop().ObjectDefaults.fill(0);
+}
+
+TEST_F(TRectangleTest, DrawsFramesBarsAndInversions) {
+    auto label = MakeLabel();
+    label->UsePrinterScale(true);  // one label unit is 300/2540 dots; draw at printer resolution
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TRectangle* box = Make(*label, TObject::KindBox, {0, 0, 2540, 2540});  // 300 x 300 dots
+    box->Thickness_X = box->Thickness_Y = 254;                          // 30 dots
+    TRectangle* area = Make(*label, TObject::KindInverse, {2540, 2540, 3048, 3048});
+    {
+        TDC dc(image);
+        box->Draw(dc, TRect());
+        area->Draw(dc, TRect());
+    }
+    EXPECT_EQ(image.pixel(10, 150), qRgb(0, 0, 0)) << "the left edge";
+    EXPECT_EQ(image.pixel(150, 290), qRgb(0, 0, 0)) << "the bottom edge";
+    EXPECT_EQ(image.pixel(150, 150), qRgb(255, 255, 255)) << "the hole";
+    EXPECT_EQ(image.pixel(330, 330), qRgb(0, 0, 0)) << "white turned black";
+    EXPECT_EQ(image.pixel(380, 380), qRgb(255, 255, 255));
+}
