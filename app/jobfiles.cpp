@@ -1,10 +1,14 @@
 #include "jobfiles.h"
 
 #include "TCommandClient.h"
+#include "TDeskTop.h"
 #include "commandexecutor.h"
 #include "messages.h"
 
+#include "platform/message_service.h"
 #include "platform/paths.h"
+
+#include <QFileDialog>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +85,34 @@ void RunJobFile(TCommandClient& app, const char* path, int source) {
         if (line.empty() || line.front() == ';') continue;
         if (!ExecuteCommand(app, source, line.c_str(), true)) return;
     }
+}
+
+void RunMenuJobFile(TCommandClient& app, const std::string& path, int source) {
+    if (!path.empty()) {
+        const size_t separator = path.find_last_of("/\\");
+        if (separator != std::string::npos) DeskTop().JobFileDir = path.substr(0, separator + 1);
+        vordView* view = nullptr;
+        if (vordDocument* active = app.GetActiveLabel(view)) {
+            app.CmdDoc = active;
+            app.CmdView = view;
+            app.CmdDocOwned = false;
+        }
+        RunJobFile(app, path.c_str(), source);
+    }
+    if (app.CmdDocOwned && app.CmdDoc) app.CloseDocument(app.CmdDoc);
+    app.CmdDocOwned = false;
+    app.CmdDoc = nullptr;
+    app.CmdView = nullptr;
+}
+
+std::string ChooseJobFile(QWidget* parent) {
+    if (platform::IsUnattended()) return {};
+    QFileDialog dialog(parent);
+    dialog.setNameFilter("Job files (*.job)");
+    dialog.setDirectory(QString::fromStdString(platform::NativePath(DeskTop().JobFileDir)));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
 }
 
 bool IsJobFileArgument(std::string_view argument) { return endsWithNoCase(argument, ".job"); }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+class QWidget;
 class TCommandClient;
 
 // The most characters of a job file line, without its line end.
@@ -16,6 +17,17 @@ inline constexpr size_t kMaxJobLine = 254;
 // kMaxJobLine is a syntax error that stops the job. A file that cannot be opened
 // shows message 1136.
 void RunJobFile(TCommandClient& app, const char* path, int source);
+
+// The job commands of the File menu (112 job run, 119 test run) once the job file
+// dialog has ended: `path` is the chosen file, empty when the dialog was cancelled.
+// The folder of the chosen file becomes the job-file folder of the settings and the
+// active label the command label; afterwards, also after a cancel, a label the job
+// opened itself is closed and the command label is forgotten.
+void RunMenuJobFile(TCommandClient& app, const std::string& path, int source);
+
+// The job file dialog of those commands on `parent`: "Job files" in the job-file
+// folder, the file must exist. Empty when cancelled, or when nobody is at the screen.
+std::string ChooseJobFile(QWidget* parent);
 
 // An argument names a job file when it ends in ".job", in any case.
 bool IsJobFileArgument(std::string_view argument);

@@ -3,6 +3,7 @@
 #include "app/TDeskTop.h"
 #include "app/TLanguageModule.h"
 #include "app/TVordError.h"
+#include "app/commandexecutor.h"
 #include "app/jobfiles.h"
 #include "app/messages.h"
 
@@ -129,6 +130,29 @@ TEST_F(JobFilesTest, EveryJobStartsWithoutAPort) {
     ASSERT_EQ(app_.Calls.size(), 2u);
     EXPECT_NE(app_.Calls[0].find("port=first.pdf"), std::string::npos);
     EXPECT_NE(app_.Calls[1].find("port=(none)"), std::string::npos);
+}
+
+TEST_F(JobFilesTest, MenuJobsActOnTheActiveLabelAndCloseWhatTheyOpened) {
+    FakeDocument* user = app_.AddDocument("/x/user.lbl");
+    app_.Active = user;
+    const std::string savedJobs = DeskTop().JobFileDir;
+    RunMenuJobFile(app_, Job("menu.job", "SET A=1\nLABEL demo\nSET B=2\n"), kJobRun);
+    EXPECT_EQ(Sets(), (std::vector<std::string>{"A=1,-9999,-9999", "B=2,-9999,-9999"}));
+    EXPECT_EQ(app_.Calls.front(), "set /x/user.lbl A=1,-9999,-9999");
+    EXPECT_EQ(DeskTop().JobFileDir, dir_.path() + "/");
+    EXPECT_TRUE(user->Open);
+    EXPECT_FALSE(app_.Documents.back().Open);  // the label the job opened
+    EXPECT_EQ(app_.CmdDoc, nullptr);
+    EXPECT_EQ(app_.CmdView, nullptr);
+
+    // A cancelled dialog still closes a label an earlier job left open.
+    ASSERT_TRUE(ExecuteCommand(app_, kJobRun, "LABEL demo", true));
+    FakeDocument* left = app_.Command();
+    RunMenuJobFile(app_, "", kTestRun);
+    EXPECT_FALSE(left->Open);
+    EXPECT_EQ(app_.CmdDoc, nullptr);
+    EXPECT_FALSE(app_.CmdDocOwned);
+    DeskTop().JobFileDir = savedJobs;
 }
 
 TEST(CommandLineTest, OptionsAndJobFilesAreWholeArguments) {
