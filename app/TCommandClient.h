@@ -2,13 +2,13 @@
 // What the command executor, the job reader and the start-up command line ask of the
 // rest of the designer (documents, labels, the MDI client's printing, the main
 // window), and the command state they keep from line to line and from job to job.
-// The application object provides one; the executor never looks inside a document
-// or view, it only keeps their pointers and hands them back.
+// The application provides one. Documents are known by their identity (the same for
+// every view of a document) and views by their link; the executor never looks inside
+// either, it only keeps them and hands them back.
 #include <string>
 #include <vector>
 
-class vordDocument;
-class vordView;
+class TViewLink;
 
 // Where a job comes from: a job file run from the File menu or the command line, or
 // a test run against the active label (no PORT, PRINTJOBNAME or session commands,
@@ -22,35 +22,35 @@ public:
 
     // Documents. Paths are paths of this machine (the path layer has resolved them).
     // The first open label document whose path equals `path` without regard to case.
-    virtual vordDocument* FindLabelDocument(const std::string& path) = 0;
+    virtual const void* FindLabelDocument(const std::string& path) = 0;
     // Opens the file read-only through the template that matches it (*.lbl, and *.lbt
     // through the text template) with its view. Null when no template matches, no
     // document could be made, or it is not a label document (then closed again).
-    virtual vordDocument* OpenLabelDocument(const std::string& path) = 0;
+    virtual const void* OpenLabelDocument(const std::string& path) = 0;
     // The view the document's label draws in; may be null.
-    virtual vordView* GetLabelView(vordDocument* document) = 0;
-    virtual std::string GetDocumentPath(vordDocument* document) = 0;
+    virtual TViewLink* GetLabelView(const void* document) = 0;
+    virtual std::string GetDocumentPath(const void* document) = 0;
     // Asks the document to close; true when it closed and was deleted.
-    virtual bool CloseDocument(vordDocument* document) = 0;
+    virtual bool CloseDocument(const void* document) = 0;
     // The label document of the active MDI child and its view; null when there is none.
-    virtual vordDocument* GetActiveLabel(vordView*& view) = 0;
+    virtual const void* GetActiveLabel(TViewLink*& view) = 0;
 
     // The label of a document.
     // TLabel::SetVariableValue: 0, 1140 for an unknown name, else the variable's error id.
-    virtual int SetVariableValue(vordDocument* document, const std::string& name, const std::string& value, int step,
+    virtual int SetVariableValue(const void* document, const std::string& name, const std::string& value, int step,
                                  int count) = 0;
     // TLabel::SetPrinter: false when no such printer exists.
-    virtual bool SetPrinter(vordDocument* document, const std::string& printer) = 0;
+    virtual bool SetPrinter(const void* document, const std::string& printer) = 0;
 
     // Printing through the MDI client. Without the client nothing can print.
     virtual bool HasPrintClient() = 0;
     // PRINT: a quantity of 0 or below -2 prints nothing. Raises TXOwl 6515 (user
     // abort) or 32742 (printer failure) after cleaning up.
     virtual void PrintFromCommand(int quantity, int startPosition, const char* port, int source,
-                                  vordDocument* document) = 0;
+                                  const void* document) = 0;
     // Opens one print job for the session. When it raises, nothing of the session is
     // left open and the running-prints count is as before.
-    virtual void SessionStart(const char* port, int source, vordDocument* document) = 0;
+    virtual void SessionStart(const char* port, int source, const void* document) = 0;
     // Prints the sheets the session has complete; raises like PrintFromCommand.
     virtual void SessionPrint(int quantity, int startPosition) = 0;
     // Prints what is pending and ends the job. Whatever happens, the session is over
@@ -79,17 +79,16 @@ public:
     // The open wizard, shown when nothing is open after start-up.
     virtual void RunOpenWizard() = 0;
 
-    // A document is going away: the command label forgets it when it is that one.
-    void DocumentClosed(const vordDocument* document);
-
-    // The command label, its view, and whether the command interface opened it.
-    vordDocument* CmdDoc = nullptr;
-    vordView* CmdView = nullptr;
-    bool CmdDocOwned = false;
-    // Port or output file for the prints of a job; empty: the label's own printer setting.
-    std::string CmdPort;
-    // 1 after "-i", 2 after "-x" on the command line: close the program after the job.
-    int CloseMode = 0;
+    // The command state the application keeps, so that it can forget the command
+    // label when that label's last view closes: the command label's document and view,
+    // whether the command interface opened it, the port or output file for the prints
+    // of a job (empty: the label's own printer setting), and the close mode of the
+    // command line (1 after "-i", 2 after "-x": close the program after the job).
+    virtual const void*& CmdDoc() = 0;
+    virtual TViewLink*& CmdView() = 0;
+    virtual bool& CmdDocOwned() = 0;
+    virtual std::string& CmdPort() = 0;
+    virtual int& CloseMode() = 0;
 
     // Executor state for the rest of the program run.
     bool OemOverrideSet = false;  // an OEMTOANSI ran; OemOverride replaces every later convert flag

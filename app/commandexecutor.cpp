@@ -85,7 +85,7 @@ bool noLabel() {
     return false;
 }
 
-const char* portOrNull(const TCommandClient& app) { return app.CmdPort.empty() ? nullptr : app.CmdPort.c_str(); }
+const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nullptr : app.CmdPort().c_str(); }
 
 void printFailed(const char* command, const std::exception& failure) {
     const auto* owl = dynamic_cast<const TXOwl*>(&failure);
@@ -94,9 +94,9 @@ void printFailed(const char* command, const std::exception& failure) {
 
 // Forgets the command label and asks it to close; when it refuses it stays the command label.
 void closeCommandLabel(TCommandClient& app) {
-    app.CmdDocOwned = false;
-    app.CmdView = nullptr;
-    if (app.CmdDoc && app.CloseDocument(app.CmdDoc)) app.CmdDoc = nullptr;
+    app.CmdDocOwned() = false;
+    app.CmdView() = nullptr;
+    if (app.CmdDoc() && app.CloseDocument(app.CmdDoc())) app.CmdDoc() = nullptr;
 }
 
 // Ends the open session; the session is over afterwards whatever happened.
@@ -113,41 +113,41 @@ void endSession(TCommandClient& app) {
 bool commandLabel(TCommandClient& app, const TJobCommand& command) {
     if (refusedInSession(app)) return false;
     const std::string path = labelPath(command.Text.Text1);
-    if (app.CmdDocOwned) {
-        if (!app.CmdDoc) {
-            app.CmdDocOwned = false;
-        } else if (equalNoCase(app.GetDocumentPath(app.CmdDoc), path)) {
+    if (app.CmdDocOwned()) {
+        if (!app.CmdDoc()) {
+            app.CmdDocOwned() = false;
+        } else if (equalNoCase(app.GetDocumentPath(app.CmdDoc()), path)) {
             return true;
-        } else if (app.CloseDocument(app.CmdDoc)) {
-            app.CmdDoc = nullptr;
-            app.CmdView = nullptr;
-            app.CmdDocOwned = false;
+        } else if (app.CloseDocument(app.CmdDoc())) {
+            app.CmdDoc() = nullptr;
+            app.CmdView() = nullptr;
+            app.CmdDocOwned() = false;
         } else {
             JobNotice("LABEL: the open label does not close, so " + path + " is not opened");
             return true;
         }
     }
-    if (vordDocument* open = app.FindLabelDocument(path)) {
-        app.CmdDoc = open;
-        app.CmdView = app.GetLabelView(open);
-        app.CmdDocOwned = false;
+    if (const void* open = app.FindLabelDocument(path)) {
+        app.CmdDoc() = open;
+        app.CmdView() = app.GetLabelView(open);
+        app.CmdDocOwned() = false;
         return true;
     }
-    vordDocument* document = app.OpenLabelDocument(path);
+    const void* document = app.OpenLabelDocument(path);
     if (!document) {
         JobNotice("LABEL: cannot open the label " + path);
         return false;
     }
-    app.CmdDoc = document;
-    app.CmdView = app.GetLabelView(document);
-    app.CmdDocOwned = true;
+    app.CmdDoc() = document;
+    app.CmdView() = app.GetLabelView(document);
+    app.CmdDocOwned() = true;
     return true;
 }
 
 bool commandSet(TCommandClient& app, const TJobCommand& command) {
-    if (!app.CmdDoc) return noLabel();
+    if (!app.CmdDoc()) return noLabel();
     const std::string name(command.Set.VarName, strnlen(command.Set.VarName, TJobCommand::VarNameSize));
-    const int result = app.SetVariableValue(app.CmdDoc, name, command.Set.Value, command.Set.Step, command.Set.Count);
+    const int result = app.SetVariableValue(app.CmdDoc(), name, command.Set.Value, command.Set.Step, command.Set.Count);
     if (result == 0 || quiet()) return true;
     ErrorStack().PushString(FormatText(LoadResString(kMsgSetFailed), {name}));
     ShowMessageById(nullptr, result);
@@ -156,15 +156,15 @@ bool commandSet(TCommandClient& app, const TJobCommand& command) {
 
 bool commandPrint(TCommandClient& app, int source, const TJobCommand& command) {
     if (refusedInSession(app)) return false;
-    if (!app.CmdDoc) {
-        vordView* view = nullptr;
-        if (vordDocument* active = app.GetActiveLabel(view)) {
-            app.CmdDoc = active;
-            app.CmdView = view;
-            app.CmdDocOwned = false;
+    if (!app.CmdDoc()) {
+        TViewLink* view = nullptr;
+        if (const void* active = app.GetActiveLabel(view)) {
+            app.CmdDoc() = active;
+            app.CmdView() = view;
+            app.CmdDocOwned() = false;
         }
     }
-    if (!app.CmdDoc) return noLabel();
+    if (!app.CmdDoc()) return noLabel();
     if (!app.HasPrintClient()) return false;
     const int quantity = command.Print.Quantity;
     if (quantity == 0 || quantity < kQuantityVariable) {
@@ -173,7 +173,7 @@ bool commandPrint(TCommandClient& app, int source, const TJobCommand& command) {
     }
     app.CommandPrintRunning = true;
     try {
-        app.PrintFromCommand(quantity, command.Print.StartPosition, portOrNull(app), source, app.CmdDoc);
+        app.PrintFromCommand(quantity, command.Print.StartPosition, portOrNull(app), source, app.CmdDoc());
     } catch (const std::exception& failure) {
         app.CommandPrintRunning = false;
         printFailed("PRINT", failure);
@@ -200,7 +200,7 @@ bool commandClose(TCommandClient& app) {
     if (refusedInSession(app)) return false;
     if (app.CommandPrintRunning)
         app.CloseRequested = true;
-    else if (app.CmdDoc)
+    else if (app.CmdDoc())
         closeCommandLabel(app);
     return true;
 }
@@ -238,8 +238,8 @@ bool commandCreateFile(const TJobCommand& command) {
 
 bool commandPrinter(TCommandClient& app, const TJobCommand& command) {
     if (refusedInSession(app)) return false;
-    if (!app.CmdDoc) return noLabel();
-    if (app.SetPrinter(app.CmdDoc, command.LongName.Text1)) return true;
+    if (!app.CmdDoc()) return noLabel();
+    if (app.SetPrinter(app.CmdDoc(), command.LongName.Text1)) return true;
     if (!quiet()) {
         ErrorStack().PushString(command.LongName.Text1);
         ShowMessageById(nullptr, kMsgNoPrinter);
@@ -249,7 +249,7 @@ bool commandPrinter(TCommandClient& app, const TJobCommand& command) {
 
 bool commandSessionStart(TCommandClient& app, int source) {
     if (source == kTestRun) return true;
-    if (!app.CmdDoc) return noLabel();
+    if (!app.CmdDoc()) return noLabel();
     if (!app.HasPrintClient()) return false;
     // A new session ends the open one first, so that its print job is never orphaned.
     if (app.SessionActive) {
@@ -258,7 +258,7 @@ bool commandSessionStart(TCommandClient& app, int source) {
     }
     app.CommandPrintRunning = true;
     try {
-        app.SessionStart(portOrNull(app), source, app.CmdDoc);
+        app.SessionStart(portOrNull(app), source, app.CmdDoc());
     } catch (const std::exception& failure) {
         app.CommandPrintRunning = false;
         printFailed("SESSIONSTART", failure);
@@ -276,7 +276,7 @@ bool noSession() {
 bool commandSessionPrint(TCommandClient& app, int source, const TJobCommand& command) {
     if (!app.SessionActive) return noSession();
     if (source == kTestRun) return true;
-    if (!app.CmdDoc) return noLabel();
+    if (!app.CmdDoc()) return noLabel();
     if (!app.HasPrintClient()) return false;
     try {
         app.SessionPrint(command.Print.Quantity, command.Print.StartPosition);
@@ -291,7 +291,7 @@ bool commandSessionPrint(TCommandClient& app, int source, const TJobCommand& com
 bool commandSessionEnd(TCommandClient& app, int source) {
     if (!app.SessionActive) return noSession();
     if (source == kTestRun) return true;
-    if (!app.CmdDoc) return noLabel();
+    if (!app.CmdDoc()) return noLabel();
     if (!app.HasPrintClient()) return false;
     endSession(app);
     return true;
@@ -349,7 +349,7 @@ bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool conv
             return false;
         case kCmdPort:
             if (refusedInSession(app)) return false;
-            if (source != kTestRun) app.CmdPort = command.LongName.Text1;
+            if (source != kTestRun) app.CmdPort() = command.LongName.Text1;
             return true;
         case kCmdClose: return commandClose(app);
         case kCmdSyntaxError: return ReportSyntaxError(app, line ? line : "");

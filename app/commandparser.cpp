@@ -98,7 +98,8 @@ void parseSet(const char* text, int pos, bool convert, TJobCommand& command) {
     const int afterStep = optionalArgument(text, afterValue, token, kTextSize, true);
     if (afterStep >= 0) {
         command.Set.Step = platform::ParseInt32(token);
-        if (optionalArgument(text, afterStep, token, kTextSize, true) >= 0) command.Set.Count = platform::ParseInt32(token);
+        if (optionalArgument(text, afterStep, token, kTextSize, true) >= 0)
+            command.Set.Count = platform::ParseInt32(token);
     }
     command.Code = kCmdSet;
 }

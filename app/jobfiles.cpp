@@ -68,7 +68,7 @@ bool containsAny(const std::string& text, const std::vector<std::string_view>& m
 }  // namespace
 
 void RunJobFile(TCommandClient& app, const char* path, int source) {
-    app.CmdPort.clear();
+    app.CmdPort().clear();
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(platform::NativePath(path ? path : "").c_str(), "rb"));
     if (!file) {
         ShowMessageById(nullptr, kMsgJobFileNotOpened);
@@ -91,18 +91,18 @@ void RunMenuJobFile(TCommandClient& app, const std::string& path, int source) {
     if (!path.empty()) {
         const size_t separator = path.find_last_of("/\\");
         if (separator != std::string::npos) DeskTop().JobFileDir = path.substr(0, separator + 1);
-        vordView* view = nullptr;
-        if (vordDocument* active = app.GetActiveLabel(view)) {
-            app.CmdDoc = active;
-            app.CmdView = view;
-            app.CmdDocOwned = false;
+        TViewLink* view = nullptr;
+        if (const void* active = app.GetActiveLabel(view)) {
+            app.CmdDoc() = active;
+            app.CmdView() = view;
+            app.CmdDocOwned() = false;
         }
         RunJobFile(app, path.c_str(), source);
     }
-    if (app.CmdDocOwned && app.CmdDoc) app.CloseDocument(app.CmdDoc);
-    app.CmdDocOwned = false;
-    app.CmdDoc = nullptr;
-    app.CmdView = nullptr;
+    if (app.CmdDocOwned() && app.CmdDoc()) app.CloseDocument(app.CmdDoc());
+    app.CmdDocOwned() = false;
+    app.CmdDoc() = nullptr;
+    app.CmdView() = nullptr;
 }
 
 std::string ChooseJobFile(QWidget* parent) {
@@ -142,13 +142,13 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
 
 void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arguments) {
     app.RegisterInfo();
-    app.CloseMode = CommandLineCloseMode(arguments);
+    app.CloseMode() = CommandLineCloseMode(arguments);
     const auto job = arguments.empty() ? arguments.end()
                                        : std::find_if(arguments.begin() + 1, arguments.end(),
                                                       [](const std::string& a) { return IsJobFileArgument(a); });
     if (job != arguments.end()) {
         RunJobFile(app, job->c_str(), kJobRun);
-        if (app.CloseMode != 0 && app.IsMainWindowOpen()) app.CloseMainWindow();
+        if (app.CloseMode() != 0 && app.IsMainWindowOpen()) app.CloseMainWindow();
     } else {
         std::vector<std::string> files = CommandLineFiles(arguments, {".lbl", ".LBL", ".lbt", ".LBT"});
         // Labels and stocks never open together: named labels win.

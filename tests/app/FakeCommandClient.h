@@ -42,29 +42,39 @@ public:
     bool SaveImportSucceeds = true;
     std::function<void()> DuringPrint;  // runs inside PrintFromCommand, as a print pumps messages
 
-    static vordDocument* Handle(FakeDocument* document) { return reinterpret_cast<vordDocument*>(document); }
-    static FakeDocument* Of(vordDocument* document) { return reinterpret_cast<FakeDocument*>(document); }
-    static vordView* ViewOf(FakeDocument* document) {
-        return reinterpret_cast<vordView*>(reinterpret_cast<char*>(document) + 1);
+    // The command state the application would keep.
+    const void* Doc = nullptr;
+    TViewLink* View = nullptr;
+    bool Owned = false;
+    std::string Port;
+    int Close = 0;
+
+    static const void* Handle(FakeDocument* document) { return document; }
+    static FakeDocument* Of(const void* document) {
+        return const_cast<FakeDocument*>(static_cast<const FakeDocument*>(document));
+    }
+    // Views are never looked into: any distinct address serves.
+    static TViewLink* ViewOf(FakeDocument* document) {
+        return reinterpret_cast<TViewLink*>(reinterpret_cast<char*>(document) + 1);
     }
 
     FakeDocument* AddDocument(const std::string& path) {
         Documents.push_back({path});
         return &Documents.back();
     }
-    FakeDocument* Command() const { return Of(CmdDoc); }
+    FakeDocument* Command() const { return Of(Doc); }
     int OpenCount() const {
         int count = 0;
         for (const FakeDocument& document : Documents) count += document.Open ? 1 : 0;
         return count;
     }
 
-    vordDocument* FindLabelDocument(const std::string& path) override {
+    const void* FindLabelDocument(const std::string& path) override {
         for (FakeDocument& document : Documents)
             if (document.Open && equalNoCase(document.Path, path)) return Handle(&document);
         return nullptr;
     }
-    vordDocument* OpenLabelDocument(const std::string& path) override {
+    const void* OpenLabelDocument(const std::string& path) override {
         Calls.push_back("open " + path);
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error)) return nullptr;
@@ -72,40 +82,40 @@ public:
         document->Ours = true;
         return Handle(document);
     }
-    vordView* GetLabelView(vordDocument* document) override { return ViewOf(Of(document)); }
-    std::string GetDocumentPath(vordDocument* document) override { return Of(document)->Path; }
-    bool CloseDocument(vordDocument* document) override {
+    TViewLink* GetLabelView(const void* document) override { return ViewOf(Of(document)); }
+    std::string GetDocumentPath(const void* document) override { return Of(document)->Path; }
+    bool CloseDocument(const void* document) override {
         FakeDocument* fake = Of(document);
         Calls.push_back("close " + fake->Path);
         if (fake->RefuseClose) return false;
         fake->Open = false;
         return true;
     }
-    vordDocument* GetActiveLabel(vordView*& view) override {
+    const void* GetActiveLabel(TViewLink*& view) override {
         view = Active ? ViewOf(Active) : nullptr;
         return Active ? Handle(Active) : nullptr;
     }
-    int SetVariableValue(vordDocument* document, const std::string& name, const std::string& value, int step,
+    int SetVariableValue(const void* document, const std::string& name, const std::string& value, int step,
                          int count) override {
         Calls.push_back("set " + Of(document)->Path + " " + name + "=" + value + "," + std::to_string(step) + "," +
                         std::to_string(count));
         const auto error = VariableErrors.find(name);
         return error == VariableErrors.end() ? 0 : error->second;
     }
-    bool SetPrinter(vordDocument* document, const std::string& printer) override {
+    bool SetPrinter(const void* document, const std::string& printer) override {
         Calls.push_back("printer " + Of(document)->Path + " " + printer);
         return Printers.count(printer) != 0;
     }
     bool HasPrintClient() override { return PrintClient; }
     void PrintFromCommand(int quantity, int startPosition, const char* port, int source,
-                          vordDocument* document) override {
+                          const void* document) override {
         Calls.push_back("print " + Of(document)->Path + " " + std::to_string(quantity) + "," +
                         std::to_string(startPosition) + " port=" + (port ? port : "(none)") +
                         " source=" + std::to_string(source));
         if (DuringPrint) DuringPrint();
         if (PrintFailure) throw TXOwl(PrintFailure);
     }
-    void SessionStart(const char* port, int source, vordDocument* document) override {
+    void SessionStart(const char* port, int source, const void* document) override {
         Calls.push_back("sessionstart " + Of(document)->Path + " port=" + (port ? port : "(none)") +
                         " source=" + std::to_string(source));
         if (SessionStartFailure) throw TXOwl(SessionStartFailure);
@@ -139,6 +149,11 @@ public:
         for (const std::string& path : paths) Calls.push_back("openfile " + path);
     }
     void RunOpenWizard() override { ++WizardRuns; }
+    const void*& CmdDoc() override { return Doc; }
+    TViewLink*& CmdView() override { return View; }
+    bool& CmdDocOwned() override { return Owned; }
+    std::string& CmdPort() override { return Port; }
+    int& CloseMode() override { return Close; }
 
     std::string ImportedTo;
 

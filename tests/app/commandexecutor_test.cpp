@@ -90,8 +90,8 @@ TEST_F(CommandExecutorTest, LabelFindsBareNamesInTheLabelsFolder) {
     EXPECT_TRUE(Run("LABEL Demo"));
     ASSERT_NE(app_.Command(), nullptr);
     EXPECT_EQ(app_.Command()->Path, demo);
-    EXPECT_TRUE(app_.CmdDocOwned);
-    EXPECT_EQ(app_.CmdView, FakeCommandClient::ViewOf(app_.Command()));
+    EXPECT_TRUE(app_.Owned);
+    EXPECT_EQ(app_.View, FakeCommandClient::ViewOf(app_.Command()));
 
     // The same file again keeps the label open; a mixed-case extension is an extension.
     EXPECT_TRUE(Run("LABEL DEMO.Lbl"));
@@ -120,7 +120,7 @@ TEST_F(CommandExecutorTest, LabelAdoptsAnOpenLabelAndKeepsARefusingOne) {
     FakeDocument* user = app_.AddDocument(mine);
     EXPECT_TRUE(Run("LABEL mine"));
     EXPECT_EQ(app_.Command(), user);
-    EXPECT_FALSE(app_.CmdDocOwned);
+    EXPECT_FALSE(app_.Owned);
     EXPECT_TRUE(app_.Calls.empty());
 
     Label("a.lbl");
@@ -131,13 +131,13 @@ TEST_F(CommandExecutorTest, LabelAdoptsAnOpenLabelAndKeepsARefusingOne) {
     // A label that refuses to close stays the command label and the job goes on.
     EXPECT_TRUE(Run("LABEL b"));
     EXPECT_EQ(app_.Command(), a);
-    EXPECT_TRUE(app_.CmdDocOwned);
+    EXPECT_TRUE(app_.Owned);
     EXPECT_NE(Trace().find("is not opened"), std::string::npos);
 
     // A missing file stops the job, saying so.
     a->RefuseClose = false;
     EXPECT_FALSE(Run("LABEL missing"));
-    EXPECT_EQ(app_.CmdDoc, nullptr);
+    EXPECT_EQ(app_.Doc, nullptr);
     EXPECT_NE(Trace().find("LABEL: cannot open the label " + dir_.file("missing.lbl")), std::string::npos);
 }
 
@@ -190,7 +190,7 @@ TEST_F(CommandExecutorTest, PrintTakesTheActiveLabelAndThePort) {
     EXPECT_TRUE(Run("PRINT 5,2"));
     EXPECT_EQ(app_.Calls.back(), "print /somewhere/active.lbl 5,2 port=out.pdf source=1");
     EXPECT_EQ(app_.Command(), active);
-    EXPECT_FALSE(app_.CmdDocOwned);
+    EXPECT_FALSE(app_.Owned);
     EXPECT_FALSE(app_.CommandPrintRunning);
 
     EXPECT_TRUE(Run("PRINT UNLIMITED"));
@@ -229,7 +229,7 @@ TEST_F(CommandExecutorTest, CloseDuringAPrintWaitsForIt) {
     EXPECT_TRUE(Run("PRINT 1"));
     EXPECT_FALSE(closedDuringPrint);
     EXPECT_FALSE(app_.Documents.front().Open);
-    EXPECT_EQ(app_.CmdDoc, nullptr);
+    EXPECT_EQ(app_.Doc, nullptr);
     EXPECT_FALSE(app_.CloseRequested);
 
     // FILECLOSE closes a label the user opened too.
@@ -310,7 +310,7 @@ TEST_F(CommandExecutorTest, SessionFailuresLeaveNothingRunning) {
 TEST_F(CommandExecutorTest, TestRunsSkipPortJobNameAndSessions) {
     app_.Active = app_.AddDocument("/x/a.lbl");
     EXPECT_TRUE(Run("PORT out.pdf", kTestRun));
-    EXPECT_TRUE(app_.CmdPort.empty());
+    EXPECT_TRUE(app_.Port.empty());
     EXPECT_TRUE(Run("PRINTJOBNAME Orders", kTestRun));
     EXPECT_TRUE(PrintJobName.empty());
     EXPECT_TRUE(Run("PRINT 2", kTestRun));
@@ -428,18 +428,6 @@ TEST_F(CommandExecutorTest, ImportLabelChecksTheLibraryIndex) {
     app_.ImportSucceeds = false;
     EXPECT_FALSE(Run(("IMPORTLABEL a.dat," + target + ",1").c_str()));
     EXPECT_FALSE(std::filesystem::exists(app_.ImportedTo));
-}
-
-TEST_F(CommandExecutorTest, ClosedDocumentIsForgotten) {
-    Label("demo.lbl");
-    ASSERT_TRUE(Run("LABEL demo"));
-    vordDocument* other = FakeCommandClient::Handle(app_.AddDocument("/x/other.lbl"));
-    app_.DocumentClosed(other);
-    EXPECT_NE(app_.CmdDoc, nullptr);
-    app_.DocumentClosed(app_.CmdDoc);
-    EXPECT_EQ(app_.CmdDoc, nullptr);
-    EXPECT_EQ(app_.CmdView, nullptr);
-    EXPECT_FALSE(app_.CmdDocOwned);
 }
 
 }  // namespace

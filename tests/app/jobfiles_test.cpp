@@ -115,12 +115,12 @@ TEST_F(JobFilesTest, LongLinesAreRefusedWholeNeverSplit) {
 }
 
 TEST_F(JobFilesTest, MissingJobFileIsReported) {
-    app_.CmdPort = "old.pdf";
+    app_.Port = "old.pdf";
     RunJobFile(app_, dir_.file("none.job").c_str(), kJobRun);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_NE(shown_[0].find("Job file not found"), std::string::npos);
     EXPECT_TRUE(app_.Calls.empty());
-    EXPECT_TRUE(app_.CmdPort.empty());
+    EXPECT_TRUE(app_.Port.empty());
 }
 
 TEST_F(JobFilesTest, EveryJobStartsWithoutAPort) {
@@ -142,16 +142,16 @@ TEST_F(JobFilesTest, MenuJobsActOnTheActiveLabelAndCloseWhatTheyOpened) {
     EXPECT_EQ(DeskTop().JobFileDir, dir_.path() + "/");
     EXPECT_TRUE(user->Open);
     EXPECT_FALSE(app_.Documents.back().Open);  // the label the job opened
-    EXPECT_EQ(app_.CmdDoc, nullptr);
-    EXPECT_EQ(app_.CmdView, nullptr);
+    EXPECT_EQ(app_.Doc, nullptr);
+    EXPECT_EQ(app_.View, nullptr);
 
     // A cancelled dialog still closes a label an earlier job left open.
     ASSERT_TRUE(ExecuteCommand(app_, kJobRun, "LABEL demo", true));
     FakeDocument* left = app_.Command();
     RunMenuJobFile(app_, "", kTestRun);
     EXPECT_FALSE(left->Open);
-    EXPECT_EQ(app_.CmdDoc, nullptr);
-    EXPECT_FALSE(app_.CmdDocOwned);
+    EXPECT_EQ(app_.Doc, nullptr);
+    EXPECT_FALSE(app_.Owned);
     DeskTop().JobFileDir = savedJobs;
 }
 
@@ -208,13 +208,13 @@ TEST_F(JobFilesTest, ProcessCommandLineRunsTheFirstJobAndClosesOnlyWhenAsked) {
     ProcessCommandLine(app_, {"quorra3", first, second});
     EXPECT_EQ(Sets(), std::vector<std::string>{"A=1,-9999,-9999"});
     EXPECT_TRUE(app_.MainWindowOpen);
-    EXPECT_EQ(app_.CloseMode, 0);
+    EXPECT_EQ(app_.Close, 0);
     EXPECT_EQ(app_.Calls.front(), "register");
     EXPECT_EQ(app_.WizardRuns, 0);
 
     FakeCommandClient closing;
     ProcessCommandLine(closing, {"quorra3", "-x", first});
-    EXPECT_EQ(closing.CloseMode, 2);
+    EXPECT_EQ(closing.Close, 2);
     EXPECT_FALSE(closing.MainWindowOpen);
     EXPECT_EQ(closing.Calls.back(), "closemain");
 }

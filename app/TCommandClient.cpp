@@ -1,8 +1,0 @@
-#include "TCommandClient.h"
-
-void TCommandClient::DocumentClosed(const vordDocument* document) {
-    if (!document || document != CmdDoc) return;
-    CmdDoc = nullptr;
-    CmdView = nullptr;
-    CmdDocOwned = false;
-}
