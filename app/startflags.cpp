@@ -1,3 +1,6 @@
 #include "startflags.h"
 
 bool AutomationRun = false;
+bool NoVord = false;
+std::string ProgramPath;
+std::vector<std::string> Arguments;

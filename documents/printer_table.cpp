@@ -61,6 +61,8 @@ std::string GetDefaultPrinterName() {
     return value.substr(0, value.find(','));
 }
 
+bool IsPrinterInstalled(std::string_view name) { return findByName(name) != nullptr; }
+
 std::string GetPrinterPortByName(std::string_view name) {
     const TCXPrinterInfo* entry = findByName(name);
     return entry ? entry->PortName : std::string();

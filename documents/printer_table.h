@@ -24,6 +24,8 @@ void ExitPrinterTable();
 // The first entry marked as the default; without one, WIN.INI [windows] "device"
 // up to its first comma; an empty text while the table is empty.
 std::string GetDefaultPrinterName();
+// Whether the table holds a printer of that name.
+bool IsPrinterInstalled(std::string_view name);
 // The port of the entry of that name; empty when there is none.
 std::string GetPrinterPortByName(std::string_view name);
 // The DEVMODE copy of the entry of that name; 0 when there is none.

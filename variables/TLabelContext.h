@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+class TVar;
 class TVars;
 class TOperators;
+class TVordDatabase;
 class TFormat;
 class TProductionInfo;
 
@@ -32,4 +34,10 @@ public:
     virtual std::vector<std::string> GetPrinterClockFormats(int pictureType) const = 0;
     // Some label object whose Status is not 2 shows the variable with this id.
     virtual bool IsVarShownByObject(int varId) const = 0;
+    // Puts `text` into every object that shows the variable and redraws them, after a
+    // function changed the variable's length or picture.
+    virtual void ShowVarInObjects(const TVar& /*var*/, const std::string& /*text*/) {}
+    // The named databases that labels before version 25 keep, while they are read;
+    // null when there are none.
+    virtual std::vector<TVordDatabase*>* GetDatabases() { return nullptr; }
 };

@@ -1,0 +1,106 @@
+#pragma once
+// The designer's main window: the MDI frame with the menu, the speed bar, the status
+// bar, the toolbox and the control bars. It owns the language module, from which
+// every user text, menu and dialog page is loaded, and it routes every command and
+// command enabler down its chain: the active view, its child window, the MDI client,
+// the frame itself and the application.
+#include "TCommandTarget.h"
+#include "menus.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QToolBar;
+class TLanguageModule;
+class TVControlBar;
+class TVordStatusBar;
+class vordClient;
+
+// Set by F1 on a highlighted menu item: the next command shows its help topic
+// instead of running, and clears the flag.
+extern bool MenuHelpMode;
+
+class TVordFrame : public QMainWindow, public TCommandTarget, public TCommandWindow {
+public:
+    static constexpr int StatusBarId = 32040;
+    static constexpr int SpeedBarId = 32041;
+    static constexpr int ToolBoxId = 11100;
+    static constexpr int ControlBarCount = 5;
+    static constexpr int CmToolBoxId = 109;
+    static constexpr int CmControlBarFirst = 150;
+    static constexpr int CmExitId = 24310;
+    static constexpr int CmProcessCommandLineId = 31980;
+    // A bar's caption is the text whose id is its window id less this.
+    static constexpr int CaptionOffset = 3150;
+    // How often the enablers of menus and buttons are asked, in milliseconds.
+    static constexpr int EnablerInterval = 200;
+
+    // Loads the language module that the settings name and the menu `menuId` from it;
+    // throws TXOwl naming a module that does not load, std::runtime_error
+    // "Error loading menu" for a menu the module lacks. The frame uses `client` as its
+    // MDI client and owns it.
+    TVordFrame(const std::string& title, int menuId, vordClient* client, bool trackMenuSelect);
+    ~TVordFrame() override;
+
+    const TLanguageModule* GetLangModule() const { return LangModule.get(); }
+    vordClient* GetClientWindow() const { return Client; }
+    const TMenuResource& GetFrameMenu() const { return FrameMenu; }
+
+    TVordStatusBar* StatusBar = nullptr;
+    TVControlBar* SpeedBar = nullptr;
+    QToolBar* ToolBox = nullptr;
+    // Slot 0 text bar, 3 align bar, 4 database bar; 1 and 2 stay empty.
+    std::array<QToolBar*, ControlBarCount> ControlBars{};
+
+    // Builds the menu bar from the frame's menu.
+    void SetMenu();
+    // Places the bars from the settings and posts command 31980 (the command line).
+    void SetupWindow();
+    // Puts the places of the toolbox and the bars into the settings.
+    void CleanupWindow();
+
+    // The action of a command, shared by its menu item and its shortcut.
+    QAction* Action(int id);
+    // A command's status-bar hint, or with `tooltip` its tooltip.
+    std::string GetHintText(int id, bool tooltip) const;
+    // Asks the enablers of every menu item and bar button.
+    void UpdateCommandEnablers();
+
+    void CmToolBox();
+    void CeToolBox(TCommandEnabler& enabler);
+    void CmControlBar(int id);
+    void CeControlBar(TCommandEnabler& enabler);
+
+    bool RouteCommand(int id) override;
+    void RouteEnabler(TCommandEnabler& enabler) override;
+    void ShowHint(int id) override;
+    bool DispatchCommand(int id) override;
+    bool DispatchEnabler(TCommandEnabler& enabler) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    std::vector<TCommandTarget*> HandlerChain() const;
+    bool IsBarShown(QToolBar* bar, bool enabled) const;
+    void PlaceBar(QToolBar* bar, int location);
+    void SaveBarPlace(QToolBar* bar, int& x, int& y, int& w, int& h, int& location) const;
+    void FillWindowMenu(QMenu* menu);
+
+    std::unique_ptr<TLanguageModule> LangModule;
+    TMenuResource FrameMenu;
+    vordClient* Client;
+    bool TrackMenuSelect;
+    std::map<int, QAction*> Actions;
+    QTimer EnablerTimer;
+    bool CleanedUp = false;
+};

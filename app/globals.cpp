@@ -1,0 +1,91 @@
+#include "globals.h"
+
+#include "TDeskTop.h"
+#include "TVordProfile.h"
+#include "startflags.h"
+#include "tracelog.h"
+
+#include "checkdigit/TAlgo.h"
+#include "documents/TBSModule.h"
+#include "documents/printer_table.h"
+#include "variables/TAppID.h"
+#include "variables/TDefPicture.h"
+#include "variables/TDefinitionFileReader.h"
+#include "variables/TEuroCurrency.h"
+#include "variables/TFormat.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TAlgo> algo;
+std::unique_ptr<TBSModule> bsModule;
+
+int currentLanguageId() {
+    const TDeskTop& desk = DeskTop();
+    const int slot = desk.CurrentLanguage - 1;
+    return slot >= 0 && slot < TDeskTop::MaxLanguages ? desk.LanguageIds[static_cast<size_t>(slot)] : 0;
+}
+
+void loadEngineFormats() {
+    const int count = bsModule->EnumFormats(nullptr);
+    TraceLog(".....BSModule Formats: %d\r\n", count);
+    if (count <= 0) return;
+    std::vector<TBarcodeInputFormat> records(static_cast<size_t>(count));
+    const int filled = std::min(bsModule->EnumFormats(records.data()), count);
+    for (int i = 0; i < filled; ++i) {
+        uint8_t record[TFormat::RecordSize];
+        static_assert(sizeof(TBarcodeInputFormat) == TFormat::RecordSize);
+        std::memcpy(record, &records[static_cast<size_t>(i)], sizeof record);
+        // The name starts at byte 2; it is cut at the record's end should it run on.
+        const std::string name(reinterpret_cast<const char*>(record + 2),
+                               strnlen(reinterpret_cast<const char*>(record + 2), sizeof record - 2));
+        TraceLog("......BSModule Format: %d, %s\r\n", i + 1, name.c_str());
+        AddApplicationFormat(std::make_unique<TFormat>(record));
+        TraceLog("......BSModule Format: %d, %s - CREATED\r\n", i + 1, name.c_str());
+    }
+}
+
+}  // namespace
+
+TAlgo* GetAlgo() { return algo.get(); }
+
+TBSModule* GetBSModule() { return bsModule.get(); }
+
+void ConstructGlobals() {
+    TraceLog("Initializing ODBC");
+    TraceLog("....ConstructGlobals BEGIN\r\n");
+    TDeskTop::SetDefinitionFiles(&DefinitionFileReader());
+    DeskTop().Load();
+
+    algo = std::make_unique<TAlgo>();
+    algo->Setup(DeskTop().SystemDir.c_str(), nullptr);
+    TraceLog(".....Algo set\r\n");
+
+    bsModule = std::make_unique<TBSModule>();
+    TraceLog(".....BSModule Created\r\n");
+    bsModule->BindEntryPoints();
+    TraceLog(".....BSModule Functions set\r\n");
+    bsModule->Init(currentLanguageId(), DeskTop().SystemDir.c_str(), algo.get(), NoVord);
+    TraceLog(".....BSModule Initialized\r\n");
+    loadEngineFormats();
+    LoadAppIDs();
+    TraceLog(".....InitAppIDList DONE\r\n");
+}
+
+void DestructGlobals() {
+    if (!AutomationRun) DeskTop().Save(false);
+    Currencies().clear();
+    if (bsModule) {
+        bsModule->Unload();
+        bsModule.reset();
+    }
+    ClearApplicationFormats();
+    DefaultPictures().clear();
+    FreeAppIDs();
+    algo.reset();
+    TraceLog("Closing ODBC");
+    ReleaseProfileCache();
+    ExitPrinterTable();
+}

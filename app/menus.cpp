@@ -1,0 +1,63 @@
+#include "menus.h"
+
+#include "TLanguageModule.h"
+
+#include <map>
+
+namespace {
+
+struct Layout {
+    int Number;
+    std::vector<int> Items;
+};
+
+// Pop-ups in order; 0 is a separator.
+const std::vector<Layout>& mainMenuLayout() {
+    static const std::vector<Layout> layout = {
+        {1, {24331, 24332, 24333, 24334, 24336, 0, 112, 119, 0, 24337, 24340, 24338, 24342, 0, 131, 196, 24345, 0,
+             24310}},
+        {2, {24321, 24329, 0, 24322, 24323, 24324}},
+        {3, {116, 115, 117, 0, 165, 166, 0, 109, 150, 153, 154, 0, 123, 122}},
+        {4, {113, 130}},
+        {5, {118, 149}},
+        {kWindowPopup, {24361, 24362, 24363, 24364, 24365}},
+        {7, {2001, 2002, 0, 2009}},
+    };
+    return layout;
+}
+
+}  // namespace
+
+std::optional<TMenuResource> LoadMenuResource(const TLanguageModule& module, int menuId) {
+    if (menuId != kMainMenuId) return std::nullopt;
+    TMenuResource menu;
+    for (const Layout& layout : mainMenuLayout()) {
+        TMenuResource::Popup popup;
+        popup.Number = layout.Number;
+        std::optional<std::string> title = module.GetDialogText(menuId, layout.Number);
+        if (!title) return std::nullopt;
+        popup.Title = *title;
+        for (int id : layout.Items) {
+            TMenuResource::Item item{id, {}};
+            if (id != 0) {
+                std::optional<std::string> text = module.GetDialogText(menuId, id);
+                if (!text) return std::nullopt;
+                item.Text = *text;
+            }
+            popup.Items.push_back(std::move(item));
+        }
+        menu.Popups.push_back(std::move(popup));
+    }
+    return menu;
+}
+
+QKeySequence AcceleratorFor(int commandId) {
+    static const std::map<int, QKeySequence> keys = {
+        {24331, QKeySequence(Qt::CTRL | Qt::Key_N)}, {24332, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {24333, QKeySequence(Qt::CTRL | Qt::Key_S)}, {24337, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {24321, QKeySequence(Qt::CTRL | Qt::Key_Z)}, {24322, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {24323, QKeySequence(Qt::CTRL | Qt::Key_C)}, {24324, QKeySequence(Qt::CTRL | Qt::Key_V)},
+    };
+    auto it = keys.find(commandId);
+    return it == keys.end() ? QKeySequence() : it->second;
+}

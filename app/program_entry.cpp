@@ -1,0 +1,153 @@
+#include "program_entry.h"
+
+#include "TDeskTop.h"
+#include "TOcRegistrar.h"
+#include "commandline.h"
+#include "registration.h"
+#include "startflags.h"
+#include "tracelog.h"
+#include "vordApp.h"
+
+#include "documents/TRegProfile.h"
+#include "platform/message_service.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <exception>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction previousActions[std::size(kFatalSignals)];
+volatile sig_atomic_t crashReported = 0;
+
+void writeAll(const char* text) {
+    size_t length = 0;
+    while (text[length]) ++length;
+    while (length > 0) {
+        const ssize_t written = write(STDERR_FILENO, text, length);
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+void restorePreviousHandler(int signal) {
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        if (kFatalSignals[i] == signal) sigaction(signal, &previousActions[i], nullptr);
+}
+
+std::string absoluteProgramPath(const char* argument) {
+    const QString given = QString::fromLocal8Bit(argument ? argument : "");
+    if (given.contains('/')) return QFileInfo(given).absoluteFilePath().toStdString();
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::string folderOf(const std::string& path) { return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(); }
+
+void resetStartFlags() {
+    TDeskTop& desk = DeskTop();
+    desk.Silent = desk.HiddenStart = desk.MultipleUse = false;
+    AutomationRun = NoVord = false;
+    Arguments.clear();
+}
+
+int runApplication(const std::vector<std::string>& commandLine) {
+    vordApp app(commandLine);
+    app.InitInstance();
+    return app.Run();
+}
+
+}  // namespace
+
+// Only async-signal-safe calls: the report goes to the standard error, then the
+// signal is raised again under the handler that was there before.
+void UnhandledExceptionFilter(int signal) {
+    if (!crashReported) {
+        crashReported = 1;
+        writeAll(kCrashTitle);
+        writeAll(": ");
+        writeAll(kCrashText);
+        writeAll("\n");
+    }
+    restorePreviousHandler(signal);
+    raise(signal);
+}
+
+void InstallCrashHandler() {
+    struct sigaction action {};
+    action.sa_handler = UnhandledExceptionFilter;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &action, &previousActions[i]);
+}
+
+int OwlMain(int argc, char** argv) {
+    InstallCrashHandler();
+    resetStartFlags();
+    ProgramPath = absoluteProgramPath(argc > 0 ? argv[0] : nullptr);
+    std::vector<std::string> commandLine;
+    for (int i = 1; i < argc; ++i) commandLine.emplace_back(argv[i]);
+
+    try {
+        TDeskTop& desk = DeskTop();
+        bool unregistering = false;
+        for (size_t i = 0; i < commandLine.size(); ++i) {
+            std::string option;
+            if (!ParseOption(commandLine[i], option)) continue;
+            if (MatchesOptionPrefix(option, "automation")) desk.HiddenStart = desk.Silent = AutomationRun = true;
+            if (MatchesOptionPrefix(option, "unregserver")) unregistering = true;
+            if (MatchesRestOfLine(commandLine, i, "log", false))
+                StartTraceLog(platform::JoinPath(folderOf(ProgramPath), "VORDRUN.LOG"));
+        }
+
+        if (!unregistering) {
+            TRegProfile special("Special", false, false, false);
+            desk.MultipleUse = special.GetInt("MultipleUse", 0) != 0;
+            special.WriteInt("MultipleUse", desk.MultipleUse ? 1 : 0);
+            TraceLog(".MultipleUse Registered\r\n");
+            if (desk.MultipleUse) {
+                AppReg().Set("usage", "2");
+                TraceLog(".MultipleUse Written\r\n");
+            }
+        }
+
+        TOcRegistrar registrar(
+            AppReg(), [&commandLine](bool) { return runApplication(commandLine); }, commandLine, DocTemplates(),
+            ProgramPath);
+        if (registrar.IsUnregistering()) {
+            UnRegisterInfo();
+            TraceLog(".UnRegisterInfo called\r\n");
+        }
+        if (registrar.IsRegistering()) {
+            RegisterInfo();
+            TraceLog(".RegisterInfo called\r\n");
+        }
+        if (registrar.AnyRegOption()) return 0;
+        if (registrar.IsEmbedded()) desk.Silent = true;
+
+        Arguments.push_back(ProgramPath);
+        for (int i = 1; i < argc; ++i) Arguments.emplace_back(argv[i]);
+        TraceLog(".Arguments added\r\n");
+
+        for (size_t i = 0; i < commandLine.size(); ++i) {
+            std::string option;
+            if (!ParseOption(commandLine[i], option)) continue;
+            if (MatchesOptionPrefix(option, "silent")) desk.Silent = true;
+            if (MatchesRestOfLine(commandLine, i, "novord", true)) NoVord = true;
+        }
+        // A start for a job file is silent: the same test the job runner makes.
+        for (const std::string& argument : commandLine)
+            if (IsJobFileName(argument)) desk.Silent = true;
+
+        TraceLog(".CommandLine pre-processed\r\n");
+        return registrar.Run();
+    } catch (const std::exception& failure) {
+        platform::MessageBox(failure.what(), "Exception", platform::MB_OK);
+        return -1;
+    }
+}

@@ -1,0 +1,556 @@
+#include "vordApp.h"
+
+#include "TCommandEnabler.h"
+#include "TDeskTop.h"
+#include "TFileDrop.h"
+#include "TLanguageModule.h"
+#include "TSplashDialog.h"
+#include "TVordFrame.h"
+#include "bitmaps.h"
+#include "commandline.h"
+#include "commands.h"
+#include "document_link.h"
+#include "globals.h"
+#include "help.h"
+#include "messages.h"
+#include "printer_check.h"
+#include "process.h"
+#include "registration.h"
+#include "startflags.h"
+#include "tracelog.h"
+#include "utilities.h"
+#include "vordChild.h"
+#include "vordClient.h"
+
+#include "documents/TVordBasePrinter.h"
+#include "platform/TXOwl.h"
+#include "platform/codepage.h"
+#include "platform/message_service.h"
+#include "platform/paths.h"
+#include "platform/printers.h"
+#include "platform/registry.h"
+#include "variables/TFormat.h"
+#include "workspace/TErrorDialog.h"
+#include "workspace/TFlatButtonGadget.h"
+#include "workspace/TFlatSeparatorGadget.h"
+#include "workspace/TVControlBar.h"
+#include "workspace/TVordStatusBar.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QProcess>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+vordApp* instance = nullptr;
+vordApp::TCommandLineProcessor commandLineProcessor;
+vordApp::TDocManagerFactory docManagerFactory;
+
+constexpr int kLabelViewIcon = 1002, kStockViewIcon = 1003, kFrameIcon = 1001;
+constexpr char kInstallerKey[] = "SOFTWARE\\Brimvale\\Kilnset\\3.0";
+constexpr char kInstallerProgram[] = "kilnset.exe";
+constexpr char kCheckProgram[] = "vcheck.exe";
+constexpr int kSeparator = 0;
+constexpr int kToggle = -1;  // the next button in the table is a toggle button
+
+// The speed bar's gadgets in order: command ids, 0 for a separator, a toggle button
+// marked by a preceding kToggle.
+const std::vector<int> kSpeedBar = {24331, 24332, 24333, kSeparator, 24322, 24323, 24324, kSeparator, 24321,
+                                    24329, kSeparator, 24342, 24337, 24340, kSeparator, 116, 115, 117,
+                                    kSeparator, kToggle, 165, kToggle, 166, kSeparator, kToggle, 109,
+                                    kToggle, 150, kToggle, 153, kToggle, 154, kSeparator, 2001};
+
+struct TBarInfo {
+    int WindowId;
+    int Slot;  // -1: the toolbox
+};
+const TBarInfo kBars[] = {{11100, -1}, {11101, 0}, {11104, 3}, {11105, 4}};
+
+bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool hasExtension(const std::string& name, std::string_view extension) {
+    return name.size() > extension.size() && sameText(std::string_view(name).substr(name.size() - extension.size()),
+                                                      extension);
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+QFont dialogFont() {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QFont gadgetFont() {
+    QFont font = QApplication::font();
+    font.setPointSize(10);
+    return font;
+}
+
+}  // namespace
+
+const std::array<int, 26> vordApp::ActiveChildCommands = {207, 205, 206, 201, 204, 208, 203, 210, 108,
+                                                          107, 202, 209, 120, 121, 430, 431, 413, 414,
+                                                          415, 416, 421, 417, 418, 419, 420, 422};
+
+void vordApp::SetCommandLineProcessor(TCommandLineProcessor processor) {
+    commandLineProcessor = std::move(processor);
+}
+
+void vordApp::SetDocManagerFactory(TDocManagerFactory factory) { docManagerFactory = std::move(factory); }
+
+vordApp::vordApp(std::vector<std::string> commandLine)
+    : Name(*AppReg().Lookup("appname")), CommandLine(std::move(commandLine)) {
+    instance = this;
+    if (docManagerFactory) DocManager = docManagerFactory(*this);
+}
+
+vordApp::~vordApp() {
+    qApp->removeEventFilter(this);
+    if (HelpMode) EndHelpMode();
+    if (Frame) Frame->CleanupWindow();
+    Frame.reset();
+    Splash.reset();
+    DocManager.reset();
+    DestructGlobals();
+    instance = nullptr;
+}
+
+vordApp* vordApp::Instance() { return instance; }
+
+vordClient* vordApp::GetClient() const { return Frame ? Frame->GetClientWindow() : nullptr; }
+
+void vordApp::InitInstance() {
+    TraceLog("..InitInstance BEGIN\r\n");
+    InitMainWindow();
+    if (!BreakMessageLoop) {
+        if (!Frame) throw std::runtime_error("Invalid main window");
+        SetMainWindow(Frame.get());
+        Frame->SetupWindow();
+        switch (ShowCmd) {
+            case ShowHidden: break;
+            case ShowMinimized: Frame->showMinimized(); break;
+            case ShowNormal: Frame->show(); break;
+        }
+        qApp->installEventFilter(this);
+    }
+    TraceLog("...MainWindow Created\r\n");
+    TraceLog("..InitInstance END\r\n");
+}
+
+void vordApp::CancelStart() {
+    BreakMessageLoop = true;
+    Splash.reset();
+    Frame.reset();
+}
+
+void vordApp::CancelStart(const std::exception& failure) {
+    if (auto* owl = dynamic_cast<const TXOwl*>(&failure); owl && owl->TextId() != 0)
+        ShowMessageById(nullptr, owl->TextId());
+    else if (*failure.what())
+        platform::MessageBox(failure.what(), "", platform::MB_OK);
+    CancelStart();
+}
+
+void vordApp::InitMainWindow() {
+    TDeskTop& desk = DeskTop();
+    TraceLog("...InitMainWindow BEGIN\r\n");
+    if (!desk.Silent && Arguments.size() <= 1) {
+        Splash = std::make_unique<TSplashDialog>(nullptr, SplashResourceId);
+        Splash->show();
+        Splash->repaint();
+        TraceLog("....Splash Created\r\n");
+    }
+    ShowCmd = desk.HiddenStart ? ShowHidden : desk.Silent ? ShowMinimized : ShowNormal;
+    TraceLog("....StartupInfo set\r\n");
+
+    try {
+        ConstructGlobals();
+    } catch (const std::exception& failure) {
+        CancelStart(failure);
+        return;
+    }
+    GetLabelTemplate().SetDirectory(desk.LabelsDir);
+    GetStockTemplate().SetDirectory(desk.StockDir);
+    TraceLog("....LabelDir & StockDir Set\r\n");
+
+    auto* client = new vordClient;
+    TraceLog("....mdiClient Created\r\n");
+    try {
+        Frame = std::make_unique<TVordFrame>(Name, MainMenuId, client, true);
+    } catch (const std::exception& failure) {
+        delete client;
+        CancelStart(failure);
+        return;
+    }
+    TraceLog("....Frame Created\r\n");
+    SetLanguageModule(Frame->GetLangModule());
+    TraceLog("....ResourceModule Got\r\n");
+
+    ResolveHelpFileNames(folderOf(ProgramPath), LoadResString(HelpFileTextId), HelpFileName, HtmlHelpFileName);
+    TraceLog("....HelpFileName Set\r\n");
+    TErrorDialog::Register();
+    TraceLog("....Goodies Initialized\r\n");
+    InitVPrinter();
+    TraceLog("....NPrinter Initialized\r\n");
+    if (const QPixmap icon = LoadBitmapResource(kFrameIcon); !icon.isNull()) Frame->setWindowIcon(icon);
+    TraceLog("....Icons Set\r\n");
+    Frame->SetMenu();
+    TraceLog("....Menu Set\r\n");
+
+    BuildSpeedBar(*this, *Frame);
+    TraceLog("....SpeedBar Set\r\n");
+    auto* statusBar = new TVordStatusBar(Frame.get(), TVordStatusBar::Recessed, 0, dialogFont());
+    TraceLog("....StatusBar Created\r\n");
+    SetWindowId(statusBar, TVordFrame::StatusBarId);
+    Frame->setStatusBar(statusBar);
+    Frame->StatusBar = statusBar;
+    TraceLog("....StatusBar Initialized\r\n");
+    CreateBars();
+    TraceLog("....Docking Initialized\r\n");
+    TraceLog("....MainWindow Set\r\n");
+    TraceLog("....MenuDescr Set\r\n");
+
+    if (CountPrinters() < 1) {
+        TraceLog("....No printers installed\r\n");
+        platform::MessageBox(FormatText(LoadResString(NoPrinterTextId), {""}), Name, platform::MB_OK);
+        CancelStart();
+        return;
+    }
+    TraceLog("....Getting global formats\r\n");
+    NameGlobalFormats();
+    TraceLog("....DDE Set\r\n");
+    if (Splash) {
+        Splash.reset();
+        TraceLog("....Splash destroyed\r\n");
+    }
+    TraceLog("...InitMainWindow END\r\n");
+}
+
+void vordApp::CreateBars() {
+    for (const TBarInfo& info : kBars) {
+        auto* bar = new QToolBar(Frame.get());
+        SetWindowId(bar, info.WindowId);
+        bar->setWindowTitle(platform::AnsiToUnicode(LoadResString(info.WindowId - TVordFrame::CaptionOffset)));
+        bar->setFont(gadgetFont());
+        bar->hide();
+        if (info.Slot < 0)
+            Frame->ToolBox = bar;
+        else
+            Frame->ControlBars[static_cast<size_t>(info.Slot)] = bar;
+    }
+}
+
+int vordApp::CountPrinters() {
+    // The check program runs beside the designer while the printers are counted; it
+    // gets the command line as arguments, never through a shell.
+    const QString checkProgram = QString::fromStdString(platform::JoinPath(folderOf(ProgramPath), kCheckProgram));
+    QProcess check;
+    if (QFileInfo(checkProgram).isExecutable()) {
+        QStringList arguments;
+        for (const std::string& argument : CommandLine) arguments << QString::fromStdString(argument);
+        check.start(checkProgram, arguments);
+    }
+    const int count = GetCXPrinterInfo(Splash.get());
+    if (check.state() != QProcess::NotRunning) {
+        check.kill();
+        check.waitForFinished();
+    }
+    return count;
+}
+
+void vordApp::NameGlobalFormats() {
+    const TLanguageModule* module = GetLanguageModule();
+    for (TFormat* format : ApplicationFormats())
+        if (format->ID >= 0 && format->ID <= 7)
+            if (const std::string* name = module ? module->GetString(FormatNameTextBase + format->ID) : nullptr)
+                format->Name = *name;
+}
+
+void vordApp::ResolveHelpFileNames(const std::string& folder, const std::string& name, std::string& helpFile,
+                                   std::string& htmlHelpFile) {
+    std::string candidate = platform::JoinPath(folder, name);
+    const size_t nameStart = candidate.size() - name.size();
+    const size_t dot = candidate.rfind('.');
+    const size_t extensionStart = dot == std::string::npos || dot < nameStart ? candidate.size() : dot;
+    const std::string chm = candidate.substr(0, extensionStart) + ".chm";
+    auto exists = [](const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); };
+    if (!exists(candidate) && !exists(chm)) {
+        std::string base = candidate.substr(nameStart, extensionStart - nameStart);
+        if (base.size() > static_cast<size_t>(MaxHelpBaseName)) base.resize(MaxHelpBaseName);
+        if (base.size() >= 3) base.replace(base.size() - 3, 3, "eng");
+        candidate = candidate.substr(0, nameStart) + base + candidate.substr(extensionStart);
+    }
+    helpFile = candidate;
+    htmlHelpFile = candidate;
+    if (size_t hlp = htmlHelpFile.find(".hlp"); hlp != std::string::npos) htmlHelpFile.replace(hlp, std::string::npos, ".chm");
+}
+
+int vordApp::Run() {
+    if (BreakMessageLoop) return 0;
+    return QApplication::exec();
+}
+
+bool vordApp::CanClose() {
+    if (PrintsRunning != 0) return false;
+    const bool allowed = !DocManager || DocManager->CanClose();
+    if (allowed && HelpOpen) HelpOpen = ShowHelp(nullptr, HELP_QUIT, 0);
+    return allowed;
+}
+
+void vordApp::EvNewView(TViewLink& view) {
+    ProgressSetPos(80);
+    vordClient* client = GetClient();
+    if (!client) {
+        ProgressStep();
+        return;
+    }
+    vordChild* active = client->GetActiveChild();
+    const bool maximize = client->ChildCount == 0 || (active && active->isMaximized());
+    ++client->ChildCount;
+
+    const bool label = view.IsLabelView();
+    vordChild* child = nullptr;
+    try {
+        child = new vordChild(*client, view.GetTitle(), &view);
+        if (const QPixmap icon = LoadBitmapResource(label ? kLabelViewIcon : kStockViewIcon); !icon.isNull())
+            child->setWindowIcon(icon);
+        client->addSubWindow(child);
+        if (maximize)
+            child->showMaximized();
+        else
+            child->show();
+        if (label) child->UnitButton->setEnabled(true);
+        view.AttachToChild(*child);
+        child->SetLabel(view.GetLabel());
+        if (label) child->Layout(true);
+        client->setActiveSubWindow(child);
+        view.RefreshLabel();
+    } catch (const TXOwl& failure) {
+        view.DiscardLabel();
+        ShowMessageById(Frame.get(), failure.TextId());
+        if (child && child->GetClientWindow()) child->GetClientWindow()->setParent(nullptr);
+        view.CloseDocument();
+        delete child;
+        ProgressStep();
+        return;
+    }
+    ProgressSetPos(90);
+    const TDeskTop& desk = DeskTop();
+    if (QWidget* window = view.GetWindow()) {
+        QPalette colors = window->palette();
+        colors.setColor(QPalette::Window, QColor(desk.Background.Red(), desk.Background.Green(), desk.Background.Blue()));
+        window->setPalette(colors);
+        window->setAutoFillBackground(true);
+        if (!desk.SysBackground) window->update();
+    }
+    if (label) {
+        view.CheckObjects();
+        view.SetUnit(-2);
+        child->SetUnits(view.GetLabelUnit());
+        view.ShowLabelStatus(true);
+        if (view.GetDocumentPath().empty()) PostCommand(view.GetWindow(), CmLabelSetupId);
+    } else {
+        view.SetUnit(-2);
+        child->ShowDimensions(view.GetLabel());
+        child->SetUnits(view.GetLabelUnit());
+        view.ShowLabelStatus(false);
+    }
+    ProgressStep();
+}
+
+void vordApp::EvCloseView(TViewLink& view) {
+    if (vordClient* client = GetClient()) --client->ChildCount;
+    // The command label is forgotten by its document, not by its path: an untitled
+    // label has no path to compare.
+    if (CmdView && CmdDoc && view.GetDocumentId() == CmdDoc) {
+        CmdView = nullptr;
+        CmdDoc = nullptr;
+        CmdDocOwned = false;
+    }
+}
+
+void vordApp::CmHelpContents() { HelpOpen = ShowHelp(nullptr, HELP_FINDER, 0); }
+
+void vordApp::CmHelpIndex() { HelpOpen = ShowHelp(nullptr, HELP_FINDER, 0); }
+
+void vordApp::AddFiles(const std::vector<TFileDrop>& files) {
+    for (const TFileDrop& file : files) {
+        if (!DocManager) {
+            TraceLog(".....No document manager for %s\r\n", file.GetFileName().c_str());
+            continue;
+        }
+        if (TViewLink* view = DocManager->FindDocumentView(file.GetFileName())) {
+            for (vordChild* child : GetClient() ? GetClient()->GetChildren() : std::vector<vordChild*>())
+                if (child->GetView() == view) GetClient()->setActiveSubWindow(child);
+            continue;
+        }
+        DocManager->OpenDocument(file.GetFileName());
+    }
+}
+
+void vordApp::EvWinIniChange(const char* section) {
+    HKEY key = 0;
+    std::string installing = "0";
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kInstallerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+        uint8_t value[32];
+        uint32_t size = sizeof value, type = 0;
+        if (RegQueryValueEx(key, "Installing", nullptr, &type, value, &size) == ERROR_SUCCESS && type == REG_SZ)
+            installing.assign(reinterpret_cast<const char*>(value), strnlen(reinterpret_cast<const char*>(value), size));
+    }
+    const bool running = installing == "1" && IsProcessRunning(kInstallerProgram) == 1;
+    if (installing == "1" && !running && key)
+        RegSetValueEx(key, "Installing", 0, REG_SZ, reinterpret_cast<const uint8_t*>("0"), 2);
+    if (key) RegCloseKey(key);
+    // While the printer-driver installer runs, the printers are read at the first
+    // settings change after it has ended.
+    if (running) return;
+    if (sameText(section, "windows") || sameText(section, "devices")) {
+        platform::RefreshPrinters();
+        GetCXPrinterInfo(nullptr);
+    }
+    if (vordClient* client = GetClient()) client->ForwardSettingChange(section);
+}
+
+void vordApp::CmEnableActiveChild(TCommandEnabler& enabler) {
+    vordClient* client = GetClient();
+    vordChild* child = client ? client->GetActiveChild() : nullptr;
+    auto* view = child ? dynamic_cast<TCommandTarget*>(child->GetClientWindow()) : nullptr;
+    if (!view || !view->DispatchEnabler(enabler)) enabler.Enable(false);
+}
+
+void vordApp::RegisterInfo() { ::RegisterInfo(); }
+
+void vordApp::ProcessCommandLine() {
+    if (commandLineProcessor) {
+        commandLineProcessor(*this);
+        return;
+    }
+    RegisterInfo();
+    OpenCommandLineFiles();
+}
+
+void vordApp::OpenCommandLineFiles() {
+    std::vector<TFileDrop> labels, stocks;
+    for (size_t i = 1; i < Arguments.size(); ++i) {
+        const std::string& argument = Arguments[i];
+        std::string option;
+        if (ParseOption(argument, option)) continue;
+        if (hasExtension(argument, ".lbl") || hasExtension(argument, ".lbt"))
+            labels.emplace_back(argument, QPoint(), false);
+        else if (hasExtension(argument, ".stk"))
+            stocks.emplace_back(argument, QPoint(), false);
+    }
+    AddFiles(labels.empty() ? stocks : labels);
+}
+
+void vordApp::EndHelpMode() {
+    if (HelpMode) QApplication::restoreOverrideCursor();
+    HelpMode = false;
+    MenuHelpMode = false;
+}
+
+bool vordApp::ShowCommandHelp(int id) {
+    if (!HelpMode && !MenuHelpMode) return false;
+    EndHelpMode();
+    const int first = TVordFrame::CmControlBarFirst;
+    const int context = id > first && id < first + TVordFrame::ControlBarCount ? first : id;
+    ShowHelp(Frame.get(), HELP_CONTEXT, static_cast<uintptr_t>(context));
+    return true;
+}
+
+bool vordApp::ProcessAppMsg(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1) {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            // F1 on a highlighted menu item: the item runs, and its handler shows its help.
+            MenuHelpMode = true;
+            QAction* action = menu->activeAction();
+            while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            if (action && !action->menu()) action->trigger();
+            return true;
+        }
+        if (key->modifiers() & Qt::ShiftModifier) {
+            if (!HelpMode) QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+            HelpMode = true;
+            return true;
+        }
+        ShowHelp(Frame.get(), HELP_FINDER, 0);
+        MenuHelpMode = false;
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && HelpMode) {
+        EndHelpMode();
+        return true;
+    }
+    return false;
+}
+
+bool vordApp::eventFilter(QObject* watched, QEvent* event) {
+    return ProcessAppMsg(watched, event) || QObject::eventFilter(watched, event);
+}
+
+bool vordApp::DispatchCommand(int id) {
+    switch (id) {
+        case CmHelpContentsId: CmHelpContents(); return true;
+        case CmHelpIndexId: CmHelpIndex(); return true;
+        case CmProcessCommandLineId: ProcessCommandLine(); return true;
+        default: return id >= CmNoActionFirst && id <= CmNoActionLast;
+    }
+}
+
+bool vordApp::DispatchEnabler(TCommandEnabler& enabler) {
+    const int id = enabler.GetId();
+    if (std::find(ActiveChildCommands.begin(), ActiveChildCommands.end(), id) != ActiveChildCommands.end()) {
+        CmEnableActiveChild(enabler);
+        return true;
+    }
+    if (id == CmHelpContentsId || id == CmHelpIndexId || (id >= CmNoActionFirst && id <= CmNoActionLast)) {
+        enabler.Enable(true);
+        return true;
+    }
+    return false;
+}
+
+void BuildSpeedBar(vordApp&, TVordFrame& frame) {
+    auto* bar = new TVControlBar(&frame, Qt::Horizontal, gadgetFont());
+    bool toggle = false;
+    for (int entry : kSpeedBar) {
+        if (entry == kToggle) {
+            toggle = true;
+            continue;
+        }
+        if (entry == kSeparator) {
+            bar->Insert(new TFlatSeparatorGadget(0, 0, 0));
+            continue;
+        }
+        auto* button = new TFlatButtonGadget(entry, entry, toggle ? TFlatButtonGadget::NonExclusive
+                                                                   : TFlatButtonGadget::Command);
+        button->setToolTip(platform::AnsiToUnicode(frame.GetHintText(entry, true)));
+        bar->Insert(button);
+        toggle = false;
+    }
+    bar->SetHintMode(TGadgetWindow::EnterHints);
+    SetWindowId(bar, TVordFrame::SpeedBarId);
+    frame.addToolBar(Qt::TopToolBarArea, bar);
+    frame.addToolBarBreak(Qt::TopToolBarArea);
+    frame.SpeedBar = bar;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The designer's application object: one per run. It builds the program-wide objects
+// and the main window at start-up, answers the commands that concern the whole
+// designer (help, files dropped or named on the command line, settings changes) and
+// frees everything at shut-down.
+#include "TCommandTarget.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDocumentManagerLink;
+class TFileDrop;
+class TSplashDialog;
+class TViewLink;
+class TVordFrame;
+class vordClient;
+
+class vordApp : public QObject, public TCommandTarget {
+public:
+    enum : int {
+        CmHelpContentsId = 2001,
+        CmHelpIndexId = 2002,
+        CmLabelSetupId = 113,
+        CmProcessCommandLineId = 31980,
+        // Commands kept enabled without an action.
+        CmNoActionFirst = 31890,
+        CmNoActionLast = 31895,
+    };
+    static constexpr int SplashResourceId = 22022;
+    static constexpr int MainMenuId = 100;
+    static constexpr int NoPrinterTextId = 1284;
+    static constexpr int HelpFileTextId = 7594;
+    // Texts 7598 + id name the character formats 0 to 7.
+    static constexpr int FormatNameTextBase = 7598;
+    static constexpr int MaxHelpBaseName = 15;
+    // Commands that only the active child's view can enable.
+    static const std::array<int, 26> ActiveChildCommands;
+
+    enum TShowCommand { ShowNormal, ShowHidden, ShowMinimized };
+
+    // Handles command 31980 once the message loop runs (job files, files on the
+    // command line, the open wizard); without one, the label files named on the
+    // command line (or else the stock files) are opened.
+    using TCommandLineProcessor = std::function<void(vordApp&)>;
+    static void SetCommandLineProcessor(TCommandLineProcessor processor);
+    // Makes the document manager when the application is constructed.
+    using TDocManagerFactory = std::function<std::unique_ptr<TDocumentManagerLink>(vordApp&)>;
+    static void SetDocManagerFactory(TDocManagerFactory factory);
+
+    // `commandLine`: the arguments after the program, as the registrar left them.
+    explicit vordApp(std::vector<std::string> commandLine = {});
+    ~vordApp() override;
+    vordApp(const vordApp&) = delete;
+    vordApp& operator=(const vordApp&) = delete;
+
+    // The application of the run; null outside it.
+    static vordApp* Instance();
+
+    const std::string& GetName() const { return Name; }
+    const std::vector<std::string>& GetCommandLine() const { return CommandLine; }
+    TVordFrame* GetMainWindow() const { return Frame.get(); }
+    vordClient* GetClient() const;
+    TDocumentManagerLink* GetDocManager() const { return DocManager.get(); }
+    bool IsStartCancelled() const { return BreakMessageLoop; }
+    TShowCommand GetShowCommand() const { return ShowCmd; }
+
+    void InitInstance();
+    void InitMainWindow();
+    // 0 when start-up was cancelled, else the message loop's result.
+    int Run();
+    bool CanClose();
+
+    void EvNewView(TViewLink& view);
+    void EvCloseView(TViewLink& view);
+    void CmHelpContents();
+    void CmHelpIndex();
+    void AddFiles(const std::vector<TFileDrop>& files);
+    void EvWinIniChange(const char* section);
+    void CmEnableActiveChild(TCommandEnabler& enabler);
+    void RegisterInfo();
+    void ProcessCommandLine();
+    // In a help mode (F1 on a menu item, Shift+F1) a command shows its help topic
+    // instead of running: true when that happened.
+    bool ShowCommandHelp(int id);
+    bool ProcessAppMsg(QObject* receiver, QEvent* event);
+
+    bool DispatchCommand(int id) override;
+    bool DispatchEnabler(TCommandEnabler& enabler) override;
+
+    // The help file names from text 7594: the name in `folder`, or when neither it nor
+    // its ".chm" twin exists, the English one (the base name's last three letters
+    // "eng"); the HTML help name has ".chm" for the first ".hlp".
+    static void ResolveHelpFileNames(const std::string& folder, const std::string& name, std::string& helpFile,
+                                     std::string& htmlHelpFile);
+
+    bool HelpOpen = false;
+    bool HelpMode = false;
+    // The state of the command language: the command label's view and document.
+    TViewLink* CmdView = nullptr;
+    const void* CmdDoc = nullptr;
+    bool CmdDocOwned = false;
+    std::string CmdPort;
+    int CloseMode = 0;
+    int PrintsRunning = 0;
+    std::string HelpFileName;
+    std::string HtmlHelpFileName;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CancelStart();
+    void CancelStart(const std::exception& failure);
+    int CountPrinters();
+    void CreateBars();
+    void NameGlobalFormats();
+    void OpenCommandLineFiles();
+    void EndHelpMode();
+
+    std::string Name;
+    std::vector<std::string> CommandLine;
+    std::unique_ptr<TDocumentManagerLink> DocManager;
+    std::unique_ptr<TVordFrame> Frame;
+    std::unique_ptr<TSplashDialog> Splash;
+    TShowCommand ShowCmd = ShowNormal;
+    bool BreakMessageLoop = false;
+};
+
+// Builds the speed bar of the main frame and stores it there.
+void BuildSpeedBar(vordApp& app, TVordFrame& frame);

@@ -1,0 +1,180 @@
+#include "vordChild.h"
+
+#include "TCommandEnabler.h"
+#include "TDeskTop.h"
+#include "TVordFrame.h"
+#include "commands.h"
+#include "document_link.h"
+#include "vordApp.h"
+#include "vordClient.h"
+
+#include "platform/codepage.h"
+#include "workspace/TVordStatusBar.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QToolButton>
+
+namespace {
+
+constexpr const char* kUnitTexts[] = {"cm", "in", "dot", "mm"};
+constexpr int kUnitCount = 4;
+constexpr int kDots = 2;
+
+}  // namespace
+
+vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* view)
+    : QMdiSubWindow(nullptr), Client(client), View(view), Body(new QWidget(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(platform::AnsiToUnicode(title));
+    setWidget(Body);
+    Body->installEventFilter(this);
+    HorzRuler = new QWidget(Body);
+    HorzRuler->setObjectName("HorzRuler");
+    VertRuler = new QWidget(Body);
+    VertRuler->setObjectName("VertRuler");
+    UnitButton = new QToolButton(Body);
+    SetWindowId(UnitButton, UnitButtonId);
+    UnitButton->setText(kUnitTexts[0]);
+    UnitButton->setGeometry(0, 0, 18, 18);
+    UnitButton->setEnabled(false);
+    Dimensions = new QWidget(Body);
+    SetWindowId(Dimensions, DimensionsDialogId);
+    Dimensions->hide();
+    Dimensions->setEnabled(false);
+    for (QWidget* strip : {HorzRuler, VertRuler}) strip->setAutoFillBackground(true);
+    if (QWidget* window = GetClientWindow()) {
+        window->setParent(Body);
+        // The view takes the focus whenever the child is activated again.
+        Body->setFocusProxy(window);
+        connect(window, &QObject::destroyed, this, [this] {
+            View = nullptr;
+            deleteLater();
+        });
+    }
+}
+
+QWidget* vordChild::GetClientWindow() const { return View ? View->GetWindow() : nullptr; }
+
+void vordChild::SetLabel(TLabel* label) { Label = label; }
+
+void vordChild::Layout(bool showPanel) {
+    QWidget* view = GetClientWindow();
+    if (!view) return;
+    const int w = Body->width(), h = Body->height();
+    view->setGeometry(QRect(QPoint(RulerBand, RulerBand), QPoint(w - 1, h - 1)));
+    UnitButton->setGeometry(0, 0, RulerBand, RulerBand);
+    HorzRuler->setGeometry(QRect(QPoint(RulerBand, 0), QPoint(w - 1, RulerBand - 1)));
+    VertRuler->setGeometry(QRect(QPoint(0, RulerBand), QPoint(RulerBand - 1, h - 1)));
+    Dimensions->move(RulerBand, RulerBand);
+    if (showPanel) {
+        if (!View->IsLabelView()) {
+            Dimensions->setEnabled(true);
+            Dimensions->show();
+            Dimensions->raise();
+        }
+        return;
+    }
+    View->SetupScroller();
+    view->update();
+    Dimensions->setEnabled(false);
+}
+
+void vordChild::SetUnits(int unit) {
+    Unit = unit == -1 ? (Unit + 1) % kUnitCount : unit;
+    if (Unit >= 0 && Unit < kUnitCount) UnitButton->setText(kUnitTexts[Unit]);
+    UpdateDimensions();
+}
+
+void vordChild::ShowDimensions(TLabel* label) {
+    Label = label;
+    Dimensions->setEnabled(true);
+    Dimensions->show();
+    Layout(false);
+}
+
+void vordChild::HideDimensions() {
+    Dimensions->hide();
+    Dimensions->setEnabled(false);
+}
+
+void vordChild::UpdateDimensions() { Dimensions->update(); }
+
+TVordStatusBar* vordChild::StatusBar() const {
+    auto* frame = dynamic_cast<TVordFrame*>(Client.window());
+    return frame ? frame->StatusBar : nullptr;
+}
+
+void vordChild::ShowPosition(double x, double y, int unit) {
+    if (TVordStatusBar* bar = StatusBar()) bar->SetPosition(this, x, y, unit);
+}
+
+void vordChild::SetPrinterText(const char* text) {
+    if (TVordStatusBar* bar = StatusBar()) bar->SetPrinterText(this, text);
+}
+
+void vordChild::SetDocumentText(const char* text) {
+    if (TVordStatusBar* bar = StatusBar()) bar->SetDocumentText(this, text);
+}
+
+void vordChild::ShowModified(bool modified) {
+    if (TVordStatusBar* bar = StatusBar()) bar->SetModified(this, modified);
+}
+
+void vordChild::SetHintText(const char* text) {
+    if (TVordStatusBar* bar = StatusBar()) bar->SetMessage(this, text);
+}
+
+void vordChild::CmNextUnit() {
+    do {
+        if (View) View->SetUnit(-1);
+        SetUnits(-1);
+    } while (Unit == kDots);
+    if (QWidget* view = GetClientWindow()) view->setFocus();
+    UpdateDimensions();
+    DeskTop().CurrentUnit = Unit;
+}
+
+void vordChild::EvMDIActivate(vordChild* activated, vordChild* deactivated) {
+    TVordStatusBar* bar = StatusBar();
+    if (!activated && deactivated == this) {
+        if (bar) {
+            bar->SetActiveChild(nullptr);
+            bar->Clear();
+        }
+        return;
+    }
+    vordApp* app = vordApp::Instance();
+    if (activated != this || !bar || (app && app->PrintsRunning != 0)) return;
+    bar->SetActiveChild(this);
+    if (View && Label) {
+        View->ShowLabelStatus(true);
+        ShowModified(View->IsDocumentModified());
+    }
+}
+
+bool vordChild::DispatchCommand(int id) {
+    if (id != NextUnitCommand) return false;
+    CmNextUnit();
+    return true;
+}
+
+bool vordChild::DispatchEnabler(TCommandEnabler& enabler) {
+    if (enabler.GetId() != NextUnitCommand) return false;
+    enabler.Enable(true);
+    return true;
+}
+
+bool vordChild::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Body && event->type() == QEvent::Resize) Layout(false);
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void vordChild::closeEvent(QCloseEvent* event) {
+    if (View && !View->CanClose()) {
+        event->ignore();
+        return;
+    }
+    if (View) View->CloseDocument();
+    QMdiSubWindow::closeEvent(event);
+}

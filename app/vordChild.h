@@ -1,0 +1,71 @@
+#pragma once
+// The MDI child window of one open label or stock document. Its client window is the
+// document's view, framed by a horizontal and a vertical ruler, the unit button in
+// the corner between them and the dimensions panel. It is also the address through
+// which the label and its view write into the status bar.
+#include "TCommandTarget.h"
+
+#include <QMdiSubWindow>
+
+#include <string>
+
+class QToolButton;
+class TLabel;
+class TViewLink;
+class TVordStatusBar;
+class vordClient;
+
+class vordChild : public QMdiSubWindow, public TCommandTarget {
+public:
+    // Width of the ruler band along the top and the left.
+    static constexpr int RulerBand = 21;
+    static constexpr int UnitButtonId = 200;
+    static constexpr int NextUnitCommand = 200;
+    static constexpr int DimensionsDialogId = 12;
+
+    // The child of `view` in `client`; it goes when the view's window goes.
+    vordChild(vordClient& client, const std::string& title, TViewLink* view);
+
+    TViewLink* GetView() const { return View; }
+    QWidget* GetClientWindow() const;
+    // The four windows of the frame; the rulers and the panel are still empty.
+    QWidget* HorzRuler;
+    QWidget* VertRuler;
+    QToolButton* UnitButton;
+    QWidget* Dimensions;
+    TLabel* Label = nullptr;
+
+    void SetLabel(TLabel* label);
+    void Layout(bool showPanel);
+    void SetUnits(int unit);
+    int GetUnit() const { return Unit; }
+    void ShowDimensions(TLabel* label);
+    void HideDimensions();
+    void UpdateDimensions();
+
+    // Status texts, shown while this child is the status bar's active child.
+    void ShowPosition(double x, double y, int unit);
+    void SetPrinterText(const char* text);
+    void SetDocumentText(const char* text);
+    void ShowModified(bool modified);
+    void SetHintText(const char* text);
+
+    void CmNextUnit();
+    // The client's activation change, for the child being activated or deactivated.
+    void EvMDIActivate(vordChild* activated, vordChild* deactivated);
+
+    bool DispatchCommand(int id) override;
+    bool DispatchEnabler(TCommandEnabler& enabler) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TVordStatusBar* StatusBar() const;
+
+    vordClient& Client;
+    TViewLink* View;
+    QWidget* Body;
+    int Unit = 0;
+};

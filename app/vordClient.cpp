@@ -1,0 +1,191 @@
+#include "vordClient.h"
+
+#include "TCommandEnabler.h"
+#include "TDeskTop.h"
+#include "document_link.h"
+#include "vordChild.h"
+
+#include <QEvent>
+
+namespace {
+
+QColor applicationWorkspace(const QPalette& palette) { return palette.color(QPalette::Dark); }
+
+}  // namespace
+
+QWidget* FindChildAtPoint(QWidget* parent, QPoint screenPoint) {
+    if (!parent) return nullptr;
+    QWidget* hit = parent->childAt(parent->mapFromGlobal(screenPoint));
+    while (hit && hit->parentWidget() != parent) hit = hit->parentWidget();
+    return hit;
+}
+
+vordClient::vordClient(QWidget* parent) : QMdiArea(parent) {
+    setBackground(applicationWorkspace(palette()));
+    connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) { ChildActivated(window); });
+}
+
+vordChild* vordClient::GetActiveChild() const { return dynamic_cast<vordChild*>(activeSubWindow()); }
+
+std::vector<vordChild*> vordClient::GetChildren() const {
+    std::vector<vordChild*> children;
+    for (QMdiSubWindow* window : subWindowList())
+        if (auto* child = dynamic_cast<vordChild*>(window)) children.push_back(child);
+    return children;
+}
+
+void vordClient::ChildActivated(QMdiSubWindow* window) {
+    auto* activated = dynamic_cast<vordChild*>(window);
+    vordChild* deactivated = LastActive;
+    if (activated == deactivated) return;
+    if (deactivated) deactivated->EvMDIActivate(activated, deactivated);
+    if (activated) activated->EvMDIActivate(activated, deactivated);
+    LastActive = activated;
+}
+
+void vordClient::RepaintChildren() {
+    for (QMdiSubWindow* window : subWindowList()) {
+        auto* child = dynamic_cast<vordChild*>(window);
+        QWidget* view = child ? child->GetClientWindow() : nullptr;
+        (view ? view : window)->update();
+    }
+}
+
+void vordClient::ForwardSettingChange(const char* section) {
+    for (vordChild* child : GetChildren())
+        if (TViewLink* view = child->GetView(); view && view->IsLabelView()) view->SettingChange(section);
+}
+
+void vordClient::ZoomChildren() {
+    for (vordChild* child : GetChildren())
+        if (TViewLink* view = child->GetView()) {
+            if (DeskTop().DefaultZoom == 1)
+                view->ZoomToLabel();
+            else
+                view->ZoomToPage();
+        }
+}
+
+void vordClient::CascadeChildren() {
+    cascadeSubWindows();
+    ZoomChildren();
+}
+
+void vordClient::TileChildren(bool horizontal) {
+    if (horizontal) {
+        // Children stacked top to bottom, each the client's full width.
+        const QList<QMdiSubWindow*> windows = subWindowList();
+        const int count = static_cast<int>(windows.size());
+        const QRect area = viewport()->rect();
+        for (int i = 0; i < count; ++i) {
+            windows[i]->showNormal();
+            windows[i]->setGeometry(0, area.height() * i / count, area.width(), area.height() / count);
+        }
+    } else {
+        tileSubWindows();
+    }
+    ZoomChildren();
+}
+
+void vordClient::CmLabelSetup() {
+    if (vordChild* child = GetActiveChild(); child && child->GetView()) child->GetView()->LabelSetup();
+}
+
+void vordClient::CeLabelSetup(TCommandEnabler& enabler) {
+    vordChild* child = GetActiveChild();
+    enabler.Enable(!OnLabelProduction && child && child->GetView());
+}
+
+void vordClient::CmSnapToGrid() {
+    DeskTop().SnapToGrid = !DeskTop().SnapToGrid;
+    DeskTop().Save(false);
+}
+
+void vordClient::CeSnapToGrid(TCommandEnabler& enabler) {
+    enabler.Enable(true);
+    enabler.SetCheck(DeskTop().SnapToGrid ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
+}
+
+void vordClient::CmShowGrid() {
+    DeskTop().GridVisible = !DeskTop().GridVisible;
+    DeskTop().Save(false);
+    RepaintChildren();
+}
+
+void vordClient::CeShowGrid(TCommandEnabler& enabler) {
+    enabler.Enable(true);
+    enabler.SetCheck(DeskTop().GridVisible ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
+}
+
+void vordClient::CmDataPreview(int mode) {
+    DeskTop().VariableViewMode = mode;
+    DeskTop().Save(false);
+    for (vordChild* child : GetChildren())
+        if (TViewLink* view = child->GetView(); view && view->IsLabelView()) {
+            view->ShowLabelStatus(false);
+            view->UpdateVariableValues();
+        }
+}
+
+void vordClient::CeDataPreview(TCommandEnabler& enabler, int mode) {
+    bool typing = false;
+    for (vordChild* child : GetChildren())
+        if (TViewLink* view = child->GetView(); view && view->IsLabelView())
+            typing = typing || view->GetMouseMode() == TypingOnLabelMode;
+    enabler.Enable(!typing);
+    enabler.SetCheck(DeskTop().VariableViewMode == mode ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
+}
+
+bool vordClient::DispatchCommand(int id) {
+    switch (id) {
+        case CmLabelSetupId: CmLabelSetup(); return true;
+        case CmSnapToGridId: CmSnapToGrid(); return true;
+        case CmShowGridId: CmShowGrid(); return true;
+        case CmDataPreviewOffId: CmDataPreview(0); return true;
+        case CmDataPreviewOnId: CmDataPreview(1); return true;
+        case CmCascadeChildrenId: CascadeChildren(); return true;
+        case CmTileChildrenId: TileChildren(false); return true;
+        case CmTileChildrenHorizId: TileChildren(true); return true;
+        case CmArrangeIconsId: cascadeSubWindows(); return true;
+        case CmCloseChildrenId: closeAllSubWindows(); return true;
+        default: return false;
+    }
+}
+
+bool vordClient::DispatchEnabler(TCommandEnabler& enabler) {
+    switch (enabler.GetId()) {
+        case CmLabelSetupId: CeLabelSetup(enabler); return true;
+        case CmSnapToGridId: CeSnapToGrid(enabler); return true;
+        case CmShowGridId: CeShowGrid(enabler); return true;
+        case CmDataPreviewOffId: CeDataPreview(enabler, 0); return true;
+        case CmDataPreviewOnId: CeDataPreview(enabler, 1); return true;
+        case CmCascadeChildrenId:
+        case CmTileChildrenId:
+        case CmTileChildrenHorizId:
+        case CmArrangeIconsId:
+        case CmCloseChildrenId: enabler.Enable(!subWindowList().isEmpty()); return true;
+        default: return false;
+    }
+}
+
+void vordClient::changeEvent(QEvent* event) {
+    QMdiArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) EvSysColorChange();
+}
+
+void vordClient::EvSysColorChange() {
+    setBackground(applicationWorkspace(palette()));
+    TDeskTop& desk = DeskTop();
+    if (desk.SysBackground) {
+        const QColor window = palette().color(QPalette::Base);
+        desk.Background = TColor(window.red(), window.green(), window.blue());
+    }
+    const QColor background(desk.Background.Red(), desk.Background.Green(), desk.Background.Blue());
+    for (vordChild* child : GetChildren())
+        if (TViewLink* view = child->GetView(); view && view->IsLabelView())
+            if (QWidget* window = view->GetWindow()) {
+                QPalette colors = window->palette();
+                colors.setColor(QPalette::Window, background);
+                window->setPalette(colors);
+            }
+}

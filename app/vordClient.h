@@ -1,0 +1,73 @@
+#pragma once
+// The MDI client of the main frame. Every open label or stock document shows in one
+// of its child windows (vordChild); it owns the workspace commands that act on all of
+// them (label set-up, grid, data preview, arranging the children).
+#include "TCommandTarget.h"
+
+#include <QMdiArea>
+#include <QPointer>
+
+#include <vector>
+
+class vordChild;
+
+// The child window of `parent` (a direct child) under a point given in screen
+// coordinates; null when the point lies on no child.
+QWidget* FindChildAtPoint(QWidget* parent, QPoint screenPoint);
+
+class vordClient : public QMdiArea, public TCommandTarget {
+public:
+    enum : int {
+        CmLabelSetupId = 113,
+        CmLanguageId = 118,
+        CmSnapToGridId = 122,
+        CmShowGridId = 123,
+        CmDataPreviewOffId = 165,
+        CmDataPreviewOnId = 166,
+        // The window library's MDI commands.
+        CmCascadeChildrenId = 24361,
+        CmTileChildrenId = 24362,
+        CmTileChildrenHorizId = 24363,
+        CmArrangeIconsId = 24364,
+        CmCloseChildrenId = 24365,
+    };
+    // Mouse mode of a label view while values are typed on the label.
+    static constexpr int TypingOnLabelMode = 19;
+
+    explicit vordClient(QWidget* parent = nullptr);
+
+    // A menu print or test run with values typed on the label runs.
+    bool OnLabelProduction = false;
+    // Views opened in the client; the application's view notifications count it.
+    int ChildCount = 0;
+
+    vordChild* GetActiveChild() const;
+    std::vector<vordChild*> GetChildren() const;
+
+    void RepaintChildren();
+    void ForwardSettingChange(const char* section);
+    void CascadeChildren();
+    void TileChildren(bool horizontal = false);
+
+    void CmLabelSetup();
+    void CeLabelSetup(TCommandEnabler& enabler);
+    void CmSnapToGrid();
+    void CeSnapToGrid(TCommandEnabler& enabler);
+    void CmShowGrid();
+    void CeShowGrid(TCommandEnabler& enabler);
+    void CmDataPreview(int mode);
+    void CeDataPreview(TCommandEnabler& enabler, int mode);
+
+    bool DispatchCommand(int id) override;
+    bool DispatchEnabler(TCommandEnabler& enabler) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void EvSysColorChange();
+    void ZoomChildren();
+    void ChildActivated(QMdiSubWindow* window);
+
+    QPointer<vordChild> LastActive;
+};

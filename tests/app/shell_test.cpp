@@ -1,0 +1,434 @@
+#include "app/TCommandEnabler.h"
+#include "app/TDeskTop.h"
+#include "app/TFileDrop.h"
+#include "app/TVordFrame.h"
+#include "app/document_link.h"
+#include "app/startflags.h"
+#include "app/vordApp.h"
+#include "app/vordChild.h"
+#include "app/vordClient.h"
+#include "documents/printer_table.h"
+#include "platform/TXOwl.h"
+#include "platform/message_service.h"
+#include "platform/printers.h"
+#include "platform/registry.h"
+#include "workspace/TFlatButtonGadget.h"
+#include "workspace/TFlatSeparatorGadget.h"
+#include "workspace/TVControlBar.h"
+#include "workspace/TVordStatusBar.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// A view as the documents subsystem would make it, recording what the shell asks of it.
+class FakeView : public QWidget, public TViewLink, public TCommandTarget {
+public:
+    FakeView(std::string path, bool label) : Path(std::move(path)), Label(label) {}
+
+    QWidget* GetWindow() override { return this; }
+    bool IsLabelView() const override { return Label; }
+    const void* GetDocumentId() const override { return this; }
+    std::string GetDocumentPath() const override { return Path; }
+    std::string GetTitle() const override { return Path.empty() ? "Label1" : Path; }
+    bool IsDocumentModified() const override { return Modified; }
+    TLabel* GetLabel() override { return reinterpret_cast<TLabel*>(this); }
+    void AttachToChild(vordChild& child) override {
+        Calls.push_back("attach");
+        if (FailAttach) throw TXOwl(FailAttach);
+        Child = &child;
+    }
+    void RefreshLabel() override { Calls.push_back("refresh"); }
+    void DiscardLabel() override { Calls.push_back("discard"); }
+    void CloseDocument() override { Calls.push_back("close"); }
+    bool CanClose() override { return true; }
+    void CheckObjects() override { Calls.push_back("check"); }
+    void SetUnit(int unit) override { Calls.push_back("unit " + std::to_string(unit)); }
+    int GetLabelUnit() const override { return Unit; }
+    void ShowLabelStatus(bool pageInfo) override { Calls.push_back(pageInfo ? "status+page" : "status"); }
+    void SetupScroller() override {}
+    void ZoomToLabel() override { Calls.push_back("zoom label"); }
+    void ZoomToPage() override { Calls.push_back("zoom page"); }
+    int GetMouseMode() const override { return MouseMode; }
+    void LabelSetup() override { Calls.push_back("setup"); }
+    void UpdateVariableValues() override { Calls.push_back("values"); }
+    void SettingChange(const char* section) override { Calls.push_back(std::string("setting ") + section); }
+
+    bool DispatchCommand(int id) override {
+        Commands.push_back(id);
+        return id == 113 || id == 201;
+    }
+    bool DispatchEnabler(TCommandEnabler& enabler) override {
+        if (enabler.GetId() != 201) return false;
+        enabler.Enable(true);
+        return true;
+    }
+
+    std::string Path;
+    bool Label;
+    bool Modified = false;
+    int Unit = 1;
+    int MouseMode = 1;
+    int FailAttach = 0;
+    vordChild* Child = nullptr;
+    std::vector<std::string> Calls;
+    std::vector<int> Commands;
+};
+
+class FakeDocManager : public TDocumentManagerLink {
+public:
+    TViewLink* FindDocumentView(const std::string& path) override {
+        auto it = Views.find(path);
+        return it == Views.end() ? nullptr : it->second;
+    }
+    bool OpenDocument(const std::string& path) override {
+        Opened.push_back(path);
+        auto* view = new FakeView(path, path.find(".stk") == std::string::npos);
+        Views[path] = view;
+        vordApp::Instance()->EvNewView(*view);
+        return true;
+    }
+    bool CanClose() override { return true; }
+
+    std::map<std::string, FakeView*> Views;
+    std::vector<std::string> Opened;
+};
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetSystemPrintersEnabled(false);
+        platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned) {
+            Messages.push_back(title + "|" + text);
+            return platform::IDOK;
+        });
+        Arguments = {folder_.file("quorra3")};
+        ProgramPath = Arguments.front();
+        DeskTop().Silent = DeskTop().HiddenStart = false;
+        vordApp::SetDocManagerFactory([this](vordApp&) {
+            auto manager = std::make_unique<FakeDocManager>();
+            Docs = manager.get();
+            return manager;
+        });
+        App = std::make_unique<vordApp>();
+        App->InitInstance();
+        ASSERT_NE(App->GetMainWindow(), nullptr);
+        Frame = App->GetMainWindow();
+        Client = App->GetClient();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        App.reset();
+        vordApp::SetDocManagerFactory(nullptr);
+        platform::SetMessageAnswerer(nullptr);
+        platform::SetSystemPrintersEnabled(true);
+    }
+
+    FakeView* Open(const std::string& path) {
+        if (path.empty()) {
+            auto* view = new FakeView(path, true);
+            App->EvNewView(*view);
+            return view;
+        }
+        Docs->OpenDocument(path);
+        return Docs->Views[path];
+    }
+    bool Enabled(int id) {
+        TCommandEnabler enabler(id);
+        Frame->RouteEnabler(enabler);
+        return enabler.IsEnabled();
+    }
+
+    testing_support::ScopedSettingsFolder settings_;
+    testing_support::TempDir folder_;
+    std::unique_ptr<vordApp> App;
+    TVordFrame* Frame = nullptr;
+    vordClient* Client = nullptr;
+    FakeDocManager* Docs = nullptr;
+    std::vector<std::string> Messages;
+};
+
+TEST_F(Shell, TheFirstLabelIsMaximisedAndLaterOnesOnlyWhenTheActiveOneIs) {
+    FakeView* a = Open("/tmp/a.lbl");
+    ASSERT_NE(a->Child, nullptr);
+    EXPECT_TRUE(a->Child->isMaximized());
+    FakeView* b = Open("/tmp/b.lbl");
+    EXPECT_TRUE(b->Child->isMaximized());
+    b->Child->showNormal();
+    FakeView* c = Open("/tmp/c.lbl");
+    EXPECT_FALSE(c->Child->isMaximized());
+    EXPECT_EQ(Client->ChildCount, 3);
+    EXPECT_EQ(Client->GetActiveChild(), c->Child);
+    EXPECT_EQ(a->Calls, (std::vector<std::string>{"attach", "refresh", "check", "unit -2", "status+page"}));
+}
+
+TEST_F(Shell, OnlyANewLabelGetsTheSetupWizardPosted) {
+    FakeView* opened = Open("/tmp/a.lbl");
+    FakeView* untitled = Open("");
+    QApplication::processEvents();
+    EXPECT_EQ(untitled->Commands, std::vector<int>{113});
+    EXPECT_TRUE(opened->Commands.empty());
+}
+
+TEST_F(Shell, AViewThatFailsToSetUpLeavesNoChildBehind) {
+    for (const char* path : {"/tmp/bad.lbl", "/tmp/bad.stk"}) {
+        auto* view = new FakeView(path, std::string(path).find(".stk") == std::string::npos);
+        view->FailAttach = 1063;
+        Messages.clear();
+        App->EvNewView(*view);
+        EXPECT_TRUE(Client->subWindowList().isEmpty()) << path;
+        ASSERT_EQ(Messages.size(), 1u) << path;
+        EXPECT_NE(Messages[0].find("Application unproperly installed"), std::string::npos);
+        EXPECT_EQ(view->Calls, (std::vector<std::string>{"attach", "discard", "close"})) << path;
+        delete view;
+    }
+}
+
+TEST_F(Shell, AStockViewShowsItsDimensionsPanel) {
+    FakeView* stock = Open("/tmp/shelf.stk");
+    EXPECT_TRUE(stock->Child->Dimensions->isVisibleTo(stock->Child));
+    EXPECT_FALSE(stock->Child->UnitButton->isEnabled());
+    FakeView* label = Open("/tmp/a.lbl");
+    EXPECT_FALSE(label->Child->Dimensions->isVisibleTo(label->Child));
+    EXPECT_TRUE(label->Child->UnitButton->isEnabled());
+}
+
+TEST_F(Shell, ClosingAViewForgetsTheCommandLabelByItsDocument) {
+    FakeView* untitled = Open("");
+    FakeView* other = Open("");
+    App->CmdView = untitled;
+    App->CmdDoc = untitled->GetDocumentId();
+    App->CmdDocOwned = true;
+    App->EvCloseView(*other);
+    EXPECT_EQ(App->CmdView, untitled) << "another untitled label has the same (empty) path";
+    App->EvCloseView(*untitled);
+    EXPECT_EQ(App->CmdView, nullptr);
+    EXPECT_EQ(App->CmdDoc, nullptr);
+    EXPECT_FALSE(App->CmdDocOwned);
+    EXPECT_EQ(Client->ChildCount, 0);
+}
+
+TEST_F(Shell, ADroppedFileThatIsOpenIsOnlyActivated) {
+    FakeView* a = Open("/tmp/a.lbl");
+    Open("/tmp/b.lbl");
+    App->AddFiles({TFileDrop("/tmp/a.lbl", {}, true), TFileDrop("/tmp/c.lbl", {}, true)});
+    EXPECT_EQ(Docs->Opened, (std::vector<std::string>{"/tmp/a.lbl", "/tmp/b.lbl", "/tmp/c.lbl"}));
+    Client->setActiveSubWindow(nullptr);
+    App->AddFiles({TFileDrop("/tmp/a.lbl", {}, true)});
+    EXPECT_EQ(Client->GetActiveChild(), a->Child);
+}
+
+TEST_F(Shell, CommandsThatNobodyHandlesAreDisabled) {
+    EXPECT_FALSE(Enabled(24331)) << "the document manager's commands wait for it";
+    EXPECT_TRUE(Enabled(2001));
+    EXPECT_TRUE(Enabled(31890));
+    EXPECT_TRUE(Enabled(122));
+    EXPECT_FALSE(Enabled(201)) << "no active child";
+    EXPECT_FALSE(Enabled(113));
+    Open("/tmp/a.lbl");
+    EXPECT_TRUE(Enabled(201)) << "the active view enables it";
+    EXPECT_FALSE(Enabled(202)) << "the active view leaves it alone";
+    EXPECT_TRUE(Enabled(113));
+    Frame->UpdateCommandEnablers();
+    EXPECT_TRUE(Frame->Action(2001)->isEnabled());
+    EXPECT_FALSE(Frame->Action(24331)->isEnabled());
+}
+
+TEST_F(Shell, DataPreviewIsDisabledWhileValuesAreTypedOnALabel) {
+    FakeView* view = Open("/tmp/a.lbl");
+    EXPECT_TRUE(Enabled(165));
+    view->MouseMode = vordClient::TypingOnLabelMode;
+    EXPECT_FALSE(Enabled(165));
+    EXPECT_FALSE(Enabled(166));
+    view->MouseMode = 1;
+    view->Calls.clear();
+    Frame->RouteCommand(166);
+    EXPECT_EQ(DeskTop().VariableViewMode, 1);
+    EXPECT_EQ(view->Calls, (std::vector<std::string>{"status", "values"}));
+    TCommandEnabler enabler(166);
+    Frame->RouteEnabler(enabler);
+    EXPECT_EQ(enabler.GetCheck(), TCommandEnabler::Checked);
+}
+
+TEST_F(Shell, TheToolboxCommandTogglesTheBarAndItsSetting) {
+    DeskTop().ToolBoxEnabled = true;
+    Frame->ToolBox->show();
+    Frame->RouteCommand(TVordFrame::CmToolBoxId);
+    EXPECT_FALSE(Frame->ToolBox->isVisible());
+    EXPECT_FALSE(DeskTop().ToolBoxEnabled);
+    EXPECT_EQ(DeskTop().ToolBoxExtent.cx, 0);
+    Frame->RouteCommand(TVordFrame::CmToolBoxId);
+    EXPECT_TRUE(Frame->ToolBox->isVisible());
+    EXPECT_TRUE(DeskTop().ToolBoxEnabled);
+
+    Frame->ControlBars[3]->hide();
+    DeskTop().ControlBarEnabled[3] = true;
+    TCommandEnabler enabler(153);
+    Frame->RouteEnabler(enabler);
+    EXPECT_EQ(enabler.GetCheck(), TCommandEnabler::Unchecked);
+    EXPECT_FALSE(DeskTop().ControlBarEnabled[3]) << "a bar closed by hand clears its setting";
+    EXPECT_FALSE(Enabled(151)) << "slot 1 stays empty";
+}
+
+TEST_F(Shell, AMenuHelpRequestShowsHelpInsteadOfRunningTheCommand) {
+    DeskTop().ControlBarEnabled[0] = true;
+    Frame->ControlBars[0]->show();
+    MenuHelpMode = true;
+    EXPECT_TRUE(Frame->RouteCommand(150));
+    EXPECT_TRUE(Frame->ControlBars[0]->isVisible()) << "the bar was not toggled";
+    EXPECT_FALSE(MenuHelpMode);
+}
+
+TEST_F(Shell, ThePrintsInProgressKeepTheMainWindowOpen) {
+    App->PrintsRunning = 1;
+    Frame->close();
+    EXPECT_TRUE(Frame->isVisible());
+    App->PrintsRunning = 0;
+    EXPECT_TRUE(App->CanClose());
+}
+
+TEST_F(Shell, TheSpeedBarHoldsItsButtonsInOrder) {
+    std::vector<int> ids;
+    int separators = 0;
+    for (QAction* action : Frame->SpeedBar->actions()) {
+        QWidget* gadget = Frame->SpeedBar->widgetForAction(action);
+        if (auto* button = dynamic_cast<TFlatButtonGadget*>(gadget))
+            ids.push_back(button->GetId() * (button->GetButtonType() == TFlatButtonGadget::NonExclusive ? -1 : 1));
+        else if (dynamic_cast<TFlatSeparatorGadget*>(gadget))
+            ++separators;
+    }
+    EXPECT_EQ(ids, (std::vector<int>{24331, 24332, 24333, 24322, 24323, 24324, 24321, 24329, 24342, 24337, 24340, 116,
+                                     115, 117, -165, -166, -109, -150, -153, -154, 2001}));
+    EXPECT_EQ(separators, 7);
+    EXPECT_EQ(Frame->SpeedBar->GetHintMode(), TGadgetWindow::EnterHints);
+    EXPECT_EQ(Frame->SpeedBar->objectName(), "32041");
+    EXPECT_EQ(Frame->ToolBox->windowTitle(), "Toolbox");
+    EXPECT_EQ(Frame->ControlBars[4]->windowTitle(), "Database");
+    EXPECT_EQ(Frame->ControlBars[1], nullptr);
+}
+
+TEST_F(Shell, TheStatusBarFollowsTheActiveChild) {
+    FakeView* a = Open("/tmp/a.lbl");
+    FakeView* b = Open("/tmp/b.lbl");
+    TVordStatusBar* bar = Frame->StatusBar;
+    EXPECT_EQ(bar->GetActiveChild(), b->Child);
+    a->Child->ShowPosition(1, 2, 0);
+    EXPECT_EQ(bar->GetFieldText(TVordStatusBar::PositionField), "");
+    b->Child->ShowModified(true);
+    EXPECT_EQ(bar->GetFieldText(TVordStatusBar::ModifiedField), "*");
+    a->Calls.clear();
+    a->Modified = false;
+    Client->setActiveSubWindow(a->Child);
+    EXPECT_EQ(bar->GetActiveChild(), a->Child);
+    EXPECT_EQ(a->Calls, std::vector<std::string>{"status+page"});
+    EXPECT_EQ(bar->GetFieldText(TVordStatusBar::ModifiedField), "");
+
+    App->PrintsRunning = 1;
+    Client->setActiveSubWindow(b->Child);
+    EXPECT_EQ(bar->GetActiveChild(), a->Child) << "a print keeps the printing child's texts";
+    App->PrintsRunning = 0;
+}
+
+TEST_F(Shell, AChildFramesItsViewWithRulersAndTheUnitButton) {
+    FakeView* view = Open("/tmp/a.lbl");
+    vordChild* child = view->Child;
+    child->showNormal();
+    child->widget()->resize(300, 200);
+    EXPECT_EQ(view->geometry(), QRect(QPoint(21, 21), QPoint(299, 199)));
+    EXPECT_EQ(child->HorzRuler->geometry(), QRect(QPoint(21, 0), QPoint(299, 20)));
+    EXPECT_EQ(child->VertRuler->geometry(), QRect(QPoint(0, 21), QPoint(20, 199)));
+    EXPECT_EQ(child->UnitButton->geometry(), QRect(0, 0, 21, 21));
+}
+
+TEST_F(Shell, TheChildUnderAPointIsADirectChild) {
+    FakeView* view = Open("/tmp/a.lbl");
+    vordChild* child = view->Child;
+    child->showNormal();
+    child->widget()->resize(300, 200);
+    QWidget* body = child->widget();
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(100, 100))), view);
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(100, 5))), child->HorzRuler);
+    EXPECT_EQ(FindChildAtPoint(body, body->mapToGlobal(QPoint(5000, 5000))), nullptr);
+}
+
+TEST_F(Shell, TheNextUnitCommandSkipsDots) {
+    FakeView* view = Open("/tmp/a.lbl");
+    vordChild* child = view->Child;
+    EXPECT_EQ(child->GetUnit(), 1) << "the label's own unit";
+    std::vector<int> units;
+    for (int i = 0; i < 3; ++i) {
+        Frame->RouteCommand(vordChild::NextUnitCommand);
+        units.push_back(child->GetUnit());
+    }
+    EXPECT_EQ(units, (std::vector<int>{3, 0, 1}));
+    EXPECT_EQ(child->UnitButton->text(), "in");
+    EXPECT_EQ(DeskTop().CurrentUnit, 1);
+}
+
+TEST_F(Shell, ArrangingTheChildrenZoomsTheirViewsAsTheSettingSays) {
+    FakeView* view = Open("/tmp/a.lbl");
+    for (int zoom : {1, 0}) {
+        DeskTop().DefaultZoom = zoom;
+        view->Calls.clear();
+        Frame->RouteCommand(vordClient::CmCascadeChildrenId);
+        EXPECT_EQ(view->Calls, std::vector<std::string>{zoom == 1 ? "zoom label" : "zoom page"});
+    }
+}
+
+TEST_F(Shell, SettingChangesReReadThePrintersUnlessTheInstallerRuns) {
+    FakeView* view = Open("/tmp/a.lbl");
+    HKEY key = 0;
+    RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Brimvale\\Kilnset\\3.0", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                   nullptr);
+    RegSetValueEx(key, "Installing", 0, REG_SZ, reinterpret_cast<const uint8_t*>("1"), 2);
+    ExitPrinterTable();
+    App->EvWinIniChange("Devices");
+    EXPECT_GT(PrinterTableCount(), 0) << "the installer no longer runs";
+    char value[8] = {};
+    uint32_t size = sizeof value;
+    RegQueryValueEx(key, "Installing", nullptr, nullptr, reinterpret_cast<uint8_t*>(value), &size);
+    RegCloseKey(key);
+    EXPECT_STREQ(value, "0");
+
+    ExitPrinterTable();
+    view->Calls.clear();
+    App->EvWinIniChange("clear cache");
+    EXPECT_EQ(PrinterTableCount(), 0);
+    EXPECT_EQ(view->Calls, std::vector<std::string>{"setting clear cache"});
+}
+
+TEST_F(Shell, TheLabelsNamedOnTheCommandLineOpenAndStocksOnlyWithoutLabels) {
+    Arguments = {ProgramPath, "/x/a.LBL", "-silent", "/x/shelf.stk", "/x/t.lbt"};
+    App->ProcessCommandLine();
+    EXPECT_EQ(Docs->Opened, (std::vector<std::string>{"/x/a.LBL", "/x/t.lbt"}));
+    Arguments = {ProgramPath, "/x/shelf.stk", "/x/job.job"};
+    App->ProcessCommandLine();
+    EXPECT_EQ(Docs->Opened.back(), "/x/shelf.stk");
+    EXPECT_EQ(Docs->Opened.size(), 3u);
+}
+
+TEST(HelpFileNames, AMissingLanguageHelpFallsBackToEnglish) {
+    testing_support::TempDir folder;
+    std::string help, html;
+    vordApp::ResolveHelpFileNames(folder.path(), "QK3GER.hlp", help, html);
+    EXPECT_EQ(help, folder.file("QK3eng.hlp"));
+    EXPECT_EQ(html, folder.file("QK3eng.chm"));
+    testing_support::WriteFile(folder.file("QK3GER.chm"), "");
+    vordApp::ResolveHelpFileNames(folder.path(), "QK3GER.hlp", help, html);
+    EXPECT_EQ(help, folder.file("QK3GER.hlp")) << "the compiled twin exists";
+    vordApp::ResolveHelpFileNames(folder.path(), "QK.HLP", help, html);
+    EXPECT_EQ(help, folder.file("QK.HLP")) << "a base name this short takes no replacement";
+    EXPECT_EQ(html, folder.file("QK.HLP")) << "only a lower-case .hlp is replaced";
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "FunctionsTestSupport.h"
+#include "app/TVordProfile.h"
+#include "app/numberlist.h"
+#include "platform/paths.h"
+#include "variables/TAppID.h"
+#include "variables/TEan128Operator.h"
+
+#include <QImage>
+#include <QProcess>
+
+#include <zint.h>
+
+namespace {
+
+using testing_support::TempDir;
+
+// What an outside GS1 encoder and reader make of an element string: zint encodes
+// GS1-128 from the bracketed form, checking the GS1 rules (check digits, dates);
+// ZXingReader decodes the symbol. `bytes` gets the decoded data with GS (29) as
+// FNC1. The result is zint's: 0 when the data meets the GS1 rules.
+int Gs1Reference(const std::string& human, std::string& bytes) {
+    std::string bracketed = human;
+    for (char& c : bracketed) c = c == '(' ? '[' : c == ')' ? ']' : c;
+    zint_symbol* symbol = ZBarcode_Create();
+    symbol->symbology = BARCODE_GS1_128;
+    symbol->input_mode = GS1_MODE;
+    symbol->scale = 2;
+    const int result = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char*>(bracketed.data()),
+                                                  static_cast<int>(bracketed.size()), 0);
+    bytes.clear();
+    if (result == 0) {
+        QImage image(symbol->bitmap_width, symbol->bitmap_height, QImage::Format_RGB888);
+        for (int y = 0; y < symbol->bitmap_height; ++y)
+            std::memcpy(image.scanLine(y), symbol->bitmap + size_t(y) * size_t(symbol->bitmap_width) * 3,
+                        size_t(symbol->bitmap_width) * 3);
+        TempDir dir;
+        const QString file = QString::fromStdString(dir.file("gs1.png"));
+        image.save(file);
+        QProcess reader;
+        reader.start("ZXingReader", {"-bytes", "-format", "Code128", file});
+        reader.waitForFinished(30000);
+        bytes = reader.readAllStandardOutput().toStdString();
+    }
+    ZBarcode_Delete(symbol);
+    return result;
+}
+
+// The coded output as a reader gives it: without the leading FNC1, GS for FNC1.
+std::string AsRead(const std::string& coded) {
+    std::string out = coded.substr(1);
+    for (char& c : out) c = c == TEan128Operator::FNC1 ? '\x1D' : c;
+    return out;
+}
+
+class Ean128Test : public FunctionTest {
+protected:
+    void SetUp() override {
+        FunctionTest::SetUp();
+        ASSERT_EQ(LoadAppIDs(platform::JoinPath(platform::ProgramFolder(), "system/APPI.DEF")), 0);
+        // The characters GS1 allows in variable-length data, as FORMATS.DEF has them.
+        chars_ = std::make_unique<TFormat>(TFormat::Ean128CharsId, "EAN/UCC-128 data");
+        chars_->Codes.fill(0);
+        int codes[256];
+        const int n = ParseNumberList("33,34,37..63,65..90,95,97..122", codes, 256);
+        for (int i = 0; i < n; ++i) chars_->SetAllowed(static_cast<unsigned char>(codes[i]), true);
+        label_.GetFormats().push_back(chars_.get());
+        function_ = Add(new TEan128Operator(&label_, 1, label_.vars, true), {}, {});
+        for (TVar* output : label_.vars) function_->Outputs.insert(function_->Outputs.begin(), output);
+    }
+    void TearDown() override {
+        FreeAppIDs();
+        ReleaseProfileCache();
+        FunctionTest::TearDown();
+    }
+    // A part: a variable declared to match its identifier (digits format for digits
+    // only, padded to a fixed length, one short of it when the check digit is computed).
+    void Part(int appId, const std::string& value, int multiplier = 0) {
+        const TAppID* identifier = FindAppIdById(appId);
+        ASSERT_NE(identifier, nullptr);
+        const int id = 100 + static_cast<int>(function_->Parts.size());
+        const bool fixed = identifier->Attributes & TAppID::FixedLength;
+        const bool digits = identifier->Attributes & TAppID::DigitsOnly;
+        const int length = fixed && identifier->CheckDigit ? identifier->MaxLen - 1 : identifier->MaxLen;
+        TVar* var = Var(id, ("P" + std::to_string(id)).c_str(), value, length, digits ? TFormat::DigitsId : 0);
+        var->FixedLength = fixed;
+        function_->Inputs.push_back(var);
+        function_->Parts.push_back({id, appId, multiplier});
+    }
+    TVar* Coded() const { return function_->CodedOutput; }
+    TVar* Human() const { return function_->HumanOutput; }
+
+    std::unique_ptr<TFormat> chars_;
+    TEan128Operator* function_ = nullptr;
+};
+
+// Identifier ids of the shipped APPI.DEF.
+constexpr int SSCC = 1, GTIN = 2, Batch = 4, Expiry = 8, Serial = 10, WeightKg = 12;
+constexpr int SsccExtension = 101, SsccSerial = 102;
+
+TEST_F(Ean128Test, DialogConstructorMakesBothOutputs) {
+    ASSERT_EQ(function_->Outputs.size(), 2u);
+    EXPECT_EQ(Coded()->Name, "EAN");
+    EXPECT_EQ(Human()->Name, "TextEAN");
+    EXPECT_EQ(Coded()->FormatID, TFormat::Ean128CodedId);
+    EXPECT_TRUE(Coded()->IsEan128Data());
+    EXPECT_FALSE(Human()->IsEan128Data());
+}
+
+TEST_F(Ean128Test, ComposesElementStringsAsGs1Does) {
+    struct Case {
+        std::vector<std::tuple<int, std::string, int>> parts;
+        std::string human;
+    };
+    const Case cases[] = {
+        {{{GTIN, "0950110153000", 0}, {Batch, "ABC", 0}}, "(01)09501101530003(10)ABC"},
+        {{{Batch, "ABC", 0}, {Serial, "123", 0}}, "(10)ABC(21)123"},
+        {{{WeightKg, "001250", 3}, {Expiry, "251231", 0}}, "(3103)001250(17)251231"},
+        {{{Expiry, "251231", 0}, {Serial, "X1", 0}, {Batch, "L-7", 0}}, "(17)251231(21)X1(10)L-7"},
+        {{{SSCC, "10614141123456789", 0}}, "(00)106141411234567897"},
+        // The SSCC from its group's members: one identifier, the values joined.
+        {{{SsccExtension, "1", 0}, {SsccSerial, "0614141123456789", 0}, {Batch, "A", 0}},
+         "(00)106141411234567897(10)A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.human);
+        function_->Parts.clear();
+        function_->Inputs.clear();
+        for (const auto& [appId, value, multiplier] : c.parts) Part(appId, value, multiplier);
+        ASSERT_EQ(function_->Evaluate(), 0) << ErrorText();
+        EXPECT_EQ(Human()->Value, c.human);
+        EXPECT_EQ(Coded()->Value.front(), TEan128Operator::FNC1);
+        EXPECT_NE(Coded()->Value.back(), TEan128Operator::FNC1) << "no FNC1 at the end";
+        EXPECT_EQ(Coded()->Length, static_cast<int>(Coded()->Value.size()));
+        std::string reference;
+        ASSERT_EQ(Gs1Reference(c.human, reference), 0);
+        EXPECT_EQ(AsRead(Coded()->Value), reference);
+    }
+}
+
+TEST_F(Ean128Test, WhereThisCompositionAndGs1Differ) {
+    // A variable-length field at its maximum length is followed by no FNC1 here; GS1
+    // puts one after every variable-length field that is not the last.
+    Part(Batch, "12345678901234567890");
+    Part(Serial, "A");
+    ASSERT_EQ(function_->Evaluate(), 0);
+    EXPECT_EQ(AsRead(Coded()->Value), "101234567890123456789021A");
+    std::string reference;
+    ASSERT_EQ(Gs1Reference(Human()->Value, reference), 0);
+    EXPECT_EQ(reference, "1012345678901234567890\x1D" "21A");
+
+    // A supplied check digit and a date are taken as they are; GS1 refuses both.
+    function_->Parts.clear();
+    function_->Inputs.clear();
+    Part(GTIN, "09501101530004");
+    Part(Expiry, "251340");
+    ASSERT_EQ(function_->Evaluate(), 0);
+    EXPECT_EQ(Human()->Value, "(01)09501101530004(17)251340");
+    EXPECT_NE(Gs1Reference("(01)09501101530004", reference), 0);
+    EXPECT_NE(Gs1Reference("(17)251340", reference), 0);
+}
+
+TEST_F(Ean128Test, NonDigitValueGetsAStarForItsCheckDigit) {
+    Part(GTIN, "095011015300X");
+    // A variable without a format passes for digits.
+    function_->Inputs.front()->SetFormat(nullptr);
+    ASSERT_EQ(function_->Evaluate(), 0);
+    EXPECT_EQ(Human()->Value, "(01)095011015300X*");
+    // One whose format allows more does not guarantee digits: that stops the function.
+    function_->Inputs.front()->SetFormat(label_.Format(0));
+    EXPECT_EQ(function_->Evaluate(), 1159);
+    EXPECT_EQ(TEan128Operator::CheckDigitOf("0950110153000"), '3');
+    EXPECT_EQ(TEan128Operator::CheckDigitOf("12A"), '*');
+}
+
+TEST_F(Ean128Test, VariablesThatDoNotGuaranteeTheRulesStopTheRun) {
+    struct Case {
+        int appId;
+        int length;
+        bool fixed;
+        int formatId;
+        int justification;
+        int expected;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {GTIN, 13, false, TFormat::DigitsId, 0, 1157, "Global Trade Item Number"},  // not padded
+        {GTIN, 13, false, TFormat::DigitsId, 2, 0, ""},                              // justified: padded
+        {GTIN, 12, true, TFormat::DigitsId, 0, 1158, "Global Trade Item Number"},    // too short
+        {GTIN, 15, true, TFormat::DigitsId, 0, 1158, ""},                            // too long
+        {GTIN, 13, true, 0, 0, 1159, "Global Trade Item Number"},                    // any characters
+        {Batch, 21, false, 0, 0, 1158, "Batch or lot number"},                       // longer than 20
+        {Batch, 21, true, 0, 0, 1158, ""},
+        {Batch, 20, false, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.appId) + " " + std::to_string(c.length));
+        function_->Parts.clear();
+        function_->Inputs.clear();
+        Part(c.appId, "1");
+        TVar* var = function_->Inputs.front();
+        var->Length = c.length;
+        var->FixedLength = c.fixed;
+        var->Justification = c.justification;
+        var->SetFormat(label_.Format(c.formatId));
+        EXPECT_EQ(function_->Evaluate(), c.expected);
+        const std::string detail = ErrorText();
+        EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
+    }
+}
+
+TEST_F(Ean128Test, GroupTextBreakingItsRulesGives1210) {
+    Part(SsccExtension, "1");
+    Part(SsccSerial, "0614141123456789");
+    function_->Inputs[1]->Length = 15;  // the joined text is then one digit short
+    function_->Inputs[1]->Value = "061414112345678";
+    EXPECT_EQ(function_->Evaluate(), 1158) << "the member itself is too short";
+    function_->Inputs[1]->Length = 16;
+    function_->Inputs[1]->Value = "061414112345678";
+    EXPECT_EQ(function_->Evaluate(), 1210);
+    EXPECT_NE(ErrorText().find("The data does not have the length"), std::string::npos);
+}
+
+TEST_F(Ean128Test, SampleAndLengthsForTheDesigner) {
+    Part(GTIN, "0950110153000");
+    Part(Batch, "ABC");
+    Part(WeightKg, "000500", 2);
+    // The parts' designer texts fill their lengths with '?', so the check digit is '*'.
+    const std::string gtin(13, '?'), batch(20, '?'), weight(6, '?');
+    std::string sample;
+    ASSERT_TRUE(function_->GetOutputSample(Human()->ID, sample));
+    EXPECT_EQ(sample, "(01)" + gtin + "*(10)" + batch + "(3102)" + weight);
+    ASSERT_TRUE(function_->GetOutputSample(Coded()->ID, sample));
+    EXPECT_EQ(sample, "\xBC" "01" + gtin + "*10" + batch + "3102" + weight);
+    EXPECT_FALSE(function_->GetOutputSample(999, sample));
+    function_->UpdateOutputs();
+    EXPECT_EQ(Coded()->Length, 14 + 20 + 6);
+    EXPECT_EQ(Human()->Length, 14 + 20 + 6 + 3 * 2);
+}
+
+TEST_F(Ean128Test, MissingPartsGive1065) {
+    Part(GTIN, "0950110153000");
+    function_->Parts.push_back({100, 999, 0});
+    EXPECT_EQ(function_->Evaluate(), 1065);
+    function_->CodedOutput = nullptr;
+    EXPECT_EQ(function_->Evaluate(), 1065);
+}
+
+TEST_F(Ean128Test, ReferencesSurviveRenumberedVariables) {
+    Part(GTIN, "0950110153000");
+    Part(Batch, "ABC");
+    function_->SaveVarRefs();
+    function_->Inputs[0]->ID = 50;
+    function_->Inputs[1]->ID = 51;
+    TVar* coded = Coded();
+    function_->CodedOutput = nullptr;
+    function_->RestoreVarRefs();
+    EXPECT_EQ(function_->Parts[0].VariableID, 50);
+    EXPECT_EQ(function_->Parts[1].VariableID, 51);
+    EXPECT_EQ(Coded(), coded);
+}
+
+}  // namespace

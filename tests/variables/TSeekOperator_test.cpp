@@ -1,0 +1,228 @@
+#include "FunctionsTestSupport.h"
+#include "controls/long32.h"
+#include "variables/TConcOperator.h"
+#include "variables/TSeekOperator.h"
+#include "variables/TVordDatabase.h"
+
+namespace {
+
+class SeekTest : public FunctionTest {
+protected:
+    void SetUp() override {
+        FunctionTest::SetUp();
+        DriverTypeNames() = {"ASCIIDRV", "PARADOX", "DBASE"};
+    }
+    void TearDown() override {
+        DriverTypeNames().clear();
+        FunctionTest::TearDown();
+    }
+    // Reads one lookup record from `bytes` at the label's version.
+    TSeekOperator* ReadLookup(const std::string& bytes) {
+        auto* seek = new TSeekOperator(TOperator(&label_));
+        label_.functions.Add(seek);
+        ReadBlock(bytes, [&](TIO& io) { seek->Read(io, label_.vars); });
+        return seek;
+    }
+};
+
+TEST_F(SeekTest, Version24NamesADatabaseOfTheLabel) {
+    TVordDatabase stock(&label_);
+    stock.Name = "Stock";
+    stock.DriverType = "DBASE";
+    stock.Alias = "C:\\Data";
+    label_.databases.push_back(&stock);
+    TVar* cust = Var(9, "Cust");
+    cust->Lifetime = 5;
+    TVar* field = Var(8, "Name");
+    TOperator head(&label_, 4);
+    head.OperatorKind = TOperator::DatabaseLookup;
+    head.Inputs = {cust};
+    head.Outputs = {field};
+    label_.version = 24;
+    const std::string bytes = WriteBlock([&](TIO& io) {
+        head.Write(io);
+        io.Write("Stock");
+        io.Write("ITEMS");
+        io.Write(2);
+        for (auto [name, width, var] : {std::tuple{"NAME", 20, 8}, std::tuple{"PRICE", 8, 0}}) {
+            io.Write(0);
+            io.Write(name);
+            io.Write(width);
+            io.Write(true);
+            io.Write(var);
+        }
+        io.Write("");
+        io.Write(1);
+        io.Write(-1);  // every label: converted
+        io.Write("");
+        io.Write(false);
+        io.Write(1);
+        io.Write("NAME");
+        io.Write(0);
+        io.Write(9);
+        io.Write(false);
+    });
+    TSeekOperator* seek = ReadLookup(bytes);
+    EXPECT_EQ(seek->GetDatabase().DriverType, "DBASE");
+    EXPECT_EQ(seek->GetDatabase().Alias, "C:\\Data");
+    ASSERT_EQ(seek->Fields.size(), 2u);
+    EXPECT_EQ(seek->Fields[1].Offset, 20) << "before version 28 offsets follow the widths";
+    EXPECT_EQ(seek->Fields[0].Var, field);
+    EXPECT_EQ(seek->Lifetime, 5) << "the parameter's lifetime";
+    EXPECT_TRUE(seek->bUseFilter) << "no sub-stream 10: a lookup with parameters filters";
+    EXPECT_EQ(seek->SkipRecords, 0);
+}
+
+TEST_F(SeekTest, Version22RebuildsItsTextLayoutAndDropsUnusedOutputs) {
+    TVar* c = Var(8, "C");
+    TVar* d = Var(9, "D");
+    TVar* spare = Var(10, "Spare");
+    TVar* shared = Var(11, "Shared");
+    auto* other = Add(new TConcOperator(&label_, 7, label_.vars, false), {shared}, {});
+    other->Parts = {11};
+    TOperator head(&label_, 4);
+    head.OperatorKind = TOperator::DatabaseLookup;
+    head.Outputs = {c, d, spare, shared};
+    label_.version = 22;
+    const std::string bytes = WriteBlock([&](TIO& io) {
+        head.Write(io);
+        io.Write("");
+        io.Write("stock.txt");
+        io.Write(2);
+        io.Write("A");
+        io.Write("B");
+        io.Write(2);
+        io.Write("C");
+        io.Write(8);
+        io.Write("D");
+        io.Write(9);
+        io.Write("");
+        io.Write(1);
+        io.Write(1);
+        io.Write("");
+        io.Write(false);
+        io.Write(0);
+        io.Write(true);  // its own text layout follows
+        io.Write(3);
+        for (auto [name, width] : {std::pair{"D", 12}, std::pair{"A", 5}, std::pair{"X", 3}}) {
+            io.Write(name);
+            io.Write(width);
+        }
+    });
+    TSeekOperator* seek = ReadLookup(bytes);
+    ASSERT_EQ(seek->Fields.size(), 2u);
+    EXPECT_EQ(seek->Fields[0].Name, "D");
+    EXPECT_EQ(seek->Fields[0].Width, 12);
+    EXPECT_EQ(seek->Fields[0].Var, d);
+    EXPECT_TRUE(seek->Fields[0].Selected);
+    EXPECT_EQ(seek->Fields[1].Name, "A");
+    EXPECT_EQ(seek->Fields[1].Number, 1);
+    EXPECT_EQ(seek->Outputs, std::vector<TVar*>{d});
+    EXPECT_EQ(FindVarById(label_.vars, 8), nullptr) << "unused outputs are deleted";
+    EXPECT_EQ(FindVarById(label_.vars, 10), nullptr);
+    EXPECT_EQ(FindVarById(label_.vars, 11), shared) << "a variable another function reads stays";
+}
+
+TEST_F(SeekTest, VariableReferences) {
+    auto* seek = Add(new TSeekOperator(&label_, 4), {Var(1, "Cust")}, {Var(2, "Name")});
+    seek->SQL = "SELECT * FROM T WHERE A = :Cust AND B = :Cust";
+    TVar* customer = Var(3, "Customer");
+    seek->ReplaceVar(seek->Inputs[0], customer);
+    EXPECT_EQ(seek->SQL, "SELECT * FROM T WHERE A = :Customer AND B = :Customer");
+    seek->Params.push_back(std::make_unique<TSeekParam>(&label_));
+    seek->Params[0]->Var = seek->Inputs[0];
+    seek->Fields.push_back(TVordField{0, "NAME", 10, 0, true, seek->Outputs[0], 2, {}, 0});
+    seek->SaveVarRefs();
+    seek->Params[0]->Var = nullptr;
+    seek->Outputs[0]->ID = 42;
+    seek->RestoreVarRefs();
+    EXPECT_EQ(seek->Params[0]->Var, seek->Inputs[0]);
+    EXPECT_EQ(seek->Fields[0].VarID, 42);
+    EXPECT_EQ(seek->FindField("NAME"), 0);
+    EXPECT_EQ(seek->FindField("name"), -1);
+}
+
+// Reading records comes with the database access; until then a used lookup cannot
+// open its database.
+TEST_F(SeekTest, RunsNeedTheDatabaseAccess) {
+    TVar* output = Var(2, "Name");
+    auto* seek = Add(new TSeekOperator(&label_, 4), {}, {output});
+    seek->GetDatabase().Alias = "Shop";
+    EXPECT_EQ(seek->BeginRun(1), 0) << "no used output";
+    EXPECT_EQ(seek->Evaluate(), 0);
+    output->UseCount = 1;
+    EXPECT_EQ(seek->BeginRun(1), 1086);
+    EXPECT_NE(ErrorText().find("Shop"), std::string::npos);
+    EXPECT_EQ(seek->Evaluate(), 1085);
+    EXPECT_FALSE(seek->DependsOnInputs());
+    seek->bUseFilter = true;
+    EXPECT_TRUE(seek->DependsOnInputs());
+}
+
+TEST_F(SeekTest, DatabaseRecordFollowsTheLabelVersion) {
+    TVordDatabase database(&label_);
+    EXPECT_EQ(database.DriverType, "PARADOX");
+    DriverTypeNames() = {"ASCIIDRV", "TEXT"};
+    EXPECT_EQ(TVordDatabase(&label_).DriverType, "TEXT");
+    DriverTypeNames() = {"ASCIIDRV"};
+    EXPECT_EQ(TVordDatabase(&label_).DriverType, "ASCIIDRV");
+    DriverTypeNames() = {"ASCIIDRV", "PARADOX", "DBASE"};
+
+    database.DBPassword = "pw";
+    database.AutoBrowse = false;
+    struct Case {
+        int version;
+        size_t bytes;
+    };
+    // Name, driver, alias, IsAlias; then the text-table fields above 13, AutoBrowse
+    // above 25, the password above 26.
+    const size_t head = 2 + (2 + 8) + 2 + 2;
+    for (const Case& c : {Case{13, head}, Case{25, head + 2 + 1 + 1 + 2 + 5}, Case{26, head + 11 + 2},
+                          Case{27, head + 11 + 2 + 2 + 2}}) {
+        SCOPED_TRACE(c.version);
+        label_.version = c.version;
+        const std::string bytes = WriteBlock([&](TIO& io) { database.Write(io); });
+        EXPECT_EQ(bytes.size(), c.bytes);
+        TVordDatabase read(&label_);
+        read.Delimited = false;
+        ReadBlock(bytes, [&](TIO& io) { EXPECT_TRUE(read.Read(io)); });
+        EXPECT_EQ(read.DBPassword, c.version > 26 ? "pw" : "");
+        EXPECT_EQ(read.AutoBrowse, c.version < 26);
+        EXPECT_EQ(read.Delimited, c.version < 14) << "before version 14 text tables are delimited";
+        EXPECT_EQ(read.FileMask, "*.txt");
+    }
+}
+
+TEST_F(SeekTest, StoredDriverThatIsNotInstalled) {
+    TVordDatabase database(&label_);
+    database.DriverType = "ORACLE";
+    database.Alias = "after";
+    const std::string bytes = WriteBlock([&](TIO& io) { database.Write(io); });
+    TVordDatabase read(&label_);
+    ReadBlock(bytes, [&](TIO& io) { EXPECT_TRUE(read.Read(io)); });
+    EXPECT_EQ(read.DriverType, "ASCIIDRV") << "the first driver of the list";
+    // Without a driver list the record is still read whole and the driver kept.
+    DriverTypeNames().clear();
+    TVordDatabase kept(&label_);
+    ReadBlock(bytes, [&](TIO& io) { EXPECT_FALSE(kept.Read(io)); });
+    EXPECT_EQ(kept.DriverType, "ORACLE");
+    EXPECT_EQ(kept.Alias, "after");
+}
+
+TEST_F(SeekTest, DatabasesCompareWithoutTheirFileMask) {
+    TVordDatabase a(&label_), b(&label_);
+    b.FileMask = "*.csv";
+    b.DBPassword = "x";
+    EXPECT_TRUE(a == b);
+    b.Separator = ';';
+    EXPECT_FALSE(a == b);
+    a = b;
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.DBPassword, "x");
+    std::vector<TVordDatabase*> list = {&a};
+    a.Name = "Shop";
+    EXPECT_EQ(FindDatabaseByName(list, "Shop"), &a);
+    EXPECT_EQ(FindDatabaseByName(list, "shop"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "variables/TConcOperator.h"
+
+#include "controls/TIO.h"
+#include "controls/TProfileIO.h"
+#include "platform/TXOwl.h"
+#include "variables/TVar.h"
+#include "variables/TVars.h"
+#include "variables/function_support.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace {
+
+constexpr int ErrorVariableMissing = 1065;
+constexpr int TextOutOfMemory = 32761;
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+TConcOperator::TConcOperator(const TOperator& blank) : TOperator(blank) {
+    OperatorKind = Concatenation;
+    ReferencesKept = false;
+}
+
+TConcOperator::TConcOperator(TLabelContext* label, int id, TVars& labelVars, bool makeOutput) : TOperator(label, id) {
+    OperatorKind = Concatenation;
+    if (!makeOutput) return;
+    try {
+        auto* output = new TVar(label, NextFreeVarId(labelVars, 0));
+        output->InputType = TVar::FunctionResult;
+        output->Length = 10;
+        output->Lifetime = -1;
+        output->Name = MakeUniqueName(labelVars, "Concatenate");
+        Outputs.push_back(output);
+        labelVars.Add(output);
+    } catch (const std::bad_alloc&) {
+        throw TXOwl(TextOutOfMemory, "no memory for the output of a concatenation");
+    }
+}
+
+void TConcOperator::SetSeparator(const std::string& separator) { separator_ = separator.substr(0, SeparatorSize - 1); }
+
+std::string TConcOperator::DecodedSeparator() const {
+    std::string out;
+    const std::string& s = separator_;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '#' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        if (s[i + 1] == '#') {
+            out += '#';
+            ++i;
+            continue;
+        }
+        const int high = HexValue(s[i + 1]);
+        if (high < 0) {
+            out += '#';
+            continue;
+        }
+        int value = high;
+        ++i;
+        if (i + 1 < s.size() && HexValue(s[i + 1]) >= 0) value = value * 16 + HexValue(s[++i]);
+        out += static_cast<char>(value);
+    }
+    return out;
+}
+
+bool TConcOperator::Read(TIO& io, TVars& labelVars) {
+    TOperator::Read(io, labelVars);
+    separator_ = ReadText(io, static_cast<int>(SeparatorSize));
+    int count = 0;
+    io.Read(count);
+    CheckStoredCount(count, MaxParts, "concatenation parts");
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    if (profile) profile->StartCounter(1);
+    Parts.assign(static_cast<size_t>(count), 0);
+    for (int& part : Parts) io.Read(part);
+    if (profile) profile->StopCounter();
+    return true;
+}
+
+bool TConcOperator::Write(TIO& io) {
+    TOperator::Write(io);
+    io.Write(separator_.c_str());
+    io.Write(static_cast<int>(Parts.size()));
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    if (profile) profile->StartCounter(1);
+    for (int part : Parts) io.Write(part);
+    if (profile) profile->StopCounter();
+    return true;
+}
+
+int TConcOperator::Evaluate() {
+    if (Outputs.empty()) return ErrorVariableMissing;
+    TVar& output = *Outputs.front();
+    const std::string separator = DecodedSeparator();
+    size_t remaining = static_cast<size_t>(std::max(output.GetFullLength(), 0));
+    std::string text;
+    for (size_t i = 0; i < Parts.size(); ++i) {
+        TVar* part = FindListVarById(Inputs, Parts[i]);
+        if (!part) return ErrorVariableMissing;
+        // Leading empty parts put no separator before the first text; later empty
+        // parts do.
+        if (i > 0 && !separator.empty() && !text.empty()) {
+            const size_t n = std::min(separator.size(), remaining);
+            text.append(separator, 0, n);
+            remaining -= n;
+        }
+        std::string printed;
+        part->GetPrintText(printed);
+        const size_t n = std::min(printed.size(), remaining);
+        text.append(printed, 0, n);
+        remaining -= n;
+        if (remaining == 0) break;
+    }
+    return StoreOutputText(output, text);
+}
+
+void TConcOperator::UpdateOutputs() {
+    if (Outputs.empty()) return;
+    TVar& output = *Outputs.front();
+    const bool lineSeparator = separator_ == "\r\n";
+    const long long separatorLength = static_cast<long long>(DecodedSeparator().size());
+    long long total = 0;
+    long long lines = lineSeparator ? 0 : 1;
+    long long width = 0;
+    long long widest = 0;
+    bool multiLine = false;
+    for (size_t i = 0; i < Inputs.size(); ++i) {
+        const TVar& input = *Inputs[i];
+        total += input.GetFullLength() + (i > 0 ? separatorLength : 0);
+        if (i > 0 && width > 0) width += separatorLength;
+        if (input.Multiline) {
+            multiLine = true;
+            widest = std::max(widest, width + input.LineLength);
+            width = input.LineLength;
+            lines += input.nLines - 1;
+        } else {
+            width += input.GetFullLength();
+            widest = std::max(widest, width);
+        }
+        if (lineSeparator) {
+            ++lines;
+            width = 0;
+        }
+    }
+    long long length = total;
+    if (lineSeparator || multiLine) {
+        output.Multiline = true;
+        output.LineLength = static_cast<int>(std::clamp<long long>(widest, 0, INT_MAX));
+        output.nLines = static_cast<int>(std::clamp<long long>(lines, 0, INT_MAX));
+        length = lines * (widest + 2) - 2;
+    } else {
+        output.Multiline = false;
+        output.nLines = 1;
+    }
+    output.Length = static_cast<int>(std::clamp<long long>(length, 0, MaxOutputLength));
+    RefreshOutputObjects(output);
+}
+
+void TConcOperator::SaveVarRefs() {
+    keptPositions_.clear();
+    for (int part : Parts) keptPositions_.push_back(std::max(IndexOfVar(Inputs, FindListVarById(Inputs, part)), 0));
+    ReferencesKept = true;
+}
+
+void TConcOperator::RestoreVarRefs() {
+    if (!ReferencesKept) return;
+    for (size_t i = 0; i < Parts.size() && i < keptPositions_.size(); ++i) {
+        const size_t at = static_cast<size_t>(keptPositions_[i]);
+        Parts[i] = at < Inputs.size() ? Inputs[at]->ID : 1;
+    }
+    ReferencesKept = false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The concatenation (kind 1): joins the printed texts of its parts, one input
+// variable each, with a separator, into its first output, never beyond the output's
+// full length.
+#include "variables/TOperator.h"
+
+#include <string>
+#include <vector>
+
+class TConcOperator : public TOperator {
+public:
+    static constexpr int MaxParts = 512;
+    // The dialogs keep separators to 4 characters, yet the escape form of CR LF
+    // (#0D#0A) takes 6: stored separators of up to 10 characters are kept whole.
+    static constexpr size_t SeparatorSize = 11;
+    static constexpr int MaxOutputLength = 4095;
+
+    // The kind built from the common part of a blank function, before Read.
+    explicit TConcOperator(const TOperator& blank);
+    // With makeOutput, a new output variable "Concatenate" (InputType 5, Length 10)
+    // joins the function's outputs and the label's variables; throws TXOwl 32761
+    // when it cannot be made.
+    TConcOperator(TLabelContext* label, int id, TVars& labelVars, bool makeOutput);
+
+    bool Read(TIO& io, TVars& labelVars) override;
+    bool Write(TIO& io) override;
+    int Evaluate() override;
+    void UpdateOutputs() override;
+    void SaveVarRefs() override;
+    void RestoreVarRefs() override;
+
+    // Keeps the separator within its 10 characters.
+    void SetSeparator(const std::string& separator);
+    const std::string& GetSeparator() const { return separator_; }
+    // The separator as it is put between the parts: "##" is '#', '#' with one or two
+    // hexadecimal digits the byte of that value; a '#' before anything else stays.
+    std::string DecodedSeparator() const;
+
+    // The VarID of each part, in order; a variable may appear more than once.
+    std::vector<int> Parts;
+
+private:
+    std::string separator_;
+    std::vector<int> keptPositions_;
+};

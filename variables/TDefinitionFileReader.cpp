@@ -1,0 +1,144 @@
+#include "variables/TDefinitionFileReader.h"
+
+#include "app/TVordError.h"
+#include "app/TVordProfile.h"
+#include "app/numberlist.h"
+#include "app/tracelog.h"
+#include "platform/TXOwl.h"
+#include "platform/global_memory.h"
+#include "platform/paths.h"
+#include "variables/TDefPicture.h"
+#include "variables/TEuroCurrency.h"
+#include "variables/TFormat.h"
+#include "variables/TPicture.h"
+#include "variables/definition_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+namespace {
+
+constexpr int TextNotInstalled = 1063;
+constexpr int TextOutOfMemory = 32761;
+constexpr int CodeCount = 256;
+constexpr int BarcodeKind = 5;
+constexpr size_t DefaultsSize = 512;
+constexpr size_t BarcodeDefaultsSize = 1024;
+
+constexpr const char* ObjectDefaultsFiles[TDeskTop::ObjectDefaultKinds] = {"DR.DOB", "DL.DOB", "DI.DOB", "DT.DOB",
+                                                                           "DG.DOB", "DB.DOB", "DP.DOB"};
+
+std::string FileIn(const std::string& folder, const char* name) {
+    return platform::NativePath(platform::JoinPath(folder, name));
+}
+
+}  // namespace
+
+TDefinitionFileReader& DefinitionFileReader() {
+    static TDefinitionFileReader reader;
+    return reader;
+}
+
+const char* TDefinitionFileReader::ObjectDefaultsFile(int kind) { return ObjectDefaultsFiles[kind]; }
+
+size_t TDefinitionFileReader::ObjectDefaultsSize(int kind) {
+    return kind == BarcodeKind ? BarcodeDefaultsSize : DefaultsSize;
+}
+
+void TDefinitionFileReader::ReadPictures(TDeskTop& desk) {
+    problems_.clear();
+    const std::string path = FileIn(DefinitionFolder(desk), "PICTURES.DEF");
+    LoadPicturesFile(path);
+    std::vector<TDefPicture>& pictures = DefaultPictures();
+    int n = 0;
+    std::erase_if(pictures, [&](const TDefPicture& picture) {
+        ++n;
+        const bool known = picture.PictureType >= TPicture::Plain && picture.PictureType <= TPicture::Binary;
+        if (known && !picture.Picture.empty()) return false;
+        ReportDefinitionProblem(&problems_, "PICTURES.DEF picture " + std::to_string(n) + " left out: type " +
+                                                std::to_string(picture.PictureType) + ", picture \"" +
+                                                picture.Picture + "\"");
+        return true;
+    });
+}
+
+void TDefinitionFileReader::ReadDefinitions(TDeskTop& desk) {
+    const std::string folder = DefinitionFolder(desk);
+    try {
+        ReadFormats(folder);
+        ReadHelpIds(folder);
+        LoadCurrencies(FileIn(folder, "EURO.DEF"), &problems_);
+        CheckObjectDefaultsVersion(folder);
+        ReadObjectDefaults(desk, folder);
+    } catch (const std::bad_alloc&) {
+        throw TXOwl(TextOutOfMemory, "no memory for the definition files");
+    }
+}
+
+void TDefinitionFileReader::ReadFormats(const std::string& folder) {
+    const std::string path = FileIn(folder, "FORMATS.DEF");
+    ClearApplicationFormats();
+    const int loaded = LoadFormatsFile(path);
+    if (loaded == 0) throw TXOwl(TextNotInstalled, "FORMATS.DEF gives no character format: " + path);
+    for (int n = 0; n < loaded; ++n) {
+        const std::string section = "FORMAT" + std::to_string(n);
+        const std::string codes = TVordProfile(section, path).GetString("Codes", "");
+        int values[CodeCount];
+        if (ParseNumberList(codes.c_str(), values, CodeCount) < 0)
+            ReportDefinitionProblem(&problems_, "FORMATS.DEF [" + section + "] Codes=" + codes +
+                                                    ": the list ends at a character that is no separator");
+    }
+}
+
+void TDefinitionFileReader::ReadHelpIds(const std::string& folder) {
+    const TVordProfile profile("HelpIDs", FileIn(folder, "XHELPS.DEF"));
+    for (int n = 1; n <= TVordError::MaxKnownIds; ++n) {
+        const int id = profile.GetInt(("ID" + std::to_string(n)).c_str(), -1);
+        if (id == -1) break;
+        ErrorStack().AddKnownId(id);
+    }
+}
+
+void TDefinitionFileReader::CheckObjectDefaultsVersion(const std::string& folder) {
+    const std::string path = FileIn(folder, "DEFVER.DV");
+    int32_t version = 0;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            // A file that is there but cannot be read says nothing about the version.
+            TraceLog(".....DEFVER.DV cannot be read (%s); object defaults kept\r\n", std::strerror(errno));
+            return;
+        }
+        unsigned char bytes[4] = {};
+        if (file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+            version = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                                           uint32_t(bytes[3]) << 24);
+    }
+    if (version == ObjectDefaultsVersion) return;
+
+    TraceLog(".....Object defaults of version %d removed\r\n", version);
+    for (const char* name : ObjectDefaultsFiles) std::filesystem::remove(FileIn(folder, name), ec);
+    const uint32_t current = ObjectDefaultsVersion;
+    const char bytes[4] = {static_cast<char>(current & 0xFF), static_cast<char>(current >> 8 & 0xFF),
+                           static_cast<char>(current >> 16 & 0xFF), static_cast<char>(current >> 24 & 0xFF)};
+    if (!platform::WriteFileAtomically(path, std::string_view(bytes, sizeof bytes)))
+        TraceLog(".....DEFVER.DV cannot be written: %s\r\n", path.c_str());
+}
+
+void TDefinitionFileReader::ReadObjectDefaults(TDeskTop& desk, const std::string& folder) {
+    for (int kind = 0; kind < TDeskTop::ObjectDefaultKinds; ++kind) {
+        HGLOBAL& block = desk.ObjectDefaults[static_cast<size_t>(kind)];
+        if (block) block = GlobalFree(block);
+        std::ifstream file(FileIn(folder, ObjectDefaultsFiles[kind]), std::ios::binary);
+        if (!file) continue;
+        const size_t size = ObjectDefaultsSize(kind);
+        block = GlobalAlloc(GHND, size);
+        if (!block) throw std::bad_alloc();
+        file.read(static_cast<char*>(GlobalLock(block)), static_cast<std::streamsize>(size));
+        GlobalUnlock(block);
+    }
+}

@@ -1,0 +1,367 @@
+#include "variables/TEan128Operator.h"
+
+#include "app/TVordError.h"
+#include "app/messages.h"
+#include "controls/TIO.h"
+#include "controls/TProfileIO.h"
+#include "platform/TXOwl.h"
+#include "variables/TAppID.h"
+#include "variables/TFormat.h"
+#include "variables/TLabelContext.h"
+#include "variables/TVar.h"
+#include "variables/TVars.h"
+#include "variables/function_support.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr int ErrorVariableMissing = 1065;
+constexpr int ErrorJustification = 1157;
+constexpr int ErrorLength = 1158;
+constexpr int ErrorDigits = 1159;
+constexpr int ErrorGroupText = 1210;
+constexpr int TextFormatRefuses = 15003;
+constexpr int TextIdentifierRules = 7609;
+constexpr int TextOutOfMemory = 32761;
+constexpr int MultiplierStream = 10;
+
+TFormats& FormatsOf(TLabelContext* label) { return label ? label->GetFormats() : ApplicationFormats(); }
+
+void SetRulesMessage(const TAppID& identifier) {
+    ErrorStack().SetMessage(FormatText(LoadResString(TextIdentifierRules), {identifier.Description}));
+}
+
+// The variable a new function makes for one of its outputs.
+TVar* NewOutput(TLabelContext* label, TVars& labelVars, const char* name) {
+    auto* var = new TVar(label, NextFreeVarId(labelVars, 0));
+    var->InputType = TVar::FunctionResult;
+    var->Length = 10;
+    var->Lifetime = -1;
+    var->Name = MakeUniqueName(labelVars, name);
+    labelVars.Add(var);
+    return var;
+}
+
+}  // namespace
+
+TEan128Operator::TEan128Operator(const TOperator& blank) : TOperator(blank) {
+    OperatorKind = Ean128;
+    ReferencesKept = false;
+}
+
+TEan128Operator::TEan128Operator(TLabelContext* label, int id, TVars& labelVars, bool makeOutput)
+    : TOperator(label, id) {
+    OperatorKind = Ean128;
+    if (!makeOutput) return;
+    try {
+        CodedOutput = NewOutput(label, labelVars, "EAN");
+        CodedOutput->SetFormat(FindFormatById(FormatsOf(label), TFormat::Ean128CodedId));
+        CodedOutput->FormatID = TFormat::Ean128CodedId;
+        Outputs.push_back(CodedOutput);
+        HumanOutput = NewOutput(label, labelVars, "TextEAN");
+        Outputs.push_back(HumanOutput);
+    } catch (const std::bad_alloc&) {
+        throw TXOwl(TextOutOfMemory, "no memory for the outputs of an EAN/UCC-128 function");
+    }
+}
+
+bool TEan128Operator::IsEan128CodedOutput(const TVar* var) const {
+    return CodedOutput && var && CodedOutput->ID == var->ID;
+}
+
+bool TEan128Operator::Read(TIO& io, TVars& labelVars) {
+    TOperator::Read(io, labelVars);
+    io.Read(LeftSeparator);
+    io.Read(RightSeparator);
+    int count = 0;
+    io.Read(count);
+    CheckStoredCount(count, MaxParts, "EAN/UCC-128 parts");
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    if (profile) profile->StartCounter(3);
+    Parts.assign(static_cast<size_t>(count), Part{});
+    for (Part& part : Parts) {
+        io.Read(part.VariableID);
+        io.Read(part.AppID);
+        io.SetCurrentStream(MultiplierStream);
+        try {
+            io.Read(part.Multiplier);
+        } catch (const TXOwl&) {
+            part.Multiplier = 0;
+        }
+        io.ResetCurrentStream();
+    }
+    if (profile) profile->StopCounter();
+    int coded = -1, human = -1;
+    io.Read(coded);
+    io.Read(human);
+    CodedOutput = FindListVarById(Outputs, coded);
+    HumanOutput = FindListVarById(Outputs, human);
+    return true;
+}
+
+bool TEan128Operator::Write(TIO& io) {
+    TOperator::Write(io);
+    io.Write(LeftSeparator);
+    io.Write(RightSeparator);
+    io.Write(static_cast<int>(Parts.size()));
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    if (profile) profile->StartCounter(3);
+    for (const Part& part : Parts) {
+        io.Write(part.VariableID);
+        io.Write(part.AppID);
+        io.SetCurrentStream(MultiplierStream);
+        io.Write(part.Multiplier);
+        io.ResetCurrentStream();
+    }
+    if (profile) profile->StopCounter();
+    io.Write(CodedOutput ? CodedOutput->ID : -1);
+    io.Write(HumanOutput ? HumanOutput->ID : -1);
+    return true;
+}
+
+char TEan128Operator::CheckDigitOf(const std::string& digits) {
+    int sum = 0;
+    int weight = 3;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it < '0' || *it > '9') return '*';
+        sum += weight * (*it - '0');
+        weight = 4 - weight;
+    }
+    const int d = sum % 10;
+    return static_cast<char>('0' + (d > 0 ? 10 - d : 0));
+}
+
+void TEan128Operator::AppendPart(std::string& out, const TAppID& identifier, const std::string& value,
+                                 int multiplier, bool human) const {
+    if (human && LeftSeparator) out += LeftSeparator;
+    out += identifier.AppID;
+    if (identifier.UseMultiplier) out += std::to_string(multiplier);
+    std::string data = value;
+    const bool fixed = (identifier.Attributes & TAppID::FixedLength) != 0;
+    if (identifier.CheckDigit && fixed && static_cast<long long>(data.size()) + 1 == identifier.MaxLen)
+        data += CheckDigitOf(data);
+    if (human && RightSeparator) out += RightSeparator;
+    out.append(data, 0, static_cast<size_t>(identifier.MaxLen));
+    if (!human && !fixed && static_cast<long long>(data.size()) < identifier.MaxLen) out += FNC1;
+}
+
+int TEan128Operator::CheckPart(TLabelContext* label, const TAppID& identifier, const std::string& text, TVar* var,
+                               int multiplier, bool isText) {
+    const TFormats& formats = FormatsOf(label);
+    const TFormat* digits = FindFormatById(formats, TFormat::DigitsId);
+    const TFormat* chars = FindFormatById(formats, TFormat::Ean128CharsId);
+    const long long length = isText ? static_cast<long long>(text.size()) : (var ? var->GetFullLength() : 0);
+    const TFormat* varFormat = var ? var->GetFormat() : nullptr;
+    const bool digitsOk = isText ? (!digits || digits->IsTextAllowed(text, nullptr))
+                                 : (!varFormat || varFormat->ID == TFormat::DigitsId);
+    const bool charsOk = !isText || !chars || chars->IsTextAllowed(text, nullptr);
+    const bool fixed = (identifier.Attributes & TAppID::FixedLength) || identifier.UseLength;
+    int result = 0;
+    auto clearFirst = [&] {
+        if (result < 0) ErrorStack().Clear();
+    };
+    auto subject = [&] {
+        if (var) ErrorStack().SetSubject(var);
+    };
+
+    if (!fixed && isText && !charsOk) {
+        ErrorStack().PushString(FormatText(LoadResString(TextFormatRefuses), {chars->Name, text}));
+        subject();
+        return ErrorGroupText;
+    }
+    if ((identifier.Attributes & TAppID::DigitsOnly) && !digitsOk) {
+        clearFirst();
+        if (isText) ErrorStack().PushString(FormatText(LoadResString(TextFormatRefuses), {digits->Name, text}));
+        subject();
+        SetRulesMessage(identifier);
+        if (isText) {
+            ErrorStack().SetMessageId(ErrorDigits);
+            return ErrorGroupText;
+        }
+        result = -ErrorDigits;
+    }
+    if (fixed) {
+        const long long expected = identifier.UseLength ? 2LL * multiplier + 1 : identifier.MaxLen;
+        if (length == expected || (identifier.CheckDigit && length == expected - 1)) {
+            if (!isText && var && !var->IsPadded()) {
+                clearFirst();
+                SetRulesMessage(identifier);
+                result = -ErrorJustification;
+            }
+        } else {
+            clearFirst();
+            SetRulesMessage(identifier);
+            if (isText) {
+                ErrorStack().SetMessageId(ErrorLength);
+                return ErrorGroupText;
+            }
+            if (length < expected) return ErrorLength;
+            result = -ErrorLength;
+        }
+    } else if (identifier.Attributes & TAppID::MinimumLength) {
+        const bool shortWithCheckDigit = identifier.CheckDigit && length == identifier.MinLen - 1;
+        if ((length < identifier.MinLen && !shortWithCheckDigit) || length > identifier.MaxLen) {
+            clearFirst();
+            SetRulesMessage(identifier);
+            if (isText) {
+                ErrorStack().SetMessageId(ErrorLength);
+                return ErrorGroupText;
+            }
+            if (length < identifier.MinLen) return ErrorLength;
+            result = -ErrorLength;
+        }
+    } else if (length > identifier.MaxLen) {
+        clearFirst();
+        SetRulesMessage(identifier);
+        if (isText) {
+            ErrorStack().SetMessageId(ErrorLength);
+            return ErrorGroupText;
+        }
+        if (var && var->FixedLength) return ErrorLength;
+        result = -ErrorLength;
+    }
+    return result;
+}
+
+int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample) {
+    coded.assign(1, FNC1);
+    human.clear();
+    const TAppID* group = nullptr;
+    std::string joined;
+    TVar* lastMember = nullptr;
+    auto closeGroup = [&](TVar* var, int multiplier) {
+        if (!sample) {
+            if (const int result = CheckPart(GetLabel(), *group, joined, var, multiplier, true)) return result;
+        }
+        AppendPart(coded, *group, joined, multiplier, false);
+        AppendPart(human, *group, joined, multiplier, true);
+        group = nullptr;
+        joined.clear();
+        return 0;
+    };
+    for (const Part& part : Parts) {
+        TVar* var = FindListVarById(Inputs, part.VariableID);
+        const TAppID* identifier = FindAppIdById(part.AppID);
+        if (!var || !identifier) {
+            if (sample) break;
+            return ErrorVariableMissing;
+        }
+        std::string value;
+        if (sample) {
+            var->GetDisplayText(value, true, false);
+        } else {
+            var->GetPrintText(value);
+        }
+        const bool sameGroup = group && identifier->GroupMember && identifier->AppID == group->AppID;
+        if (group && !sameGroup) {
+            if (const int result = closeGroup(var, part.Multiplier)) return result;
+        }
+        if (identifier->GroupMember) {
+            if (!group) {
+                group = FindAppIdByText(identifier->AppID.c_str());
+                if (!group) {
+                    if (sample) break;
+                    return ErrorVariableMissing;
+                }
+            }
+            if (!sample) {
+                if (const int result = CheckPart(GetLabel(), *identifier, value, var, part.Multiplier, false))
+                    return result;
+            }
+            joined += value;
+            lastMember = var;
+            continue;
+        }
+        if (!sample) {
+            if (const int result = CheckPart(GetLabel(), *identifier, value, var, part.Multiplier, false))
+                return result;
+        }
+        AppendPart(coded, *identifier, value, part.Multiplier, false);
+        AppendPart(human, *identifier, value, part.Multiplier, true);
+    }
+    if (group) {
+        if (const int result = closeGroup(lastMember, 0)) return result;
+    }
+    if (!coded.empty() && coded.back() == FNC1) coded.pop_back();
+    return 0;
+}
+
+int TEan128Operator::Evaluate() {
+    if (!CodedOutput || !HumanOutput) return ErrorVariableMissing;
+    std::string coded, human;
+    if (const int result = Compose(coded, human, false)) {
+        // A variable that does not guarantee its identifier's rules stops the run like
+        // any refusal, with the message of the rule it breaks.
+        return result < 0 ? -result : result;
+    }
+    CodedOutput->Length = static_cast<int>(coded.size());
+    if (const int result = StoreOutputText(*CodedOutput, coded)) return result;
+    HumanOutput->Length = static_cast<int>(human.size());
+    return StoreOutputText(*HumanOutput, human);
+}
+
+bool TEan128Operator::GetOutputSample(int varId, std::string& out) {
+    const bool coded = CodedOutput && CodedOutput->ID == varId;
+    const bool human = HumanOutput && HumanOutput->ID == varId;
+    // A part that shows this function's own output would ask for the sample again.
+    if ((!coded && !human) || composing_) return false;
+    composing_ = true;
+    std::string codedText, humanText;
+    Compose(codedText, humanText, true);
+    composing_ = false;
+    out = coded ? codedText : humanText;
+    return true;
+}
+
+void TEan128Operator::UpdateOutputs() {
+    long long codedLength = 0;
+    long long counted = 0;
+    const TAppID* group = nullptr;
+    for (const Part& part : Parts) {
+        const TVar* var = FindListVarById(Inputs, part.VariableID);
+        const TAppID* identifier = FindAppIdById(part.AppID);
+        if (!var || !identifier) return;
+        if (identifier->GroupMember) {
+            const TAppID* head = FindAppIdByText(identifier->AppID.c_str());
+            if (!head) return;
+            // Consecutive members of one group count once.
+            if (group && group->AppID == head->AppID) continue;
+            group = head;
+            identifier = head;
+        } else {
+            group = nullptr;
+        }
+        codedLength += identifier->MaxLen;
+        ++counted;
+    }
+    const long long humanLength = codedLength + counted * ((LeftSeparator ? 1 : 0) + (RightSeparator ? 1 : 0));
+    for (auto [output, length] : {std::pair{CodedOutput, codedLength}, std::pair{HumanOutput, humanLength}}) {
+        if (!output) continue;
+        output->Length = static_cast<int>(std::min<long long>(length, INT32_MAX));
+        RefreshOutputObjects(*output);
+    }
+}
+
+void TEan128Operator::SaveVarRefs() {
+    keptPositions_.clear();
+    for (const Part& part : Parts)
+        keptPositions_.push_back(std::max(IndexOfVar(Inputs, FindListVarById(Inputs, part.VariableID)), 0));
+    keptCoded_ = CodedOutput ? CodedOutput->Name : "";
+    keptHuman_ = HumanOutput ? HumanOutput->Name : "";
+    ReferencesKept = true;
+}
+
+void TEan128Operator::RestoreVarRefs() {
+    if (!ReferencesKept) return;
+    for (size_t i = 0; i < Parts.size() && i < keptPositions_.size(); ++i) {
+        const size_t at = static_cast<size_t>(keptPositions_[i]);
+        Parts[i].VariableID = at < Inputs.size() ? Inputs[at]->ID : 1;
+    }
+    CodedOutput = keptCoded_.empty() ? nullptr : FindListVarByName(Outputs, keptCoded_);
+    HumanOutput = keptHuman_.empty() ? nullptr : FindListVarByName(Outputs, keptHuman_);
+    ReferencesKept = false;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The EAN/UCC-128 function (kind 5, and kind 10 read from files, which behaves the
+// same): composes GS1-128 data from parts, each an input variable tied to an
+// application identifier. Its outputs are the coded data "EAN" (starting with FNC1,
+// variable-length fields ended by FNC1) and the human-readable "TextEAN" with each
+// identifier between the separators.
+#include "variables/TOperator.h"
+
+#include <string>
+#include <vector>
+
+class TAppID;
+
+class TEan128Operator : public TOperator {
+public:
+    static constexpr int MaxParts = 512;
+    // FNC1 as the coded data carries it (byte 188).
+    static constexpr char FNC1 = static_cast<char>(0xBC);
+
+    struct Part {
+        int VariableID = 0;
+        int AppID = 0;  // a TAppID's ID
+        int Multiplier = 0;
+    };
+
+    // The kind built from the common part of a blank function, before Read.
+    explicit TEan128Operator(const TOperator& blank);
+    // With makeOutput, the outputs "EAN" (character format 2006) and "TextEAN" join the
+    // function's outputs and the label's variables; throws TXOwl 32761 when they
+    // cannot be made.
+    TEan128Operator(TLabelContext* label, int id, TVars& labelVars, bool makeOutput);
+
+    // A stored count of parts above 512 is refused (TXOwl 10005).
+    bool Read(TIO& io, TVars& labelVars) override;
+    bool Write(TIO& io) override;
+    // 0, or a message id. A part whose variable does not guarantee its identifier's
+    // justification, length or digits stops the run with 1157, 1158 or 1159.
+    int Evaluate() override;
+    bool GetOutputSample(int varId, std::string& out) override;
+    void UpdateOutputs() override;
+    void SaveVarRefs() override;
+    void RestoreVarRefs() override;
+    bool IsEan128CodedOutput(const TVar* var) const override;
+
+    // Appends one part: in the human form the identifier between the separators, its
+    // digits (and the multiplier), a computed check digit where the value lacks it, the
+    // value up to MaxLen and, in the coded form, FNC1 after a short variable-length value.
+    void AppendPart(std::string& out, const TAppID& identifier, const std::string& value, int multiplier,
+                    bool human) const;
+    // The identifier's rules for a part: by its variable's declared length and format,
+    // or (isText) by a group's joined text. 0; 1158 or 1210 (the detail on the error
+    // stack); or -1157, -1158, -1159 when the variable does not guarantee the rules.
+    static int CheckPart(TLabelContext* label, const TAppID& identifier, const std::string& text, TVar* var,
+                         int multiplier, bool isText);
+    // The mod-10 check digit of a digit string (weights 3, 1, ... from the right), or
+    // '*' when it holds anything but digits.
+    static char CheckDigitOf(const std::string& digits);
+
+    char LeftSeparator = '(';
+    char RightSeparator = ')';
+    std::vector<Part> Parts;
+    TVar* CodedOutput = nullptr;
+    TVar* HumanOutput = nullptr;
+
+private:
+    // Builds both texts from the parts' printed texts (with the checks) or their
+    // designer texts (samples, without checks).
+    int Compose(std::string& coded, std::string& human, bool sample);
+
+    std::string keptCoded_, keptHuman_;
+    std::vector<int> keptPositions_;
+    bool composing_ = false;
+};

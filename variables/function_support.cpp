@@ -1,0 +1,91 @@
+#include "variables/function_support.h"
+
+#include "app/TVordError.h"
+#include "controls/TIO.h"
+#include "platform/TXOwl.h"
+#include "variables/TLabelContext.h"
+#include "variables/TOperator.h"
+#include "variables/TVar.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int CurrentVersion = 29;
+constexpr int TextTooLong = 10005;
+
+}  // namespace
+
+std::string ReadText(TIO& io, int size) {
+    std::vector<char> buffer(static_cast<size_t>(size), '\0');
+    io.Read(buffer.data(), size);
+    return buffer.data();
+}
+
+int FunctionVersion(const TOperator& function) {
+    return function.GetLabel() ? function.GetLabel()->GetVersion() : CurrentVersion;
+}
+
+void CheckStoredCount(int count, int max, const char* what) {
+    if (count < 0 || count > max)
+        throw TXOwl(TextTooLong, std::string(what) + ": stored count " + std::to_string(count) + " outside 0 to " +
+                                     std::to_string(max));
+}
+
+TVar* FindListVarById(const std::vector<TVar*>& list, int id) {
+    for (TVar* var : list) {
+        if (var->ID == id) return var;
+    }
+    return nullptr;
+}
+
+TVar* FindListVarByName(const std::vector<TVar*>& list, const std::string& name) {
+    for (TVar* var : list) {
+        if (var->Name == name) return var;
+    }
+    return nullptr;
+}
+
+int IndexOfVar(const std::vector<TVar*>& list, const TVar* var) {
+    if (!var) return -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->ID == var->ID) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int StoreOutputText(TVar& output, const std::string& text) {
+    if (const int result = output.SetText(text)) {
+        ErrorStack().SetSubject(&output);
+        return result;
+    }
+    output.SetChanged(true);
+    return 0;
+}
+
+int StoreOutputNumber(TVar& output, const std::string& numberText) {
+    if (const int result = output.SetNumberText(numberText)) {
+        ErrorStack().SetSubject(&output);
+        return result;
+    }
+    output.SetChanged(true);
+    return 0;
+}
+
+void RefreshOutputObjects(TVar& output) {
+    TLabelContext* label = output.GetLabel();
+    if (!label) return;
+    std::string text;
+    output.GetDisplayText(text, false, false);
+    label->ShowVarInObjects(output, text);
+}
+
+void DetachFromInputs(TOperator& function) {
+    // The lists find functions by id: remove the entry only when it is this function,
+    // not another one that a damaged file gave the same id.
+    for (TVar* input : function.Inputs) {
+        TOperators& readers = input->GetFunctions();
+        TOperator* entry = FindOperatorById(readers, function.ID);
+        if (entry == &function) readers.Remove(&function);
+    }
+}
