@@ -3,6 +3,7 @@
 #include "TCommandClient.h"
 #include "TDeskTop.h"
 #include "commandexecutor.h"
+#include "commandline.h"
 #include "messages.h"
 
 #include "platform/message_service.h"
@@ -42,12 +43,6 @@ bool readLine(std::FILE* file, std::string& line, bool& tooLong) {
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool endsWithNoCase(std::string_view text, std::string_view end) {
-    if (text.size() < end.size()) return false;
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) { return lower(a) == lower(b); });
-}
 
 bool isAbsolute(std::string_view name) {
     if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
@@ -115,8 +110,6 @@ std::string ChooseJobFile(QWidget* parent) {
     return dialog.selectedFiles().front().toStdString();
 }
 
-bool IsJobFileArgument(std::string_view argument) { return endsWithNoCase(argument, ".job"); }
-
 int CommandLineCloseMode(const std::vector<std::string>& arguments) {
     int mode = 0;
     for (size_t i = 1; i < arguments.size(); ++i) {
@@ -145,7 +138,7 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
     app.CloseMode() = CommandLineCloseMode(arguments);
     const auto job = arguments.empty() ? arguments.end()
                                        : std::find_if(arguments.begin() + 1, arguments.end(),
-                                                      [](const std::string& a) { return IsJobFileArgument(a); });
+                                                      [](const std::string& a) { return IsJobFileName(a); });
     if (job != arguments.end()) {
         RunJobFile(app, job->c_str(), kJobRun);
         if (app.CloseMode() != 0 && app.IsMainWindowOpen()) app.CloseMainWindow();

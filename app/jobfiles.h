@@ -29,9 +29,6 @@ void RunMenuJobFile(TCommandClient& app, const std::string& path, int source);
 // folder, the file must exist. Empty when cancelled, or when nobody is at the screen.
 std::string ChooseJobFile(QWidget* parent);
 
-// An argument names a job file when it ends in ".job", in any case.
-bool IsJobFileArgument(std::string_view argument);
-
 // 2 when an argument is "-x" or "/x", else 1 when one is "-i" or "/i" (either case), else 0.
 int CommandLineCloseMode(const std::vector<std::string>& arguments);
 

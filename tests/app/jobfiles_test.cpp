@@ -155,14 +155,7 @@ TEST_F(JobFilesTest, MenuJobsActOnTheActiveLabelAndCloseWhatTheyOpened) {
     DeskTop().JobFileDir = savedJobs;
 }
 
-TEST(CommandLineTest, OptionsAndJobFilesAreWholeArguments) {
-    EXPECT_TRUE(IsJobFileArgument("orders.job"));
-    EXPECT_TRUE(IsJobFileArgument("C:\\Jobs\\ORDERS.Job"));
-    EXPECT_TRUE(IsJobFileArgument("my-invoice.job"));
-    EXPECT_FALSE(IsJobFileArgument("orders.jobs"));
-    EXPECT_FALSE(IsJobFileArgument("job"));
-    EXPECT_FALSE(IsJobFileArgument(""));
-
+TEST(JobCommandLineTest, CloseOptionsAreWholeArguments) {
     const struct {
         std::vector<std::string> arguments;
         int mode;
@@ -179,7 +172,7 @@ TEST(CommandLineTest, OptionsAndJobFilesAreWholeArguments) {
     for (const auto& c : cases) EXPECT_EQ(CommandLineCloseMode(c.arguments), c.mode) << c.arguments.back();
 }
 
-TEST(CommandLineTest, LabelArgumentsAreJoinedOnlyWhenTheyCannotStandAlone) {
+TEST(JobCommandLineTest, LabelArgumentsAreJoinedOnlyWhenTheyCannotStandAlone) {
     TempDir dir;
     std::filesystem::create_directories(dir.file("My Labels"));
     WriteFile(dir.file("My Labels/Shelf.lbl"), "label");
