@@ -1,13 +1,11 @@
 #pragma once
 // The language module: the designer's user texts in one language, by number.
 //
-// A module is a text table in the program folder's resources/lang folder, named by
-// the module name (LEXRES3.dll reads LEXRES3.txt, without regard to case). Each
-// line of the table is "<key><TAB><text>" in UTF-8; the key is a text id, or
-// "D<dialog>.<control>" for a text of a dialog page (control 0: its caption).
-// Empty lines and lines beginning with '#' are skipped. In the text, "\n", "\r",
-// "\t" and "\\" stand for a line feed, a carriage return, a tab and a backslash.
-// Texts are handed out in Windows-1252, as the model holds them.
+// A module is a text table (platform/text_table.h) in the program folder's
+// resources/lang folder, named by the module name (LEXRES3.dll reads LEXRES3.txt,
+// without regard to case). Texts are handed out in Windows-1252, as the model holds them.
+#include "platform/text_table.h"
+
 #include <array>
 #include <map>
 #include <memory>
@@ -46,6 +44,8 @@ public:
 
 private:
     explicit TLanguageModule(std::string name) : name_(std::move(name)) {}
+    // Malformed lines of the table leave a trace line each.
+    static std::unique_ptr<TLanguageModule> FromTable(std::string_view moduleName, platform::TextTable table);
 
     std::string name_;
     std::map<int, std::string> strings_;

@@ -5,9 +5,8 @@
 // second holds the values the dialog and the symbologies exchange directly. A new
 // record is zero except the defaults given here. The combo-box data are objects, so
 // the record is a plain struct rather than a packed byte layout.
-#include "TComboBoxData.h"
-
 #include "platform/TColor.h"
+#include "platform/TComboBoxData.h"
 #include "platform/gdi.h"
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include "BarDialogXfer.h"
 #include "TBarServer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
 #include "TPrinterDriver.h"
 #include "device_units.h"
 #include "linum3.h"
@@ -12,6 +11,7 @@
 
 #include "controls/TIO.h"
 #include "controls/TAxisData.h"
+#include "platform/TComboBoxData.h"
 #include "platform/TDC.h"
 
 #include <algorithm>
@@ -220,8 +220,8 @@ int T2DPharmacodeBarcode::Scale(TDeviceScale& device, TSize& size) {
 void T2DPharmacodeBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
     std::vector<int> widths, heights;
     if (driver) {
-        widths = DriverModuleSteps(*driver, typeId_, false, graphicsForced_);
-        heights = DriverModuleSteps(*driver, typeId_, true, graphicsForced_);
+        widths = DriverModuleSteps(*driver, false);
+        heights = DriverModuleSteps(*driver, true);
     } else {
         for (int v = 1; v <= 100; ++v) widths.push_back(v);
         heights = widths;
@@ -362,9 +362,7 @@ int T2DPharmacodeBarcode::WriteData(TBarcodeData& data) {
         block->Marks[i] = marks_[i];
     }
     block->Frame = frame_;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, *block);
 }
 
 void T2DPharmacodeBarcode::ReadData(TBarcodeData& data) {
@@ -387,11 +385,8 @@ void T2DPharmacodeBarcode::ReadData(TBarcodeData& data) {
 }
 
 int T2DPharmacodeBarcode::WriteExtraData(TBarcodeData& data) {
-    data.FreeNativeBlock();
     const int length = std::clamp(record_->DataLength, 0, int(sizeof record_->Data) - 1);
-    TNativeLayout block(67 + size_t(length));
-    block.Int16(0, 67);
-    block.Int16(2, TypeId);
+    TNativeLayout block(67, TypeId, size_t(length));
     PutNativeSettings(block);
     block.Int16(26, topReserved_);
     block.Int16(28, bottomReserved_);
@@ -403,8 +398,7 @@ int T2DPharmacodeBarcode::WriteExtraData(TBarcodeData& data) {
     block.Int16(62, frame_);
     block.Int16(64, length);
     block.Bytes(66, record_->Data, size_t(length));
-    data.NativeBlock = block.Store();
-    return data.NativeBlock ? 0 : -1;
+    return WriteNativeBlock(data, block);
 }
 
 // The stream part
@@ -440,7 +434,7 @@ int T2DPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {
     io.Read(value);
     block->Mode = value;
     io.Read(unused);
-    LoadSettings(io, block->Record);
+    LoadSettings(io, data, block->Record);
     io.Read(value);
     block->TopReserved = value;
     io.Read(value);
@@ -460,9 +454,5 @@ int T2DPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(value);
         block->Frame = value;
     }
-    const HGLOBAL stored = StoreBlock(*block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(*block));
 }

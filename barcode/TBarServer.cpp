@@ -27,6 +27,7 @@
 #include "symbology_table.h"
 
 #include "platform/paths.h"
+#include "platform/text_table.h"
 
 namespace {
 
@@ -136,9 +137,9 @@ void TBarServer::LoadLanguage(int language) {
     moduleName_ = OwnModuleName;
     if (language < 1 || language > 26) return;
     const std::string name = std::string("LXM3_") + LanguageCodes[language - 1] + ".DLL";
-    std::map<int, std::string> texts;
-    if (!LoadTextTable(LanguageModulePath(platform::ProgramFolder(), name), texts)) return;
-    texts_ = std::move(texts);
+    std::optional<platform::TextTable> table = platform::ReadTextTable(LanguageModulePath(platform::ProgramFolder(), name));
+    if (!table) return;
+    texts_ = std::move(table->strings);
     moduleName_ = name;
 }
 

@@ -12,9 +12,11 @@
 
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
+#include "platform/TComboBoxData.h"
 #include "platform/TDC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -410,4 +412,76 @@ double TBarcodeBase::HeightInUnit(int hundredths, int unit, int dpiX, int dpiY) 
 
 void TBarcodeBase::RefreshHumanAlign() {
     if (TPrinterDriver* driver = CachedDriver()) humanAlign_ = driver->GetHumanAlign(typeId_, graphicsForced_);
+}
+
+bool TBarcodeBase::KeepsPreEncoded(const char* text, int length) {
+    dataText_.clear();
+    if (!preEncoded_) return false;
+    dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
+    return true;
+}
+
+void TBarcodeBase::FitTextFont(int moduleWidth) {
+    if (!font_) return;
+    if (autoScale_) font_->lfHeight = -8 * moduleWidth;  // a character height of eight modules
+    font_->lfEscapement = orientation_ * 900;
+}
+
+void TBarcodeBase::SpreadTextPositions(std::vector<int16_t>& textX, int modules, int moduleWidth, int offset) {
+    const double d = double(modules) / double(textX.size() + 1);
+    double x = 0;
+    for (int16_t& position : textX) {
+        x += d;
+        position = static_cast<int16_t>(static_cast<int>(std::floor(x + 0.5)) * moduleWidth + offset);
+    }
+}
+
+int TBarcodeBase::PaintBarsAndText(TDC& dc, const std::vector<uint8_t>& pattern, int modules, int moduleWidth,
+                                   const TPoint& bars, int barHeight, int textCount, int textLineY) {
+    if (modules <= 0 || pattern.empty()) return 0;
+    const TColor oldText = dc.SetTextColor(barColor_);
+    PaintBars(dc, pattern.data(), modules, bars, barHeight, moduleWidth, true);
+    if ((humanPos_ == 1 || humanPos_ == 2) && font_) {
+        const int count = std::min(textCount, static_cast<int>(humanText_.size()));
+        PaintHumanText(dc, humanText_.data(), count, TPoint(HumanTextX(modules, moduleWidth), textLineY));
+    }
+    dc.SetTextColor(oldText);
+    return 0;
+}
+
+std::vector<int> TBarcodeBase::DriverModuleSteps(const TPrinterDriver& driver, bool heights, int ratioIndex) const {
+    TComboBoxData scratch;
+    if (heights) driver.FillModuleHeights(typeId_, scratch, 1, graphicsForced_);
+    else driver.FillModuleWidths(typeId_, scratch, 1, ratioIndex, graphicsForced_);
+    std::vector<int> steps;
+    for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
+    return steps;
+}
+
+std::vector<int> TBarcodeBase::ModuleWidthChoices(TPrinterDriver* driver, int ratioIndex, int ownLast) const {
+    if (driver) return DriverModuleSteps(*driver, false, ratioIndex);
+    std::vector<int> steps;
+    for (int w = 1; w <= ownLast; ++w) steps.push_back(w);
+    return steps;
+}
+
+int TBarcodeBase::CachedNativeHeaderSize() {
+    TPrinterDriver* driver = CachedDriver();
+    return NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
+}
+
+TNativeFields TBarcodeBase::NativeFieldsOf(int headerSize, int printerType, int barHeight, int narrow, int wide,
+                                           int moduleWidth) const {
+    TNativeFields fields;
+    fields.HeaderSize = headerSize;
+    fields.PrinterType = printerType;
+    fields.BarHeight = barHeight;
+    fields.Narrow = narrow;
+    fields.Wide = wide;
+    fields.ModuleWidth = moduleWidth;
+    fields.Orientation = orientation_;
+    fields.HumanPos = humanPos_;
+    fields.VerMirror = verMirror_;
+    fields.HorMirror = horMirror_;
+    return fields;
 }

@@ -3,6 +3,8 @@
 // caller's TBarcodeData, validates, encodes, sizes, paints or streams it through the
 // virtual operations below, writes it back with ToBarcodeData and deletes it; only
 // what it wrote into the record and its memory blocks survives the call.
+#include "native_block.h"
+
 #include "platform/TColor.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TAxisData;
 class TBarcodeData;
@@ -110,6 +113,31 @@ protected:
     double HeightInUnit(int hundredths, int unit, int dpiX, int dpiY) const;
     // HumanAlign from the cached printer for this type.
     void RefreshHumanAlign();
+    // Begins a SetData: the data text cleared, or pre-encoded printer data kept as it
+    // stands (true: there is nothing to encode).
+    bool KeepsPreEncoded(const char* text, int length);
+    // The text font of the linear symbologies: eight modules high when scaled
+    // automatically, turned with the symbol.
+    void FitTextFont(int moduleWidth);
+    // Positions of the text's characters spread evenly over `modules` modules (one
+    // step more than there are characters), each rounded to a module, plus offset.
+    static void SpreadTextPositions(std::vector<int16_t>& textX, int modules, int moduleWidth, int offset);
+    // Paints the bars and, below or above them as humanPos says, the human text
+    // (at most textCount characters) on the line textLineY, in the bar colour.
+    int PaintBarsAndText(TDC& dc, const std::vector<uint8_t>& pattern, int modules, int moduleWidth,
+                         const TPoint& bars, int barHeight, int textCount, int textLineY);
+    // The module widths (heights) the driver's value list offers for this type with
+    // current value 1 at the ratio index.
+    std::vector<int> DriverModuleSteps(const TPrinterDriver& driver, bool heights, int ratioIndex = 0) const;
+    // The module widths for sizing: the driver's at the ratio index, or 1 to ownLast
+    // without a driver.
+    std::vector<int> ModuleWidthChoices(TPrinterDriver* driver, int ratioIndex, int ownLast) const;
+    // The header size of a native block for the cached driver (1 without one).
+    static int CachedNativeHeaderSize();
+    // The native block's fields that every linear symbology fills alike; orientation,
+    // text position and mirroring are the object's.
+    TNativeFields NativeFieldsOf(int headerSize, int printerType, int barHeight, int narrow, int wide,
+                                 int moduleWidth) const;
 
     int typeId_ = 0;
     std::string name_;

@@ -2,9 +2,8 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
-#include "TPrinterDriver.h"
 #include "ean_patterns.h"
+#include "linear_stream.h"
 #include "native_block.h"
 #include "symbology_block.h"
 
@@ -14,7 +13,6 @@
 #include "platform/TDC.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -43,8 +41,6 @@ struct TBooklandBlock {
 static_assert(sizeof(TBooklandBlock) == 50);
 
 constexpr int16_t BlockVersion = 1;
-// Record layouts before this version also stored the pattern and the layout.
-constexpr uint32_t FirstCompactRecordVersion = 7;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
@@ -83,24 +79,13 @@ int TBooklandBarcode::Validate(const char* text, int length) {
 }
 
 int TBooklandBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     int modules = 0;
     HGLOBAL block = MakeAddOnPattern(dataText_.c_str(), 0, &modules);
-    const auto* bytes = block ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr;
-    pattern_.clear();
-    moduleCount_ = 0;
-    if (bytes) {
-        pattern_.assign(bytes, bytes + (modules + 7) / 8);
-        moduleCount_ = modules;
-        GlobalUnlock(block);
-    }
-    if (block) GlobalFree(block);
+    pattern_ = TakePattern(block, modules);
+    moduleCount_ = pattern_.empty() ? 0 : modules;
     // A pattern that could not be made is never drawn.
     return moduleCount_ ? 0 : 25;
 }
@@ -129,9 +114,7 @@ int TBooklandBarcode::MakeHumanText(const char* text, int length) {
 }
 
 void TBooklandBarcode::CreateTextFont() {
-    if (!font_) return;
-    if (autoScale_) font_->lfHeight = -8 * moduleWidth_;  // a character height of eight modules
-    font_->lfEscapement = orientation_ * 900;
+    FitTextFont(moduleWidth_);
 }
 
 void TBooklandBarcode::SetDevice(TDeviceScale& device) {
@@ -152,12 +135,7 @@ void TBooklandBarcode::PlaceTextCharacters() {
     textOriginX_ = quietZoneSizeX_;
     if (humanPos_ == 1 || humanPos_ == 2) {
         // The text always stands above the bars.
-        const double d = double(moduleCount_) / (textCount_ + 1);
-        double x = 0;
-        for (int i = 0; i < textCount_; ++i) {
-            x += d;
-            textX_[size_t(i)] = Narrow16(static_cast<int>(std::floor(x + 0.5)) * m + quietZoneSizeX_);
-        }
+        SpreadTextPositions(textX_, moduleCount_, m, quietZoneSizeX_);
         barsY_ = height_ - barHeightDevice_;
     } else {
         barsY_ = 0;
@@ -170,14 +148,7 @@ int TBooklandBarcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TBooklandBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, ratioIndex_, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 12; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, ratioIndex_, 12);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     y.SetValues(nullptr, 0);
     x.StepUnit = moduleCount_;
@@ -185,15 +156,8 @@ void TBooklandBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale
 }
 
 int TBooklandBarcode::Paint(TDC& dc, TDeviceScale&) {
-    if (moduleCount_ <= 0 || pattern_.empty()) return 0;
-    const TColor oldText = dc.SetTextColor(barColor_);
-    PaintBars(dc, pattern_.data(), moduleCount_, TPoint(textOriginX_, barsY_), barHeightDevice_, moduleWidth_, true);
-    if ((humanPos_ == 1 || humanPos_ == 2) && font_) {
-        const int count = std::min(textCount_, static_cast<int>(humanText_.size()));
-        PaintHumanText(dc, humanText_.data(), count, TPoint(HumanTextX(moduleCount_, moduleWidth_), textLineY_));
-    }
-    dc.SetTextColor(oldText);
-    return 0;
+    return PaintBarsAndText(dc, pattern_, moduleCount_, moduleWidth_, TPoint(textOriginX_, barsY_), barHeightDevice_,
+                            textCount_, textLineY_);
 }
 
 int TBooklandBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
@@ -214,14 +178,8 @@ int TBooklandBarcode::WriteData(TBarcodeData& data) {
     block.Version = BlockVersion;
     block.BarHeight = barHeight_;
     block.ModuleWidth = Narrow16(moduleWidth_);
-    // Never more than the block's fixed pattern bytes and position slots.
-    const size_t bytes = std::min({pattern_.size(), sizeof block.Pattern, size_t((moduleCount_ + 7) / 8)});
-    if (bytes) std::memcpy(block.Pattern, pattern_.data(), bytes);
-    block.ModuleCount = Narrow16(std::min<int>(moduleCount_, int(bytes) * 8));
+    FillCommon(block, pattern_, moduleCount_, textX_, textCount_);
     block.RatioIndex = Narrow16(ratioIndex_);
-    block.TextCount = Narrow16(textCount_);
-    if (!textX_.empty())
-        std::memcpy(block.TextX, textX_.data(), std::min<size_t>(textX_.size(), 5) * sizeof(int16_t));
     block.Width = Narrow16(width_);
     block.Height = Narrow16(height_);
     block.TextOriginX = Narrow16(textOriginX_);
@@ -229,9 +187,7 @@ int TBooklandBarcode::WriteData(TBarcodeData& data) {
     block.TextLineY = Narrow16(textLineY_);
     block.BarHeightDevice = Narrow16(barHeightDevice_);
     block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 void TBooklandBarcode::ReadData(TBarcodeData& data) {
@@ -239,15 +195,8 @@ void TBooklandBarcode::ReadData(TBarcodeData& data) {
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     barHeight_ = block.BarHeight;
     moduleWidth_ = block.ModuleWidth;
-    moduleCount_ = std::min<int>(block.ModuleCount, int(sizeof block.Pattern) * 8);
-    pattern_.clear();
-    if (moduleCount_ > 0) pattern_.assign(block.Pattern, block.Pattern + (moduleCount_ + 7) / 8);
-    else moduleCount_ = 0;
+    ReadCommon(block, pattern_, moduleCount_, textX_, textCount_);
     ratioIndex_ = block.RatioIndex;
-    textCount_ = std::max<int>(block.TextCount, 0);
-    textX_.assign(size_t(textCount_), 0);
-    if (textCount_)
-        std::memcpy(textX_.data(), block.TextX, std::min<size_t>(size_t(textCount_), 5) * sizeof(int16_t));
     width_ = block.Width;
     height_ = block.Height;
     textOriginX_ = block.TextOriginX;
@@ -260,18 +209,8 @@ void TBooklandBarcode::ReadData(TBarcodeData& data) {
 int TBooklandBarcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
     if (dataText_.empty()) return -1;
-    TPrinterDriver* driver = CachedDriver();
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
-    fields.PrinterType = 17;
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = 1;  // whatever the ratio index
-    fields.Wide = 3;
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    // Narrow 1 and wide 3 whatever the ratio index.
+    const TNativeFields fields = NativeFieldsOf(CachedNativeHeaderSize(), 17, barHeightDeviceSet_, 1, 3, moduleWidth_);
     data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
     return data.NativeBlock ? 0 : -1;
 }
@@ -280,47 +219,17 @@ int TBooklandBarcode::Save(TIO& io, TBarcodeData& data) {
     TBooklandBlock block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return 25;
     io.Write(short(BlockVersion));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
+    WriteLinearStreamFields(io, block);
     return 0;
 }
 
 int TBooklandBarcode::Load(TIO& io, TBarcodeData& data) {
     TBooklandBlock block{};
-    auto* raw = reinterpret_cast<uint8_t*>(&block);
     short value = 0;
-    Long32 height;
     io.Read(value);
     block.Version = BlockVersion;
-    io.Read(height);
-    block.BarHeight = height;
-    io.Read(value);
-    block.ModuleWidth = value;
-    const bool older = data.Version < FirstCompactRecordVersion;
-    if (older) {
-        io.Read(value);
-        block.ModuleCount = value;
-        // The older layout's pattern and counts, as they lay from block offset 10.
-        io.Read(raw + offsetof(TBooklandBlock, Pattern), 19);
-    }
-    io.Read(value);
-    block.RatioIndex = value;
-    if (older) {
-        io.Read(value);
-        block.TextCount = value;
-        io.Read(raw + offsetof(TBooklandBlock, TextX), 7);
-        for (size_t offset : {offsetof(TBooklandBlock, Width), offsetof(TBooklandBlock, Height),
-                              offsetof(TBooklandBlock, TextOriginX), offsetof(TBooklandBlock, BarsY),
-                              offsetof(TBooklandBlock, TextLineY), offsetof(TBooklandBlock, BarHeightDevice),
-                              offsetof(TBooklandBlock, BarHeightDeviceSet)}) {
-            io.Read(value);
-            std::memcpy(raw + offset, &value, sizeof value);
-        }
-    }
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    // The older layout's pattern and counts lay from block offset 10 (19 bytes), its
+    // text positions took 7 bytes.
+    ReadLinearStreamFields(io, data, block, 19, 7);
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -5,6 +5,7 @@
 #include "TPrinterDriver.h"
 #include "codablock_patterns.h"
 #include "linear_stream.h"
+#include "pattern_block.h"
 #include "symbology_block.h"
 
 #include "controls/TIO.h"
@@ -213,9 +214,7 @@ int TCBlockFBarcode::WriteData(TBarcodeData& data) {
     block.Width = Narrow16(width_);
     block.Height = Narrow16(height_);
     block.RowHeightDevice = Narrow16(barHeightDevice_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 void TCBlockFBarcode::ReadData(TBarcodeData& data) {
@@ -257,12 +256,9 @@ int TCBlockFBarcode::WriteExtraData(TBarcodeData& data) {
     header.Wide = static_cast<uint8_t>(WideModules());
     header.Orientation = static_cast<uint8_t>(orientation_);
     header.ValueCount = Narrow16(static_cast<int>(values_.size()));
-    HGLOBAL block = GlobalAlloc(GHND, CodablockNativeHeaderSize + values_.size());
-    auto* bytes = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (!bytes) {
-        if (block) GlobalFree(block);
-        return -1;
-    }
+    uint8_t* bytes = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(CodablockNativeHeaderSize + values_.size(), &bytes);
+    if (!block) return -1;
     std::memcpy(bytes, &header, sizeof header);
     std::memcpy(bytes + sizeof header, values_.data(), values_.size());
     GlobalUnlock(block);

@@ -60,19 +60,13 @@ int TCodabarBarcode::Validate(const char* text, int length) {
 }
 
 int TCodabarBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     if (includeCD_ && autoCD_) dataText_ = InsertCheckCharacter(dataText_, CalcCheckDigit(text, length));
     int modules = 0;
     HGLOBAL block = MakeCodabarPattern(dataText_.c_str(), 0, includeCD_, &modules, NarrowModules(), WideModules());
-    pattern_ = TakePattern(block, modules);
-    moduleCount_ = pattern_.empty() ? 0 : modules;
-    return pattern_.empty() ? 25 : 0;
+    return TakeSymbolPattern(block, modules);
 }
 
 int TCodabarBarcode::SetSampleData() {

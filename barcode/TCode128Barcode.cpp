@@ -59,7 +59,6 @@ static_assert(sizeof(TCode128Block) == 717);
 static_assert(sizeof(TEAN14Block) == 719);
 
 constexpr int16_t BlockVersion = 10;
-constexpr int PatternBytes = 287;
 constexpr int TextPositions = 200;
 constexpr int MaxLength = 200;
 
@@ -294,56 +293,27 @@ int TEAN14Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 
 int TCode128Barcode::WriteData(TBarcodeData& data) {
     TCode128Block block{};
-    FillLayout(block);
-    block.Mode = Narrow16(mode_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    FillCode128Fields(block);
+    return WriteSymbologyBlock(data, block);
 }
 
 int TEAN14Barcode::WriteData(TBarcodeData& data) {
     TEAN14Block block{};
-    FillLayout(block);
+    FillCode128Fields(block);
     block.AutoCD = GetAutoCheckDigit();
-    block.Mode = Narrow16(mode_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.HasCheckDigit = 1;
     data.CheckDigitComputed = GetAutoCheckDigit();
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 template <class Block>
-void TCode128Barcode::FillLayout(Block& block) const {
+void TCode128Barcode::FillCode128Fields(Block& block) const {
     block.Version = BlockVersion;
-    block.BarHeight = barHeight_;
-    block.ModuleWidth = Narrow16(moduleWidth_);
-    FillCommon<Block, PatternBytes, TextPositions>(block, pattern_, moduleCount_, textX_, textCount_);
+    block.Mode = Narrow16(mode_);
+    FillLinearFields(block);
     // At most the block's position slots, whatever the length of the masked text.
     block.TextCount = Narrow16(std::clamp(textCount_, 0, TextPositions));
-    block.RatioIndex = Narrow16(ratioIndex_);
-    block.Width = Narrow16(width_);
-    block.Height = Narrow16(height_);
-    block.TextOriginX = Narrow16(textOriginX_);
-    block.TextOriginY = Narrow16(textOriginY_);
-    block.TextLineY = Narrow16(textLineY_);
-    block.BarHeightDevice = Narrow16(barHeightDevice_);
-    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
-}
-
-template <class Block>
-void TCode128Barcode::ReadLayout(const Block& block) {
-    barHeight_ = block.BarHeight;
-    moduleWidth_ = block.ModuleWidth;
-    ReadCommon<Block, PatternBytes, TextPositions>(block, pattern_, moduleCount_, textX_, textCount_);
-    ratioIndex_ = block.RatioIndex;
-    width_ = block.Width;
-    height_ = block.Height;
-    textOriginX_ = block.TextOriginX;
-    textOriginY_ = block.TextOriginY;
-    textLineY_ = block.TextLineY;
-    barHeightDevice_ = block.BarHeightDevice;
-    barHeightDeviceSet_ = block.BarHeightDeviceSet;
 }
 
 void TCode128Barcode::ReadData(TBarcodeData& data) {
@@ -351,7 +321,7 @@ void TCode128Barcode::ReadData(TBarcodeData& data) {
     TCode128Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     if (mode_ == 0) mode_ = block.Mode;
-    ReadLayout(block);
+    ReadLinearFields(block);
 }
 
 void TEAN14Barcode::ReadData(TBarcodeData& data) {
@@ -359,40 +329,24 @@ void TEAN14Barcode::ReadData(TBarcodeData& data) {
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     SetCheckDigitFlags(GetIncludeCheckDigit(), block.AutoCD != 0, GetCheckDigitInText());
     if (mode_ == 0) mode_ = block.Mode;
-    ReadLayout(block);
+    ReadLinearFields(block);
 }
 
 int TCode128Barcode::NativeType() const {
     return mode_ == Code128ModeA || mode_ == Code128ModeB || mode_ == Code128ModeC ? TypeOfMode(mode_) : 11;
 }
 
-TNativeFields TCode128Barcode::NativeFields(int headerSize) const {
-    TNativeFields fields;
-    fields.HeaderSize = headerSize;
-    fields.PrinterType = NativeType();
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
-    return fields;
-}
-
 int TCode128Barcode::WriteNativeBlock(TBarcodeData& data, int headerSize) const {
     data.FreeNativeBlock();
     if (values_.empty()) return -1;
     const std::string bytes(values_.begin(), values_.end());
-    data.NativeBlock = MakeNativeBlock(NativeFields(headerSize), bytes, static_cast<int>(bytes.size()));
+    const TNativeFields fields =
+        NativeFieldsOf(headerSize, NativeType(), barHeightDeviceSet_, NarrowModules(), WideModules(), moduleWidth_);
+    data.NativeBlock = MakeNativeBlock(fields, bytes, static_cast<int>(bytes.size()));
     return data.NativeBlock ? 0 : -1;
 }
 
-int TCode128Barcode::WriteExtraData(TBarcodeData& data) {
-    TPrinterDriver* driver = CachedDriver();
-    return WriteNativeBlock(data, NativeHeaderSize(driver ? driver->GetDriverVersion() : 1));
-}
+int TCode128Barcode::WriteExtraData(TBarcodeData& data) { return WriteNativeBlock(data, CachedNativeHeaderSize()); }
 
 // Always the 30-byte form with the printer type of Code 128, whatever the driver.
 int TEAN14Barcode::WriteExtraData(TBarcodeData& data) {
@@ -406,9 +360,7 @@ int TCode128Barcode::Save(TIO& io, TBarcodeData& data) {
     if (!FetchBlock(data.SymbologyBlock, block)) return 25;
     io.Write(short(BlockVersion));
     io.Write(short(block.Mode));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
+    WriteLinearStreamFields(io, block);
     return 0;
 }
 
@@ -419,7 +371,8 @@ int TCode128Barcode::Load(TIO& io, TBarcodeData& data) {
     block.Version = BlockVersion;
     io.Read(value);
     block.Mode = value;
-    ReadLinearStreamFields(io, data, block);
+    // The older layouts kept 100 text positions.
+    ReadLinearStreamFields(io, data, block, int(sizeof block.Pattern), 200);
     return ReplaceSymbologyBlock(data, StoreBlock(block));
 }
 
@@ -429,27 +382,19 @@ int TEAN14Barcode::Save(TIO& io, TBarcodeData& data) {
     io.Write(short(BlockVersion));
     io.Write(short(block.AutoCD));
     io.Write(short(block.Mode));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
+    WriteLinearStreamFields(io, block);
     return 0;
 }
 
 int TEAN14Barcode::Load(TIO& io, TBarcodeData& data) {
     TEAN14Block block{};
     short value = 0;
-    Long32 height;
     io.Read(value);
     block.Version = BlockVersion;
     io.Read(value);
     block.AutoCD = value;
     io.Read(value);
     block.Mode = value;
-    io.Read(height);
-    block.BarHeight = height;
-    io.Read(value);
-    block.ModuleWidth = value;
-    io.Read(value);
-    block.RatioIndex = value;
+    ReadLinearStreamFields(io, block);
     return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -56,14 +56,11 @@ protected:
     int TextLineHeight() const override;
     // The printer's barcode type in the native-printing block.
     int NativeType() const;
-    TNativeFields NativeFields(int headerSize) const;
     // The native-printing block with the kept values as data; -1 without values or memory.
     int WriteNativeBlock(TBarcodeData& data, int headerSize) const;
-    // The pattern, text positions and device layout into a block and back.
+    // The version and the fields every block of these types shares, into a block.
     template <class Block>
-    void FillLayout(Block& block) const;
-    template <class Block>
-    void ReadLayout(const Block& block);
+    void FillCode128Fields(Block& block) const;
 
     int mode_;
     std::vector<uint8_t> values_;

@@ -2,10 +2,10 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TLinearSymbology.h"
 #include "TPrinterDriver.h"
 #include "code39_patterns.h"
 #include "custom_check_digit.h"
+#include "linear_stream.h"
 #include "native_block.h"
 #include "symbology_block.h"
 
@@ -47,16 +47,12 @@ static_assert(sizeof(TCode39Block) == 253);
 constexpr int16_t BlockVersion = 11;
 // Streams from this version on carry the gap in sub-stream 1.
 constexpr int16_t FirstVersionWithGap = 11;
-// Record layouts before this version also stored the pattern and the layout.
-constexpr uint32_t FirstCompactRecordVersion = 7;
 // The longest content: 50 characters, 49 when a check character is added.
 constexpr int MaxCharacters = 50;
 // Code 32 is eight digits and a check digit, drawn at 2:5 whatever the ratio.
 constexpr int Code32Digits = 8;
 constexpr int Code32Narrow = 2;
 constexpr int Code32Wide = 5;
-
-int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
 
 bool AllDigits(const char* text, int length) {
     for (int i = 0; i < length; ++i)
@@ -160,18 +156,11 @@ int TCode32::Validate(const char* text, int length) {
 int TCode39::DrawSymbol(const std::string& chars, int narrow, int wide) {
     int modules = 0;
     HGLOBAL block = MakeCode39Pattern(chars.data(), static_cast<int>(chars.size()), narrow, wide, gap_, &modules);
-    pattern_ = TakePattern(block, modules);
-    moduleCount_ = pattern_.empty() ? 0 : modules;
-    // A pattern that could not be made is never drawn.
-    return pattern_.empty() ? 25 : 0;
+    return TakeSymbolPattern(block, modules);
 }
 
 int TCode39::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (const int result = Validate(text, length)) return result;
     std::string kept(text, static_cast<size_t>(length));
     if (includeCD_ && autoCD_) kept += CalcCheckDigit(text, length);
@@ -180,11 +169,7 @@ int TCode39::SetData(const char* text, int length) {
 }
 
 int TExtCode39::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (const int result = Validate(text, length)) return result;
     const bool verify = includeCD_ && !autoCD_;
     std::string symbol;
@@ -204,11 +189,7 @@ int TExtCode39::SetData(const char* text, int length) {
 }
 
 int TCode32::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (const int result = Validate(text, length)) return result;
     const std::string digits = std::string(text, Code32Digits) + CalcCheckDigit(text, length);
     std::string symbol;
@@ -312,43 +293,17 @@ int TCode39::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 int TCode39::WriteData(TBarcodeData& data) {
     TCode39Block block{};
     block.Version = BlockVersion;
-    block.IncludeCD = includeCD_;
-    block.AutoCD = autoCD_;
-    block.CDInText = cdInText_;
     block.Reserved = reserved_;
     block.Asterisks = asterisksInText_;
-    block.BarHeight = barHeight_;
-    block.ModuleWidth = Narrow16(moduleWidth_);
-    FillCommon<TCode39Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
-    block.RatioIndex = Narrow16(ratioIndex_);
-    FillLayout(block, width_, height_, textOriginX_, textOriginY_, textLineY_, barHeightDevice_, barHeightDeviceSet_);
     block.Gap = static_cast<uint16_t>(gap_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    data.HasCheckDigit = includeCD_;
-    data.CheckDigitComputed = autoCD_;
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteFlaggedBlock(data, block);
 }
 
 void TCode39::ReadData(TBarcodeData& data) {
     TCode39Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return;
-    includeCD_ = block.IncludeCD != 0;
-    autoCD_ = block.AutoCD != 0;
-    cdInText_ = block.CDInText != 0;
+    if (!ReadFlaggedBlock(data, block)) return;
     reserved_ = block.Reserved != 0;
     asterisksInText_ = block.Asterisks != 0;
-    barHeight_ = block.BarHeight;
-    moduleWidth_ = block.ModuleWidth;
-    ReadCommon<TCode39Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
-    ratioIndex_ = block.RatioIndex;
-    width_ = block.Width;
-    height_ = block.Height;
-    textOriginX_ = block.TextOriginX;
-    textOriginY_ = block.TextOriginY;
-    textLineY_ = block.TextLineY;
-    barHeightDevice_ = block.BarHeightDevice;
-    barHeightDeviceSet_ = block.BarHeightDeviceSet;
     gap_ = std::max(1, int(block.Gap));
 }
 
@@ -362,17 +317,8 @@ int TCode39::WriteExtraData(TBarcodeData& data) {
     if (dataText_.empty()) return -1;
     TPrinterDriver* driver = CachedDriver();
     const int version = driver ? driver->GetDriverVersion() : 1;
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(version);
-    fields.PrinterType = NativeType();
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    TNativeFields fields = NativeFieldsOf(NativeHeaderSize(version), NativeType(), barHeightDeviceSet_, NarrowModules(),
+                                          WideModules(), moduleWidth_);
     fields.Setting = gap_;
     // The printer adds the start and stop characters itself.
     std::string payload = dataText_;
@@ -387,14 +333,10 @@ int TCode39::Save(TIO& io, TBarcodeData& data) {
     TCode39Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return 25;
     io.Write(short(BlockVersion));
-    io.Write(short(block.IncludeCD));
-    io.Write(short(block.AutoCD));
-    io.Write(short(block.CDInText));
+    WriteCheckDigitFlags(io, block);
     io.Write(short(block.Reserved));
     io.Write(short(block.Asterisks));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
+    WriteLinearStreamFields(io, block);
     TSubStreamScope scope(io, 1);
     io.Write(static_cast<unsigned short>(block.Gap));
     return 0;
@@ -403,34 +345,15 @@ int TCode39::Save(TIO& io, TBarcodeData& data) {
 int TCode39::Load(TIO& io, TBarcodeData& data) {
     TCode39Block block{};
     short version = 0, value = 0;
-    Long32 height;
     io.Read(version);
     block.Version = BlockVersion;
-    short flags[5] = {};
-    for (short& flag : flags) io.Read(flag);
-    block.IncludeCD = flags[0];
-    block.AutoCD = flags[1];
-    block.CDInText = flags[2];
-    block.Reserved = flags[3];
-    block.Asterisks = flags[4];
-    io.Read(height);
-    block.BarHeight = height;
+    ReadCheckDigitFlags(io, block);
     io.Read(value);
-    block.ModuleWidth = value;
-    const bool older = data.Version < FirstCompactRecordVersion;
-    if (older) {
-        io.Read(value);
-        block.ModuleCount = value;
-        io.Read(block.Pattern, int(sizeof block.Pattern));
-    }
+    block.Reserved = value;
     io.Read(value);
-    block.RatioIndex = value;
-    if (older) {
-        io.Read(value);
-        block.TextCount = value;
-        io.Read(block.TextX, 52);  // the older layout kept 26 positions
-        ReadOlderLayout(io, block);
-    }
+    block.Asterisks = value;
+    // The older layout kept 26 text positions.
+    ReadLinearStreamFields(io, data, block, int(sizeof block.Pattern), 52);
     block.Gap = 1;
     if (version >= FirstVersionWithGap) {
         // A stream that ends before its gap keeps the default gap.
@@ -443,9 +366,5 @@ int TCode39::Load(TIO& io, TBarcodeData& data) {
             block.Gap = 1;
         }
     }
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -3,7 +3,6 @@
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
 #include "TCode128Barcode.h"
-#include "TPrinterDriver.h"
 #include "code93_patterns.h"
 #include "linear_stream.h"
 #include "native_block.h"
@@ -39,7 +38,6 @@ struct TCode93Block {
 static_assert(sizeof(TCode93Block) == 657);
 
 constexpr int16_t BlockVersion = 10;
-constexpr int PatternBytes = 229;
 constexpr int TextPositions = 200;
 constexpr int MaxLength = 200;
 
@@ -138,56 +136,24 @@ int TCode93Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 int TCode93Barcode::WriteData(TBarcodeData& data) {
     TCode93Block block{};
     block.Version = BlockVersion;
-    block.BarHeight = barHeight_;
-    block.ModuleWidth = Narrow16(moduleWidth_);
     // The block caches what fits of a long pattern; every call draws it anew.
-    FillCommon<TCode93Block, PatternBytes, TextPositions>(block, pattern_, moduleCount_, textX_, textCount_);
+    FillLinearFields(block);
     block.TextCount = Narrow16(std::clamp(textCount_, 0, TextPositions));
-    block.RatioIndex = Narrow16(ratioIndex_);
-    block.Width = Narrow16(width_);
-    block.Height = Narrow16(height_);
-    block.TextOriginX = Narrow16(textOriginX_);
-    block.TextOriginY = Narrow16(textOriginY_);
-    block.TextLineY = Narrow16(textLineY_);
-    block.BarHeightDevice = Narrow16(barHeightDevice_);
-    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 void TCode93Barcode::ReadData(TBarcodeData& data) {
     SetCheckDigitFlags(true, true, false);
     TCode93Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return;
-    barHeight_ = block.BarHeight;
-    moduleWidth_ = block.ModuleWidth;
-    ReadCommon<TCode93Block, PatternBytes, TextPositions>(block, pattern_, moduleCount_, textX_, textCount_);
-    ratioIndex_ = block.RatioIndex;
-    width_ = block.Width;
-    height_ = block.Height;
-    textOriginX_ = block.TextOriginX;
-    textOriginY_ = block.TextOriginY;
-    textLineY_ = block.TextLineY;
-    barHeightDevice_ = block.BarHeightDevice;
-    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+    ReadLinearFields(block);
 }
 
 int TCode93Barcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
     if (dataText_.empty()) return -1;
-    TPrinterDriver* driver = CachedDriver();
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
-    fields.PrinterType = typeId_;
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    const TNativeFields fields = NativeFieldsOf(CachedNativeHeaderSize(), typeId_, barHeightDeviceSet_, NarrowModules(),
+                                                WideModules(), moduleWidth_);
     data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
     return data.NativeBlock ? 0 : -1;
 }
@@ -196,9 +162,7 @@ int TCode93Barcode::Save(TIO& io, TBarcodeData& data) {
     TCode93Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return 25;
     io.Write(short(BlockVersion));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
+    WriteLinearStreamFields(io, block);
     return 0;
 }
 
@@ -207,6 +171,7 @@ int TCode93Barcode::Load(TIO& io, TBarcodeData& data) {
     short version = 0;
     io.Read(version);
     block.Version = BlockVersion;
-    ReadLinearStreamFields(io, data, block);
+    // The older layouts kept 100 text positions.
+    ReadLinearStreamFields(io, data, block, int(sizeof block.Pattern), 200);
     return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -20,32 +20,17 @@ namespace {
 
 constexpr int TypeId = 24;
 constexpr int DataCapacity = sizeof(sDataMatrixData::Data) - 1;  // and the terminating zero
-constexpr int StreamVersion = 1;
 // From Rows on: the result block's header and rows.
 constexpr size_t ResultArea = sizeof(sDataMatrixData) - offsetof(sDataMatrixData, Rows) - 8;
 static_assert(ResultArea == 21000);
 
-int PutData(sDataMatrixData& record, const char* text, int length) {
-    if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
-    std::memcpy(record.Data, text, size_t(length));
-    record.Data[length] = 0;
-    record.DataLength = length;
-    return 0;
-}
+// The letter formats 2 and 12 take letters as samples, the others digits.
+bool TakesLetters(const sDataMatrixData& record) { return record.Format == 2 || record.Format == 12; }
 
-void ClearMatrix(sDataMatrixData& record) {
-    std::memset(record.Matrix, 0, sizeof record.Matrix);
-    record.Rows = record.Columns = 0;
-}
-
-std::unique_ptr<sDataMatrixData> EmptyRecord() {
-    auto record = std::make_unique<sDataMatrixData>();
-    std::memset(record.get(), 0, sizeof(sDataMatrixData));
-    return record;
-}
+}  // namespace
 
 // A new symbol's settings: ECC 200 of automatic size, modules of 3 by 3 dots.
-std::unique_ptr<sDataMatrixData> DefaultRecord() {
+std::unique_ptr<sDataMatrixData> TDataMatrixBarcode::DefaultRecord() {
     auto record = EmptyRecord();
     record->Format = 1;
     record->Ecc = 26;
@@ -54,20 +39,15 @@ std::unique_ptr<sDataMatrixData> DefaultRecord() {
     return record;
 }
 
-// The letter formats 2 and 12 take letters as samples, the others digits.
-bool TakesLetters(const sDataMatrixData& record) { return record.Format == 2 || record.Format == 12; }
-
-}  // namespace
-
-TDataMatrixBarcode::TDataMatrixBarcode() : record_(DefaultRecord()) {
+TDataMatrixBarcode::TDataMatrixBarcode() : TMatrixSymbology(DefaultRecord()) {
     typeId_ = TypeId;
     name_ = TypeName(typeId_);
     SetCommonFields();
 }
 
-TDataMatrixBarcode::TDataMatrixBarcode(const TBarcodeData& data) : TBarcodeBase(data), record_(DefaultRecord()) {}
+TDataMatrixBarcode::TDataMatrixBarcode(const TBarcodeData& data) : TMatrixSymbology(data, DefaultRecord()) {}
 
-TDataMatrixBarcode::TDataMatrixBarcode(const BarDialogXfer& xfer) : TBarcodeBase(xfer), record_(EmptyRecord()) {
+TDataMatrixBarcode::TDataMatrixBarcode(const BarDialogXfer& xfer) : TMatrixSymbology(xfer, EmptyRecord()) {
     SetCommonFields();
     record_->ModuleWidth = xfer.ModuleX;
     record_->ModuleHeight = xfer.ModuleY;
@@ -87,22 +67,31 @@ void TDataMatrixBarcode::SetCommonFields() {
     rotateMask_ = 7;
 }
 
+int TDataMatrixBarcode::PutData(sDataMatrixData& record, const char* text, int length) const {
+    if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
+    std::memcpy(record.Data, text, size_t(length));
+    record.Data[length] = 0;
+    record.DataLength = length;
+    return 0;
+}
+
+void TDataMatrixBarcode::ClearMatrix() {
+    std::memset(record_->Matrix, 0, sizeof record_->Matrix);
+    record_->Rows = record_->Columns = 0;
+}
+
 // Validation and encoding
 
 int TDataMatrixBarcode::TrialEncode(const char* text, int length, int& rows, int& columns) {
     rows = columns = 0;
-    auto copy = std::make_unique<sDataMatrixData>(*record_);
+    auto copy = UprightCopy();
     if (const int code = PutData(*copy, text, length)) return code;
-    copy->Orientation = 0;
     if (TestDataMatrixData(copy.get())) return BS_BAD_DATA;
     // Data the check passes may still not encode; the trial tells.
-    HGLOBAL block = 0;
-    const int result = DLLDMatrix(copy.get(), &block);
-    if (!block) return BS_BAD_DATA;
-    const std::vector<uint8_t> bytes = TakeResultBlock(block);
-    if (result != 0 || bytes.size() < 4) return BS_BAD_DATA;
+    const TEncoded encoded = Encode(DLLDMatrix, *copy);
+    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 4) return BS_BAD_DATA;
     int16_t header[2];
-    std::memcpy(header, bytes.data(), 4);
+    std::memcpy(header, encoded.bytes.data(), 4);
     rows = header[0];
     columns = header[1];
     return rows == 0 && columns == 0 ? BS_BAD_DATA : 0;
@@ -115,49 +104,27 @@ int TDataMatrixBarcode::Validate(const char* text, int length) {
 
 int TDataMatrixBarcode::SetData(const char* text, int length) {
     record_->DataLength = 0;
-    if (preEncoded_) {
-        // Printer data: no symbol of an earlier value may stay to be drawn.
-        ClearMatrix(*record_);
-        if (!prnDoIt_ || graphicsForced_) return BS_BAD_DATA;
-        return PutData(*record_, text, length);
-    }
+    if (preEncoded_) return KeepPrinterData(text, length);
     if (const int code = Validate(text, length)) return code;
     PutData(*record_, text, length);
-    auto copy = std::make_unique<sDataMatrixData>(*record_);
-    copy->Orientation = 0;
-    HGLOBAL block = 0;
-    const int result = DLLDMatrix(copy.get(), &block);
-    if (!block) return BS_ENCODING_FAILED;
-    const std::vector<uint8_t> bytes = TakeResultBlock(block);
-    if (result != 0 || bytes.size() < 4) return BS_ENCODING_FAILED;
+    const TEncoded encoded = Encode(DLLDMatrix, *UprightCopy());
+    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
+    const std::vector<uint8_t>& bytes = encoded.bytes;
     int16_t header[2];
     std::memcpy(header, bytes.data(), 4);
     // A symbol larger than the matrix area is refused, never cut: a cut one does not scan.
     if (bytes.size() > ResultArea || header[0] < 0 || header[1] < 0 ||
         size_t(header[0]) * size_t((header[1] + 7) / 8) > bytes.size() - 4)
         return BS_ENCODING_FAILED;
-    ClearMatrix(*record_);
+    ClearMatrix();
     std::memcpy(&record_->Rows, bytes.data(), bytes.size());
     return record_->Rows != 0 || record_->Columns != 0 ? 0 : BS_ENCODING_FAILED;
 }
 
-int TDataMatrixBarcode::SetSampleData() {
-    const char* sample = TakesLetters(*record_) ? "ABC" : "123";
-    const int result = SetData(sample, 3);
-    MakeHumanText(sample, 3);
-    return result;
-}
+std::string TDataMatrixBarcode::SampleText() const { return TakesLetters(*record_) ? "ABC" : "123"; }
 
-int TDataMatrixBarcode::SetRawData(const char* text, int length) {
-    const std::string placeholder(size_t(std::clamp(length, 0, DataCapacity)), TakesLetters(*record_) ? 'A' : '0');
-    const int result = SetData(placeholder.data(), int(placeholder.size()));
-    MakeHumanText(text, length);
-    return result;
-}
-
-int TDataMatrixBarcode::MakeHumanText(const char*, int) {
-    humanText_.clear();
-    return 0;
+std::string TDataMatrixBarcode::PlaceholderText(int length) const {
+    return std::string(size_t(std::clamp(length, 0, DataCapacity)), TakesLetters(*record_) ? 'A' : '0');
 }
 
 // Sizes and painting
@@ -186,8 +153,8 @@ int TDataMatrixBarcode::Scale(TDeviceScale& device, TSize& size) {
 
 void TDataMatrixBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
     const std::vector<int> own = ModuleSteps(1, 24, 25);
-    SetAxis(x, driver ? DriverModuleSteps(*driver, typeId_, false, graphicsForced_) : own, record_->Columns);
-    SetAxis(y, driver ? DriverModuleSteps(*driver, typeId_, true, graphicsForced_) : own, record_->Rows);
+    SetAxis(x, driver ? DriverModuleSteps(*driver, false) : own, record_->Columns);
+    SetAxis(y, driver ? DriverModuleSteps(*driver, true) : own, record_->Rows);
 }
 
 void TDataMatrixBarcode::PaintModules(TDC& dc, TPoint origin) {
@@ -219,19 +186,7 @@ int TDataMatrixBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY
     return 0;
 }
 
-// The record's blocks
-
-int TDataMatrixBarcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
-}
-
-void TDataMatrixBarcode::ReadData(TBarcodeData& data) {
-    if (!FetchBlock(data.SymbologyBlock, *record_)) return;
-    record_->Orientation = data.Orientation;
-    SizeFromMatrix();
-}
+// The printer-native block
 
 void TDataMatrixBarcode::PutNativeSettings(TNativeLayout& block) const {
     block.Int16(4, record_->ModuleWidth);
@@ -246,16 +201,12 @@ void TDataMatrixBarcode::PutNativeSettings(TNativeLayout& block) const {
 }
 
 int TDataMatrixBarcode::WriteExtraData(TBarcodeData& data) {
-    data.FreeNativeBlock();
     const int length = std::clamp(record_->DataLength, 0, DataCapacity);
-    TNativeLayout block(29 + size_t(length));
-    block.Int16(0, 29);
-    block.Int16(2, TypeId);
+    TNativeLayout block(29, TypeId, size_t(length));
     PutNativeSettings(block);
     block.Int16(26, length);
     block.Bytes(28, record_->Data, size_t(length));
-    data.NativeBlock = block.Store();
-    return data.NativeBlock ? 0 : -1;
+    return WriteNativeBlock(data, block);
 }
 
 // The stream part
@@ -273,7 +224,7 @@ void TDataMatrixBarcode::SaveSettings(TIO& io, const sDataMatrixData& record) {
     io.Write(int(record.DataLength));
 }
 
-void TDataMatrixBarcode::LoadSettings(TIO& io, sDataMatrixData& record) {
+void TDataMatrixBarcode::LoadSettings(TIO& io, const TBarcodeData&, sDataMatrixData& record) {
     int value = 0;
     for (int32_t* field : {&record.Format, &record.Ecc, &record.Option}) {
         io.Read(value);
@@ -287,24 +238,4 @@ void TDataMatrixBarcode::LoadSettings(TIO& io, sDataMatrixData& record) {
         io.Read(value);
         *field = value;
     }
-}
-
-int TDataMatrixBarcode::Save(TIO& io, TBarcodeData& data) {
-    auto record = EmptyRecord();
-    if (!FetchBlock(data.SymbologyBlock, *record)) return BS_ENCODING_FAILED;
-    io.Write(StreamVersion);
-    SaveSettings(io, *record);
-    return 0;
-}
-
-int TDataMatrixBarcode::Load(TIO& io, TBarcodeData& data) {
-    auto record = EmptyRecord();
-    int version = 0;
-    io.Read(version);
-    LoadSettings(io, *record);
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
 }

@@ -3,39 +3,24 @@
 // TestDataMatrixData and DLLDMatrix. The whole parameter record, module matrix
 // included, is the symbology block; the symbol is sized in whole modules (width and
 // height apart) and painted module by module. The 2D pharmacode builds on it.
-#include "TBarcodeBase.h"
+#include "TMatrixSymbology.h"
 #include "matrix_records.h"
 
-#include <memory>
-
-class TNativeLayout;
-
-class TDataMatrixBarcode : public TBarcodeBase {
+class TDataMatrixBarcode : public TMatrixSymbology<sDataMatrixData, 1> {
 public:
     TDataMatrixBarcode();
     explicit TDataMatrixBarcode(const TBarcodeData& data);
     explicit TDataMatrixBarcode(const BarDialogXfer& xfer);
 
-    int Load(TIO& io, TBarcodeData& data) override;
-    int Save(TIO& io, TBarcodeData& data) override;
     void SetDevice(TDeviceScale& device) override;
     int ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) override;
-    int WriteData(TBarcodeData& data) override;
-    void ReadData(TBarcodeData& data) override;
     int WriteExtraData(TBarcodeData& data) override;
     int Validate(const char* text, int length) override;
     int SetData(const char* text, int length) override;
-    int SetSampleData() override;
-    int SetRawData(const char* text, int length) override;
     TBarcodeBase* GetBarcode() override { return this; }
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
-    int MakeHumanText(const char* text, int length) override;
-    int GetFormatId() override { return 0; }
-
-    const sDataMatrixData& GetRecord() const { return *record_; }
-    sDataMatrixData& GetRecord() { return *record_; }
 
 protected:
     // The check call and a trial encoding of the text with the record's settings: 0
@@ -47,16 +32,19 @@ protected:
     int RowBytes() const { return (record_->Columns + 7) / 8; }
     // Paints the matrix with its top-left module at origin.
     void PaintModules(TDC& dc, TPoint origin);
-    // The stream items after the version that Data Matrix and the 2D pharmacode share.
-    void SaveSettings(TIO& io, const sDataMatrixData& record);
-    void LoadSettings(TIO& io, sDataMatrixData& record);
+    // The stream items after the version, which the 2D pharmacode shares.
+    void SaveSettings(TIO& io, const sDataMatrixData& record) override;
+    void LoadSettings(TIO& io, const TBarcodeData& data, sDataMatrixData& record) override;
     // The Data Matrix fields of a native block (offsets 4 to 20).
     void PutNativeSettings(TNativeLayout& block) const;
-
-    std::unique_ptr<sDataMatrixData> record_;
+    void SizeFromMatrix() override;
+    void ClearMatrix() override;
+    int PutData(sDataMatrixData& record, const char* text, int length) const override;
+    std::string SampleText() const override;
+    std::string PlaceholderText(int length) const override;
 
 private:
+    static std::unique_ptr<sDataMatrixData> DefaultRecord();
     // The fields of TBarcodeBase a new symbol and one from the dialog take.
     void SetCommonFields();
-    void SizeFromMatrix();
 };

@@ -2,8 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
-#include "TPrinterDriver.h"
 #include "device_units.h"
 #include "ean_patterns.h"
 #include "native_block.h"
@@ -64,16 +62,7 @@ int WeightedSum(const char* text, int count, int firstWeight, int secondWeight) 
 }
 
 // Copies the first 12 bytes of a pattern block and frees it; false without a block.
-bool TakePattern(HGLOBAL block, uint8_t (&pattern)[12]) {
-    if (!block) return false;
-    const void* bytes = GlobalLock(block);
-    if (bytes) {
-        std::memcpy(pattern, bytes, sizeof pattern);
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
-    return bytes != nullptr;
-}
+bool TakePattern(HGLOBAL block, uint8_t (&pattern)[12]) { return TakeBytes(block, pattern, sizeof pattern); }
 
 int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
 
@@ -168,11 +157,7 @@ int TEanBarcode::Validate(const char* text, int length) {
 }
 
 int TEanBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (int result = Validate(text, length)) return result;
     dataText_.assign(text, static_cast<size_t>(length));
     if (autoCD_ && length < shape_.fullLength) dataText_ += CalcCheckDigit(dataText_.c_str());
@@ -243,9 +228,7 @@ int TEanBarcode::MakeHumanText(const char* text, int length) {
 }
 
 void TEanBarcode::CreateTextFont() {
-    if (!font_) return;
-    if (autoScale_) font_->lfHeight = -8 * moduleWidth_;  // a character height of eight modules
-    font_->lfEscapement = orientation_ * 900;
+    FitTextFont(moduleWidth_);
 }
 
 // Sizes and layout
@@ -293,15 +276,18 @@ void TUpcEBarcode::SizeWithText(int m, int, int h) {
     height_ = fullBarHeight_ + (descenderBars_ ? (h + 1) / 2 : h);
 }
 
-void TEanBarcode::PlaceDigits() {
-    const int m = moduleWidth_, q = quietZoneSizeX_;
+bool TEanBarcode::StartDigitLayout(int barsX) {
     std::fill(std::begin(digitX_), std::end(digitX_), int16_t(0));
     barsY_ = 0;
     descenderY_ = textY_ = dataBarHeight_;
-    if (humanPos_ == 0) {
-        barsX_ = q;
-        return;
-    }
+    if (humanPos_ != 0) return true;
+    barsX_ = barsX;
+    return false;
+}
+
+void TEanBarcode::PlaceDigits() {
+    const int m = moduleWidth_, q = quietZoneSizeX_;
+    if (!StartDigitLayout(q)) return;
     digitX_[0] = Narrow16(4 * m + q);
     for (int i = 1; i <= 6; ++i) digitX_[i] = Narrow16((7 * i + 7) * m + q);
     for (int i = 7; i <= 12; ++i) digitX_[i] = Narrow16((7 * i + 11) * m + q);
@@ -311,13 +297,7 @@ void TEanBarcode::PlaceDigits() {
 
 void TEan8Barcode::PlaceDigits() {
     const int m = moduleWidth_, q = quietZoneSizeX_;
-    std::fill(std::begin(digitX_), std::end(digitX_), int16_t(0));
-    barsY_ = 0;
-    descenderY_ = textY_ = dataBarHeight_;
-    if (humanPos_ == 0) {
-        barsX_ = q;
-        return;
-    }
+    if (!StartDigitLayout(q)) return;
     const int b = quietZoneMarks_ ? 8 * m : 0;
     leftMarkX_ = Narrow16(b / 2 + q);
     for (int i = 0; i <= 3; ++i) digitX_[i] = Narrow16((7 * i + 6) * m + b + q);
@@ -328,13 +308,7 @@ void TEan8Barcode::PlaceDigits() {
 
 void TUpcABarcode::PlaceDigits() {
     const int m = moduleWidth_, q = quietZoneSizeX_;
-    std::fill(std::begin(digitX_), std::end(digitX_), int16_t(0));
-    barsY_ = 0;
-    descenderY_ = textY_ = dataBarHeight_;
-    if (humanPos_ == 0) {
-        barsX_ = q;
-        return;
-    }
+    if (!StartDigitLayout(q)) return;
     digitX_[0] = Narrow16(4 * m + q);
     for (int i = 1; i <= 5; ++i) digitX_[i] = Narrow16((7 * i + 15) * m + q);
     for (int i = 6; i <= 10; ++i) digitX_[i] = Narrow16((7 * i + 19) * m + q);
@@ -344,13 +318,7 @@ void TUpcABarcode::PlaceDigits() {
 
 void TUpcEBarcode::PlaceDigits() {
     const int m = moduleWidth_;
-    std::fill(std::begin(digitX_), std::end(digitX_), int16_t(0));
-    barsY_ = 0;
-    descenderY_ = textY_ = dataBarHeight_;
-    if (humanPos_ == 0) {
-        barsX_ = 0;
-        return;
-    }
+    if (!StartDigitLayout(0)) return;
     digitX_[0] = Narrow16(4 * m);
     for (int i = 1; i <= 6; ++i) digitX_[i] = Narrow16((7 * i + 8) * m);
     digitX_[7] = Narrow16(63 * m);
@@ -362,14 +330,7 @@ int TEanBarcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TEanBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, 0, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 12; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, 0, 12);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     y.SetValues(nullptr, 0);
     x.StepUnit = humanPos_ == 0 ? shape_.modules : shape_.textModules;
@@ -456,11 +417,10 @@ int TEanBarcode::WriteData(TBarcodeData& data) {
     block.QuietZoneMarks = quietZoneMarks_;
     block.LeftMarkX = leftMarkX_;
     block.RightMarkX = rightMarkX_;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.HasCheckDigit = 1;
     data.CheckDigitComputed = autoCD_;
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 void TEanBarcode::ReadData(TBarcodeData& data) {
@@ -487,19 +447,8 @@ void TEanBarcode::ReadData(TBarcodeData& data) {
 }
 
 int TEanBarcode::WriteExtraData(TBarcodeData& data) {
-    TPrinterDriver* driver = CachedDriver();
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
-    fields.PrinterType = shape_.typeId;
-    fields.BarHeight = fullBarHeight_;
-    fields.Narrow = 1;
-    fields.Wide = 2;
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
+    TNativeFields fields = NativeFieldsOf(CachedNativeHeaderSize(), shape_.typeId, fullBarHeight_, 1, 2, moduleWidth_);
     fields.Descender = descenderBars_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
     fields.Marks = shape_.typeId <= 2 ? quietZoneMarks_ : 0;  // UPC symbols have no marks
     // A pre-encoded content goes whole to the printer.
     const bool whole = preEncoded_ && !dataText_.empty();
@@ -556,9 +505,5 @@ int TEanBarcode::Load(TIO& io, TBarcodeData& data) {
         io.Read(marks);
         block.QuietZoneMarks = static_cast<int16_t>(marks);
     }
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

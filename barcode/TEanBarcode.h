@@ -72,6 +72,9 @@ protected:
     // Symbol size with text, after the common steps of SetDevice.
     virtual void SizeWithText(int m, int q, int h);
     virtual void PlaceDigits();
+    // Clears the digit positions and lays bars and text out top to bottom; false when
+    // there is no text, the bars then starting at barsX.
+    bool StartDigitLayout(int barsX);
     virtual void PaintText(TDC& dc);
     // Draws one character of the text at a digit position, reduced when asked.
     void PaintDigit(TDC& dc, char c, int x, bool reduced);

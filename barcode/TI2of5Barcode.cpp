@@ -2,10 +2,9 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
-#include "TPrinterDriver.h"
 #include "custom_check_digit.h"
 #include "i2of5_patterns.h"
+#include "linear_stream.h"
 #include "native_block.h"
 #include "symbology_block.h"
 
@@ -23,27 +22,6 @@
 namespace {
 
 #pragma pack(push, 1)
-struct TI2of5Block {
-    int16_t Version;
-    int16_t IncludeCD;
-    int16_t AutoCD;
-    int16_t CDInText;
-    int32_t BarHeight;  // 0.01 mm
-    int16_t ModuleWidth;
-    int16_t ModuleCount;
-    uint8_t Pattern[109];
-    int16_t RatioIndex;
-    int16_t TextCount;
-    int16_t TextX[52];
-    int16_t Width;
-    int16_t Height;
-    int16_t TextOriginX;
-    int16_t TextOriginY;
-    int16_t TextLineY;
-    int16_t BarHeightDevice;
-    int16_t BarHeightDeviceSet;
-};
-
 struct TITF14Block {
     int16_t Version;
     int16_t AutoCD;
@@ -65,12 +43,11 @@ struct TITF14Block {
     int16_t BearerY;
 };
 #pragma pack(pop)
+using TI2of5Block = TLinearBlock<109>;
 static_assert(sizeof(TI2of5Block) == 247);
 static_assert(sizeof(TITF14Block) == 103);
 
 constexpr int16_t BlockVersion = 10;
-// Record layouts before this version also stored the pattern and the layout.
-constexpr uint32_t FirstCompactRecordVersion = 7;
 // The longest content: 50 digits, 49 when a check digit is added.
 constexpr int MaxDigits = 50;
 // ITF-14's bearer frame is 4.5 mm on each side (GS1 General Specifications).
@@ -201,11 +178,7 @@ int TI2of5Barcode::NarrowModules() const { return ratioIndex_ == 3 ? 2 : 1; }
 int TI2of5Barcode::WideModules() const { return ratioIndex_ == 2 ? 2 : ratioIndex_ == 3 ? 5 : 3; }
 
 int TI2of5Barcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     if (includeCD_ && autoCD_) dataText_ += CalcCheckDigit(text, length);
@@ -213,6 +186,10 @@ int TI2of5Barcode::SetData(const char* text, int length) {
     int modules = 0;
     HGLOBAL block = MakeI2of5Pattern(dataText_.c_str(), static_cast<int>(dataText_.size()), NarrowModules(),
                                      WideModules(), &modules);
+    return TakeSymbolPattern(block, modules);
+}
+
+int TI2of5Barcode::TakeSymbolPattern(HGLOBAL block, int modules) {
     pattern_ = TakePattern(block, modules);
     moduleCount_ = pattern_.empty() ? 0 : modules;
     // A pattern that could not be made is never drawn.
@@ -220,11 +197,7 @@ int TI2of5Barcode::SetData(const char* text, int length) {
 }
 
 int TITF14Barcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     if (autoCD_ && length < 14) copy += CalcCheckDigit(copy.c_str(), 13);
     return TI2of5Barcode::SetData(copy.c_str(), static_cast<int>(copy.size()));
@@ -295,9 +268,7 @@ void TI2of5Barcode::LayOutText() {
 }
 
 void TI2of5Barcode::CreateTextFont() {
-    if (!font_) return;
-    if (autoScale_) font_->lfHeight = -8 * moduleWidth_;  // a character height of eight modules
-    font_->lfEscapement = orientation_ * 900;
+    FitTextFont(moduleWidth_);
 }
 
 // Sizes and layout
@@ -318,12 +289,7 @@ void TI2of5Barcode::PlaceTextCharacters() {
     if (textCount_ <= 0) return;
     textX_.resize(static_cast<size_t>(textCount_), 0);
     if (humanPos_ == 1 || humanPos_ == 2) {
-        const double d = Step(moduleCount_, textCount_ + 1);
-        double x = 0;
-        for (int i = 0; i < textCount_; ++i) {
-            x += d;
-            textX_[size_t(i)] = Narrow16(static_cast<int>(std::floor(x + 0.5)) * m + quietZoneSizeX_);
-        }
+        SpreadTextPositions(textX_, moduleCount_, m, quietZoneSizeX_);
     } else {
         std::fill(textX_.begin(), textX_.end(), int16_t(0));
     }
@@ -369,14 +335,7 @@ void TITF14Barcode::PlaceTextCharacters() {
 int TI2of5Barcode::Scale(TDeviceScale& device, TSize& size) { return FitToSize(device, size, barHeight_, moduleWidth_); }
 
 void TI2of5Barcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, ratioIndex_, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 12; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, ratioIndex_, 12);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     y.SetValues(nullptr, 0);
     x.StepUnit = moduleCount_;
@@ -386,16 +345,8 @@ void TI2of5Barcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, 
 // Painting
 
 int TI2of5Barcode::Paint(TDC& dc, TDeviceScale&) {
-    if (moduleCount_ <= 0 || pattern_.empty()) return 0;
-    const TColor oldText = dc.SetTextColor(barColor_);
-    PaintBars(dc, pattern_.data(), moduleCount_, TPoint(textOriginX_, textOriginY_), barHeightDevice_, moduleWidth_,
-              true);
-    if ((humanPos_ == 1 || humanPos_ == 2) && font_) {
-        const int count = std::min(textCount_, static_cast<int>(humanText_.size()));
-        PaintHumanText(dc, humanText_.data(), count, TPoint(HumanTextX(moduleCount_, moduleWidth_), textLineY_));
-    }
-    dc.SetTextColor(oldText);
-    return 0;
+    return PaintBarsAndText(dc, pattern_, moduleCount_, moduleWidth_, TPoint(textOriginX_, textOriginY_),
+                            barHeightDevice_, textCount_, textLineY_);
 }
 
 int TITF14Barcode::Paint(TDC& dc, TDeviceScale&) {
@@ -466,84 +417,31 @@ int TITF14Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 int TI2of5Barcode::WriteData(TBarcodeData& data) {
     TI2of5Block block{};
     block.Version = BlockVersion;
-    block.IncludeCD = includeCD_;
-    block.AutoCD = autoCD_;
-    block.CDInText = cdInText_;
-    block.BarHeight = barHeight_;
-    block.ModuleWidth = Narrow16(moduleWidth_);
-    FillCommon<TI2of5Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
-    block.RatioIndex = Narrow16(ratioIndex_);
-    block.Width = Narrow16(width_);
-    block.Height = Narrow16(height_);
-    block.TextOriginX = Narrow16(textOriginX_);
-    block.TextOriginY = Narrow16(textOriginY_);
-    block.TextLineY = Narrow16(textLineY_);
-    block.BarHeightDevice = Narrow16(barHeightDevice_);
-    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    data.HasCheckDigit = includeCD_;
-    data.CheckDigitComputed = autoCD_;
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteFlaggedBlock(data, block);
 }
 
 void TI2of5Barcode::ReadData(TBarcodeData& data) {
     TI2of5Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return;
-    includeCD_ = block.IncludeCD != 0;
-    autoCD_ = block.AutoCD != 0;
-    cdInText_ = block.CDInText != 0;
-    barHeight_ = block.BarHeight;
-    moduleWidth_ = block.ModuleWidth;
-    ReadCommon<TI2of5Block, 109, 52>(block, pattern_, moduleCount_, textX_, textCount_);
-    ratioIndex_ = block.RatioIndex;
-    width_ = block.Width;
-    height_ = block.Height;
-    textOriginX_ = block.TextOriginX;
-    textOriginY_ = block.TextOriginY;
-    textLineY_ = block.TextLineY;
-    barHeightDevice_ = block.BarHeightDevice;
-    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+    ReadFlaggedBlock(data, block);
 }
 
 int TITF14Barcode::WriteData(TBarcodeData& data) {
     TITF14Block block{};
     block.Version = BlockVersion;
     block.AutoCD = autoCD_;
-    block.BarHeight = barHeight_;
-    block.ModuleWidth = Narrow16(moduleWidth_);
-    FillCommon<TITF14Block, 37, 16>(block, pattern_, moduleCount_, textX_, textCount_);
-    block.RatioIndex = Narrow16(ratioIndex_);
-    block.Width = Narrow16(width_);
-    block.Height = Narrow16(height_);
-    block.TextOriginX = Narrow16(textOriginX_);
-    block.TextOriginY = Narrow16(textOriginY_);
-    block.TextLineY = Narrow16(textLineY_);
-    block.BarHeightDevice = Narrow16(barHeightDevice_);
-    block.BarHeightDeviceSet = Narrow16(barHeightDeviceSet_);
+    FillLinearFields(block);
     block.BearerX = Narrow16(bearerX_);
     block.BearerY = Narrow16(bearerY_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.CheckDigitComputed = autoCD_;
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 void TITF14Barcode::ReadData(TBarcodeData& data) {
     TITF14Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     autoCD_ = block.AutoCD != 0;
-    barHeight_ = block.BarHeight;
-    moduleWidth_ = block.ModuleWidth;
-    ReadCommon<TITF14Block, 37, 16>(block, pattern_, moduleCount_, textX_, textCount_);
-    ratioIndex_ = block.RatioIndex;
-    width_ = block.Width;
-    height_ = block.Height;
-    textOriginX_ = block.TextOriginX;
-    textOriginY_ = block.TextOriginY;
-    textLineY_ = block.TextLineY;
-    barHeightDevice_ = block.BarHeightDevice;
-    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+    ReadLinearFields(block);
     bearerX_ = block.BearerX;
     bearerY_ = block.BearerY;
 }
@@ -551,18 +449,8 @@ void TITF14Barcode::ReadData(TBarcodeData& data) {
 int TI2of5Barcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
     if (dataText_.empty()) return -1;
-    TPrinterDriver* driver = CachedDriver();
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
-    fields.PrinterType = typeId_;
-    fields.BarHeight = barHeightDeviceSet_;
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    const TNativeFields fields = NativeFieldsOf(CachedNativeHeaderSize(), typeId_, barHeightDeviceSet_, NarrowModules(),
+                                                WideModules(), moduleWidth_);
     data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
     return data.NativeBlock ? 0 : -1;
 }
@@ -570,109 +458,35 @@ int TI2of5Barcode::WriteExtraData(TBarcodeData& data) {
 int TITF14Barcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
     if (dataText_.empty()) return -1;
-    TNativeFields fields;
-    fields.HeaderSize = 30;
-    fields.PrinterType = 36;
-    fields.BarHeight = barHeightDevice_;  // without the text line
-    fields.Narrow = NarrowModules();
-    fields.Wide = WideModules();
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    // The bar height without the text line.
+    const TNativeFields fields = NativeFieldsOf(30, 36, barHeightDevice_, NarrowModules(), WideModules(), moduleWidth_);
     data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
     return data.NativeBlock ? 0 : -1;
 }
 
 // The stream parts
 
-int TI2of5Barcode::Save(TIO& io, TBarcodeData& data) {
-    TI2of5Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
-    io.Write(short(BlockVersion));
-    io.Write(short(block.IncludeCD));
-    io.Write(short(block.AutoCD));
-    io.Write(short(block.CDInText));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
-    return 0;
-}
+int TI2of5Barcode::Save(TIO& io, TBarcodeData& data) { return SaveLinearBlock<109>(io, data, BlockVersion); }
 
-int TI2of5Barcode::Load(TIO& io, TBarcodeData& data) {
-    TI2of5Block block{};
-    short value = 0;
-    Long32 height;
-    io.Read(value);
-    block.Version = BlockVersion;
-    io.Read(value);
-    block.IncludeCD = value;
-    io.Read(value);
-    block.AutoCD = value;
-    io.Read(value);
-    block.CDInText = value;
-    io.Read(height);
-    block.BarHeight = height;
-    io.Read(value);
-    block.ModuleWidth = value;
-    const bool older = data.Version < FirstCompactRecordVersion;
-    if (older) {
-        io.Read(value);
-        block.ModuleCount = value;
-        io.Read(block.Pattern, int(sizeof block.Pattern));
-    }
-    io.Read(value);
-    block.RatioIndex = value;
-    if (older) {
-        io.Read(value);
-        block.TextCount = value;
-        io.Read(block.TextX, 52);  // the older layout kept 26 positions
-        auto* raw = reinterpret_cast<uint8_t*>(&block);
-        for (size_t offset : {offsetof(TI2of5Block, Width), offsetof(TI2of5Block, Height),
-                              offsetof(TI2of5Block, TextOriginX), offsetof(TI2of5Block, TextOriginY),
-                              offsetof(TI2of5Block, TextLineY), offsetof(TI2of5Block, BarHeightDevice),
-                              offsetof(TI2of5Block, BarHeightDeviceSet)}) {
-            io.Read(value);
-            std::memcpy(raw + offset, &value, sizeof value);
-        }
-    }
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
-}
+int TI2of5Barcode::Load(TIO& io, TBarcodeData& data) { return LoadLinearBlock<109>(io, data, BlockVersion); }
 
 int TITF14Barcode::Save(TIO& io, TBarcodeData& data) {
     TITF14Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return 25;
     io.Write(short(BlockVersion));
     io.Write(static_cast<unsigned short>(block.AutoCD));
-    io.Write(Long32(block.BarHeight));
-    io.Write(short(block.ModuleWidth));
-    io.Write(short(block.RatioIndex));
+    WriteLinearStreamFields(io, block);
     return 0;
 }
 
 int TITF14Barcode::Load(TIO& io, TBarcodeData& data) {
     TITF14Block block{};
-    short value = 0;
+    short version = 0;
     unsigned short automatic = 0;
-    Long32 height;
-    io.Read(value);
+    io.Read(version);
     block.Version = BlockVersion;
     io.Read(automatic);
     block.AutoCD = static_cast<int16_t>(automatic);
-    io.Read(height);
-    block.BarHeight = height;
-    io.Read(value);
-    block.ModuleWidth = value;
-    io.Read(value);
-    block.RatioIndex = value;
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    ReadLinearStreamFields(io, block);
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -5,6 +5,8 @@
 // exactly 14 digits with the GS1 check digit inside a bearer frame, the text grouped.
 // The other linear symbologies with a free-running text line build on this class.
 #include "TBarcodeBase.h"
+#include "TBarcodeData.h"
+#include "symbology_block.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,6 +68,24 @@ protected:
     virtual int TextLineHeight() const { return FontHeight(); }
     // The modulo-10 rule: from the right, odd positions weigh 3.
     static char Mod10FromRight(const char* text, int length);
+    // The pattern of a new symbol out of the encoder's block: 0, or 25 (nothing to draw)
+    // without one.
+    int TakeSymbolPattern(HGLOBAL block, int modules);
+
+    // The fields from the bar height on that the blocks of this family share (bar
+    // height, module width, pattern, ratio index, text positions, device layout), from
+    // the object into a block and back.
+    template <class Block>
+    void FillLinearFields(Block& block) const;
+    template <class Block>
+    void ReadLinearFields(const Block& block);
+    // A block with the check-digit flags and those fields (its own fields set by the
+    // caller) as the record's block, the record's check-digit flags set; and back
+    // (false, nothing read, without a block).
+    template <class Block>
+    int WriteFlaggedBlock(TBarcodeData& data, Block& block);
+    template <class Block>
+    bool ReadFlaggedBlock(const TBarcodeData& data, Block& block);
 
     bool includeCD_ = false;
     bool autoCD_ = false;
@@ -115,3 +135,55 @@ private:
     int bearerX_ = 0;
     int bearerY_ = 0;
 };
+
+template <class Block>
+void TI2of5Barcode::FillLinearFields(Block& block) const {
+    block.BarHeight = barHeight_;
+    block.ModuleWidth = static_cast<int16_t>(moduleWidth_);
+    FillCommon(block, pattern_, moduleCount_, textX_, textCount_);
+    block.RatioIndex = static_cast<int16_t>(ratioIndex_);
+    block.Width = static_cast<int16_t>(width_);
+    block.Height = static_cast<int16_t>(height_);
+    block.TextOriginX = static_cast<int16_t>(textOriginX_);
+    block.TextOriginY = static_cast<int16_t>(textOriginY_);
+    block.TextLineY = static_cast<int16_t>(textLineY_);
+    block.BarHeightDevice = static_cast<int16_t>(barHeightDevice_);
+    block.BarHeightDeviceSet = static_cast<int16_t>(barHeightDeviceSet_);
+}
+
+template <class Block>
+void TI2of5Barcode::ReadLinearFields(const Block& block) {
+    barHeight_ = block.BarHeight;
+    moduleWidth_ = block.ModuleWidth;
+    ReadCommon(block, pattern_, moduleCount_, textX_, textCount_);
+    ratioIndex_ = block.RatioIndex;
+    width_ = block.Width;
+    height_ = block.Height;
+    textOriginX_ = block.TextOriginX;
+    textOriginY_ = block.TextOriginY;
+    textLineY_ = block.TextLineY;
+    barHeightDevice_ = block.BarHeightDevice;
+    barHeightDeviceSet_ = block.BarHeightDeviceSet;
+}
+
+template <class Block>
+int TI2of5Barcode::WriteFlaggedBlock(TBarcodeData& data, Block& block) {
+    block.IncludeCD = includeCD_;
+    block.AutoCD = autoCD_;
+    block.CDInText = cdInText_;
+    FillLinearFields(block);
+    const int result = WriteSymbologyBlock(data, block);
+    data.HasCheckDigit = includeCD_;
+    data.CheckDigitComputed = autoCD_;
+    return result;
+}
+
+template <class Block>
+bool TI2of5Barcode::ReadFlaggedBlock(const TBarcodeData& data, Block& block) {
+    if (!FetchBlock(data.SymbologyBlock, block)) return false;
+    includeCD_ = block.IncludeCD != 0;
+    autoCD_ = block.AutoCD != 0;
+    cdInText_ = block.CDInText != 0;
+    ReadLinearFields(block);
+    return true;
+}

@@ -2,8 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
-#include "TPrinterDriver.h"
 #include "device_units.h"
 #include "native_block.h"
 #include "postal_patterns.h"
@@ -45,18 +43,6 @@ constexpr int PositionsPerCharacter = 8;  // bar, gap, bar, gap, bar, gap, bar, 
 constexpr int ExtenderShare = 16;
 constexpr int HeightShares = 42;
 
-// Copies the 18 codes out of a block and frees it; false without one.
-bool TakeCodes(HGLOBAL block, uint8_t (&codes)[TKixBarcode::MaxCharacters]) {
-    if (!block) return false;
-    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
-    if (bytes) {
-        std::memcpy(codes, bytes, sizeof codes);
-        GlobalUnlock(block);
-    }
-    GlobalFree(block);
-    return bytes != nullptr;
-}
-
 }  // namespace
 
 TKixBarcode::TKixBarcode() {
@@ -91,15 +77,12 @@ int TKixBarcode::Validate(const char* text, int length) {
 }
 
 int TKixBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     uint8_t ascender[MaxCharacters], descender[MaxCharacters];
-    if (!TakeCodes(MakeKixPattern(text, length, 0), ascender) || !TakeCodes(MakeKixPattern(text, length, 1), descender))
+    if (!TakeBytes(MakeKixPattern(text, length, 0), ascender, sizeof ascender) ||
+        !TakeBytes(MakeKixPattern(text, length, 1), descender, sizeof descender))
         return 25;
     std::memcpy(ascender_, ascender, sizeof ascender_);
     std::memcpy(descender_, descender, sizeof descender_);
@@ -153,14 +136,7 @@ int TKixBarcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TKixBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, 0, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 12; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, 0, 12);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     x.StepUnit = barPositions_;
     y.SetValues(nullptr, 0);
@@ -198,11 +174,10 @@ int TKixBarcode::WriteData(TBarcodeData& data) {
     block.DescenderHeight = static_cast<int16_t>(descenderHeight_);
     block.FullHeight = static_cast<int16_t>(fullHeight_);
     block.BarPositions = static_cast<int16_t>(barPositions_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
+    const int result = WriteSymbologyBlock(data, block);
     data.HasCheckDigit = 0;
     data.CheckDigitComputed = 0;
-    return data.SymbologyBlock ? 0 : -1;
+    return result;
 }
 
 void TKixBarcode::ReadData(TBarcodeData& data) {
@@ -256,9 +231,5 @@ int TKixBarcode::Load(TIO& io, TBarcodeData& data) {
     block.BarHeight = height;
     io.Read(value);
     block.ModuleWidth = value;
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

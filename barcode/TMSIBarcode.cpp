@@ -22,20 +22,14 @@ char TMSIBarcode::CalcCheckDigit(const char* text, int length) {
 }
 
 int TMSIBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     if (includeCD_ && autoCD_) dataText_ += CalcCheckDigit(text, length);
     int modules = 0;
     HGLOBAL block = MakeMSIPattern(dataText_.data(), static_cast<int>(dataText_.size()), NarrowModules(),
                                    WideModules(), &modules);
-    pattern_ = TakePattern(block, modules);
-    moduleCount_ = pattern_.empty() ? 0 : modules;
-    return pattern_.empty() ? 25 : 0;
+    return TakeSymbolPattern(block, modules);
 }
 
 int TMSIBarcode::MakeHumanText(const char* text, int length) {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int TypeId = 25;
 constexpr int MessageCapacity = sizeof(sMaxiCodeData::Message);
-constexpr int StreamVersion = 1;
 // From this resolution on the second encoder draws for 300 dots per inch.
 constexpr int HighResolution = 250;
 // The USA: a 5-digit postal code and a 4-digit extension (mode 2).
@@ -37,29 +36,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The number of exactly these characters, as the C library reads it.
 int Number(const char* text, int from, int count) { return std::atoi(std::string(text + from, size_t(count)).c_str()); }
 
-void ClearBitmap(sMaxiCodeData& record) {
-    std::memset(record.Bitmap, 0, sizeof record.Bitmap);
-    record.BitmapWidth = record.BitmapHeight = 0;
-}
-
-std::unique_ptr<sMaxiCodeData> EmptyRecord() {
-    auto record = std::make_unique<sMaxiCodeData>();
-    std::memset(record.get(), 0, sizeof(sMaxiCodeData));
-    return record;
-}
-
-// The message as typed, without padding; the record carries it zero-terminated.
-int PutMessage(sMaxiCodeData& record, const char* text, int length) {
-    if (length > MessageCapacity) return BS_BAD_LENGTH;
-    if (std::memchr(text, 0, size_t(length))) return BS_BAD_DATA;
-    std::memset(record.Message, 0, sizeof record.Message);
-    std::memcpy(record.Message, text, size_t(length));
-    return 0;
-}
-
 }  // namespace
 
-TMaxiCodeBarcode::TMaxiCodeBarcode() : record_(EmptyRecord()) {
+TMaxiCodeBarcode::TMaxiCodeBarcode() : TMatrixSymbology(EmptyRecord()) {
     typeId_ = TypeId;
     name_ = TypeName(typeId_);
     dataLength_ = MessageCapacity;
@@ -68,9 +47,9 @@ TMaxiCodeBarcode::TMaxiCodeBarcode() : record_(EmptyRecord()) {
 }
 
 TMaxiCodeBarcode::TMaxiCodeBarcode(const TBarcodeData& data)
-    : TBarcodeBase(data), record_(EmptyRecord()), printerDpi_(data.PrinterDpi) {}
+    : TMatrixSymbology(data, EmptyRecord()), printerDpi_(data.PrinterDpi) {}
 
-TMaxiCodeBarcode::TMaxiCodeBarcode(const BarDialogXfer& xfer) : TBarcodeBase(xfer), record_(EmptyRecord()) {
+TMaxiCodeBarcode::TMaxiCodeBarcode(const BarDialogXfer& xfer) : TMatrixSymbology(xfer, EmptyRecord()) {
     multiLine_ = false;
     fixedLength_ = false;
     dataLength_ = 2000;
@@ -79,11 +58,25 @@ TMaxiCodeBarcode::TMaxiCodeBarcode(const BarDialogXfer& xfer) : TBarcodeBase(xfe
     record_->Structured = xfer.MaxiStructured != 0;
 }
 
+int TMaxiCodeBarcode::PutData(sMaxiCodeData& record, const char* text, int length) const {
+    length = std::max(length, 0);
+    if (length > MessageCapacity) return BS_BAD_LENGTH;
+    if (std::memchr(text, 0, size_t(length))) return BS_BAD_DATA;
+    std::memset(record.Message, 0, sizeof record.Message);
+    std::memcpy(record.Message, text, size_t(length));
+    return 0;
+}
+
+void TMaxiCodeBarcode::ClearMatrix() {
+    std::memset(record_->Bitmap, 0, sizeof record_->Bitmap);
+    record_->BitmapWidth = record_->BitmapHeight = 0;
+}
+
 // Validation and encoding
 
 int TMaxiCodeBarcode::ReadText(sMaxiCodeData& record, const char* text, int length) const {
     length = std::max(length, 0);
-    if (!record.Structured) return PutMessage(record, text, length);
+    if (!record.Structured) return PutData(record, text, length);
     // Service class (3 digits), country code (3 digits), postal code, then the message.
     for (int i = 0; i < std::min(length, 6); ++i)
         if (!IsDigit(text[i])) return BS_BAD_DATA;
@@ -107,61 +100,33 @@ int TMaxiCodeBarcode::ReadText(sMaxiCodeData& record, const char* text, int leng
         record.PostalExtension = 0;
         messageStart = 12;
     }
-    return PutMessage(record, text + messageStart, length - messageStart);
+    return PutData(record, text + messageStart, length - messageStart);
 }
 
 int TMaxiCodeBarcode::Validate(const char* text, int length) {
-    auto copy = std::make_unique<sMaxiCodeData>(*record_);
+    auto copy = UprightCopy();
     if (const int code = ReadText(*copy, text, length)) return code;
-    copy->Orientation = 0;
     return TestMaxi3Data(copy.get()) ? BS_BAD_DATA : 0;
 }
 
 int TMaxiCodeBarcode::SetData(const char* text, int length) {
-    if (preEncoded_) {
-        // Printer data: no symbol of an earlier value may stay to be drawn.
-        ClearBitmap(*record_);
-        if (!prnDoIt_ || graphicsForced_) return BS_BAD_DATA;
-        return PutMessage(*record_, text, std::max(length, 0));
-    }
+    if (preEncoded_) return KeepPrinterData(text, length);
     if (const int code = Validate(text, length)) return code;
     ReadText(*record_, text, length);
-    auto copy = std::make_unique<sMaxiCodeData>(*record_);
-    copy->Orientation = 0;
     if (TBarServer* server = GetVordBarServer())
         if (TPrinterDriver* driver = server->GetPrinterDriver()) printerDpi_ = driver->GetResolution();
-    HGLOBAL block = 0;
-    const int result =
-        printerDpi_ >= HighResolution ? DLLMaxiCode300(copy.get(), &block) : DLLMaxiCode(copy.get(), &block);
-    if (!block) return BS_ENCODING_FAILED;
-    const std::vector<uint8_t> bytes = TakeResultBlock(block);
-    if (result != 0 || bytes.size() < 4) return BS_ENCODING_FAILED;
+    const TEncoded encoded = Encode(printerDpi_ >= HighResolution ? DLLMaxiCode300 : DLLMaxiCode, *UprightCopy());
+    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
+    const std::vector<uint8_t>& bytes = encoded.bytes;
     int16_t header[2];
     std::memcpy(header, bytes.data(), 4);
     // A bitmap larger than the record's area is refused, never cut: a cut one does not scan.
     if (bytes.size() > ResultArea || header[0] < 0 || header[1] < 0 ||
         size_t(header[1]) * size_t((header[0] + 7) / 8) > bytes.size() - 4)
         return BS_ENCODING_FAILED;
-    ClearBitmap(*record_);
+    ClearMatrix();
     std::memcpy(&record_->BitmapWidth, bytes.data(), bytes.size());
     return record_->BitmapWidth != 0 || record_->BitmapHeight != 0 ? 0 : BS_ENCODING_FAILED;
-}
-
-int TMaxiCodeBarcode::SetSampleData() {
-    const int result = SetData(CarrierSample, CarrierSampleLength);
-    MakeHumanText(CarrierSample, CarrierSampleLength);
-    return result;
-}
-
-int TMaxiCodeBarcode::SetRawData(const char* text, int length) {
-    const int result = SetData(CarrierSample, CarrierSampleLength);
-    MakeHumanText(text, length);
-    return result;
-}
-
-int TMaxiCodeBarcode::MakeHumanText(const char*, int) {
-    humanText_.clear();
-    return 0;
 }
 
 // Sizes and painting
@@ -171,13 +136,13 @@ bool TMaxiCodeBarcode::HasBitmap() const {
     return w > 0 && h > 0 && MatrixFits(h, (w + 7) / 8, sizeof record_->Bitmap);
 }
 
-void TMaxiCodeBarcode::SizeFromBitmap() {
+void TMaxiCodeBarcode::SizeFromMatrix() {
     width_ = record_->BitmapWidth;
     height_ = record_->BitmapHeight;
 }
 
 void TMaxiCodeBarcode::SetDevice(TDeviceScale&) {
-    SizeFromBitmap();
+    SizeFromMatrix();
     record_->DeviceWidth = width_;
     record_->DeviceHeight = height_;
 }
@@ -226,28 +191,13 @@ int TMaxiCodeBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) 
     return 0;
 }
 
-// The record's blocks
-
-int TMaxiCodeBarcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
-}
-
-void TMaxiCodeBarcode::ReadData(TBarcodeData& data) {
-    if (!FetchBlock(data.SymbologyBlock, *record_)) return;
-    record_->Orientation = data.Orientation;
-    SizeFromBitmap();
-}
+// The printer-native block
 
 int TMaxiCodeBarcode::WriteExtraData(TBarcodeData& data) {
-    data.FreeNativeBlock();
     const sMaxiCodeData& r = *record_;
     // Mode 2 a numeric postal code (the USA), 3 an alphanumeric one, 4 no structure.
     const int mode = r.Structured || preEncoded_ ? (r.CountryCode == CountryUSA ? 2 : 3) : 4;
-    TNativeLayout block(165);
-    block.Int16(0, 165);
-    block.Int16(2, TypeId);
+    TNativeLayout block(165, TypeId, 0);
     block.Int16(4, uint8_t(r.Orientation));
     block.Int16(6, mode);
     if (mode != 4) {
@@ -263,29 +213,15 @@ int TMaxiCodeBarcode::WriteExtraData(TBarcodeData& data) {
         block.Bytes(22, field, 3);
     }
     block.Bytes(26, r.Message, strnlen(r.Message, sizeof r.Message));
-    data.NativeBlock = block.Store();
-    return data.NativeBlock ? 0 : -1;
+    return WriteNativeBlock(data, block);
 }
 
 // The stream part
 
-int TMaxiCodeBarcode::Save(TIO& io, TBarcodeData& data) {
-    auto record = EmptyRecord();
-    if (!FetchBlock(data.SymbologyBlock, *record)) return BS_ENCODING_FAILED;
-    io.Write(StreamVersion);
-    io.Write(int(record->Structured));
-    return 0;
-}
+void TMaxiCodeBarcode::SaveSettings(TIO& io, const sMaxiCodeData& record) { io.Write(int(record.Structured)); }
 
-int TMaxiCodeBarcode::Load(TIO& io, TBarcodeData& data) {
-    auto record = EmptyRecord();
+void TMaxiCodeBarcode::LoadSettings(TIO& io, const TBarcodeData&, sMaxiCodeData& record) {
     int value = 0;
-    io.Read(value);  // the version
     io.Read(value);
-    record->Structured = value;
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
+    record.Structured = value;
 }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int TypeId = 22;
 constexpr int DataCapacity = sizeof(sPDF417Data::Data);
-constexpr int StreamVersion = 10;
 // Rows lower than this do not scan.
 constexpr int MinRowHeight = 4;
 // Definition records before this version also streamed the data and the matrix.
@@ -28,43 +27,25 @@ constexpr uint32_t FirstCompactRecordVersion = 6;
 constexpr size_t ResultArea = offsetof(sPDF417Data, DeviceWidth) - offsetof(sPDF417Data, Width);
 static_assert(ResultArea == 8352);
 
-int PutData(sPDF417Data& record, const char* text, int length) {
-    if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
-    std::memcpy(record.Data, text, size_t(length));
-    record.DataLength = length;
-    return 0;
-}
-
-void ClearMatrix(sPDF417Data& record) {
-    std::memset(record.Matrix, 0, sizeof record.Matrix);
-    record.Width = record.Rows = 0;
-}
-
-std::unique_ptr<sPDF417Data> EmptyRecord() {
-    auto record = std::make_unique<sPDF417Data>();
-    std::memset(record.get(), 0, sizeof(sPDF417Data));
-    return record;
-}
+}  // namespace
 
 // A new symbol's settings: modules of 1 dot, rows of 4, security level 0, automatic size.
-std::unique_ptr<sPDF417Data> DefaultRecord() {
+std::unique_ptr<sPDF417Data> TPdf417Barcode::DefaultRecord() {
     auto record = EmptyRecord();
     record->ModuleWidth = 1;
     record->RowHeight = MinRowHeight;
     return record;
 }
 
-}  // namespace
-
-TPdf417Barcode::TPdf417Barcode() : record_(DefaultRecord()) {
+TPdf417Barcode::TPdf417Barcode() : TMatrixSymbology(DefaultRecord()) {
     typeId_ = TypeId;
     name_ = TypeName(typeId_);
     SetCommonFields();
 }
 
-TPdf417Barcode::TPdf417Barcode(const TBarcodeData& data) : TBarcodeBase(data), record_(DefaultRecord()) {}
+TPdf417Barcode::TPdf417Barcode(const TBarcodeData& data) : TMatrixSymbology(data, DefaultRecord()) {}
 
-TPdf417Barcode::TPdf417Barcode(const BarDialogXfer& xfer) : TBarcodeBase(xfer), record_(EmptyRecord()) {
+TPdf417Barcode::TPdf417Barcode(const BarDialogXfer& xfer) : TMatrixSymbology(xfer, EmptyRecord()) {
     SetCommonFields();
     record_->ModuleWidth = xfer.ModuleX;
     record_->RowHeight = xfer.ModuleY;
@@ -81,37 +62,38 @@ void TPdf417Barcode::SetCommonFields() {
     rotateMask_ = 7;
 }
 
+int TPdf417Barcode::PutData(sPDF417Data& record, const char* text, int length) const {
+    if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
+    std::memcpy(record.Data, text, size_t(length));
+    record.DataLength = length;
+    return 0;
+}
+
+void TPdf417Barcode::ClearMatrix() {
+    std::memset(record_->Matrix, 0, sizeof record_->Matrix);
+    record_->Width = record_->Rows = 0;
+}
+
 // Validation and encoding. The encoder's codes are already the engine's (22, 24, 25).
 
 int TPdf417Barcode::Validate(const char* text, int length) {
-    auto copy = std::make_unique<sPDF417Data>(*record_);
+    auto copy = UprightCopy();
     if (const int code = PutData(*copy, text, length)) return code;
-    copy->Orientation = 0;
     if (const int code = TestPDF417Data(copy.get())) return code;
-    HGLOBAL block = 0;
-    const int result = DLLPDF417(copy.get(), &block);
-    if (block) GlobalFree(block);
-    return result;
+    return Encode(DLLPDF417, *copy).result;
 }
 
 int TPdf417Barcode::SetData(const char* text, int length) {
     record_->DataLength = 0;
-    if (preEncoded_) {
-        // Printer data: no symbol of an earlier value may stay to be drawn.
-        ClearMatrix(*record_);
-        if (!prnDoIt_ || graphicsForced_) return BS_BAD_DATA;
-        return PutData(*record_, text, length);
-    }
+    if (preEncoded_) return KeepPrinterData(text, length);
     if (const int code = Validate(text, length)) return code;
     PutData(*record_, text, length);
-    auto copy = std::make_unique<sPDF417Data>(*record_);
-    copy->Orientation = 0;
+    auto copy = UprightCopy();
     copy->ModuleWidth = copy->RowHeight = 1;  // encoded in modules, scaled when painted
-    HGLOBAL block = 0;
-    const int result = DLLPDF417(copy.get(), &block);
-    if (!block) return result ? result : BS_ENCODING_FAILED;
-    const std::vector<uint8_t> bytes = TakeResultBlock(block);
-    if (result != 0) return result;
+    const TEncoded encoded = Encode(DLLPDF417, *copy);
+    if (!encoded.made) return encoded.result ? encoded.result : BS_ENCODING_FAILED;
+    if (encoded.result != 0) return encoded.result;
+    const std::vector<uint8_t>& bytes = encoded.bytes;
     if (bytes.size() < 4) return BS_ENCODING_FAILED;
     int16_t header[2];
     std::memcpy(header, bytes.data(), 4);
@@ -119,25 +101,8 @@ int TPdf417Barcode::SetData(const char* text, int length) {
     if (bytes.size() > ResultArea || header[0] <= 0 || header[1] <= 0 ||
         size_t(header[1]) * size_t((header[0] + 7) / 8) > bytes.size() - 4)
         return BS_ENCODING_FAILED;
-    ClearMatrix(*record_);
+    ClearMatrix();
     std::memcpy(&record_->Width, bytes.data(), bytes.size());
-    return 0;
-}
-
-int TPdf417Barcode::SetSampleData() {
-    const int result = SetData("123456789012", 12);
-    MakeHumanText("123456789012", 12);
-    return result;
-}
-
-int TPdf417Barcode::SetRawData(const char* text, int length) {
-    const int result = SetData("000000000000", 12);
-    MakeHumanText(text, length);
-    return result;
-}
-
-int TPdf417Barcode::MakeHumanText(const char*, int) {
-    humanText_.clear();
     return 0;
 }
 
@@ -166,9 +131,9 @@ int TPdf417Barcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TPdf417Barcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    SetAxis(x, driver ? DriverModuleSteps(*driver, typeId_, false, graphicsForced_) : ModuleSteps(1, 12, 25),
+    SetAxis(x, driver ? DriverModuleSteps(*driver, false) : ModuleSteps(1, 12, 25),
             record_->Width);
-    SetAxis(y, driver ? DriverModuleSteps(*driver, typeId_, true, graphicsForced_)
+    SetAxis(y, driver ? DriverModuleSteps(*driver, true)
                       : ModuleSteps(MinRowHeight, 24, 25),
             record_->Rows);
 }
@@ -195,26 +160,11 @@ int TPdf417Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
     return 0;
 }
 
-// The record's blocks
-
-int TPdf417Barcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
-}
-
-void TPdf417Barcode::ReadData(TBarcodeData& data) {
-    if (!FetchBlock(data.SymbologyBlock, *record_)) return;
-    record_->Orientation = data.Orientation;
-    SizeFromMatrix();
-}
+// The printer-native block
 
 int TPdf417Barcode::WriteExtraData(TBarcodeData& data) {
-    data.FreeNativeBlock();
     const int length = std::clamp(record_->DataLength, 0, DataCapacity);
-    TNativeLayout block(19 + size_t(length));
-    block.Int16(0, 19);
-    block.Int16(2, TypeId);
+    TNativeLayout block(19, TypeId, size_t(length));
     block.Int16(4, record_->ModuleWidth);
     block.Int16(6, record_->RowHeight);
     block.Int16(8, record_->SecurityLevel);
@@ -223,46 +173,34 @@ int TPdf417Barcode::WriteExtraData(TBarcodeData& data) {
     block.Int16(14, record_->Orientation);
     block.Int16(16, length);
     block.Bytes(18, record_->Data, size_t(length));
-    data.NativeBlock = block.Store();
-    return data.NativeBlock ? 0 : -1;
+    return WriteNativeBlock(data, block);
 }
 
 // The stream part
 
-int TPdf417Barcode::Save(TIO& io, TBarcodeData& data) {
-    auto record = EmptyRecord();
-    if (!FetchBlock(data.SymbologyBlock, *record)) return BS_ENCODING_FAILED;
-    io.Write(StreamVersion);
-    for (int32_t value : {record->ModuleWidth, record->RowHeight, record->SecurityLevel, record->RequestedColumns,
-                          record->RequestedRows, record->Orientation, record->Setting24, record->DataLength,
-                          record->Setting32, record->Setting36})
+void TPdf417Barcode::SaveSettings(TIO& io, const sPDF417Data& record) {
+    for (int32_t value : {record.ModuleWidth, record.RowHeight, record.SecurityLevel, record.RequestedColumns,
+                          record.RequestedRows, record.Orientation, record.Setting24, record.DataLength,
+                          record.Setting32, record.Setting36})
         io.Write(int(value));
-    return 0;
 }
 
-int TPdf417Barcode::Load(TIO& io, TBarcodeData& data) {
-    auto record = EmptyRecord();
+void TPdf417Barcode::LoadSettings(TIO& io, const TBarcodeData& data, sPDF417Data& record) {
     int value = 0;
-    io.Read(value);  // the version
-    for (int32_t* field : {&record->ModuleWidth, &record->RowHeight, &record->SecurityLevel,
-                           &record->RequestedColumns, &record->RequestedRows, &record->Orientation,
-                           &record->Setting24, &record->DataLength, &record->Setting32, &record->Setting36}) {
+    for (int32_t* field : {&record.ModuleWidth, &record.RowHeight, &record.SecurityLevel, &record.RequestedColumns,
+                           &record.RequestedRows, &record.Orientation, &record.Setting24, &record.DataLength,
+                           &record.Setting32, &record.Setting36}) {
         io.Read(value);
         *field = value;
     }
     if (data.Version < FirstCompactRecordVersion) {
         // The older layout kept the data, the matrix and the size in device units.
-        io.Read(static_cast<void*>(record->Data), int(sizeof record->Data));
-        io.Read(static_cast<void*>(&record->Width), int(ResultArea));
+        io.Read(static_cast<void*>(record.Data), int(sizeof record.Data));
+        io.Read(static_cast<void*>(&record.Width), int(ResultArea));
         short size = 0;
         io.Read(size);
-        record->DeviceWidth = size;
+        record.DeviceWidth = size;
         io.Read(size);
-        record->DeviceHeight = size;
+        record.DeviceHeight = size;
     }
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
 }

@@ -2,8 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TComboBoxData.h"
-#include "TPrinterDriver.h"
 #include "device_units.h"
 #include "native_block.h"
 #include "pharmacode_patterns.h"
@@ -79,11 +77,7 @@ int TPharmacodeBarcode::Validate(const char* text, int length) {
 }
 
 int TPharmacodeBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     int columns = 0, rows = 1;
@@ -146,14 +140,7 @@ int TPharmacodeBarcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TPharmacodeBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    std::vector<int> steps;
-    if (driver) {
-        TComboBoxData scratch;
-        driver->FillModuleWidths(typeId_, scratch, 1, 1, graphicsForced_);
-        for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    } else {
-        for (int w = 1; w <= 24; ++w) steps.push_back(w);
-    }
+    const std::vector<int> steps = ModuleWidthChoices(driver, 1, 24);
     x.SetValues(steps.data(), static_cast<int>(steps.size()));
     x.StepUnit = columns_;
     y.SetValues(nullptr, 0);
@@ -185,9 +172,7 @@ int TPharmacodeBarcode::WriteData(TBarcodeData& data) {
     block.Width = static_cast<int16_t>(width_);
     block.Height = static_cast<int16_t>(height_);
     block.BarHeightDevice = static_cast<int16_t>(barHeightDevice_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 void TPharmacodeBarcode::ReadData(TBarcodeData& data) {
@@ -214,17 +199,7 @@ void TPharmacodeBarcode::ReadData(TBarcodeData& data) {
 int TPharmacodeBarcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
     if (dataText_.empty()) return -1;
-    TNativeFields fields;
-    fields.HeaderSize = 30;
-    fields.PrinterType = typeId_;
-    fields.BarHeight = barHeightDevice_;
-    fields.Narrow = 1;
-    fields.Wide = 3;
-    fields.ModuleWidth = moduleWidth_;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    TNativeFields fields = NativeFieldsOf(30, typeId_, barHeightDevice_, 1, 3, moduleWidth_);
     fields.Setting = trackMode_;
     data.NativeBlock = MakeNativeBlock(fields, dataText_, static_cast<int>(dataText_.size()));
     return data.NativeBlock ? 0 : -1;
@@ -255,9 +230,5 @@ int TPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {
     io.Read(value);
     // Streams before version 2 hold half the module width.
     block.ModuleWidth = static_cast<int16_t>(version < 2 ? 2 * value : value);
-    HGLOBAL stored = StoreBlock(block);
-    if (!stored) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = stored;
-    return 0;
+    return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

@@ -2,7 +2,6 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TPrinterDriver.h"
 #include "native_block.h"
 #include "postal_patterns.h"
 #include "symbology_block.h"
@@ -113,11 +112,7 @@ int TPostnetBarcode::Validate(const char* text, int length) {
 }
 
 int TPostnetBarcode::SetData(const char* text, int length) {
-    dataText_.clear();
-    if (preEncoded_) {
-        dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-        return 0;
-    }
+    if (KeepsPreEncoded(text, length)) return 0;
     if (Validate(text, length)) return 25;
     dataText_.assign(text, static_cast<size_t>(length));
     if (autoCD_) dataText_ += CalcCheckDigit(text, length);
@@ -207,9 +202,7 @@ int TPostnetBarcode::WriteBlock(TBarcodeData& data) {
     block.Width = static_cast<int16_t>(width_);
     block.Height = static_cast<int16_t>(height_);
     block.BarHeight = static_cast<int16_t>(barHeight_);
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(block);
-    return data.SymbologyBlock ? 0 : -1;
+    return WriteSymbologyBlock(data, block);
 }
 
 template <size_t N>
@@ -240,18 +233,8 @@ void TPostnetBarcode::ReadData(TBarcodeData& data) {
 
 int TPostnetBarcode::WriteExtraData(TBarcodeData& data) {
     data.FreeNativeBlock();
-    TPrinterDriver* driver = CachedDriver();
-    TNativeFields fields;
-    fields.HeaderSize = NativeHeaderSize(driver ? driver->GetDriverVersion() : 1);
-    fields.PrinterType = 13;  // one printer type for every Postnet
-    fields.BarHeight = BarHeightUnits;
-    fields.Narrow = 1;
-    fields.Wide = 3;
-    fields.ModuleWidth = 1;
-    fields.Orientation = orientation_;
-    fields.HumanPos = humanPos_;
-    fields.VerMirror = verMirror_;
-    fields.HorMirror = horMirror_;
+    // One printer type for every Postnet.
+    const TNativeFields fields = NativeFieldsOf(CachedNativeHeaderSize(), 13, BarHeightUnits, 1, 3, 1);
     const int length = preEncoded_ ? static_cast<int>(dataText_.size()) : DigitCount();
     HGLOBAL block = MakeNativeBlock(fields, dataText_, length);
     const size_t room = size_t(fields.HeaderSize + NativeDataRoom);

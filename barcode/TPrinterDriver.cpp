@@ -1,7 +1,7 @@
 #include "TPrinterDriver.h"
 
-#include "TPrinter.h"
 
+#include "platform/TPrinter.h"
 #include "platform/devmode.h"
 #include "platform/own_driver.h"
 #include "platform/printers.h"

@@ -2,15 +2,11 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TPrinterDriver.h"
-#include "device_units.h"
 #include "linum3.h"
 #include "matrix_common.h"
 #include "matrix_encoders.h"
-#include "symbology_block.h"
 
 #include "controls/TIO.h"
-#include "controls/TAxisData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,20 +16,6 @@ namespace {
 constexpr int TypeId = 28;
 constexpr int DataCapacity = sizeof(sQRData::Data);
 constexpr int MinModuleSize = 3;
-constexpr int StreamVersion = 1;
-
-// The record's data area holds the text, or the text is too long.
-int PutData(sQRData& record, const char* text, int length) {
-    if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
-    std::memcpy(record.Data, text, size_t(length));
-    record.DataLength = length;
-    return 0;
-}
-
-void ClearMatrix(sQRData& record) {
-    std::memset(record.Matrix, 0, sizeof record.Matrix);
-    record.Width = record.Height = 0;
-}
 
 // The matrix holds whole rows of 23 bytes.
 bool HasMatrix(const sQRData& record) {
@@ -41,15 +23,10 @@ bool HasMatrix(const sQRData& record) {
            MatrixFits(record.Height, QRRowBytes, sizeof record.Matrix);
 }
 
-// A zero-filled record.
-std::unique_ptr<sQRData> EmptyRecord() {
-    auto record = std::make_unique<sQRData>();
-    std::memset(record.get(), 0, sizeof(sQRData));
-    return record;
-}
+}  // namespace
 
 // A new symbol's settings: model 2, level M, the encoder's own mask, modules of 3 dots.
-std::unique_ptr<sQRData> DefaultRecord() {
+std::unique_ptr<sQRData> TQRBarcode::DefaultRecord() {
     auto record = EmptyRecord();
     record->Model = 2;
     record->Level = 'M';
@@ -57,18 +34,16 @@ std::unique_ptr<sQRData> DefaultRecord() {
     return record;
 }
 
-}  // namespace
-
-TQRBarcode::TQRBarcode() : record_(DefaultRecord()) {
+TQRBarcode::TQRBarcode() : TMatrixSymbology(DefaultRecord()) {
     typeId_ = TypeId;
     name_ = TypeName(typeId_);
     SetCommonFields();
     multiLine_ = true;
 }
 
-TQRBarcode::TQRBarcode(const TBarcodeData& data) : TBarcodeBase(data), record_(DefaultRecord()) {}
+TQRBarcode::TQRBarcode(const TBarcodeData& data) : TMatrixSymbology(data, DefaultRecord()) {}
 
-TQRBarcode::TQRBarcode(const BarDialogXfer& xfer) : TBarcodeBase(xfer), record_(EmptyRecord()) {
+TQRBarcode::TQRBarcode(const BarDialogXfer& xfer) : TMatrixSymbology(xfer, EmptyRecord()) {
     SetCommonFields();
     record_->ModuleSize = xfer.ModuleX;
     record_->Model = xfer.QrModel1 ? 1 : 2;
@@ -87,56 +62,42 @@ void TQRBarcode::SetCommonFields() {
     rotateMask_ = 255;
 }
 
+// The record's data area holds the text, or the text is too long.
+int TQRBarcode::PutData(sQRData& record, const char* text, int length) const {
+    if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
+    std::memcpy(record.Data, text, size_t(length));
+    record.DataLength = length;
+    return 0;
+}
+
+void TQRBarcode::ClearMatrix() {
+    std::memset(record_->Matrix, 0, sizeof record_->Matrix);
+    record_->Width = record_->Height = 0;
+}
+
 // Validation and encoding
 
 int TQRBarcode::Validate(const char* text, int length) {
-    auto copy = std::make_unique<sQRData>(*record_);
+    auto copy = UprightCopy();
     if (const int code = PutData(*copy, text, length)) return code;
-    copy->Orientation = 0;
     return TestQRData(copy.get()) ? BS_BAD_DATA : 0;
 }
 
 int TQRBarcode::SetData(const char* text, int length) {
-    if (preEncoded_) {
-        // Printer data: no symbol of an earlier value may stay to be drawn.
-        ClearMatrix(*record_);
-        if (!prnDoIt_ || graphicsForced_) return BS_BAD_DATA;
-        return PutData(*record_, text, length);
-    }
+    if (preEncoded_) return KeepPrinterData(text, length);
     if (const int code = Validate(text, length)) return code;
     PutData(*record_, text, length);
-    auto copy = std::make_unique<sQRData>(*record_);
-    copy->Orientation = 0;
-    HGLOBAL block = 0;
-    const int result = DLLQR(copy.get(), &block);
-    if (!block) return BS_ENCODING_FAILED;
-    const std::vector<uint8_t> bytes = TakeResultBlock(block);
-    if (result != 0 || bytes.size() < 4) return BS_ENCODING_FAILED;
+    const TEncoded encoded = Encode(DLLQR, *UprightCopy());
+    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
+    const std::vector<uint8_t>& bytes = encoded.bytes;
     int32_t n = 0;
     std::memcpy(&n, bytes.data(), 4);
     const size_t rowBytes = bytes.size() - 4;
     // A symbol larger than the matrix area is refused, never cut: a cut one does not scan.
     if (n <= 0 || rowBytes > sizeof record_->Matrix || size_t(n) * QRRowBytes > rowBytes) return BS_ENCODING_FAILED;
-    ClearMatrix(*record_);
+    ClearMatrix();
     std::memcpy(record_->Matrix, bytes.data() + 4, rowBytes);
     record_->Width = record_->Height = n;
-    return 0;
-}
-
-int TQRBarcode::SetSampleData() {
-    const int result = SetData(CarrierSample, CarrierSampleLength);
-    MakeHumanText(CarrierSample, CarrierSampleLength);
-    return result;
-}
-
-int TQRBarcode::SetRawData(const char* text, int length) {
-    const int result = SetData(CarrierSample, CarrierSampleLength);
-    MakeHumanText(text, length);
-    return result;
-}
-
-int TQRBarcode::MakeHumanText(const char*, int) {
-    humanText_.clear();
     return 0;
 }
 
@@ -144,22 +105,10 @@ int TQRBarcode::MakeHumanText(const char*, int) {
 
 void TQRBarcode::SetDevice(TDeviceScale&) { SizeFromMatrix(); }
 
-void TQRBarcode::SizeFromMatrix() {
-    width_ = record_->Width * record_->ModuleSize;
-    height_ = record_->Height * record_->ModuleSize;
-}
-
-int TQRBarcode::Scale(TDeviceScale& device, TSize& size) {
-    record_->ModuleSize = std::max(MinModuleSize, MulDiv(size.cx, record_->ModuleSize, width_));
-    SetDevice(device);
-    return 0;
-}
+int TQRBarcode::Scale(TDeviceScale& device, TSize& size) { return ScaleSquareModules(device, size, MinModuleSize); }
 
 void TQRBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver* driver) {
-    const std::vector<int> steps = driver ? DriverModuleSteps(*driver, typeId_, false, graphicsForced_)
-                                          : ModuleSteps(MinModuleSize, 12, 15);
-    SetAxis(x, steps, record_->Width);
-    SetAxis(y, steps, record_->Height);
+    SquareModuleChoices(x, y, driver, MinModuleSize);
 }
 
 int TQRBarcode::Paint(TDC& dc, TDeviceScale&) {
@@ -190,26 +139,11 @@ int TQRBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
     return 0;
 }
 
-// The record's blocks
-
-int TQRBarcode::WriteData(TBarcodeData& data) {
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = StoreBlock(*record_);
-    return data.SymbologyBlock ? 0 : -1;
-}
-
-void TQRBarcode::ReadData(TBarcodeData& data) {
-    if (!FetchBlock(data.SymbologyBlock, *record_)) return;
-    record_->Orientation = data.Orientation;
-    SizeFromMatrix();
-}
+// The printer-native block
 
 int TQRBarcode::WriteExtraData(TBarcodeData& data) {
-    data.FreeNativeBlock();
     const int length = std::clamp(record_->DataLength, 0, DataCapacity);
-    TNativeLayout block(17 + size_t(length));
-    block.Int16(0, 17);
-    block.Int16(2, TypeId);
+    TNativeLayout block(17, TypeId, size_t(length));
     block.Int16(4, record_->ModuleSize);
     block.Int16(6, record_->Orientation);
     block.Int16(8, record_->Model);
@@ -217,36 +151,20 @@ int TQRBarcode::WriteExtraData(TBarcodeData& data) {
     block.Int16(12, record_->Option);
     block.Int16(14, length);
     block.Bytes(16, record_->Data, size_t(length));
-    data.NativeBlock = block.Store();
-    return data.NativeBlock ? 0 : -1;
+    return WriteNativeBlock(data, block);
 }
 
 // The stream part
 
-int TQRBarcode::Save(TIO& io, TBarcodeData& data) {
-    auto record = std::make_unique<sQRData>();
-    if (!FetchBlock(data.SymbologyBlock, *record)) return BS_ENCODING_FAILED;
-    io.Write(StreamVersion);
-    io.Write(int(record->Model));
-    io.Write(int(record->Level));
-    io.Write(int(record->Option));
-    io.Write(int(record->Orientation));
-    io.Write(int(record->ModuleSize));
-    return 0;
+void TQRBarcode::SaveSettings(TIO& io, const sQRData& record) {
+    for (int32_t value : {record.Model, record.Level, record.Option, record.Orientation, record.ModuleSize})
+        io.Write(int(value));
 }
 
-int TQRBarcode::Load(TIO& io, TBarcodeData& data) {
-    auto record = std::make_unique<sQRData>();
-    std::memset(record.get(), 0, sizeof(sQRData));
+void TQRBarcode::LoadSettings(TIO& io, const TBarcodeData&, sQRData& record) {
     int value = 0;
-    io.Read(value);  // the version
-    for (int32_t* field : {&record->Model, &record->Level, &record->Option, &record->Orientation, &record->ModuleSize}) {
+    for (int32_t* field : {&record.Model, &record.Level, &record.Option, &record.Orientation, &record.ModuleSize}) {
         io.Read(value);
         *field = value;
     }
-    const HGLOBAL block = StoreBlock(*record);
-    if (!block) return -1;
-    data.FreeSymbologyBlock();
-    data.SymbologyBlock = block;
-    return 0;
 }

@@ -1,6 +1,7 @@
 #include "codabar_patterns.h"
 
 #include "pattern_bits.h"
+#include "pattern_block.h"
 
 #include <cstring>
 
@@ -67,12 +68,9 @@ void DrawCodabarPattern(const char* text, uint8_t* bits, int narrow, int wide) {
 
 HGLOBAL MakeCodabarPattern(const char* text, int, int, int* modules, int narrow, int wide) {
     *modules = CodabarModuleCount(text, narrow, wide);
-    HGLOBAL block = GlobalAlloc(GHND, static_cast<size_t>((*modules + 15) / 16 * 2));
-    auto* bits = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (!bits) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
+    uint8_t* bits = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(static_cast<size_t>((*modules + 15) / 16 * 2), &bits);
+    if (!block) return 0;
     DrawCodabarPattern(text, bits, narrow, wide);
     GlobalUnlock(block);
     return block;

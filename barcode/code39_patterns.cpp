@@ -1,6 +1,7 @@
 #include "code39_patterns.h"
 
 #include "pattern_bits.h"
+#include "pattern_block.h"
 
 #include <cstring>
 
@@ -100,12 +101,9 @@ int DrawCode39Chars(const char* chars, int length, uint8_t* bits, int narrow, in
 
 HGLOBAL MakeCode39Pattern(const char* chars, int length, int narrow, int wide, int gap, int* modules) {
     *modules = Code39ModuleCount(length, narrow, wide, gap);
-    HGLOBAL block = GlobalAlloc(GHND, static_cast<size_t>((*modules + 7) / 8));
-    auto* bits = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (!bits) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
+    uint8_t* bits = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(static_cast<size_t>((*modules + 7) / 8), &bits);
+    if (!block) return 0;
     DrawCode39Chars(chars, length, bits, narrow, wide, gap);
     GlobalUnlock(block);
     return block;

@@ -1,6 +1,7 @@
 #include "ean_patterns.h"
 
 #include "pattern_bits.h"
+#include "pattern_block.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -43,16 +44,6 @@ int DigitValue(char c) {
 
 const TEanElement& LeftElement(char set, char digit) {
     return set == 'B' ? EanSetB[DigitValue(digit)] : EanSetA[DigitValue(digit)];
-}
-
-HGLOBAL NewPatternBlock(size_t size, uint8_t*& bits) {
-    HGLOBAL block = GlobalAlloc(GHND, size);
-    bits = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (block && !bits) {
-        GlobalFree(block);
-        return 0;
-    }
-    return block;
 }
 
 void SetModules(uint8_t* bits, std::initializer_list<int> modules) {
@@ -109,7 +100,7 @@ void DrawUpcEDigits(const char* digits, uint8_t* bits) {
 
 HGLOBAL MakeEan13Pattern(const char* digits, int, bool guardsOnly) {
     uint8_t* bits = nullptr;
-    HGLOBAL block = NewPatternBlock(EanPatternBlockSize, bits);
+    HGLOBAL block = NewLockedPatternBlock(EanPatternBlockSize, &bits);
     if (!block) return 0;
     if (guardsOnly) {
         SetModules(bits, {0, 2, 46, 48, 92, 94});
@@ -123,7 +114,7 @@ HGLOBAL MakeEan13Pattern(const char* digits, int, bool guardsOnly) {
 
 HGLOBAL MakeEan8Pattern(const char* digits, int, bool guardsOnly) {
     uint8_t* bits = nullptr;
-    HGLOBAL block = NewPatternBlock(EanPatternBlockSize, bits);
+    HGLOBAL block = NewLockedPatternBlock(EanPatternBlockSize, &bits);
     if (!block) return 0;
     if (guardsOnly) {
         SetModules(bits, {0, 2, 32, 34, 64, 66});
@@ -137,7 +128,7 @@ HGLOBAL MakeEan8Pattern(const char* digits, int, bool guardsOnly) {
 
 HGLOBAL MakeUpcEPattern(const char* digits, int, bool guardsOnly) {
     uint8_t* bits = nullptr;
-    HGLOBAL block = NewPatternBlock(UpcEPatternBlockSize, bits);
+    HGLOBAL block = NewLockedPatternBlock(UpcEPatternBlockSize, &bits);
     if (!block) return 0;
     if (guardsOnly) {
         SetModules(bits, {0, 2, 46, 48, 50});
@@ -179,7 +170,7 @@ HGLOBAL MakeAddOnPattern(const char* digits, int form, int* modules) {
     *modules = length == 2 ? 24 : 48;
     uint8_t* bits = nullptr;
     const int bytes = (*modules + 7) / 8;
-    HGLOBAL block = NewPatternBlock(bytes, bits);
+    HGLOBAL block = NewLockedPatternBlock(bytes, &bits);
     if (!block) return 0;
     DrawAddOnPattern(digits, bits, form);
     for (int i = 0; i < bytes; ++i) bits[i] = uint8_t(~bits[i]);

@@ -1,6 +1,7 @@
 #include "i2of5_patterns.h"
 
 #include "pattern_bits.h"
+#include "pattern_block.h"
 
 #include <string>
 
@@ -49,13 +50,9 @@ HGLOBAL MakeI2of5Pattern(const char* digits, int length, int narrow, int wide, i
     std::string text(digits, static_cast<size_t>(length));
     if (text.size() % 2) text.insert(text.begin(), '0');
     *modules = I2of5ModuleCount(static_cast<int>(text.size()), narrow, wide);
-    HGLOBAL block = GlobalAlloc(GHND, static_cast<size_t>((*modules + 7) / 8));
+    uint8_t* bits = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(static_cast<size_t>((*modules + 7) / 8), &bits);
     if (!block) return 0;
-    auto* bits = static_cast<uint8_t*>(GlobalLock(block));
-    if (!bits) {
-        GlobalFree(block);
-        return 0;
-    }
     DrawI2of5Pattern(text.data(), static_cast<int>(text.size()), bits, narrow, wide);
     GlobalUnlock(block);
     return block;

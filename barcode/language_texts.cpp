@@ -1,14 +1,9 @@
 #include "language_texts.h"
 
-#include "platform/codepage.h"
-#include "platform/numbers.h"
 #include "platform/paths.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -95,24 +90,7 @@ std::string LanguageModulePath(const std::string& folder, const std::string& mod
         name.substr(name.size() - ModuleSuffix.size()) != ModuleSuffix)
         return {};
     const std::string base(name.substr(0, name.size() - ModuleSuffix.size()));
-    return platform::NativePath(platform::JoinPath(platform::JoinPath(folder, "resources"), base + ".txt"));
-}
-
-bool LoadTextTable(const std::string& path, std::map<int, std::string>& texts) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine());
-        while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
-        if (line.isEmpty() || line.startsWith(u';')) continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0) continue;
-        const std::string key = line.left(eq).trimmed().toStdString();
-        if (key.empty() || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        texts[platform::ParseInt32(key)] = platform::UnicodeToAnsi(line.mid(eq + 1));
-    }
-    return true;
+    return platform::NativePath(platform::JoinPath(platform::JoinPath(folder, "resources/lang"), base + ".txt"));
 }
 
 std::string UnknownStringText(int id) {

@@ -1,8 +1,8 @@
 #include "matrix_common.h"
 
 #include "TBarcodeBase.h"
-#include "TComboBoxData.h"
-#include "TPrinterDriver.h"
+#include "TBarcodeData.h"
+#include "pattern_block.h"
 
 #include "controls/TAxisData.h"
 
@@ -26,15 +26,6 @@ std::vector<int> ModuleSteps(int first, int last, int from) {
     return steps;
 }
 
-std::vector<int> DriverModuleSteps(const TPrinterDriver& driver, int typeId, bool heights, bool forced) {
-    TComboBoxData scratch;
-    if (heights) driver.FillModuleHeights(typeId, scratch, 1, forced);
-    else driver.FillModuleWidths(typeId, scratch, 1, 0, forced);
-    std::vector<int> steps;
-    for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    return steps;
-}
-
 void SetAxis(TAxisData& axis, const std::vector<int>& steps, int value) {
     axis.SetValues(steps.data(), static_cast<int>(steps.size()));
     axis.StepUnit = value;
@@ -51,6 +42,12 @@ bool MatrixFits(int rows, int rowBytes, size_t areaBytes) {
     return rows >= 0 && rowBytes >= 0 && size_t(rows) * size_t(rowBytes) <= areaBytes;
 }
 
+TNativeLayout::TNativeLayout(int headerSize, int typeId, size_t dataLength)
+    : bytes_(size_t(headerSize) + dataLength, 0) {
+    Int16(0, headerSize);
+    Int16(2, typeId);
+}
+
 void TNativeLayout::Int16(size_t at, int value) {
     bytes_[at] = uint8_t(value);
     bytes_[at + 1] = uint8_t(value >> 8);
@@ -65,14 +62,10 @@ void TNativeLayout::Bytes(size_t at, const void* data, size_t count) {
     if (count) std::memcpy(bytes_.data() + at, data, count);
 }
 
-HGLOBAL TNativeLayout::Store() const {
-    const HGLOBAL block = GlobalAlloc(GHND, bytes_.size());
-    void* target = block ? GlobalLock(block) : nullptr;
-    if (!target) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
-    std::memcpy(target, bytes_.data(), bytes_.size());
-    GlobalUnlock(block);
-    return block;
+HGLOBAL TNativeLayout::Store() const { return StoreBytes(bytes_.data(), bytes_.size()); }
+
+int WriteNativeBlock(TBarcodeData& data, const TNativeLayout& block) {
+    data.FreeNativeBlock();
+    data.NativeBlock = block.Store();
+    return data.NativeBlock ? 0 : -1;
 }

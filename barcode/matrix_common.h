@@ -11,9 +11,9 @@
 #include <vector>
 
 class TAxisData;
+class TBarcodeData;
 class TBarcodeBase;
 class TDC;
-class TPrinterDriver;
 
 // The sample of QR Code, Aztec Code and MaxiCode; its 16 leading zeros also make it a
 // valid structured carrier message for MaxiCode.
@@ -26,10 +26,6 @@ std::vector<uint8_t> TakeResultBlock(HGLOBAL block);
 // first to last, then the values from `from` on of the larger steps 15, 20, 25, 30,
 // 35, 40, 50, 60, 70, 80, 90, 100.
 std::vector<int> ModuleSteps(int first, int last, int from);
-
-// The module widths (or heights) a cached driver offers for the type, as its value
-// list gives them with current value 1 and ratio index 0.
-std::vector<int> DriverModuleSteps(const TPrinterDriver& driver, int typeId, bool heights, bool forced);
 
 // The axis's steps and value.
 void SetAxis(TAxisData& axis, const std::vector<int>& steps, int value);
@@ -45,7 +41,9 @@ bool MatrixFits(int rows, int rowBytes, size_t areaBytes);
 // A printer-native block under construction: little-endian fields at fixed offsets.
 class TNativeLayout {
 public:
-    explicit TNativeLayout(size_t size) : bytes_(size, 0) {}
+    // A zero-filled block of the header and dataLength bytes, its first two words the
+    // header size and the type.
+    TNativeLayout(int headerSize, int typeId, size_t dataLength);
     void Int16(size_t at, int value);
     void Int32(size_t at, int value);
     void Bytes(size_t at, const void* data, size_t count);
@@ -55,3 +53,7 @@ public:
 private:
     std::vector<uint8_t> bytes_;
 };
+
+// The block as the record's new NativeBlock, the old one freed; 0, or -1 when memory
+// runs out.
+int WriteNativeBlock(TBarcodeData& data, const TNativeLayout& block);

@@ -2,6 +2,7 @@
 
 #include "linum3.h"
 #include "pattern_bits.h"
+#include "pattern_block.h"
 
 #include <zint.h>
 
@@ -95,12 +96,9 @@ void PutInt32(uint8_t* at, int value) {
 // A new zero-filled movable block of `size` bytes filled by `fill`.
 template <class Fill>
 int MakeBlock(size_t size, HGLOBAL* block, const char* name, Fill fill) {
-    const HGLOBAL handle = GlobalAlloc(GHND, size);
-    auto* bytes = static_cast<uint8_t*>(handle ? GlobalLock(handle) : nullptr);
-    if (!bytes) {
-        if (handle) GlobalFree(handle);
-        return Refuse(Failed, std::string(name) + ": no memory for the result");
-    }
+    uint8_t* bytes = nullptr;
+    const HGLOBAL handle = NewLockedPatternBlock(size, &bytes);
+    if (!handle) return Refuse(Failed, std::string(name) + ": no memory for the result");
     fill(bytes);
     GlobalUnlock(handle);
     *block = handle;

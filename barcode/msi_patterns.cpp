@@ -1,6 +1,7 @@
 #include "msi_patterns.h"
 
 #include "pattern_bits.h"
+#include "pattern_block.h"
 
 namespace {
 
@@ -35,12 +36,9 @@ void DrawMSIDigits(const char* digits, int length, uint8_t* bits, int narrow, in
 
 HGLOBAL MakeMSIPattern(const char* digits, int length, int narrow, int wide, int* modules) {
     *modules = MSIModuleCount(length, narrow, wide);
-    HGLOBAL block = GlobalAlloc(GHND, static_cast<size_t>((*modules + 7) / 8));
-    auto* bits = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (!bits) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
+    uint8_t* bits = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(static_cast<size_t>((*modules + 7) / 8), &bits);
+    if (!block) return 0;
     DrawMSIDigits(digits, length, bits, narrow, wide);
     GlobalUnlock(block);
     return block;

@@ -1,5 +1,7 @@
 #include "native_block.h"
 
+#include "pattern_block.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -18,12 +20,9 @@ int NativeHeaderSize(int driverVersion) { return driverVersion <= 3 ? 14 : drive
 
 HGLOBAL MakeNativeBlock(const TNativeFields& f, const std::string& data, int length) {
     length = std::max(length, 0);
-    HGLOBAL block = GlobalAlloc(GHND, static_cast<size_t>(f.HeaderSize + length));
-    auto* b = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (!b) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
+    uint8_t* b = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(static_cast<size_t>(f.HeaderSize + length), &b);
+    if (!block) return 0;
     const bool wide = f.HeaderSize == 30;
     Put16(b, f.HeaderSize);
     Put16(b + 2, f.PrinterType);

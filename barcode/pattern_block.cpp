@@ -1,5 +1,7 @@
 #include "pattern_block.h"
 
+#include <cstring>
+
 HGLOBAL NewLockedPatternBlock(size_t size, uint8_t** bits) {
     *bits = nullptr;
     HGLOBAL block = GlobalAlloc(GHND, size);
@@ -9,5 +11,14 @@ HGLOBAL NewLockedPatternBlock(size_t size, uint8_t** bits) {
         GlobalFree(block);
         return 0;
     }
+    return block;
+}
+
+HGLOBAL StoreBytes(const void* bytes, size_t size) {
+    uint8_t* target = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(size, &target);
+    if (!block) return 0;
+    std::memcpy(target, bytes, size);
+    GlobalUnlock(block);
     return block;
 }

@@ -1,6 +1,7 @@
 #include "pharmacode_patterns.h"
 
 #include "pattern_bits.h"
+#include "pattern_block.h"
 
 #include <cstdint>
 #include <vector>
@@ -69,12 +70,9 @@ HGLOBAL MakePharmacodePattern(const char* text, int length, int mode, int* colum
     *columns = width;
     *rows = mode == 3 ? 2 : 1;
     const int rowBytes = (width + 7) / 8;
-    HGLOBAL block = GlobalAlloc(GHND, static_cast<size_t>(rowBytes * *rows));
-    auto* bits = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (!bits) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
+    uint8_t* bits = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(static_cast<size_t>(rowBytes * *rows), &bits);
+    if (!block) return 0;
     const std::vector<Bar> bars = BarsOf(ValueOf(text, length), mode == 3);
     const int gap = mode == 3 ? 1 : 2;
     // Bars are placed from the right end leftwards.

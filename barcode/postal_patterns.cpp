@@ -1,6 +1,7 @@
 #include "postal_patterns.h"
 
 #include "pattern_bits.h"
+#include "pattern_block.h"
 
 #include <cstring>
 
@@ -22,12 +23,9 @@ constexpr int KixPatternBytes = 18;
 HGLOBAL MakePostnetPattern(const char* text, int* columns, bool tallOnly) {
     const int length = static_cast<int>(std::strlen(text));
     *columns = PostnetColumns(length);
-    HGLOBAL block = GlobalAlloc(GHND, static_cast<size_t>((50 * length + 29) / 16 * 2));
-    auto* bits = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (!bits) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
+    uint8_t* bits = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(static_cast<size_t>((50 * length + 29) / 16 * 2), &bits);
+    if (!block) return 0;
     auto bar = [bits](int column) {
         for (int i = 0; i < BarColumns; ++i) SetPatternBit(bits, column + i, true);
     };
@@ -85,12 +83,9 @@ uint8_t KixDescenderCode(char c) {
 }
 
 HGLOBAL MakeKixPattern(const char* text, int length, int descender) {
-    HGLOBAL block = GlobalAlloc(GHND, KixPatternBytes);
-    auto* codes = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
-    if (!codes) {
-        if (block) GlobalFree(block);
-        return 0;
-    }
+    uint8_t* codes = nullptr;
+    HGLOBAL block = NewLockedPatternBlock(KixPatternBytes, &codes);
+    if (!block) return 0;
     for (int i = 0; i < length && i < KixPatternBytes; ++i)
         codes[i] = descender ? KixDescenderCode(text[i]) : KixAscenderCode(text[i]);
     GlobalUnlock(block);

@@ -4,7 +4,8 @@
 #include "TPrinterDriver.h"
 
 #include "TBarServer.h"
-#include "TComboBoxData.h"
+
+#include "platform/TComboBoxData.h"
 
 #include <algorithm>
 #include <cstdio>

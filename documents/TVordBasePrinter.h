@@ -4,8 +4,8 @@
 //
 // Messages and the abort window go through the message service: in a run with
 // nobody at the screen no dialog or window is shown and nothing waits.
-#include "barcode/TPrinter.h"
 #include "platform/TPrintDialog.h"
+#include "platform/TPrinter.h"
 #include "platform/TPrintout.h"
 #include "platform/geometry.h"
 #include "platform/page_loop.h"

@@ -35,7 +35,10 @@ class TOcPart;
 class TOcPartList;
 class TOleObject;
 class TProductionInfo;
+struct TPrintKindEntry;
 class TUndoData;
+class TDib;
+class TVordDatabase;
 
 class TLabel : public TLabelContext, public TSVisor::TOwner {
 public:
@@ -81,6 +84,7 @@ public:
     // The profile text form is in use: the text-form flag, unless a copy or paste runs.
     bool IsProfileFormat() const { return textForm_ && !copying_ && !pasting_; }
     void SetCopying(bool copying) { copying_ = copying; }
+    bool IsCopying() const { return copying_; }
     void SetPasting(bool pasting) { pasting_ = pasting; }
     void SetViewFitted(bool fitted) { ViewFitted = fitted; }
     TPoint GetPrintOffset() const { return printOffset_; }
@@ -135,6 +139,12 @@ public:
     // With `intersect`: the rectangles meet; without: `a` contains `b`.
     static bool TestRect(const TRect& a, const TRect& b, bool intersect);
     bool CanSaveAsText() const;
+    // Gives every object its status against the label area and the printer (repainting
+    // those that change), and lets the own-driver interface plan its counters again.
+    void CheckObjects();
+    // The own-driver interface marks the counters the printer steps itself (TVar's
+    // printer stepping); false, with none marked, when the printer cannot hold them all.
+    bool PlanPrinterPrompts();
 
     // Embedded objects and the document's parts, bound by name.
     TOleObject* InsertOleObject(TOcPart* part);
@@ -188,6 +198,96 @@ public:
     // The size of the sheet as the view shows it, in label units.
     TSize GetSheetSize() const;
 
+    // The label file body (TLabel_file.cpp). Read and Write go through the body stream
+    // (binary form: the document attaches its streams) or, in the text form, a profile
+    // stream on the document's file. Read answers false after a failure it has shown
+    // (or flagged as reported); a damaged or shortened record throws the stream's TXOwl,
+    // which the document shows. Write throws the stream's TXOwl on a write failure.
+    bool Read();
+    bool Write();
+    // One list block at the stream's position; `clipboard` as for the clipboard's data.
+    bool ReadVariables(TVars& list, TIO& io, bool clipboard);
+    bool ReadFunctions(TOperators& list, TIO& io, bool clipboard);
+    bool ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard);
+    bool ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clipboard);
+    bool WriteVariables(TVars& list, TIO& io, bool clipboard);
+    bool WriteFunctions(TOperators& list, TIO& io, bool clipboard);
+    bool WriteObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard);
+    bool WriteDatabases(TOperators& list, TIO& io, bool clipboard);
+    std::vector<TVordDatabase*>* GetDatabases() override { return &databases_; }
+
+    // The label defaults file and the preview blocks (TLabel_defaults.cpp).
+    void ReadIniDefaults();
+    // A 16-colour picture of the label (of the page for a stock) fitted into
+    // width x height pixels; with `withValues` the objects show sample data. Null when
+    // it cannot be made.
+    std::unique_ptr<TDib> MakePreview(int width, int height, bool withValues);
+    bool WritePreview(TIO& io);
+    bool ReadPreview(TIO& io);
+
+    // Data preview and variable values (TLabel_values.cpp).
+    void EnterDataPreview();
+    void LeaveDataPreview();
+    void UpdateVariableValues(TOperator* changed, bool evaluate, bool check);
+    // 0, the variable's error (the variable is the error's subject), or 1140 when no
+    // variable has the name (compared in upper case without blanks at either end).
+    int SetVariableValue(const char* name, const char* value, int first, int second);
+    bool AllPromptVarsOnLabel();
+    bool IsPromptFree();
+    void UpdateFormats(const std::vector<TFormat*>& formats);
+    void ClearPictureFileNames();
+    int CheckForDownload(bool checkPictures);
+
+    // The reader replaced the stored printer: the document is to be marked modified.
+    bool PrinterReplaced = false;
+
+    // Drawing. Paint draws the label on any device context: the paper and label
+    // shapes (screen scale only), the objects of the current page in their passes,
+    // the inverse areas over them, the objects being dragged and the handles (screen
+    // only); in page view and for stocks the sheet's construction lines instead of
+    // the objects. `clip` is in the device's units (window pixels on the screen,
+    // page dots at printer resolution). The layers take the clip in label units.
+    void Paint(TDC& dc, const TRect& clip);
+    void PaintLabelShape(TDC& dc, const TRect& clip);
+    void PaintObjects(TDC& dc, const TRect& clip);
+    void PaintEditedObject(TDC& dc, const TRect& clip);
+    void PaintInverseAreas(TDC& dc, const TRect& clip);
+    void PaintDraggedObjects(TDC& dc, const TRect& clip);
+    void PaintHandles(TDC& dc, const TRect& clip);
+    void PaintPageFrames(TDC& dc);
+
+    // Printer binding. ApplyPrinter binds the label to the printer of its setup data
+    // and lays everything out again (TXOwl 1011 without any printer, 1012 for a
+    // printer that cannot be selected, 15023 when its device context cannot be made;
+    // an exception from an object's AdjustToLabel reaches the caller with every object
+    // back in the label). SetPrinter moves the label to the installed printer of that
+    // name (false, nothing changed, when there is none); UpdateDefaultPrinter follows
+    // the system default printer when the label asks for it and refreshes the port.
+    void ApplyPrinter(bool fullRecalc, bool newOwnDriver);
+    bool SetPrinter(const std::string& name);
+    void UpdateDefaultPrinter();
+
+    // Dimension markers of the stock and page views (1 offset across, 2 offset down,
+    // 3 width, 4 height, 5 gap across, 6 gap down, 7 and 8 corner rounding). Points
+    // and deltas are screen dots from the label's origin.
+    int DimensionAt(const TPoint& screenPoint);
+    void GetDimension(int which);
+    void QueryPaperLimits();
+    void DrawDimensionMarker(TDC& dc, int which);
+    void SetDimension(int which, const TPoint& delta);
+    void ApplyPaperSize();
+    void SetPageView(bool on);
+    void UpdateDimensionsBar();
+    // The centres of a dimension's markers in label units: two for 1 to 6, 10 mm
+    // outside the paper on the line the dimension moves, one for 7 and 8.
+    std::vector<TPoint> DimensionMarkerPlaces(int which) const;
+
+    // Prints the label at sheet position `labelIndex` (row x labels across + column)
+    // through the own printer driver: one element record per printable element, the
+    // objects printed as pictures in one band bitmap when the driver asks for that.
+    // 0, or -1 when a driver call fails.
+    int PrintPage(TDC& printerDC, const TPrintKindEntry* kinds, int entryCount, int labelIndex);
+
     // Flags other parts of the label model read and set.
     bool PageView = false;
     bool ViewFitted = false;
@@ -197,6 +297,35 @@ public:
     bool PictureBand = false;        // own-driver printing draws the picture band only
     bool OwnDriverPage = false;      // the page is being printed through the own-driver interface
 
+    // Painting: PaintMode 0 everything, 1 only PaintCount label shapes in print order,
+    // 2 the objects without paper and shapes; FirstLabelOnly draws neither paper nor
+    // shadow and only the first shape (previews). DrawingForExport above leaves out
+    // handles, grid, margins, the read-only mark, name tags and page-view lines.
+    int32_t PaintMode = 0;
+    int32_t PaintCount = 0;
+    bool FirstLabelOnly = false;
+
+    // Printer binding: the next binding makes a new label as large as the printable
+    // page; the orientation was turned in the printer setup (both) or the label wizard
+    // (the second only); the paper fix-ups the label reader and UpdateDefaultPrinter
+    // ask the next binding for.
+    bool LayoutFromPage = true;
+    bool OrientationChanged = false;
+    bool TurnObjectsPending = false;
+    bool CustomPaperUnavailable = false;
+    bool SheetBecameCustom = false;
+    bool CustomPaperKept = false;
+
+    // Dimension drags: the dragged dimension's value at the start, the driver's paper
+    // limits and the sheet at the start (label units), and the gap markers taking
+    // precedence where they meet the size markers.
+    int32_t DragStartValue = 0;
+    bool DimensionDragActive = false;
+    bool PreferGapMarkers = false;
+    TPoint MinPaperExtent;
+    TPoint MaxPaperExtent;
+    TPoint SavedPhysicalPageSize;
+
     int32_t Version = CurrentVersion;
     int32_t CurrentUnit = 0;
     TLabelSettings Settings;
@@ -205,7 +334,25 @@ public:
     TSVisor Visor;
 
 private:
+    // Steps of ApplyPrinter: the page extents from a new printer context (returned),
+    // the labels' layout on the sheet, the objects taken out for their re-layout, and
+    // the re-layout that puts them back.
+    std::unique_ptr<TPrintDC> BindPageExtents();
+    void LayOutLabels(bool fullRecalc);
+    std::vector<TObject*> TakeObjectsForLayout();
+    void LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool newOwnDriver);
+
     void removeContents();
+    // Steps of the file reader.
+    void clearDatabases();
+    bool readPrinterBinding(TIO& io, bool textForm);
+    void readDevMode(TIO& io, bool changed, bool storedWanted);
+    void countVariableUse();
+    void linkPromptsToObjects();
+    void dropUnusedFunctionOutputs();
+    TObject* readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard);
+    void readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard);
+    void paintPreview(TDC& dc, const TRect& picture);
     void setZoomValue(int zoom);
     void UndoStep(TUndoData& step);
     void DropUndone();
@@ -247,4 +394,5 @@ private:
     std::unique_ptr<TInPlaceEditor> editor_;
     bool evaluating_ = false;
     int32_t previewState_ = -1;
+    std::vector<TVordDatabase*> databases_;
 };

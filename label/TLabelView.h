@@ -38,4 +38,12 @@ public:
     virtual void InvalidateRulers() = 0;
     // Tells the frame's control bars that the selection or the label changed.
     virtual void NotifyControlBars(TLabel& label) = 0;
+
+    // The window has the keyboard focus.
+    virtual bool HasFocus() const { return false; }
+    // The child window's dimensions bar: shown with the whole-page view, hidden
+    // without it, refreshed while dimensions change. A window without one ignores these.
+    virtual void ShowDimensions() {}
+    virtual void HideDimensions() {}
+    virtual void UpdateDimensions() {}
 };

@@ -36,7 +36,11 @@ void TLabel::setZoomValue(int zoom) {
     screenScale_.Zoom = zoom;
 }
 
-TSize TLabel::GetSheetSize() const { return TSize(Settings.PhysicalPageSize.x, Settings.PhysicalPageSize.y); }
+TSize TLabel::GetSheetSize() const {
+    // A sheet without extent (a file may hold one) is shown as large as the label.
+    const TPoint& sheet = Settings.PhysicalPageSize;
+    return TSize(sheet.x < 1 ? Settings.LabelSizeX : sheet.x, sheet.y < 1 ? Settings.LabelSizeY : sheet.y);
+}
 
 TPoint TLabel::GetScrollOffset() const {
     if (IsPrinterScale()) return TPoint(-printOffset_.x, -printOffset_.y);

@@ -7,6 +7,7 @@
 
 #include "TLabel.h"
 #include "TLabelView.h"
+#include "driver_bitmap.h"
 #include "app/TDeskTop.h"
 #include "app/TVordError.h"
 #include "app/messages.h"
@@ -33,8 +34,6 @@ constexpr int TextInvalid = 7576, TextNotPrinted = 7577;
 constexpr int TextPrinterClockRefused = 15021, TextFormatNotSubset = 15010, TextValueRefused = 15011;
 
 constexpr int ReservedHeadBytes = 64;
-// Own-driver sub-code of an object sent as a bitmap.
-constexpr int SubCodeBitmap = 6116;
 
 // The turn tables of the nine anchor codes.
 constexpr int Clockwise[9] = {2, 5, 8, 1, 4, 7, 0, 3, 6};
@@ -596,6 +595,10 @@ uint32_t TObject::GetPrintKind() { return Kind; }
 
 int TObject::MakePrinterElement(TDC&, const TRect&) { return 0; }
 
+TRect TObject::GetBoundingRect(int) { return GetBoundingRect(); }
+
+int TObject::MakePrinterElement(TDC& printer, const TRect& band, int) { return MakePrinterElement(printer, band); }
+
 bool TObject::CopyToClipboard() { return true; }
 
 bool TObject::IsPrinterElement() { return false; }
@@ -691,14 +694,9 @@ bool TObject::IsPrintedOnPage(const TPrintKindEntry* table, int count) {
 
 void TObject::SendAsBitmap(TDC& printer, const TRect& deviceRect) {
     const TRect rect = deviceRect.Normalized();
-    // The record gives the size in 16-bit fields.
-    if (!Label || rect.IsEmpty() || rect.Width() > INT16_MAX || rect.Height() > INT16_MAX) return;
-    QImage bitmap(rect.Width(), rect.Height(), QImage::Format_RGB32);
+    if (!Label) return;
+    QImage bitmap = DriverCanvas(printer, rect.Size());
     if (bitmap.isNull()) return;
-    const int dpiX = printer.GetDeviceCaps(LOGPIXELSX), dpiY = printer.GetDeviceCaps(LOGPIXELSY);
-    bitmap.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
-    bitmap.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
-    bitmap.fill(Qt::white);
     const TPoint savedOffset = Label->GetPrintOffset();
     Label->SetPrintOffset(TPoint(savedOffset.x - rect.left, savedOffset.y - rect.top));
     {
@@ -706,38 +704,5 @@ void TObject::SendAsBitmap(TDC& printer, const TRect& deviceRect) {
         Draw(memory, TRect(0, 0, rect.Width(), rect.Height()));
     }
     Label->SetPrintOffset(savedOffset);
-    // A monochrome bitmap as the printer's compatible bitmaps are: rows top-down in
-    // whole 16-bit words, a set bit white.
-    const QImage mono = bitmap.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-    const int width = mono.width(), height = mono.height();
-    const int bytesPerRow = (width + 15) / 16 * 2;
-    const int32_t bitsSize = int32_t(int64_t(bytesPerRow) * height);
-    constexpr int HeadSize = 14;
-    const size_t total = HeadSize + size_t(bitsSize);
-    HGLOBAL block = GlobalAlloc(GHND, total);
-    auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
-    if (!bytes) {
-        if (block) GlobalFree(block);
-        return;
-    }
-    auto put16 = [bytes](size_t at, int v) {
-        bytes[at] = uint8_t(v);
-        bytes[at + 1] = uint8_t(v >> 8);
-    };
-    put16(0, 15);
-    put16(2, width);
-    put16(4, height);
-    put16(6, bytesPerRow);
-    put16(8, 0);
-    for (int i = 0; i < 4; ++i) bytes[10 + i] = uint8_t(uint32_t(bitsSize) >> (8 * i));
-    const bool whiteIsOne = qGray(mono.color(1)) > qGray(mono.color(0));
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = mono.constScanLine(y);
-        uint8_t* out = bytes + HeadSize + size_t(y) * size_t(bytesPerRow);
-        for (int i = 0; i < (width + 7) / 8; ++i) out[i] = whiteIsOne ? line[i] : uint8_t(~line[i]);
-    }
-    int32_t answer = 0;
-    Label->GetVisor().DriverEscape(SubCodeBitmap, int(total), bytes, &answer);
-    GlobalUnlock(block);
-    GlobalFree(block);
+    SendDriverBitmap(Label->GetVisor(), bitmap);
 }

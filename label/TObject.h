@@ -39,6 +39,9 @@ public:
     static constexpr size_t DefaultsBlockSize = 512;
     // Words the print run keeps per object (never stored).
     static constexpr int PrintWordCount = 7;
+    // The print words own-driver page printing sends while PrintFlag says the printer
+    // counts: the signed counter step and the labels each value lasts.
+    static constexpr int PrintWordStep = 0, PrintWordRepeat = 1;
 
     TObject(TLabel* label, int32_t id);
     TObject(TLabel* label, int32_t id, int x, int y, int width, int height);
@@ -91,6 +94,11 @@ public:
     virtual void FillPlaceholders(int length);
     virtual uint32_t GetPrintKind();
     virtual int MakePrinterElement(TDC& printer, const TRect& deviceRect);
+    // Element `element` (0 to GetElementCount - 1) of own-driver page printing: its
+    // rectangle in label units, and its drawing or record in `band` (printer dots).
+    // The base has one element: GetBoundingRect() and MakePrinterElement(printer, band).
+    virtual TRect GetBoundingRect(int element);
+    virtual int MakePrinterElement(TDC& printer, const TRect& band, int element);
     virtual bool CopyToClipboard();
     virtual bool IsPrinterElement();
     virtual std::string GetDownloadName();

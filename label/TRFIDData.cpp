@@ -9,6 +9,8 @@ namespace {
 
 constexpr int RFIDSubStream = 10;
 constexpr int BlockFields = 4;
+// The binary form's count holds no more; a larger one in a template is damage.
+constexpr int MaxBlocks = 32767;
 
 }  // namespace
 
@@ -27,6 +29,7 @@ bool TRFIDData::Read(TIO& io) {
         io.Read(id);
         io.Read(antenna);
         io.Read(count);
+        if (count > MaxBlocks) throw TXOwl(10003, "RFID block count " + std::to_string(count));
         RFIDID = id;
         RFIDAntenna = antenna;
         RFIDnBlocks = count;

@@ -1,6 +1,5 @@
 #include "TDC.h"
 
-#include <QFontInfo>
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -10,16 +9,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "codepage.h"
+#include "TFontMetrics.h"
 
 struct TDC::TRealizedFont {
-    QRawFont Raw;            // at the device size, not stretched
-    double Em = 0;           // character height in device dots
-    double StretchX = 1;     // the record's width against the font's own average width
-    double Angle = 0;        // degrees, counter-clockwise
+    TFontMetrics Metrics;  // the device's measures, from the font file
+    double Angle = 0;      // degrees, counter-clockwise
     bool Underline = false;
     bool StrikeOut = false;
-    bool FixedPitch = false;
 };
 
 struct TDC::TFontCache {
@@ -307,6 +303,10 @@ unsigned TDC::SetTextAlign(unsigned flags) {
 
 int TDC::SetTextCharacterExtra(int extra) {
     return std::exchange(state_.CharExtra, extra);
+}
+
+bool TDC::SetTextMirrored(bool mirrored) {
+    return std::exchange(state_.TextMirrored, mirrored);
 }
 
 // ---- mapping ----
@@ -777,35 +777,7 @@ TDC::TRealizedFont TDC::Realize() const {
         cache.ScaleY == ScaleY() && cache.DpiY == info_.DpiY) {
         return *cache.Realized;
     }
-    QString face = platform::AnsiToUnicode(state_.Font.GetFaceName());
-    if (face.isEmpty()) {
-        face = QStringLiteral("Arial");
-    }
-    QFont font(face);
-    font.setWeight(QFont::Weight(std::clamp(lf.lfWeight == FW_DONTCARE ? FW_NORMAL : int(lf.lfWeight), 1, 1000)));
-    font.setItalic(lf.lfItalic != 0);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setPixelSize(100);
-
-    TRealizedFont realized;
-    realized.Raw = QRawFont::fromFont(font);
-    realized.FixedPitch = QFontInfo(font).fixedPitch();
-    const double sx = std::abs(ScaleX());
-    const double sy = std::abs(ScaleY());
-    if (lf.lfHeight < 0) {
-        realized.Em = -double(lf.lfHeight) * sy;
-    } else if (lf.lfHeight > 0) {
-        // A positive height is the cell: ascent plus descent.
-        const double cell = realized.Raw.ascent() + realized.Raw.descent();
-        realized.Em = cell > 0 ? lf.lfHeight * sy * 100 / cell : lf.lfHeight * sy;
-    } else {
-        realized.Em = info_.DpiY / 6.0;  // twelve points
-    }
-    realized.Em = std::max(realized.Em, 1.0);
-    realized.Raw.setPixelSize(realized.Em);
-    if (lf.lfWidth != 0 && realized.Raw.averageCharWidth() > 0) {
-        realized.StretchX = std::abs(lf.lfWidth) * sx / realized.Raw.averageCharWidth();
-    }
+    TRealizedFont realized{TFontMetrics(lf, ScaleX(), ScaleY(), info_.DpiY / 6.0)};  // twelve points by default
     realized.Angle = lf.lfEscapement / 10.0;
     realized.Underline = lf.lfUnderline != 0;
     realized.StrikeOut = lf.lfStrikeOut != 0;
@@ -830,13 +802,10 @@ std::vector<double> TDC::Positions(const TRealizedFont& font, const QString& tex
         }
         return positions;
     }
-    const QList<quint32> glyphs = font.Raw.glyphIndexesForString(text);
-    const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(glyphs);
+    const std::vector<int> advances = font.Metrics.Advances(text);
     const double extra = double(std::lround(state_.CharExtra * sx));
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const double advance = i < advances.size() ? advances[i].x() : 0.0;
-        // Whole device dots per character, as the devices report their widths.
-        positions[size_t(i) + 1] = positions[size_t(i)] + double(std::lround(advance * font.StretchX)) + extra;
+        positions[size_t(i) + 1] = positions[size_t(i)] + advances[size_t(i)] + extra;
     }
     return positions;
 }
@@ -847,12 +816,19 @@ bool TDC::TextOut(int x, int y, std::string_view text) {
 
 bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::string_view text, const int* dx) {
     const TRealizedFont font = Realize();
-    const QString unicode = platform::AnsiToUnicode(text);
+    QString unicode = font.Metrics.Decode(text);
+    if (state_.TextAlign & TA_RTLREADING) {
+        // Right-to-left reading: the first character stands at the right end; `dx`
+        // then holds the advances in the order the characters stand, from the left.
+        std::reverse(unicode.begin(), unicode.end());
+    }
     const std::vector<double> positions = Positions(font, unicode, dx);
     const double width = positions.back();
-    // Whole dots, as the devices realise their fonts.
-    const double ascent = std::round(font.Raw.ascent());
-    const double descent = std::round(font.Raw.descent());
+    const QRawFont& raw = font.Metrics.Outline();
+    const double stretchX = font.Metrics.StretchX();
+    const double em = font.Metrics.Em();
+    const double ascent = font.Metrics.Ascent();
+    const double descent = font.Metrics.Descent();
 
     const bool updateCp = (state_.TextAlign & TA_UPDATECP) != 0;
     const TPoint reference = updateCp ? state_.Position : TPoint(x, y);
@@ -898,29 +874,32 @@ bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::str
     }
 
     QGlyphRun run;
-    run.setRawFont(font.Raw);
-    run.setGlyphIndexes(font.Raw.glyphIndexesForString(unicode));
+    run.setRawFont(raw);
+    run.setGlyphIndexes(raw.glyphIndexesForString(unicode));
     QList<QPointF> glyphPositions;
     for (qsizetype i = 0; i < unicode.size(); ++i) {
-        glyphPositions << QPointF((left + positions[size_t(i)]) / font.StretchX, baseline);
+        glyphPositions << QPointF((left + positions[size_t(i)]) / stretchX, baseline);
     }
     run.setPositions(glyphPositions);
 
     const QRectF cell(left, baseline - ascent, width, ascent + descent);
     std::vector<QRectF> decorations;
-    const double thickness = std::max(1.0, font.Raw.lineThickness());
+    const double thickness = std::max(1.0, raw.lineThickness());
     if (font.Underline) {
-        decorations.emplace_back(left, baseline + font.Raw.underlinePosition(), width, thickness);
+        decorations.emplace_back(left, baseline + raw.underlinePosition(), width, thickness);
     }
     if (font.StrikeOut) {
-        decorations.emplace_back(left, baseline - font.Raw.xHeight() / 2 - thickness / 2, width, thickness);
+        decorations.emplace_back(left, baseline - raw.xHeight() / 2 - thickness / 2, width, thickness);
     }
 
     QTransform place;
     place.translate(origin.x(), origin.y());
+    if (state_.TextMirrored) {
+        place.scale(-1, 1);
+    }
     place.rotate(-font.Angle);
     // Italic and overhanging glyphs reach beyond the cell; half an em covers them.
-    QRect bounds = place.mapRect(cell.adjusted(-font.Em / 2, -font.Em / 2, font.Em / 2, font.Em / 2)).toAlignedRect();
+    QRect bounds = place.mapRect(cell.adjusted(-em / 2, -em / 2, em / 2, em / 2)).toAlignedRect();
     if (box) {
         bounds = clipToBox ? bounds.intersected(*box) : bounds;
         if (fillBox) {
@@ -931,7 +910,7 @@ bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::str
     const QColor colour = ToQColor(state_.TextColor);
     const QColor background = ToQColor(state_.BkColor);
     const bool opaqueCell = state_.BkMode == OPAQUE;
-    const double stretch = font.StretchX;
+    const double stretch = stretchX;
     // Text is drawn in the ordinary way whatever the mix mode, as the devices do.
     return Draw(bounds, QPainter::CompositionMode_SourceOver, [=](QPainter& painter) {
         if (fillBox) {
@@ -955,10 +934,21 @@ bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::str
 
 TSize TDC::GetTextExtent(std::string_view text) const {
     const TRealizedFont font = Realize();
-    const std::vector<double> positions = Positions(font, platform::AnsiToUnicode(text), nullptr);
-    const double height = std::round(font.Raw.ascent()) + std::round(font.Raw.descent());
+    const std::vector<double> positions = Positions(font, font.Metrics.Decode(text), nullptr);
+    const double height = font.Metrics.Height();
     return TSize(int32_t(std::lround(positions.back() / std::abs(ScaleX()))),
                  int32_t(std::lround(height / std::abs(ScaleY()))));
+}
+
+TSize TDC::GetTextExtentExPoint(std::string_view text, int* partials) const {
+    const TRealizedFont font = Realize();
+    const std::vector<double> positions = Positions(font, font.Metrics.Decode(text), nullptr);
+    const double sx = std::abs(ScaleX());
+    for (size_t i = 1; i < positions.size(); ++i) {
+        partials[i - 1] = int(std::lround(positions[i] / sx));
+    }
+    return TSize(int32_t(std::lround(positions.back() / sx)),
+                 int32_t(std::lround(font.Metrics.Height() / std::abs(ScaleY()))));
 }
 
 bool TDC::GetTextMetrics(TEXTMETRIC& metrics) const {
@@ -969,13 +959,14 @@ bool TDC::GetTextMetrics(TEXTMETRIC& metrics) const {
     const auto logicalY = [sy](double device) { return int32_t(std::lround(device / sy)); };
     const auto logicalX = [sx](double device) { return int32_t(std::lround(device / sx)); };
     metrics = TEXTMETRIC();
-    metrics.tmAscent = logicalY(std::round(font.Raw.ascent()));
-    metrics.tmDescent = logicalY(std::round(font.Raw.descent()));
+    const TFontMetrics& gdi = font.Metrics;
+    metrics.tmAscent = logicalY(gdi.Ascent());
+    metrics.tmDescent = logicalY(gdi.Descent());
     metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
-    metrics.tmInternalLeading = std::max(0, metrics.tmHeight - logicalY(font.Em));
-    metrics.tmExternalLeading = logicalY(font.Raw.leading());
-    metrics.tmAveCharWidth = logicalX(font.Raw.averageCharWidth() * font.StretchX);
-    metrics.tmMaxCharWidth = logicalX(font.Raw.maxCharWidth() * font.StretchX);
+    metrics.tmInternalLeading = logicalY(gdi.InternalLeading());
+    metrics.tmExternalLeading = 0;
+    metrics.tmAveCharWidth = logicalX(gdi.AveCharWidth());
+    metrics.tmMaxCharWidth = logicalX(gdi.MaxCharWidth());
     metrics.tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
     metrics.tmDigitizedAspectX = info_.DpiX;
     metrics.tmDigitizedAspectY = info_.DpiY;
@@ -987,7 +978,7 @@ bool TDC::GetTextMetrics(TEXTMETRIC& metrics) const {
     metrics.tmUnderlined = lf.lfUnderline;
     metrics.tmStruckOut = lf.lfStrikeOut;
     // Outline font bits; bit 0 set means variable pitch.
-    metrics.tmPitchAndFamily = uint8_t((lf.lfPitchAndFamily & 0xF0) | 0x06 | (font.FixedPitch ? 0 : 1));
+    metrics.tmPitchAndFamily = uint8_t((lf.lfPitchAndFamily & 0xF0) | 0x06 | (font.Metrics.IsFixedPitch() ? 0 : 1));
     metrics.tmCharSet = lf.lfCharSet;
     return true;
 }
@@ -1000,7 +991,7 @@ bool TDC::GetCharWidth(unsigned first, unsigned last, int* widths) const {
     const double sx = std::abs(ScaleX());
     for (unsigned code = first; code <= last; ++code) {
         const char byte = char(code);
-        const std::vector<double> positions = Positions(font, platform::AnsiToUnicode(std::string_view(&byte, 1)), nullptr);
+        const std::vector<double> positions = Positions(font, font.Metrics.Decode(std::string_view(&byte, 1)), nullptr);
         widths[code - first] = int(std::lround(positions.back() / sx));
     }
     return true;
@@ -1014,21 +1005,26 @@ bool TDC::GetCharABCWidths(unsigned first, unsigned last, ABC* widths) const {
     const double sx = std::abs(ScaleX());
     for (unsigned code = first; code <= last; ++code) {
         const char byte = char(code);
-        const QString unicode = platform::AnsiToUnicode(std::string_view(&byte, 1));
-        const QList<quint32> glyphs = font.Raw.glyphIndexesForString(unicode);
+        const QString unicode = font.Metrics.Decode(std::string_view(&byte, 1));
+        const ABC dots = font.Metrics.GetABC(unicode.front());
         const double advance = Positions(font, unicode, nullptr).back();
-        const QRectF ink = glyphs.isEmpty() ? QRectF() : font.Raw.boundingRect(glyphs.front());
-        const double a = std::round(ink.left() * font.StretchX);
-        const double b = std::max(0.0, std::round(ink.width() * font.StretchX));
         ABC& abc = widths[code - first];
-        abc.abcA = int32_t(std::lround(a / sx));
-        abc.abcB = uint32_t(std::lround(b / sx));
-        abc.abcC = int32_t(std::lround((advance - a - b) / sx));
+        abc.abcA = int32_t(std::lround(dots.abcA / sx));
+        abc.abcB = uint32_t(std::lround(dots.abcB / sx));
+        abc.abcC = int32_t(std::lround((advance - dots.abcA - dots.abcB) / sx));
     }
     return true;
 }
 
 // ---- device capabilities ----
+
+int TDC::Escape(int escape, int, const void*, void* output) {
+    if (escape != NEXTBAND || !output) return 0;
+    TRect& band = *static_cast<TRect*>(output);
+    band = bandGiven_ ? TRect() : TRect(0, 0, info_.Printable.width(), info_.Printable.height());
+    bandGiven_ = !bandGiven_;
+    return 1;
+}
 
 int TDC::GetDeviceCaps(int index) const {
     const auto millimetres = [](int dots, int dpi) { return int(std::lround(dots * 25.4 / dpi)); };

@@ -73,6 +73,10 @@ public:
     unsigned GetTextAlign() const { return state_.TextAlign; }
     int SetTextCharacterExtra(int extra);  // logical units added after every character
     int GetTextCharacterExtra() const { return state_.CharExtra; }
+    // Text drawn mirrored left to right about its reference point; for mirrored text
+    // on pages, where a mirrored copy of a bitmap would lose the vector outlines.
+    bool SetTextMirrored(bool mirrored);
+    bool IsTextMirrored() const { return state_.TextMirrored; }
 
     // Mapping. In MM_TEXT the extents are fixed at 1:1; origins apply in every mode.
     int SetMapMode(int mode);
@@ -119,8 +123,8 @@ public:
     bool StretchBlt(int x, int y, int width, int height, const QImage& source, int sx, int sy, int sWidth,
                     int sHeight, uint32_t rop);
 
-    // Text in the label's code page (Windows-1252), at the reference point the text
-    // alignment names, turned by the font's escapement. `dx` holds one advance per
+    // Text in the code page of the font's character set, at the reference point the
+    // text alignment names, turned by the font's escapement. `dx` holds one advance per
     // character in logical units; without it the font's own advances are used
     // (no kerning). ETO_OPAQUE fills `rect` with the background colour first,
     // ETO_CLIPPED clips the text to it.
@@ -128,11 +132,20 @@ public:
     bool ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::string_view text,
                     const int* dx = nullptr);
     TSize GetTextExtent(std::string_view text) const;
+    // The extent of the text, and in `partials` (one per character) the extent from
+    // the text's start to the end of each character.
+    TSize GetTextExtentExPoint(std::string_view text, int* partials) const;
     bool GetTextMetrics(TEXTMETRIC& metrics) const;
     bool GetCharWidth(unsigned first, unsigned last, int* widths) const;
     bool GetCharABCWidths(unsigned first, unsigned last, ABC* widths) const;
 
     int GetDeviceCaps(int index) const;
+
+    // Printer escapes. NEXTBAND writes the next band of the page to draw in (a TRect
+    // in device dots) to `output`: these devices take a page at once, so they give
+    // the whole printable area, then an empty band that ends the page, and so over.
+    // Any other escape is not supported: 0.
+    virtual int Escape(int escape, int inputSize, const void* input, void* output);
 
 protected:
     // What a device reports: its resolution, the paper and the printable area on it
@@ -166,6 +179,7 @@ private:
         int Rop2 = R2_COPYPEN;
         unsigned TextAlign = TA_LEFT | TA_TOP;
         int CharExtra = 0;
+        bool TextMirrored = false;
         int MapMode = MM_TEXT;
         TPoint WindowOrg;
         TPoint ViewportOrg;
@@ -217,4 +231,5 @@ private:
     TState state_;
     std::vector<TState> saved_;
     std::vector<TRecorded> page_;
+    bool bandGiven_ = false;
 };

@@ -118,3 +118,6 @@ inline constexpr int RC_BITBLT = 0x1, RC_BANDING = 0x2, RC_SCALING = 0x4, RC_BIT
 
 // Print job results.
 inline constexpr int SP_ERROR = -1;
+
+// Printer escapes (TDC::Escape).
+inline constexpr int NEXTBAND = 3;

@@ -393,8 +393,13 @@ int32_t DeviceCapabilities(const char* device, const char* port, uint16_t capabi
                 case PrinterEntry::Kind::System: return kSystemMaxCopies;
             }
             return 1;
-        case DC_MINEXTENT: return packed(extentsOf(*printer).first);
-        case DC_MAXEXTENT: return packed(extentsOf(*printer).second);
+        case DC_MINEXTENT:
+        case DC_MAXEXTENT: {
+            const auto [lo, hi] = extentsOf(*printer);
+            const int32_t extent = packed(capability == DC_MINEXTENT ? lo : hi);
+            if (output) *static_cast<int32_t*>(output) = extent;
+            return extent;
+        }
         case DC_BINS:
             if (output) *static_cast<int16_t*>(output) = DMBIN_AUTO;
             return 1;

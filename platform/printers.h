@@ -78,7 +78,8 @@ std::optional<DevModeBlock> MergeDevMode(std::string_view printerName, const Dev
 // installed or a capability not answered. With `output` not null the list is
 // written there: DC_PAPERS and DC_BINS 16-bit codes, DC_PAPERSIZE (width, length)
 // as two 32-bit values in tenths of a millimetre, DC_PAPERNAMES 64 and DC_BINNAMES
-// 24 characters per entry, DC_ENUMRESOLUTIONS (x, y) as two 32-bit values.
+// 24 characters per entry, DC_ENUMRESOLUTIONS (x, y) as two 32-bit values,
+// DC_MINEXTENT and DC_MAXEXTENT the packed extent as one 32-bit value.
 // `devMode` may be null; the answers do not depend on it here.
 inline constexpr uint16_t DC_FIELDS = 1, DC_PAPERS = 2, DC_PAPERSIZE = 3, DC_MINEXTENT = 4, DC_MAXEXTENT = 5,
                           DC_BINS = 6, DC_DUPLEX = 7, DC_SIZE = 8, DC_EXTRA = 9, DC_BINNAMES = 12,

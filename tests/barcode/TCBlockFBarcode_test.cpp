@@ -7,9 +7,9 @@
 #include "barcode/BarDialogXfer.h"
 #include "barcode/TBarServer.h"
 #include "barcode/TCBlockFBarcode.h"
-#include "barcode/TPrinter.h"
 #include "barcode/codablock_patterns.h"
 #include "platform/RecordingDriver.h"
+#include "platform/TPrinter.h"
 #include "platform/devmode.h"
 #include "platform/printers.h"
 

@@ -5,9 +5,9 @@
 
 #include "barcode/BarDialogXfer.h"
 #include "barcode/TMaxiCodeBarcode.h"
-#include "barcode/TPrinter.h"
 #include "controls/TAxisData.h"
 #include "platform/DevModeBlock.h"
+#include "platform/TPrinter.h"
 #include "platform/devmode.h"
 #include "platform/printers.h"
 

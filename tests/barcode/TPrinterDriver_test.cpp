@@ -3,10 +3,10 @@
 #include "EngineTestSupport.h"
 
 #include "barcode/TBarServer.h"
-#include "barcode/TComboBoxData.h"
-#include "barcode/TPrinter.h"
 #include "barcode/TPrinterDriver.h"
 #include "platform/RecordingDriver.h"
+#include "platform/TComboBoxData.h"
+#include "platform/TPrinter.h"
 #include "platform/devmode.h"
 #include "platform/own_driver.h"
 #include "platform/paths.h"

@@ -5,9 +5,9 @@
 
 #include "barcode/TBarServer.h"
 #include "barcode/TCode39.h"
-#include "barcode/TPrinter.h"
 #include "barcode/TPrinterCapability.h"
 #include "platform/RecordingDriver.h"
+#include "platform/TPrinter.h"
 #include "platform/devmode.h"
 #include "platform/own_driver.h"
 #include "platform/paths.h"

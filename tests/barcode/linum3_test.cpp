@@ -5,6 +5,7 @@
 #include "barcode/TBarServer.h"
 #include "barcode/TEanBarcode.h"
 #include "barcode/barcode_def.h"
+#include "barcode/language_texts.h"
 #include "platform/TDC.h"
 #include "platform/paths.h"
 
@@ -70,6 +71,12 @@ TEST(Linum3, LanguageModules) {
         EXPECT_EQ(GetVordBarServer()->GetModuleName(), c.module);
         bsVordUnload();
     }
+}
+
+TEST(Linum3, LanguageModuleTablesLieBesideTheDesigners) {
+    EXPECT_EQ(LanguageModulePath("/opt/suite", "LXM3_GER.DLL"), "/opt/suite/resources/lang/LXM3_GER.txt");
+    for (const char* name : {"LINUM.DLL", "LXM3_.DLL", "LXM3_ENG.txt", ""})
+        EXPECT_EQ(LanguageModulePath("/opt/suite", name), "") << name;
 }
 
 TEST(Linum3, BarcodeDefLimits) {

@@ -423,4 +423,17 @@ TEST(TDC, DeviceCapsOfAnImage) {
     EXPECT_TRUE(dc.GetDeviceCaps(RASTERCAPS) & RC_STRETCHBLT);
 }
 
+TEST(TDC, BandsGiveTheWholePageThenAnEmptyOne) {
+    QImage image = Canvas(300, 150, 300);
+    TDC dc(image);
+    for (int page = 0; page < 2; ++page) {
+        TRect band(1, 1, 1, 1);
+        EXPECT_GT(dc.Escape(NEXTBAND, 0, nullptr, &band), 0);
+        EXPECT_EQ(band, TRect(0, 0, 300, 150)) << page;
+        EXPECT_GT(dc.Escape(NEXTBAND, 0, nullptr, &band), 0);
+        EXPECT_TRUE(band.IsEmpty()) << page;
+    }
+    EXPECT_EQ(dc.Escape(19, 0, nullptr, nullptr), 0) << "other escapes are not supported";
+}
+
 }  // namespace

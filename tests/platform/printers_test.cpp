@@ -119,6 +119,10 @@ TEST_F(Printers, PdfPrinterCapabilities) {
     };
     for (const auto& c : cases) EXPECT_EQ(DeviceCapabilities("pdf", "PDF:", c.capability, nullptr, nullptr), c.expected)
         << c.capability;
+    int32_t extent[2] = {-987, -987};
+    EXPECT_EQ(DeviceCapabilities("PDF", "PDF:", DC_MAXEXTENT, extent, nullptr), 20000 | 20000 << 16);
+    EXPECT_EQ(extent[0], 20000 | 20000 << 16) << "the packed extent written once";
+    EXPECT_EQ(extent[1], -987);
     EXPECT_EQ(DeviceCapabilities("No such printer", "", DC_COPIES, nullptr, nullptr), -1);
     EXPECT_EQ(DeviceCapabilities("PDF", "PDF:", 999, nullptr, nullptr), -1);
     const auto fields = static_cast<uint32_t>(DeviceCapabilities("PDF", "PDF:", DC_FIELDS, nullptr, nullptr));

@@ -1,0 +1,50 @@
+#include "TCommonViewData.h"
+
+#include "TCommonDocData.h"
+#include "TDocument.h"
+#include "app/vordChild.h"
+#include "label/TLabel.h"
+
+TCommonViewData::TCommonViewData(TDocument& document) : DocData(document.GetDocData()) {}
+
+TLabel* TCommonViewData::GetLabel(bool showPrinter) const {
+    TLabel* label = DocData ? DocData->GetLabel() : nullptr;
+    if (label && showPrinter) label->ShowPrinterName();
+    return label;
+}
+
+void TCommonViewData::RefreshLabel() {
+    if (TLabel* label = GetLabel()) label->ApplyPrinter(true, false);
+    InvalidateRulers();
+}
+
+void TCommonViewData::SetStatusText(const std::string& text) {
+    if (Child) Child->SetPrinterText(text.c_str());
+}
+
+void TCommonViewData::SetDocumentText(const std::string& text) {
+    if (Child) Child->SetDocumentText(text.c_str());
+}
+
+void TCommonViewData::SetHintText(const std::string& text) {
+    if (Child) Child->SetHintText(text.c_str());
+}
+
+void TCommonViewData::ShowModified(bool modified) {
+    if (Child) Child->ShowModified(modified);
+}
+
+void TCommonViewData::ShowPosition(double x, double y, int unit) {
+    if (Child) Child->ShowPosition(x, y, unit);
+}
+
+void TCommonViewData::InvalidateRulers() {
+    if (!Child) return;
+    Child->HorzRuler->update();
+    Child->VertRuler->update();
+}
+
+void TCommonViewData::SetRulerMarks(int, int, int, int) {
+    // The rulers take the scroll marks once they are rulers; until then they redraw.
+    InvalidateRulers();
+}

@@ -1,0 +1,57 @@
+#include "TDocument.h"
+
+#include "TView.h"
+#include "app/messages.h"
+#include "vordDocManager.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TextUntitled = 32503;
+
+}  // namespace
+
+TDocument::TDocument() = default;
+
+TDocument::~TDocument() = default;
+
+bool TDocument::Open(int, const std::string&) { return true; }
+
+bool TDocument::Commit(bool) {
+    NotifyCommitted();
+    SetDirty(false);
+    return true;
+}
+
+bool TDocument::Revert(bool) {
+    SetDirty(false);
+    return true;
+}
+
+void TDocument::SetDocPath(const std::string& path) {
+    Path = path;
+    // The file name, whichever separator the path uses.
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    Title = name.empty() ? UntitledTitle() : name;
+}
+
+bool TDocument::CanClose() { return !Manager || Manager->FlushDoc(*this); }
+
+void TDocument::NotifyCommitted() {
+    for (TView* view : Views) view->VnCommit();
+}
+
+std::string TDocument::UntitledTitle() const {
+    std::string title = LoadResString(TextUntitled);
+    if (Manager && Manager->IsMDI() && UntitledIndex > 0) title += FormatText("%d", {UntitledIndex});
+    return title;
+}
+
+void TDocument::AttachView(TView& view) { Views.push_back(&view); }
+
+void TDocument::DetachView(TView& view) {
+    Views.erase(std::remove(Views.begin(), Views.end(), &view), Views.end());
+    if (Views.empty() && Manager) Manager->DocumentWithoutViews(*this);
+}

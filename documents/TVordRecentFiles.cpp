@@ -1,0 +1,141 @@
+#include "TVordRecentFiles.h"
+
+#include "TRegProfile.h"
+#include "app/textcompare.h"
+#include "platform/codepage.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr char kSection[] = "MRU";
+constexpr char kCountValue[] = "Count";
+// What an entry whose value does not exist reads as.
+constexpr char kAbsent[] = "Default";
+// The profile reads at most this many bytes of a text.
+constexpr int kEntryBytes = 512;
+
+std::string entryName(int index) { return "MRU" + std::to_string(index); }
+
+// The last item with `id`, searched from the end; -1 when there is none.
+int lastPositionOf(const QMenu& menu, int id) {
+    const QList<QAction*> actions = menu.actions();
+    for (int i = int(actions.size()) - 1; i >= 0; --i)
+        if (!actions[i]->isSeparator() && actions[i]->data().toInt() == id) return i;
+    return -1;
+}
+
+bool holdsCommand(const QMenu& menu, int id) {
+    const QList<QAction*> actions = menu.actions();
+    return std::any_of(actions.begin(), actions.end(),
+                       [id](QAction* a) { return !a->isSeparator() && a->data().toInt() == id; });
+}
+
+}  // namespace
+
+TVordRecentFiles::TVordRecentFiles(int capacity)
+    : Capacity(std::min(capacity, MaxCapacity)), Profile(std::make_unique<TRegProfile>(kSection, true, false)) {
+    Profile->WriteInt(kCountValue, Capacity);
+}
+
+TVordRecentFiles::~TVordRecentFiles() = default;
+
+int TVordRecentFiles::GetCount() { return Profile->GetInt(kCountValue, Capacity); }
+
+std::string TVordRecentFiles::ReadEntry(int index) {
+    char buffer[kEntryBytes + 1];
+    Profile->GetString(entryName(index).c_str(), buffer, kEntryBytes, kAbsent);
+    return buffer;
+}
+
+void TVordRecentFiles::WriteEntry(int index, const std::string& text) {
+    Profile->WriteString(entryName(index).c_str(), text.c_str());
+}
+
+bool TVordRecentFiles::GetMenuText(int id, std::string& text) {
+    const int index = id - FirstCommand;
+    if (index < 0 || index >= GetCount()) return false;
+    text = ReadEntry(index);
+    if (text == kAbsent) text.clear();
+    return true;
+}
+
+int TVordRecentFiles::FindEntry(const std::string& path) {
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string entry = ReadEntry(i);
+        if (entry != kAbsent && CompareTextNoCase(entry, path) == 0) return i;
+    }
+    return -1;
+}
+
+void TVordRecentFiles::RemoveEntry(int index) {
+    const int count = GetCount();
+    if (index < 0 || index >= count) return;
+    for (int i = index; i + 1 < count; ++i) {
+        const std::string next = ReadEntry(i + 1);
+        WriteEntry(i, next == kAbsent ? std::string() : next);
+    }
+    WriteEntry(count - 1, std::string());
+}
+
+void TVordRecentFiles::MoveToTop(const std::string& path) {
+    RemoveEntry(FindEntry(path));
+    for (int i = GetCount() - 2; i >= 0; --i) {
+        const std::string entry = ReadEntry(i);
+        if (entry != kAbsent) WriteEntry(i + 1, entry);
+    }
+    WriteEntry(0, path);
+}
+
+bool TVordRecentFiles::CmMruFile(int id) {
+    if (id < FirstCommand || id >= FirstCommand + MaxCapacity) return false;
+    if (MessageHandler) MessageHandler(id);
+    return true;
+}
+
+void TVordRecentFiles::RebuildMenu(QMenu* menu) {
+    if (!menu) return;
+    // Take the old entries and their separator out.
+    int exitPosition = lastPositionOf(*menu, ExitCommand);
+    if (exitPosition > 1 && SeparatorAdded && menu->actions()[exitPosition - 1]->isSeparator()) {
+        SeparatorAdded = false;
+        if (menu == SeparatorMenu) delete menu->actions()[exitPosition - 1];
+    }
+    if (holdsCommand(*menu, FirstCommand)) {
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->data().toInt() >= FirstCommand &&
+                action->data().toInt() < FirstCommand + MaxCapacity)
+                delete action;
+    }
+
+    // Put the current ones in above Exit.
+    exitPosition = lastPositionOf(*menu, ExitCommand);
+    auto actionAt = [menu](int position) {
+        const QList<QAction*> actions = menu->actions();
+        return position >= 0 && position < actions.size() ? actions[position] : nullptr;
+    };
+    int inserted = 0;
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string entry = ReadEntry(i);
+        if (entry.empty() || entry == kAbsent) continue;
+        const int id = FirstCommand + i;
+        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(platform::AnsiToUnicode(entry)), menu);
+        action->setData(id);
+        QObject::connect(action, &QAction::triggered, menu, [this, id] { CmMruFile(id); });
+        // Entries only ever go empty at the end; counting the inserted ones keeps a
+        // gap from placing an entry below Exit.
+        menu->insertAction(actionAt(exitPosition + inserted), action);
+        ++inserted;
+    }
+    if (inserted > 0 && !SeparatorAdded) {
+        SeparatorMenu = menu;
+        SeparatorAdded = true;
+        menu->insertSeparator(actionAt(exitPosition + inserted));
+    }
+}

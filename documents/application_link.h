@@ -1,0 +1,40 @@
+#pragma once
+// What the document manager and the views need of the application object: its print
+// state, the help mode of the file commands, the MDI client's busy flag and the
+// frame's tools and edge windows. The application registers its link at start-up;
+// without one nothing prints, no help mode is on and the client is never busy.
+class QWidget;
+class TLabel;
+
+class TApplicationLink {
+public:
+    virtual ~TApplicationLink() = default;
+
+    // The count of running print runs and print sessions.
+    virtual int GetPrintsRunning() const = 0;
+    // Set while a print run prints (a view then paints nothing outside on-label
+    // prompting, refuses editing and refuses to close).
+    virtual bool IsPrinting() const = 0;
+    // The MDI client's busy flag.
+    virtual bool IsClientBusy() const = 0;
+    // In the help mode of a menu item (F1): ends it, shows the help topic of the
+    // command and answers true; otherwise false and the command runs.
+    virtual bool ShowCommandHelp(int commandId) = 0;
+    // The toolbox shows its pointer tool pressed.
+    virtual void PressPointerTool() = 0;
+    // A label view is going: the frame's edge windows forget it.
+    virtual void ViewClosing(QWidget* view) = 0;
+    // The view's child window got or lost the focus: the status bar follows it.
+    virtual void ChildFocusChanged(QWidget* view, bool gained) = 0;
+    // The selection or the label of the active view changed: the control bars follow.
+    virtual void ControlBarsChanged(TLabel& label) = 0;
+};
+
+void SetApplicationLink(TApplicationLink* link);
+TApplicationLink* GetApplicationLink();
+
+// The same questions, answered as without a link when none is registered.
+int PrintsRunning();
+bool IsPrinting();
+bool IsClientBusy();
+bool ShowCommandHelp(int commandId);

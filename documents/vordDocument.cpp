@@ -1,0 +1,334 @@
+#include "documents/vordDocument.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "app/messages.h"
+#include "controls/TIO.h"
+#include "documents/TDocTemplate.h"
+#include "documents/vordDocManager.h"
+#include "documents/write_access.h"
+#include "label/TLabel.h"
+#include "platform/TCompoundFile.h"
+#include "platform/TStorage.h"
+#include "platform/TStorageStream.h"
+#include "platform/TXOwl.h"
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+using platform::StgResult;
+
+namespace {
+
+constexpr int PrinterErrorNoDefault = 4104;
+constexpr int MessageNoTextForm = 1168;
+constexpr size_t MaxPartName = 32;
+constexpr char PartListStream[] = "OcDocument";
+constexpr char PreviewStream[] = "VORD Preview";
+
+// The body streams of a label file and the sub-streams they feed; 3 and 8 have none.
+struct BodyStream {
+    const char* name;
+    int subStream;
+};
+constexpr BodyStream BodyStreams[] = {
+    {"Contents", 0}, {"V30 Data", 1},   {"V2R3 Data", 2}, {"V2R4 Data", 4}, {"V2R5 Data", 5},
+    {"V21R2 Data", 6}, {"V21R6 Data", 7}, {"V26 Data", 9}, {"V3 Data", 10},
+};
+constexpr size_t BodyStreamCount = std::size(BodyStreams);
+
+// The streams of a label file bound to the label's body stream for one read or
+// write, and unbound whatever happens.
+class StreamBinding {
+public:
+    StreamBinding(TIO& io, bool output) : io_(io), output_(output) {}
+    ~StreamBinding() {
+        for (const BodyStream& body : BodyStreams) {
+            if (output_)
+                io_.SetStreams(static_cast<std::ostream*>(nullptr), body.subStream);
+            else
+                io_.SetStreams(static_cast<std::istream*>(nullptr), body.subStream);
+        }
+    }
+    StreamBinding(const StreamBinding&) = delete;
+    StreamBinding& operator=(const StreamBinding&) = delete;
+
+    void Bind(size_t index, std::shared_ptr<platform::TStorageStream> stream) {
+        streams_[index] = std::move(stream);
+        views_[index] = streams_[index]->OpenIOStream();
+        if (output_)
+            io_.SetStreams(static_cast<std::ostream*>(views_[index].get()), BodyStreams[index].subStream);
+        else
+            io_.SetStreams(static_cast<std::istream*>(views_[index].get()), BodyStreams[index].subStream);
+    }
+    // The writes reached their streams.
+    bool Flushed() {
+        for (auto& view : views_)
+            if (view && !view->flush()) return false;
+        return true;
+    }
+
+private:
+    TIO& io_;
+    bool output_;
+    std::shared_ptr<platform::TStorageStream> streams_[BodyStreamCount];
+    std::unique_ptr<std::iostream> views_[BodyStreamCount];
+};
+
+uint32_t ReadLE(const std::string& bytes, size_t at, int width) {
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value |= uint32_t(uint8_t(bytes[at + size_t(i)])) << (8 * i);
+    return value;
+}
+
+void PutLE(std::string& out, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) out.push_back(char(uint8_t(value >> (8 * i))));
+}
+
+std::string TemporaryBeside(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+
+}  // namespace
+
+vordDocument::vordDocument(bool textForm) : data_(false), textForm_(textForm) {}
+
+vordDocument::~vordDocument() = default;
+
+void vordDocument::SetDocPath(const std::string& path) {
+    TDocument::SetDocPath(path);
+    if (TLabel* label = GetLabel()) label->SetDocumentPath(path);
+}
+
+int vordDocument::DetectOpenMode() const {
+    const bool requested = GetDocManager() && GetDocManager()->IsReadOnlyRequested();
+    return requested || (!GetDocPath().empty() && IsWriteProtected(GetDocPath())) ? ModeRead : ModeReadWrite;
+}
+
+bool vordDocument::InitDoc() {
+    TLabel* label = GetLabel();
+    if (GetDocPath().empty() && label && label->Printer.GetError() == PrinterErrorNoDefault)
+        label->Printer.ClearError();
+    SetOpenMode(DetectOpenMode());
+    if (GetTemplate() && GetTemplate()->GetId() == vordDocManager::TextLabelTemplateId) textForm_ = true;
+    if (textForm_) {
+        file_.reset();
+        return true;
+    }
+    if (GetDocPath().empty()) {
+        file_ = platform::TCompoundFile::CreateInMemory();
+        return true;
+    }
+    const auto mode = GetOpenMode() == ModeRead ? platform::StgMode::Read : platform::StgMode::ReadWrite;
+    return platform::TCompoundFile::Open(GetDocPath(), mode, file_) == StgResult::Ok;
+}
+
+bool vordDocument::Open(int /*mode*/, const std::string& path) {
+    SetDirty(false);
+    if (!path.empty()) SetDocPath(path);
+    TLabel* label = GetLabel();
+    if (!label) return false;
+    const bool read = textForm_ ? OpenTextForm() : OpenCompound();
+    if (!read) return false;
+    if (!textForm_) label->SyncOleParts(parts_, 0);
+    if (label->PrinterReplaced) SetDirty(true);
+    return true;
+}
+
+bool vordDocument::OpenTextForm() {
+    TLabel& label = *GetLabel();
+    label.SetTextFormat(true);
+    try {
+        return label.Read();
+    } catch (const TXOwl& error) {
+        ShowMessageById(nullptr, error.TextId());
+        return false;
+    }
+}
+
+bool vordDocument::OpenCompound() {
+    TLabel& label = *GetLabel();
+    label.SetTextFormat(false);
+    if (!file_ || !ReadPartList()) return false;
+    std::shared_ptr<platform::TStorage> root = file_->Root();
+    StreamBinding binding(label.GetBodyStream(), false);
+    for (size_t i = 0; i < BodyStreamCount; ++i) {
+        std::shared_ptr<platform::TStorageStream> stream;
+        if (root->OpenStream(BodyStreams[i].name, stream) == StgResult::Ok) {
+            binding.Bind(i, std::move(stream));
+        } else if (i == 0) {
+            ShowMessageById(nullptr, MessageNoBody);
+            return false;
+        }
+    }
+    try {
+        return label.Read();
+    } catch (const TXOwl& error) {
+        ShowMessageById(nullptr, error.TextId());
+        return false;
+    }
+}
+
+// The list of parts: the next part id, the count, then each part's name, which also
+// names its storage. A name longer than 32 bytes or a short list fails the read.
+bool vordDocument::ReadPartList() {
+    std::shared_ptr<platform::TStorage> root = file_->Root();
+    std::shared_ptr<platform::TStorageStream> stream;
+    if (root->OpenStream(PartListStream, stream) != StgResult::Ok) return true;
+    std::string bytes;
+    if (stream->ReadAll(bytes) != StgResult::Ok || bytes.size() < 6) return false;
+    nextPartId_ = uint16_t(ReadLE(bytes, 0, 2));
+    const uint32_t count = ReadLE(bytes, 2, 4);
+    while (parts_.size()) parts_.Remove(parts_[0]);
+    size_t at = 6;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (bytes.size() - at < 2) return false;
+        const size_t length = ReadLE(bytes, at, 2);
+        at += 2;
+        if (length > MaxPartName || bytes.size() - at < length) return false;
+        std::string name = bytes.substr(at, length);
+        at += length;
+        std::shared_ptr<platform::TStorage> storage;
+        if (root->OpenStorage(name, storage) == StgResult::Ok)
+            parts_.Add(TOcPart::FromStorage(name, storage));
+        else
+            parts_.Add(std::make_unique<TOcPart>(name, TRect()));
+    }
+    return true;
+}
+
+bool vordDocument::Commit(bool /*force*/) {
+    TLabel* label = GetLabel();
+    if (!label) return false;
+    const bool written = textForm_ ? CommitTextForm() : CommitCompound();
+    if (written) NotifyCommitted();
+    // A failed save leaves the document modified, so that closing asks again.
+    SetDirty(!written);
+    return written;
+}
+
+bool vordDocument::CommitTextForm() {
+    TLabel& label = *GetLabel();
+    // The text form has no place for embedded objects or pictures kept only inside.
+    if (!label.CanSaveAsText()) {
+        ShowMessageById(nullptr, MessageNoTextForm);
+        return false;
+    }
+    label.SetTextFormat(true);
+    const std::string target = platform::NativePath(GetDocPath());
+    const std::string temporary = TemporaryBeside(target);
+    std::error_code ec;
+    fs::remove(temporary, ec);
+    label.SetDocumentPath(temporary);
+    bool written = false;
+    try {
+        written = label.Write();
+    } catch (const TXOwl& error) {
+        ShowMessageById(nullptr, error.TextId());
+    }
+    label.SetDocumentPath(GetDocPath());
+    if (written) {
+        fs::rename(temporary, target, ec);
+        written = !ec;
+    }
+    if (!written) fs::remove(temporary, ec);
+    return written;
+}
+
+bool vordDocument::CommitCompound() {
+    TLabel& label = *GetLabel();
+    label.SetTextFormat(false);
+    // Under a new name the label goes into a new file; the old one stays as it was.
+    const bool saveAs = !file_ || (!GetDocPath().empty() && file_->Path() != platform::NativePath(GetDocPath()));
+    std::unique_ptr<platform::TCompoundFile> created;
+    platform::TCompoundFile* file = file_.get();
+    if (saveAs) {
+        if (platform::TCompoundFile::Create(GetDocPath(), created) != StgResult::Ok)
+            throw TXOwl(MessageNoBody, "cannot create " + GetDocPath());
+        file = created.get();
+    } else if (file->Mode() != platform::StgMode::ReadWrite) {
+        throw TXOwl(MessageNoBody, "the label file is open for reading only");
+    }
+    std::shared_ptr<platform::TStorage> root = file->Root();
+
+    bool written = WritePartList(*file, saveAs);
+    if (written) {
+        std::shared_ptr<platform::TStorageStream> streams[BodyStreamCount];
+        for (size_t i = 0; i < BodyStreamCount; ++i) {
+            if (root->CreateStream(BodyStreams[i].name, platform::StgCreate::Replace, streams[i]) != StgResult::Ok) {
+                file->Revert();
+                throw TXOwl(MessageNoBody, std::string("cannot create the stream ") + BodyStreams[i].name);
+            }
+        }
+        StreamBinding binding(label.GetBodyStream(), true);
+        for (size_t i = 0; i < BodyStreamCount; ++i) binding.Bind(i, streams[i]);
+        try {
+            written = label.Write() && binding.Flushed();
+        } catch (const TXOwl& error) {
+            ShowMessageById(nullptr, error.TextId());
+            written = false;
+        }
+    }
+    if (written) {
+        std::shared_ptr<platform::TStorageStream> preview;
+        if (root->CreateStream(PreviewStream, platform::StgCreate::Replace, preview) == StgResult::Ok) {
+            std::unique_ptr<std::iostream> view = preview->OpenIOStream();
+            TIO io(nullptr, view.get());
+            try {
+                label.WritePreview(io);
+            } catch (const TXOwl& error) {
+                ShowMessageById(nullptr, error.TextId());
+                written = false;
+            }
+        }
+    }
+    if (written) written = file->Commit() == StgResult::Ok;
+    if (!written) {
+        file->Revert();
+        return false;
+    }
+    if (saveAs) {
+        // The parts now live in the new file.
+        file_ = std::move(created);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < parts_.size(); ++i) names.push_back(parts_[i]->GetName());
+        while (parts_.size()) parts_.Remove(parts_[0]);
+        std::shared_ptr<platform::TStorage> newRoot = file_->Root();
+        for (const std::string& name : names) {
+            std::shared_ptr<platform::TStorage> storage;
+            if (newRoot->OpenStorage(name, storage) == StgResult::Ok)
+                parts_.Add(TOcPart::FromStorage(name, storage));
+            else
+                parts_.Add(std::make_unique<TOcPart>(name, TRect()));
+        }
+        label.SyncOleParts(parts_, 0);
+    }
+    return true;
+}
+
+// Writes the part list; under a new name the parts' storages are copied along.
+bool vordDocument::WritePartList(platform::TCompoundFile& file, bool copyParts) {
+    std::shared_ptr<platform::TStorage> root = file.Root();
+    std::string bytes;
+    PutLE(bytes, nextPartId_, 2);
+    PutLE(bytes, uint32_t(parts_.size()), 4);
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const TOcPart* part = parts_[i];
+        const std::string name = part->GetName().substr(0, MaxPartName);
+        PutLE(bytes, uint32_t(name.size()), 2);
+        bytes += name;
+        if (copyParts && file_ && part->GetStorage() &&
+            file_->Root()->CopyElementTo(part->GetName(), *root, part->GetName()) != StgResult::Ok)
+            return false;
+    }
+    std::shared_ptr<platform::TStorageStream> stream;
+    return root->CreateStream(PartListStream, platform::StgCreate::Replace, stream) == StgResult::Ok &&
+           stream->SetBytes(std::move(bytes)) == StgResult::Ok;
+}
+
+bool vordDocument::Revert(bool /*clear*/) {
+    if (!textForm_ && file_ && file_->Revert() != StgResult::Ok) return false;
+    SetDirty(false);
+    return true;
+}

@@ -1,0 +1,484 @@
+#include "vordView.h"
+
+#include "TDocument.h"
+#include "TPreviewRun.h"
+#include "application_link.h"
+#include "vordDocManager.h"
+#include "app/TCommandEnabler.h"
+#include "app/TDeskTop.h"
+#include "app/messages.h"
+#include "app/vordChild.h"
+#include "label/TInPlaceEditor.h"
+#include "label/TLabel.h"
+#include "label/TLabelOperations.h"
+#include "label/TObject.h"
+#include "platform/TDC.h"
+#include "platform/TPrintDC.h"
+#include "platform/print_dc.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int TextClosePrompting = 1161;
+constexpr int UnitCount = 4;
+constexpr int DotsUnit = 2;
+// Around an object that changed, the handles are repainted too.
+constexpr int RepaintMargin = 6;
+constexpr int WheelLines = 3;
+constexpr double InchesPerCentimetre = 0.39370078740157477;
+
+// The fit modes of TLabel::ZoomToFit.
+constexpr int FitLabel = 1, FitPage = 2, FitObjects = 3;
+
+}  // namespace
+
+vordView::vordView(TDocument& document, QWidget* parent)
+    : QAbstractScrollArea(parent), TView(document), ViewData(document), DisplayUnit(DeskTop().CurrentUnit) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setRange(0, InitialRange);
+        bar->setPageStep(PageUnits);
+        bar->setSingleStep(1);
+        bar->setTracking(true);
+    }
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { Scrolled(Qt::Horizontal); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Scrolled(Qt::Vertical); });
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    if (TLabel* label = Label()) {
+        label->SetWindow(this);
+        PageView = label->PageView;
+    }
+}
+
+vordView::~vordView() {
+    StickyTool = -999;
+    TApplicationLink* app = GetApplicationLink();
+    if (app && MouseMode != ModePointer && MouseMode != ModeSelected) app->PressPointerTool();
+    if (app) app->ViewClosing(this);
+    if (vordChild* child = ViewData.GetChild()) child->SetLabel(nullptr);
+    if (TLabel* label = Label(); label && label->GetWindow() == this) label->SetWindow(nullptr);
+    // The document may go with its last view: it must find this view whole.
+    DetachFromDocument();
+}
+
+void vordView::SetMode(int mode) {
+    PrevMouseMode = MouseMode;
+    MouseMode = mode;
+}
+
+void vordView::SetProduction(TPreviewRun* run) {
+    Production = run;
+    PreviewState = 0;
+}
+
+TPoint vordView::GetScrollOrigin() const {
+    const TLabel* label = Label();
+    const TPoint origin = label ? label->GetOrigin() : TPoint();
+    const TPoint position = GetScrollPosition();
+    return TPoint(position.x * ScrollUnit - origin.x, position.y * ScrollUnit - origin.y);
+}
+
+bool vordView::CanEditObjects(bool evenWhileEditing, bool ignorePageView) const {
+    const TLabel* label = Label();
+    if (!label) return false;
+    const bool editing = MouseMode == ModeEditing || label->GetInPlaceEditor();
+    return (!editing || evenWhileEditing) && MouseMode != ModePrompting && !IsClientBusy() &&
+           (ignorePageView || (!PageView && !label->Settings.bReadOnlyLabel)) && !IsPrinting();
+}
+
+void vordView::SetUnit(int unit) {
+    TLabel* label = Label();
+    if (unit == -2) unit = label ? label->GetUnit() : DisplayUnit;
+    if (unit == -1) unit = (DisplayUnit + 1) % UnitCount;
+    DisplayUnit = unit;
+    if (label) label->SetCurrentUnit(unit);
+    UpdatePosition();
+}
+
+void vordView::ZoomToFit(int what) {
+    TLabel* label = Label();
+    if (!label) return;
+    label->ZoomToFit(what);
+    label->SetupScroller(what);
+}
+
+void vordView::ZoomToLabel() { ZoomToFit(FitLabel); }
+void vordView::ZoomToPage() { ZoomToFit(FitPage); }
+void vordView::ZoomToObjects() { ZoomToFit(FitObjects); }
+
+void vordView::EvSettingChange(const char* section) {
+    TLabel* label = Label();
+    if (!label || !section) return;
+    const QString name = QString::fromLatin1(section);
+    if (name.compare("devices", Qt::CaseInsensitive) == 0 || name.compare("windows", Qt::CaseInsensitive) == 0) {
+        label->UpdateDefaultPrinter();
+    } else if (name.compare("clear cache", Qt::CaseInsensitive) == 0) {
+        label->ApplyPrinter(false, false);
+        Invalidate();
+    }
+}
+
+void vordView::SetMousePosition(const TPoint& windowPoint) {
+    const TPoint origin = GetScrollOrigin();
+    MousePos = TPoint(windowPoint.x + origin.x, windowPoint.y + origin.y);
+}
+
+void vordView::UpdatePosition() {
+    TLabel* label = Label();
+    if (!label || !ViewData.GetChild()) return;
+    const TPoint position = MouseMode == ModeMoving
+                                ? label->GetSelectionBounds(false).TopLeft()
+                                : label->GetScreenScale().DeviceToLabelPoint(MousePos.x, MousePos.y);
+    // Label units are 1/1000 cm.
+    double x = position.x * 0.001, y = position.y * 0.001;
+    switch (DisplayUnit) {
+        case 1:
+            x *= InchesPerCentimetre;
+            y *= InchesPerCentimetre;
+            break;
+        case DotsUnit:
+            x *= InchesPerCentimetre * label->GetPrinterScale().ResolutionX;
+            y *= InchesPerCentimetre * label->GetPrinterScale().ResolutionY;
+            break;
+        case 3:
+            x *= 10;
+            y *= 10;
+            break;
+        default: break;
+    }
+    ViewData.ShowPosition(x, y, DisplayUnit);
+}
+
+void vordView::Paint(TDC& dc, bool, TRect& rect) {
+    if (IsPrinting() && MouseMode != ModePrompting) return;
+    if (!Label()) return;
+    if (MouseMode == ModePreview && Production)
+        PaintPreview(dc, rect);
+    else
+        PaintLabel(dc, rect);
+}
+
+void vordView::PaintLabel(TDC& dc, const TRect& rect) {
+    TLabel* label = Label();
+    label->UsePrinterScale(false);
+    label->Paint(dc, rect);
+}
+
+std::vector<TPoint> vordView::PrintOrderWalk(int order, int across, int down) {
+    const bool columnsFirst = order % 2 == 1;
+    const bool rightToLeft = order == 2 || order == 3 || order == 6 || order == 7;
+    const bool bottomUp = order >= 4;
+    std::vector<TPoint> walk;
+    const int outer = columnsFirst ? across : down, inner = columnsFirst ? down : across;
+    for (int o = 0; o < outer; ++o) {
+        for (int i = 0; i < inner; ++i) {
+            int column = columnsFirst ? o : i, row = columnsFirst ? i : o;
+            if (rightToLeft) column = across - 1 - column;
+            if (bottomUp) row = down - 1 - row;
+            walk.emplace_back(column, row);
+        }
+    }
+    return walk;
+}
+
+void vordView::PaintPreview(TDC& dc, const TRect& rect) {
+    if (PreviewState == 3) return;
+    TLabel& label = *Label();
+    // Texts are measured on the printer: a context of the label's printer serves this paint.
+    bool madeDC = false;
+    if (!label.GetPrinterDC()) {
+        const auto& setup = label.Printer.GetSetup();
+        if (std::unique_ptr<TPrintDC> printer = platform::CreatePrintDC(
+                setup.GetDriverName(), setup.GetDeviceName(), setup.GetOutputName(), setup.GetDevMode())) {
+            label.SetPrinterDC(std::move(printer));
+            madeDC = true;
+        }
+    }
+
+    PreviewState = 1;
+    label.PaintMode = 1;
+    label.PaintCount = PreviewCount;
+    PaintLabel(dc, rect);
+    PreviewState = 2;
+    label.PaintMode = 2;
+
+    const TLabelSettings& s = label.Settings;
+    const TPoint origin = label.GetViewOrigin();
+    const int skip = Production->GetFirstSheetSkip();
+    int number = 0;
+    for (const TPoint& position : PrintOrderWalk(s.nLabelProcessingOrder, s.WEBX, s.WEBY)) {
+        if (++number > PreviewCount) break;
+        if (number <= skip) continue;
+        if (const int error = Production->PrepareLabel(number - 1)) {
+            PreviewState = 3;
+            ShowMessageById(this, error);
+            break;
+        }
+        const TSize shift = label.GetScreenScale().LabelToDeviceSize(position.x * (s.LabelSizeX + s.GapX),
+                                                                     position.y * (s.LabelSizeY + s.GapY));
+        label.SetViewOrigin(TPoint(origin.x + shift.cx, origin.y + shift.cy));
+        PaintLabel(dc, rect);
+        label.SetViewOrigin(origin);
+    }
+    label.PaintMode = 0;
+    if (PreviewState != 3) PreviewState = 0;
+    if (madeDC) label.SetPrinterDC(nullptr);
+}
+
+void vordView::paintEvent(QPaintEvent* event) {
+    const QRect area = event->rect();
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    if (image.isNull()) return;
+    // The image has the screen scale's resolution, so that fonts come out at the label's size.
+    if (TLabel* label = Label(); label && label->GetScreenScale().ResolutionX > 0) {
+        image.setDotsPerMeterX(qRound(label->GetScreenScale().ResolutionX / 0.0254));
+        image.setDotsPerMeterY(qRound(label->GetScreenScale().ResolutionY / 0.0254));
+    }
+    image.fill(palette().color(QPalette::Window));
+    {
+        TDC dc(image);
+        TRect rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        dc.IntersectClipRect(rect);
+        Paint(dc, true, rect);
+    }
+    QPainter painter(viewport());
+    painter.drawImage(area.topLeft(), image, area);
+}
+
+void vordView::Scrolled(Qt::Orientation) {
+    if (SettingScroller) return;
+    if (TLabel* label = Label()) label->SaveViewCentre();
+    InvalidateRulers();
+    viewport()->update();
+}
+
+void vordView::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0) return;
+    TLabel* label = Label();
+    if (event->modifiers() & Qt::ControlModifier) {
+        for (int i = 0; i < std::abs(notches) && label; ++i) {
+            if (notches > 0)
+                label->ZoomIn(true);
+            else
+                label->ZoomOut(true);
+        }
+    } else {
+        QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? horizontalScrollBar() : verticalScrollBar();
+        bar->setValue(bar->value() - notches * WheelLines);
+    }
+    event->accept();
+}
+
+void vordView::mouseMoveEvent(QMouseEvent* event) {
+    SetMousePosition(TPoint(event->position().toPoint().x(), event->position().toPoint().y()));
+    UpdatePosition();
+}
+
+void vordView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (StickyTool == -999) return;
+    TLabel* label = Label();
+    if (!label) return;
+    if (TInPlaceEditor* editor = label->GetInPlaceEditor()) editor->ShowCursor();
+    if (TApplicationLink* app = GetApplicationLink()) app->ChildFocusChanged(this, true);
+    label->ShowPageInfo();
+    label->ShowPrinterName();
+    ViewData.ShowModified(GetDocument().IsDirty());
+    if (vordDocManager* manager = GetDocument().GetDocManager()) manager->SetCurrentDoc(&GetDocument());
+}
+
+void vordView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    if (StickyTool == -999) return;
+    if (TLabel* label = Label(); label && label->GetInPlaceEditor()) label->GetInPlaceEditor()->HideCursor();
+    if (TApplicationLink* app = GetApplicationLink()) app->ChildFocusChanged(this, false);
+}
+
+bool vordView::CanClose() {
+    if (IsPrinting()) return false;
+    if (MouseMode == ModePrompting) {
+        ShowMessageById(this, TextClosePrompting);
+        return false;
+    }
+    return GetDocument().CanClose();
+}
+
+void vordView::VnCommit() { ViewData.ShowModified(false); }
+
+TSize vordView::GetClientSize() const { return TSize(viewport()->width(), viewport()->height()); }
+
+TPoint vordView::GetScrollPosition() const {
+    return TPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void vordView::SetScroller(TSize range, TPoint position) {
+    SettingScroller = true;
+    horizontalScrollBar()->setRange(0, std::max(0, range.cx));
+    verticalScrollBar()->setRange(0, std::max(0, range.cy));
+    horizontalScrollBar()->setValue(position.x);
+    verticalScrollBar()->setValue(position.y);
+    SettingScroller = false;
+}
+
+void vordView::Invalidate() { viewport()->update(); }
+
+void vordView::InvalidateRect(const TRect& windowRect) {
+    const TRect r = windowRect.Normalized();
+    viewport()->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+}
+
+void vordView::InvalidateObject(TObject* object) {
+    TLabel* label = Label();
+    if (!label || !object) return;
+    const TRect r = object->GetRect();
+    const TRect device = label->GetScreenScale().LabelToDeviceRect(r.left, r.top, r.right, r.bottom);
+    const TPoint origin = GetScrollOrigin();
+    InvalidateRect(device.InflatedBy(RepaintMargin, RepaintMargin).OffsetBy(-origin.x, -origin.y));
+}
+
+void vordView::SetPrinterText(const std::string& text) { ViewData.SetStatusText(text); }
+void vordView::SetPositionText(const std::string& text) { ViewData.SetDocumentText(text); }
+void vordView::SetStatusText(const std::string& text) { ViewData.SetHintText(text); }
+
+void vordView::SetRulerMarks(int xRange, int yRange, int xPos, int yPos) {
+    ViewData.SetRulerMarks(xRange, yRange, xPos, yPos);
+}
+
+void vordView::InvalidateRulers() { ViewData.InvalidateRulers(); }
+
+void vordView::NotifyControlBars(TLabel& label) {
+    if (TApplicationLink* app = GetApplicationLink()) app->ControlBarsChanged(label);
+}
+
+const void* vordView::GetDocumentId() const { return &GetDocument(); }
+std::string vordView::GetDocumentPath() const { return GetDocument().GetDocPath(); }
+std::string vordView::GetTitle() const { return GetDocument().GetTitle(); }
+bool vordView::IsDocumentModified() const { return GetDocument().IsDirty(); }
+
+void vordView::AttachToChild(vordChild& child) {
+    ViewData.SetChild(&child);
+    if (TLabel* label = Label()) label->SetWindow(this);
+}
+
+void vordView::DiscardLabel() {
+    if (TLabel* label = Label()) label->SetDiscarded();
+}
+
+void vordView::CloseDocument() {
+    if (vordDocManager* manager = GetDocument().GetDocManager()) manager->CloseDoc(GetDocument());
+}
+
+void vordView::CheckObjects() {
+    if (TLabel* label = Label()) label->CheckObjects();
+}
+
+int vordView::GetLabelUnit() const {
+    const TLabel* label = Label();
+    return label ? label->GetUnit() : DisplayUnit;
+}
+
+void vordView::ShowLabelStatus(bool pageInfo) {
+    TLabel* label = Label();
+    if (!label) return;
+    label->ShowPrinterName();
+    if (pageInfo) label->ShowPageInfo();
+}
+
+void vordView::SetupScroller() {
+    if (TLabel* label = Label()) label->SetupScroller(0);
+}
+
+void vordView::LabelSetup() {
+    // The label set-up wizard comes with the label's editing operations; nothing opens yet.
+}
+
+void vordView::UpdateVariableValues() {
+    TLabel* label = Label();
+    TLabelOperations* operations = GetLabelOperations();
+    if (!label || !operations) return;
+    operations->UpdateVariableValues(*label, nullptr, false, true);
+    Invalidate();
+}
+
+void vordView::TogglePageView() {
+    TLabel* label = Label();
+    if (!label) return;
+    PageView = !PageView;
+    label->SetPageView(PageView);
+    if (!PageView) label->CheckObjects();
+    Invalidate();
+}
+
+bool vordView::DispatchCommand(int id) {
+    switch (id) {
+        case CmZoomInId:
+        case CmZoomOutId:
+        case CmPageViewId:
+        case CmZoomLabelId:
+        case CmZoomPageId:
+        case CmZoomObjectsId:
+        case CmZoomBackId:
+        case CmFormInfoId:
+        case CmNextPageId: break;
+        default: return false;
+    }
+    if (ShowCommandHelp(id)) return true;
+    TLabel* label = Label();
+    if (!label) return true;
+    switch (id) {
+        case CmZoomInId: label->ZoomIn(false); break;
+        case CmZoomOutId: label->ZoomOut(false); break;
+        case CmPageViewId: TogglePageView(); break;
+        case CmZoomLabelId: ZoomToLabel(); break;
+        case CmZoomPageId: ZoomToPage(); break;
+        case CmZoomObjectsId: ZoomToObjects(); break;
+        case CmZoomBackId:
+            if (label->CanPopZoom())
+                label->PopZoom();
+            else
+                label->ZoomOut(false);
+            SetMode(label->GetSelection().size() ? ModeSelected : ModePointer);
+            break;
+        case CmNextPageId:
+            label->Settings.CurrentPage = label->Settings.CurrentPage % std::max(1, label->Settings.nPages) + 1;
+            label->ShowPageInfo();
+            Invalidate();
+            break;
+        default: break;
+    }
+    return true;
+}
+
+bool vordView::DispatchEnabler(TCommandEnabler& enabler) {
+    TLabel* label = Label();
+    const bool editable = !PageView && CanEditObjects(false, false);
+    switch (enabler.GetId()) {
+        case CmZoomInId:
+        case CmZoomOutId:
+        case CmZoomLabelId:
+        case CmZoomPageId: enabler.Enable(true); return true;
+        case CmZoomObjectsId: enabler.Enable(label && label->GetObjects().size() > 0); return true;
+        case CmPageViewId:
+            enabler.SetCheck(PageView ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
+            enabler.Enable((MouseMode == 1 || MouseMode == 2 || MouseMode == 3 || MouseMode == 4 || MouseMode == 8) &&
+                           (PageView || editable));
+            return true;
+        case CmZoomBackId: enabler.Enable(!PageView && MouseMode != ModePrompting); return true;
+        case CmFormInfoId: enabler.Enable(label && !label->Settings.FormName.empty()); return true;
+        case CmNextPageId: enabler.Enable(label && label->Settings.nPages > 1); return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,102 @@
+// Checking a label's objects against the label area and the printer, and the plan of
+// the counters that an own printer driver steps itself.
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
+#include "TLabel.h"
+#include "TLabelView.h"
+#include "TObject.h"
+#include "app/messages.h"
+#include "documents/print_plan.h"
+#include "variables/TVar.h"
+
+namespace {
+
+constexpr int TextOutsideLabel = 7575;
+// A repaint takes in the selection handles around the object.
+constexpr int RepaintMargin = 6;
+
+// The unit values were made for another position when they differ from it by more
+// than five per cent.
+bool UnitsOutOfStep(const TUnit& unit, int32_t position) {
+    const double ratio = double(unit.GetIntValue()) / position;
+    return ratio < 0.95 || ratio > 1.05;
+}
+
+}  // namespace
+
+void TLabel::CheckObjects() {
+    const TRect area(0, 0, Settings.LabelSizeX, Settings.LabelSizeY);
+    const std::string outside = LoadResString(TextOutsideLabel);
+    for (TObject* object : objects_) {
+        if (object->GetLeft() != 0 && object->GetTop() != 0 &&
+            (UnitsOutOfStep(object->UX, object->GetLeft()) || UnitsOutOfStep(object->UY, object->GetTop())))
+            object->SetupUnits();
+        if (object->NeedsLayout) object->UpdateForPrinter();
+        if (object->Status == 2) continue;
+
+        const int32_t before = object->Status;
+        bool changed;
+        if (object->IsUnsupportedByPrinter()) {
+            // The object has given its own reason.
+            object->Status = 1;
+            changed = before != 1;
+        } else if (TestRect(area, object->GetRect(), false)) {
+            object->Status = 0;
+            object->StatusText.clear();
+            changed = before != 0;
+        } else {
+            object->Status = 1;
+            object->StatusText = outside;
+            changed = before != 1;
+        }
+        if (changed && window_) window_->InvalidateRect(object->GetWindowRect().InflatedBy(RepaintMargin, RepaintMargin));
+    }
+    PlanPrinterPrompts();
+    MissingVariableValues = false;
+}
+
+bool TLabel::PlanPrinterPrompts() {
+    TPrintPlan plan;
+    plan.LabelsAcross = Settings.WEBX;
+    plan.LabelsDown = Settings.WEBY;
+
+    std::unordered_map<const TVar*, int> index;
+    for (TVar* var : variables_) {
+        index.emplace(var, int(plan.Variables.size()));
+        if (var->VarQuantity && plan.QuantityVariable < 0) plan.QuantityVariable = int(plan.Variables.size());
+        TPlanVariable& planned = plan.Variables.emplace_back();
+        planned.InputType = var->InputType;
+        planned.IncrementType = var->IncrementType;
+        planned.StepKind = var->Step.StepKind;
+        planned.StepInt = var->Step.StepInt;
+        planned.RepeatCount = var->Count;
+        planned.FormatId = var->FormatID;
+        planned.Length = var->Length;
+        planned.FixedLength = var->FixedLength;
+        planned.Justification = var->Justification;
+        planned.Prefix = var->Prefix;
+        planned.Suffix = var->Suffix;
+    }
+    auto positionOf = [&index](const TVar* var) {
+        const auto found = index.find(var);
+        return found == index.end() ? -1 : found->second;
+    };
+    for (TObject* object : objects_) {
+        TPlanObject& planned = plan.Objects.emplace_back();
+        planned.Variable = positionOf(object->Var);
+        planned.PrinterElement = object->IsPrinterElement();
+    }
+    for (const TOperator* function : functions_) {
+        TPlanFunction& planned = plan.Functions.emplace_back();
+        planned.Used = function->IsUsed(false);
+        planned.BasedOnQuantity = function->BasedOnQuantity;
+        for (const TVar* input : function->Inputs) planned.Inputs.push_back(positionOf(input));
+        for (const TVar* output : function->Outputs) planned.Outputs.push_back(positionOf(output));
+    }
+
+    const bool planned = Visor.PlanPrinterPrompts(plan);
+    for (size_t i = 0; i < variables_.size(); ++i) variables_[i]->SetPrinterStepping(plan.Variables[i].PrinterCounter);
+    return planned;
+}

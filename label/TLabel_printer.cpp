@@ -1,0 +1,508 @@
+// Binding a label to its printer: the page, printable area, resolution and paper the
+// printer's settings give, the labels' places on the sheet, and every object laid out
+// again at the printer's resolution. Also moving the label to another printer by
+// name and following the system's default printer.
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TLabel.h"
+#include "TLabelOperations.h"
+#include "TLabelView.h"
+#include "TObject.h"
+#include "TBarcode.h"
+#include "TText.h"
+#include "app/TDeskTop.h"
+#include "app/TVordError.h"
+#include "app/messages.h"
+#include "documents/TBSModule.h"
+#include "documents/printer_table.h"
+#include "label_modes.h"
+#include "platform/TXOwl.h"
+#include "platform/devmode.h"
+#include "platform/global_memory.h"
+#include "platform/message_service.h"
+#include "platform/print_dc.h"
+#include "platform/printers.h"
+#include "platform/profile.h"
+#include "sheet_layout.h"
+#include "variables/TFormat.h"
+
+namespace {
+
+constexpr int TextNoPrinter = 1011;
+constexpr int TextPrinterDCFailed = 15023;
+constexpr int MessageObjectsFailed = 1179;
+constexpr int MessageTurnObjects = 6508;
+constexpr int MessageTurnLabel = 6509;
+// The longest list of printer names read from WIN.INI.
+constexpr uint32_t PrinterListSize = 1024;
+// Extents that differ by less than this are taken as equal (label units).
+constexpr int Tolerance = 10;
+
+bool Landscape(const DEVMODE& dm) { return dm.dmOrientation == DMORIENT_LANDSCAPE; }
+
+// The first printer WIN.INI [PrinterPorts] names; empty when it names none.
+std::string FirstListedPrinter() {
+    platform::EnsurePrinterProfile();
+    char names[PrinterListSize] = {};
+    GetProfileString("PrinterPorts", nullptr, "", names, sizeof names);
+    return names;
+}
+
+// A placeholder value for an object whose variable is missing: as many characters as
+// its contents, the allowed characters of its format in order from the first letter
+// 'a' or 'A' at or after the second allowed one (without such a letter, from the
+// third allowed one).
+std::string Placeholder(const TFormat* format, size_t length) {
+    // Without a format, or with one that allows nothing, every character is allowed.
+    if (format && format->AllowedCount() == 0) format = nullptr;
+    auto step = [format](int c, int& carry) {
+        if (!format) {
+            carry = c == 255 ? 1 : 0;
+            return (c + 1) & 0xFF;
+        }
+        return format->StepChar(char(c), 1, carry);
+    };
+    const int second = format ? format->GetOneChar() : 1;
+    int start = second;
+    for (int c = second, carry = 0;;) {
+        if (c == 'a' || c == 'A') {
+            start = c;
+            break;
+        }
+        c = step(c, carry);
+        if (carry != 0) {
+            start = step(second, carry);
+            break;
+        }
+    }
+    std::string value;
+    for (int c = start, carry = 0; value.size() < length; c = step(c, carry)) value += char(c);
+    return value;
+}
+
+// The contents of the object kinds that show a variable's value.
+const std::string* ContentsOf(TObject* object) {
+    switch (object->Kind) {
+    case TObject::KindText:
+    case TObject::KindParagraph: return &static_cast<TText*>(object)->Contents;
+    case TObject::KindBarcode: return &static_cast<TBarcode*>(object)->Contents;
+    default: return nullptr;
+    }
+}
+
+// The reason an object's re-layout gave, as its status text.
+std::string ReasonOf(const std::exception& error) {
+    if (const auto* owl = dynamic_cast<const TXOwl*>(&error)) return LoadResString(owl->TextId());
+    return error.what();
+}
+
+}  // namespace
+
+void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
+    TLabelSettings& s = Settings;
+    TPrintDialog::TData& setup = Printer.GetSetup();
+
+    // 1, 2: no printer context until the new one is made; a printer that could not be
+    // selected gives way to the first one installed.
+    SetPrinterDC(nullptr);
+    if (setup.Error != 0 && !PrinterNotDefined) {
+        const std::string first = FirstListedPrinter();
+        if (first.empty()) throw TXOwl(TextNoPrinter, "no printer is installed");
+        Printer.SelectPrinter(first.c_str());
+    }
+
+    // 3: the page was turned in the printer setup.
+    if (OrientationChanged) {
+        const int answer = ShowMessageById(GetParentWidget(), MessageTurnLabel, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        if (answer == platform::IDYES) {
+            std::swap(s.LabelSizeX, s.LabelSizeY);
+            std::swap(s.PageSizeX, s.PageSizeY);
+            std::swap(s.PhysicalPageSize.x, s.PhysicalPageSize.y);
+            std::swap(s.LabelOffsetX, s.LabelOffsetY);
+            std::swap(s.GapX, s.GapY);
+            std::swap(s.WEBX, s.WEBY);
+            s.SetupUnits(*this);
+        } else {
+            TurnObjectsPending = false;
+        }
+        if (TurnObjectsPending)
+            for (TObject* object : GetObjects()) object->KeepSize = true;
+        OrientationChanged = false;
+    }
+
+    // 4
+    GetVisor().AttachPrinter(PrinterNotDefined ? nullptr : &Printer);
+
+    // 5: page extents.
+    std::unique_ptr<TPrintDC> madeDC;
+    if (setup.Error == 0 || PrinterNotDefined) {
+        const DEVMODE* stored = setup.GetDevMode();
+        if (PrinterNotDefined) {
+            if (stored) {
+                s.PhysicalPageSize = TPoint(stored->dmPaperWidth * 10, stored->dmPaperLength * 10);
+                if (Landscape(*stored)) std::swap(s.PhysicalPageSize.x, s.PhysicalPageSize.y);
+                s.PrintQuality = stored->dmPrintQuality;
+                s.PaperFormat = stored->dmPaperSize;
+            }
+            s.PrintingOffset = TPoint();
+            if (s.PhysicalPageSize.x < Tolerance || s.PhysicalPageSize.y < Tolerance)
+                s.PhysicalPageSize = TPoint(s.PaperSizeX, s.PaperSizeY);
+            s.PageSizeX = s.PaperSizeX;
+            s.PageSizeY = s.PaperSizeY;
+        } else {
+            madeDC = BindPageExtents();
+        }
+    }
+
+    // 6
+    GetVisor().QueryDriver(PrinterNotDefined ? nullptr : &Printer);
+
+    // 7: a roll on the suite's own drivers; cut sheets where the paper is a standard one.
+    if (Printer.IsOwnDriver()) {
+        s.MediaSheets = false;
+        s.nPages = 1;
+        s.CurrentPage = 1;
+    } else if ((!PrinterNotDefined && !Printer.HasCustomPaperSize()) || s.PaperFormat < DMPAPER_USER) {
+        s.MediaSheets = true;
+    }
+
+    // 8: paper fix-ups asked for by the reader or a change of the default printer.
+    if (CustomPaperUnavailable) {
+        s.LabelOffsetX = s.PrintingOffset.x;
+        s.LabelOffsetY = s.PrintingOffset.y;
+        s.SetupUnits(*this);
+        CustomPaperUnavailable = false;
+    }
+    if (SheetBecameCustom) {
+        newOwnDriver = true;
+        s.LabelOffsetX = s.LabelOffsetY = 0;
+        s.WEBX = s.WEBY = 1;
+        s.GapX = s.GapY = 0;
+        if (s.LabelSizeX < s.PhysicalPageSize.x) s.PageSizeX = s.PhysicalPageSize.x = s.PaperSizeX = s.LabelSizeX;
+        if (s.LabelSizeY < s.PhysicalPageSize.y) s.PageSizeY = s.PhysicalPageSize.y = s.PaperSizeY = s.LabelSizeY;
+        s.SetupUnits(*this);
+        SheetBecameCustom = false;
+    }
+    if (CustomPaperKept) {
+        if (Printer.IsOwnDriver()) {
+            s.PageSizeX = int32_t(int64_t(s.WEBX) * s.LabelSizeX + s.LabelOffsetX + int64_t(s.WEBX - 1) * s.GapX);
+            s.PageSizeY = s.LabelOffsetY + s.LabelSizeY;
+            s.PhysicalPageSize = TPoint(s.PageSizeX, s.PageSizeY);
+            s.PaperSizeX = s.PageSizeX;
+            s.PaperSizeY = s.PageSizeY;
+            s.SetupUnits(*this);
+        }
+        CustomPaperKept = false;
+    }
+
+    // 9
+    LayOutLabels(fullRecalc);
+
+    // 10
+    if (GetWindow()) {
+        ShowPrinterName();
+        ShowPageInfo();
+        if (!ViewFitted) {
+            ViewFitted = true;
+            ZoomToFit(DeskTop().DefaultZoom);
+            SetupScroller(DeskTop().DefaultZoom);
+        }
+    }
+
+    // 11, 12
+    std::vector<TObject*> working = TakeObjectsForLayout();
+    SetPrinterDC(madeDC ? std::move(madeDC)
+                        : platform::CreatePrintDC(setup.GetDriverName(), setup.GetDeviceName(), setup.GetOutputName(),
+                                                  setup.GetDevMode()));
+
+    // 13 to 15
+    TBSModule* module = GetBarcodeModule();
+    if (module) module->StartPrinterCache(&Printer);
+    try {
+        LayOutObjects(working, fullRecalc, newOwnDriver);
+    } catch (...) {
+        if (module) module->EndPrinterCache(&Printer);
+        throw;
+    }
+
+    // 16: the page was turned; the objects may turn with it.
+    if (TurnObjectsPending) {
+        TurnObjectsPending = false;
+        if (!GetObjects().empty() &&
+            ShowMessageById(GetParentWidget(), MessageTurnObjects, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+                platform::IDYES) {
+            const bool portrait = !setup.GetDevMode() || !Landscape(*setup.GetDevMode());
+            for (TObject* object : std::vector<TObject*>(GetObjects().begin(), GetObjects().end())) {
+                if (portrait) {
+                    object->Rotate(TRect(0, 0, s.LabelSizeY, s.LabelSizeY));
+                } else {
+                    object->KeepSize = true;
+                    object->Rotate(TRect(0, 0, s.LabelSizeY, s.LabelSizeY));
+                    object->Rotate(TRect(0, 0, s.LabelSizeX, s.LabelSizeX));
+                    object->Rotate(TRect(0, 0, s.LabelSizeY, s.LabelSizeY));
+                    object->KeepSize = false;
+                }
+            }
+        }
+        for (TObject* object : GetObjects()) object->KeepSize = false;
+        if (GetWindow()) {
+            ZoomToFit(DeskTop().DefaultZoom);
+            SetupScroller(DeskTop().DefaultZoom);
+        }
+    }
+
+    // 17 to 19
+    if (GetWindow()) GetWindow()->NotifyControlBars(*this);
+    if (TLabelOperations* operations = GetLabelOperations()) operations->UpdateVariableValues(*this, nullptr, true, true);
+    if (module) module->EndPrinterCache(&Printer);
+}
+
+std::unique_ptr<TPrintDC> TLabel::BindPageExtents() {
+    TLabelSettings& s = Settings;
+    TPrintDialog::TData& setup = Printer.GetSetup();
+
+    // a: a paper of the user's own without a size takes the printable size of the
+    // printer's own settings.
+    if (const DEVMODE* dm = setup.GetDevMode();
+        dm && dm->dmPaperSize == DMPAPER_USER && dm->dmPaperWidth < 2 && dm->dmPaperLength < 2) {
+        if (auto plain = platform::CreatePrintDC(setup.GetDriverName(), setup.GetDeviceName(), setup.GetOutputName(),
+                                                 nullptr)) {
+            std::vector<uint8_t> copy(setup.GetDevModeBytes(), setup.GetDevModeBytes() + setup.GetDevModeSize());
+            auto* sized = reinterpret_cast<DEVMODE*>(copy.data());
+            sized->dmPaperWidth = int16_t(std::min(plain->GetDeviceCaps(HORZSIZE) * 10, int(INT16_MAX)));
+            sized->dmPaperLength = int16_t(std::min(plain->GetDeviceCaps(VERTSIZE) * 10, int(INT16_MAX)));
+            setup.SetDevMode(copy.data(), copy.size());
+        }
+    }
+
+    // b, c
+    std::unique_ptr<TPrintDC> dc = platform::CreatePrintDC(setup.GetDriverName(), setup.GetDeviceName(),
+                                                           setup.GetOutputName(), setup.GetDevMode());
+    if (!dc) {
+        ErrorStack().PushNumber(TextPrinterDCFailed);
+        throw TXOwl(TextPrinterDCFailed, "no device context for printer \"" + setup.GetDeviceName() + "\"");
+    }
+    TDeviceScale& scale = GetPrinterScale();
+    scale.SetFromDC(*dc);
+
+    // d, e
+    const TSize physical = scale.DeviceToLabelSize(dc->GetDeviceCaps(PHYSICALWIDTH), dc->GetDeviceCaps(PHYSICALHEIGHT));
+    s.PhysicalPageSize = TPoint(physical.cx, physical.cy);
+    s.PrintingOffset = scale.DeviceToLabelPoint(dc->GetDeviceCaps(PHYSICALOFFSETX), dc->GetDeviceCaps(PHYSICALOFFSETY));
+    s.PageSizeX = scale.DeviceToLabel(dc->GetDeviceCaps(HORZRES), true);
+    s.PageSizeY = scale.DeviceToLabel(dc->GetDeviceCaps(VERTRES), false);
+    const DEVMODE* dm = setup.GetDevMode();
+    if (dm) {
+        s.PrintQuality = dm->dmPrintQuality;
+        s.PaperFormat = dm->dmPaperSize;
+
+        // f: the paper as it lies when printed, unless the driver reports it turned already.
+        const int width = dm->dmPaperWidth, length = dm->dmPaperLength;
+        const bool reportedTurned = std::abs(width - length) > 100 && std::abs(s.PageSizeY / 10 - width) > 100 &&
+                                    std::abs(s.PageSizeX / 10 - length) > 100 &&
+                                    std::abs(s.PageSizeX / 10 - width) < 20 && std::abs(s.PageSizeY / 10 - length) < 20;
+        if (Landscape(*dm) && !reportedTurned) {
+            s.PaperSizeX = length * 10;
+            s.PaperSizeY = width * 10;
+        } else {
+            s.PaperSizeX = width * 10;
+            s.PaperSizeY = length * 10;
+        }
+    }
+
+    // g, h: the sheet is the paper; a printable page about as large as it is the paper too.
+    if (s.PhysicalPageSize.x == 0 || s.PhysicalPageSize.y == 0) s.PhysicalPageSize = TPoint(s.PageSizeX, s.PageSizeY);
+    if (s.PaperSizeX < 1 || s.PaperSizeY < 1 || s.PaperFormat <= 68) {
+        s.PaperSizeX = s.PhysicalPageSize.x;
+        s.PaperSizeY = s.PhysicalPageSize.y;
+    }
+    s.PhysicalPageSize = TPoint(s.PaperSizeX, s.PaperSizeY);
+    if (s.PaperSizeX - s.PageSizeX < Tolerance) s.PageSizeX = s.PaperSizeX;
+    if (s.PaperSizeY - s.PageSizeY < Tolerance) s.PageSizeY = s.PaperSizeY;
+    return dc;
+}
+
+void TLabel::LayOutLabels(bool fullRecalc) {
+    TLabelSettings& s = Settings;
+    TPoint& sheet = s.PhysicalPageSize;
+    auto count = [&] {
+        s.WEBX = LabelsThatFit(sheet.x, s.LabelSizeX, s.LabelOffsetX, s.GapX);
+        s.WEBY = LabelsThatFit(sheet.y, s.LabelSizeY, s.LabelOffsetY, s.GapY);
+    };
+    if (LayoutFromPage) {
+        s.LabelSizeX = s.PageSizeX;
+        s.LabelSizeY = s.PageSizeY;
+        s.LabelOffsetX = s.PrintingOffset.x;
+        s.LabelOffsetY = s.PrintingOffset.y;
+        if (s.WEBX == -1) count();
+        s.SetupUnits(*this);
+        LayoutFromPage = false;
+        return;
+    }
+
+    bool changed = false;
+    auto fit = [&](int32_t& size, int32_t& offset, int32_t& labels, int32_t gap, int32_t extent) {
+        if (size - extent > Tolerance) {
+            size = extent;
+            changed = true;
+        }
+        if (int64_t(offset) + size - extent > Tolerance) {
+            offset = std::max(0, extent - size);
+            changed = true;
+        }
+        while (labels >= 2 && int64_t(size) * labels + offset + int64_t(gap) * (labels - 1) - extent > Tolerance) {
+            --labels;
+            changed = true;
+        }
+    };
+    fit(s.LabelSizeX, s.LabelOffsetX, s.WEBX, s.GapX, sheet.x);
+    fit(s.LabelSizeY, s.LabelOffsetY, s.WEBY, s.GapY, sheet.y);
+    if (!s.MediaSheets) {
+        // A roll is as long as its labels: one label down (across when printed turned).
+        if (s.PaperFormat == DMPAPER_USER && s.LabelOffsetX != 0) {
+            s.LabelOffsetY = 0;
+            s.PageSizeY = sheet.y = s.LabelSizeY;
+        }
+        const DEVMODE* dm = Printer.GetSetup().GetDevMode();
+        if (dm && Landscape(*dm)) {
+            s.WEBX = 1;
+            s.GapX = 0;
+        } else {
+            s.WEBY = 1;
+            s.GapY = 0;
+        }
+        WritePaperSize(Printer, std::max(s.PageSizeX, s.PaperSizeX), std::max(s.PageSizeY, s.PaperSizeY));
+        changed = true;
+    }
+    if (changed) s.SetupUnits(*this);
+
+    const int resolutionX = GetPrinterScale().ResolutionX, resolutionY = GetPrinterScale().ResolutionY;
+    for (TUnit* unit : {&s.ULabelSizeX, &s.UOffsetX, &s.UGapX, &s.URadiusX, &s.UPaperSizeX,  //
+                        &s.ULabelSizeY, &s.UOffsetY, &s.UGapY, &s.URadiusY, &s.UPaperSizeY}) {
+        const bool xAxis = unit == &s.ULabelSizeX || unit == &s.UOffsetX || unit == &s.UGapX || unit == &s.URadiusX ||
+                           unit == &s.UPaperSizeX;
+        const int resolution = xAxis ? resolutionX : resolutionY;
+        if (fullRecalc)
+            unit->resolution = resolution;
+        else
+            unit->ChangeRes(resolution);
+    }
+    if (s.WEBX == -1) count();
+}
+
+std::vector<TObject*> TLabel::TakeObjectsForLayout() {
+    // In drawing order, taken out from the last so that each keeps its place in it.
+    std::vector<TObject*> working = GetZOrder();
+    for (TObject* object : GetObjects())
+        if (std::find(working.begin(), working.end(), object) == working.end()) working.push_back(object);
+    for (auto it = working.rbegin(); it != working.rend(); ++it) RemoveObject(*it, false);
+
+    if (MissingVariableValues) {
+        for (TObject* object : working) {
+            const std::string* contents = ContentsOf(object);
+            if (!contents || object->VarID < 1 || object->Var) continue;
+            object->SetValue(Placeholder(object->Format, contents->size()), -1, -1);
+            object->NeedsLayout = true;
+        }
+    }
+    return working;
+}
+
+void TLabel::LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool newOwnDriver) {
+    std::vector<std::pair<TObject*, std::string>> failed;
+    size_t next = 0;
+    try {
+        for (; next < working.size(); ++next) {
+            TObject* object = working[next];
+            if (newOwnDriver && object->Kind == TObject::KindBarcode)
+                static_cast<TBarcode*>(object)->BarcodeData.ForceGraphicsPrint = 0;
+            object->AdjustToLabel();
+            bool laidOut = true;
+            try {
+                object->UpdateContents();
+            } catch (const std::exception& error) {
+                // Kept as invalid with its reason, so that nothing is lost with a printer change.
+                laidOut = false;
+                if (object->Status != 2) object->Status = 1;
+                object->StatusText = ReasonOf(error);
+                object->NeedsLayout = false;
+                failed.emplace_back(object, object->StatusText);
+            }
+            if (laidOut) {
+                if (fullRecalc && (object->Kind == TObject::KindText || object->Kind == TObject::KindParagraph))
+                    static_cast<TText*>(object)->MatchFontSize(false);
+                object->UpdateForPrinter();
+            }
+            if (fullRecalc)
+                object->SetUnitResolution();
+            else
+                object->ChangeResolution();
+            AddObject(object, false);
+        }
+    } catch (...) {
+        // Whatever failed, the label keeps every object.
+        for (; next < working.size(); ++next) AddObject(working[next], false);
+        throw;
+    }
+    if (failed.empty()) return;
+    for (const auto& [object, reason] : failed) ErrorStack().PushString(object->Name + ": " + reason);
+    ShowMessageById(GetParentWidget(), MessageObjectsFailed);
+    if (GetWindow()) GetWindow()->Invalidate();
+}
+
+bool TLabel::SetPrinter(const std::string& name) {
+    if (GetPrinterPortByName(name).empty()) return false;
+    SetPrinterDC(nullptr);
+    HGLOBAL copy = Printer.CopyDevMode();
+    if (!copy) return false;
+    auto* devMode = static_cast<DEVMODE*>(GlobalLock(copy));
+    if (!devMode) {
+        GlobalFree(copy);
+        return false;
+    }
+    struct TRelease {
+        HGLOBAL block;
+        ~TRelease() {
+            GlobalUnlock(block);
+            GlobalFree(block);
+        }
+    } release{copy};
+    Printer.SelectPrinter(name.c_str());
+    Printer.GetDocumentProperties(devMode);
+    ViewFitted = false;
+    ApplyPrinter(false, false);
+    return true;
+}
+
+void TLabel::UpdateDefaultPrinter() {
+    TPrintDialog::TData& setup = Printer.GetSetup();
+    const int oldPaper = setup.GetDevMode() ? setup.GetDevMode()->dmPaperSize : 0;
+    const std::string name = GetDefaultPrinterName();
+    if (Settings.DefaultPrinter && !name.empty() && name != setup.GetDeviceName()) {
+        SetPrinterDC(nullptr);
+        Printer.SelectPrinter(name.c_str());
+        const int newPaper = setup.GetDevMode() ? setup.GetDevMode()->dmPaperSize : 0;
+        if (oldPaper == DMPAPER_USER && !Printer.HasCustomPaperSize())
+            CustomPaperUnavailable = true;
+        else if (Settings.MediaSheets)
+            SheetBecameCustom = newPaper == DMPAPER_USER && oldPaper != DMPAPER_USER;
+        else
+            CustomPaperKept = newPaper == DMPAPER_USER && oldPaper == DMPAPER_USER;
+        ViewFitted = false;
+        ApplyPrinter(false, false);
+        Settings.SetupUnits(*this);
+    }
+    const std::string port = GetPrinterPortByName(setup.GetDeviceName());
+    if (!port.empty()) {
+        if (port != setup.GetOutputName()) setup.SetDevNames(setup.GetDriverName(), setup.GetDeviceName(), port);
+    } else {
+        Printer.GetDefaultPrinter();
+        ViewFitted = false;
+        ApplyPrinter(false, false);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The text tables of the language modules. Each line is "<key><TAB><text>" in UTF-8;
+// the key is a text id (0 to 65535), or "D<dialog>.<control>" for a text of a dialog
+// page (control 0: its caption). Empty lines and lines beginning with '#' are
+// skipped. In the text, "\n", "\r", "\t" and "\\" stand for a line feed, a carriage
+// return, a tab and a backslash. Texts come out in Windows-1252, as the model holds them.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct TextTable {
+    std::map<int, std::string> strings;
+    std::map<std::pair<int, int>, std::string> dialogTexts;
+    // Line numbers (from 1) of the lines that were neither skipped nor taken: no
+    // key, a bad key, or a key given before. The first line for a key wins.
+    std::vector<int> badLines;
+};
+
+TextTable ParseTextTable(std::string_view table);
+// The table in a file; nothing when the file cannot be opened.
+std::optional<TextTable> ReadTextTable(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#include "documents/TVordRecentFiles.h"
+
+#include "TestSupport.h"
+#include "documents/TRegProfile.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testing_support::ScopedSettingsFolder;
+
+namespace {
+
+class RecentFilesTest : public ::testing::Test {
+protected:
+    ScopedSettingsFolder settings;
+
+    static std::vector<std::string> entries(TVordRecentFiles& files) {
+        std::vector<std::string> out;
+        for (int i = 0; i < files.GetCount(); ++i) {
+            std::string text;
+            files.GetMenuText(TVordRecentFiles::FirstCommand + i, text);
+            out.push_back(text);
+        }
+        return out;
+    }
+
+    // The File menu's shape: a few commands, a separator, Exit.
+    static void fillFileMenu(QMenu& menu) {
+        for (int id : {24331, 24332, 24333}) menu.addAction(QString::number(id))->setData(id);
+        menu.addSeparator();
+        menu.addAction("Exit")->setData(TVordRecentFiles::ExitCommand);
+    }
+
+    // Item texts, "-" for separators.
+    static std::vector<std::string> items(const QMenu& menu) {
+        std::vector<std::string> out;
+        for (QAction* a : menu.actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        return out;
+    }
+};
+
+TEST_F(RecentFilesTest, KeepsTheMostRecentFirstUpToTheCapacity) {
+    TVordRecentFiles files(4);
+    for (const char* path : {"/l/a.lbl", "/l/b.lbl", "/l/c.lbl", "/l/d.lbl", "/l/e.lbl"}) files.MoveToTop(path);
+    EXPECT_EQ(entries(files), (std::vector<std::string>{"/l/e.lbl", "/l/d.lbl", "/l/c.lbl", "/l/b.lbl"}))
+        << "the fifth file pushes the oldest one out";
+
+    files.MoveToTop("/L/C.LBL");
+    EXPECT_EQ(entries(files), (std::vector<std::string>{"/L/C.LBL", "/l/e.lbl", "/l/d.lbl", "/l/b.lbl"}))
+        << "a file already listed moves to the top without a duplicate, compared without case";
+    EXPECT_EQ(files.FindEntry("/l/d.LBL"), 2);
+    EXPECT_EQ(files.FindEntry("/l/x.lbl"), -1);
+}
+
+TEST_F(RecentFilesTest, TheListLivesInTheRegistryProfile) {
+    {
+        TVordRecentFiles files(4);
+        files.MoveToTop("/l/a.lbl");
+        files.MoveToTop("/l/b.lbl");
+    }
+    TRegProfile profile("MRU", true, false);
+    EXPECT_EQ(profile.GetInt("Count", 0), 4);
+    char text[64];
+    profile.GetString("MRU0", text, 63, "");
+    EXPECT_STREQ(text, "/l/b.lbl");
+    profile.GetString("MRU1", text, 63, "");
+    EXPECT_STREQ(text, "/l/a.lbl");
+    profile.GetString("MRU2", text, 63, "missing");
+    EXPECT_STREQ(text, "missing") << "entries never written stay absent";
+
+    TVordRecentFiles again(4);
+    EXPECT_EQ(entries(again), (std::vector<std::string>{"/l/b.lbl", "/l/a.lbl", "", ""})) << "the list survives";
+}
+
+TEST_F(RecentFilesTest, RemoveEntryShiftsLaterEntriesUp) {
+    TVordRecentFiles files(4);
+    for (const char* path : {"/a", "/b", "/c", "/d"}) files.MoveToTop(path);
+    files.RemoveEntry(1);
+    EXPECT_EQ(entries(files), (std::vector<std::string>{"/d", "/b", "/a", ""}));
+    files.RemoveEntry(4);
+    files.RemoveEntry(-1);
+    EXPECT_EQ(entries(files), (std::vector<std::string>{"/d", "/b", "/a", ""})) << "indexes outside do nothing";
+}
+
+TEST_F(RecentFilesTest, CapacityAndMenuTextLimits) {
+    TVordRecentFiles big(20);
+    EXPECT_EQ(big.GetCount(), 10);
+
+    TVordRecentFiles files(4);
+    std::string text = "unchanged";
+    EXPECT_FALSE(files.GetMenuText(TVordRecentFiles::FirstCommand + 4, text));
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_TRUE(files.GetMenuText(TVordRecentFiles::FirstCommand + 3, text));
+    EXPECT_EQ(text, "") << "an absent entry reads empty";
+    EXPECT_FALSE(files.GetMenuText(TVordRecentFiles::FirstCommand - 1, text));
+}
+
+TEST_F(RecentFilesTest, ChosenEntriesGoToTheApplication) {
+    TVordRecentFiles files(4);
+    std::vector<int> sent;
+    files.SetMessageHandler([&](int id) { sent.push_back(id); });
+    EXPECT_TRUE(files.CmMruFile(31992));
+    EXPECT_TRUE(files.CmMruFile(31999));
+    EXPECT_FALSE(files.CmMruFile(32000));
+    EXPECT_EQ(sent, (std::vector<int>{31992, 31999}));
+}
+
+TEST_F(RecentFilesTest, MenuShowsTheEntriesAboveExit) {
+    TVordRecentFiles files(4);
+    QMenu menu;
+    fillFileMenu(menu);
+    files.RebuildMenu(&menu);
+    EXPECT_EQ(items(menu), (std::vector<std::string>{"24331", "24332", "24333", "-", "Exit"}))
+        << "a fresh profile shows no entries and no separator";
+
+    files.MoveToTop("/l/a.lbl");
+    files.RebuildMenu(&menu);
+    EXPECT_EQ(items(menu), (std::vector<std::string>{"24331", "24332", "24333", "-", "&1 /l/a.lbl", "-", "Exit"}));
+
+    files.MoveToTop("/l/b.lbl");
+    files.RebuildMenu(&menu);
+    files.RebuildMenu(&menu);
+    EXPECT_EQ(items(menu),
+              (std::vector<std::string>{"24331", "24332", "24333", "-", "&1 /l/b.lbl", "&2 /l/a.lbl", "-", "Exit"}))
+        << "rebuilding replaces the entries and keeps one separator";
+
+    std::vector<int> sent;
+    files.SetMessageHandler([&](int id) { sent.push_back(id); });
+    menu.actions()[5]->trigger();
+    EXPECT_EQ(sent, (std::vector<int>{31991}));
+
+    files.RemoveEntry(0);
+    files.RemoveEntry(0);
+    files.RebuildMenu(&menu);
+    EXPECT_EQ(items(menu), (std::vector<std::string>{"24331", "24332", "24333", "-", "Exit"}))
+        << "emptied entries and their separator go";
+}
+
+}  // namespace

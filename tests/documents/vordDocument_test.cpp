@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "LabelFileSupport.h"
+#include "app/TDeskTop.h"
+#include "documents/TCommonDocData.h"
+#include "documents/TStockDocument.h"
+#include "documents/vordDocument.h"
+#include "label/TLabel.h"
+#include "label/TOleObject.h"
+#include "platform/TCompoundFile.h"
+#include "platform/TStorage.h"
+#include "platform/TStorageStream.h"
+#include "platform/TXOwl.h"
+#include "variables/TVar.h"
+
+using platform::StgResult;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+// Every stream of a compound file's root, by name.
+std::map<std::string, std::string> Streams(const std::string& path) {
+    std::unique_ptr<platform::TCompoundFile> file;
+    EXPECT_EQ(platform::TCompoundFile::Open(path, platform::StgMode::Read, file), StgResult::Ok) << path;
+    std::map<std::string, std::string> streams;
+    if (!file) return streams;
+    std::vector<platform::StgElement> elements;
+    file->Root()->EnumElements(elements);
+    for (const platform::StgElement& element : elements) {
+        if (element.Kind != platform::StgKind::Stream) continue;
+        std::shared_ptr<platform::TStorageStream> stream;
+        file->Root()->OpenStream(element.Name, stream);
+        stream->ReadAll(streams[element.Name]);
+    }
+    return streams;
+}
+
+// A compound file with the given root streams.
+void MakeCompoundFile(const std::string& path, const std::map<std::string, std::string>& streams) {
+    std::unique_ptr<platform::TCompoundFile> file;
+    ASSERT_EQ(platform::TCompoundFile::Create(path, file), StgResult::Ok);
+    for (const auto& [name, bytes] : streams) {
+        std::shared_ptr<platform::TStorageStream> stream;
+        ASSERT_EQ(file->Root()->CreateStream(name, platform::StgCreate::Replace, stream), StgResult::Ok);
+        stream->SetBytes(bytes);
+    }
+    ASSERT_EQ(file->Commit(), StgResult::Ok);
+}
+
+bool Mentions(const std::vector<std::string>& messages, int id) {
+    for (const std::string& text : messages)
+        if (text.find(std::to_string(id)) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+class DocumentStorageTest : public LabelFileTest {
+protected:
+    // A document made for `path` around `label` (handed over as the next label).
+    std::unique_ptr<vordDocument> MakeDocument(std::unique_ptr<TLabel> label, const std::string& path,
+                                               bool textForm = false) {
+        TCommonDocData::HandOver(label.release(), false);
+        auto document = std::make_unique<vordDocument>(textForm);
+        document->SetDocPath(path);
+        return document;
+    }
+    std::unique_ptr<vordDocument> OpenDocument(const std::string& path, bool textForm = false) {
+        auto document = MakeDocument(MakeLabel(), path, textForm);
+        EXPECT_TRUE(document->InitDoc()) << path;
+        EXPECT_TRUE(document->Open(0)) << path;
+        return document;
+    }
+    // Saves a new document at `path`.
+    void Save(std::unique_ptr<TLabel> label, const std::string& path, bool textForm = false) {
+        auto document = MakeDocument(std::move(label), "", textForm);
+        ASSERT_TRUE(document->InitDoc());
+        document->SetDocPath(path);
+        ASSERT_TRUE(document->Commit(true)) << path;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(DocumentStorageTest, ALabelFileSavesEveryStreamAsItWasRead) {
+    const std::string first = dir_.file("first.lbl"), second = dir_.file("second.lbl");
+    Save(MakeSampleLabel(), first);
+    auto document = OpenDocument(first);
+    EXPECT_FALSE(document->IsDirty());
+    EXPECT_EQ(document->GetLabel()->GetObjects().size(), 5u);
+    // Save As: the old file stays as it was.
+    const std::string before = ReadFile(first);
+    document->SetDocPath(second);
+    ASSERT_TRUE(document->Commit(true));
+    EXPECT_EQ(ReadFile(first), before);
+
+    const auto a = Streams(first), b = Streams(second);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : a) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Contents", "OcDocument", "V21R2 Data", "V21R6 Data", "V26 Data",
+                                               "V2R3 Data", "V2R4 Data", "V2R5 Data", "V3 Data", "V30 Data",
+                                               "VORD Preview"}));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.at("VORD Preview"), std::string(4, '\0')) << "no preview unless the setting asks for one";
+    EXPECT_EQ(a.at("OcDocument"), std::string(6, '\0'));
+}
+
+TEST_F(DocumentStorageTest, ThePreviewStreamHoldsAPackedSixteenColourPicture) {
+    DeskTop().SavePreview = true;
+    const std::string path = dir_.file("preview.lbl");
+    Save(MakeSampleLabel(), path);
+    DeskTop().SavePreview = false;
+    const std::string preview = Streams(path).at("VORD Preview");
+    ASSERT_GT(preview.size(), 4u + 40u + 64u);
+    auto le = [&](size_t at, int width) {
+        uint32_t value = 0;
+        for (int i = 0; i < width; ++i) value |= uint32_t(uint8_t(preview[at + size_t(i)])) << (8 * i);
+        return value;
+    };
+    EXPECT_EQ(le(0, 4), preview.size() - 4);
+    EXPECT_EQ(le(4, 4), 40u);
+    EXPECT_EQ(le(8, 4), 100u);
+    EXPECT_EQ(le(12, 4), 100u);
+    EXPECT_EQ(le(18, 2), 4u) << "bits per pixel";
+    EXPECT_EQ(preview.size(), 4u + 40u + 64u + 52u * 100u);
+}
+
+TEST_F(DocumentStorageTest, ATemplateSavesKeyForKeyAsItWasRead) {
+    const std::string first = dir_.file("first.lbt"), second = dir_.file("second.lbt");
+    Save(MakeSampleLabel(), first, true);
+    const std::string text = ReadFile(first);
+    EXPECT_NE(text.find("Magic=\"VordLabel\""), std::string::npos);
+    EXPECT_NE(text.find("[PARAGRAPH1]"), std::string::npos);
+    EXPECT_NE(text.find("[CONC1]"), std::string::npos);
+    EXPECT_NE(text.find("RFIDBlockData1=\"CAFE\""), std::string::npos) << text;
+
+    auto document = OpenDocument(first, true);
+    TLabel& label = *document->GetLabel();
+    EXPECT_EQ(label.GetObjects().size(), 5u);
+    EXPECT_EQ(label.RFID.RFIDID, 3);
+    document->SetDocPath(second);
+    ASSERT_TRUE(document->Commit(true));
+    EXPECT_EQ(ReadFile(second), text);
+}
+
+TEST_F(DocumentStorageTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
+    struct Case {
+        const char* file;
+        bool textForm;
+        int message;
+    };
+    for (const Case& c : {Case{"kept.lbl", false, 10004}, Case{"kept.lbt", true, 10004}}) {
+        const std::string path = dir_.file(c.file);
+        Save(MakeSampleLabel(), path, c.textForm);
+        const std::string before = ReadFile(path);
+        auto document = OpenDocument(path, c.textForm);
+        if (c.textForm) {
+            // The new text goes beside the old file first; a folder in its way stops it.
+            const std::string blocker = path + ".tmp" + std::to_string(::getpid());
+            std::filesystem::create_directory(blocker);
+            WriteFile(blocker + "/keep", "x");
+        } else {
+            // A name longer than a stored name can be stops the writer.
+            (*document->GetLabel()->GetVariables().begin())->Name = "ThirteenChars";
+        }
+        document->SetDirty(true);
+        EXPECT_FALSE(document->Commit(true)) << c.file;
+        EXPECT_TRUE(document->IsDirty()) << c.file;
+        EXPECT_EQ(ReadFile(path), before) << c.file;
+        EXPECT_TRUE(Mentions(TakeMessages(), c.message)) << c.file;
+    }
+}
+
+TEST_F(DocumentStorageTest, ALabelWithAnEmbeddedObjectIsNotSavedAsATemplate) {
+    auto label = MakeSampleLabel();
+    auto* embedded = new TOleObject(label.get(), label->IncLastObjectId());
+    embedded->PartName = "Part";
+    label->AddObject(embedded, false);
+    auto document = MakeDocument(std::move(label), "", true);
+    ASSERT_TRUE(document->InitDoc());
+    const std::string path = dir_.file("embedded.lbt");
+    document->SetDocPath(path);
+    document->SetDirty(true);
+    EXPECT_FALSE(document->Commit(true));
+    EXPECT_TRUE(document->IsDirty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(Mentions(TakeMessages(), 1168));
+}
+
+TEST_F(DocumentStorageTest, ALabelFileWithoutItsBodyDoesNotOpen) {
+    const std::string path = dir_.file("empty.lbl");
+    MakeCompoundFile(path, {{"V30 Data", ""}});
+    auto document = MakeDocument(MakeLabel(), path);
+    ASSERT_TRUE(document->InitDoc());
+    EXPECT_FALSE(document->Open(0));
+    EXPECT_TRUE(Mentions(TakeMessages(), 10001));
+}
+
+TEST_F(DocumentStorageTest, ThePartListIsReadUpToANameTooLong) {
+    const std::string good = dir_.file("good.lbl");
+    Save(MakeSampleLabel(), good);
+    auto streams = Streams(good);
+    const std::string part(33, 'P');
+    streams["OcDocument"] = std::string("\x02\x00\x02\x00\x00\x00\x04\x00Part\x21\x00", 12) + part;
+    const std::string bad = dir_.file("bad.lbl");
+    MakeCompoundFile(bad, streams);
+    auto document = MakeDocument(MakeLabel(), bad);
+    ASSERT_TRUE(document->InitDoc());
+    EXPECT_FALSE(document->Open(0));
+    EXPECT_EQ(document->GetParts().size(), 1u);
+    EXPECT_EQ(document->GetParts()[0]->GetName(), "Part");
+}
+
+TEST_F(DocumentStorageTest, AStockIsOnePlainFileSavedAsItWasRead) {
+    const std::string first = dir_.file("first.stk"), second = dir_.file("second.stk");
+    auto label = MakeLabel(true);
+    label->Settings.Title = "Stock";
+    label->Settings.LabelSizeX = 5000;
+    TCommonDocData::HandOver(label.release(), true);
+    {
+        TStockDocument document;
+        ASSERT_TRUE(document.InitDoc());
+        document.SetDocPath(first);
+        ASSERT_TRUE(document.Commit(true));
+    }
+    const std::string bytes = ReadFile(first);
+    // The version, then the preview block: a zero count while previews are not saved.
+    EXPECT_EQ(bytes.substr(0, 18), std::string("\x0A\x00VordPower\x00\x1D\x00\x00\x00\x00\x00", 18));
+
+    TStockDocument document;
+    document.SetDocPath(first);
+    ASSERT_TRUE(document.InitDoc());
+    ASSERT_TRUE(document.Open(0));
+    EXPECT_TRUE(document.GetLabel()->IsStock());
+    EXPECT_EQ(document.GetLabel()->Settings.Title, "Stock");
+    document.SetDocPath(second);
+    ASSERT_TRUE(document.Commit(true));
+    EXPECT_EQ(ReadFile(second), bytes);
+
+    // A failed write keeps the file and the document modified.
+    document.SetDocPath(dir_.file("missing/folder/x.stk"));
+    WriteFile(dir_.file("missing"), "a file where a folder should be");
+    EXPECT_THROW(document.Commit(true), TXOwl);
+    EXPECT_TRUE(document.IsDirty());
+
+    TStockDocument unreadable;
+    EXPECT_THROW(unreadable.Open(0, dir_.file("none.stk")), TXOwl);
+}

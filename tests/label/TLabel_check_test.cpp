@@ -1,0 +1,135 @@
+// Checking the objects of a label against the label area and the printer.
+#include <gtest/gtest.h>
+
+#include "LabelTestSupport.h"
+#include "app/messages.h"
+#include "label/TRectangle.h"
+#include "variables/TVar.h"
+
+namespace {
+
+TRectangle* AddArea(TLabel& label, TRect r, bool inverse = false) {
+    auto* object =
+        new TRectangle(&label, label.IncLastObjectId(), r.left, r.top, r.Width(), r.Height(), !inverse, inverse);
+    label.AddObject(object, false);
+    return object;
+}
+
+class CheckObjectsTest : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        label = MakeLabel();
+        label->Settings.LabelSizeX = 5000;
+        label->Settings.LabelSizeY = 3000;
+        label->SetWindow(&view);
+    }
+    void TearDown() override {
+        label.reset();
+        LabelTest::TearDown();
+    }
+
+    RecordingView view;
+    std::unique_ptr<TLabel> label;
+};
+
+TEST_F(CheckObjectsTest, ObjectsOutsideTheLabelAreMarkedAndRepaintedUntilTheyComeBack) {
+    struct Case {
+        TRect rect;
+        int status;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{100, 100, 1000, 200}, 0, "inside"},
+        {{0, 0, 5000, 3000}, 0, "the whole label"},
+        {{4500, 100, 5100, 200}, 1, "over the right edge"},
+        {{-10, 100, 400, 200}, 1, "over the left edge"},
+        {{100, 2900, 400, 3001}, 1, "over the bottom edge"},
+        {{6000, 4000, 6100, 4100}, 1, "beyond the label"},
+    };
+    const std::string reason = LoadResString(7575);
+    for (const Case& c : cases) {
+        TRectangle* object = AddArea(*label, c.rect);
+        view.invalidated.clear();
+        label->CheckObjects();
+        EXPECT_EQ(object->Status, c.status) << c.what;
+        EXPECT_EQ(object->StatusText, c.status ? reason : "") << c.what;
+        EXPECT_EQ(view.invalidated.size(), c.status ? 1u : 0u) << c.what << ": only a change repaints";
+        if (c.status) {
+            EXPECT_EQ(view.invalidated[0], object->GetWindowRect().InflatedBy(6, 6)) << c.what;
+            view.invalidated.clear();
+            label->CheckObjects();
+            EXPECT_TRUE(view.invalidated.empty()) << c.what << ": a second check changes nothing";
+            object->Rect = TRect(10, 10, 110, 110);
+            label->CheckObjects();
+            EXPECT_EQ(object->Status, 0) << c.what << ": moved back";
+            EXPECT_EQ(object->StatusText, "") << c.what;
+            EXPECT_EQ(view.invalidated.size(), 1u) << c.what;
+        }
+        label->RemoveObject(object, true);
+    }
+}
+
+TEST_F(CheckObjectsTest, ObjectsLeftOutOfPrintingKeepTheirStatus) {
+    TRectangle* object = AddArea(*label, {6000, 4000, 6100, 4100});
+    object->Status = 2;
+    object->StatusText = "kept";
+    label->CheckObjects();
+    EXPECT_EQ(object->Status, 2);
+    EXPECT_EQ(object->StatusText, "kept");
+}
+
+TEST_F(CheckObjectsTest, WhatThePrinterCannotPrintKeepsItsOwnReason) {
+    InstallOwnDriver(*label);
+    TRectangle* inverse = AddArea(*label, {100, 100, 1000, 1000}, true);
+    ASSERT_TRUE(inverse->IsUnsupportedByPrinter()) << "the own driver reports no inverse areas";
+    inverse->NeedsLayout = false;
+    inverse->Status = 0;
+    inverse->StatusText = "the printer's reason";
+    label->CheckObjects();
+    EXPECT_EQ(inverse->Status, 1);
+    EXPECT_EQ(inverse->StatusText, "the printer's reason");
+    EXPECT_EQ(view.invalidated.size(), 1u);
+}
+
+TEST_F(CheckObjectsTest, UnitValuesThatDriftedAreMadeAgainAndStaleLayoutsRedone) {
+    TRectangle* object = AddArea(*label, {1000, 1000, 2000, 1200});
+    object->SetupUnits();
+    object->UX.SetIntValue(1049);
+    object->NeedsLayout = false;
+    label->CheckObjects();
+    EXPECT_EQ(object->UX.GetIntValue(), 1049) << "within five per cent the user's value stays";
+    object->UX.SetIntValue(1100);
+    label->CheckObjects();
+    EXPECT_EQ(object->UX.GetIntValue(), 1000);
+    object->UY.SetIntValue(900);
+    label->CheckObjects();
+    EXPECT_EQ(object->UY.GetIntValue(), 1000);
+}
+
+TEST_F(CheckObjectsTest, PlansThePrinterCountersAgain) {
+    auto* shown = new TVar(label.get(), 7);
+    shown->IncrementType = 1;
+    shown->FormatID = 1;
+    label->GetVariables().Add(shown);
+    auto* hidden = new TVar(label.get(), 8);
+    hidden->IncrementType = 1;
+    hidden->FormatID = 1;
+    label->GetVariables().Add(hidden);
+    auto* plain = new TVar(label.get(), 9);
+    label->GetVariables().Add(plain);
+    TRectangle* object = AddArea(*label, {100, 100, 1000, 1000});
+    object->Var = shown;
+    shown->SetPrinterStepping(true);
+    plain->SetPrinterStepping(true);
+    label->MissingVariableValues = true;
+
+    label->CheckObjects();
+    EXPECT_FALSE(shown->IsPrinterStepping()) << "an ordinary printer steps no counter shown on the label";
+    EXPECT_TRUE(hidden->IsPrinterStepping()) << "a numeric counter no object shows stays a candidate";
+    EXPECT_FALSE(plain->IsPrinterStepping()) << "a variable that does not count";
+    EXPECT_FALSE(label->MissingVariableValues);
+    object->Var = nullptr;
+}
+
+}  // namespace

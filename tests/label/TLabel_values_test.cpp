@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "LabelFileSupport.h"
+#include "app/TDeskTop.h"
+#include "label/TParagraph.h"
+#include "label/TText.h"
+#include "platform/TDib.h"
+#include "platform/profile.h"
+#include "variables/TConcOperator.h"
+#include "variables/TFormat.h"
+#include "variables/TPromptVar.h"
+#include "variables/TVar.h"
+
+namespace {
+
+TPromptVar* AddPrompt(TLabel& label, int id, const char* name, const char* value) {
+    auto* var = new TPromptVar(&label, id);
+    var->InputType = TVar::Prompted;
+    var->Name = name;
+    var->DefaultType = TPromptVar::OfferedDefault;
+    var->DefaultValue = value;
+    var->Length = 4;
+    label.GetVariables().Add(var);
+    return var;
+}
+
+TConcOperator* Join(TLabel& label, TVar* a, TVar* b) {
+    auto* join = new TConcOperator(&label, 1, label.GetVariables(), true);
+    join->Parts = {a->ID, b->ID};
+    join->Inputs = {a, b};
+    a->GetFunctions().Add(join);
+    b->GetFunctions().Add(join);
+    label.GetFunctions().Add(join);
+    return join;
+}
+
+template <class T>
+T* Show(TLabel& label, TVar* var) {
+    auto* object = new T(&label, label.IncLastObjectId(), 100, 100);
+    object->Var = var;
+    ++var->UseCount;
+    label.AddObject(object, false);
+    return object;
+}
+
+}  // namespace
+
+class TLabelValuesTest : public LabelFileTest {
+protected:
+    void TearDown() override {
+        DeskTop().VariableViewMode = 0;
+        LabelFileTest::TearDown();
+    }
+};
+
+TEST_F(TLabelValuesTest, ThePreviewShowsDefaultsAndWhatTheFunctionsMakeOfThem) {
+    auto label = MakeLabel();
+    TPromptVar* a = AddPrompt(*label, 1, "A", "AB");
+    TPromptVar* b = AddPrompt(*label, 2, "B", "CD");
+    TConcOperator* join = Join(*label, a, b);
+    TText* text = Show<TText>(*label, join->Outputs.front());
+
+    DeskTop().VariableViewMode = 1;
+    label->UpdateVariableValues(nullptr, false, false);
+    EXPECT_EQ(label->GetPreviewState(), 1);
+    EXPECT_EQ(a->PreviewValue, "AB");
+    EXPECT_EQ(join->Outputs.front()->PreviewValue, "ABCD");
+    EXPECT_EQ(text->Contents, "ABCD");
+
+    // Switched off, the objects show the design text again.
+    DeskTop().VariableViewMode = 0;
+    label->UpdateVariableValues(nullptr, false, false);
+    EXPECT_EQ(label->GetPreviewState(), 0);
+    EXPECT_NE(text->Contents, "ABCD");
+}
+
+TEST_F(TLabelValuesTest, AValueIsSetByItsNameInAnyCase) {
+    auto label = MakeLabel();
+    AddPrompt(*label, 1, "BATCH", "");
+    EXPECT_EQ(label->SetVariableValue("  batch ", "B7", TVar::KeepStep, TVar::KeepStep), 0);
+    EXPECT_EQ((*label->GetVariables().begin())->Value, "B7");
+    EXPECT_EQ(label->SetVariableValue("LOT", "1", TVar::KeepStep, TVar::KeepStep), 1140);
+}
+
+TEST_F(TLabelValuesTest, PromptsOnTheLabelNeedATextForEachPrompt) {
+    auto label = MakeLabel();
+    TPromptVar* batch = AddPrompt(*label, 1, "Batch", "");
+    Show<TParagraph>(*label, batch);
+    EXPECT_FALSE(label->AllPromptVarsOnLabel()) << "a paragraph does not count";
+    Show<TText>(*label, batch);
+    EXPECT_TRUE(label->AllPromptVarsOnLabel());
+
+    EXPECT_TRUE(label->IsPromptFree());
+    batch->PromptType = 1;
+    EXPECT_FALSE(label->IsPromptFree()) << "a prompt every few labels";
+    batch->DefaultType = TPromptVar::FixedDefault;
+    EXPECT_TRUE(label->IsPromptFree()) << "a fixed value asks nothing";
+}
+
+TEST_F(TLabelValuesTest, AnOwnFormatThatIsGoneFallsBackToFormatZero) {
+    // The application's format 0, for the test's duration.
+    struct SharedFormat {
+        TFormat all{0, "All characters"};
+        SharedFormat() { ApplicationFormats().push_back(&all); }
+        ~SharedFormat() { std::erase(ApplicationFormats(), &all); }
+    } shared;
+    auto label = MakeLabel();
+    auto* own = new TFormat(1005, "Printer digits");
+    label->UpdateFormats(std::vector<TFormat*>{own});
+    TPromptVar* var = AddPrompt(*label, 1, "Code", "");
+    var->SetFormat(own);
+    ASSERT_EQ(var->FormatID, 1005);
+    label->UpdateFormats(std::vector<TFormat*>{});
+    EXPECT_EQ(var->FormatID, 0);
+    ASSERT_NE(var->GetFormat(), nullptr);
+    EXPECT_EQ(var->GetFormat()->ID, 0);
+    label.reset();
+}
+
+TEST_F(TLabelValuesTest, ALabelWithAUsedFunctionCannotBeStoredInThePrinter) {
+    auto label = MakeLabel();
+    TPromptVar* a = AddPrompt(*label, 1, "A", "AB");
+    TPromptVar* b = AddPrompt(*label, 2, "B", "CD");
+    Show<TText>(*label, a);
+    EXPECT_EQ(label->CheckForDownload(false), 1254) << "a text in a font the printer does not hold";
+    TConcOperator* join = Join(*label, a, b);
+    Show<TText>(*label, join->Outputs.front());
+    EXPECT_EQ(label->CheckForDownload(false), 1198);
+}
+
+TEST_F(TLabelValuesTest, TheLabelDefaultsComeFromVordIni) {
+    WritePrivateProfileString("LABEL DEFAULTS", "Width", "0", "VORD.INI");
+    WritePrivateProfileString("LABEL DEFAULTS", "X Gap", "250", "VORD.INI");
+    WritePrivateProfileString("LABEL DEFAULTS", "X Web", "3", "VORD.INI");
+    auto label = MakeLabel();
+    label->ReadIniDefaults();
+    EXPECT_EQ(label->Settings.LabelSizeX, 10000);
+    EXPECT_EQ(label->Settings.LabelSizeY, 6000);
+    EXPECT_EQ(label->Settings.GapX, 250);
+    EXPECT_EQ(label->Settings.WEBX, 3);
+    EXPECT_EQ(label->Settings.WEBY, 1);
+}
+
+TEST_F(TLabelValuesTest, ThePreviewFitsTheLabelAndKeepsItsProportions) {
+    auto label = MakeLabel();
+    label->Settings.LabelSizeX = 10000;
+    label->Settings.LabelSizeY = 6000;
+    const TDeviceScale before = label->GetScreenScale();
+    std::unique_ptr<TDib> dib = label->MakePreview(100, 100, true);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->BitsPerPixel(), 4);
+    EXPECT_EQ(dib->NumColors(), 16);
+    const QImage& image = dib->GetImage();
+    EXPECT_EQ(QColor(image.pixel(50, 19)), QColor(Qt::black));
+    EXPECT_EQ(QColor(image.pixel(50, 20)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(50, 79)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(50, 80)), QColor(Qt::black));
+    EXPECT_EQ(label->GetScreenScale().Zoom, before.Zoom);
+    EXPECT_EQ(label->GetScreenScale().ScaleX, before.ScaleX);
+    EXPECT_EQ(DeskTop().VariableViewMode, 0) << "the preview mode is put back";
+}
