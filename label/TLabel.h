@@ -352,7 +352,6 @@ private:
     void dropUnusedFunctionOutputs();
     TObject* readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard);
     void readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard);
-    void paintPreview(TDC& dc, const TRect& picture);
     void setZoomValue(int zoom);
     void UndoStep(TUndoData& step);
     void DropUndone();

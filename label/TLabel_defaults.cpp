@@ -11,7 +11,6 @@
 #include "TObject.h"
 #include "app/TDeskTop.h"
 #include "controls/TIO.h"
-#include "platform/TBrush.h"
 #include "platform/TDC.h"
 #include "platform/TDib.h"
 #include "platform/profile.h"
@@ -186,23 +185,12 @@ std::unique_ptr<TDib> TLabel::MakePreview(int width, int height, bool withValues
         if (area.cy > 0) zoom = std::min(zoom, int(int64_t(height) * 10000 / area.cy));
         scale.Zoom = zoom;
         SetViewOrigin(picture.TopLeft());
+        // Drawn as a copy for export: no name tags, no page frames.
         DrawingForExport = true;
         TDC dc(image);
-        paintPreview(dc, picture);
+        Paint(dc, TRect(0, 0, width, height));
     }
     return TDib::FromPacked(PackPreview(image));
-}
-
-// The label as the preview shows it: the label's area in white, then the objects in
-// their drawing order.
-void TLabel::paintPreview(TDC& dc, const TRect& picture) {
-    dc.FillRect(picture, TBrush(TColor::White));
-    const TRect clip(0, 0, picture.right, picture.bottom);
-    for (TObject* object : zOrder_) {
-        if (object->nPage != Settings.CurrentPage) continue;
-        if (object->NeedsLayout) object->UpdateForPrinter();
-        object->Draw(dc, clip);
-    }
 }
 
 bool TLabel::WritePreview(TIO& io) {

@@ -153,10 +153,12 @@ TEST_F(TLabelValuesTest, ThePreviewFitsTheLabelAndKeepsItsProportions) {
     EXPECT_EQ(dib->BitsPerPixel(), 4);
     EXPECT_EQ(dib->NumColors(), 16);
     const QImage& image = dib->GetImage();
-    EXPECT_EQ(QColor(image.pixel(50, 19)), QColor(Qt::black));
-    EXPECT_EQ(QColor(image.pixel(50, 20)), QColor(Qt::white));
-    EXPECT_EQ(QColor(image.pixel(50, 79)), QColor(Qt::white));
-    EXPECT_EQ(QColor(image.pixel(50, 80)), QColor(Qt::black));
+    // The label fills rows 20 to 79 (its outline on the edge), black above and below.
+    EXPECT_EQ(QColor(image.pixel(50, 18)), QColor(Qt::black));
+    EXPECT_EQ(QColor(image.pixel(50, 22)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(50, 77)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(50, 81)), QColor(Qt::black));
+    EXPECT_EQ(QColor(image.pixel(2, 50)), QColor(Qt::white)) << "the full width";
     EXPECT_EQ(label->GetScreenScale().Zoom, before.Zoom);
     EXPECT_EQ(label->GetScreenScale().ScaleX, before.ScaleX);
     EXPECT_EQ(DeskTop().VariableViewMode, 0) << "the preview mode is put back";

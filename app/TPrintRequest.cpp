@@ -1,0 +1,3 @@
+#include "TPrintRequest.h"
+
+void TPrintRequest::Init(TPrintRequest& request) { request = TPrintRequest{}; }

@@ -1,0 +1,301 @@
+#include "APXPrintOut.h"
+
+#include "TVordPrinter.h"
+
+#include "app/TDeskTop.h"
+#include "app/TPrintRequest.h"
+#include "app/messages.h"
+#include "label/TLabel.h"
+#include "label/TObject.h"
+#include "platform/TPrintDC.h"
+#include "platform/TXOwl.h"
+#include "platform/devmode.h"
+#include "platform/print_dc.h"
+#include "variables/TPromptVar.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The failure shown when the printer or its driver gives up.
+constexpr int kPrinterFailed = 32742;
+constexpr int kLastPage = 9999;
+
+int ClampToInt(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+// The label draws at printer resolution for the length of one draw call.
+class PrinterScaleInUse {
+public:
+    explicit PrinterScaleInUse(TLabel& label) : label_(label) { label_.UsePrinterScale(true); }
+    ~PrinterScaleInUse() { label_.UsePrinterScale(false); }
+    PrinterScaleInUse(const PrinterScaleInUse&) = delete;
+    PrinterScaleInUse& operator=(const PrinterScaleInUse&) = delete;
+
+private:
+    TLabel& label_;
+};
+
+}  // namespace
+
+APXPrintOut::APXPrintOut(TVordPrinter& printer, std::string_view title, QWidget* parent, TLabel& label, int mode,
+                         TPrintRequest& request)
+    : TPrintout(title),
+      Parent(parent),
+      Printer(printer),
+      Request(request),
+      Label(label),
+      Production(parent, printer, label, mode, request, CountRecord) {}
+
+APXPrintOut::~APXPrintOut() = default;
+
+void APXPrintOut::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) {
+    minPage = maxPage = selFromPage = selToPage = 0;
+}
+
+TPoint APXPrintOut::PositionAt(int index, int order, int across, int down) {
+    across = std::max(across, 1);
+    down = std::max(down, 1);
+    if (order < 0 || order > 7) order = 0;
+    int column = (order & 1) ? index / down : index % across;
+    int row = (order & 1) ? index % down : index / across;
+    if (order & 2) column = across - 1 - column;
+    if (order & 4) row = down - 1 - row;
+    return TPoint(column, row);
+}
+
+void APXPrintOut::FailJob(int id) {
+    ShowMessageById(Parent, id);
+    Printer.AbortJob();
+}
+
+void APXPrintOut::BeginPrinting() {
+    TPrintDialog::TData& setup = Printer.GetSetup();
+    setup.MinPage = setup.FromPage = 1;
+    setup.MaxPage = setup.ToPage = kLastPage;
+    const int perSheet = Production.GetLabelsPerPage();
+    Request.Printed = 0;
+    if (Request.StartPosition >= perSheet || Request.StartPosition < 0) Request.StartPosition = 0;
+    if (Request.Mode == TPrintRequest::ModeUnlimited && Label.IsPromptFree()) {
+        Request.Mode = TPrintRequest::ModeCount;
+        const int64_t maxCopies = std::max<int64_t>(Label.GetVisor().GetCopiesInfo().MaxCopies, 1);
+        Request.Quantity = ClampToInt(maxCopies * perSheet);
+    }
+    TPrintout::BeginPrinting();
+    try {
+        Production.BeginRun();
+        if (Printer.GetError() < 0) return;
+        const int result = Production.PreparePage(true);
+        if (result < 0) {
+            Printer.AbortJob();
+        } else if (result > 0) {
+            Request.Mode = TPrintRequest::ModeCount;
+            Request.Quantity = result;
+            if (CountRecord.Labels == 0) CountRecord.Labels = 1;
+        }
+    } catch (const TXOwl& failure) {
+        FailJob(failure.TextId());
+    }
+}
+
+bool APXPrintOut::HasPage(int page) {
+    if (page < 1) return false;
+    const bool counted = Request.Mode == TPrintRequest::ModeCount;
+    if (counted && Request.Printed >= Request.Quantity) return false;
+    const int pages = std::max(Label.Settings.nPages, 1);
+    if (RunEnded && Label.Settings.CurrentPage >= pages) return false;
+    if (counted && int64_t(page) > int64_t(Request.Quantity) * pages) return false;
+    return true;
+}
+
+void APXPrintOut::DeriveCopies() {
+    const int n = CountRecord.Labels;
+    const int perSheet = Production.GetLabelsPerPage();
+    SheetCopies = n;
+    if (n > 1 && perSheet > 1) SheetCopies = n < perSheet ? 1 : n / perSheet;
+}
+
+void APXPrintOut::ResetDC() {
+    if (DC && DevMode) platform::ResetPrintDC(*DC, *DevMode);
+}
+
+bool APXPrintOut::PrepareSheet(int sheet, bool prepareCall) {
+    Request.LastSheet = sheet;
+    Request.PrintedAtSheetStart = Request.Printed;
+    int result = 0;
+    try {
+        result = Production.PreparePage(false);
+    } catch (const TXOwl& failure) {
+        RunEnded = true;
+        FailJob(failure.TextId());
+        return false;
+    }
+    if (result != 0) RunEnded = true;
+    if (result == TProduction::PageFatal || result == TProduction::PageStop) {
+        Printer.AbortJob();
+        return false;
+    }
+    if (result == TProduction::PageCancelled || result == TProduction::PageFunctionFailed) {
+        // Nothing to print on this sheet: the page loop starts no empty page.
+        if (prepareCall) Printer.SetCopies(0);
+        return false;
+    }
+    if (result > 0) {
+        Request.Mode = TPrintRequest::ModeCount;
+        Request.Quantity = Request.Printed + result;
+        CountRecord.Labels = std::max(CountRecord.Labels, 1);
+    }
+    DeriveCopies();
+    if (!OwnDriver && DevMode && DevMode->dmCopies != SheetCopies) {
+        DevMode->dmCopies = int16_t(std::clamp(SheetCopies, 0, int(INT16_MAX)));
+        if (prepareCall)
+            DeferredReset = true;
+        else if (Label.Settings.OptimizeCopies)
+            ResetDC();
+    }
+    Printer.SetCopies(SheetCopies);
+    return true;
+}
+
+void APXPrintOut::PrintPage(int page, TRect& rect, unsigned) {
+    const bool prepareCall = IsPrepareCall(rect);
+    const int p = page - 1;
+    const int pages = std::max(Label.Settings.nPages, 1);
+    const int sheet = p / pages + 1;
+
+    if (Request.LastSheet == -1) {
+        Request.LastSheet = sheet;
+        Request.PrintedAtSheetStart = Request.Printed;
+        DeriveCopies();
+        if (!OwnDriver && Label.Settings.OptimizeCopies && DevMode && DevMode->dmCopies != SheetCopies) {
+            DevMode->dmCopies = int16_t(std::clamp(SheetCopies, 0, int(INT16_MAX)));
+            ResetDC();
+        }
+        Printer.SetCopies(SheetCopies);
+    } else if (sheet == Request.LastSheet) {
+        if (DeferredReset) {
+            DeriveCopies();
+            DeferredReset = false;
+            if (Label.Settings.OptimizeCopies) ResetDC();
+            Printer.SetCopies(SheetCopies);
+        }
+        Request.Printed = Request.PrintedAtSheetStart;
+    } else if (!PrepareSheet(sheet, prepareCall)) {
+        return;
+    }
+    if (prepareCall || !DC) return;
+
+    PrinterScaleInUse printerScale(Label);
+    const int printedAtPageStart = Request.Printed;
+    Label.Settings.CurrentPage = p % pages + 1;
+    if (OwnDriver)
+        ExchangeSheet();
+    else
+        DrawSheet(rect);
+    if (Label.Settings.CurrentPage < pages) Request.Printed = printedAtPageStart;
+}
+
+std::vector<APXPrintOut::TSlot> APXPrintOut::SheetSlots() const {
+    const TLabelSettings& settings = Label.Settings;
+    const int perSheet = Production.GetLabelsPerPage();
+    std::vector<TSlot> sheetSlots;
+    for (int index = std::max(Request.StartPosition, 0); index < perSheet; ++index)
+        sheetSlots.push_back({index, PositionAt(index, settings.nLabelProcessingOrder, settings.WEBX, settings.WEBY)});
+    return sheetSlots;
+}
+
+TPoint APXPrintOut::PrintOffsetOf(TPoint position) const {
+    const TLabelSettings& settings = Label.Settings;
+    const int64_t x = int64_t(settings.LabelOffsetX) - settings.PrintingOffset.x +
+                      int64_t(position.x) * (int64_t(settings.LabelSizeX) + settings.GapX);
+    const int64_t y = int64_t(settings.LabelOffsetY) - settings.PrintingOffset.y +
+                      int64_t(position.y) * (int64_t(settings.LabelSizeY) + settings.GapY);
+    return Label.GetPrinterScale().LabelToDevicePoint(ClampToInt(x), ClampToInt(y));
+}
+
+void APXPrintOut::DrawSheet(const TRect& rect) {
+    for (const TSlot& slot : SheetSlots()) {
+        if (Request.Mode == TPrintRequest::ModeCount && Request.Printed >= Request.Quantity) break;
+        if (const int result = Production.PrepareLabel(slot.Index)) {
+            FailJob(result);
+            return;
+        }
+        Label.SetPrintOffset(PrintOffsetOf(slot.Position));
+        Label.Paint(*DC, rect);
+        Request.Printed += SheetCopies;
+    }
+}
+
+void APXPrintOut::SendCountRecord() {
+    TCountRecord record = CountRecord;
+    record.Labels = SheetCopies;
+    const bool fewer = Production.GetSheetLabels() < Production.GetLabelsPerPage();
+    record.PositionChanged = fewer || Request.StartPosition != PreviousStart ? 1 : 0;
+    PreviousStart = Request.StartPosition;
+    int32_t answer = 0;
+    if (Label.GetVisor().DriverEscape(sdCountRecord, sizeof record, &record, &answer) < 0)
+        throw TXOwl(kPrinterFailed, "the printer driver refused the sheet's count record");
+}
+
+void APXPrintOut::SendVariableRecords() {
+    for (TVar* var : Label.GetVariables()) {
+        auto* prompted = dynamic_cast<TPromptVar*>(var);
+        if (!prompted || var->InputType != TVar::Prompted || !var->IsUsed(false)) continue;
+        TPromptedVariable data;
+        data.Length = var->Length;
+        data.Justification = var->Justification;
+        data.PadCharacter = char(var->PadCharacter);
+        data.Id = var->ID;
+        data.Name = var->Name;
+        data.DefaultValue = prompted->DefaultValue;
+        data.Prompt = prompted->Prompt;
+        data.Prefix = var->Prefix;
+        data.Suffix = var->Suffix;
+        TVariableRecord record = MakeVariableRecord(data);
+        int32_t answer = 0;
+        if (Label.GetVisor().DriverEscape(sdVariableRecord, sizeof record, &record, &answer) < 0)
+            throw TXOwl(kPrinterFailed, "the printer driver refused a variable record");
+    }
+}
+
+void APXPrintOut::ExchangeSheet() {
+    TSVisor& visor = Label.GetVisor();
+    try {
+        if (DeskTop().DownloadRunning) {
+            TJobHeader header = MakeJobHeader(true, Label.GetDocumentPath());
+            int32_t answer = 0;
+            if (visor.DriverEscape(sdJobHeader, sizeof header, &header, &answer) < 0)
+                throw TXOwl(kPrinterFailed, "the printer driver refused the job header");
+        }
+        SendCountRecord();
+        const int printedAtSheetStart = Request.Printed;
+        std::vector<TWantedItem> items;
+        for (;;) {
+            const int count = visor.RequestWantedItems(items);
+            if (count < 0) throw TXOwl(kPrinterFailed, "the printer driver refused the sheet");
+            if (count == 0) break;
+            std::vector<TPrintKindEntry> kinds;
+            for (const TWantedItem& item : items)
+                kinds.push_back({uint32_t(uint16_t(item.Bytes[0] | item.Bytes[1] << 8)), item.Bytes[2]});
+            if (kinds.front().Kind == WantedVariables) SendVariableRecords();
+            // Every pass of the driver goes over the same labels.
+            Request.Printed = printedAtSheetStart;
+            for (const TSlot& slot : SheetSlots()) {
+                if (Request.Mode == TPrintRequest::ModeCount && Request.Printed >= Request.Quantity) break;
+                if (const int result = Production.PrepareLabel(slot.Index)) {
+                    FailJob(result);
+                    return;
+                }
+                Label.SetPrintOffset(PrintOffsetOf(slot.Position));
+                const int labelIndex = slot.Position.y * std::max(Label.Settings.WEBX, 1) + slot.Position.x;
+                if (Label.PrintPage(*DC, kinds.data(), int(kinds.size()), labelIndex) < 0)
+                    throw TXOwl(kPrinterFailed, "the printer driver refused a label");
+                Request.Printed += SheetCopies;
+            }
+        }
+    } catch (const TXOwl& failure) {
+        FailJob(failure.TextId());
+    }
+}
+
+void APXPrintOut::EndPrinting() { Production.EndRun(); }

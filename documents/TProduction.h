@@ -1,0 +1,179 @@
+#pragma once
+// One print run of one label: it gives the label's variables and functions their
+// values label by label, decides how many labels go on each sheet and how many
+// identical copies the printer may make of a sheet, puts the values of each label
+// position into the label objects, and at the end puts everything back. It draws
+// nothing: the print-out (or a preview) asks it to prepare a sheet, then asks it to
+// prepare each position before drawing the label there.
+//
+// Order of calls: construction, BeginRun, PreparePage(true), then per sheet
+// PrepareLabel for each position and PreparePage(false) for the next sheet,
+// EndRun, destruction. The label's current-run pointer names the run from
+// construction until EndRun or destruction, whichever comes first.
+#include "own_driver_records.h"
+
+#include "variables/TProductionInfo.h"
+#include "variables/TVar.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QWidget;
+class TLabel;
+class TObject;
+class TOperator;
+class TProduction;
+class TVordPrinter;
+struct TPrintRequest;
+
+// What on-label prompting needs of the label's window; the label view implements it
+// beside TLabelView. A window without it cannot take values on the label. The run
+// waits for events until the result is set, so with nobody at the screen the view
+// answers at once (the values as they stand).
+class TLabelPrompting {
+public:
+    // PromptResult values.
+    static constexpr int Prompting = 0, EndedByEscape = 1, EndedByCtrlEnd = 2, AllConfirmed = 3;
+
+    virtual ~TLabelPrompting() = default;
+    // Lets the operator type the values of the run's prompted variables on the label.
+    virtual void BeginLabelPrompting(TProduction& run) = 0;
+    virtual int GetPromptResult() const = 0;
+};
+
+class TProduction : public TProductionInfo {
+public:
+    // Run modes.
+    static constexpr int ModePrintDialog = 0, ModeCommand = 1, ModePreview = 2, ModeSimulation = 3;
+    // Results of PreparePage besides 0 (ready) and n > 0 (cancelled after n labels of the sheet).
+    static constexpr int PageFatal = -1, PageStop = -2, PageFunctionFailed = -3, PageCancelled = -10;
+    // Message ids.
+    static constexpr int ErrorObjectCannotPrint = 1051, ErrorValueRefused = 1053, ErrorNoMoreValues = 1142,
+                         ErrorCancelled = 102, ErrorPromptingImpossible = 2;
+
+    // Registers the run as the label's current run. `countRecord` is the owner's
+    // record for the own driver (sub-code 6098); the run writes the sheet's counts there.
+    TProduction(QWidget* parent, TVordPrinter& printer, TLabel& label, int mode, TPrintRequest& request,
+                TCountRecord& countRecord);
+    // Ends a run that was begun and not ended, then clears the label's current-run pointer.
+    ~TProduction() override;
+    TProduction(const TProduction&) = delete;
+    TProduction& operator=(const TProduction&) = delete;
+
+    // Start and end of the run. Errors are shown and abort the job through the printer.
+    void BeginRun();
+    void EndRun();
+    // Every variable forgets a value kept for a reprint (a preview calls it before the first page).
+    void ResetVariables();
+
+    // Prepares the next sheet: 0 ready; PageFatal, PageStop, PageFunctionFailed,
+    // PageCancelled (the operator cancelled before any label of the sheet); n > 0: the
+    // operator cancelled after n labels of this sheet, which are printed, then the run ends.
+    int PreparePage(bool first);
+    // Puts the values of sheet position `position` (0-based, in print order) into the
+    // objects: 0, 1053 (an object refused the value) or the variable's own error id.
+    int PrepareLabel(int position);
+
+    // The steps of PreparePage.
+    int AskPrompts(int groupSize);
+    void SetQuantityValues(bool first);
+    int EvaluateFunctions();
+    int GetIdenticalCount();
+    int GetCounterRun(int labels);
+    void StepCounters(int labels);
+
+    // What variables and functions read of the run.
+    int GetLabelsPerPage() const override { return LabelsPerSheet; }
+    int GetRunMode() const override { return RunMode; }
+    int GetQuantityMode() const override;
+    int GetCopiesFactor() const override;
+
+    TLabel& GetLabel() const { return Label; }
+    TPrintRequest& GetRequest() const { return Request; }
+    int GetQuantity() const { return Quantity; }
+    // A print session raises the quantity between its print commands.
+    void SetQuantity(int quantity) { Quantity = quantity; }
+    int GetPrinted() const { return Printed; }
+    int GetSheetLabels() const { return SheetLabels; }
+    int GetPageCopies() const { return PageCopies; }
+    int GetFunctionLevels() const { return FunctionLevels; }
+    // The end of the run copied a value into a variable's DefaultValue (counters went on).
+    bool AreDefaultsChanged() const { return DefaultsChanged; }
+    // The label's quantity variable, found at the first page; null when there is none.
+    TVar* GetQuantityVariable() const { return QuantityVariable; }
+
+private:
+    // Steps of BeginRun.
+    bool CheckPrinterObjects();
+    void PlanPrinterCounters();
+    int BeginFunctions();
+    void ComputeLevels();
+    void InitRunCounter();
+    void ClearEvaluated();
+    void SaveStates();
+    // Steps of EndRun.
+    void RestoreStates();
+    void EndFunctions();
+    void KeepPromptDefaults();
+
+    int BeginVariables();
+    void AdvanceFunctions(int labels);
+    void FindUsed();
+    bool IsDue(size_t function) const;
+    void MarkEvaluated(size_t function);
+    int GroupSize();
+    // Fills the sheet from `position` on; PreparePage's result.
+    int FillSheet(int position);
+    void SetSheetCopies(bool counterAtBoundary);
+    // The own driver counts sheets itself (the counter flag of its limits record).
+    bool DriverCounts() const;
+    // A failed evaluation: shown unless the run is one of commands (mode 1).
+    void ReportEvaluation(int result);
+    void Fail(int id);
+    static int ReadNumber(TVar& var);
+
+    TVordPrinter& Printer;
+    QWidget* Parent;
+    TLabel& Label;
+    int RunMode;
+    TPrintRequest& Request;
+    TCountRecord& CountRecord;
+    bool DefaultsChanged = false;
+    int Quantity = 0;
+    int Printed = 0;
+    int SheetLabels = 0;
+    int LabelsPerSheet = 1;
+    int GroupLabels = 0;
+    int BlockRemaining = 0;
+    int StepLabels = 0;
+    int FunctionLevels = 0;
+    TVar RunCounter;
+    TVar* QuantityVariable = nullptr;
+    int PageCopies = 0;
+
+    // What the run has begun and must undo at its end.
+    bool Running = false;
+    bool CacheStarted = false;
+    bool StatesSaved = false;
+    bool FunctionsBegun = false;
+    bool PagePrepared = false;
+    bool FirstBlockPending = false;
+    std::vector<std::pair<TObject*, int32_t>> KeptSelectStates;
+    std::vector<TObject*> KeptValues;
+    std::vector<TOperator*> BegunFunctions;
+
+    // The label's functions; per function the input values it last saw and whether it
+    // has been evaluated in this run.
+    std::vector<TOperator*> Functions;
+    std::vector<std::vector<std::string>> SeenInputs;
+    std::vector<bool> EverEvaluated;
+    // The used variables (with whether each is unreferenced) and the used functions
+    // (indexes into Functions) of the current sheet.
+    std::vector<TVar*> UsedVariables;
+    std::vector<bool> Unreferenced;
+    std::vector<size_t> UsedFunctions;
+    // Variables given a value by a function in the current step.
+    std::vector<const TVar*> Evaluated;
+};
