@@ -1,11 +1,14 @@
 #include "printoutput.h"
 
+#include "TDeskTop.h"
 #include "commandexecutor.h"
 #include "tracelog.h"
 
+#include "platform/paths.h"
 #include "platform/printers.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -50,7 +53,12 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
     if (port) output.Name = port;
     const platform::PrintTarget target = platform::ResolvePrintTarget(device, printerPort, output.Name, jobTitle);
     if (!target.madeName) return output;
-    output.Name = unusedName(target.file);
+    // The printer layer names the file; the folder is the labels folder of the settings.
+    const std::string& labels = DeskTop().LabelsDir;
+    std::error_code error;
+    const std::string folder =
+        labels.empty() ? std::filesystem::current_path(error).native() : platform::NativePath(labels);
+    output.Name = unusedName(platform::JoinPath(folder, std::filesystem::path(target.file).filename().native()));
     output.Made = true;
     return output;
 }

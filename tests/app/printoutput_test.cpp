@@ -1,3 +1,4 @@
+#include "app/TDeskTop.h"
 #include "app/commandexecutor.h"
 #include "app/printoutput.h"
 #include "app/tracelog.h"
@@ -19,14 +20,16 @@ class PrintOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetSystemPrintersEnabled(false);
-        platform::SetLabelsFolder(dir_.path());
+        savedLabels_ = DeskTop().LabelsDir;
+        DeskTop().LabelsDir = dir_.path();
         PrintJobName.clear();
     }
     void TearDown() override {
-        platform::SetLabelsFolder("");
+        DeskTop().LabelsDir = savedLabels_;
         platform::SetSystemPrintersEnabled(true);
         PrintJobName.clear();
     }
+    std::string savedLabels_;
     TempDir dir_;
 };
 
@@ -65,7 +68,7 @@ TEST_F(PrintOutputTest, PdfFilesNamedAfterTheJobAreNeverOverwrittenInOneRun) {
 }
 
 TEST_F(PrintOutputTest, TheCurrentFolderServesWhenNoLabelsFolderIsSet) {
-    platform::SetLabelsFolder("");
+    DeskTop().LabelsDir.clear();
     const std::string title = "cwd-" + std::filesystem::path(dir_.path()).filename().native();
     const TJobOutput output = CommandOutputName("PDF", "PDF:", nullptr, title);
     EXPECT_EQ(output.Name, (std::filesystem::current_path() / (title + ".pdf")).native());
