@@ -8,6 +8,7 @@
 #include "app/TVordFrame.h"
 #include "app/document_link.h"
 #include "app/globals.h"
+#include "app/jobfiles.h"
 #include "label/label_modes.h"
 #include "app/startflags.h"
 #include "app/vordApp.h"
@@ -16,6 +17,7 @@
 #include "documents/doc_manager_setup.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
+#include "platform/RecordingDriver.h"
 #include "platform/printers.h"
 
 #include "TestSupport.h"
@@ -201,6 +203,25 @@ TEST_F(JobRunTest, AFailedSessionLeavesNothingRunning) {
     Run(dir_.file("bad.job"));
     EXPECT_EQ(App->PrintsRunning, 0);
     EXPECT_TRUE(App->GetMainWindow()->isVisible()) << "the job stopped at SESSIONPRINT";
+    EXPECT_TRUE(App->CanClose());
+}
+
+// A session whose job cannot even open (its printer went away) leaves nothing open
+// either: the count of running prints is back to 0 and the next job prints.
+TEST_F(JobRunTest, ASessionThatCannotStartLeavesNothingRunning) {
+    platform::RegisterOwnDriver("Gone", std::make_shared<platform::RecordingDriver>());
+    WriteFile(dir_.file("bind.job"), "LABEL examples\\demo.lbl\nPRINTER Gone\n");
+    Run(dir_.file("bind.job"));
+    platform::UnregisterOwnDriver("Gone");
+    TAppCommandClient* client = GetCommandClient();
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->CmdDoc(), nullptr);
+
+    WriteFile(dir_.file("start.job"), "SESSIONSTART\nSESSIONPRINT 1\n");
+    RunJobFile(*client, dir_.file("start.job").c_str(), kJobRun);
+    EXPECT_EQ(App->PrintsRunning, 0);
+    EXPECT_FALSE(client->SessionActive);
+    EXPECT_FALSE(client->GetPrintClient().IsSessionOpen());
     EXPECT_TRUE(App->CanClose());
 }
 
