@@ -1,5 +1,7 @@
 #include "APXPrintOut.h"
 
+#include "label/sheet_layout.h"
+
 #include "TVordPrinter.h"
 
 #include "app/TDeskTop.h"
@@ -12,17 +14,16 @@
 #include "platform/devmode.h"
 #include "platform/print_dc.h"
 #include "variables/TPromptVar.h"
+#include "variables/textnumbers.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 namespace {
 
 // The failure shown when the printer or its driver gives up.
 constexpr int kPrinterFailed = 32742;
 constexpr int kLastPage = 9999;
-
-int ClampToInt(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // The label draws at printer resolution for the length of one draw call.
 class PrinterScaleInUse {
@@ -53,17 +54,6 @@ void APXPrintOut::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, in
     minPage = maxPage = selFromPage = selToPage = 0;
 }
 
-TPoint APXPrintOut::PositionAt(int index, int order, int across, int down) {
-    across = std::max(across, 1);
-    down = std::max(down, 1);
-    if (order < 0 || order > 7) order = 0;
-    int column = (order & 1) ? index / down : index % across;
-    int row = (order & 1) ? index % down : index / across;
-    if (order & 2) column = across - 1 - column;
-    if (order & 4) row = down - 1 - row;
-    return TPoint(column, row);
-}
-
 void APXPrintOut::FailJob(int id) {
     ShowMessageById(Parent, id);
     Printer.AbortJob();
@@ -78,8 +68,7 @@ void APXPrintOut::BeginPrinting() {
     if (Request.StartPosition >= perSheet || Request.StartPosition < 0) Request.StartPosition = 0;
     if (Request.Mode == TPrintRequest::ModeUnlimited && Label.IsPromptFree()) {
         Request.Mode = TPrintRequest::ModeCount;
-        const int64_t maxCopies = std::max<int64_t>(Label.GetVisor().GetCopiesInfo().MaxCopies, 1);
-        Request.Quantity = ClampToInt(maxCopies * perSheet);
+        Request.Quantity = SaturatedMul(std::max(Label.GetVisor().GetCopiesInfo().MaxCopies, 1), perSheet);
     }
     TPrintout::BeginPrinting();
     try {
@@ -115,6 +104,13 @@ void APXPrintOut::DeriveCopies() {
     if (n > 1 && perSheet > 1) SheetCopies = n < perSheet ? 1 : n / perSheet;
 }
 
+bool APXPrintOut::TakeCopiesIntoDevMode() {
+    const int16_t copies = int16_t(std::clamp(SheetCopies, 0, int(INT16_MAX)));
+    if (!DevMode || DevMode->dmCopies == copies) return false;
+    DevMode->dmCopies = copies;
+    return true;
+}
+
 void APXPrintOut::ResetDC() {
     if (DC && DevMode) platform::ResetPrintDC(*DC, *DevMode);
 }
@@ -146,8 +142,7 @@ bool APXPrintOut::PrepareSheet(int sheet, bool prepareCall) {
         CountRecord.Labels = std::max(CountRecord.Labels, 1);
     }
     DeriveCopies();
-    if (!OwnDriver && DevMode && DevMode->dmCopies != SheetCopies) {
-        DevMode->dmCopies = int16_t(std::clamp(SheetCopies, 0, int(INT16_MAX)));
+    if (!OwnDriver && TakeCopiesIntoDevMode()) {
         if (prepareCall)
             DeferredReset = true;
         else if (Label.Settings.OptimizeCopies)
@@ -167,17 +162,16 @@ void APXPrintOut::PrintPage(int page, TRect& rect, unsigned) {
         Request.LastSheet = sheet;
         Request.PrintedAtSheetStart = Request.Printed;
         DeriveCopies();
-        if (!OwnDriver && Label.Settings.OptimizeCopies && DevMode && DevMode->dmCopies != SheetCopies) {
-            DevMode->dmCopies = int16_t(std::clamp(SheetCopies, 0, int(INT16_MAX)));
-            ResetDC();
-        }
+        if (!OwnDriver && Label.Settings.OptimizeCopies && TakeCopiesIntoDevMode()) ResetDC();
         Printer.SetCopies(SheetCopies);
     } else if (sheet == Request.LastSheet) {
         if (DeferredReset) {
             DeriveCopies();
             DeferredReset = false;
             if (Label.Settings.OptimizeCopies) ResetDC();
-            Printer.SetCopies(SheetCopies);
+            // The page loop moves its page number on by the copies, which would skip
+            // the sheet's further label pages.
+            Printer.SetCopies(pages > 1 ? 1 : SheetCopies);
         }
         Request.Printed = Request.PrintedAtSheetStart;
     } else if (!PrepareSheet(sheet, prepareCall)) {
@@ -200,17 +194,18 @@ std::vector<APXPrintOut::TSlot> APXPrintOut::SheetSlots() const {
     const int perSheet = Production.GetLabelsPerPage();
     std::vector<TSlot> sheetSlots;
     for (int index = std::max(Request.StartPosition, 0); index < perSheet; ++index)
-        sheetSlots.push_back({index, PositionAt(index, settings.nLabelProcessingOrder, settings.WEBX, settings.WEBY)});
+        sheetSlots.push_back({index, PrintOrderPosition(index, settings.nLabelProcessingOrder, settings.WEBX, settings.WEBY)});
     return sheetSlots;
 }
 
 TPoint APXPrintOut::PrintOffsetOf(TPoint position) const {
     const TLabelSettings& settings = Label.Settings;
-    const int64_t x = int64_t(settings.LabelOffsetX) - settings.PrintingOffset.x +
-                      int64_t(position.x) * (int64_t(settings.LabelSizeX) + settings.GapX);
-    const int64_t y = int64_t(settings.LabelOffsetY) - settings.PrintingOffset.y +
-                      int64_t(position.y) * (int64_t(settings.LabelSizeY) + settings.GapY);
-    return Label.GetPrinterScale().LabelToDevicePoint(ClampToInt(x), ClampToInt(y));
+    // Label units from a file: sums that leave the int range stop at its ends.
+    const int x = SaturatedAdd(SaturatedAdd(settings.LabelOffsetX, -int64_t(settings.PrintingOffset.x)),
+                               SaturatedMul(position.x, SaturatedAdd(settings.LabelSizeX, settings.GapX)));
+    const int y = SaturatedAdd(SaturatedAdd(settings.LabelOffsetY, -int64_t(settings.PrintingOffset.y)),
+                               SaturatedMul(position.y, SaturatedAdd(settings.LabelSizeY, settings.GapY)));
+    return Label.GetPrinterScale().LabelToDevicePoint(x, y);
 }
 
 void APXPrintOut::DrawSheet(const TRect& rect) {

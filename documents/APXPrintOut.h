@@ -50,13 +50,10 @@ public:
     const TCountRecord& GetCountRecord() const { return CountRecord; }
     int GetSheetCopies() const { return SheetCopies; }
 
-    // The sheet position (column, row) of the index-th label (from 0) in print order
-    // 0 to 7: bit 0 fills columns first, bit 1 takes columns from the right, bit 2
-    // rows from the bottom.
-    static TPoint PositionAt(int index, int order, int across, int down);
-
 private:
     void DeriveCopies();
+    // The job DEVMODE's dmCopies becomes the sheet copies; true when it changed.
+    bool TakeCopiesIntoDevMode();
     void ResetDC();
     // A new sheet: the run prepares it. False when the page ends here.
     bool PrepareSheet(int sheet, bool prepareCall);

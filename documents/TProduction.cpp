@@ -16,12 +16,13 @@
 #include "platform/numbers.h"
 #include "variables/TOperator.h"
 #include "variables/TPromptVar.h"
+#include "variables/textnumbers.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <new>
 #include <unordered_map>
 
@@ -49,8 +50,6 @@ bool IsLookup(const TOperator& function) { return function.OperatorKind == TOper
 bool IsLifetimeDriven(const TOperator& function) {
     return function.Inputs.empty() || (IsLookup(function) && !function.DependsOnInputs());
 }
-
-int ClampToInt(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // The label, its variables and functions as the own-driver planning reads them.
 class TPlanBuilder {
@@ -144,9 +143,7 @@ TProduction::TProduction(QWidget* parent, TVordPrinter& printer, TLabel& label, 
       RunCounter(nullptr) {
     Label.SetProduction(this);
     // A stock layout not yet resolved by a printer binding (-1) holds one label.
-    const int64_t across = std::max(label.Settings.WEBX, 1);
-    const int64_t down = std::max(label.Settings.WEBY, 1);
-    LabelsPerSheet = ClampToInt(across * down);
+    LabelsPerSheet = SaturatedMul(std::max(label.Settings.WEBX, 1), std::max(label.Settings.WEBY, 1));
 }
 
 TProduction::~TProduction() {
@@ -238,7 +235,7 @@ void TProduction::ComputeLevels() {
 void TProduction::InitRunCounter() {
     const TDriverLimits limits = Label.GetVisor().GetDriverLimits();
     if (limits.CounterFlag) {
-        RunCounter.SetRepeatCount(ClampToInt(int64_t(limits.SheetCount) * LabelsPerSheet));
+        RunCounter.SetRepeatCount(SaturatedMul(limits.SheetCount, LabelsPerSheet));
         RunCounter.SetLabelCounter(0);
     }
     PageCopies = 0;
@@ -441,8 +438,8 @@ int TProduction::GroupSize() {
         // this mode, and its lifetime (the quantity) limits the identical labels.
         group = identical < 0 ? kUnlimitedGroup : identical;
     }
-    const int64_t maxCopies = std::max<int64_t>(Label.GetVisor().GetCopiesInfo().MaxCopies, 1);
-    group = ClampToInt(std::min<int64_t>(group, maxCopies * LabelsPerSheet));
+    const int maxCopies = std::max(Label.GetVisor().GetCopiesInfo().MaxCopies, 1);
+    group = std::min(group, SaturatedMul(maxCopies, LabelsPerSheet));
     return std::max(group, 1);
 }
 

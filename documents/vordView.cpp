@@ -1,5 +1,7 @@
 #include "vordView.h"
 
+#include "label/sheet_layout.h"
+
 #include "TDocument.h"
 #include "TPreviewRun.h"
 #include "application_link.h"
@@ -174,23 +176,6 @@ void vordView::PaintLabel(TDC& dc, const TRect& rect) {
     TLabel* label = Label();
     label->UsePrinterScale(false);
     label->Paint(dc, rect);
-}
-
-std::vector<TPoint> vordView::PrintOrderWalk(int order, int across, int down) {
-    const bool columnsFirst = order % 2 == 1;
-    const bool rightToLeft = order == 2 || order == 3 || order == 6 || order == 7;
-    const bool bottomUp = order >= 4;
-    std::vector<TPoint> walk;
-    const int outer = columnsFirst ? across : down, inner = columnsFirst ? down : across;
-    for (int o = 0; o < outer; ++o) {
-        for (int i = 0; i < inner; ++i) {
-            int column = columnsFirst ? o : i, row = columnsFirst ? i : o;
-            if (rightToLeft) column = across - 1 - column;
-            if (bottomUp) row = down - 1 - row;
-            walk.emplace_back(column, row);
-        }
-    }
-    return walk;
 }
 
 void vordView::PaintPreview(TDC& dc, const TRect& rect) {

@@ -69,8 +69,6 @@ public:
     void SetMousePosition(const TPoint& windowPoint);
     // Draws the label (or the preview's labels) into `rect`, in window pixels.
     void Paint(TDC& dc, bool erase, TRect& rect);
-    // The label positions of a sheet in one of the eight print orders, as (column, row).
-    static std::vector<TPoint> PrintOrderWalk(int order, int across, int down);
 
     // TView.
     QWidget* GetWindow() override { return this; }

@@ -13,6 +13,7 @@
 #include "TLabel.h"
 #include "TLabelView.h"
 #include "TOleObject.h"
+#include "sheet_layout.h"
 #include "app/TDeskTop.h"
 #include "documents/TBSModule.h"
 #include "label_modes.h"
@@ -34,31 +35,6 @@ constexpr int MarkerSize = 5;
 constexpr int ReadOnlyMarkInset = 3;
 
 const TColor Red(255, 0, 0), Green(0, 255, 0), Blue(0, 0, 255);
-
-// The print orders of a sheet: which direction runs first and which way each runs.
-struct TOrder {
-    bool columnsFirst;
-    bool rightToLeft;
-    bool bottomToTop;
-};
-constexpr TOrder Orders[8] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, false},
-                              {false, false, true},  {true, false, true},  {false, true, true},  {true, true, true}};
-
-// The label positions (column, row) of a sheet in print order `order`.
-std::vector<TPoint> PrintOrder(int order, int across, int down, int limit) {
-    const TOrder o = Orders[order >= 0 && order < 8 ? order : 0];
-    const int outer = o.columnsFirst ? across : down, inner = o.columnsFirst ? down : across;
-    std::vector<TPoint> positions;
-    for (int i = 0; i < outer && int(positions.size()) < limit; ++i) {
-        for (int j = 0; j < inner && int(positions.size()) < limit; ++j) {
-            int column = o.columnsFirst ? i : j, row = o.columnsFirst ? j : i;
-            if (o.rightToLeft) column = across - 1 - column;
-            if (o.bottomToTop) row = down - 1 - row;
-            positions.emplace_back(column, row);
-        }
-    }
-    return positions;
-}
 
 // The indices of the labels along one axis whose span [i * pitch, i * pitch + size)
 // can meet [low, high); labels with no pitch all lie on the first.
@@ -206,7 +182,7 @@ void TLabel::PaintLabelShape(TDC& dc, const TRect& clip) {
             dc.RoundRect(toWindow(TRect(at, TSize(s.LabelSizeX, s.LabelSizeY))), corner);
         };
         if (PaintMode == 1) {
-            for (const TPoint& p : PrintOrder(s.nLabelProcessingOrder, s.WEBX, s.WEBY, PaintCount))
+            for (const TPoint& p : PrintOrderWalk(s.nLabelProcessingOrder, s.WEBX, s.WEBY, PaintCount))
                 shape(p.x, p.y, DeskTop().Label);
         } else if (FirstLabelOnly) {
             shape(0, 0, DeskTop().Label);

@@ -295,7 +295,7 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
 
     // A printer the table does not know, yet one that can be chosen, is one the
     // printer check has not approved: the label is refused.
-    if (!PrinterNotDefined && GetPrinterPortByName(device).empty()) {
+    if (!PrinterNotDefined && !IsPrinterInstalled(device)) {
         bool selected = false;
         try {
             TVordPrinter probe;

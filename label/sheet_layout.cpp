@@ -25,3 +25,22 @@ void WritePaperSize(TVordPrinter& printer, int64_t width, int64_t length) {
     dm->dmPaperLength = tenths(landscape ? width : length);
     setup.SetDevMode(copy.data(), copy.size());
 }
+
+TPoint PrintOrderPosition(int index, int order, int across, int down) {
+    across = std::max(across, 1);
+    down = std::max(down, 1);
+    if (order < 0 || order > 7) order = 0;
+    int column = (order & 1) ? index / down : index % across;
+    int row = (order & 1) ? index % down : index / across;
+    if (order & 2) column = across - 1 - column;
+    if (order & 4) row = down - 1 - row;
+    return TPoint(column, row);
+}
+
+std::vector<TPoint> PrintOrderWalk(int order, int across, int down, int limit) {
+    std::vector<TPoint> walk;
+    const int64_t count = std::min<int64_t>(int64_t(std::max(across, 0)) * std::max(down, 0), std::max(limit, 0));
+    walk.reserve(size_t(count));
+    for (int index = 0; index < count; ++index) walk.push_back(PrintOrderPosition(index, order, across, down));
+    return walk;
+}

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "label/sheet_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,17 +96,19 @@ TEST(PrintOrder, PositionsFollowTheEightOrders) {
     };
     for (int order = 0; order < 8; ++order) {
         std::vector<TPoint> positions;
-        for (int i = 0; i < 6; ++i) positions.push_back(APXPrintOut::PositionAt(i, order, 3, 2));
+        for (int i = 0; i < 6; ++i) positions.push_back(PrintOrderPosition(i, order, 3, 2));
         EXPECT_EQ(positions, expected[size_t(order)]) << "order " << order;
     }
-    EXPECT_EQ(APXPrintOut::PositionAt(1, 9, 3, 2), TPoint(1, 0)) << "an order out of range is order 0";
+    EXPECT_EQ(PrintOrderPosition(1, 9, 3, 2), TPoint(1, 0)) << "an order out of range is order 0";
 }
 
-// Each label lands at the label offset plus its column and row pitch, in the
-// stock's print order, from the start position on; the run stops at the quantity.
+// Each label lands at the label offset, less the printer's physical offset, plus
+// its column and row pitch, in the stock's print order, from the start position on;
+// the run stops at the quantity.
 TEST_F(PrintOut, LabelsLandAtTheirPositionsInPrintOrder) {
     auto label = MakeLabel(2, 2);
     label->Settings.nLabelProcessingOrder = 1;
+    label->Settings.PrintingOffset = TPoint(300, 500);
     DrawnObject* object = AddDrawn(*label, AddCounter(*label, 1, "SERIAL"));
     TPrintRequest request;
     request.Quantity = 5;
@@ -113,7 +117,7 @@ TEST_F(PrintOut, LabelsLandAtTheirPositionsInPrintOrder) {
 
     const TDeviceScale& scale = label->GetPrinterScale();
     auto at = [&](int column, int row) {
-        return scale.LabelToDevicePoint(1000 + column * 5200, 1000 + row * 3200);
+        return scale.LabelToDevicePoint(1000 - 300 + column * 5200, 1000 - 500 + row * 3200);
     };
     ASSERT_EQ(object->Draws.size(), 5u);
     const std::vector<std::pair<std::string, TPoint>> expected = {
@@ -147,6 +151,67 @@ TEST_F(PrintOut, EveryLabelPageOfASheetCarriesTheSameLabels) {
     EXPECT_EQ(fronts, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(backs, fronts);
     EXPECT_EQ(request.Printed, 6);
+}
+
+// Sheets that the printer makes several times still carry every label page: the
+// numbering of the pages never skips the next label page of a sheet.
+TEST_F(PrintOut, CopiedSheetsKeepAllTheirLabelPages) {
+    auto label = MakeLabel(1, 1);
+    UseCopyingPrinter(*label);
+    label->Settings.nPages = 2;
+    label->Settings.OptimizeCopies = true;
+    TPromptVar* counter = AddCounter(*label, 1, "SERIAL", "1", 4);
+    DrawnObject* front = AddDrawn(*label, counter);
+    DrawnObject* back = AddDrawn(*label, counter);
+    back->nPage = 2;
+    TPrintRequest request;
+    request.Quantity = 6;
+    ASSERT_TRUE(Print(*label, request));
+
+    // Sheets of 4 and 2 copies.
+    std::vector<std::string> fronts, backs;
+    for (const auto& d : front->Draws) fronts.push_back(d.value);
+    for (const auto& d : back->Draws) backs.push_back(d.value);
+    EXPECT_EQ(fronts, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(backs, fronts);
+    EXPECT_EQ(request.Printed, 6);
+}
+
+// A print session as job files drive it on a sheet of 4: SESSIONPRINT 3,1 prints
+// one sheet of 3 labels from the second position, SESSIONPRINT 6 one more sheet
+// with 2 labels left pending, SESSIONEND the last 2; one job, one run.
+TEST_F(PrintOut, SessionPrintsWholeSheetsAsTheQuantityGrows) {
+    auto label = MakeLabel(2, 2);
+    DrawnObject* object = AddDrawn(*label, AddCounter(*label, 1, "SERIAL"));
+    TPrintRequest request;
+    request.Quantity = 0;
+    label->Printer.SetOutputName(Output.c_str());
+    APXPrintOut printout(label->Printer, "Session", nullptr, *label, TProduction::ModeCommand, request);
+    ASSERT_EQ(label->Printer.BeginSession(nullptr, printout, false, false), 1);
+    auto print = [&](int quantity, int start) {
+        request.Quantity = quantity;
+        request.StartPosition = start;
+        printout.GetProduction().SetQuantity(quantity);
+        return label->Printer.PrintSessionPages();
+    };
+    std::vector<size_t> drawn;
+    EXPECT_TRUE(print(3, 1));
+    drawn.push_back(object->Draws.size());
+    EXPECT_TRUE(print(7, 0));
+    drawn.push_back(object->Draws.size());
+    EXPECT_TRUE(print(9, 0));
+    EXPECT_TRUE(label->Printer.EndSession());
+    drawn.push_back(object->Draws.size());
+
+    EXPECT_EQ(drawn, (std::vector<size_t>{3, 7, 9}));
+    std::vector<std::string> values;
+    for (const auto& d : object->Draws) values.push_back(d.value);
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    const TDeviceScale& scale = label->GetPrinterScale();
+    EXPECT_EQ(object->Draws[0].offset, scale.LabelToDevicePoint(1000 + 5200, 1000)) << "the second position";
+    EXPECT_EQ(object->Draws[3].offset, scale.LabelToDevicePoint(1000, 1000)) << "later sheets start at the first";
+    EXPECT_EQ(PdfPages(Output), 3);
+    EXPECT_EQ(label->GetProduction(), nullptr);
 }
 
 // An unlimited print of a label that asks nothing becomes a counted one: the

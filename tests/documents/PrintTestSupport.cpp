@@ -8,8 +8,25 @@
 #include "documents/printer_table.h"
 #include "platform/TDC.h"
 #include "platform/message_service.h"
+#include "platform/own_driver.h"
 #include "platform/printers.h"
 #include "variables/TFormat.h"
+
+namespace {
+
+constexpr char kCopier[] = "Copier";
+
+// A driver of the printer layer without the tail of the suite's own drivers: the
+// program takes it for an ordinary printer.
+class CopyingPrinter : public platform::OwnDriver {
+public:
+    int Escape(int, std::span<uint8_t>) override { return -1; }
+    int ExtEscape(int, std::span<const uint8_t>, std::span<uint8_t>) override { return -1; }
+    std::vector<uint8_t> DriverExtra() const override { return {}; }
+    int MaxCopies() const override { return 999; }
+};
+
+}  // namespace
 
 ValueObject::ValueObject(TLabel* label, int32_t id, TVar* var, uint32_t kind) : TObject(label, id) {
     Kind = kind;
@@ -37,6 +54,7 @@ void PrintTest::SetUp() {
 }
 
 void PrintTest::TearDown() {
+    platform::UnregisterOwnDriver(kCopier);
     platform::SetMessageAnswerer(nullptr);
     ExitPrinterTable();
     platform::SetSystemPrintersEnabled(true);
@@ -101,6 +119,13 @@ ValueObject* PrintTest::AddObject(TLabel& label, TVar* var, uint32_t kind) {
     auto* object = new ValueObject(&label, label.IncLastObjectId(), var, kind);
     label.AddObject(object, false);
     return object;
+}
+
+void PrintTest::UseCopyingPrinter(TLabel& label) {
+    platform::RegisterOwnDriver(kCopier, std::make_shared<CopyingPrinter>());
+    label.Printer.SelectPrinter(kCopier);
+    label.GetVisor().AttachPrinter(&label.Printer);
+    label.GetVisor().QueryDriver();
 }
 
 std::vector<PreparedSheet> RunSheets(TProduction& run, TPrintRequest& request, TCountRecord& record,

@@ -81,6 +81,9 @@ protected:
     // A prompted variable with a fixed value.
     TPromptVar* AddFixed(TLabel& label, int id, const char* name, const char* value);
     ValueObject* AddObject(TLabel& label, TVar* var, uint32_t kind = TObject::KindBox);
+    // Binds the label to an ordinary printer that makes up to 999 copies of a page
+    // (where a CUPS printer stands); its pages go to a PDF like those of "PDF".
+    void UseCopyingPrinter(TLabel& label);
 
     // The messages shown, by their text.
     std::vector<std::string> Messages;

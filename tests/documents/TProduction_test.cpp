@@ -45,20 +45,9 @@ RecordingDriver::Reply ReplyWith(const T& record) {
     return {.result = 1, .answer = 0, .data = std::vector<uint8_t>(bytes, bytes + sizeof record)};
 }
 
-// An ordinary printer that can make many copies of a page (a CUPS printer stands
-// here): a driver of the printer layer without the tail of the suite's own drivers.
-class CopyingPrinter : public platform::OwnDriver {
-public:
-    int Escape(int, std::span<uint8_t>) override { return -1; }
-    int ExtEscape(int, std::span<const uint8_t>, std::span<uint8_t>) override { return -1; }
-    std::vector<uint8_t> DriverExtra() const override { return {}; }
-    int MaxCopies() const override { return 999; }
-};
-
 class PrintRun : public PrintTest {
 protected:
     void TearDown() override {
-        platform::UnregisterOwnDriver("Copier");
         platform::UnregisterOwnDriver("Label printer");
         PrintTest::TearDown();
     }
@@ -120,9 +109,8 @@ class IdenticalRun : public PrintRun, public ::testing::WithParamInterface<Copie
 // 100 identical labels on a sheet of 4: sheets of 4, or with "OptimizeCopies" one
 // sheet that the printer makes 25 times.
 TEST_P(IdenticalRun, MakesCopiesOnlyWhenTheLabelAllowsIt) {
-    platform::RegisterOwnDriver("Copier", std::make_shared<CopyingPrinter>());
     auto label = MakeLabel(2, 2);
-    UsePrinter(*label, "Copier");
+    UseCopyingPrinter(*label);
     ASSERT_FALSE(label->Printer.IsOwnDriver());
     label->Settings.OptimizeCopies = GetParam().optimize;
     TPromptVar* text = AddFixed(*label, 1, "TEXT", "SAME");

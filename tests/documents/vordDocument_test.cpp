@@ -150,6 +150,19 @@ TEST_F(DocumentStorageTest, ATemplateSavesKeyForKeyAsItWasRead) {
     EXPECT_EQ(ReadFile(second), text);
 }
 
+TEST_F(DocumentStorageTest, ATemplateWithoutAVersionReadsAsVersion24) {
+    const std::string path = dir_.file("old.lbt");
+    Save(MakeSampleLabel(), path, true);
+    std::string text = ReadFile(path);
+    const size_t at = text.find("Version=29\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, 12);
+    WriteFile(path, text);
+    auto document = OpenDocument(path, true);
+    EXPECT_EQ(document->GetLabel()->GetObjects().size(), 5u);
+    EXPECT_EQ(document->GetLabel()->GetVersion(), 29) << "written back as the current version";
+}
+
 TEST_F(DocumentStorageTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
     struct Case {
         const char* file;

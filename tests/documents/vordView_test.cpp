@@ -28,6 +28,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "label/sheet_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -249,7 +251,7 @@ TEST_F(LabelViewTest, ThePreviewWalksThePrintOrderUpToItsCountAndStopsAtAFailure
         {6, {{2, 1}, {1, 1}, {0, 1}, {2, 0}, {1, 0}, {0, 0}}},
         {7, {{2, 1}, {2, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(vordView::PrintOrderWalk(c.order, 3, 2), c.walk) << "order " << c.order;
+    for (const Case& c : cases) EXPECT_EQ(PrintOrderWalk(c.order, 3, 2), c.walk) << "order " << c.order;
 
     TDocument* doc = create(false);
     TLabel& label = *labelOf(doc);
