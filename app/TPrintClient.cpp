@@ -131,10 +131,12 @@ void setOutput(TLabel& label, const TJobOutput& output) {
     label.Printer.SetOutputName(output.Name.empty() ? nullptr : output.Name.c_str());
 }
 
-void announce(const TJobOutput& output) {
+// Where a file named after the job went; a print from the menu also tells the person
+// at the screen, a print from a job never waits for anyone.
+void announce(const TJobOutput& output, int mode) {
     if (!output.Made) return;
     AnnounceJobOutput(output.Name);
-    if (!platform::IsUnattended()) {
+    if (mode == TProduction::ModePrintDialog && !platform::IsUnattended()) {
         platform::PrintTarget target;
         target.kind = platform::PrintTarget::Kind::PdfFile;
         target.file = output.Name;
@@ -212,7 +214,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     afterPrint(view, label);
     if (printer.IsAborted()) throw TXOwl(TextUserAbort);
     if (!printed) throw TXOwl(TextPrinterFailed);
-    announce(target);
+    announce(target, mode);
 }
 
 void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char* port, int source,
@@ -312,7 +314,7 @@ void TPrintClient::SessionEnd() {
     bool ended = false;
     const OnExit close([this, &ended] {
         if (!ended) SessionLabel->Printer.AbortJob();
-        if (SessionLabel->Printer.EndSession() && ended) announce(SessionOutput);
+        if (SessionLabel->Printer.EndSession() && ended) announce(SessionOutput, TProduction::ModeCommand);
         CloseSession();
     });
     const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
