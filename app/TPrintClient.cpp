@@ -1,0 +1,342 @@
+#include "TPrintClient.h"
+
+#include "TCommandClient.h"
+#include "TDeskTop.h"
+#include "commandexecutor.h"
+#include "printoutput.h"
+
+#include "controls/TProfileIO.h"
+#include "documents/APXPrintOut.h"
+#include "documents/vordDocument.h"
+#include "documents/vordView.h"
+#include "label/TLabel.h"
+#include "platform/TXOwl.h"
+#include "platform/message_service.h"
+#include "platform/paths.h"
+#include "platform/printers.h"
+#include "variables/TVar.h"
+
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// Runs its action when it goes, on every path out of a scope. A failure of the
+// action is noted, never thrown from here.
+template <typename F>
+class OnExit {
+public:
+    explicit OnExit(F action) : action_(std::move(action)) {}
+    ~OnExit() {
+        try {
+            action_();
+        } catch (const std::exception& failure) {
+            JobNotice(std::string("Cleaning up after a print failed: ") + failure.what());
+        }
+    }
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+
+private:
+    F action_;
+};
+
+vordView* viewOf(TLabel& label) { return dynamic_cast<vordView*>(label.GetWindow()); }
+
+std::string fileNameOf(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string baseNameOf(const std::string& path) {
+    std::string name = fileNameOf(path);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+std::string titleFor(vordView* view, TLabel& label) {
+    return TakeJobTitle(view ? view->GetDocumentPath() : label.GetDocumentPath(),
+                        view ? view->GetTitle() : std::string());
+}
+
+// The print-file dialog; empty when cancelled or when nobody is at the screen.
+std::string choosePrintFile(QWidget* parent, const std::string& documentPath) {
+    if (platform::IsUnattended()) return {};
+    QFileDialog dialog(parent, "Print to file");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("Print file (*.prn)");
+    dialog.setDefaultSuffix("prn");
+    dialog.setDirectory(QString::fromStdString(platform::NativePath(DeskTop().PrintFileDir)));
+    if (!documentPath.empty()) dialog.selectFile(QString::fromStdString(baseNameOf(documentPath) + ".prn"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const std::string chosen = dialog.selectedFiles().front().toStdString();
+    DeskTop().PrintFileDir = chosen.substr(0, chosen.find_last_of('/') + 1);
+    return chosen;
+}
+
+// The stand-alone download prints into "<export folder>\<label>.pnl" and writes the
+// label's variables into ".lvr" beside it; both files are replaced, never appended to.
+void prepareDownload(TLabel& label, const std::string& documentPath, const std::string& driver,
+                     const std::string& device) {
+    std::string base = DeskTop().ExportDir;
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+    base += baseNameOf(documentPath);
+    const std::string printFile = platform::NativePath(base + ".pnl");
+    const std::string variableFile = platform::NativePath(base + ".lvr");
+    std::remove(printFile.c_str());
+    label.Printer.GetSetup().SetDevNames(driver, device, printFile);
+    std::remove(variableFile.c_str());
+    const bool textForm = label.IsProfileFormat();
+    label.SetTextFormat(true);
+    {
+        TProfileIO io(variableFile.c_str());
+        io.SetSection("GENERAL", "varonly");
+        label.WriteVariables(label.GetVariables(), io, false);
+        io.FlushFile();
+    }
+    label.SetTextFormat(textForm);
+}
+
+// After a print: the label's MDI child becomes active again (posted, as the print may
+// have been started from inside another window's handler), and the view's mouse mode
+// follows the selection.
+void afterPrint(vordView* view, TLabel& label) {
+    if (!view) return;
+    QWidget* parent = view->parentWidget();
+    while (parent && !qobject_cast<QMdiSubWindow*>(parent)) parent = parent->parentWidget();
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parent)) {
+        QTimer::singleShot(0, child, [child] {
+            if (QMdiArea* area = child->mdiArea()) area->setActiveSubWindow(child);
+        });
+    }
+    view->SetMode(label.GetSelectionScreenRect(false).IsEmpty() ? vordView::ModePointer : vordView::ModeSelected);
+}
+
+// The output of a print: a chosen print file, else the port or, for a printer that
+// would write a file named after the job, that file made unique in this run.
+TJobOutput outputOf(TLabel& label, const std::string& printFile, const char* port, const std::string& title) {
+    if (!printFile.empty()) return {printFile, false};
+    const TPrintDialog::TData& setup = label.Printer.GetSetup();
+    return CommandOutputName(setup.GetDeviceName(), setup.GetOutputName(), port, title);
+}
+
+void setOutput(TLabel& label, const TJobOutput& output) {
+    label.Printer.SetOutputName(output.Name.empty() ? nullptr : output.Name.c_str());
+}
+
+// Where a file named after the job went; a print from the menu also tells the person
+// at the screen, a print from a job never waits for anyone.
+void announce(const TJobOutput& output, int mode) {
+    if (!output.Made) return;
+    AnnounceJobOutput(output.Name);
+    if (mode == TProduction::ModePrintDialog && !platform::IsUnattended()) {
+        platform::PrintTarget target;
+        target.kind = platform::PrintTarget::Kind::PdfFile;
+        target.file = output.Name;
+        target.madeName = true;
+        platform::AnnouncePrintTarget(target);
+    }
+}
+
+}  // namespace
+
+TPrintClient::TDevModeCopy::TDevModeCopy(TLabel& label) : Handle(label.Printer.CopyDevMode()) {
+    if (Handle) Record = static_cast<DEVMODE*>(GlobalLock(Handle));
+}
+
+TPrintClient::TDevModeCopy::~TDevModeCopy() {
+    if (!Handle) return;
+    GlobalUnlock(Handle);
+    GlobalFree(Handle);
+}
+
+TPrintClient::TPrintClient(int& printsRunning) : PrintsRunning(printsRunning) {}
+
+TPrintClient::~TPrintClient() {
+    if (!IsSessionOpen()) return;
+    try {
+        SessionEnd();
+    } catch (const std::exception& failure) {
+        JobNotice(std::string("SESSIONEND failed: ") + failure.what());
+    }
+}
+
+void TPrintClient::RaiseOnFailure(bool printed) {
+    if (SessionLabel->Printer.IsAborted()) throw TXOwl(TextUserAbort);
+    if (!printed) throw TXOwl(TextPrinterFailed);
+}
+
+void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& request, int mode, const char* port) {
+    TVordPrinter& printer = label.Printer;
+    TPrintDialog::TData& setup = printer.GetSetup();
+    const std::string driver = setup.GetDriverName(), device = setup.GetDeviceName(), output = setup.GetOutputName();
+    const std::string documentPath = view ? view->GetDocumentPath() : label.GetDocumentPath();
+
+    std::string printFile;
+    if (request.PrintToFile) {
+        printFile = choosePrintFile(view, documentPath);
+        if (printFile.empty()) return;
+    }
+    const TDevModeCopy devMode(label);
+    const std::string title = titleFor(view, label);
+    const bool download = DeskTop().DownloadRunning;
+    const int savedPage = label.Settings.CurrentPage;
+    // Whatever happens, the printer gets its names back and the label its page.
+    const OnExit restore([&] {
+        if (!printFile.empty()) printer.SetOutputName(nullptr);
+        if (!printFile.empty() || download) setup.SetDevNames(driver, device, output);
+        label.Settings.CurrentPage = savedPage;
+    });
+    if (download) prepareDownload(label, documentPath, driver, device);
+
+    bool printed = false;
+    bool defaultsChanged = false;
+    TJobOutput target;
+    {
+        APXPrintOut printout(printer, title, view, label, mode, request);
+        printout.SetOwnDriver(label.GetVisor().IsDriverPresent());
+        printout.SetDevMode(devMode.Record);
+        const TRunningPrint running(PrintsRunning);
+        if (DeskTop().SplitJob && !printout.IsOwnDriver()) printer.SetSplitJob(true, DeskTop().SplitCount);
+        target = outputOf(label, printFile, port, title);
+        setOutput(label, target);
+        printed = printer.Print(view, printout, false, !download);
+        defaultsChanged = printout.GetProduction().AreDefaultsChanged();
+    }
+    if (defaultsChanged && view) view->GetDocument().SetDirty(true);
+    afterPrint(view, label);
+    if (printer.IsAborted()) throw TXOwl(TextUserAbort);
+    if (!printed) throw TXOwl(TextPrinterFailed);
+    announce(target, mode);
+}
+
+void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char* port, int source,
+                                    vordDocument& document) {
+    TLabel* label = document.GetLabel();
+    if (!label) return;
+    vordView* view = viewOf(*label);
+    TPrintRequest request;
+    TPrintRequest::Init(request);
+    if (quantity == -1)
+        request.Mode = TPrintRequest::ModeUnlimited;
+    else if (quantity == -2)
+        request.Mode = TPrintRequest::ModeVariable;
+    else if (quantity > 0)
+        request.Quantity = quantity;
+    else
+        return;
+    request.StartPosition = startPosition;
+
+    // The objects show the preview values again afterwards, also after a failure.
+    const OnExit refresh([label] {
+        label->SetPreviewState(0);
+        label->UpdateVariableValues(nullptr, true, true);
+    });
+    if (source == kJobRun) {
+        // A job print never leaves the label marked as changed.
+        const bool wasDirty = document.IsDirty();
+        const OnExit keepClean([&document, wasDirty] {
+            if (!wasDirty && document.IsDirty()) document.SetDirty(false);
+        });
+        PrintLabel(view, *label, request, TProduction::ModeCommand, port);
+    } else if (Simulator) {
+        Simulator(view, *label, request, source);
+    } else {
+        JobNotice("PRINT in a test run: the test run is not available, nothing is shown");
+    }
+}
+
+void TPrintClient::SessionStart(const char* port, int source, vordDocument& document) {
+    if (IsSessionOpen()) SessionEnd();
+    TLabel* label = document.GetLabel();
+    if (!label) return;
+    SessionLabel = label;
+    SessionDocument = &document;
+    SessionView = viewOf(*label);
+    SessionSheets.Start();
+    TPrintRequest::Init(SessionRequest);
+
+    // Until the job is open and every variable can queue, any failure takes the
+    // session down again, ending the job if it had begun.
+    bool began = false, opened = false;
+    const OnExit undo([this, &began, &opened] {
+        if (opened) return;
+        if (began) {
+            SessionLabel->Printer.AbortJob();
+            SessionLabel->Printer.EndSession();
+        }
+        CloseSession();
+    });
+    SessionDevMode = std::make_unique<TDevModeCopy>(*label);
+    const std::string title = titleFor(SessionView, *label);
+    SessionSavedPage = label->Settings.CurrentPage;
+    SessionPrintout = std::make_unique<APXPrintOut>(label->Printer, title, SessionView, *label, source, SessionRequest);
+    SessionPrintout->SetOwnDriver(label->GetVisor().IsDriverPresent());
+    SessionPrintout->SetDevMode(SessionDevMode->Record);
+    SessionRunning = std::make_unique<TRunningPrint>(PrintsRunning);
+    SessionOutput = outputOf(*label, std::string(), port, title);
+    setOutput(*label, SessionOutput);
+    label->Printer.BeginSession(SessionView, *SessionPrintout, false, true);
+    began = true;
+    const int perSheet = SessionPrintout->GetProduction().GetLabelsPerPage();
+    for (TVar* var : label->GetVariables()) var->AllocQueue(perSheet);
+    opened = true;
+}
+
+void TPrintClient::PrintSessionSheets(const TSessionSheets::TStep& step) {
+    SessionRequest.Mode = step.Mode;
+    SessionRequest.Quantity = step.Quantity;
+    SessionRequest.StartPosition = step.StartPosition;
+    if (!step.Print) return;
+    SessionPrintout->GetProduction().SetQuantity(SessionRequest.Quantity);
+    const bool printed = SessionLabel->Printer.PrintSessionPages();
+    RaiseOnFailure(printed);
+}
+
+void TPrintClient::SessionPrint(int quantity, int startPosition) {
+    if (!SessionPrintout || !SessionLabel) return;
+    const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
+                                        SessionRequest.StartPosition};
+    const int perSheet = SessionPrintout->GetProduction().GetLabelsPerPage();
+    PrintSessionSheets(SessionSheets.Print(quantity, startPosition, perSheet, request));
+}
+
+void TPrintClient::SessionEnd() {
+    if (!SessionPrintout || !SessionLabel) return;
+    // The job ends, or is aborted when its last labels fail, and the session closes.
+    bool ended = false;
+    const OnExit close([this, &ended] {
+        if (!ended) SessionLabel->Printer.AbortJob();
+        if (SessionLabel->Printer.EndSession() && ended) announce(SessionOutput, TProduction::ModeCommand);
+        CloseSession();
+    });
+    const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
+                                        SessionRequest.StartPosition};
+    PrintSessionSheets(SessionSheets.End(request));
+    ended = true;
+}
+
+void TPrintClient::CloseSession() {
+    TLabel* label = SessionLabel;
+    vordView* view = SessionView;
+    const bool defaultsChanged = SessionPrintout && SessionPrintout->GetProduction().AreDefaultsChanged();
+    SessionPrintout.reset();
+    SessionDevMode.reset();
+    SessionRunning.reset();
+    SessionLabel = nullptr;
+    SessionView = nullptr;
+    vordDocument* document = std::exchange(SessionDocument, nullptr);
+    if (!label) return;
+    if (defaultsChanged && document) document->SetDirty(true);
+    label->Settings.CurrentPage = SessionSavedPage;
+    afterPrint(view, *label);
+    label->SetPreviewState(0);
+    label->UpdateVariableValues(nullptr, true, true);
+}

@@ -1,0 +1,376 @@
+#include "commandexecutor.h"
+
+#include "TCommandClient.h"
+#include "TDeskTop.h"
+#include "TVordError.h"
+#include "commandparser.h"
+#include "messages.h"
+#include "tracelog.h"
+
+#include "platform/TXOwl.h"
+#include "platform/message_service.h"
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+std::string PrintJobName;
+
+namespace {
+
+// Message ids.
+constexpr int kMsgSyntaxError = 1137;
+constexpr int kMsgBadArgument = 1138;
+constexpr int kMsgNoLabel = 1141;
+constexpr int kMsgCannotImport = 1169;
+constexpr int kMsgSessionActive = 1275;
+constexpr int kMsgNoSession = 1276;
+constexpr int kMsgNoPrinter = 1289;
+constexpr int kMsgQuitInTestRun = 5506;
+constexpr int kMsgSetFailed = 15019;
+
+// What CREATEFILE writes into a new marker file: exactly these ten characters.
+constexpr char kMarkerText[] = "VORD Label";
+constexpr size_t kMarkerLength = sizeof kMarkerText - 1;
+
+bool quiet() { return DeskTop().NoDDEWarning; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+bool containsNoCase(const std::string& text, const char* part) {
+    std::string folded(text);
+    for (char& c : folded) c = lower(c);
+    return folded.find(part) != std::string::npos;
+}
+
+std::string folderOrCurrent(const std::string& folder) {
+    if (!folder.empty()) return platform::NativePath(folder);
+    std::error_code error;
+    return std::filesystem::current_path(error).native();
+}
+
+// The file LABEL names: a name with a folder separator is a path; a bare name lies in
+// the labels folder. Without a label extension (in any case) ".lbl" is added.
+std::string labelPath(const std::string& name) {
+    std::string path = name;
+    if (name.find_first_of("/\\") == std::string::npos) {
+        const std::string& folder = DeskTop().LabelsDir;
+        if (!folder.empty()) path = folder + (folder.back() == '\\' || folder.back() == '/' ? "" : "\\") + name;
+    }
+    if (!containsNoCase(path, ".lbl") && !containsNoCase(path, ".lbt")) path += ".lbl";
+    return platform::NativePath(path);
+}
+
+// The commands that would disturb an open print session are refused while it is open.
+bool refusedInSession(TCommandClient& app) {
+    if (!app.SessionActive) return false;
+    ShowMessageById(nullptr, kMsgSessionActive);
+    return true;
+}
+
+bool noLabel() {
+    ShowMessageById(nullptr, kMsgNoLabel);
+    return false;
+}
+
+const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nullptr : app.CmdPort().c_str(); }
+
+void printFailed(const char* command, const std::exception& failure) {
+    const auto* owl = dynamic_cast<const TXOwl*>(&failure);
+    JobNotice(std::string(command) + " failed: " + (owl ? LoadResString(owl->TextId()) : failure.what()));
+}
+
+// Forgets the command label and asks it to close; when it refuses it stays the command label.
+void closeCommandLabel(TCommandClient& app) {
+    app.CmdDocOwned() = false;
+    app.CmdView() = nullptr;
+    if (app.CmdDoc() && app.CloseDocument(app.CmdDoc())) app.CmdDoc() = nullptr;
+}
+
+// Ends the open session; the session is over afterwards whatever happened.
+void endSession(TCommandClient& app) {
+    try {
+        app.SessionEnd();
+    } catch (const std::exception& failure) {
+        printFailed("SESSIONEND", failure);
+    }
+    app.SessionActive = false;
+    app.CommandPrintRunning = false;
+}
+
+bool commandLabel(TCommandClient& app, const TJobCommand& command) {
+    if (refusedInSession(app)) return false;
+    const std::string path = labelPath(command.Text.Text1);
+    if (app.CmdDocOwned()) {
+        if (!app.CmdDoc()) {
+            app.CmdDocOwned() = false;
+        } else if (equalNoCase(app.GetDocumentPath(app.CmdDoc()), path)) {
+            return true;
+        } else if (app.CloseDocument(app.CmdDoc())) {
+            app.CmdDoc() = nullptr;
+            app.CmdView() = nullptr;
+            app.CmdDocOwned() = false;
+        } else {
+            JobNotice("LABEL: the open label does not close, so " + path + " is not opened");
+            return true;
+        }
+    }
+    if (const void* open = app.FindLabelDocument(path)) {
+        app.CmdDoc() = open;
+        app.CmdView() = app.GetLabelView(open);
+        app.CmdDocOwned() = false;
+        return true;
+    }
+    const void* document = app.OpenLabelDocument(path);
+    if (!document) {
+        JobNotice("LABEL: cannot open the label " + path);
+        return false;
+    }
+    app.CmdDoc() = document;
+    app.CmdView() = app.GetLabelView(document);
+    app.CmdDocOwned() = true;
+    return true;
+}
+
+bool commandSet(TCommandClient& app, const TJobCommand& command) {
+    if (!app.CmdDoc()) return noLabel();
+    const std::string name(command.Set.VarName, strnlen(command.Set.VarName, TJobCommand::VarNameSize));
+    const int result = app.SetVariableValue(app.CmdDoc(), name, command.Set.Value, command.Set.Step, command.Set.Count);
+    if (result == 0 || quiet()) return true;
+    ErrorStack().PushString(FormatText(LoadResString(kMsgSetFailed), {name}));
+    ShowMessageById(nullptr, result);
+    return false;
+}
+
+bool commandPrint(TCommandClient& app, int source, const TJobCommand& command) {
+    if (refusedInSession(app)) return false;
+    if (!app.CmdDoc()) {
+        TViewLink* view = nullptr;
+        if (const void* active = app.GetActiveLabel(view)) {
+            app.CmdDoc() = active;
+            app.CmdView() = view;
+            app.CmdDocOwned() = false;
+        }
+    }
+    if (!app.CmdDoc()) return noLabel();
+    if (!app.HasPrintClient()) return false;
+    const int quantity = command.Print.Quantity;
+    if (quantity == 0 || quantity < kQuantityVariable) {
+        JobNotice("PRINT " + std::to_string(quantity) + ": nothing is printed");
+        return true;
+    }
+    app.CommandPrintRunning = true;
+    try {
+        app.PrintFromCommand(quantity, command.Print.StartPosition, portOrNull(app), source, app.CmdDoc());
+    } catch (const std::exception& failure) {
+        app.CommandPrintRunning = false;
+        printFailed("PRINT", failure);
+        return false;
+    }
+    app.CommandPrintRunning = false;
+    if (app.CloseRequested) {
+        closeCommandLabel(app);
+        app.CloseRequested = false;
+    }
+    return true;
+}
+
+bool commandQuit(TCommandClient& app, int source) {
+    if (refusedInSession(app)) return false;
+    if (DeskTop().Silent || source == kJobRun)
+        app.CloseMainWindow();
+    else
+        ShowMessageById(nullptr, kMsgQuitInTestRun);
+    return false;
+}
+
+bool commandClose(TCommandClient& app) {
+    if (refusedInSession(app)) return false;
+    if (app.CommandPrintRunning)
+        app.CloseRequested = true;
+    else if (app.CmdDoc())
+        closeCommandLabel(app);
+    return true;
+}
+
+bool commandBadArgument(TCommandClient& app) {
+    if (app.MessageGuard || quiet()) return false;
+    app.MessageGuard = true;
+    ShowMessageById(nullptr, kMsgBadArgument);
+    app.MessageGuard = false;
+    return false;
+}
+
+// Failures do not stop the job: job writers delete marker files that may not exist.
+bool commandDeleteFile(const TJobCommand& command) {
+    const std::string path = platform::NativePath(command.Text.Text1);
+    if (::unlink(path.c_str()) != 0)
+        JobNotice(std::string("DELETEFILE ") + command.Text.Text1 + ": " + std::strerror(errno));
+    return true;
+}
+
+// An existing file is left as it is; a failure does not stop the job.
+bool commandCreateFile(const TJobCommand& command) {
+    const std::string path = platform::NativePath(command.Text.Text1);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file < 0) {
+        if (errno != EEXIST) JobNotice(std::string("CREATEFILE ") + command.Text.Text1 + ": " + std::strerror(errno));
+        return true;
+    }
+    const bool written = ::write(file, kMarkerText, kMarkerLength) == static_cast<ssize_t>(kMarkerLength);
+    const int writeError = errno;
+    if (::close(file) != 0 || !written)
+        JobNotice(std::string("CREATEFILE ") + command.Text.Text1 + ": " + std::strerror(written ? errno : writeError));
+    return true;
+}
+
+bool commandPrinter(TCommandClient& app, const TJobCommand& command) {
+    if (refusedInSession(app)) return false;
+    if (!app.CmdDoc()) return noLabel();
+    if (app.SetPrinter(app.CmdDoc(), command.LongName.Text1)) return true;
+    if (!quiet()) {
+        ErrorStack().PushString(command.LongName.Text1);
+        ShowMessageById(nullptr, kMsgNoPrinter);
+    }
+    return false;
+}
+
+bool commandSessionStart(TCommandClient& app, int source) {
+    if (source == kTestRun) return true;
+    if (!app.CmdDoc()) return noLabel();
+    if (!app.HasPrintClient()) return false;
+    // A new session ends the open one first, so that its print job is never orphaned.
+    if (app.SessionActive) {
+        JobNotice("SESSIONSTART: the open print session is ended first");
+        endSession(app);
+    }
+    app.CommandPrintRunning = true;
+    try {
+        app.SessionStart(portOrNull(app), source, app.CmdDoc());
+    } catch (const std::exception& failure) {
+        app.CommandPrintRunning = false;
+        printFailed("SESSIONSTART", failure);
+        return false;
+    }
+    if (app.CommandPrintRunning) app.SessionActive = true;
+    return true;
+}
+
+bool noSession() {
+    ShowMessageById(nullptr, kMsgNoSession);
+    return false;
+}
+
+bool commandSessionPrint(TCommandClient& app, int source, const TJobCommand& command) {
+    if (!app.SessionActive) return noSession();
+    if (source == kTestRun) return true;
+    if (!app.CmdDoc()) return noLabel();
+    if (!app.HasPrintClient()) return false;
+    try {
+        app.SessionPrint(command.Print.Quantity, command.Print.StartPosition);
+    } catch (const std::exception& failure) {
+        printFailed("SESSIONPRINT", failure);
+        endSession(app);
+        return false;
+    }
+    return true;
+}
+
+bool commandSessionEnd(TCommandClient& app, int source) {
+    if (!app.SessionActive) return noSession();
+    if (source == kTestRun) return true;
+    if (!app.CmdDoc()) return noLabel();
+    if (!app.HasPrintClient()) return false;
+    endSession(app);
+    return true;
+}
+
+bool commandImportLabel(TCommandClient& app, const TJobCommand& command) {
+    const int library = command.Text.Number1;
+    if (library < 0 || library >= DeskTop().ImportFilterCount) {
+        ShowMessageById(nullptr, kMsgCannotImport);
+        return false;
+    }
+    std::string converted = platform::JoinPath(folderOrCurrent(DeskTop().ImportDir), "vimpXXXXXX.tmp");
+    const int file = ::mkstemps(converted.data(), 4);
+    if (file < 0) {
+        JobNotice("IMPORTLABEL: no temporary file in the import folder: " + std::string(std::strerror(errno)));
+        return false;
+    }
+    ::close(file);
+    if (!app.ImportLabelFile(library, command.Text.Number2, platform::NativePath(command.Text.Text1), converted)) {
+        ::unlink(converted.c_str());
+        return false;
+    }
+    const std::string target = platform::NativePath(command.Text.Text2);
+    if (!app.SaveImportedLabel(converted, target)) JobNotice("IMPORTLABEL: the label was not saved as " + target);
+    ::unlink(converted.c_str());
+    return true;
+}
+
+}  // namespace
+
+void JobNotice(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    TraceLog("%s\r\n", text.c_str());
+}
+
+bool ReportSyntaxError(TCommandClient& app, const std::string& line) {
+    if (app.MessageGuard || quiet()) return false;
+    app.MessageGuard = true;
+    ErrorStack().PushString(line);
+    ShowMessageById(nullptr, kMsgSyntaxError);
+    app.MessageGuard = false;
+    return false;
+}
+
+bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert) {
+    if (app.OemOverrideSet) convert = app.OemOverride;
+    const TJobCommand command = ParseCommand(line, convert);
+    switch (command.Code) {
+        case kCmdLabel: return commandLabel(app, command);
+        case kCmdSet: return commandSet(app, command);
+        case kCmdPrint: return commandPrint(app, source, command);
+        case kCmdQuit: return commandQuit(app, source);
+        case kCmdReturn:
+            refusedInSession(app);
+            return false;
+        case kCmdPort:
+            if (refusedInSession(app)) return false;
+            if (source != kTestRun) app.CmdPort() = command.LongName.Text1;
+            return true;
+        case kCmdClose: return commandClose(app);
+        case kCmdSyntaxError: return ReportSyntaxError(app, line ? line : "");
+        case kCmdBadArgument: return commandBadArgument(app);
+        case kCmdMessageBox: platform::MessageBox(command.Text.Text1, command.Text.Text2, platform::MB_OK); return true;
+        case kCmdDeleteFile: return commandDeleteFile(command);
+        case kCmdCreateFile: return commandCreateFile(command);
+        case kCmdLogin: return true;
+        case kCmdOemToAnsi:
+            app.OemOverrideSet = true;
+            app.OemOverride = command.Oem.Convert != 0;
+            return true;
+        case kCmdPrinter: return commandPrinter(app, command);
+        case kCmdPrintJobName:
+            if (refusedInSession(app)) return false;
+            if (source != kTestRun) PrintJobName = command.LongName.Text1;
+            return true;
+        case kCmdSessionStart: return commandSessionStart(app, source);
+        case kCmdSessionPrint: return commandSessionPrint(app, source, command);
+        case kCmdSessionEnd: return commandSessionEnd(app, source);
+        case kCmdImportLabel: return commandImportLabel(app, command);
+        default: return true;
+    }
+}

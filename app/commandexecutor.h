@@ -1,0 +1,23 @@
+#pragma once
+// The command executor: carries out one line of a job on the command label, keeping
+// the command state of the TCommandClient from line to line and from job to job.
+#include <string>
+
+class TCommandClient;
+
+// Set by PRINTJOBNAME: the spooler name of the next print, which takes it once and empties it.
+extern std::string PrintJobName;
+
+// Parses the line and carries it out; true to go on with the next line, false to
+// stop the job. The job reader passes `convert` true: SET values come from the DOS
+// code page unless an OEMTOANSI has said otherwise in this program run.
+bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert);
+
+// A line that cannot be taken as a command (code 8): the line goes onto the error
+// stack and message 1137 is shown, unless "NoDDEWarning" is set or another such
+// message is on screen. Returns false: the job stops.
+bool ReportSyntaxError(TCommandClient& app, const std::string& line);
+
+// Writes a note about a job (a failure that does not stop it, a print that printed
+// nothing) to the standard error and the trace log.
+void JobNotice(const std::string& text);

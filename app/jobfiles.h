@@ -1,0 +1,48 @@
+#pragma once
+// Job files and the start-up command line: reading a job file line by line into the
+// executor, and what the program does with the files and options it was started with.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+class TCommandClient;
+
+// The most characters of a job file line, without its line end.
+inline constexpr size_t kMaxJobLine = 254;
+
+// Runs the job file: empties the command port, then hands every line to
+// ExecuteCommand until one returns false or the file ends. Lines end in LF or CR LF;
+// empty lines and lines that begin with ';' are skipped. A line longer than
+// kMaxJobLine is a syntax error that stops the job. A file that cannot be opened
+// shows message 1136.
+void RunJobFile(TCommandClient& app, const char* path, int source);
+
+// The job commands of the File menu (112 job run, 119 test run) once the job file
+// dialog has ended: `path` is the chosen file, empty when the dialog was cancelled.
+// The folder of the chosen file becomes the job-file folder of the settings and the
+// active label the command label; afterwards, also after a cancel, a label the job
+// opened itself is closed and the command label is forgotten.
+void RunMenuJobFile(TCommandClient& app, const std::string& path, int source);
+
+// The job file dialog of those commands on `parent`: "Job files" in the job-file
+// folder, the file must exist. Empty when cancelled, or when nobody is at the screen.
+std::string ChooseJobFile(QWidget* parent);
+
+// 2 when an argument is "-x" or "/x", else 1 when one is "-i" or "/i" (either case), else 0.
+int CommandLineCloseMode(const std::vector<std::string>& arguments);
+
+// The files named by the arguments after the program (arguments[0]) that contain one
+// of `marks`. A relative name that does not exist is joined with the arguments
+// before it, one at a time going backwards with a blank between, until the joined
+// name is absolute (a drive letter or a root) or exists, or the first argument after
+// the program has been taken in: an unquoted path with blanks arrives in pieces.
+// The names are paths of this machine.
+std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
+                                          const std::vector<std::string_view>& marks);
+
+// Run once after start-up: writes the registration, sets the close mode, then runs
+// the first job file named (closing the program afterwards for "-i" or "-x"), or
+// else opens the label files named, or else the stock files; shows the open wizard
+// when the program is still open and has no window open.
+void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arguments);

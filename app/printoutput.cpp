@@ -1,0 +1,70 @@
+#include "printoutput.h"
+
+#include "TDeskTop.h"
+#include "commandexecutor.h"
+#include "tracelog.h"
+
+#include "platform/paths.h"
+#include "platform/printers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// The made output files given out in this program run.
+std::set<std::string>& madeNames() {
+    static std::set<std::string> names;
+    return names;
+}
+
+// "<stem>-<n>.pdf" for the first n from 2 on that has not been given out.
+std::string unusedName(const std::string& file) {
+    std::set<std::string>& names = madeNames();
+    if (names.insert(file).second) return file;
+    const size_t dot = file.rfind('.');
+    const size_t slash = file.rfind('/');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExtension ? file.substr(0, dot) : file;
+    const std::string extension = hasExtension ? file.substr(dot) : std::string();
+    for (int n = 2;; ++n) {
+        std::string candidate = stem + "-" + std::to_string(n) + extension;
+        if (names.insert(candidate).second) return candidate;
+    }
+}
+
+}  // namespace
+
+std::string TakeJobTitle(const std::string& documentPath, const std::string& caption) {
+    if (!PrintJobName.empty()) {
+        std::string title;
+        title.swap(PrintJobName);
+        return title;
+    }
+    if (documentPath.empty()) return caption;
+    const size_t separator = documentPath.find_last_of("/\\");
+    return separator == std::string::npos ? documentPath : documentPath.substr(separator + 1);
+}
+
+TJobOutput CommandOutputName(std::string_view device, std::string_view printerPort, const char* port,
+                             std::string_view jobTitle) {
+    TJobOutput output;
+    if (port) output.Name = port;
+    const platform::PrintTarget target = platform::ResolvePrintTarget(device, printerPort, output.Name, jobTitle);
+    if (!target.madeName) return output;
+    // The printer layer names the file; the folder is the labels folder of the settings.
+    const std::string& labels = DeskTop().LabelsDir;
+    std::error_code error;
+    const std::string folder =
+        labels.empty() ? std::filesystem::current_path(error).native() : platform::NativePath(labels);
+    output.Name = unusedName(platform::JoinPath(folder, std::filesystem::path(target.file).filename().native()));
+    output.Made = true;
+    return output;
+}
+
+void AnnounceJobOutput(const std::string& file) {
+    std::printf("The print was written to the file %s.\n", file.c_str());
+    std::fflush(stdout);
+    TraceLog("The print was written to the file %s.\r\n", file.c_str());
+}

@@ -1,0 +1,234 @@
+#include "FakeCommandClient.h"
+
+#include "app/TDeskTop.h"
+#include "app/TLanguageModule.h"
+#include "app/TVordError.h"
+#include "app/commandexecutor.h"
+#include "app/jobfiles.h"
+#include "app/messages.h"
+
+#include "platform/message_service.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+class JobFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module_ = TLanguageModule::FromText("LEXRES3.dll", "1136\tJob file not found\n1137\tSyntax error\n");
+        SetLanguageModule(module_.get());
+        platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned) {
+            shown_.push_back(text);
+            return platform::IDOK;
+        });
+        ErrorStack().Clear();
+        savedLabels_ = DeskTop().LabelsDir;
+        DeskTop().LabelsDir = dir_.path();
+        WriteFile(dir_.file("demo.lbl"), "label");
+    }
+    void TearDown() override {
+        platform::SetMessageAnswerer(nullptr);
+        SetLanguageModule(nullptr);
+        ErrorStack().Clear();
+        DeskTop().LabelsDir = savedLabels_;
+    }
+
+    std::string Job(const std::string& name, const std::string& text) {
+        WriteFile(dir_.file(name), text);
+        return dir_.file(name);
+    }
+    // The values the job set, in order.
+    std::vector<std::string> Sets() const {
+        std::vector<std::string> sets;
+        for (const std::string& call : app_.Calls)
+            if (call.rfind("set ", 0) == 0) sets.push_back(call.substr(call.find(' ', 4) + 1));
+        return sets;
+    }
+
+    TempDir dir_;
+    std::string savedLabels_;
+    std::unique_ptr<TLanguageModule> module_;
+    std::vector<std::string> shown_;
+    FakeCommandClient app_;
+};
+
+TEST_F(JobFilesTest, LinesEndInLfOrCrLf) {
+    const std::vector<std::string> expected{"A=1,-9999,-9999", "B=2,-9999,-9999", "C=3,-9999,-9999"};
+    for (const char* text : {"LABEL demo\nSET A=1\n\nSET B=2\n;SET X=9\nSET C=3",
+                             "LABEL demo\r\nSET A=1\r\n\r\nSET B=2\r\n;SET X=9\r\nSET C=3\r\n"}) {
+        app_.Calls.clear();
+        RunJobFile(app_, Job("a.job", text).c_str(), kJobRun);
+        EXPECT_EQ(Sets(), expected);
+        EXPECT_TRUE(shown_.empty());
+    }
+}
+
+TEST_F(JobFilesTest, BadLinesStopTheJob) {
+    const struct {
+        const char* bad;
+        const char* shownLine;
+    } cases[] = {
+        {" ;SET X=9", " ;SET X=9"},
+        {"   ", "   "},
+        {"\t\r", "\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownLine);
+        app_.Calls.clear();
+        shown_.clear();
+        RunJobFile(app_, Job("a.job", std::string("LABEL demo\nSET A=1\n") + c.bad + "\nSET B=2\n").c_str(), kJobRun);
+        EXPECT_EQ(Sets(), std::vector<std::string>{"A=1,-9999,-9999"});
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_NE(shown_[0].find(std::string("Syntax error\r\n") + c.shownLine), std::string::npos);
+    }
+}
+
+TEST_F(JobFilesTest, LongLinesAreRefusedWholeNeverSplit) {
+    const std::string victim = dir_.file("victim.txt");
+    WriteFile(victim, "keep");
+    // The tail of this line, read on its own, would delete the file.
+    const std::string longLine = "SET A=" + std::string(248, 'a') + "DELETEFILE " + victim;
+    RunJobFile(app_, Job("a.job", "LABEL demo\n" + longLine + "\nSET B=2\n").c_str(), kJobRun);
+    EXPECT_TRUE(std::filesystem::exists(victim));
+    EXPECT_TRUE(Sets().empty());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_NE(shown_[0].find(longLine.substr(0, 254) + "..."), std::string::npos);
+
+    // 254 characters are a line, with either line end.
+    const std::string fullLine = "SET A=" + std::string(248, 'b');
+    for (const char* end : {"\n", "\r\n"}) {
+        app_.Calls.clear();
+        shown_.clear();
+        RunJobFile(app_, Job("b.job", "LABEL demo" + std::string(end) + fullLine + end).c_str(), kJobRun);
+        EXPECT_EQ(Sets(), std::vector<std::string>{"A=" + std::string(248, 'b') + ",-9999,-9999"});
+        EXPECT_TRUE(shown_.empty());
+    }
+}
+
+TEST_F(JobFilesTest, MissingJobFileIsReported) {
+    app_.Port = "old.pdf";
+    RunJobFile(app_, dir_.file("none.job").c_str(), kJobRun);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_NE(shown_[0].find("Job file not found"), std::string::npos);
+    EXPECT_TRUE(app_.Calls.empty());
+    EXPECT_TRUE(app_.Port.empty());
+}
+
+TEST_F(JobFilesTest, EveryJobStartsWithoutAPort) {
+    app_.Active = app_.AddDocument("/x/a.lbl");
+    RunJobFile(app_, Job("a.job", "PORT first.pdf\nPRINT 1\n").c_str(), kJobRun);
+    RunJobFile(app_, Job("b.job", "PRINT 1\n").c_str(), kJobRun);
+    ASSERT_EQ(app_.Calls.size(), 2u);
+    EXPECT_NE(app_.Calls[0].find("port=first.pdf"), std::string::npos);
+    EXPECT_NE(app_.Calls[1].find("port=(none)"), std::string::npos);
+}
+
+TEST_F(JobFilesTest, MenuJobsActOnTheActiveLabelAndCloseWhatTheyOpened) {
+    FakeDocument* user = app_.AddDocument("/x/user.lbl");
+    app_.Active = user;
+    const std::string savedJobs = DeskTop().JobFileDir;
+    RunMenuJobFile(app_, Job("menu.job", "SET A=1\nLABEL demo\nSET B=2\n"), kJobRun);
+    EXPECT_EQ(Sets(), (std::vector<std::string>{"A=1,-9999,-9999", "B=2,-9999,-9999"}));
+    EXPECT_EQ(app_.Calls.front(), "set /x/user.lbl A=1,-9999,-9999");
+    EXPECT_EQ(DeskTop().JobFileDir, dir_.path() + "/");
+    EXPECT_TRUE(user->Open);
+    EXPECT_FALSE(app_.Documents.back().Open);  // the label the job opened
+    EXPECT_EQ(app_.Doc, nullptr);
+    EXPECT_EQ(app_.View, nullptr);
+
+    // A cancelled dialog still closes a label an earlier job left open.
+    ASSERT_TRUE(ExecuteCommand(app_, kJobRun, "LABEL demo", true));
+    FakeDocument* left = app_.Command();
+    RunMenuJobFile(app_, "", kTestRun);
+    EXPECT_FALSE(left->Open);
+    EXPECT_EQ(app_.Doc, nullptr);
+    EXPECT_FALSE(app_.Owned);
+    DeskTop().JobFileDir = savedJobs;
+}
+
+TEST(JobCommandLineTest, CloseOptionsAreWholeArguments) {
+    const struct {
+        std::vector<std::string> arguments;
+        int mode;
+    } cases[] = {
+        {{"quorra3", "my-invoice.job"}, 0},
+        {{"quorra3", "-index.job", "/xfiles/a.job"}, 0},
+        {{"quorra3", "-i", "a.job"}, 1},
+        {{"quorra3", "/I", "a.job"}, 1},
+        {{"quorra3", "a.job", "-X"}, 2},
+        {{"quorra3", "-x", "/i"}, 2},
+        {{"quorra3", "-i", "/x"}, 2},
+        {{"-x"}, 0},  // the program itself is no option
+    };
+    for (const auto& c : cases) EXPECT_EQ(CommandLineCloseMode(c.arguments), c.mode) << c.arguments.back();
+}
+
+TEST(JobCommandLineTest, LabelArgumentsAreJoinedOnlyWhenTheyCannotStandAlone) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("My Labels"));
+    WriteFile(dir.file("My Labels/Shelf.lbl"), "label");
+    WriteFile(dir.file("near.lbl"), "label");
+    ::setenv("BRIMVALE_DRIVE_C", dir.path().c_str(), 1);
+    const std::vector<std::string_view> marks{".lbl", ".LBL"};
+
+    // An unquoted Windows path with a blank arrives in two pieces.
+    EXPECT_EQ(CommandLineFiles({"quorra3", "C:\\My", "Labels\\Shelf.lbl"}, marks),
+              std::vector<std::string>{dir.file("My Labels/Shelf.lbl")});
+    // Absolute names and names that exist stand alone.
+    EXPECT_EQ(CommandLineFiles({"quorra3", "-x", dir.file("near.lbl")}, marks),
+              std::vector<std::string>{dir.file("near.lbl")});
+    const std::string relative = std::filesystem::relative(dir.file("near.lbl")).native();
+    EXPECT_EQ(CommandLineFiles({"quorra3", "other", relative}, marks), std::vector<std::string>{relative});
+    // A relative name that names nothing takes in all arguments before it.
+    EXPECT_EQ(CommandLineFiles({"quorra3", "a", "b", "none.lbl"}, marks), std::vector<std::string>{"a b none.lbl"});
+    EXPECT_EQ(CommandLineFiles({"quorra3", "x.stk"}, marks), std::vector<std::string>{});
+    ::unsetenv("BRIMVALE_DRIVE_C");
+}
+
+TEST_F(JobFilesTest, ProcessCommandLineRunsTheFirstJobAndClosesOnlyWhenAsked) {
+    const std::string first = Job("my-invoice.job", "LABEL demo\nSET A=1\n");
+    const std::string second = Job("second.job", "LABEL demo\nSET B=2\n");
+    app_.Children = 1;
+    ProcessCommandLine(app_, {"quorra3", first, second});
+    EXPECT_EQ(Sets(), std::vector<std::string>{"A=1,-9999,-9999"});
+    EXPECT_TRUE(app_.MainWindowOpen);
+    EXPECT_EQ(app_.Close, 0);
+    EXPECT_EQ(app_.Calls.front(), "register");
+    EXPECT_EQ(app_.WizardRuns, 0);
+
+    FakeCommandClient closing;
+    ProcessCommandLine(closing, {"quorra3", "-x", first});
+    EXPECT_EQ(closing.Close, 2);
+    EXPECT_FALSE(closing.MainWindowOpen);
+    EXPECT_EQ(closing.Calls.back(), "closemain");
+}
+
+TEST_F(JobFilesTest, ProcessCommandLineOpensLabelsBeforeStocksAndShowsTheWizardWhenEmpty) {
+    WriteFile(dir_.file("a.stk"), "stock");
+    ProcessCommandLine(app_, {"quorra3", dir_.file("demo.lbl"), dir_.file("a.stk")});
+    EXPECT_EQ(app_.Calls, (std::vector<std::string>{"register", "openfile " + dir_.file("demo.lbl")}));
+    EXPECT_EQ(app_.WizardRuns, 1);  // the fake opened no window
+
+    FakeCommandClient stocks;
+    stocks.Children = 1;
+    ProcessCommandLine(stocks, {"quorra3", dir_.file("a.stk")});
+    EXPECT_EQ(stocks.Calls, (std::vector<std::string>{"register", "openfile " + dir_.file("a.stk")}));
+    EXPECT_EQ(stocks.WizardRuns, 0);
+
+    // A job that quits leaves nothing more to do.
+    FakeCommandClient quitting;
+    ProcessCommandLine(quitting, {"quorra3", Job("q.job", "QUIT\n")});
+    EXPECT_FALSE(quitting.MainWindowOpen);
+    EXPECT_EQ(quitting.WizardRuns, 0);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Job files run by the designer itself, as the program runs them when a job file is
+// named on its command line: the application with its document manager and command
+// interface, nobody at the screen, printing to the built-in "PDF" printer. The PDF is
+// checked from outside: pdftoppm renders it, ZXingReader reads every barcode and
+// pdftotext the counter.
+#include "app/TAppCommandClient.h"
+#include "app/TDeskTop.h"
+#include "app/TVordFrame.h"
+#include "app/document_link.h"
+#include "app/globals.h"
+#include "app/jobfiles.h"
+#include "label/label_modes.h"
+#include "app/startflags.h"
+#include "app/vordApp.h"
+
+#include "documents/application_link.h"
+#include "documents/doc_manager_setup.h"
+#include "platform/message_service.h"
+#include "platform/paths.h"
+#include "platform/RecordingDriver.h"
+#include "platform/printers.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr int kDpi = 300;
+
+// The checked-in examples of the source tree this test was built from.
+std::string ExamplesFolder() {
+    static const std::string folder =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().append("examples").native();
+    return folder;
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The texts of the barcodes ZXingReader finds in an image, by format.
+std::multimap<std::string, std::string> Decode(const std::string& image) {
+    QProcess reader;
+    reader.start("ZXingReader", QStringList{"-noscale", Q(image)});
+    reader.waitForFinished(60000);
+    std::multimap<std::string, std::string> found;
+    std::string text;
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith("Text:")) text = trimmed.mid(5).trimmed().remove('"').toStdString();
+        if (trimmed.startsWith("Format:")) found.emplace(trimmed.mid(7).trimmed().toStdString(), text);
+    }
+    return found;
+}
+
+class JobRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousFolder_ = std::filesystem::current_path();
+        ExamplesFolder();
+        std::filesystem::create_directories(dir_.file("examples"));
+        std::filesystem::copy_file(platform::JoinPath(ExamplesFolder(), "demo.lbl"), dir_.file("examples/demo.lbl"));
+        std::filesystem::current_path(dir_.path());
+        platform::SetSystemPrintersEnabled(false);
+        platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned style) {
+            Messages.push_back(title + ": " + text);
+            return platform::DefaultAnswer(style);
+        });
+    }
+    void TearDown() override {
+        SetBarcodeModule(nullptr);
+        App.reset();
+        vordApp::SetDocManagerFactory(nullptr);
+        vordApp::SetCommandLineProcessor(nullptr);
+        SetApplicationLink(nullptr);
+        platform::SetMessageAnswerer(nullptr);
+        platform::SetSystemPrintersEnabled(true);
+        std::filesystem::current_path(previousFolder_);
+    }
+
+    // Starts the designer with the job file as its argument, as the program entry does
+    // (a job file makes the start silent), and lets its message loop run the job.
+    std::string Run(const std::string& job) {
+        Arguments = {dir_.file("quorra3"), job};
+        ProgramPath = Arguments.front();
+        DeskTop().Silent = true;
+        DeskTop().HiddenStart = false;
+        vordApp::SetDocManagerFactory(MakeDocManager);
+        InstallCommandInterface();
+        ::testing::internal::CaptureStdout();
+        App = std::make_unique<vordApp>(std::vector<std::string>{job});
+        App->InitInstance();
+        SetBarcodeModule(GetBSModule());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    // Renders the PDF and cuts out the label at (column, row) of the demo's sheet:
+    // 90 x 50 mm labels, 10 mm apart across and 3 mm down, from 10 mm and 12.5 mm.
+    std::vector<std::string> RenderLabels(const std::string& pdf, int labels) {
+        QProcess render;
+        render.start("pdftoppm", QStringList{"-r", QString::number(kDpi), "-png", Q(pdf), Q(dir_.file("page"))});
+        EXPECT_TRUE(render.waitForFinished(60000));
+        const QStringList pages = QDir(Q(dir_.path())).entryList({"page-*.png"}, QDir::Files, QDir::Name);
+        EXPECT_EQ(pages.size(), 1);
+        std::vector<std::string> files;
+        if (pages.isEmpty()) return files;
+        const QImage page(Q(dir_.file(pages.front().toStdString())));
+        const auto dots = [](double mm) { return int(mm * kDpi / 25.4 + 0.5); };
+        for (int index = 0; index < labels; ++index) {
+            const int column = index % 2, row = index / 2;
+            const QRect crop(dots(10 + column * 100), dots(12.5 + row * 53), dots(90), dots(50));
+            files.push_back(dir_.file("label-" + std::to_string(index) + ".png"));
+            EXPECT_TRUE(page.copy(crop).save(Q(files.back())));
+        }
+        return files;
+    }
+
+    std::string PdfText(const std::string& pdf) {
+        QProcess text;
+        text.start("pdftotext", QStringList{Q(pdf), "-"});
+        text.waitForFinished(60000);
+        return text.readAllStandardOutput().toStdString();
+    }
+
+    TempDir dir_;
+    testing_support::ScopedSettingsFolder settings_;
+    std::filesystem::path previousFolder_;
+    std::unique_ptr<vordApp> App;
+    std::vector<std::string> Messages;
+};
+
+// How often `part` occurs in `text`.
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + part.size())) ++count;
+    return count;
+}
+
+// The example job prints one sheet of ten labels to "demo.pdf" in the current folder
+// (no labels folder is set), says where, and closes the program. Every label carries
+// the values the job set.
+TEST_F(JobRunTest, TheDemoJobPrintsItsSheetToPdf) {
+    const std::string out = Run(platform::JoinPath(ExamplesFolder(), "demo.job"));
+    const std::string pdf = dir_.file("demo.pdf");
+    EXPECT_EQ(out, "The print was written to the file " + pdf + ".\n");
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+    EXPECT_EQ(App->PrintsRunning, 0);
+    EXPECT_FALSE(App->GetMainWindow()->isVisible()) << "QUIT closed the program";
+
+    const std::vector<std::string> labels = RenderLabels(pdf, 10);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const auto found = Decode(labels[i]);
+        ASSERT_EQ(found.count("Code128"), 1u) << "label " << i;
+        EXPECT_EQ(found.find("Code128")->second, "ITEM-2024") << "label " << i;
+    }
+    const std::string text = PdfText(pdf);
+    EXPECT_EQ(Occurrences(text, "Brimvale demo"), 10u);
+    EXPECT_NE(text.find("000101"), std::string::npos) << "the counter starts where SET put it";
+}
+
+// A session prints into one job; a second print of the same job name in the run does
+// not overwrite the first.
+TEST_F(JobRunTest, ASessionPrintsIntoOneJobAndNamesAreNotReused) {
+    WriteFile(dir_.file("first.job"), "LABEL examples\\demo.lbl\nPRINTJOBNAME run\nPRINT 2\nQUIT\n");
+    Run(dir_.file("first.job"));
+    ASSERT_TRUE(std::filesystem::exists(dir_.file("run.pdf")));
+    App.reset();
+
+    WriteFile(dir_.file("session.job"),
+              "LABEL examples\\demo.lbl\r\nPRINTJOBNAME run\r\nSESSIONSTART\r\nSET ItemCode=ITEM-5555\r\n"
+              "SESSIONPRINT 3\r\nSESSIONPRINT 4\r\nSESSIONEND\r\nQUIT\r\n");
+    const std::string out = Run(dir_.file("session.job"));
+    EXPECT_EQ(out, "The print was written to the file " + dir_.file("run-2.pdf") + ".\n");
+    EXPECT_EQ(App->PrintsRunning, 0);
+    EXPECT_FALSE(App->GetMainWindow()->isVisible());
+    EXPECT_EQ(Occurrences(PdfText(dir_.file("run-2.pdf")), "Brimvale demo"), 7u);
+    for (const std::string& label : RenderLabels(dir_.file("run-2.pdf"), 7)) {
+        const auto found = Decode(label);
+        ASSERT_EQ(found.count("Code128"), 1u) << label;
+        EXPECT_EQ(found.find("Code128")->second, "ITEM-5555");
+    }
+}
+
+// A session whose print fails ends with nothing left running: the program can close.
+TEST_F(JobRunTest, AFailedSessionLeavesNothingRunning) {
+    WriteFile(dir_.file("bad.job"), "LABEL examples\\demo.lbl\nPORT " + dir_.file("no/such/folder/x.pdf") +
+                                        "\nSESSIONSTART\nSESSIONPRINT 10\nQUIT\n");
+    Run(dir_.file("bad.job"));
+    EXPECT_EQ(App->PrintsRunning, 0);
+    EXPECT_TRUE(App->GetMainWindow()->isVisible()) << "the job stopped at SESSIONPRINT";
+    EXPECT_TRUE(App->CanClose());
+}
+
+// A session whose job cannot even open (its printer went away) leaves nothing open
+// either: the count of running prints is back to 0 and the next job prints.
+TEST_F(JobRunTest, ASessionThatCannotStartLeavesNothingRunning) {
+    platform::RegisterOwnDriver("Gone", std::make_shared<platform::RecordingDriver>());
+    WriteFile(dir_.file("bind.job"), "LABEL examples\\demo.lbl\nPRINTER Gone\n");
+    Run(dir_.file("bind.job"));
+    platform::UnregisterOwnDriver("Gone");
+    TAppCommandClient* client = GetCommandClient();
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->CmdDoc(), nullptr);
+
+    WriteFile(dir_.file("start.job"), "SESSIONSTART\nSESSIONPRINT 1\n");
+    RunJobFile(*client, dir_.file("start.job").c_str(), kJobRun);
+    EXPECT_EQ(App->PrintsRunning, 0);
+    EXPECT_FALSE(client->SessionActive);
+    EXPECT_FALSE(client->GetPrintClient().IsSessionOpen());
+    EXPECT_TRUE(App->CanClose());
+}
+
+}  // namespace
