@@ -5,9 +5,12 @@
 #include "startflags.h"
 #include "tracelog.h"
 
+#include "barcode/matrix_encoders.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/TBSModule.h"
 #include "documents/printer_table.h"
+#include "label/label_modes.h"
+#include "variables/TAlgoOperator.h"
 #include "variables/TAppID.h"
 #include "variables/TDefPicture.h"
 #include "variables/TDefinitionFileReader.h"
@@ -61,6 +64,7 @@ void ConstructGlobals() {
 
     algo = std::make_unique<TAlgo>();
     algo->Setup(DeskTop().SystemDir.c_str(), nullptr);
+    SetCheckDigitAlgorithms(algo.get());
     TraceLog(".....Algo set\r\n");
 
     bsModule = std::make_unique<TBSModule>();
@@ -69,6 +73,8 @@ void ConstructGlobals() {
     TraceLog(".....BSModule Functions set\r\n");
     bsModule->Init(currentLanguageId(), DeskTop().SystemDir.c_str(), algo.get(), NoVord);
     TraceLog(".....BSModule Initialized\r\n");
+    SetBarcodeModule(bsModule.get());
+    SetEncoderTrace([](const std::string& refusal) { TraceLog("%s\r\n", refusal.c_str()); });
     loadEngineFormats();
     LoadAppIDs();
     TraceLog(".....InitAppIDList DONE\r\n");
@@ -77,6 +83,9 @@ void ConstructGlobals() {
 void DestructGlobals() {
     if (!AutomationRun) DeskTop().Save(false);
     Currencies().clear();
+    SetEncoderTrace(nullptr);
+    SetBarcodeModule(nullptr);
+    SetCheckDigitAlgorithms(nullptr);
     if (bsModule) {
         bsModule->Unload();
         bsModule.reset();

@@ -1,6 +1,11 @@
 // The designer's program: a Qt application that runs the program entry. With no
 // display it runs on Qt's offscreen platform and never waits for a person.
+#include "TAppCommandClient.h"
+#include "document_link.h"
 #include "program_entry.h"
+#include "vordApp.h"
+
+#include "documents/doc_manager_setup.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,5 +40,7 @@ int main(int argc, char** argv) {
     if (!hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     scheduleQuit();
+    vordApp::SetDocManagerFactory(MakeDocManager);
+    InstallCommandInterface();
     return OwlMain(argc, argv);
 }

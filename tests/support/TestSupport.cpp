@@ -51,8 +51,7 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string TestDataFolder() {
-    const char* d = std::getenv("VORD_TEST_DATA");
-    return d ? d : "tests/data";
+    return VORD_TEST_DATA_DIR;
 }
 
 }  // namespace testing_support
