@@ -101,23 +101,7 @@ void TParagraph::UpdateContents() {
     TSVisor& visor = Label->GetVisor();
     TSVisor::TFontMatch match;
     visor.MatchPrinterFont(LogFont, ResizeData.AxisX, ResizeData.AxisY, match);
-    IsVordFont = match.IsVordFont;
-    FontKind = match.FontKind;
-    FormatID = match.FormatId != 0 ? match.FormatId : FormatID;
-    SpacingMin = match.SpacingMin;
-    SpacingMax = match.SpacingMax;
-    ScaleSpacing = match.ScaleSpacing;
-    std::memcpy(ScreenFaceName, match.ScreenFace, sizeof ScreenFaceName);
-    ScreenFaceName[sizeof ScreenFaceName - 1] = '\0';
-    InternalLeading = match.InternalLeading;
-    DriverPrintsFont = match.DriverPrintsFont;
-    const TDeviceScale& printer = Label->GetPrinterScale();
-    const int spacing = printer.LabelToDevice(SpacingX, true);
-    if (spacing < SpacingMin) {
-        SpacingX = printer.DeviceToLabel(SpacingMin, true);
-    } else if (spacing > SpacingMax) {
-        SpacingX = printer.DeviceToLabel(SpacingMax, true);
-    }
+    TakeFontMatch(match);
     Format = Label->FindFormat(FormatID);
     RotateFlag = 7;
     NeedsLayout = true;

@@ -460,14 +460,7 @@ void TText::SetSizeSteps(TSize box) {
 
 // ---- font matching and sizes ----
 
-void TText::UpdateContents() {
-    if (!Label) {
-        return;
-    }
-    TSVisor& visor = Label->GetVisor();
-    TSVisor::TFontMatch match;
-    visor.MatchPrinterFont(LogFont, ResizeData.AxisX, ResizeData.AxisY, match);
-    ResizeData.KeepAspect = match.KeepAspect;
+void TText::TakeFontMatch(const TSVisor::TFontMatch& match) {
     IsVordFont = match.IsVordFont;
     FontKind = match.FontKind;
     FormatID = match.FormatId != 0 ? match.FormatId : FormatID;
@@ -486,6 +479,17 @@ void TText::UpdateContents() {
     } else if (spacing > SpacingMax) {
         SpacingX = printer.DeviceToLabel(SpacingMax, true);
     }
+}
+
+void TText::UpdateContents() {
+    if (!Label) {
+        return;
+    }
+    TSVisor& visor = Label->GetVisor();
+    TSVisor::TFontMatch match;
+    visor.MatchPrinterFont(LogFont, ResizeData.AxisX, ResizeData.AxisY, match);
+    ResizeData.KeepAspect = match.KeepAspect;
+    TakeFontMatch(match);
     if (IsVordFont) {
         LogFont.lfUnderline = 0;
     }
@@ -511,8 +515,8 @@ void TText::UpdateContents() {
         Rotation = (((Rotation % 4) + 4) % 4) * 90;
     }
     NeedsLayout = true;
-    ResizeData.SizeX.Recompute(ResizeData.AxisX, 2, printer);
-    ResizeData.SizeY.Recompute(ResizeData.AxisY, 2, printer);
+    ResizeData.SizeX.Recompute(ResizeData.AxisX, 2, Label->GetPrinterScale());
+    ResizeData.SizeY.Recompute(ResizeData.AxisY, 2, Label->GetPrinterScale());
 }
 
 void TText::MatchFontSize(bool afterResize) {

@@ -9,6 +9,7 @@
 
 #include "TObject.h"
 #include "text_layout.h"
+#include "documents/TSVisor.h"
 
 class TDC;
 class TFCInfo;
@@ -104,6 +105,8 @@ public:
     int32_t LineHeight = 0;
 
 protected:
+    // Takes the printer's answer for the font and keeps the spacing within what it allows.
+    void TakeFontMatch(const TSVisor::TFontMatch& match);
     // The text of the kind's name in descriptions.
     virtual int DescriptionTextId() const;
     // The text the lines are cut from: the masked text for a text, the contents for a
