@@ -144,8 +144,12 @@ void TBarcode::UpdateContents() {
     PaddedValue = false;
     bool previewTry = false;
     if (Var) {
-        previewTry = !Label->GetProduction() && Label->GetPreviewState() == 1 && !Var->PreviewValue.empty();
-        BarcodeData.IsVariable = previewTry ? 0 : 1;
+        // Within a print run the value is known: SaveValue cleared the mark for the
+        // run, and RestoreValue sets it again.
+        if (!Label->GetProduction()) {
+            previewTry = Label->GetPreviewState() == 1 && !Var->PreviewValue.empty();
+            BarcodeData.IsVariable = previewTry ? 0 : 1;
+        }
     } else {
         BarcodeData.IsVariable = 0;
     }

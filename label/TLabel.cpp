@@ -47,7 +47,7 @@ bool BandMeets(const TRect& band, const TRect& rect) {
 }  // namespace
 
 TLabel::TLabel(bool stock)
-    : RFID(this), Visor(this), stock_(stock), variables_(this), functions_(this) {
+    : RFID(this), Visor(this), stock_(stock), formats_(ApplicationFormats()), variables_(this), functions_(this) {
     CurrentUnit = DeskTop().CurrentUnit;
     QImage screen(1, 1, QImage::Format_RGB32);
     const int dpm = int(ScreenDpi() / 0.0254 + 0.5);

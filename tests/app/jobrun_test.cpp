@@ -167,10 +167,20 @@ TEST_F(JobRunTest, TheDemoJobPrintsItsSheetToPdf) {
         const auto found = Decode(labels[i]);
         ASSERT_EQ(found.count("Code128"), 1u) << "label " << i;
         EXPECT_EQ(found.find("Code128")->second, "ITEM-2024") << "label " << i;
+        ASSERT_EQ(found.count("EAN-13"), 1u) << "label " << i;
+        EXPECT_EQ(found.find("EAN-13")->second, "4006381333931") << "label " << i << ": the check digit is computed";
     }
     const std::string text = PdfText(pdf);
     EXPECT_EQ(Occurrences(text, "Brimvale demo"), 10u);
-    EXPECT_NE(text.find("000101"), std::string::npos) << "the counter starts where SET put it";
+    EXPECT_EQ(Occurrences(text, "4 006381 333931"), 10u);
+    // The counter starts where SET put it and steps once a label, in sheet order.
+    size_t at = 0;
+    for (int serial = 101; serial <= 110; ++serial) {
+        const std::string value = "000" + std::to_string(serial);
+        at = text.find(value, at);
+        ASSERT_NE(at, std::string::npos) << value;
+        EXPECT_EQ(Occurrences(text, value), 1u) << value;
+    }
 }
 
 // A session prints into one job; a second print of the same job name in the run does
