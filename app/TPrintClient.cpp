@@ -302,6 +302,10 @@ void TPrintClient::PrintSessionSheets(const TSessionSheets::TStep& step) {
 
 void TPrintClient::SessionPrint(int quantity, int startPosition) {
     if (!SessionPrintout || !SessionLabel) return;
+    // The values queued last live for the labels this print adds.
+    for (TVar* var : SessionLabel->GetVariables())
+        if (var->GetQueueCount() > 0)
+            var->SetLastQueuedLifetime(TSessionSheets::QueuedLifetime(var->GetLastQueuedLifetime(), quantity));
     const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
                                         SessionRequest.StartPosition};
     const int perSheet = SessionPrintout->GetProduction().GetLabelsPerPage();

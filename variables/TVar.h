@@ -99,6 +99,12 @@ public:
     void AllocQueue(int n);
     size_t GetQueueCount() const { return queue_.size(); }
     bool HasQueue() const { return hasQueue_; }
+    // The lifetime of the value queued last, which a session's print extends; -1
+    // (unlimited) with nothing queued.
+    int GetLastQueuedLifetime() const { return queue_.empty() ? -1 : queue_.back().lifetime; }
+    void SetLastQueuedLifetime(int lifetime) {
+        if (!queue_.empty()) queue_.back().lifetime = lifetime;
+    }
 
     // Counters and lifetimes.
     int GetRepeatCount(int copies) const { return Count < 0 ? Count : Count * copies; }

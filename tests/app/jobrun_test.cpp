@@ -183,8 +183,8 @@ TEST_F(JobRunTest, TheDemoJobPrintsItsSheetToPdf) {
     }
 }
 
-// A session prints into one job; a second print of the same job name in the run does
-// not overwrite the first.
+// A session prints into one job, each value set for the labels of its own print; a
+// second print of the same job name in the run does not overwrite the first.
 TEST_F(JobRunTest, ASessionPrintsIntoOneJobAndNamesAreNotReused) {
     WriteFile(dir_.file("first.job"), "LABEL examples\\demo.lbl\nPRINTJOBNAME run\nPRINT 2\nQUIT\n");
     Run(dir_.file("first.job"));
@@ -193,16 +193,18 @@ TEST_F(JobRunTest, ASessionPrintsIntoOneJobAndNamesAreNotReused) {
 
     WriteFile(dir_.file("session.job"),
               "LABEL examples\\demo.lbl\r\nPRINTJOBNAME run\r\nSESSIONSTART\r\nSET ItemCode=ITEM-5555\r\n"
-              "SESSIONPRINT 3\r\nSESSIONPRINT 4\r\nSESSIONEND\r\nQUIT\r\n");
+              "SESSIONPRINT 3\r\nSET ItemCode=ITEM-6666\r\nSESSIONPRINT 4\r\nSESSIONEND\r\nQUIT\r\n");
     const std::string out = Run(dir_.file("session.job"));
     EXPECT_EQ(out, "The print was written to the file " + dir_.file("run-2.pdf") + ".\n");
     EXPECT_EQ(App->PrintsRunning, 0);
     EXPECT_FALSE(App->GetMainWindow()->isVisible());
     EXPECT_EQ(Occurrences(PdfText(dir_.file("run-2.pdf")), "Brimvale demo"), 7u);
-    for (const std::string& label : RenderLabels(dir_.file("run-2.pdf"), 7)) {
-        const auto found = Decode(label);
-        ASSERT_EQ(found.count("Code128"), 1u) << label;
-        EXPECT_EQ(found.find("Code128")->second, "ITEM-5555");
+    // Each queued value lives for the labels of the print that followed it.
+    const std::vector<std::string> labels = RenderLabels(dir_.file("run-2.pdf"), 7);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const auto found = Decode(labels[i]);
+        ASSERT_EQ(found.count("Code128"), 1u) << "label " << i;
+        EXPECT_EQ(found.find("Code128")->second, i < 3 ? "ITEM-5555" : "ITEM-6666") << "label " << i;
     }
 }
 
