@@ -76,7 +76,8 @@ const void* TAppCommandClient::FindLabelDocument(const std::string& path) {
 
 const void* TAppCommandClient::OpenLabelDocument(const std::string& path) {
     TDocumentManagerLink* manager = App.GetDocManager();
-    if (!manager || !manager->OpenDocument(path)) return nullptr;
+    // A job reads its labels and never writes them back.
+    if (!manager || !manager->OpenDocument(path, true)) return nullptr;
     TViewLink* view = manager->FindDocumentView(path);
     if (!view) return nullptr;
     if (!view->IsLabelView()) {

@@ -64,9 +64,10 @@ public:
 
     // The view of the open document with this path; null when none is open.
     virtual TViewLink* FindDocumentView(const std::string& path) = 0;
-    // Opens the file with the template that matches it, in a new view; false when no
-    // template matches (nothing is opened).
-    virtual bool OpenDocument(const std::string& path) = 0;
+    // Opens the file with the template that matches it, in a new view, read-only when
+    // asked (or when the file is write-protected); false when no template matches
+    // (nothing is opened).
+    virtual bool OpenDocument(const std::string& path, bool readOnly) = 0;
     // Whether every document may close (each may ask to save).
     virtual bool CanClose() = 0;
 };

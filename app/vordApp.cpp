@@ -401,7 +401,7 @@ void vordApp::AddFiles(const std::vector<TFileDrop>& files) {
                 if (child->GetView() == view) GetClient()->setActiveSubWindow(child);
             continue;
         }
-        DocManager->OpenDocument(file.GetFileName());
+        DocManager->OpenDocument(file.GetFileName(), false);
     }
 }
 

@@ -226,14 +226,14 @@ TDocument* vordDocManager::CreateAnyDoc(const std::string& path, uint32_t flags)
     return doc;
 }
 
-TDocument* vordDocManager::OpenFile(const std::string& path) {
+TDocument* vordDocManager::OpenFile(const std::string& path, bool readOnly) {
     TDocTemplate* tpl = MatchTemplate(path, true);
     if (!tpl) return nullptr;
     if (TDocument* open = FindDocument(path)) {
         PostDocError(*open, TextAlreadyOpen, platform::MB_OK);
         return nullptr;
     }
-    ReadOnlyRequest = IsWriteProtected(path);
+    ReadOnlyRequest = readOnly || IsWriteProtected(path);
     TDocument* doc = CreateDoc(*tpl, path, 0);
     ReadOnlyRequest = false;
     return doc;
@@ -611,7 +611,9 @@ TViewLink* vordDocManager::FindDocumentView(const std::string& path) {
     return doc ? dynamic_cast<TViewLink*>(doc->GetFirstView()) : nullptr;
 }
 
-bool vordDocManager::OpenDocument(const std::string& path) { return OpenFile(path) != nullptr; }
+bool vordDocManager::OpenDocument(const std::string& path, bool readOnly) {
+    return OpenFile(path, readOnly) != nullptr;
+}
 
 bool vordDocManager::CanClose() {
     for (TDocument* doc : GetDocuments()) {

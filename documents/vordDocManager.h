@@ -70,8 +70,9 @@ public:
     TDocument* CreateAnyDoc(const std::string& path, uint32_t flags);
     // Opens a file named by a command or the command line with the template that
     // matches it, visible or not (*.lbt through the text-form template). A file already
-    // open is reported (32512) and not opened again.
-    TDocument* OpenFile(const std::string& path);
+    // open is reported (32512) and not opened again. With `readOnly` the file opens
+    // read-only whatever its access rights.
+    TDocument* OpenFile(const std::string& path, bool readOnly = false);
     // Closes the document with its views, without asking.
     void CloseDoc(TDocument& doc);
 
@@ -107,7 +108,7 @@ public:
 
     // What the application shell asks of the manager.
     TViewLink* FindDocumentView(const std::string& path) override;
-    bool OpenDocument(const std::string& path) override;
+    bool OpenDocument(const std::string& path, bool readOnly) override;
     // Every document may close: each view, then each document, is asked.
     bool CanClose() override;
 

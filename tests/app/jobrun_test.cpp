@@ -161,6 +161,8 @@ TEST_F(JobRunTest, TheDemoJobPrintsItsSheetToPdf) {
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
     EXPECT_EQ(App->PrintsRunning, 0);
     EXPECT_FALSE(App->GetMainWindow()->isVisible()) << "QUIT closed the program";
+    EXPECT_EQ(ReadFile(dir_.file("examples/demo.lbl")), ReadFile(platform::JoinPath(ExamplesFolder(), "demo.lbl")))
+        << "a job never writes its label back";
 
     const std::vector<std::string> labels = RenderLabels(pdf, 10);
     for (size_t i = 0; i < labels.size(); ++i) {

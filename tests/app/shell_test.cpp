@@ -91,7 +91,7 @@ public:
         auto it = Views.find(path);
         return it == Views.end() ? nullptr : it->second;
     }
-    bool OpenDocument(const std::string& path) override {
+    bool OpenDocument(const std::string& path, bool) override {
         Opened.push_back(path);
         auto* view = new FakeView(path, path.find(".stk") == std::string::npos);
         Views[path] = view;
@@ -140,7 +140,7 @@ protected:
             App->EvNewView(*view);
             return view;
         }
-        Docs->OpenDocument(path);
+        Docs->OpenDocument(path, false);
         return Docs->Views[path];
     }
     bool Enabled(int id) {

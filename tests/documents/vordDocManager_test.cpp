@@ -257,6 +257,12 @@ TEST_F(DocManagerTest, EachKindOfFileOpensItsDocumentAndView) {
     }
     EXPECT_EQ(manager.OpenFile(dir.file("x.txt")), nullptr) << "no template";
     EXPECT_EQ(manager.GetDocuments().size(), 3u);
+
+    // A job opens its labels read-only although the files may be written.
+    TDocument* job = manager.OpenFile(file("job.lbl", "label"), true);
+    ASSERT_NE(job, nullptr);
+    EXPECT_FALSE(job->IsWritable());
+    EXPECT_FALSE(manager.IsReadOnlyRequested()) << "the request ends with the open";
 }
 
 TEST_F(DocManagerTest, OpeningAFileThatIsAlreadyOpenShowsMessageAndOpensNothing) {
@@ -637,8 +643,8 @@ namespace {
 TEST_F(DocManagerTest, TheShellFindsOpensAndClosesThroughTheManager) {
     const std::string path = file("a.lbl", "label");
     TDocumentManagerLink& link = manager;
-    EXPECT_TRUE(link.OpenDocument(path));
-    EXPECT_FALSE(link.OpenDocument(dir.file("a.txt")));
+    EXPECT_TRUE(link.OpenDocument(path, false));
+    EXPECT_FALSE(link.OpenDocument(dir.file("a.txt"), false));
     EXPECT_EQ(link.FindDocumentView(dir.file("b.lbl")), nullptr);
     EXPECT_EQ(link.FindDocumentView(path), nullptr) << "the fake view is no view the shell knows";
 

@@ -355,7 +355,7 @@ TEST_F(ShellWithDocuments, ALabelFileOpensInAnMdiChildAndIsDrawnThere) {
     StartShell();
     TakeMessages();
 
-    ASSERT_TRUE(App->GetDocManager()->OpenDocument(path));
+    ASSERT_TRUE(App->GetDocManager()->OpenDocument(path, false));
     TViewLink* link = App->GetDocManager()->FindDocumentView(path);
     ASSERT_NE(link, nullptr);
     auto* view = dynamic_cast<vordView*>(link);
