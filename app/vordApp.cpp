@@ -2,6 +2,7 @@
 
 #include "TCommandEnabler.h"
 #include "TDeskTop.h"
+#include "TAppCommandClient.h"
 #include "TFileDrop.h"
 #include "TLanguageModule.h"
 #include "TSplashDialog.h"
@@ -12,6 +13,7 @@
 #include "document_link.h"
 #include "globals.h"
 #include "help.h"
+#include "jobfiles.h"
 #include "messages.h"
 #include "printer_check.h"
 #include "process.h"
@@ -390,6 +392,18 @@ void vordApp::CmHelpContents() { HelpOpen = ShowHelp(nullptr, HELP_FINDER, 0); }
 
 void vordApp::CmHelpIndex() { HelpOpen = ShowHelp(nullptr, HELP_FINDER, 0); }
 
+void vordApp::CmOpenJobFile() {
+    if (ShowCommandHelp(CmOpenJobFileId)) return;
+    if (TAppCommandClient* client = GetCommandClient()) RunMenuJobFile(*client, ChooseJobFile(Frame.get()), 1);
+}
+
+void vordApp::CmRunJobFile() {
+    if (ShowCommandHelp(CmRunJobFileId)) return;
+    if (TAppCommandClient* client = GetCommandClient()) RunMenuJobFile(*client, ChooseJobFile(Frame.get()), 3);
+}
+
+void vordApp::CeOpenJobFile(TCommandEnabler& enabler) { enabler.Enable(PrintsRunning == 0); }
+
 void vordApp::AddFiles(const std::vector<TFileDrop>& files) {
     for (const TFileDrop& file : files) {
         if (!DocManager) {
@@ -513,6 +527,8 @@ bool vordApp::DispatchCommand(int id) {
         case CmHelpContentsId: CmHelpContents(); return true;
         case CmHelpIndexId: CmHelpIndex(); return true;
         case CmProcessCommandLineId: ProcessCommandLine(); return true;
+        case CmOpenJobFileId: CmOpenJobFile(); return true;
+        case CmRunJobFileId: CmRunJobFile(); return true;
         default: return id >= CmNoActionFirst && id <= CmNoActionLast;
     }
 }
@@ -523,7 +539,11 @@ bool vordApp::DispatchEnabler(TCommandEnabler& enabler) {
         CmEnableActiveChild(enabler);
         return true;
     }
-    if (id == CmHelpContentsId || id == CmHelpIndexId || (id >= CmNoActionFirst && id <= CmNoActionLast)) {
+    if (id == CmOpenJobFileId) {
+        CeOpenJobFile(enabler);
+        return true;
+    }
+    if (id == CmRunJobFileId || id == CmHelpContentsId || id == CmHelpIndexId || (id >= CmNoActionFirst && id <= CmNoActionLast)) {
         enabler.Enable(true);
         return true;
     }

@@ -25,7 +25,9 @@ public:
     enum : int {
         CmHelpContentsId = 2001,
         CmHelpIndexId = 2002,
+        CmOpenJobFileId = 112,
         CmLabelSetupId = 113,
+        CmRunJobFileId = 119,
         CmProcessCommandLineId = 31980,
         // Commands kept enabled without an action.
         CmNoActionFirst = 31890,
@@ -79,6 +81,12 @@ public:
     void EvCloseView(TViewLink& view);
     void CmHelpContents();
     void CmHelpIndex();
+    // The job commands of the File menu: a job run (112) and a test run (119) of a job
+    // file the user chooses, against the active label.
+    void CmOpenJobFile();
+    void CmRunJobFile();
+    // A job run may start only while nothing prints.
+    void CeOpenJobFile(TCommandEnabler& enabler);
     void AddFiles(const std::vector<TFileDrop>& files);
     void EvWinIniChange(const char* section);
     void CmEnableActiveChild(TCommandEnabler& enabler);

@@ -297,6 +297,15 @@ TEST_F(Shell, ThePrintsInProgressKeepTheMainWindowOpen) {
     EXPECT_TRUE(App->CanClose());
 }
 
+// A job run waits until nothing prints; a test run prints nothing and may start.
+TEST_F(Shell, AJobRunFromTheMenuWaitsForRunningPrints) {
+    EXPECT_TRUE(Enabled(vordApp::CmOpenJobFileId));
+    App->PrintsRunning = 1;
+    EXPECT_FALSE(Enabled(vordApp::CmOpenJobFileId));
+    EXPECT_TRUE(Enabled(vordApp::CmRunJobFileId));
+    App->PrintsRunning = 0;
+}
+
 TEST_F(Shell, TheSpeedBarHoldsItsButtonsInOrder) {
     std::vector<int> ids;
     int separators = 0;
