@@ -33,6 +33,7 @@
 #include "platform/registry.h"
 #include "variables/TFormat.h"
 #include "workspace/TErrorDialog.h"
+#include "workspace/TFontCache.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TFlatSeparatorGadget.h"
 #include "workspace/TVControlBar.h"
@@ -49,6 +50,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace {
 
@@ -60,6 +62,8 @@ constexpr int kLabelViewIcon = 1002, kStockViewIcon = 1003, kFrameIcon = 1001;
 constexpr char kInstallerKey[] = "SOFTWARE\\Brimvale\\Kilnset\\3.0";
 constexpr char kInstallerProgram[] = "kilnset.exe";
 constexpr char kCheckProgram[] = "vcheck.exe";
+// A recent file that is gone.
+constexpr int kFileNotFoundId = 32504;
 constexpr int kSeparator = 0;
 constexpr int kToggle = -1;  // the next button in the table is a toggle button
 
@@ -120,6 +124,7 @@ void vordApp::SetDocManagerFactory(TDocManagerFactory factory) { docManagerFacto
 vordApp::vordApp(std::vector<std::string> commandLine)
     : Name(*AppReg().Lookup("appname")), CommandLine(std::move(commandLine)) {
     instance = this;
+    RecentFiles.SetMessageHandler([this](int id) { CmMruFile(id); });
     if (docManagerFactory) DocManager = docManagerFactory(*this);
 }
 
@@ -402,7 +407,46 @@ void vordApp::CmRunJobFile() {
     if (TAppCommandClient* client = GetCommandClient()) RunMenuJobFile(*client, ChooseJobFile(Frame.get()), 3);
 }
 
-void vordApp::CeOpenJobFile(TCommandEnabler& enabler) { enabler.Enable(PrintsRunning == 0); }
+void vordApp::CeOpenJobFile(TCommandEnabler& enabler) {
+    if (Frame)
+        for (QObject* holder : Frame->Action(CmOpenJobFileId)->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(holder)) RecentFiles.RebuildMenu(menu);
+    enabler.Enable(PrintsRunning == 0);
+}
+
+void vordApp::CmMruFile(int id) {
+    std::string name;
+    RecentFiles.GetMenuText(id, name);
+    if (name.size() > 299) name.resize(299);
+    if (DocManager)
+        if (TViewLink* view = DocManager->FindDocumentView(name)) {
+            ActivateView(*view);
+            return;
+        }
+    if (!std::filesystem::exists(platform::NativePath(name))) {
+        ShowMessageById(Frame.get(), kFileNotFoundId);
+        RecentFiles.RemoveEntry(RecentFiles.FindEntry(name));
+        return;
+    }
+    if (!DocManager) return;
+    try {
+        DocManager->OpenDocument(name, false);
+    } catch (const TXOwl& failure) {
+        ShowMessageById(Frame.get(), failure.TextId());
+        RecentFiles.RemoveEntry(RecentFiles.FindEntry(name));
+    }
+}
+
+void vordApp::CmClearCache() {
+    GetFontCache().Clear();
+    EvWinIniChange("clear cache");
+}
+
+void vordApp::ActivateView(TViewLink& view) {
+    if (vordClient* client = GetClient())
+        for (vordChild* child : client->GetChildren())
+            if (child->GetView() == &view) client->setActiveSubWindow(child);
+}
 
 void vordApp::AddFiles(const std::vector<TFileDrop>& files) {
     for (const TFileDrop& file : files) {
@@ -411,8 +455,7 @@ void vordApp::AddFiles(const std::vector<TFileDrop>& files) {
             continue;
         }
         if (TViewLink* view = DocManager->FindDocumentView(file.GetFileName())) {
-            for (vordChild* child : GetClient() ? GetClient()->GetChildren() : std::vector<vordChild*>())
-                if (child->GetView() == view) GetClient()->setActiveSubWindow(child);
+            ActivateView(*view);
             continue;
         }
         DocManager->OpenDocument(file.GetFileName(), false);
@@ -529,6 +572,7 @@ bool vordApp::DispatchCommand(int id) {
         case CmProcessCommandLineId: ProcessCommandLine(); return true;
         case CmOpenJobFileId: CmOpenJobFile(); return true;
         case CmRunJobFileId: CmRunJobFile(); return true;
+        case CmClearCacheId: CmClearCache(); return true;
         default: return id >= CmNoActionFirst && id <= CmNoActionLast;
     }
 }
@@ -543,7 +587,7 @@ bool vordApp::DispatchEnabler(TCommandEnabler& enabler) {
         CeOpenJobFile(enabler);
         return true;
     }
-    if (id == CmRunJobFileId || id == CmHelpContentsId || id == CmHelpIndexId || (id >= CmNoActionFirst && id <= CmNoActionLast)) {
+    if (id == CmRunJobFileId || id == CmClearCacheId || id == CmHelpContentsId || id == CmHelpIndexId || (id >= CmNoActionFirst && id <= CmNoActionLast)) {
         enabler.Enable(true);
         return true;
     }

@@ -5,6 +5,8 @@
 // frees everything at shut-down.
 #include "TCommandTarget.h"
 
+#include "documents/TVordRecentFiles.h"
+
 #include <QObject>
 
 #include <array>
@@ -28,6 +30,7 @@ public:
         CmOpenJobFileId = 112,
         CmLabelSetupId = 113,
         CmRunJobFileId = 119,
+        CmClearCacheId = 149,
         CmProcessCommandLineId = 31980,
         // Commands kept enabled without an action.
         CmNoActionFirst = 31890,
@@ -85,8 +88,15 @@ public:
     // file the user chooses, against the active label.
     void CmOpenJobFile();
     void CmRunJobFile();
-    // A job run may start only while nothing prints.
+    // A job run may start only while nothing prints; the File menu's recent files are
+    // put in again on the way.
     void CeOpenJobFile(TCommandEnabler& enabler);
+    // A recent file chosen in the File menu (command 31990 + index): activated when it
+    // is open, else opened; a file that is gone or cannot be opened leaves the list.
+    void CmMruFile(int id);
+    // Empties the font metrics cache and lets every label lay itself out again.
+    void CmClearCache();
+    TVordRecentFiles& GetRecentFiles() { return RecentFiles; }
     void AddFiles(const std::vector<TFileDrop>& files);
     void EvWinIniChange(const char* section);
     void CmEnableActiveChild(TCommandEnabler& enabler);
@@ -129,9 +139,12 @@ private:
     void NameGlobalFormats();
     void OpenCommandLineFiles();
     void EndHelpMode();
+    // Brings the MDI child of an open view to the front.
+    void ActivateView(TViewLink& view);
 
     std::string Name;
     std::vector<std::string> CommandLine;
+    TVordRecentFiles RecentFiles{4};
     std::unique_ptr<TDocumentManagerLink> DocManager;
     std::unique_ptr<TVordFrame> Frame;
     std::unique_ptr<TSplashDialog> Splash;

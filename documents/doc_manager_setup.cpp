@@ -54,6 +54,7 @@ std::unique_ptr<TDocumentManagerLink> MakeDocManager(vordApp& app) {
     SetApplicationLink(link.get());
     auto manager = std::make_unique<vordDocManager>(vordDocManager::dmMDI | vordDocManager::dmSaveEnable);
     RegisterDocTemplates(*manager);
+    manager->SetRecentFiles(&app.GetRecentFiles());
     manager->SetViewHandler([&app](TView& view) {
         if (auto* viewLink = dynamic_cast<TViewLink*>(&view)) app.EvNewView(*viewLink);
     });

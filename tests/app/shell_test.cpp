@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -226,6 +227,39 @@ TEST_F(Shell, ADroppedFileThatIsOpenIsOnlyActivated) {
     Client->setActiveSubWindow(nullptr);
     App->AddFiles({TFileDrop("/tmp/a.lbl", {}, true)});
     EXPECT_EQ(Client->GetActiveChild(), a->Child);
+}
+
+// The File menu lists the recent files above Exit; a chosen one is activated when it
+// is open, opened when it exists, and leaves the list when it is gone.
+TEST_F(Shell, ARecentFileIsActivatedOpenedOrDroppedWhenGone) {
+    const std::string open = folder_.file("open.lbl"), closed = folder_.file("closed.lbl"),
+                      gone = folder_.file("gone.lbl");
+    testing_support::WriteFile(open, "label");
+    testing_support::WriteFile(closed, "label");
+    FakeView* view = Open(open);
+    TVordRecentFiles& recent = App->GetRecentFiles();
+    for (const std::string& path : {gone, closed, open}) recent.MoveToTop(path);
+
+    ASSERT_TRUE(Enabled(vordApp::CmOpenJobFileId));
+    QMenu* file = nullptr;
+    for (QObject* holder : Frame->Action(vordApp::CmOpenJobFileId)->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(holder)) file = menu;
+    ASSERT_NE(file, nullptr);
+    QStringList entries;
+    for (QAction* action : file->actions())
+        if (action->data().toInt() >= TVordRecentFiles::FirstCommand) entries << action->text();
+    EXPECT_EQ(entries.size(), 3) << entries.join(", ").toStdString();
+
+    Client->setActiveSubWindow(nullptr);
+    App->CmMruFile(TVordRecentFiles::FirstCommand);
+    EXPECT_EQ(Client->GetActiveChild(), view->Child);
+    App->CmMruFile(TVordRecentFiles::FirstCommand + 1);
+    EXPECT_EQ(Docs->Opened.back(), closed);
+    EXPECT_TRUE(Messages.empty());
+    App->CmMruFile(TVordRecentFiles::FirstCommand + 2);
+    EXPECT_EQ(Messages.size(), 1u) << "32504";
+    EXPECT_EQ(recent.FindEntry(gone), -1);
+    EXPECT_EQ(Docs->Opened.back(), closed) << "a file that is gone is not opened";
 }
 
 TEST_F(Shell, CommandsThatNobodyHandlesAreDisabled) {
