@@ -6,27 +6,21 @@
 //   job_run_bench --benchmark_filter=/10000
 #include "app/TAppCommandClient.h"
 #include "app/TDeskTop.h"
-#include "app/TPrintRequest.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
 #include "app/startflags.h"
 #include "app/vordApp.h"
-#include "documents/APXPrintOut.h"
-#include "documents/TProduction.h"
 #include "documents/doc_manager_setup.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
 #include "label/label_modes.h"
-#include "platform/global_memory.h"
-#include "platform/message_service.h"
 #include "platform/paths.h"
-#include "platform/printers.h"
+
+#include "bench/support/print_bench_support.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -64,20 +58,8 @@ void Job(benchmark::State& state) {
 void Direct(benchmark::State& state) {
     const int labels = int(state.range(0));
     TLabel* label = CommandLabel();
-    const std::string file = InFolder("direct.pdf");
-    label->Printer.SetOutputName(file.c_str());
-    for (auto _ : state) {
-        TPrintRequest request;
-        request.Quantity = labels;
-        APXPrintOut printout(label->Printer, "Bench", nullptr, *label, TProduction::ModeCommand, request);
-        HGLOBAL devMode = label->Printer.CopyDevMode();
-        printout.SetDevMode(static_cast<DEVMODE*>(GlobalLock(devMode)));
-        if (!label->Printer.Print(nullptr, printout, false, false) || request.Printed != labels)
-            state.SkipWithError("the print failed");
-        GlobalUnlock(devMode);
-        GlobalFree(devMode);
-    }
-    label->Printer.SetOutputName(nullptr);
+    for (auto _ : state)
+        if (!bench_support::PrintToPdf(*label, InFolder("direct.pdf"), labels)) state.SkipWithError("the print failed");
     Report(state, labels);
 }
 
@@ -87,15 +69,11 @@ BENCHMARK(Direct)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir folder;
     gFolder = &folder;
-    setenv("BRIMVALE_SETTINGS_DIR", folder.filePath("settings").toLocal8Bit().constData(), 1);
+    bench_support::PrepareProcess(folder);
     QApplication qt(argc, argv);
-    platform::SetSystemPrintersEnabled(false);
-    platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned style) {
-        return platform::DefaultAnswer(style);
-    });
+    bench_support::RunUnattended();
 
     // The designer as a job file on its command line starts it; the first job opens
     // the example label, which stays open for the benchmarks.

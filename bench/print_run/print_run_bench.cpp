@@ -25,6 +25,8 @@
 #include "variables/TFormat.h"
 #include "variables/TPromptVar.h"
 
+#include "bench/support/print_bench_support.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -143,19 +145,9 @@ void ToPdf(benchmark::State& state) {
     const int labels = int(state.range(0));
     auto label = MakeLabel();
     const std::string file = gFolder->filePath("labels.pdf").toStdString();
-    label->Printer.SetOutputName(file.c_str());
     const double residentBefore = ResidentMegabytes();
-    for (auto _ : state) {
-        TPrintRequest request;
-        request.Quantity = labels;
-        APXPrintOut printout(label->Printer, "Bench", nullptr, *label, TProduction::ModeCommand, request);
-        HGLOBAL devMode = label->Printer.CopyDevMode();
-        printout.SetDevMode(static_cast<DEVMODE*>(GlobalLock(devMode)));
-        if (!label->Printer.Print(nullptr, printout, false, false) || request.Printed != labels)
-            state.SkipWithError("the print failed");
-        GlobalUnlock(devMode);
-        GlobalFree(devMode);
-    }
+    for (auto _ : state)
+        if (!bench_support::PrintToPdf(*label, file, labels)) state.SkipWithError("the print failed");
     Report(state, labels, residentBefore);
 }
 
@@ -194,15 +186,11 @@ BENCHMARK(ToPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir folder;
     gFolder = &folder;
-    setenv("BRIMVALE_SETTINGS_DIR", folder.filePath("settings").toLocal8Bit().constData(), 1);
+    bench_support::PrepareProcess(folder);
     QApplication app(argc, argv);
-    platform::SetSystemPrintersEnabled(false);
-    platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned style) {
-        return platform::DefaultAnswer(style);
-    });
+    bench_support::RunUnattended();
     InitPrinterTable();
     // The "System directory" as the program's start-up finds it.
     const std::string system = TDeskTop::DefaultSystemFolder(platform::ProgramFolder());
