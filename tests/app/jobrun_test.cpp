@@ -20,13 +20,11 @@
 #include "platform/RecordingDriver.h"
 #include "platform/printers.h"
 
+#include "OutsideReaders.h"
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -53,16 +51,9 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The texts of the barcodes ZXingReader finds in an image, by format.
 std::multimap<std::string, std::string> Decode(const std::string& image) {
-    QProcess reader;
-    reader.start("ZXingReader", QStringList{"-noscale", Q(image)});
-    reader.waitForFinished(60000);
     std::multimap<std::string, std::string> found;
-    std::string text;
-    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith("Text:")) text = trimmed.mid(5).trimmed().remove('"').toStdString();
-        if (trimmed.startsWith("Format:")) found.emplace(trimmed.mid(7).trimmed().toStdString(), text);
-    }
+    for (const testing_support::DecodedSymbol& symbol : testing_support::DecodeBarcodes(image))
+        found.emplace(symbol.format, symbol.text);
     return found;
 }
 
@@ -111,14 +102,11 @@ protected:
     // Renders the PDF and cuts out the label at (column, row) of the demo's sheet:
     // 90 x 50 mm labels, 10 mm apart across and 3 mm down, from 10 mm and 12.5 mm.
     std::vector<std::string> RenderLabels(const std::string& pdf, int labels) {
-        QProcess render;
-        render.start("pdftoppm", QStringList{"-r", QString::number(kDpi), "-png", Q(pdf), Q(dir_.file("page"))});
-        EXPECT_TRUE(render.waitForFinished(60000));
-        const QStringList pages = QDir(Q(dir_.path())).entryList({"page-*.png"}, QDir::Files, QDir::Name);
-        EXPECT_EQ(pages.size(), 1);
+        const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, kDpi, dir_.file("page"));
+        EXPECT_EQ(pages.size(), 1u);
         std::vector<std::string> files;
-        if (pages.isEmpty()) return files;
-        const QImage page(Q(dir_.file(pages.front().toStdString())));
+        if (pages.empty()) return files;
+        const QImage page(Q(pages.front()));
         const auto dots = [](double mm) { return int(mm * kDpi / 25.4 + 0.5); };
         for (int index = 0; index < labels; ++index) {
             const int column = index % 2, row = index / 2;
@@ -127,13 +115,6 @@ protected:
             EXPECT_TRUE(page.copy(crop).save(Q(files.back())));
         }
         return files;
-    }
-
-    std::string PdfText(const std::string& pdf) {
-        QProcess text;
-        text.start("pdftotext", QStringList{Q(pdf), "-"});
-        text.waitForFinished(60000);
-        return text.readAllStandardOutput().toStdString();
     }
 
     TempDir dir_;
@@ -172,7 +153,7 @@ TEST_F(JobRunTest, TheDemoJobPrintsItsSheetToPdf) {
         ASSERT_EQ(found.count("EAN-13"), 1u) << "label " << i;
         EXPECT_EQ(found.find("EAN-13")->second, "4006381333931") << "label " << i << ": the check digit is computed";
     }
-    const std::string text = PdfText(pdf);
+    const std::string text = testing_support::PdfText(pdf);
     EXPECT_EQ(Occurrences(text, "Brimvale demo"), 10u);
     EXPECT_EQ(Occurrences(text, "4 006381 333931"), 10u);
     // The counter starts where SET put it and steps once a label, in sheet order.
@@ -200,7 +181,7 @@ TEST_F(JobRunTest, ASessionPrintsIntoOneJobAndNamesAreNotReused) {
     EXPECT_EQ(out, "The print was written to the file " + dir_.file("run-2.pdf") + ".\n");
     EXPECT_EQ(App->PrintsRunning, 0);
     EXPECT_FALSE(App->GetMainWindow()->isVisible());
-    EXPECT_EQ(Occurrences(PdfText(dir_.file("run-2.pdf")), "Brimvale demo"), 7u);
+    EXPECT_EQ(Occurrences(testing_support::PdfText(dir_.file("run-2.pdf")), "Brimvale demo"), 7u);
     // Each queued value lives for the labels of the print that followed it.
     const std::vector<std::string> labels = RenderLabels(dir_.file("run-2.pdf"), 7);
     for (size_t i = 0; i < labels.size(); ++i) {

@@ -8,8 +8,6 @@
 
 #include "TestSupport.h"
 
-#include <QProcess>
-#include <QStringList>
 
 namespace engine_test {
 
@@ -58,34 +56,6 @@ QImage Render(TBarcodeData& data, const std::string& text, int dpi, int margin) 
     if (bsVordPaint(&device, &dc, &bounds, &offset, &data, text.data(), static_cast<int>(text.size()), 0) != 0)
         return {};
     return image;
-}
-
-std::vector<Decoded> Decode(const QImage& image) {
-    testing_support::TempDir dir;
-    const std::string file = dir.file("symbol.png");
-    image.save(QString::fromStdString(file));
-    QProcess reader;
-    // Without -noscale ZXingReader 1.4 can abort on an image that holds a symbol twice over.
-    reader.start("ZXingReader", QStringList{"-noscale", QString::fromStdString(file)});
-    reader.waitForFinished(30000);
-    const QString output = QString::fromUtf8(reader.readAllStandardOutput());
-    std::vector<Decoded> found;
-    for (const QString& line : output.split('\n')) {
-        const QString trimmed = line.trimmed();
-        const auto value = [&](const char* key) { return trimmed.mid(int(strlen(key))).trimmed().remove('"').toStdString(); };
-        if (trimmed.startsWith("Text:")) {
-            found.push_back({});
-            found.back().text = value("Text:");
-        } else if (!found.empty() && trimmed.startsWith("Format:")) {
-            found.back().format = value("Format:");
-        } else if (!found.empty() && trimmed.startsWith("Identifier:")) {
-            found.back().identifier = value("Identifier:");
-        } else if (!found.empty() && trimmed.startsWith("Bytes:")) {
-            for (const QString& hex : trimmed.mid(6).split(' ', Qt::SkipEmptyParts))
-                found.back().bytes += static_cast<char>(hex.toInt(nullptr, 16));
-        }
-    }
-    return found;
 }
 
 std::string Modules(const uint8_t* pattern, int count) {

@@ -7,6 +7,8 @@
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
 
+#include "OutsideReaders.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -41,13 +43,8 @@ TBarcodeData Record(int typeId);
 QImage Render(TBarcodeData& data, const std::string& text, int dpi, int margin);
 
 // ZXingReader's answer for the image: format and text of each symbol found.
-struct Decoded {
-    std::string format;
-    std::string text;
-    std::string identifier;
-    std::string bytes;  // the content's bytes, control characters and separators included
-};
-std::vector<Decoded> Decode(const QImage& image);
+using Decoded = testing_support::DecodedSymbol;
+inline std::vector<Decoded> Decode(const QImage& image) { return testing_support::DecodeBarcodes(image); }
 
 // The modules of a pattern as a '0'/'1' string, most significant bit first.
 std::string Modules(const uint8_t* pattern, int count);

@@ -2,6 +2,8 @@
 // rendered with pdftoppm and every barcode is read back with ZXingReader.
 #include "PrintTestSupport.h"
 
+#include "OutsideReaders.h"
+
 #include "app/TDeskTop.h"
 #include "app/TPrintRequest.h"
 #include "barcode/TBarServer.h"
@@ -13,12 +15,8 @@
 #include "platform/global_memory.h"
 #include "platform/paths.h"
 
-#include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -32,42 +30,7 @@ namespace {
 
 constexpr int kDpi = 300;
 
-struct Symbol {
-    std::string format;
-    std::string text;
-    double left = 0, top = 0;  // millimetres from the top left of the image
-};
-
 double Millimetres(double pixels) { return pixels * 25.4 / kDpi; }
-
-// Every symbol ZXingReader finds in an image, with the top left of its outline.
-std::vector<Symbol> Decode(const std::string& file) {
-    QProcess reader;
-    reader.start("ZXingReader", QStringList{"-noscale", "-norotate", QString::fromStdString(file)});
-    reader.waitForFinished(60000);
-    std::vector<Symbol> symbols;
-    const QRegularExpression point("(-?\\d+)x(-?\\d+)");
-    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith("Text:")) {
-            symbols.push_back({});
-            symbols.back().text = trimmed.mid(5).trimmed().remove('"').toStdString();
-        } else if (trimmed.startsWith("Format:") && !symbols.empty()) {
-            symbols.back().format = trimmed.mid(7).trimmed().toStdString();
-        } else if (trimmed.startsWith("Position:") && !symbols.empty()) {
-            double left = 1e9, top = 1e9;
-            auto matches = point.globalMatch(trimmed);
-            while (matches.hasNext()) {
-                const auto match = matches.next();
-                left = std::min(left, match.captured(1).toDouble());
-                top = std::min(top, match.captured(2).toDouble());
-            }
-            symbols.back().left = Millimetres(left);
-            symbols.back().top = Millimetres(top);
-        }
-    }
-    return symbols;
-}
 
 class PrintToPdf : public PrintTest {
 protected:
@@ -138,16 +101,12 @@ TEST_F(PrintToPdf, EveryCounterValueOnceAtItsLabelsPlace) {
     }
     EXPECT_EQ(code128->Contents, "1") << "the objects show their values of before the run";
 
-    QProcess render;
-    render.start("pdftoppm", QStringList{"-r", QString::number(kDpi), "-png", QString::fromStdString(pdf),
-                                         QString::fromStdString(dir_.file("page"))});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    const QStringList pages = QDir(QString::fromStdString(dir_.path())).entryList({"page-*.png"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(pages.size(), 2);
+    const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, kDpi, dir_.file("page"));
+    ASSERT_EQ(pages.size(), 2u);
 
     std::map<std::string, int> seen;
     for (int sheet = 0; sheet < 2; ++sheet) {
-        const QImage page(QString::fromStdString(dir_.file(pages[sheet].toStdString())));
+        const QImage page(QString::fromStdString(pages[size_t(sheet)]));
         ASSERT_FALSE(page.isNull());
         for (int index = 0; index < 24 && sheet * 24 + index < 30; ++index) {
             const int column = index % 3, row = index / 3;
@@ -161,9 +120,9 @@ TEST_F(PrintToPdf, EveryCounterValueOnceAtItsLabelsPlace) {
             ASSERT_TRUE(page.copy(crop).save(QString::fromStdString(file)));
             const std::string expected = std::to_string(sheet * 24 + index + 1);
             bool code128Found = false, ean13Found = false;
-            for (const Symbol& symbol : Decode(file)) {
-                const double left = crop.left() * 25.4 / kDpi + symbol.left;
-                const double top = crop.top() * 25.4 / kDpi + symbol.top;
+            for (const testing_support::DecodedSymbol& symbol : testing_support::DecodeBarcodes(file, false)) {
+                const double left = Millimetres(crop.left() + symbol.left);
+                const double top = Millimetres(crop.top() + symbol.top);
                 if (symbol.format == "Code128") {
                     code128Found = true;
                     ++seen[symbol.text];

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QStringList>
+#include "OutsideReaders.h"
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -46,9 +45,8 @@ inline QImage Canvas(int width, int height, int dpi) {
 
 // The first page of a PDF file at 300 dpi.
 inline QImage RenderPdf(const std::string& pdf, const testing_support::TempDir& dir) {
-    const QString prefix = QString::fromStdString(dir.file("page"));
-    QProcess::execute("pdftoppm", {"-r", "300", "-png", "-singlefile", QString::fromStdString(pdf), prefix});
-    return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, 300, dir.file("page"));
+    return pages.empty() ? QImage() : QImage(QString::fromStdString(pages.front())).convertToFormat(QImage::Format_RGB32);
 }
 
 inline bool Dark(QRgb pixel) { return qGray(pixel) < 128; }
@@ -69,20 +67,7 @@ inline QRect Ink(const QImage& image, const QRect& area) {
 }
 
 // The texts ZXingReader reads from an image.
-inline std::vector<std::string> Decode(const QImage& image) {
-    testing_support::TempDir dir;
-    const std::string file = dir.file("decode.png");
-    image.save(QString::fromStdString(file));
-    QProcess reader;
-    reader.start("ZXingReader", QStringList{"-noscale", QString::fromStdString(file)});
-    reader.waitForFinished(30000);
-    std::vector<std::string> texts;
-    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith("Text:")) texts.push_back(trimmed.mid(5).trimmed().remove('"').toStdString());
-    }
-    return texts;
-}
+inline std::vector<std::string> Decode(const QImage& image) { return testing_support::DecodedTexts(image); }
 
 // Keeps an image for a person to look at when VORD_RENDER_DIR names a folder.
 inline void SaveForViewing(const QImage& image, const char* name) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
+#include "OutsideReaders.h"
 #include <cstring>
 #include <map>
 #include <set>
@@ -30,20 +30,7 @@
 
 namespace {
 
-std::vector<std::string> Decode(const QImage& image) {
-    testing_support::TempDir dir;
-    const std::string file = dir.file("label.png");
-    image.save(QString::fromStdString(file));
-    QProcess reader;
-    reader.start("ZXingReader", QStringList{"-noscale", QString::fromStdString(file)});
-    reader.waitForFinished(30000);
-    std::vector<std::string> texts;
-    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith("Text:")) texts.push_back(trimmed.mid(5).trimmed().remove('"').toStdString());
-    }
-    return texts;
-}
+std::vector<std::string> Decode(const QImage& image) { return testing_support::DecodedTexts(image); }
 
 // The barcode definition record's form, with sub-stream 10 in a stream of its own.
 std::pair<std::string, std::string> WriteRecord(const TBarcodeData& data, bool withFont) {

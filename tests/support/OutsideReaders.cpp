@@ -1,0 +1,99 @@
+#include "OutsideReaders.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+
+namespace testing_support {
+
+namespace {
+
+std::string Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+}  // namespace
+
+std::vector<DecodedSymbol> DecodeBarcodes(const std::string& imageFile, bool rotated) {
+    // Without -noscale ZXingReader can abort on an image that holds a symbol twice over.
+    QStringList arguments{"-noscale"};
+    if (!rotated) arguments << "-norotate";
+    arguments << QString::fromStdString(imageFile);
+    const QString output = QString::fromStdString(Run("ZXingReader", arguments));
+    std::vector<DecodedSymbol> found;
+    const QRegularExpression point("(-?\\d+)x(-?\\d+)");
+    for (const QString& line : output.split('\n')) {
+        const QString trimmed = line.trimmed();
+        const auto value = [&](const char* key) {
+            return trimmed.mid(int(strlen(key))).trimmed().remove('"').toStdString();
+        };
+        if (trimmed.startsWith("Text:")) {
+            found.push_back({});
+            found.back().text = value("Text:");
+        } else if (found.empty()) {
+            continue;
+        } else if (trimmed.startsWith("Format:")) {
+            found.back().format = value("Format:");
+        } else if (trimmed.startsWith("Identifier:")) {
+            found.back().identifier = value("Identifier:");
+        } else if (trimmed.startsWith("Bytes:")) {
+            for (const QString& hex : trimmed.mid(6).split(' ', Qt::SkipEmptyParts))
+                found.back().bytes += static_cast<char>(hex.toInt(nullptr, 16));
+        } else if (trimmed.startsWith("Position:")) {
+            int left = INT_MAX, top = INT_MAX;
+            auto matches = point.globalMatch(trimmed);
+            while (matches.hasNext()) {
+                const auto match = matches.next();
+                left = std::min(left, match.captured(1).toInt());
+                top = std::min(top, match.captured(2).toInt());
+            }
+            found.back().left = left;
+            found.back().top = top;
+        }
+    }
+    return found;
+}
+
+std::vector<DecodedSymbol> DecodeBarcodes(const QImage& image) {
+    TempDir dir;
+    const std::string file = dir.file("symbol.png");
+    image.save(QString::fromStdString(file));
+    return DecodeBarcodes(file);
+}
+
+std::vector<std::string> DecodedTexts(const QImage& image) {
+    std::vector<std::string> texts;
+    for (const DecodedSymbol& symbol : DecodeBarcodes(image)) texts.push_back(symbol.text);
+    return texts;
+}
+
+std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const std::string& prefix) {
+    Run("pdftoppm", {"-r", QString::number(dpi), "-png", QString::fromStdString(pdf), QString::fromStdString(prefix)});
+    const QFileInfo base(QString::fromStdString(prefix));
+    const QStringList names =
+        QDir(base.absolutePath()).entryList({base.fileName() + "-*.png"}, QDir::Files, QDir::Name);
+    // pdftoppm pads page numbers to the width of the last one, so the names sort in page order.
+    std::vector<std::string> files;
+    for (const QString& name : names) files.push_back(base.absoluteDir().filePath(name).toStdString());
+    return files;
+}
+
+std::string PdfText(const std::string& pdf, bool layout) {
+    QStringList arguments;
+    if (layout) arguments << "-layout";
+    arguments << QString::fromStdString(pdf) << "-";
+    return Run("pdftotext", arguments);
+}
+
+}  // namespace testing_support

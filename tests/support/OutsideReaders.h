@@ -1,0 +1,30 @@
+#pragma once
+// Printed output read from outside, as a person's own tools read it: pdftoppm renders
+// the pages, pdftotext gives their text and ZXingReader reads the barcodes.
+#include <string>
+#include <vector>
+
+class QImage;
+
+namespace testing_support {
+
+struct DecodedSymbol {
+    std::string format;      // as ZXingReader names it: "EAN-13", "Code128", "QRCode", ...
+    std::string text;        // the decoded text
+    std::string identifier;  // the symbology identifier, e.g. "]C1"
+    std::string bytes;       // the decoded bytes as they are
+    int left = 0, top = 0;   // the top left of the symbol's outline, in pixels
+};
+
+// Every symbol in the image file. Without `rotated` only upright symbols are looked for.
+std::vector<DecodedSymbol> DecodeBarcodes(const std::string& imageFile, bool rotated = true);
+std::vector<DecodedSymbol> DecodeBarcodes(const QImage& image);
+// Only the texts of the symbols in the image.
+std::vector<std::string> DecodedTexts(const QImage& image);
+
+// Renders every page of the PDF at `dpi` into `prefix`-N.png; the files in page order.
+std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const std::string& prefix);
+// The text of the PDF, in reading order or, with `layout`, as laid out on the page.
+std::string PdfText(const std::string& pdf, bool layout = false);
+
+}  // namespace testing_support
