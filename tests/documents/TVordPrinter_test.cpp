@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 
 #include "TestSupport.h"
+#include "OutsideReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,7 @@ int PdfPages(const std::string& pdf) {
 
 // The share of dark pixels on a page of the PDF, rendered by poppler.
 double DarkShare(const std::string& pdf, int page, const testing_support::TempDir& dir) {
-    const QString png = QString::fromStdString(dir.file("page"));
-    QProcess::execute("pdftoppm", {"-r", "50", "-png", "-singlefile", "-f", QString::number(page), "-l",
-                                   QString::number(page), QString::fromStdString(pdf), png});
-    const QImage image(png + ".png");
+    const QImage image = testing_support::RenderPdfPage(pdf, 50, page, dir.file("page"));
     if (image.isNull()) return -1;
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)

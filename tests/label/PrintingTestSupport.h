@@ -45,8 +45,7 @@ inline QImage Canvas(int width, int height, int dpi) {
 
 // The first page of a PDF file at 300 dpi.
 inline QImage RenderPdf(const std::string& pdf, const testing_support::TempDir& dir) {
-    const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, 300, dir.file("page"));
-    return pages.empty() ? QImage() : QImage(QString::fromStdString(pages.front())).convertToFormat(QImage::Format_RGB32);
+    return testing_support::RenderPdfPage(pdf, 300, 1, dir.file("page"));
 }
 
 inline bool Dark(QRgb pixel) { return qGray(pixel) < 128; }

@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QProcess>
 #include <climits>
 #include <cstdlib>
 
 #include "LabelTestSupport.h"
+#include "OutsideReaders.h"
 #include "label/TParagraph.h"
 #include "label/TText.h"
 #include "platform/TDC.h"
@@ -34,9 +34,7 @@ QImage Canvas(int dpi) {
 }
 
 QImage RenderPdf(const std::string& pdf, const TempDir& dir) {
-    const QString prefix = QString::fromStdString(dir.file("render"));
-    QProcess::execute("pdftoppm", {"-r", "300", "-png", "-singlefile", QString::fromStdString(pdf), prefix});
-    return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    return testing_support::RenderPdfPage(pdf, 300, 1, dir.file("render"));
 }
 
 bool Dark(QRgb pixel) {

@@ -5,12 +5,12 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QProcess>
 #include <climits>
 #include <cstring>
 #include <memory>
 
 #include "TestSupport.h"
+#include "OutsideReaders.h"
 #include "controls/TDeviceScale.h"
 #include "label/TDCMeasure.h"
 #include "platform/TDC.h"
@@ -42,9 +42,7 @@ QImage Canvas(int dpi) {
 }
 
 QImage RenderPdf(const std::string& pdf, const TempDir& dir) {
-    const QString prefix = QString::fromStdString(dir.file("render"));
-    QProcess::execute("pdftoppm", {"-r", "300", "-png", "-singlefile", QString::fromStdString(pdf), prefix});
-    return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    return testing_support::RenderPdfPage(pdf, 300, 1, dir.file("render"));
 }
 
 // The smallest rectangle holding every dark dot inside `area`.

@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include "TestSupport.h"
+#include "OutsideReaders.h"
 #include "platform/TRecordingPrintout.h"
 #include "platform/page_loop.h"
 
@@ -33,10 +34,7 @@ QImage Canvas(int width, int height, int dpi) {
 
 // Page `page` of a PDF rendered by poppler at 300 dpi.
 QImage RenderPdf(const std::string& pdf, const TempDir& dir, int page = 1) {
-    const QString prefix = QString::fromStdString(dir.file("render"));
-    QProcess::execute("pdftoppm", {"-r", "300", "-png", "-singlefile", "-f", QString::number(page), "-l",
-                                   QString::number(page), QString::fromStdString(pdf), prefix});
-    return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    return testing_support::RenderPdfPage(pdf, 300, page, dir.file("render"));
 }
 
 int PdfPageCount(const std::string& pdf) {

@@ -89,6 +89,13 @@ std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const s
     return files;
 }
 
+QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::string& prefix) {
+    const QString file = QString::fromStdString(prefix);
+    Run("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", "-f", QString::number(page), "-l",
+                     QString::number(page), QString::fromStdString(pdf), file});
+    return QImage(file + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
 std::string PdfText(const std::string& pdf, bool layout) {
     QStringList arguments;
     if (layout) arguments << "-layout";

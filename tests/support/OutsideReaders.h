@@ -24,6 +24,9 @@ std::vector<std::string> DecodedTexts(const QImage& image);
 
 // Renders every page of the PDF at `dpi` into `prefix`-N.png; the files in page order.
 std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const std::string& prefix);
+// One page of the PDF (counted from 1) at `dpi`, as an RGB32 image kept in `prefix`.png;
+// a null image when there is no such page.
+QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::string& prefix);
 // The text of the PDF, in reading order or, with `layout`, as laid out on the page.
 std::string PdfText(const std::string& pdf, bool layout = false);
 
