@@ -414,7 +414,7 @@ TEST_F(VariablesPrintTest, ASessionQueuesValuesForItsPrints) {
 }
 
 // Clock values and functions, their outputs shown as texts and barcodes: a date that
-// counts by days, the time, a concatenation, a sub-string, check digits and a GS1-128
+// counts by days, the time, a date printed in another form after a prefix, a concatenation, a sub-string, check digits and a GS1-128
 // element string whose batch is a counter. Two labels a sheet, four labels.
 TEST_F(VariablesPrintTest, FunctionsAndClocksPrintTheirValues) {
     const std::string system = platform::JoinPath(platform::ProgramFolder(), "system");
@@ -424,6 +424,11 @@ TEST_F(VariablesPrintTest, FunctionsAndClocksPrintTheirValues) {
         date->IncrementType = 1;
         date->Step.Init(TVarStep::DateKind);
         TClockVar* time = b.Clock("Time", TFormat::TimeId, TPicture::Time, "HH:mm");
+        TClockVar* iso = b.Clock("Iso", TFormat::DateId, TPicture::Date, "DD.MM.YYYY");
+        auto isoOutput = TPicture::Create(TPicture::Date);
+        isoOutput->SetText("YYYY-MM-DD");
+        iso->SetOutputPicture(std::move(isoOutput));
+        iso->Prefix = "BB ";
         TPromptVar* serial = b.Prompt("Serial", "0007", 4, TFormat::DigitsId);
         serial->IncrementType = 1;
         serial->FixedLength = true;
@@ -456,7 +461,7 @@ TEST_F(VariablesPrintTest, FunctionsAndClocksPrintTheirValues) {
         gs1->Parts = {{gtin->ID, kGtin, 0}, {lot->ID, kBatch, 0}};
         for (TOperator* function : l.GetFunctions()) function->UpdateOutputs();
 
-        for (TVar* var : std::initializer_list<TVar*>{date, time, joined, piece, checked43, checked11,
+        for (TVar* var : std::initializer_list<TVar*>{date, time, iso, joined, piece, checked43, checked11,
                                                       gs1->HumanOutput})
             b.Show(var);
         b.ShowBarcode(joined, kCode128Auto);
@@ -471,6 +476,7 @@ TEST_F(VariablesPrintTest, FunctionsAndClocksPrintTheirValues) {
         const std::string serial = (i < 3 ? "000" : "00") + std::to_string(7 + i), lot = "A0" + std::to_string(1 + i);
         expected.push_back("0" + std::to_string(5 + i) + ".03.2030");
         expected.push_back("14:05");
+        expected.push_back("BB 2030-03-05");
         expected.push_back("AB-" + serial);
         expected.push_back("CDEF");
         expected.push_back("CODE39W");
