@@ -366,6 +366,13 @@ TEST_F(VariablesPrintTest, SetGivesStartStepAndCount) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "L-9"), 5);
     }
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+
+    // A value of the wrong length stops the job with a message naming the variable.
+    RunJob("long.job", "LABEL " + dir_.file("serial.lbl") + "\nPRINTJOBNAME long\nSET Serial=12345\nPRINT 1\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("long.pdf")));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages.front().find("does not have the required length"), std::string::npos) << Messages.front();
+    EXPECT_NE(Messages.front().find("Serial"), std::string::npos) << Messages.front();
     EXPECT_EQ(ReadFile(dir_.file("serial.lbl")), saved) << "a job never writes its label back";
 }
 
