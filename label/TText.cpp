@@ -757,8 +757,10 @@ int TText::SetValue(const std::string& value, int record, int slot) {
     } else {
         ValueChanged = true;
     }
-    if (!(DeskTop().DownloadRunning && Var) && Format &&
-        !Format->IsTextAllowed(value, Var ? Var->GetInputPicture() : nullptr)) {
+    // The value is a shown or printed text (prefix, output form, suffix), which the
+    // input picture does not describe: only its characters are checked, as the
+    // print run's own check does.
+    if (!(DeskTop().DownloadRunning && Var) && Format && !Format->IsTextAllowed(value, nullptr)) {
         ErrorStack().PushString(FormatText(LoadResString(TextValueRefused), {Format->Name, value}));
         return 0;
     }
