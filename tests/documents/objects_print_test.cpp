@@ -1,0 +1,394 @@
+// Every kind of drawn object as a user's label holds it: made in the designer,
+// stored as a label file, opened again as a document and printed through the
+// print-out to the built-in "PDF" printer. The PDF is read from outside: pdftoppm
+// renders the label, whose ink must lie where each object's rectangle says, and
+// pdftotext gives its texts back.
+#include "LabelFileSupport.h"
+#include "OutsideReaders.h"
+
+#include "app/TDeskTop.h"
+#include "app/TPrintRequest.h"
+#include "documents/APXPrintOut.h"
+#include "documents/TCommonDocData.h"
+#include "documents/vordDocument.h"
+#include "label/TGraphics.h"
+#include "label/TParagraph.h"
+#include "label/TRectangle.h"
+#include "label/TText.h"
+#include "platform/global_memory.h"
+#include "platform/paths.h"
+#include "variables/TPromptVar.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int kDpi = 300;
+// The label's place on the page and its size, in label units (0.01 mm).
+constexpr int kOffset = 1000;
+constexpr int kWidth = 10000;
+constexpr int kHeight = 7000;
+// How far ink may lie from where a rectangle says, in label units.
+constexpr int kSlack = 30;
+
+int Dots(int units) { return int(std::lround(units / 2540.0 * kDpi)); }
+int Units(int dots) { return int(std::lround(dots * 2540.0 / kDpi)); }
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+bool Dark(QRgb pixel) { return qGray(pixel) < 128; }
+
+// The smallest rectangle around the dark pixels of `area` (label units), in label units.
+TRect InkBox(const QImage& label, const TRect& area) {
+    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    for (int y = std::max(0, Dots(area.top)); y < std::min(label.height(), Dots(area.bottom)); ++y)
+        for (int x = std::max(0, Dots(area.left)); x < std::min(label.width(), Dots(area.right)); ++x)
+            if (Dark(label.pixel(x, y))) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    if (right < 0) return TRect();
+    return TRect(Units(left), Units(top), Units(right), Units(bottom));
+}
+
+// The share of dark pixels in `area` (label units).
+double DarkShare(const QImage& label, const TRect& area) {
+    int dark = 0, all = 0;
+    for (int y = std::max(0, Dots(area.top)); y < std::min(label.height(), Dots(area.bottom)); ++y)
+        for (int x = std::max(0, Dots(area.left)); x < std::min(label.width(), Dots(area.right)); ++x, ++all)
+            if (Dark(label.pixel(x, y))) ++dark;
+    return all ? double(dark) / all : 0;
+}
+
+std::string Describe(const TRect& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+class ObjectsPrint : public LabelFileTest {
+protected:
+    void SetUp() override {
+        LabelFileTest::SetUp();
+        // The "System directory" as the program's start-up finds it, with its stand-in pictures.
+        DeskTop().SystemDir = TDeskTop::DefaultSystemFolder(platform::ProgramFolder());
+        // A black picture whose top left quarter is white shows its turn.
+        QImage picture(60, 30, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 30; ++x) picture.setPixel(x, y, qRgb(255, 255, 255));
+        for (const char* name : {"logo.bmp", "photo.jpg", "sign.bmp", "shown.bmp"})
+            ASSERT_TRUE(picture.save(Q(dir_.file(name)), nullptr, 100)) << name;
+    }
+
+    void TearDown() override {
+        DeskTop().SystemDir.clear();
+        LabelFileTest::TearDown();
+    }
+
+    TPromptVar* AddFixed(TLabel& label, int id, const char* name, const std::string& value) {
+        auto* var = new TPromptVar(&label, id);
+        var->InputType = TVar::Prompted;
+        var->Name = name;
+        var->Prompt = name;
+        var->DefaultType = TPromptVar::FixedDefault;
+        var->DefaultValue = value;
+        var->Length = int32_t(value.size());
+        label.GetVariables().Add(var);
+        return var;
+    }
+
+    template <class T>
+    T* Add(TLabel& label, T* object, TVar* var = nullptr) {
+        if (var) {
+            object->Var = var;
+            object->VarID = var->ID;
+            ++var->UseCount;
+        }
+        object->UpdateContents();
+        object->UpdateForPrinter();
+        label.AddObject(object, false);
+        return object;
+    }
+
+    TText* AddText(TLabel& label, int x, int y, const char* contents, const char* face, int size, int weight,
+                   bool italic, int style, int turns, TVar* var = nullptr) {
+        auto* text = new TText(&label, label.IncLastObjectId(), x, y);
+        text->Contents = contents;
+        std::strncpy(text->LogFont.lfFaceName, face, sizeof text->LogFont.lfFaceName - 1);
+        text->LogFont.lfWeight = weight;
+        text->LogFont.lfItalic = italic;
+        text->PtSizeY = size;
+        text->Style = style;
+        Add(label, text, var);
+        // Turned as the designer turns it: a quarter at a time about its own rectangle.
+        for (int i = 0; i < turns; ++i) text->Rotate(text->Rect);
+        return text;
+    }
+
+    TGraphics* AddPicture(TLabel& label, int x, int y, const char* file, int width, int mode, int turns) {
+        auto* picture = new TGraphics(&label, label.IncLastObjectId(), x, y, dir_.file(file));
+        EXPECT_FALSE(picture->FileName.empty()) << file;
+        picture->GRM = mode;
+        // Resized by its corner: the width given, the height by the picture's proportions unless stretched.
+        const int height = mode == TGraphics::FillRectangle ? width : width * picture->GetHeight() / picture->GetWidth();
+        picture->Rect = TRect(x, y, x + width, y + height);
+        Add(label, picture);
+        for (int i = 0; i < turns; ++i) picture->Rotate(picture->Rect);
+        return picture;
+    }
+
+    // A label with every kind of drawn object, bound to "PDF".
+    std::unique_ptr<TLabel> MakeObjectsLabel() {
+        auto label = MakeLabel();
+        TLabel& l = *label;
+        TLabelSettings& s = l.Settings;
+        s.Title = "Objects";
+        s.LabelSizeX = kWidth;
+        s.LabelSizeY = kHeight;
+        s.WEBX = s.WEBY = 1;
+        s.LabelOffsetX = s.LabelOffsetY = kOffset;
+        s.RadiusX = s.RadiusY = 300;
+
+        TPromptVar* code = AddFixed(l, 1, "Code", "VAR-TEXT 42");
+        TPromptVar* story = AddFixed(l, 2, "Story",
+                                     "Every word of this long value must find its line inside the paragraph box");
+        TPromptVar* shown = AddFixed(l, 3, "Picture", dir_.file("shown.bmp"));
+
+        // Boxes and lines.
+        struct Frame {
+            const char* name;
+            int left, thickness;
+        };
+        for (const Frame& f : {Frame{"thin box", 200, 50}, Frame{"thick box", 2700, 300}}) {
+            auto* box = new TRectangle(&l, l.IncLastObjectId(), f.left, 200, 2000, 1500, false, false);
+            box->Thickness_X = box->Thickness_Y = f.thickness;
+            Add(l, box)->Name = f.name;
+        }
+        Add(l, new TRectangle(&l, l.IncLastObjectId(), 200, 2100, 5000, 40, true, false))->Name = "thin line";
+        Add(l, new TRectangle(&l, l.IncLastObjectId(), 200, 2500, 5000, 150, true, false))->Name = "thick line";
+        Add(l, new TRectangle(&l, l.IncLastObjectId(), 5200, 200, 60, 1500, true, false))->Name = "upright line";
+
+        // Texts: faces, sizes, bold and italic, alignments, the four turns, one shown from a variable.
+        AddText(l, 5700, 200, "Arial plain", "Arial", 100, 400, false, 0, 0)->Name = "plain";
+        AddText(l, 5700, 1000, "Bold italic", "Times New Roman", 140, 700, true, 2, 0)->Name = "bold italic";
+        AddText(l, 5700, 2000, "Right\r\naligned", "Courier New", 90, 400, false, 3, 0)->Name = "right";
+        AddText(l, 400, 3500, "Quarter", "Arial", 100, 400, false, 0, 1)->Name = "quarter";
+        AddText(l, 1900, 3500, "Half turn", "Arial", 100, 400, false, 0, 2)->Name = "half";
+        AddText(l, 3800, 3500, "Three", "Arial", 100, 400, false, 0, 3)->Name = "three quarters";
+        AddText(l, 5500, 3500, "VAR-TEXT 42", "Arial", 100, 700, false, 0, 0, code)->Name = "variable text";
+
+        // A paragraph of fixed words and one that takes a long value; the second fits its size to its box.
+        auto* paragraph = new TParagraph(&l, l.IncLastObjectId(), 200, 4600);
+        paragraph->Rect = TRect(200, 4600, 3200, 5800);
+        paragraph->PtSizeY = 80;
+        paragraph->Contents = "Words wrap inside the box of a paragraph";
+        paragraph->Style = 2;
+        Add(l, paragraph)->Name = "paragraph";
+        auto* fitted = new TParagraph(&l, l.IncLastObjectId(), 3500, 4800);
+        fitted->Rect = TRect(3500, 4800, 7500, 6800);
+        fitted->Contents = story->DefaultValue;
+        fitted->BestFit = true;
+        Add(l, fitted, story)->Name = "best fit";
+
+        // Pictures: two file kinds, natural proportions, stretched and turned, one named by a variable.
+        AddPicture(l, 8500, 200, "logo.bmp", 1200, TGraphics::FitKeepingProportions, 0)->Name = "bmp";
+        AddPicture(l, 8500, 1200, "photo.jpg", 1000, TGraphics::FillRectangle, 0)->Name = "jpeg stretched";
+        AddPicture(l, 8500, 2800, "sign.bmp", 1200, TGraphics::FitKeepingProportions, 1)->Name = "bmp turned";
+        auto* named = new TGraphics(&l, l.IncLastObjectId());
+        named->Rect = TRect(8400, 4200, 9800, 5600);
+        named->FileName = "?????";
+        named->GRM = TGraphics::FitKeepingProportions;
+        Add(l, named, shown)->Name = "variable picture";
+
+        // White text on an inverse area.
+        AddText(l, 300, 6100, "INVERSE", "Arial", 120, 700, false, 0, 0)->Name = "inverted text";
+        Add(l, new TRectangle(&l, l.IncLastObjectId(), 200, 6000, 2500, 800, false, true))->Name = "inverse";
+        return label;
+    }
+
+    // Stores the label as a label file and opens it again as a document.
+    std::unique_ptr<vordDocument> StoreAndOpen(std::unique_ptr<TLabel> label, const std::string& path, bool textForm) {
+        {
+            TCommonDocData::HandOver(label.release(), false);
+            vordDocument document(textForm);
+            EXPECT_TRUE(document.InitDoc());
+            document.SetDocPath(path);
+            EXPECT_TRUE(document.Commit(true)) << path;
+        }
+        TCommonDocData::HandOver(MakeLabel().release(), false);
+        auto document = std::make_unique<vordDocument>(textForm);
+        document->SetDocPath(path);
+        EXPECT_TRUE(document->InitDoc()) << path;
+        EXPECT_TRUE(document->Open(0)) << path;
+        return document;
+    }
+
+    // Prints one label to `pdf` as a job prints it.
+    void Print(TLabel& label, const std::string& pdf) {
+        TPrintRequest request;
+        request.Quantity = 1;
+        label.Printer.SetOutputName(pdf.c_str());
+        APXPrintOut printout(label.Printer, "Objects", nullptr, label, TProduction::ModeCommand, request);
+        HGLOBAL devMode = label.Printer.CopyDevMode();
+        printout.SetDevMode(static_cast<DEVMODE*>(GlobalLock(devMode)));
+        EXPECT_TRUE(label.Printer.Print(nullptr, printout, false, false)) << pdf;
+        GlobalUnlock(devMode);
+        GlobalFree(devMode);
+    }
+
+    // The label cut from the first page of the PDF.
+    QImage RenderLabel(const std::string& pdf, const std::string& name) {
+        const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(name));
+        EXPECT_FALSE(page.isNull()) << pdf;
+        return page.copy(Dots(kOffset), Dots(kOffset), Dots(kWidth), Dots(kHeight));
+    }
+
+    TempDir dir_;
+};
+
+// The rectangle each object printed at, as the print run laid it out.
+std::map<std::string, TRect> PrintedRects(TLabel& label) {
+    std::map<std::string, TRect> rects;
+    for (TObject* object : label.GetObjects()) rects[object->Name] = object->Rect;
+    return rects;
+}
+
+struct StoredForm {
+    const char* file;
+    bool textForm;
+};
+
+class ObjectsPrintForms : public ObjectsPrint, public ::testing::WithParamInterface<StoredForm> {};
+
+// The label file and the label template (its text form).
+TEST_P(ObjectsPrintForms, AStoredLabelPrintsEveryObjectWhereItsRectangleSays) {
+    auto made = MakeObjectsLabel();
+    const std::map<std::string, TRect> designed = PrintedRects(*made);
+    Print(*made, dir_.file("made.pdf"));
+    const QImage madeImage = RenderLabel(dir_.file("made.pdf"), "made");
+    made.reset();
+
+    auto document = StoreAndOpen(MakeObjectsLabel(), dir_.file(GetParam().file), GetParam().textForm);
+    TLabel& label = *document->GetLabel();
+    EXPECT_EQ(PrintedRects(label), designed) << "the file keeps every rectangle";
+    for (const std::string& m : TakeMessages()) ADD_FAILURE() << m;
+    ASSERT_EQ(label.GetObjects().size(), designed.size());
+    const std::string pdf = dir_.file("stored.pdf");
+    Print(label, pdf);
+    const QImage image = RenderLabel(pdf, "stored");
+    ASSERT_EQ(image.size(), madeImage.size());
+
+    // Boxes: ink on all four edges, the inside empty.
+    struct Frame {
+        const char* name;
+        int thickness;
+    };
+    for (const Frame& f : {Frame{"thin box", 50}, Frame{"thick box", 300}}) {
+        const TRect r = designed.at(f.name);
+        const TRect ink = InkBox(image, r.InflatedBy(100, 100));
+        EXPECT_NEAR(ink.left, r.left, kSlack) << f.name << Describe(ink);
+        EXPECT_NEAR(ink.top, r.top, kSlack) << f.name << Describe(ink);
+        EXPECT_NEAR(ink.right, r.right, kSlack) << f.name << Describe(ink);
+        EXPECT_NEAR(ink.bottom, r.bottom, kSlack) << f.name << Describe(ink);
+        const TRect edge(r.left, r.top + f.thickness, r.left + f.thickness, r.bottom - f.thickness);
+        EXPECT_GT(DarkShare(image, edge.InflatedBy(-10, -10)), 0.95) << f.name;
+        const TRect hole = r.InflatedBy(-f.thickness - kSlack, -f.thickness - kSlack);
+        EXPECT_LT(DarkShare(image, hole), 0.01) << f.name;
+    }
+    // Lines and pictures: ink over their whole rectangle.
+    for (const char* name : {"thin line", "thick line", "upright line", "bmp", "jpeg stretched", "bmp turned"}) {
+        const TRect r = designed.at(name);
+        const TRect ink = InkBox(image, r.InflatedBy(150, 150));
+        EXPECT_NEAR(ink.left, r.left, kSlack) << name << Describe(ink) << Describe(r);
+        EXPECT_NEAR(ink.top, r.top, kSlack) << name << Describe(ink) << Describe(r);
+        EXPECT_NEAR(ink.right, r.right, kSlack) << name << Describe(ink) << Describe(r);
+        EXPECT_NEAR(ink.bottom, r.bottom, kSlack) << name << Describe(ink) << Describe(r);
+    }
+    // The pictures' white quarter shows their turn: top left upright, bottom left after a quarter
+    // turn, counter-clockwise as texts turn.
+    struct Quarter {
+        const char* name;
+        bool turned;
+    };
+    for (const Quarter& q : {Quarter{"bmp", false}, Quarter{"jpeg stretched", false}, Quarter{"bmp turned", true}}) {
+        const TRect r = designed.at(q.name);
+        const int w = r.Width() / 2, h = r.Height() / 2;
+        const TRect white = q.turned ? TRect(r.left, r.top + h, r.left + w, r.bottom) : TRect(r.left, r.top, r.left + w, r.top + h);
+        const TRect black = q.turned ? TRect(r.left + w, r.top, r.right, r.top + h) : TRect(r.left + w, r.top + h, r.right, r.bottom);
+        EXPECT_LT(DarkShare(image, white.InflatedBy(-kSlack, -kSlack)), 0.05) << q.name;
+        EXPECT_GT(DarkShare(image, black.InflatedBy(-kSlack, -kSlack)), 0.95) << q.name;
+    }
+    // The picture named by a variable keeps its proportions 2:1 inside its rectangle.
+    {
+        const TRect r = designed.at("variable picture");
+        const TRect ink = InkBox(image, r.InflatedBy(150, 150));
+        EXPECT_NEAR(ink.Width(), r.Width(), kSlack) << Describe(ink);
+        EXPECT_NEAR(ink.Height(), r.Width() / 2, kSlack) << Describe(ink);
+        EXPECT_NEAR(ink.left, r.left, kSlack) << Describe(ink);
+        EXPECT_NEAR(ink.top, r.top, kSlack) << Describe(ink);
+    }
+    // Texts: their ink inside their rectangles, turned ones standing up.
+    struct Ink {
+        const char* name;
+        bool tall;
+    };
+    for (const Ink& t : {Ink{"plain", false}, Ink{"bold italic", false}, Ink{"right", false}, Ink{"quarter", true},
+                         Ink{"half", false}, Ink{"three quarters", true}, Ink{"variable text", false},
+                         Ink{"paragraph", false}, Ink{"best fit", false}}) {
+        const TRect r = designed.at(t.name);
+        const TRect ink = InkBox(image, r.InflatedBy(150, 150));
+        ASSERT_FALSE(ink.IsEmpty()) << t.name;
+        EXPECT_GE(ink.left, r.left - kSlack) << t.name << Describe(ink) << Describe(r);
+        EXPECT_GE(ink.top, r.top - kSlack) << t.name << Describe(ink) << Describe(r);
+        EXPECT_LE(ink.right, r.right + kSlack) << t.name << Describe(ink) << Describe(r);
+        EXPECT_LE(ink.bottom, r.bottom + kSlack) << t.name << Describe(ink) << Describe(r);
+        EXPECT_EQ(ink.Height() > ink.Width(), t.tall) << t.name << Describe(ink);
+    }
+    // The inverse area is dark where the text is not, and the text white inside it.
+    {
+        const TRect area = designed.at("inverse");
+        const TRect text = designed.at("inverted text");
+        EXPECT_GT(DarkShare(image, TRect(area.left + kSlack, area.top + kSlack, text.left - kSlack, area.bottom - kSlack)),
+                  0.95);
+        const double share = DarkShare(image, text.InflatedBy(-kSlack, -kSlack));
+        EXPECT_GT(share, 0.4);
+        EXPECT_LT(share, 0.95) << "the text shows white";
+    }
+
+    const std::string text = testing_support::PdfText(pdf);
+    for (const char* word : {"Arial plain", "Bold italic", "Right", "aligned", "Half turn", "VAR-TEXT 42", "paragraph",
+                             "Every", "INVERSE"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+    EXPECT_NE(testing_support::PdfText(dir_.file("made.pdf")).find("Arial plain"), std::string::npos);
+
+    // The label in memory and the one read back print the same.
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Dark(image.pixel(x, y)) != Dark(madeImage.pixel(x, y))) ++differing;
+    EXPECT_LT(differing, 20) << "pixels differ between the label made and the label read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ObjectsPrintForms,
+                         ::testing::Values(StoredForm{"objects.lbl", false}, StoredForm{"objects.lbt", true}),
+                         [](const ::testing::TestParamInfo<StoredForm>& info) {
+                             return info.param.textForm ? "Template" : "LabelFile";
+                         });
+
+}  // namespace
