@@ -10,11 +10,16 @@
 #include "app/TPrintRequest.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TCommonDocData.h"
+#include "documents/application_link.h"
+#include "documents/doc_manager_setup.h"
+#include "documents/vordDocManager.h"
+#include "documents/vordView.h"
 #include "documents/vordDocument.h"
 #include "label/TGraphics.h"
 #include "label/TParagraph.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
+#include "platform/devmode.h"
 #include "platform/global_memory.h"
 #include "platform/paths.h"
 #include "variables/TPromptVar.h"
@@ -65,6 +70,16 @@ TRect InkBox(const QImage& label, const TRect& area) {
             }
     if (right < 0) return TRect();
     return TRect(Units(left), Units(top), Units(right), Units(bottom));
+}
+
+// The smallest rectangle around the dark pixels of `window`, in pixels.
+QRect InkPixels(const QImage& image, const QRect& window) {
+    QRect ink;
+    const QRect area = window & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (Dark(image.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 // The share of dark pixels in `area` (label units).
@@ -157,8 +172,13 @@ protected:
     std::unique_ptr<TLabel> MakeObjectsLabel() {
         auto label = MakeLabel();
         TLabel& l = *label;
+        // A new label's view binds it to its printer before the label is set up.
+        l.ApplyPrinter(true, false);
         TLabelSettings& s = l.Settings;
         s.Title = "Objects";
+        s.PaperFormat = DMPAPER_A4;
+        s.PaperSizeX = s.PageSizeX = 21000;
+        s.PaperSizeY = s.PageSizeY = 29700;
         s.LabelSizeX = kWidth;
         s.LabelSizeY = kHeight;
         s.WEBX = s.WEBY = 1;
@@ -231,11 +251,13 @@ protected:
             document.SetDocPath(path);
             EXPECT_TRUE(document.Commit(true)) << path;
         }
-        TCommonDocData::HandOver(MakeLabel().release(), false);
+        TCommonDocData::HandOver(new TLabel(false), false);
         auto document = std::make_unique<vordDocument>(textForm);
         document->SetDocPath(path);
         EXPECT_TRUE(document->InitDoc()) << path;
         EXPECT_TRUE(document->Open(0)) << path;
+        // Bound to its printer as the label's view binds it when it frames the label.
+        document->GetLabel()->ApplyPrinter(true, false);
         return document;
     }
 
@@ -383,6 +405,76 @@ TEST_P(ObjectsPrintForms, AStoredLabelPrintsEveryObjectWhereItsRectangleSays) {
         for (int x = 0; x < image.width(); ++x)
             if (Dark(image.pixel(x, y)) != Dark(madeImage.pixel(x, y))) ++differing;
     EXPECT_LT(differing, 20) << "pixels differ between the label made and the label read";
+}
+
+// An application that runs no print.
+class IdleApplication : public TApplicationLink {
+public:
+    int GetPrintsRunning() const override { return 0; }
+    bool IsPrinting() const override { return false; }
+    bool IsClientBusy() const override { return false; }
+    bool ShowCommandHelp(int) override { return false; }
+    void PressPointerTool() override {}
+    void ViewClosing(QWidget*) override {}
+    void ChildFocusChanged(QWidget*, bool) override {}
+    void ControlBarsChanged(TLabel&) override {}
+};
+
+// The label file opened in its view is drawn with every object where the print puts it.
+TEST_F(ObjectsPrint, TheViewDrawsTheObjectsWhereThePrintPutsThem) {
+    const std::string path = dir_.file("shown.lbl");
+    auto stored = StoreAndOpen(MakeObjectsLabel(), path, false);
+    const std::string pdf = dir_.file("shown.pdf");
+    Print(*stored->GetLabel(), pdf);
+    const QImage printed = RenderLabel(pdf, "shown");
+    stored.reset();
+
+    IdleApplication app;
+    SetApplicationLink(&app);
+    vordDocManager manager;
+    RegisterDocTemplates(manager);
+    TDocument* doc = manager.OpenFile(path);
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<vordView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    TLabel& label = *view->GetLabel();
+    view->resize(1400, 1000);
+    view->show();
+    view->RefreshLabel();
+    label.SetZoom(300);
+    label.SetupScroller(1);
+    const QImage screen = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TPoint scroll = label.GetScrollOffset();
+    const auto onScreen = [&](const TRect& r) {
+        const TRect d = label.GetScreenScale().LabelToDeviceRect(r.left, r.top, r.right, r.bottom);
+        return QRect(QPoint(d.left - scroll.x, d.top - scroll.y), QPoint(d.right - scroll.x - 1, d.bottom - scroll.y - 1));
+    };
+    const auto onPaper = [](const TRect& r) {
+        return QRect(QPoint(Dots(r.left), Dots(r.top)), QPoint(Dots(r.right) - 1, Dots(r.bottom) - 1));
+    };
+    // A label unit in screen pixels; the slack is the print's, or two pixels.
+    const double unit = double(onScreen(TRect(0, 0, 10000, 10000)).width()) / 10000;
+    ASSERT_GT(unit * 100, 5) << "at least 5 pixels a millimetre";
+    const double slack = std::max(2.0, kSlack * unit);
+
+    for (TObject* object : label.GetObjects()) {
+        if (object->Var) continue;  // shown with its design value on the screen
+        const QRect window = onScreen(object->Rect.InflatedBy(150, 150));
+        const QRect ink = InkPixels(screen, window);
+        const QRect paper = InkPixels(printed, onPaper(object->Rect.InflatedBy(150, 150)));
+        ASSERT_FALSE(ink.isEmpty()) << object->Name;
+        ASSERT_FALSE(paper.isEmpty()) << object->Name;
+        // The ink on paper in label units, then on the screen.
+        const TRect printedRect(Units(paper.left()), Units(paper.top()), Units(paper.right() + 1), Units(paper.bottom() + 1));
+        const QRect expected = onScreen(printedRect);
+        EXPECT_NEAR(ink.left(), expected.left(), slack) << object->Name;
+        EXPECT_NEAR(ink.top(), expected.top(), slack) << object->Name;
+        EXPECT_NEAR(ink.right(), expected.right(), slack) << object->Name;
+        EXPECT_NEAR(ink.bottom(), expected.bottom(), slack) << object->Name;
+    }
+    for (const std::string& m : TakeMessages()) ADD_FAILURE() << m;
+    manager.CloseDoc(*doc);
+    SetApplicationLink(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ObjectsPrintForms,
