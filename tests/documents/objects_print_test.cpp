@@ -22,6 +22,8 @@
 #include "platform/devmode.h"
 #include "platform/global_memory.h"
 #include "platform/paths.h"
+#include "variables/TDefinitionFileReader.h"
+#include "variables/TFormat.h"
 #include "variables/TPromptVar.h"
 
 #include <QColor>
@@ -102,6 +104,8 @@ protected:
         LabelFileTest::SetUp();
         // The "System directory" as the program's start-up finds it, with its stand-in pictures.
         DeskTop().SystemDir = TDeskTop::DefaultSystemFolder(platform::ProgramFolder());
+        // The character formats the program reads at start-up; counters step only in one.
+        TDefinitionFileReader().ReadDefinitions(DeskTop());
         // A black picture whose top left quarter is white shows its turn.
         QImage picture(60, 30, QImage::Format_RGB32);
         picture.fill(Qt::black);
@@ -112,6 +116,7 @@ protected:
     }
 
     void TearDown() override {
+        ClearApplicationFormats();
         DeskTop().SystemDir.clear();
         LabelFileTest::TearDown();
     }
@@ -405,6 +410,123 @@ TEST_P(ObjectsPrintForms, AStoredLabelPrintsEveryObjectWhereItsRectangleSays) {
         for (int x = 0; x < image.width(); ++x)
             if (Dark(image.pixel(x, y)) != Dark(madeImage.pixel(x, y))) ++differing;
     EXPECT_LT(differing, 20) << "pixels differ between the label made and the label read";
+}
+
+// A sheet of 2 x 2 labels with a counter: each label shows its own value in a plain
+// text, a text printed white on black and a justified paragraph, beside a mirrored text,
+// a red line and a picture named by a variable, all at the same place on every label.
+TEST_F(ObjectsPrint, EachLabelOfASheetPrintsItsOwnValueInTheSameLayout) {
+    auto made = MakeLabel();
+    TLabel& l = *made;
+    l.ApplyPrinter(true, false);
+    TLabelSettings& s = l.Settings;
+    s.PaperFormat = DMPAPER_A4;
+    s.PaperSizeX = s.PageSizeX = 21000;
+    s.PaperSizeY = s.PageSizeY = 29700;
+    s.LabelSizeX = 6000;
+    s.LabelSizeY = 4000;
+    s.WEBX = s.WEBY = 2;
+    s.GapX = s.GapY = 500;
+    s.LabelOffsetX = s.LabelOffsetY = kOffset;
+    TPromptVar* counter = AddFixed(l, 1, "Counter", "98");
+    counter->IncrementType = 1;
+    counter->Length = 5;
+    TPromptVar* shown = AddFixed(l, 2, "Picture", dir_.file("shown.bmp"));
+
+    AddText(l, 200, 200, "98", "Arial", 140, 400, false, 0, 0, counter)->Name = "plain value";
+    TText* inverse = AddText(l, 2200, 200, "98", "Arial", 140, 700, false, 0, 0, counter);
+    inverse->bInverse = true;
+    inverse->Name = "inverse value";
+    auto* paragraph = new TParagraph(&l, l.IncLastObjectId(), 200, 1200);
+    paragraph->Rect = TRect(200, 1200, 2700, 2200);
+    paragraph->Contents = "98";
+    Add(l, paragraph, counter)->Name = "paragraph value";
+    AddText(l, 3000, 1200, "Mirror", "Arial", 120, 400, false, 0, 0)->Name = "upright";
+    TText* mirrored = AddText(l, 3000, 2000, "Mirror", "Arial", 120, 400, false, 0, 0);
+    mirrored->bMirror = true;
+    mirrored->Name = "mirrored";
+    auto* red = Add(l, new TRectangle(&l, l.IncLastObjectId(), 200, 3400, 5600, 100, true, false));
+    red->Color = TColor(255, 0, 0);
+    red->Name = "red line";
+    auto* named = new TGraphics(&l, l.IncLastObjectId());
+    named->Rect = TRect(4600, 200, 5800, 1000);
+    named->FileName = "?????";
+    Add(l, named, shown)->Name = "picture";
+
+    auto document = StoreAndOpen(std::move(made), dir_.file("sheet.lbl"), false);
+    TLabel& label = *document->GetLabel();
+    const std::map<std::string, TRect> designed = PrintedRects(label);
+    const std::string pdf = dir_.file("sheet.pdf");
+    TPrintRequest request;
+    request.Quantity = 4;
+    label.Printer.SetOutputName(pdf.c_str());
+    {
+        APXPrintOut printout(label.Printer, "Sheet", nullptr, label, TProduction::ModeCommand, request);
+        ASSERT_TRUE(label.Printer.Print(nullptr, printout, false, false));
+    }
+    EXPECT_EQ(PrintedRects(label), designed) << "the objects keep their design rectangles after the run";
+    for (const std::string& m : TakeMessages()) ADD_FAILURE() << m;
+
+    const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file("sheet"));
+    ASSERT_FALSE(page.isNull());
+    const std::string text = testing_support::PdfText(pdf);
+    EXPECT_EQ(text.find("102"), std::string::npos) << "four labels, four values";
+    std::vector<QImage> labels;
+    for (int index = 0; index < 4; ++index) {
+        const int left = kOffset + index % 2 * (s.LabelSizeX + s.GapX), top = kOffset + index / 2 * (s.LabelSizeY + s.GapY);
+        labels.push_back(page.copy(Dots(left), Dots(top), Dots(s.LabelSizeX), Dots(s.LabelSizeY)));
+        const std::string value = std::to_string(98 + index);
+        // At least the plain text and the paragraph give the value as text.
+        size_t count = 0;
+        for (size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) ++count;
+        EXPECT_GE(count, 2u) << value << " in\n" << text;
+    }
+    const auto box = [&](const char* name) { return designed.count(name) ? designed.at(name) : TRect(); };
+    for (size_t index = 0; index < labels.size(); ++index) {
+        const QImage& image = labels[index];
+        SCOPED_TRACE("label " + std::to_string(index));
+        // White on black: the inverse text's box is mostly dark, with its value in white, and
+        // grows with the value as the plain text does.
+        const double share = DarkShare(image, box("inverse value").InflatedBy(-kSlack, -kSlack));
+        EXPECT_GT(share, 0.5);
+        EXPECT_LT(share, 0.95);
+        const TRect plainInk = InkBox(image, TRect(50, 50, 2050, 1000));
+        const TRect inverseInk = InkBox(image, TRect(2050, 50, 4450, 1000));
+        EXPECT_GE(inverseInk.Width(), plainInk.Width()) << "the whole value shows white on black";
+        // The red line is red.
+        const TRect line = box("red line");
+        const QRgb middle = image.pixel(Dots((line.left + line.right) / 2), Dots((line.top + line.bottom) / 2));
+        EXPECT_GT(qRed(middle), 200);
+        EXPECT_LT(qGreen(middle), 60);
+        EXPECT_LT(qBlue(middle), 60);
+        // The picture named by the variable fills the width of its box, 2:1.
+        const TRect picture = InkBox(image, box("picture").InflatedBy(150, 150));
+        EXPECT_NEAR(picture.left, box("picture").left, kSlack);
+        EXPECT_NEAR(picture.Width(), box("picture").Width(), kSlack);
+        EXPECT_NEAR(picture.Height(), box("picture").Width() / 2, kSlack);
+        // The mirrored text is the upright one flipped left to right.
+        const TRect a = InkBox(image, box("upright").InflatedBy(100, 100));
+        const TRect b = InkBox(image, box("mirrored").InflatedBy(100, 100));
+        ASSERT_FALSE(a.IsEmpty());
+        ASSERT_FALSE(b.IsEmpty());
+        EXPECT_NEAR(a.Width(), b.Width(), kSlack);
+        const QImage first = image.copy(Dots(a.left), Dots(a.top), Dots(a.right) - Dots(a.left), Dots(a.bottom) - Dots(a.top));
+        const QImage second = image.copy(Dots(b.left), Dots(b.top), Dots(b.right) - Dots(b.left), Dots(b.bottom) - Dots(b.top))
+                                  .mirrored(true, false)
+                                  .scaled(first.size());
+        int same = 0, all = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x, ++all)
+                if (Dark(first.pixel(x, y)) == Dark(second.pixel(x, y))) ++same;
+        EXPECT_GT(double(same) / all, 0.9);
+    }
+    // Every label the same but for the values: the mirrored text, the line and the picture match the first label.
+    for (size_t index = 1; index < labels.size(); ++index)
+        for (const char* name : {"mirrored", "red line", "picture"}) {
+            const TRect r = box(name);
+            EXPECT_EQ(InkBox(labels[index], r.InflatedBy(150, 150)), InkBox(labels[0], r.InflatedBy(150, 150)))
+                << name << " on label " << index;
+        }
 }
 
 // An application that runs no print.
