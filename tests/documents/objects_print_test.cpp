@@ -28,6 +28,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMimeData>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -173,8 +174,10 @@ protected:
         return picture;
     }
 
-    // A label with every kind of drawn object, bound to "PDF".
-    std::unique_ptr<TLabel> MakeObjectsLabel() {
+    // A label with every kind of drawn object, bound to "PDF"; a picture kept inside the
+    // label, pasted from the clipboard, unless the label goes into a template, which has no
+    // place for one.
+    std::unique_ptr<TLabel> MakeObjectsLabel(bool pasted) {
         auto label = MakeLabel();
         TLabel& l = *label;
         // A new label's view binds it to its printer before the label is set up.
@@ -240,6 +243,13 @@ protected:
         named->FileName = "?????";
         named->GRM = TGraphics::FitKeepingProportions;
         Add(l, named, shown)->Name = "variable picture";
+        if (pasted) {
+            QMimeData clipboard;
+            clipboard.setImageData(QImage(Q(dir_.file("logo.bmp"))));
+            auto* kept = new TGraphics(&l, l.IncLastObjectId(), 8400, 6000, clipboard, TGraphics::AnyFormat);
+            kept->Rect = TRect(8400, 6000, 9600, 6600);
+            Add(l, kept)->Name = "pasted picture";
+        }
 
         // White text on an inverse area.
         AddText(l, 300, 6100, "INVERSE", "Arial", 120, 700, false, 0, 0)->Name = "inverted text";
@@ -305,13 +315,14 @@ class ObjectsPrintForms : public ObjectsPrint, public ::testing::WithParamInterf
 
 // The label file and the label template (its text form).
 TEST_P(ObjectsPrintForms, AStoredLabelPrintsEveryObjectWhereItsRectangleSays) {
-    auto made = MakeObjectsLabel();
+    const bool pasted = !GetParam().textForm;
+    auto made = MakeObjectsLabel(pasted);
     const std::map<std::string, TRect> designed = PrintedRects(*made);
     Print(*made, dir_.file("made.pdf"));
     const QImage madeImage = RenderLabel(dir_.file("made.pdf"), "made");
     made.reset();
 
-    auto document = StoreAndOpen(MakeObjectsLabel(), dir_.file(GetParam().file), GetParam().textForm);
+    auto document = StoreAndOpen(MakeObjectsLabel(pasted), dir_.file(GetParam().file), GetParam().textForm);
     TLabel& label = *document->GetLabel();
     EXPECT_EQ(PrintedRects(label), designed) << "the file keeps every rectangle";
     for (const std::string& m : TakeMessages()) ADD_FAILURE() << m;
@@ -339,7 +350,9 @@ TEST_P(ObjectsPrintForms, AStoredLabelPrintsEveryObjectWhereItsRectangleSays) {
         EXPECT_LT(DarkShare(image, hole), 0.01) << f.name;
     }
     // Lines and pictures: ink over their whole rectangle.
-    for (const char* name : {"thin line", "thick line", "upright line", "bmp", "jpeg stretched", "bmp turned"}) {
+    for (const char* name :
+         {"thin line", "thick line", "upright line", "bmp", "jpeg stretched", "bmp turned", "pasted picture"}) {
+        if (!designed.count(name)) continue;
         const TRect r = designed.at(name);
         const TRect ink = InkBox(image, r.InflatedBy(150, 150));
         EXPECT_NEAR(ink.left, r.left, kSlack) << name << Describe(ink) << Describe(r);
@@ -431,7 +444,8 @@ TEST_F(ObjectsPrint, EachLabelOfASheetPrintsItsOwnValueInTheSameLayout) {
     TPromptVar* counter = AddFixed(l, 1, "Counter", "98");
     counter->IncrementType = 1;
     counter->Length = 5;
-    TPromptVar* shown = AddFixed(l, 2, "Picture", dir_.file("shown.bmp"));
+    // Named as it lies beside the label file.
+    TPromptVar* shown = AddFixed(l, 2, "Picture", "shown.bmp");
 
     AddText(l, 200, 200, "98", "Arial", 140, 400, false, 0, 0, counter)->Name = "plain value";
     TText* inverse = AddText(l, 2200, 200, "98", "Arial", 140, 700, false, 0, 0, counter);
@@ -452,6 +466,9 @@ TEST_F(ObjectsPrint, EachLabelOfASheetPrintsItsOwnValueInTheSameLayout) {
     named->Rect = TRect(4600, 200, 5800, 1000);
     named->FileName = "?????";
     Add(l, named, shown)->Name = "picture";
+    TGraphics* flipped = AddPicture(l, 4600, 1400, "logo.bmp", 1200, TGraphics::FitKeepingProportions, 0);
+    flipped->HMirror = true;
+    flipped->Name = "mirrored picture";
 
     auto document = StoreAndOpen(std::move(made), dir_.file("sheet.lbl"), false);
     TLabel& label = *document->GetLabel();
@@ -504,6 +521,10 @@ TEST_F(ObjectsPrint, EachLabelOfASheetPrintsItsOwnValueInTheSameLayout) {
         EXPECT_NEAR(picture.left, box("picture").left, kSlack);
         EXPECT_NEAR(picture.Width(), box("picture").Width(), kSlack);
         EXPECT_NEAR(picture.Height(), box("picture").Width() / 2, kSlack);
+        // The mirrored picture has its white quarter at the top right.
+        const TRect f = box("mirrored picture");
+        EXPECT_LT(DarkShare(image, TRect(f.left + f.Width() / 2, f.top, f.right, f.top + f.Height() / 2).InflatedBy(-kSlack, -kSlack)), 0.05);
+        EXPECT_GT(DarkShare(image, TRect(f.left, f.top, f.left + f.Width() / 2, f.top + f.Height() / 2).InflatedBy(-kSlack, -kSlack)), 0.95);
         // The mirrored text is the upright one flipped left to right.
         const TRect a = InkBox(image, box("upright").InflatedBy(100, 100));
         const TRect b = InkBox(image, box("mirrored").InflatedBy(100, 100));
@@ -545,7 +566,7 @@ public:
 // The label file opened in its view is drawn with every object where the print puts it.
 TEST_F(ObjectsPrint, TheViewDrawsTheObjectsWhereThePrintPutsThem) {
     const std::string path = dir_.file("shown.lbl");
-    auto stored = StoreAndOpen(MakeObjectsLabel(), path, false);
+    auto stored = StoreAndOpen(MakeObjectsLabel(true), path, false);
     const std::string pdf = dir_.file("shown.pdf");
     Print(*stored->GetLabel(), pdf);
     const QImage printed = RenderLabel(pdf, "shown");
