@@ -41,11 +41,7 @@ using testing_support::WriteFile;
 constexpr int kDpi = 300;
 
 // The checked-in examples of the source tree this test was built from.
-std::string ExamplesFolder() {
-    static const std::string folder =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().append("examples").native();
-    return folder;
-}
+std::string ExamplesFolder() { return VORD_EXAMPLES_DIR; }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -61,7 +57,6 @@ class JobRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousFolder_ = std::filesystem::current_path();
-        ExamplesFolder();
         std::filesystem::create_directories(dir_.file("examples"));
         std::filesystem::copy_file(platform::JoinPath(ExamplesFolder(), "demo.lbl"), dir_.file("examples/demo.lbl"));
         std::filesystem::current_path(dir_.path());
