@@ -35,7 +35,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,21 +59,6 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 bool Dark(QRgb pixel) { return qGray(pixel) < 128; }
 
-// The smallest rectangle around the dark pixels of `area` (label units), in label units.
-TRect InkBox(const QImage& label, const TRect& area) {
-    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
-    for (int y = std::max(0, Dots(area.top)); y < std::min(label.height(), Dots(area.bottom)); ++y)
-        for (int x = std::max(0, Dots(area.left)); x < std::min(label.width(), Dots(area.right)); ++x)
-            if (Dark(label.pixel(x, y))) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
-    if (right < 0) return TRect();
-    return TRect(Units(left), Units(top), Units(right), Units(bottom));
-}
-
 // The smallest rectangle around the dark pixels of `window`, in pixels.
 QRect InkPixels(const QImage& image, const QRect& window) {
     QRect ink;
@@ -83,6 +67,14 @@ QRect InkPixels(const QImage& image, const QRect& window) {
         for (int x = area.left(); x <= area.right(); ++x)
             if (Dark(image.pixel(x, y))) ink |= QRect(x, y, 1, 1);
     return ink;
+}
+
+// The same for a label printed at kDpi, in label units.
+TRect InkBox(const QImage& label, const TRect& area) {
+    const QRect ink =
+        InkPixels(label, QRect(QPoint(Dots(area.left), Dots(area.top)), QPoint(Dots(area.right) - 1, Dots(area.bottom) - 1)));
+    if (ink.isEmpty()) return TRect();
+    return TRect(Units(ink.left()), Units(ink.top()), Units(ink.right() + 1), Units(ink.bottom() + 1));
 }
 
 // The share of dark pixels in `area` (label units).
@@ -415,7 +407,6 @@ TEST_P(ObjectsPrintForms, AStoredLabelPrintsEveryObjectWhereItsRectangleSays) {
     for (const char* word : {"Arial plain", "Bold italic", "Right", "aligned", "Half turn", "VAR-TEXT 42", "paragraph",
                              "Every", "INVERSE"})
         EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
-    EXPECT_NE(testing_support::PdfText(dir_.file("made.pdf")).find("Arial plain"), std::string::npos);
 
     // The label in memory and the one read back print the same.
     int differing = 0;
