@@ -260,8 +260,10 @@ bool TText::KeepsLayoutWhilePrinting() const {
     if (!Var) {
         return true;
     }
+    // An inverse or mirrored value is drawn through a bitmap of the box: a box kept from
+    // a shorter design value would cut it.
     const bool relayout = Var->Multiline || BeingPrompted || Label->GetVisor().IsDriverPresent() || SpacingX != 0 ||
-                          Rotation != 0 || GetEffectiveAnchor() != 0;
+                          Rotation != 0 || GetEffectiveAnchor() != 0 || bInverse || bMirror;
     return !relayout;
 }
 
