@@ -21,6 +21,7 @@
 #include "platform/printers.h"
 
 #include "OutsideReaders.h"
+#include "RunningDesigner.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -35,7 +36,6 @@
 namespace {
 
 using testing_support::ReadFile;
-using testing_support::TempDir;
 using testing_support::WriteFile;
 
 constexpr int kDpi = 300;
@@ -53,46 +53,15 @@ std::multimap<std::string, std::string> Decode(const std::string& image) {
     return found;
 }
 
-class JobRunTest : public ::testing::Test {
+class JobRunTest : public RunningDesigner {
 protected:
     void SetUp() override {
-        previousFolder_ = std::filesystem::current_path();
+        RunningDesigner::SetUp();
         std::filesystem::create_directories(dir_.file("examples"));
         std::filesystem::copy_file(platform::JoinPath(ExamplesFolder(), "demo.lbl"), dir_.file("examples/demo.lbl"));
-        std::filesystem::current_path(dir_.path());
-        platform::SetSystemPrintersEnabled(false);
-        platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned style) {
-            Messages.push_back(title + ": " + text);
-            return platform::DefaultAnswer(style);
-        });
-    }
-    void TearDown() override {
-        SetBarcodeModule(nullptr);
-        App.reset();
-        vordApp::SetDocManagerFactory(nullptr);
-        vordApp::SetCommandLineProcessor(nullptr);
-        SetApplicationLink(nullptr);
-        platform::SetMessageAnswerer(nullptr);
-        platform::SetSystemPrintersEnabled(true);
-        std::filesystem::current_path(previousFolder_);
     }
 
-    // Starts the designer with the job file as its argument, as the program entry does
-    // (a job file makes the start silent), and lets its message loop run the job.
-    std::string Run(const std::string& job) {
-        Arguments = {dir_.file("quorra3"), job};
-        ProgramPath = Arguments.front();
-        DeskTop().Silent = true;
-        DeskTop().HiddenStart = false;
-        vordApp::SetDocManagerFactory(MakeDocManager);
-        InstallCommandInterface();
-        ::testing::internal::CaptureStdout();
-        App = std::make_unique<vordApp>(std::vector<std::string>{job});
-        App->InitInstance();
-        SetBarcodeModule(GetBSModule());
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        return ::testing::internal::GetCapturedStdout();
-    }
+    std::string Run(const std::string& job) { return Start(job); }
 
     // Renders the PDF and cuts out the label at (column, row) of the demo's sheet:
     // 90 x 50 mm labels, 10 mm apart across and 3 mm down, from 10 mm and 12.5 mm.
@@ -112,11 +81,6 @@ protected:
         return files;
     }
 
-    TempDir dir_;
-    testing_support::ScopedSettingsFolder settings_;
-    std::filesystem::path previousFolder_;
-    std::unique_ptr<vordApp> App;
-    std::vector<std::string> Messages;
 };
 
 // How often `part` occurs in `text`.

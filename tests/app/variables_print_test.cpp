@@ -36,6 +36,7 @@
 #include "variables/clock.h"
 
 #include "OutsideReaders.h"
+#include "RunningDesigner.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -183,40 +184,18 @@ private:
     int y_ = 300;
 };
 
-class VariablesPrintTest : public ::testing::Test {
+class VariablesPrintTest : public RunningDesigner {
 protected:
     void SetUp() override {
-        previousFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        RunningDesigner::SetUp();
         SetClock([] { return FixedNow(); });
-        platform::SetSystemPrintersEnabled(false);
-        platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned style) {
-            Messages.push_back(title + ": " + text);
-            return platform::DefaultAnswer(style);
-        });
         // The program runs with a job file that only starts it; the tests' jobs follow.
         WriteFile(dir_.file("start.job"), "; start\n");
-        Arguments = {dir_.file("quorra3"), dir_.file("start.job")};
-        ProgramPath = Arguments.front();
-        DeskTop().Silent = true;
-        DeskTop().HiddenStart = false;
-        vordApp::SetDocManagerFactory(MakeDocManager);
-        InstallCommandInterface();
-        App = std::make_unique<vordApp>(std::vector<std::string>{dir_.file("start.job")});
-        App->InitInstance();
-        SetBarcodeModule(GetBSModule());
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        Start(dir_.file("start.job"));
     }
     void TearDown() override {
-        SetBarcodeModule(nullptr);
-        App.reset();
-        vordApp::SetDocManagerFactory(nullptr);
-        vordApp::SetCommandLineProcessor(nullptr);
-        SetApplicationLink(nullptr);
-        platform::SetMessageAnswerer(nullptr);
-        platform::SetSystemPrintersEnabled(true);
+        RunningDesigner::TearDown();
         SetClock({});
-        std::filesystem::current_path(previousFolder_);
     }
 
     // Runs the job's lines in the running program; what it wrote to the standard output.
@@ -239,12 +218,6 @@ protected:
         }
         return lines;
     }
-
-    TempDir dir_;
-    testing_support::ScopedSettingsFolder settings_;
-    std::filesystem::path previousFolder_;
-    std::unique_ptr<vordApp> App;
-    std::vector<std::string> Messages;
 };
 
 // Counters of every stepping kind, with their prefixes and suffixes: four labels a

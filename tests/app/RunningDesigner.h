@@ -1,0 +1,72 @@
+#pragma once
+// The designer as its program entry starts it with a job file: the application with
+// its document manager and command interface, nobody at the screen, only the built-in
+// printers, in a temporary working folder with settings of its own. Messages are
+// answered by default and kept in `Messages`.
+#include "app/TAppCommandClient.h"
+#include "app/TDeskTop.h"
+#include "app/globals.h"
+#include "app/startflags.h"
+#include "app/vordApp.h"
+#include "documents/application_link.h"
+#include "documents/doc_manager_setup.h"
+#include "label/label_modes.h"
+#include "platform/message_service.h"
+#include "platform/printers.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RunningDesigner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousFolder_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.path());
+        platform::SetSystemPrintersEnabled(false);
+        platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned style) {
+            Messages.push_back(title + ": " + text);
+            return platform::DefaultAnswer(style);
+        });
+    }
+    void TearDown() override {
+        SetBarcodeModule(nullptr);
+        App.reset();
+        vordApp::SetDocManagerFactory(nullptr);
+        vordApp::SetCommandLineProcessor(nullptr);
+        SetApplicationLink(nullptr);
+        platform::SetMessageAnswerer(nullptr);
+        platform::SetSystemPrintersEnabled(true);
+        std::filesystem::current_path(previousFolder_);
+    }
+
+    // Starts the designer with the job file as its argument (a job file makes the start
+    // silent) and lets its message loop run the job; what it wrote to standard output.
+    std::string Start(const std::string& job) {
+        Arguments = {dir_.file("quorra3"), job};
+        ProgramPath = Arguments.front();
+        DeskTop().Silent = true;
+        DeskTop().HiddenStart = false;
+        vordApp::SetDocManagerFactory(MakeDocManager);
+        InstallCommandInterface();
+        ::testing::internal::CaptureStdout();
+        App = std::make_unique<vordApp>(std::vector<std::string>{job});
+        App->InitInstance();
+        SetBarcodeModule(GetBSModule());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    testing_support::TempDir dir_;
+    testing_support::ScopedSettingsFolder settings_;
+    std::filesystem::path previousFolder_;
+    std::unique_ptr<vordApp> App;
+    std::vector<std::string> Messages;
+};
