@@ -40,12 +40,9 @@ using testing_support::WriteFile;
 
 constexpr int kDpi = 300;
 
-// The checked-in examples of the source tree this test was built from.
-std::string ExamplesFolder() {
-    static const std::string folder =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().append("examples").native();
-    return folder;
-}
+// The checked-in examples of the source tree this test was built from (a path the
+// build gives: a compiler cache may make __FILE__ relative).
+std::string ExamplesFolder() { return VORD_EXAMPLES_DIR; }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
