@@ -158,6 +158,30 @@ std::vector<std::vector<Placed>> LayOut(const std::vector<Symbology>& table) {
     return labels;
 }
 
+// What ZXingReader shows of a counter's symbol on the label `index` (from 0): the
+// table's value stepped by one for each label, with its check digit where the
+// table's first values have one.
+std::string Stepped(const Symbology& s, int index) {
+    std::string value = s.value;
+    for (int i = 0; i < index; ++i)
+        for (size_t at = value.size(); at-- > 0;) {
+            if (value[at] < '0' || value[at] > '9') break;
+            if (value[at] < '9') {
+                ++value[at];
+                break;
+            }
+            value[at] = '0';
+        }
+    const std::string first = s.decoded.front();
+    if (first.size() == value.size() + 1) {
+        // The GS1 check digit: weights 3 and 1 from the right.
+        int sum = 0;
+        for (size_t i = 0; i < value.size(); ++i) sum += (value[value.size() - 1 - i] - '0') * (i % 2 ? 1 : 3);
+        value += char('0' + (10 - sum % 10) % 10);
+    }
+    return value;
+}
+
 std::string VariableName(const Symbology& s) { return "V" + std::to_string(s.type); }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -397,6 +421,47 @@ TEST_F(BarcodePrintTest, TurnedSymbolsPrintTheirValues) {
         }
     }
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// Counters step label by label across sheets of 2 x 3 labels: every position of every
+// sheet shows its own value in each symbol.
+TEST_F(BarcodePrintTest, CountersStepAcrossTheLabelsOfASheet) {
+    constexpr int kAcross = 2, kDown = 3, kPrinted = 10, kWidth = 9000, kHeight = 8000, kGap = 500;
+    auto label = MakeLabel();
+    TLabelSettings& settings = label->Settings;
+    settings.LabelSizeX = kWidth;
+    settings.LabelSizeY = kHeight;
+    settings.WEBX = kAcross;
+    settings.WEBY = kDown;
+    settings.GapX = settings.GapY = kGap;
+    std::vector<Placed> placed;
+    int row = 0;
+    for (const Symbology& s : Symbologies()) {
+        if (s.source != Source::Counter || s.decoded.size() < 3 || row == 3) continue;
+        TBarcode* barcode = AddBarcode(*label, s, 300, row * 2600 + 300, AddVariable(*label, s));
+        placed.push_back({&s, true, {}, barcode->Rect});
+        ++row;
+    }
+    Store(std::move(label), dir_.file("sheet.lbl"));
+    const std::string pdf =
+        RunJob("sheet", "LABEL sheet.lbl\nPRINTJOBNAME sheet\nPRINT " + std::to_string(kPrinted) + "\n");
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
+
+    const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, kDpi, dir_.file("sheet"));
+    ASSERT_EQ(pages.size(), 2u);
+    for (int index = 0; index < kPrinted; ++index) {
+        const QImage page(Q(pages[size_t(index / (kAcross * kDown))]));
+        const int position = index % (kAcross * kDown);
+        const TPoint origin(position % kAcross * (kWidth + kGap), position / kAcross * (kHeight + kGap));
+        for (const Placed& p : placed) {
+            const TRect at(p.symbol.left + origin.x, p.symbol.top + origin.y, p.symbol.right + origin.x,
+                           p.symbol.bottom + origin.y);
+            const auto found = testing_support::DecodeBarcodes(Cut(page, at));
+            const std::string where = std::string(p.symbology->name) + " on label " + std::to_string(index);
+            ASSERT_EQ(found.size(), 1u) << where << ": " << Describe(found);
+            EXPECT_EQ(found.front().text, Stepped(*p.symbology, index)) << where;
+        }
+    }
 }
 
 // A barcode that cannot print its variable stops the print with a message that
