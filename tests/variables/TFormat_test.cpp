@@ -201,9 +201,13 @@ namespace {
 TEST_F(FormatTest, ShippedFormatsDefinitionFile) {
     ClearApplicationFormats();
     const std::string path = platform::JoinPath(platform::ProgramFolder(), "system/FORMATS.DEF");
-    ASSERT_EQ(LoadFormatsFile(path), 6) << path;
+    ASSERT_EQ(LoadFormatsFile(path), 7) << path;
     const TFormats& formats = ApplicationFormats();
-    for (const int id : {0, 1, 2, 3, 6, 7}) EXPECT_NE(FindFormatById(formats, id), nullptr) << id;
+    for (const int id : {0, 1, 2, 3, 4, 6, 7}) EXPECT_NE(FindFormatById(formats, id), nullptr) << id;
+    // The format that Code 93 and full ASCII Code 39 name: every ASCII code but 0.
+    EXPECT_TRUE(FindFormatById(formats, 4)->IsAllowed('a'));
+    EXPECT_TRUE(FindFormatById(formats, 4)->IsAllowed(1));
+    EXPECT_FALSE(FindFormatById(formats, 4)->IsAllowed(128));
     EXPECT_TRUE(FindFormatById(formats, 1)->IsDigitsOnly());
     EXPECT_EQ(FindFormatById(formats, 1)->PadCharacter, '0');
     EXPECT_FALSE(FindFormatById(formats, 0)->IsAllowed(0));
