@@ -168,6 +168,18 @@ private:
 
     void Match(const Node& node, size_t pos, std::string& out, const Cont& k) {
         if (Stop()) return;
+        // Every step of a path nests the calls of the next one: a picture whose repeats
+        // take no input (a count of repeats of an optional part) would nest without end.
+        if (nesting_ >= MaxNesting) {
+            exhausted_ = true;
+            return;
+        }
+        ++nesting_;
+        MatchNode(node, pos, out, k);
+        --nesting_;
+    }
+
+    void MatchNode(const Node& node, size_t pos, std::string& out, const Cont& k) {
         switch (node.kind) {
         case Node::Sequence:
             MatchSequence(node, 0, pos, out, k);
@@ -207,8 +219,11 @@ private:
                 k(pos, out);
                 return;
             }
-            Match(repeat.children.front(), pos, out,
-                  [&, done](size_t next, std::string& text) { MatchRepeat(repeat, done + 1, next, text, k); });
+            // A turn that takes no input may as well be the last: the turns still to come
+            // would take the input the other ways this one can go take.
+            Match(repeat.children.front(), pos, out, [&, done, pos](size_t next, std::string& text) {
+                MatchRepeat(repeat, next == pos ? repeat.count : done + 1, next, text, k);
+            });
             return;
         }
         // Any number of times: one more (only when it takes input), or stop here.
@@ -252,8 +267,12 @@ private:
     }
 
     static constexpr long MaxSteps = 200000;
+    // Deep enough for the half dozen nested calls per character that the longest input
+    // takes in a deeply nested picture, and about 2 MB of stack.
+    static constexpr int MaxNesting = 8000;
     const std::string& input_;
     long steps_ = 0;
+    int nesting_ = 0;
 };
 
 }  // namespace

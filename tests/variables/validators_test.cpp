@@ -90,6 +90,17 @@ TEST_F(ValidatorTest, PathologicalPicturesEnd) {
     EXPECT_EQ(nested.Picture(text, false), TPXPictureValidator::prError);
     std::string tooLong(TPXPictureValidator::MaxInput + 1, '1');
     EXPECT_EQ(TPXPictureValidator("*#", false).Picture(tooLong, false), TPXPictureValidator::prError);
+    // Counted repeats of parts that take no input nest without taking any: they end
+    // as an error, not in a stack overflow.
+    std::string value("\0*", 2);
+    EXPECT_NE(TPXPictureValidator("***4*6**8*26*4*6**8*26\x03", false).Picture(value, false),
+              TPXPictureValidator::prComplete);
+    // The longest input still matches however the picture nests its parts.
+    for (const char* picture : {"*#", "*{#}", "*[#]", "*{{#}[-]}", "*{#,#}"}) {
+        std::string longest(TPXPictureValidator::MaxInput, '1');
+        EXPECT_EQ(TPXPictureValidator(picture, false).Picture(longest, false), TPXPictureValidator::prComplete)
+            << picture;
+    }
 }
 
 TEST_F(ValidatorTest, ListValidatorFillsTheOneItemThatFits) {
