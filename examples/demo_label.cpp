@@ -40,15 +40,10 @@ void Show(TLabel& label, TObject* object, TVar* var) {
 std::unique_ptr<TLabel> MakeDemoLabel() {
     auto label = std::make_unique<TLabel>(false);
     TLabel& l = *label;
+    // Bound first, as the designer binds a new label: laid out at the printer's
+    // resolution, the page the printer's.
     l.Printer.SelectPrinter("PDF");
-    l.PrinterNotDefined = false;
-    // Laid out at the printer's resolution, as its binding lays out a label.
-    const DEVMODE* dm = l.Printer.GetSetup().GetDevMode();
-    const int dpi = dm ? platform::DevModeResolution(*dm) : 0;
-    TDeviceScale& scale = l.GetPrinterScale();
-    scale.ResolutionX = scale.ResolutionY = dpi;
-    scale.ScaleX = scale.ScaleY = dpi * 0.03937007874015748;
-    l.SetFirstSetup(false);
+    l.ApplyPrinter(false, false);
 
     TLabelSettings& s = l.Settings;
     s.Title = "Demo label";

@@ -73,13 +73,7 @@ public:
     explicit LabelBuilder(int rows) : label_(std::make_unique<TLabel>(false)) {
         TLabel& l = *label_;
         l.Printer.SelectPrinter("PDF");
-        l.PrinterNotDefined = false;
-        const DEVMODE* dm = l.Printer.GetSetup().GetDevMode();
-        const int dpi = dm ? platform::DevModeResolution(*dm) : 0;
-        TDeviceScale& scale = l.GetPrinterScale();
-        scale.ResolutionX = scale.ResolutionY = dpi;
-        scale.ScaleX = scale.ScaleY = dpi * 0.03937007874015748;
-        l.SetFirstSetup(false);
+        l.ApplyPrinter(false, false);
         TLabelSettings& s = l.Settings;
         s.Title = "Variables";
         s.PaperFormat = DMPAPER_A4;

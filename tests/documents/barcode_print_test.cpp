@@ -29,6 +29,7 @@
 #include "variables/TPromptVar.h"
 
 #include "OutsideReaders.h"
+#include "RunningDesigner.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -186,39 +187,14 @@ std::string VariableName(const Symbology& s) { return "V" + std::to_string(s.typ
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-class BarcodePrintTest : public ::testing::Test {
+class BarcodePrintTest : public RunningDesigner {
 protected:
     void SetUp() override {
-        previousFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-        platform::SetSystemPrintersEnabled(false);
-        platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned style) {
-            Messages.push_back(title + ": " + text);
-            return platform::DefaultAnswer(style);
-        });
+        RunningDesigner::SetUp();
         // The program is started by a job that only opens it, so that the labels
         // are made with the engine it has bound.
         WriteFile(dir_.file("start.job"), "; nothing yet\n");
-        Arguments = {dir_.file("quorra3"), dir_.file("start.job")};
-        ProgramPath = Arguments.front();
-        DeskTop().Silent = true;
-        DeskTop().HiddenStart = false;
-        vordApp::SetDocManagerFactory(MakeDocManager);
-        InstallCommandInterface();
-        App = std::make_unique<vordApp>(std::vector<std::string>{dir_.file("start.job")});
-        App->InitInstance();
-        SetBarcodeModule(GetBSModule());
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    }
-    void TearDown() override {
-        SetBarcodeModule(nullptr);
-        App.reset();
-        vordApp::SetDocManagerFactory(nullptr);
-        vordApp::SetCommandLineProcessor(nullptr);
-        SetApplicationLink(nullptr);
-        platform::SetMessageAnswerer(nullptr);
-        platform::SetSystemPrintersEnabled(true);
-        std::filesystem::current_path(previousFolder_);
+        Start(dir_.file("start.job"));
     }
 
     // A label of one 190 x 277 mm label on an A4 page, laid out at the resolution
@@ -227,13 +203,7 @@ protected:
         auto label = std::make_unique<TLabel>(false);
         TLabel& l = *label;
         l.Printer.SelectPrinter("PDF");
-        l.PrinterNotDefined = false;
-        const DEVMODE* dm = l.Printer.GetSetup().GetDevMode();
-        const int dpi = dm ? platform::DevModeResolution(*dm) : 0;
-        TDeviceScale& scale = l.GetPrinterScale();
-        scale.ResolutionX = scale.ResolutionY = dpi;
-        scale.ScaleX = scale.ScaleY = dpi * 0.03937007874015748;
-        l.SetFirstSetup(false);
+        l.ApplyPrinter(false, false);
         TLabelSettings& s = l.Settings;
         s.Title = "Barcodes";
         s.PaperFormat = DMPAPER_A4;
@@ -314,12 +284,6 @@ protected:
         return page.copy(QRect(dots(kLabelLeft + symbol.left - margin), dots(kLabelTop + symbol.top - margin),
                                dots(symbol.Width() + 2 * margin), dots(symbol.Height() + 2 * margin)));
     }
-
-    TempDir dir_;
-    testing_support::ScopedSettingsFolder settings_;
-    std::filesystem::path previousFolder_;
-    std::unique_ptr<vordApp> App;
-    std::vector<std::string> Messages;
 };
 
 std::string Describe(const std::vector<testing_support::DecodedSymbol>& found) {
