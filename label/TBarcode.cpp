@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "barcode_record.h"
 #include "controls/TIO.h"
+#include "controls/TProfileIO.h"
 #include "documents/TBSModule.h"
 #include "label_modes.h"
 #include "platform/TDC.h"
@@ -45,6 +46,19 @@ void ThrowForEngineResult(int r) {
     case BS_BAD_DATA: throw TXOwl(TextBadData);
     default: break;
     }
+}
+
+// Whether the engine's own part follows the record: in the text form it lies in the
+// spare keys after the group's last key, which a template written by another program
+// may leave out. Read as zeros, it would give the symbology no module size or model.
+bool HasEnginePart(const TIO& io) {
+    const auto* profile = dynamic_cast<const TProfileIO*>(&io);
+    if (!profile) return true;
+    char value[2];
+    const char* absent = "\x01";
+    GetPrivateProfileString(profile->GetSection().c_str(), "Param001", absent, value, sizeof value,
+                            profile->GetFileName().c_str());
+    return value[0] != absent[0];
 }
 
 }  // namespace
@@ -316,7 +330,10 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
     if (!defaultsOnly) io.Read(Contents);
     if (v > 6) {
         ReadBarcodeData(BarcodeData, io, v > 9);
-        if (TBSModule* module = GetBarcodeModule()) module->Load(&io, &BarcodeData, 0);
+        if (!HasEnginePart(io))
+            BarcodeData.FreeSymbologyBlock();  // the engine takes its symbology's defaults
+        else if (TBSModule* module = GetBarcodeModule())
+            module->Load(&io, &BarcodeData, 0);
         BarcodeData.Orientation = uint8_t(Rotation);
         HandleMask = BarcodeData.HandleMask;
         RotateFlag = BarcodeData.RotateFlag;

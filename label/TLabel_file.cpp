@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,7 @@
 #include "platform/TXOwl.h"
 #include "platform/devmode.h"
 #include "platform/message_service.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "stream_forms.h"
 #include "variables/TClockVar.h"
@@ -71,6 +73,7 @@ constexpr int TextPrinterQuestionTitle = 7557;
 constexpr int TextPictureNotLoaded = 15030;
 constexpr int TextProfileFailed = 10004;
 constexpr int TextReadFailed = 10003;
+constexpr int TextNoLabel = 10001;
 constexpr int PrinterErrorNoDefault = 4104;
 
 // The variable blocks in their stored order.
@@ -88,6 +91,15 @@ constexpr VarBlock VarBlocks[] = {
 };
 
 bool InBlock(const VarBlock& block, int kind) { return kind == block.kind || (block.alsoKind && kind == block.alsoKind); }
+
+// The template as a file path: a bare file name, as a job names a template in the
+// current folder, would otherwise send the profile calls to the settings folder.
+std::string TemplateFile(const std::string& documentPath) {
+    if (documentPath.empty()) return documentPath;
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(platform::NativePath(documentPath), ec);
+    return ec ? platform::NativePath(documentPath) : path.string();
+}
 
 std::string SectionName(const char* pattern, int n) {
     char name[32];
@@ -192,10 +204,13 @@ bool TLabel::Read() {
     std::unique_ptr<TProfileIO> profile;
     TIO* stream = &bodyStream_;
     if (IsProfileFormat()) {
-        profile = std::make_unique<TProfileIO>(documentPath_.c_str());
+        profile = std::make_unique<TProfileIO>(TemplateFile(documentPath_).c_str());
         profile->SetSection("GENERAL", "label");
         char magic[TextMagicBuffer];
         profile->Read(magic, TextMagicBuffer);
+        // The value is not compared, yet a file without it is no template at all: read
+        // on, it would open as an empty label and print blank ones.
+        if (magic[0] == '\0') throw TXOwl(TextNoLabel, "no template magic in " + documentPath_);
         Version = ReadInt(*profile);
         if (Version == 0) Version = TextFormDefaultVersion;
         profile->SetVersion(Version);
@@ -642,7 +657,7 @@ bool TLabel::Write() {
     std::unique_ptr<TProfileIO> profile;
     TIO* stream = &bodyStream_;
     if (IsProfileFormat()) {
-        profile = std::make_unique<TProfileIO>(documentPath_.c_str());
+        profile = std::make_unique<TProfileIO>(TemplateFile(documentPath_).c_str());
         profile->SetSection("GENERAL", "label");
         profile->SetVersion(Version);
         profile->Write(TextMagic);
