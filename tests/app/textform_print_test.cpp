@@ -5,6 +5,9 @@
 #include "app/TAppCommandClient.h"
 #include "app/document_link.h"
 #include "app/jobfiles.h"
+#include "documents/TCommonDocData.h"
+#include "documents/vordDocument.h"
+#include "label/TLabel.h"
 #include "variables/clock.h"
 
 #include "OutsideReaders.h"
@@ -18,6 +21,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,12 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
 
+    // Prints two shipping labels from the template at `label` into `<job>.pdf`.
+    std::string PrintShipping(const std::string& label, const std::string& job) {
+        return RunJob(job + ".job", "LABEL " + label + "\r\nPRINTJOBNAME " + job +
+                                        "\r\nSET Consignee=\"Anna Lindqvist\"\r\nSET GTIN=400638133393\r\nPRINT 2\r\n");
+    }
+
     // The symbols of the label of `size` mm at `x`, `y` mm of page 1, by format.
     std::multimap<std::string, std::string> DecodeLabel(const std::string& pdf, double x, double y, double width,
                                                         double height) {
@@ -83,9 +93,7 @@ protected:
 // file leaves to the symbology's defaults.
 TEST_F(TextFormPrintTest, AHandWrittenShippingLabelPrintsWhatItSays) {
     WriteFile(dir_.file("shipping.lbt"), Fixture("shipping.lbt"));
-    const std::string out = RunJob("ship.job",
-                                   "LABEL shipping.lbt\r\nPRINTJOBNAME ship\r\nSET Consignee=\"Anna Lindqvist\"\r\n"
-                                   "SET GTIN=400638133393\r\nPRINT 2\r\n");
+    const std::string out = PrintShipping("shipping.lbt", "ship");
     const std::string pdf = dir_.file("ship.pdf");
     ASSERT_TRUE(std::filesystem::exists(pdf)) << out << ::testing::PrintToString(Messages);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
@@ -114,6 +122,85 @@ TEST_F(TextFormPrintTest, AMinimalTemplateNamedWithoutAFolderPrints) {
     ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
     EXPECT_EQ(Occurrences(testing_support::PdfText(pdf), "Bolt M8 x 40"), 1u);
+}
+
+// Bad templates: each is reported in the program's own words and never printed from
+// half read; a reference to a variable the template lacks prints the stored contents.
+TEST_F(TextFormPrintTest, BadTemplatesAreReportedInPlainWords) {
+    const std::string head = "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\n";
+    const std::string settings =
+        "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=8000\nLabelSizeY=3000\nWEBX=1\nWEBY=1\n";
+    const std::string text = "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nlfFaceName=Arial\nPtSizeY=120\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* message;  // a part of the first message, or empty for none
+        const char* printed;  // a text on the page, or null when nothing is printed
+    };
+    const Case cases[] = {
+        {"nomagic", "[GENERAL]\nVersion=29\nPrnDevice=PDF\nnTexts=1\n" + settings + text + "Contents=A\n",
+         "The label file has no label in it.", nullptr},
+        {"nofile", "", "The label file has no label in it.", nullptr},
+        {"missingsection", head + "nTexts=3\n" + settings + text + "Contents=B\n",
+         "The file cannot be read: its data is damaged.", nullptr},
+        {"hugecount", head + "nTexts=2147483647\n" + settings + text + "Contents=C\n",
+         "The file cannot be read: its data is damaged.", nullptr},
+        {"unknownsymbology",
+         head + "nBarcodes=1\n" + settings + "[BARCODE1]\nKind=304\nContents=ABC\nVersion=8\nBarID=999\n",
+         "The barcode engine does not know this symbology.", nullptr},
+        {"missingvariable", head + "nTexts=1\n" + settings + text + "VarID=77\nContents=Stored\n", "", "Stored"},
+    };
+    for (const Case& c : cases) {
+        Messages.clear();
+        WriteFile(dir_.file(std::string(c.name) + ".lbt"), c.body);
+        RunJob(std::string(c.name) + ".job",
+               "LABEL " + std::string(c.name) + ".lbt\nPRINTJOBNAME " + c.name + "\nPRINT 1\n");
+        const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
+        if (*c.message) {
+            ASSERT_FALSE(Messages.empty()) << c.name;
+            EXPECT_NE(Messages.front().find(c.message), std::string::npos) << c.name << ": " << Messages.front();
+        } else {
+            EXPECT_TRUE(Messages.empty()) << c.name << ": " << ::testing::PrintToString(Messages);
+        }
+        for (const std::string& message : Messages)
+            EXPECT_EQ(message.find("Unknown string"), std::string::npos) << c.name << ": " << message;
+        ASSERT_EQ(std::filesystem::exists(pdf), c.printed != nullptr) << c.name;
+        if (c.printed) {
+            EXPECT_EQ(Occurrences(testing_support::PdfText(pdf), c.printed), 1u) << c.name;
+        }
+    }
+}
+
+// A label opened from a hand-written template and saved as a label file and as a
+// template again prints as the template did: nothing that was in it is lost.
+TEST_F(TextFormPrintTest, AHandWrittenTemplateSavedAgainPrintsTheSame) {
+    WriteFile(dir_.file("shipping.lbt"), Fixture("shipping.lbt"));
+    PrintShipping("shipping.lbt", "original");
+    const std::string expected = testing_support::PdfText(dir_.file("original.pdf"), true);
+    ASSERT_NE(expected.find("SHIP-2030-A"), std::string::npos) << ::testing::PrintToString(Messages);
+
+    TCommonDocData::HandOver(new TLabel(false), false);
+    vordDocument document(true);
+    document.SetDocPath(dir_.file("shipping.lbt"));
+    ASSERT_TRUE(document.InitDoc());
+    ASSERT_TRUE(document.Open(0)) << ::testing::PrintToString(Messages);
+    document.SetDocPath(dir_.file("again.lbt"));
+    ASSERT_TRUE(document.Commit(true));
+    document.SetTextForm(false);
+    document.SetDocPath(dir_.file("again.lbl"));
+    ASSERT_TRUE(document.Commit(true));
+
+    for (const char* saved : {"again.lbt", "again.lbl"}) {
+        const std::string job = std::string("from-") + saved[6] + saved[7];
+        PrintShipping(saved, job);
+        const std::string pdf = dir_.file(job + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << saved << ::testing::PrintToString(Messages);
+        EXPECT_EQ(testing_support::PdfText(pdf, true), expected) << saved;
+        const std::multimap<std::string, std::string> symbols{
+            {"Code128", "SHIP-2030-A"}, {"EAN-13", "4006381333931"}, {"QRCode", "Parcel for Müller, Köln"}};
+        EXPECT_EQ(DecodeLabel(pdf, 10, 150, 100, 130), symbols) << saved;
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
 }  // namespace
