@@ -140,7 +140,7 @@ TEST_F(TextFormPrintTest, BadTemplatesAreReportedInPlainWords) {
     const Case cases[] = {
         {"nomagic", "[GENERAL]\nVersion=29\nPrnDevice=PDF\nnTexts=1\n" + settings + text + "Contents=A\n",
          "The label file has no label in it.", nullptr},
-        {"nofile", "", "The label file has no label in it.", nullptr},
+        {"empty", "", "The label file has no label in it.", nullptr},
         {"missingsection", head + "nTexts=3\n" + settings + text + "Contents=B\n",
          "The file cannot be read: its data is damaged.", nullptr},
         {"hugecount", head + "nTexts=2147483647\n" + settings + text + "Contents=C\n",
