@@ -5,6 +5,7 @@
 // answered by default and kept in `Messages`.
 #include "app/TAppCommandClient.h"
 #include "app/TDeskTop.h"
+#include "app/document_link.h"
 #include "app/globals.h"
 #include "app/startflags.h"
 #include "app/vordApp.h"
