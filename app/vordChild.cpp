@@ -47,12 +47,16 @@ vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* vi
         window->setParent(Body);
         // The view takes the focus whenever the child is activated again.
         Body->setFocusProxy(window);
-        connect(window, &QObject::destroyed, this, [this] {
+        ViewGone = connect(window, &QObject::destroyed, this, [this] {
             View = nullptr;
             deleteLater();
         });
     }
 }
+
+// The view's window is among the children the base class deletes: by then this child
+// is no longer whole.
+vordChild::~vordChild() { disconnect(ViewGone); }
 
 QWidget* vordChild::GetClientWindow() const { return View ? View->GetWindow() : nullptr; }
 

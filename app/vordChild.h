@@ -25,6 +25,7 @@ public:
 
     // The child of `view` in `client`; it goes when the view's window goes.
     vordChild(vordClient& client, const std::string& title, TViewLink* view);
+    ~vordChild() override;
 
     TViewLink* GetView() const { return View; }
     QWidget* GetClientWindow() const;
@@ -68,4 +69,6 @@ private:
     TViewLink* View;
     QWidget* Body;
     int Unit = 0;
+    // The view's window going takes the child with it; not while the child itself goes.
+    QMetaObject::Connection ViewGone;
 };

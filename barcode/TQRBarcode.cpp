@@ -142,7 +142,7 @@ int TQRBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 // The printer-native block
 
 int TQRBarcode::WriteExtraData(TBarcodeData& data) {
-    const int length = std::clamp(record_->DataLength, 0, DataCapacity);
+    const int length = std::clamp(int{record_->DataLength}, 0, DataCapacity);
     TNativeLayout block(17, TypeId, size_t(length));
     block.Int16(4, record_->ModuleSize);
     block.Int16(6, record_->Orientation);

@@ -438,7 +438,7 @@ int TProduction::GroupSize() {
         // this mode, and its lifetime (the quantity) limits the identical labels.
         group = identical < 0 ? kUnlimitedGroup : identical;
     }
-    const int maxCopies = std::max(Label.GetVisor().GetCopiesInfo().MaxCopies, 1);
+    const int maxCopies = std::max(int32_t{Label.GetVisor().GetCopiesInfo().MaxCopies}, 1);
     group = std::min(group, SaturatedMul(maxCopies, LabelsPerSheet));
     return std::max(group, 1);
 }

@@ -452,7 +452,9 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
         } else {
             const int unit = Label ? Label->GetUnit() : 0;
             for (TUnit* u : {&UX, &UY, &UW, &UH}) {
-                io.Read(u->value);
+                double value = 0;  // the unit record is packed
+                io.Read(value);
+                u->value = value;
                 u->unit = unit;
             }
             SetUnitResolution();

@@ -397,8 +397,9 @@ TEST_F(LabelDrawing, DiscardedLabelsDrawNothingAndLostPartsGo) {
     auto* ole = new TOleObject(label.get(), label->IncLastObjectId());
     ole->Lost = true;
     label->AddObject(ole, false);
+    const int32_t oleId = ole->ID;  // the paint deletes the object
     PaintOnScreen();
-    EXPECT_EQ(label->FindObject(ole->ID), nullptr) << "a lost embedded object is taken out";
+    EXPECT_EQ(label->FindObject(oleId), nullptr) << "a lost embedded object is taken out";
     label->SetDiscarded();
     const QImage screen = PaintOnScreen();
     EXPECT_EQ(printing_test::Ink(screen, screen.rect()), QRect());
