@@ -1,5 +1,6 @@
 #include "variables/TPXPictureValidator.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -168,15 +169,16 @@ private:
 
     void Match(const Node& node, size_t pos, std::string& out, const Cont& k) {
         if (Stop()) return;
-        // Every step of a path nests the calls of the next one: a picture whose repeats
-        // take no input (a count of repeats of an optional part) would nest without end.
-        if (nesting_ >= MaxNesting) {
+        // Every step of a path nests the calls of the next one, so a long input in a
+        // deeply nested picture nests deep: the search ends before the stack does.
+        const char marker = 0;
+        const auto here = reinterpret_cast<uintptr_t>(&marker);
+        if (stackBase_ == 0) stackBase_ = here;
+        if ((stackBase_ > here ? stackBase_ - here : here - stackBase_) > StackBudget) {
             exhausted_ = true;
             return;
         }
-        ++nesting_;
         MatchNode(node, pos, out, k);
-        --nesting_;
     }
 
     void MatchNode(const Node& node, size_t pos, std::string& out, const Cont& k) {
@@ -267,12 +269,11 @@ private:
     }
 
     static constexpr long MaxSteps = 200000;
-    // Deep enough for the half dozen nested calls per character that the longest input
-    // takes in a deeply nested picture, and about 2 MB of stack.
-    static constexpr int MaxNesting = 8000;
+    // The longest input in a deeply nested picture takes about 1.3 MB; a thread has 8.
+    static constexpr uintptr_t StackBudget = uintptr_t{4} << 20;
     const std::string& input_;
     long steps_ = 0;
-    int nesting_ = 0;
+    uintptr_t stackBase_ = 0;
 };
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(CodablockF, EveryRowReadsAsCode128WithIndicatorAndChecks) {
     const Case cases[] = {
         {"ABC123456FGH", 0, 0},
         {"Codablock F with some length to spread over a few rows of data 0123456789", 0, 0},
-        {std::string("Gr\xfc\xdf" "e aus K\xf6ln \xbd\xbe\xbf, control\x01\x02 and lower case", 54), 8, 0},
+        {"Gr\xfc\xdf" "e aus K\xf6ln \xbd\xbe\xbf, control\x01\x02 and lower case", 8, 0},
         {std::string("\x1d" "0123456789012345678901234567890123456789\x1e\x04", 43), 0, 6},
         {std::string(120, 'x'), 10, 14},
     };

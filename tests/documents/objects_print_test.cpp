@@ -461,6 +461,7 @@ TEST_F(ObjectsPrint, EachLabelOfASheetPrintsItsOwnValueInTheSameLayout) {
     flipped->HMirror = true;
     flipped->Name = "mirrored picture";
 
+    const TLabelSettings settings = s;  // the label made here goes with the store
     auto document = StoreAndOpen(std::move(made), dir_.file("sheet.lbl"), false);
     TLabel& label = *document->GetLabel();
     const std::map<std::string, TRect> designed = PrintedRects(label);
@@ -481,8 +482,9 @@ TEST_F(ObjectsPrint, EachLabelOfASheetPrintsItsOwnValueInTheSameLayout) {
     EXPECT_EQ(text.find("102"), std::string::npos) << "four labels, four values";
     std::vector<QImage> labels;
     for (int index = 0; index < 4; ++index) {
-        const int left = kOffset + index % 2 * (s.LabelSizeX + s.GapX), top = kOffset + index / 2 * (s.LabelSizeY + s.GapY);
-        labels.push_back(page.copy(Dots(left), Dots(top), Dots(s.LabelSizeX), Dots(s.LabelSizeY)));
+        const int left = kOffset + index % 2 * (settings.LabelSizeX + settings.GapX);
+        const int top = kOffset + index / 2 * (settings.LabelSizeY + settings.GapY);
+        labels.push_back(page.copy(Dots(left), Dots(top), Dots(settings.LabelSizeX), Dots(settings.LabelSizeY)));
         const std::string value = std::to_string(98 + index);
         // At least the plain text and the paragraph give the value as text.
         size_t count = 0;

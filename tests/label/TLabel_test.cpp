@@ -352,8 +352,8 @@ TEST_F(TLabelTest, EmbeddedObjectsBindToPartsByName) {
     TOcPartList remaining;
     remaining.Add(std::make_unique<TOcPart>("Part1", TRect()));
     label->SyncOleParts(remaining, 2);
-    EXPECT_EQ(label->FindOleObject(sheet), nullptr);
-    EXPECT_EQ(label->GetObjects().size(), 1u);
+    ASSERT_EQ(label->GetObjects().size(), 1u);
+    EXPECT_EQ(static_cast<TOleObject*>(label->GetObjects()[0])->PartName, "Part1");
     EXPECT_EQ(parts.size(), 1u);
 
     // Copies share the part; the part goes with the last of them.
