@@ -1,5 +1,7 @@
 #include "TUnit.h"
 
+#include "TIO.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -63,4 +65,10 @@ void TUnit::ChangeRes(int dotsPerInch) {
     } else {
         resolution = dotsPerInch;
     }
+}
+
+void TUnit::ReadValue(TIO& io) {
+    double read = 0;
+    io.Read(read);
+    value = read;
 }

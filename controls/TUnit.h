@@ -4,6 +4,8 @@
 // the internal unit. 16 bytes, as transfer buffers of dialogs hold it.
 #include <cstdint>
 
+class TIO;
+
 #pragma pack(push, 4)
 class TUnit {
 public:
@@ -28,6 +30,8 @@ public:
     // In the dot unit with a resolution set, keeps the physical length; otherwise
     // only stores the new resolution.
     void ChangeRes(int dotsPerInch);
+    // Reads the value as files store it (a double); the record is packed, so not in place.
+    void ReadValue(TIO& io);
 };
 #pragma pack(pop)
 

@@ -34,10 +34,7 @@ int32_t ReadLong(TIO& io) {
 }
 
 void ReadUnit(TIO& io, TUnit& unit, int unitCode, int resolution) {
-    // The unit record is packed: its value is read through a local.
-    double value = 0;
-    io.Read(value);
-    unit.value = value;
+    unit.ReadValue(io);
     unit.unit = unitCode;
     unit.resolution = resolution;
 }

@@ -452,9 +452,7 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
         } else {
             const int unit = Label ? Label->GetUnit() : 0;
             for (TUnit* u : {&UX, &UY, &UW, &UH}) {
-                double value = 0;  // the unit record is packed
-                io.Read(value);
-                u->value = value;
+                u->ReadValue(io);
                 u->unit = unit;
             }
             SetUnitResolution();

@@ -284,8 +284,8 @@ void TRectangle::Read(TIO& io, bool defaultsOnly) {
     Thickness_Y = y;
     if (!Label || Label->GetVersion() > 11) {
         const int unit = Label ? Label->GetUnit() : 0;
-        io.Read(UThickness_X.value);
-        io.Read(UThickness_Y.value);
+        UThickness_X.ReadValue(io);
+        UThickness_Y.ReadValue(io);
         UThickness_X.unit = UThickness_Y.unit = unit;
         UThickness_X.resolution = PrinterResolution(true);
         UThickness_Y.resolution = PrinterResolution(false);
