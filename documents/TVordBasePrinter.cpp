@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include <filesystem>
+
 namespace {
 
 constexpr int SP_APPABORT = -2, SP_USERABORT = -3, SP_OUTOFDISK = -4, SP_OUTOFMEMORY = -5;
@@ -26,6 +28,11 @@ std::string errorTextOf(int error) {
         case SP_OUTOFMEMORY: return "There is not enough memory to print.";
         default: return "The printer could not print the job.";
     }
+}
+
+std::filesystem::path folderOf(const std::string& file) {
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 // The parent cannot be used while a job prints on it.
@@ -202,7 +209,12 @@ void TVordBasePrinter::FinishJob(QWidget* parent, TPrintout& printout, TPrintDC*
         target.madeName = true;
         platform::AnnouncePrintTarget(target);
     }
-    if (Job.Error < 0 && (Job.Error & SP_NOTREPORTED)) ReportError(parent, printout);
+    if (Job.Error < 0 && (Job.Error & SP_NOTREPORTED)) {
+        // A print file whose folder is missing is a slip of the job writer: say which file.
+        if (ErrorText.empty() && !jobOutput.empty() && !std::filesystem::is_directory(folderOf(jobOutput)))
+            ErrorText = "The print file " + jobOutput + " cannot be written: its folder does not exist.";
+        ReportError(parent, printout);
+    }
     ErrorText.clear();
 }
 
