@@ -147,19 +147,14 @@ class PrintRunJobsTest : public RunningDesigner {
 protected:
     void SetUp() override {
         RunningDesigner::SetUp();
-        WriteFile(dir_.file("start.job"), "; start\n");
-        Start(dir_.file("start.job"));
+        StartIdle();
     }
 
     // Runs the job's lines in the running program; what it wrote to the standard error.
-    std::string RunJob(const std::string& name, const std::string& lines) {
-        WriteFile(dir_.file(name), lines);
-        ::testing::internal::CaptureStderr();
-        ::testing::internal::CaptureStdout();
-        RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        ::testing::internal::GetCapturedStdout();
-        return ::testing::internal::GetCapturedStderr();
+    std::string RunJobErrors(const std::string& name, const std::string& lines) {
+        std::string errors;
+        RunJob(name, lines, &errors);
+        return errors;
     }
 
     // Every page of the PDF, read back by position.
@@ -190,7 +185,7 @@ protected:
             SCOPED_TRACE(c.name);
             const std::string name = c.name;
             ASSERT_TRUE(SaveSheetLabel(dir_.file(name + ".lbl"), c.sheet));
-            RunJob(name + ".job", "LABEL " + dir_.file(name + ".lbl") + "\nPRINTJOBNAME " + name + "\n" + c.lines +
+            RunJobErrors(name + ".job", "LABEL " + dir_.file(name + ".lbl") + "\nPRINTJOBNAME " + name + "\n" + c.lines +
                                       "FILECLOSE\n");
             EXPECT_EQ(Pages(dir_.file(name + ".pdf"), c.sheet), c.pages);
         }
@@ -284,11 +279,11 @@ TEST_F(PrintRunJobsTest, TheOutputGoesWhereTheJobSays) {
         return std::filesystem::exists(dir_.file(file)) ? testing_support::PdfText(dir_.file(file)) : "(none)";
     };
 
-    RunJob("port.job", label + "PORT " + dir_.file("port.pdf") + "\nPRINT 1\nFILECLOSE\n");
+    RunJobErrors("port.job", label + "PORT " + dir_.file("port.pdf") + "\nPRINT 1\nFILECLOSE\n");
     EXPECT_EQ(printed("port.pdf"), "001\n\n\f");
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 
-    RunJob("missing.job", label + "PORT " + dir_.file("gone/port.pdf") + "\nPRINT 1\nPORT " + dir_.file("after.pdf") +
+    RunJobErrors("missing.job", label + "PORT " + dir_.file("gone/port.pdf") + "\nPRINT 1\nPORT " + dir_.file("after.pdf") +
                               "\nPRINT 1\nFILECLOSE\n");
     EXPECT_FALSE(std::filesystem::exists(dir_.file("gone")));
     EXPECT_EQ(printed("after.pdf"), "(none)") << "the job stops at the failed print";
@@ -296,11 +291,11 @@ TEST_F(PrintRunJobsTest, TheOutputGoesWhereTheJobSays) {
     EXPECT_NE(Messages.front().find(dir_.file("gone/port.pdf")), std::string::npos) << Messages.front();
     Messages.clear();
 
-    RunJob("names.job", label + "PRINTJOBNAME twice\nPRINT 1\nPRINTJOBNAME twice\nPRINT 2\nFILECLOSE\n");
+    RunJobErrors("names.job", label + "PRINTJOBNAME twice\nPRINT 1\nPRINTJOBNAME twice\nPRINT 2\nFILECLOSE\n");
     EXPECT_EQ(printed("twice.pdf"), "001\n\n\f");
     EXPECT_EQ(printed("twice-2.pdf"), "001\n\n002\n\n\f");
 
-    RunJob("printers.job", label + "PRINTJOBNAME chosen\nPRINTER PDF\nPRINT 1\nPRINTER \"Nowhere 9\"\n"
+    RunJobErrors("printers.job", label + "PRINTJOBNAME chosen\nPRINTER PDF\nPRINT 1\nPRINTER \"Nowhere 9\"\n"
                                    "PRINTJOBNAME never\nPRINT 1\nFILECLOSE\n");
     EXPECT_EQ(printed("chosen.pdf"), "001\n\n\f");
     EXPECT_EQ(printed("never.pdf"), "(none)");

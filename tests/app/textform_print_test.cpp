@@ -50,23 +50,13 @@ protected:
     void SetUp() override {
         RunningDesigner::SetUp();
         SetClock([] { return FixedNow(); });
-        // The program runs with a job file that only starts it; the tests' jobs follow.
-        WriteFile(dir_.file("start.job"), "; start\n");
-        Start(dir_.file("start.job"));
+        StartIdle();
     }
     void TearDown() override {
         RunningDesigner::TearDown();
         SetClock({});
     }
 
-    // Runs the job's lines in the running program; what it wrote to the standard output.
-    std::string RunJob(const std::string& name, const std::string& lines) {
-        WriteFile(dir_.file(name), lines);
-        ::testing::internal::CaptureStdout();
-        RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        return ::testing::internal::GetCapturedStdout();
-    }
 
     // Prints two shipping labels from the template at `label` into `<job>.pdf`.
     std::string PrintShipping(const std::string& label, const std::string& job) {

@@ -191,10 +191,8 @@ class BarcodePrintTest : public RunningDesigner {
 protected:
     void SetUp() override {
         RunningDesigner::SetUp();
-        // The program is started by a job that only opens it, so that the labels
-        // are made with the engine it has bound.
-        WriteFile(dir_.file("start.job"), "; nothing yet\n");
-        Start(dir_.file("start.job"));
+        // Started first, so that the labels are made with the engine it has bound.
+        StartIdle();
     }
 
     // A label of one 190 x 277 mm label on an A4 page, laid out at the resolution
@@ -266,13 +264,8 @@ protected:
     }
 
     // Runs the job in the program that runs and returns the path of its PDF.
-    std::string RunJob(const std::string& name, const std::string& lines) {
-        const std::string job = dir_.file(name + ".job");
-        WriteFile(job, lines);
-        TAppCommandClient* client = GetCommandClient();
-        EXPECT_NE(client, nullptr);
-        if (client) RunJobFile(*client, job.c_str(), kJobRun);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    std::string PrintJob(const std::string& name, const std::string& lines) {
+        RunJob(name + ".job", lines);
         return dir_.file(name + ".pdf");
     }
 
@@ -310,7 +303,7 @@ TEST_F(BarcodePrintTest, EverySymbologyPrintsItsValueFromAStoredLabel) {
         }
         Store(std::move(label), dir_.file(name + ".lbl"));
         job += "PRINT " + std::to_string(kLabels) + "\n";
-        const std::string pdf = RunJob(name, job);
+        const std::string pdf = PrintJob(name, job);
         ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
 
         const std::string text = testing_support::PdfText(pdf);
@@ -368,7 +361,7 @@ TEST_F(BarcodePrintTest, TurnedSymbolsPrintTheirValues) {
         ++row;
     }
     Store(std::move(label), dir_.file("turned.lbl"));
-    const std::string pdf = RunJob("turned", job + "PRINT " + std::to_string(kLabels) + "\n");
+    const std::string pdf = PrintJob("turned", job + "PRINT " + std::to_string(kLabels) + "\n");
     ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
 
     const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, kDpi, dir_.file("turned"));
@@ -408,7 +401,7 @@ TEST_F(BarcodePrintTest, CountersStepAcrossTheLabelsOfASheet) {
     }
     Store(std::move(label), dir_.file("sheet.lbl"));
     const std::string pdf =
-        RunJob("sheet", "LABEL sheet.lbl\nPRINTJOBNAME sheet\nPRINT " + std::to_string(kPrinted) + "\n");
+        PrintJob("sheet", "LABEL sheet.lbl\nPRINTJOBNAME sheet\nPRINT " + std::to_string(kPrinted) + "\n");
     ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
 
     const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, kDpi, dir_.file("sheet"));
@@ -447,7 +440,7 @@ TEST_F(BarcodePrintTest, ARefusedBarcodeSaysWhy) {
         AddBarcode(*label, c.symbology, 300, 300, AddVariable(*label, c.symbology));
         const std::string name = "refused" + std::to_string(c.symbology.type);
         Store(std::move(label), dir_.file(name + ".lbl"));
-        const std::string pdf = RunJob(name, "LABEL " + name + ".lbl\nPRINT 1\n");
+        const std::string pdf = PrintJob(name, "LABEL " + name + ".lbl\nPRINT 1\n");
         EXPECT_FALSE(std::filesystem::exists(pdf));
         ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
         EXPECT_EQ(Messages.front().find("Unknown"), std::string::npos) << Messages.front();

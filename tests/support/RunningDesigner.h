@@ -7,6 +7,7 @@
 #include "app/TDeskTop.h"
 #include "app/document_link.h"
 #include "app/globals.h"
+#include "app/jobfiles.h"
 #include "app/startflags.h"
 #include "app/vordApp.h"
 #include "documents/application_link.h"
@@ -63,6 +64,25 @@ protected:
         SetBarcodeModule(GetBSModule());
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         return ::testing::internal::GetCapturedStdout();
+    }
+
+    // Starts the designer with a job that only starts it; the tests' own jobs follow.
+    void StartIdle() {
+        testing_support::WriteFile(dir_.file("start.job"), "; start\n");
+        Start(dir_.file("start.job"));
+    }
+
+    // Runs the job file `name` of these lines in the running designer; what it wrote to
+    // the standard output, and to the standard error when `errors` asks for it.
+    std::string RunJob(const std::string& name, const std::string& lines, std::string* errors = nullptr) {
+        testing_support::WriteFile(dir_.file(name), lines);
+        if (errors) ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        std::string out = ::testing::internal::GetCapturedStdout();
+        if (errors) *errors = ::testing::internal::GetCapturedStderr();
+        return out;
     }
 
     testing_support::TempDir dir_;
