@@ -355,6 +355,11 @@ void TLabel::LayOutLabels(bool fullRecalc) {
             offset = std::max(0, extent - size);
             changed = true;
         }
+        // Labels without a forward pitch would print on top of one another or off the sheet.
+        if (labels >= 2 && int64_t(size) + gap <= 0) {
+            labels = 1;
+            changed = true;
+        }
         while (labels >= 2 && int64_t(size) * labels + offset + int64_t(gap) * (labels - 1) - extent > Tolerance) {
             --labels;
             changed = true;
