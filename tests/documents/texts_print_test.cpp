@@ -1,0 +1,218 @@
+// Texts and paragraphs that show a variable's value, label after label, as a user's
+// label carries them: stored as a label file, opened again as a document and printed
+// once for each value to the built-in "PDF" printer. The PDF is read from outside:
+// pdftotext gives the values back, pdftoppm shows where their ink lies.
+#include "LabelFileSupport.h"
+#include "OutsideReaders.h"
+
+#include "app/TPrintRequest.h"
+#include "documents/APXPrintOut.h"
+#include "documents/TCommonDocData.h"
+#include "documents/vordDocument.h"
+#include "label/TParagraph.h"
+#include "label/TText.h"
+#include "platform/codepage.h"
+#include "platform/devmode.h"
+#include "variables/TPromptVar.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int kDpi = 200;
+constexpr int kOffset = 1000;
+constexpr int kWidth = 10000;
+constexpr int kHeight = 6000;
+constexpr int kSlack = 40;
+
+int Dots(int units) { return int(std::lround(units / 2540.0 * kDpi)); }
+int Units(int dots) { return int(std::lround(dots * 2540.0 / kDpi)); }
+
+// The smallest rectangle around the dark ink in `area` of the label, in label units.
+TRect InkBox(const QImage& label, const TRect& area) {
+    QRect ink;
+    const QRect window = QRect(QPoint(Dots(area.left), Dots(area.top)), QPoint(Dots(area.right) - 1, Dots(area.bottom) - 1)) &
+                         label.rect();
+    for (int y = window.top(); y <= window.bottom(); ++y)
+        for (int x = window.left(); x <= window.right(); ++x)
+            if (qGray(label.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty()) return TRect();
+    return TRect(Units(ink.left()), Units(ink.top()), Units(ink.right() + 1), Units(ink.bottom() + 1));
+}
+
+std::string Describe(const TRect& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+class TextsPrint : public LabelFileTest {
+protected:
+    // A label of texts that all show the variable "Value": left, centred and right
+    // aligned texts and a paragraph that fits its size to its box.
+    std::unique_ptr<TLabel> MakeTextsLabel() {
+        auto label = MakeLabel();
+        TLabel& l = *label;
+        l.ApplyPrinter(true, false);
+        TLabelSettings& s = l.Settings;
+        s.Title = "Texts";
+        s.PaperFormat = DMPAPER_A4;
+        s.PaperSizeX = s.PageSizeX = 21000;
+        s.PaperSizeY = s.PageSizeY = 29700;
+        s.LabelSizeX = kWidth;
+        s.LabelSizeY = kHeight;
+        s.WEBX = s.WEBY = 1;
+        s.LabelOffsetX = s.LabelOffsetY = kOffset;
+
+        auto* var = new TPromptVar(&l, 1);
+        var->InputType = TVar::Prompted;
+        var->Name = var->Prompt = "Value";
+        var->DefaultType = TPromptVar::FixedDefault;
+        var->DefaultValue = "Design";
+        var->Length = 60;
+        l.GetVariables().Add(var);
+
+        struct Aligned {
+            const char* name;
+            int left, top, style, anchor;
+        };
+        for (const Aligned& a : {Aligned{"left", 200, 200, 0, 0}, Aligned{"centred", 5000, 1000, 2, 1},
+                                 Aligned{"right", 6000, 1800, 3, 2}}) {
+            auto* text = new TText(&l, l.IncLastObjectId(), a.left, a.top);
+            text->Contents = "Design";
+            std::strncpy(text->LogFont.lfFaceName, "Arial", sizeof text->LogFont.lfFaceName - 1);
+            text->PtSizeY = 100;
+            text->Style = a.style;
+            // Anchored where its alignment holds it: a longer value grows away from there.
+            text->nAnchorPoint = a.anchor;
+            Bind(l, text, var)->Name = a.name;
+        }
+        auto* fitted = new TParagraph(&l, l.IncLastObjectId(), 200, 3000);
+        fitted->Rect = TRect(200, 3000, 6200, 5600);
+        fitted->Contents = "Design";
+        fitted->BestFit = true;
+        Bind(l, fitted, var)->Name = "best fit";
+        return label;
+    }
+
+    template <class T>
+    T* Bind(TLabel& label, T* object, TVar* var) {
+        object->Var = var;
+        object->VarID = var->ID;
+        ++var->UseCount;
+        object->UpdateContents();
+        object->UpdateForPrinter();
+        label.AddObject(object, false);
+        return object;
+    }
+
+    std::unique_ptr<vordDocument> StoreAndOpen(std::unique_ptr<TLabel> label, const std::string& path) {
+        {
+            TCommonDocData::HandOver(label.release(), false);
+            vordDocument document;
+            EXPECT_TRUE(document.InitDoc());
+            document.SetDocPath(path);
+            EXPECT_TRUE(document.Commit(true)) << path;
+        }
+        TCommonDocData::HandOver(new TLabel(false), false);
+        auto document = std::make_unique<vordDocument>();
+        document->SetDocPath(path);
+        EXPECT_TRUE(document->InitDoc()) << path;
+        EXPECT_TRUE(document->Open(0)) << path;
+        document->GetLabel()->ApplyPrinter(true, false);
+        return document;
+    }
+
+    // Prints one label to `pdf` and cuts it from the first page.
+    QImage PrintLabel(TLabel& label, const std::string& pdf) {
+        TPrintRequest request;
+        request.Quantity = 1;
+        label.Printer.SetOutputName(pdf.c_str());
+        {
+            APXPrintOut printout(label.Printer, "Texts", nullptr, label, TProduction::ModeCommand, request);
+            EXPECT_TRUE(label.Printer.Print(nullptr, printout, false, false)) << pdf;
+        }
+        const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, pdf + "-page");
+        EXPECT_FALSE(page.isNull()) << pdf;
+        return page.copy(Dots(kOffset), Dots(kOffset), Dots(kWidth), Dots(kHeight));
+    }
+
+    TempDir dir_;
+};
+
+std::map<std::string, TRect> Rects(TLabel& label) {
+    std::map<std::string, TRect> rects;
+    for (TObject* object : label.GetObjects()) rects[object->Name] = object->Rect;
+    return rects;
+}
+
+// One value after another in the stored label: each is printed whole, the texts keep
+// their anchor (left edge, centre, right edge), the paragraph's ink stays in its box and
+// its size follows the value both ways, and the design layout comes back after each run.
+TEST_F(TextsPrint, EachValueKeepsItsAnchorAndTheBoxAndTheDesignComesBack) {
+    auto document = StoreAndOpen(MakeTextsLabel(), dir_.file("texts.lbl"));
+    TLabel& label = *document->GetLabel();
+    const std::map<std::string, TRect> designed = Rects(label);
+    auto* var = dynamic_cast<TPromptVar*>((*label.GetObjects().begin())->Var);
+    ASSERT_NE(var, nullptr);
+
+    struct Case {
+        const char* value;  // in Windows-1252, as the label keeps it
+        const char* shown;  // as pdftotext gives it back
+    };
+    const Case cases[] = {
+        {"Short", "Short"},
+        {"A much longer value \xC4\xD6\xDC \xDF \x80 here", "A much longer value \xC3\x84\xC3\x96\xC3\x9C \xC3\x9F \xE2\x82\xAC here"},
+        {"Hi", "Hi"},
+    };
+    std::map<std::string, int> fittedHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        var->DefaultValue = c.value;
+        const std::string pdf = dir_.file("value" + std::to_string(fittedHeight.size()) + ".pdf");
+        const QImage image = PrintLabel(label, pdf);
+        EXPECT_EQ(Rects(label), designed) << "the design layout comes back after the run";
+        for (const std::string& m : TakeMessages()) ADD_FAILURE() << m;
+
+        const std::string text = testing_support::PdfText(pdf);
+        size_t count = 0;
+        for (size_t at = text.find(c.shown); at != std::string::npos; at = text.find(c.shown, at + 1)) ++count;
+        EXPECT_GE(count, 3u) << "the three texts show the value whole, one line each, in\n" << text;
+
+        // Each text's band: the whole label width, its own line.
+        const auto band = [&](const char* name) {
+            const TRect r = designed.at(name);
+            return InkBox(image, TRect(0, r.top - 100, kWidth, r.top + 700));
+        };
+        const TRect left = band("left"), centred = band("centred"), right = band("right");
+        ASSERT_FALSE(left.IsEmpty());
+        ASSERT_FALSE(centred.IsEmpty());
+        ASSERT_FALSE(right.IsEmpty());
+        EXPECT_NEAR(left.left, designed.at("left").left, kSlack) << Describe(left);
+        const TRect dc = designed.at("centred"), dr = designed.at("right");
+        EXPECT_NEAR((centred.left + centred.right) / 2, (dc.left + dc.right) / 2, kSlack) << Describe(centred);
+        EXPECT_NEAR(right.right, dr.right, kSlack) << Describe(right) << Describe(dr);
+        EXPECT_NEAR(left.Width(), right.Width(), kSlack);
+
+        const TRect box = designed.at("best fit");
+        const TRect fitted = InkBox(image, box.InflatedBy(300, 300));
+        ASSERT_FALSE(fitted.IsEmpty());
+        EXPECT_GE(fitted.left, box.left - kSlack) << Describe(fitted);
+        EXPECT_GE(fitted.top, box.top - kSlack) << Describe(fitted);
+        EXPECT_LE(fitted.right, box.right + kSlack) << Describe(fitted);
+        EXPECT_LE(fitted.bottom, box.bottom + kSlack) << Describe(fitted);
+        fittedHeight[c.value] = fitted.Height();
+    }
+    EXPECT_NEAR(fittedHeight["Hi"], fittedHeight["Short"], 3 * kSlack) << "a short value grows back";
+}
+
+}  // namespace
