@@ -140,4 +140,100 @@ TEST_F(FunctionsPrintTest, FunctionsFollowTheirInputsLabelByLabel) {
     }
 }
 
+// Functions feeding functions over three levels, fed by a counter: cents counted down
+// become an amount (x / 100), rounded by three currency rules, the rounded amount
+// doubled (a·x) and shown as a barcode; a number shown in a form of thousands; an
+// offset that goes negative; a date stepped back by constants across a year; a
+// repeat counter that changes once a sheet. Three labels a sheet, six labels.
+TEST_F(FunctionsPrintTest, LevelsRoundingAndSheetInputs) {
+    {
+        LabelBuilder b(3);
+        TLabel& l = b.Label();
+        TPromptVar* cents = b.Prompt("Cents", "1234", 5, TFormat::DigitsId);
+        cents->IncrementType = 2;
+        cents->Step.StepInt = 10;
+        TPromptVar* sheet = b.Prompt("Sheet", "1", 2, TFormat::DigitsId);
+        sheet->IncrementType = 1;
+        sheet->Count = 3;
+        TClockVar* today = b.Clock("Today", TFormat::DateId, TPicture::Date, "DD.MM.YYYY");
+
+        auto* amount = b.Function(new TLinFuncOperator(TOperator(&l, b.NextFunctionId())), {cents});
+        amount->VarX = cents;
+        amount->DivideForm = true;
+        amount->AConst = "100";
+        amount->BConst = "-20";
+        TVar* amountOut = b.NewOutput(amount, "Amount", 10);
+        std::vector<TVar*> rounded;
+        for (int rounding : {1, 2, 4}) {
+            auto* euro = b.Function(new TEuroOperator(&l, b.NextFunctionId()), {amountOut});
+            euro->InCurrency = "Euro";
+            euro->Rounding = rounding;
+            rounded.push_back(b.NewOutput(euro, ("R" + std::to_string(rounding)).c_str(), 10));
+            euro->Targets.resize(1);
+            euro->Targets[0].Currency = "Euro";
+            euro->Targets[0].Var = rounded.back();
+        }
+        auto* twice = b.Function(new TLinFuncOperator(TOperator(&l, b.NextFunctionId())), {rounded[0]});
+        twice->VarX = rounded[0];
+        twice->AConst = "2";
+        twice->BConst = "0";
+        TVar* twiceOut = b.NewOutput(twice, "Twice", 10);
+
+        auto* big = b.Function(new TLinFuncOperator(TOperator(&l, b.NextFunctionId())), {cents});
+        big->VarX = cents;
+        big->AConst = "10";
+        big->BConst = "0";
+        TVar* bigOut = b.NewOutput(big, "Big", 12);
+        auto thousands = TPicture::Create(TPicture::Number);
+        thousands->SetText("999,999.99");
+        bigOut->SetOutputPicture(std::move(thousands));
+
+        auto* perSheet = b.Function(new TLinFuncOperator(TOperator(&l, b.NextFunctionId())), {sheet});
+        perSheet->VarX = sheet;
+        perSheet->AConst = "5";
+        perSheet->BConst = "-7";
+        TVar* perSheetOut = b.NewOutput(perSheet, "PerSheet", 6);
+
+        auto* back = b.Function(new TDateAddOperator(TOperator(&l, b.NextFunctionId())), {today});
+        back->DateVar = today;
+        back->Years = -1;
+        back->Days = -31;
+        TVar* backOut = b.NewOutput(back, "Back", 10);
+        backOut->SetFormat(l.FindFormat(TFormat::DateId));
+        backOut->FormatID = TFormat::DateId;
+        for (TOperator* function : l.GetFunctions()) function->UpdateOutputs();
+
+        for (TVar* var : {amountOut, rounded[0], rounded[1], rounded[2], twiceOut, bigOut, perSheetOut, backOut})
+            b.Show(var);
+        b.ShowBarcode(twiceOut, kCode128Auto);
+        ASSERT_TRUE(b.Save(dir_.file("levels.lbl")));
+    }
+    RunJob("levels.job", "LABEL " + dir_.file("levels.lbl") + "\nPRINTJOBNAME levels\nPRINT 6\nFILECLOSE\n");
+    const std::string pdf = dir_.file("levels.pdf");
+
+    // Rounded on the magnitude, to 0.05, and to 0.1 and 0.5 (each with a trailing 0).
+    const auto round = [](double amount, double unit) {
+        return std::copysign(std::floor(std::fabs(amount) / unit + 0.5) * unit, amount);
+    };
+    std::vector<std::string> expected, twices;
+    for (int i = 0; i < 6; ++i) {
+        const int cents = 1234 - 10 * i;
+        const double amount = cents / 100.0 - 20;
+        twices.push_back(Fixed(2 * round(amount, 0.05), 2));
+        expected.push_back(Fixed(amount, 2));
+        expected.push_back(Fixed(round(amount, 0.05), 2));
+        expected.push_back(Fixed(round(amount, 0.1), 1) + "0");
+        expected.push_back(Fixed(round(amount, 0.5), 1) + "0");
+        expected.push_back(twices.back());
+        char big[32];
+        std::snprintf(big, sizeof big, "%d,%03d.00", cents * 10 / 1000, cents * 10 % 1000);
+        expected.push_back(big);
+        expected.push_back(Fixed(5 * (1 + i / 3) - 7, 2));
+        expected.push_back("30.12.2029");
+        expected.push_back(twices.back());
+    }
+    EXPECT_EQ(PrintedLines(pdf), expected);
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
 }  // namespace
