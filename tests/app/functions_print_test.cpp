@@ -2,7 +2,10 @@
 // job that opens it and sets its inputs, and a print to PDF read from outside: linear
 // functions, currency conversion, date arithmetic, functions feeding functions, and
 // inputs that change label by label.
+#include "app/globals.h"
+#include "checkdigit/TAlgo.h"
 #include "label/TBarcode.h"
+#include "variables/TAlgoOperator.h"
 #include "variables/TDateAddOperator.h"
 #include "variables/TEuroOperator.h"
 #include "variables/TLinFuncOperator.h"
@@ -234,6 +237,65 @@ TEST_F(FunctionsPrintTest, LevelsRoundingAndSheetInputs) {
     }
     EXPECT_EQ(PrintedLines(pdf), expected);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// A check digit by the operator's own algorithm of algo.def (modulus 10, weights 3,1
+// from the left, products, complement) on a counter, as text and as a barcode; and a
+// divide form whose divisor, a counter, reaches 0 on the third label.
+TEST_F(FunctionsPrintTest, OwnCheckDigitsAndADivisorReachingZero) {
+    testing_support::WriteFile(dir_.file("algo.def"), "[ALGO0]\nName=Weighted\nModulus=10\nWeights=3,1\n"
+                                                      "Sum=Products\nComplements=ON\nOneDigit=ON\n");
+    TAlgo own;
+    own.Setup(dir_.path().c_str(), nullptr);
+    SetCheckDigitAlgorithms(&own);
+    struct Restore {
+        ~Restore() { SetCheckDigitAlgorithms(GetAlgo()); }
+    } restore;
+    {
+        LabelBuilder b(2);
+        TLabel& l = b.Label();
+        TPromptVar* item = b.Prompt("Item", "12345", 5, TFormat::DigitsId);
+        item->IncrementType = 1;
+        auto* check = b.Function(new TAlgoOperator(TOperator(&l, b.NextFunctionId())), {item});
+        check->AlgoName = "Weighted";
+        TVar* checked = b.NewOutput(check, "Checked", 6);
+        check->UpdateOutputs();
+        b.Show(checked);
+        b.ShowBarcode(checked, kCode128Auto);
+        ASSERT_TRUE(b.Save(dir_.file("own.lbl")));
+    }
+    RunJob("own.job", "LABEL " + dir_.file("own.lbl") + "\nPRINTJOBNAME own\nPRINT 4\nFILECLOSE\n");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i) {
+        const std::string item = std::to_string(12345 + i);
+        int sum = 0;
+        for (size_t k = 0; k < item.size(); ++k) sum += (item[k] - '0') * (k % 2 == 0 ? 3 : 1);
+        const std::string checked = item + std::to_string((10 - sum % 10) % 10);
+        expected.insert(expected.end(), {checked, checked});
+    }
+    EXPECT_EQ(PrintedLines(dir_.file("own.pdf")), expected);
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+
+    {
+        LabelBuilder b(2);
+        TLabel& l = b.Label();
+        TPromptVar* parts = b.Prompt("Parts", "2", 2, TFormat::DigitsId);
+        parts->IncrementType = 2;
+        auto* share = b.Function(new TLinFuncOperator(TOperator(&l, b.NextFunctionId())), {parts});
+        share->VarX = parts;
+        share->bVarA = true;
+        share->VarA = parts;
+        share->DivideForm = true;
+        share->BConst = "10";
+        TVar* shareOut = b.NewOutput(share, "Share", 8);
+        b.Show(shareOut);
+        ASSERT_TRUE(b.Save(dir_.file("zero.lbl")));
+    }
+    RunJob("zero.job", "LABEL " + dir_.file("zero.lbl") + "\nPRINTJOBNAME zero\nPRINT 4\nFILECLOSE\n");
+    // 10 + 2 / 2, 10 + 1 / 1, then the division by zero stops the print and says so.
+    EXPECT_EQ(PrintedLines(dir_.file("zero.pdf")), (std::vector<std::string>{"11.00", "11.00"}));
+    ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
+    EXPECT_NE(Messages.front().find("Division by zero in a linear function."), std::string::npos) << Messages.front();
 }
 
 }  // namespace
