@@ -298,4 +298,40 @@ TEST_F(FunctionsPrintTest, OwnCheckDigitsAndADivisorReachingZero) {
     EXPECT_NE(Messages.front().find("Division by zero in a linear function."), std::string::npos) << Messages.front();
 }
 
+// Offsets set from outside, one negative, move a date by days and by months; a value
+// that is no number leaves the date as it is.
+TEST_F(FunctionsPrintTest, DateOffsetsSetFromOutside) {
+    {
+        LabelBuilder b(2);
+        TLabel& l = b.Label();
+        TClockVar* today = b.Clock("Today", TFormat::DateId, TPicture::Date, "DD.MM.YYYY");
+        TPromptVar* days = b.Prompt("Days", "0", 4);
+        TPromptVar* months = b.Prompt("Months", "0", 4);
+        auto* moved = b.Function(new TDateAddOperator(TOperator(&l, b.NextFunctionId())), {today, days, months});
+        moved->DateVar = today;
+        moved->bVarDay = moved->bVarMonth = true;
+        moved->DayVar = days;
+        moved->MonthVar = months;
+        TVar* movedOut = b.NewOutput(moved, "Moved", 10);
+        movedOut->SetFormat(l.FindFormat(TFormat::DateId));
+        movedOut->FormatID = TFormat::DateId;
+        moved->UpdateOutputs();
+        b.Show(movedOut);
+        ASSERT_TRUE(b.Save(dir_.file("offsets.lbl")));
+    }
+    struct Case {
+        std::string days, months, date;
+    };
+    const Case cases[] = {{"-40", "0", "21.12.2030"}, {"2", "-13", "01.01.2030"}, {"x", "1", "28.02.2031"}};
+    int job = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days + " " + c.months);
+        const std::string name = "offsets" + std::to_string(++job);
+        RunJob(name + ".job", "LABEL " + dir_.file("offsets.lbl") + "\nPRINTJOBNAME " + name + "\nSET Days=" + c.days +
+                                  "\nSET Months=" + c.months + "\nPRINT 1\nFILECLOSE\n");
+        EXPECT_EQ(PrintedLines(dir_.file(name + ".pdf")), std::vector<std::string>{c.date});
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
 }  // namespace
