@@ -166,10 +166,12 @@ void TProduction::Fail(int id) {
 
 void TProduction::ReportEvaluation(int result) {
     // -1 and a cancel end the run without a message; the error stack then holds
-    // nothing that the next message could read after the label is gone.
+    // nothing that the next message could read after the label is gone. A job's print
+    // shows the failure too: it would otherwise end short and pass for a whole print
+    // (the message service never blocks a run without an operator).
     if (result == -1 || result == ErrorCancelled)
         ErrorStack().Clear();
-    else if (RunMode != ModeCommand)
+    else
         ShowMessageById(Parent, result);
 }
 

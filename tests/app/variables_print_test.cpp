@@ -35,6 +35,7 @@
 #include "variables/TVars.h"
 #include "variables/clock.h"
 
+#include "LabelBuilder.h"
 #include "OutsideReaders.h"
 #include "RunningDesigner.h"
 #include "TestSupport.h"
@@ -65,119 +66,6 @@ constexpr int kGtin = 2, kBatch = 4;
 // Tuesday, 5 March 2030, 14:05:09.
 QDateTime FixedNow() { return QDateTime(QDate(2030, 3, 5), QTime(14, 5, 9)); }
 
-// A label under construction: one label of 100 x 100 mm a row, `rows` rows on an A4
-// sheet; each shown value is a text of its own line, so the page's text lists them in
-// order, label after label.
-class LabelBuilder {
-public:
-    explicit LabelBuilder(int rows) : label_(std::make_unique<TLabel>(false)) {
-        TLabel& l = *label_;
-        l.Printer.SelectPrinter("PDF");
-        l.ApplyPrinter(false, false);
-        TLabelSettings& s = l.Settings;
-        s.Title = "Variables";
-        s.PaperFormat = DMPAPER_A4;
-        s.PaperSizeX = s.PageSizeX = 21000;
-        s.PaperSizeY = s.PageSizeY = 29700;
-        s.LabelSizeX = 18000;
-        s.LabelSizeY = 29700 / rows - 500;
-        s.WEBX = 1;
-        s.WEBY = rows;
-        s.LabelOffsetX = 1000;
-        s.LabelOffsetY = 200;
-        s.GapY = 500;
-    }
-
-    TLabel& Label() { return *label_; }
-
-    TPromptVar* Prompt(const char* name, const char* value, int length, int formatId = 0) {
-        auto* var = new TPromptVar(label_.get(), NextVarId());
-        var->InputType = TVar::Prompted;
-        var->Name = var->Description = var->Prompt = name;
-        var->DefaultType = TPromptVar::OfferedDefault;
-        var->DefaultValue = value;
-        var->Length = length;
-        var->SetFormat(label_->FindFormat(formatId));
-        var->FormatID = formatId;
-        label_->GetVariables().Add(var);
-        return var;
-    }
-    TClockVar* Clock(const char* name, int formatId, int pictureType, const char* picture) {
-        auto* var = new TClockVar(label_.get());
-        var->ID = NextVarId();
-        var->InputType = TVar::ComputerClock;
-        var->Name = var->Description = name;
-        var->SetFormat(label_->FindFormat(formatId));
-        var->FormatID = formatId;
-        auto input = TPicture::Create(pictureType);
-        input->SetText(picture);
-        var->SetInputPicture(std::move(input));
-        label_->GetVariables().Add(var);
-        return var;
-    }
-    // Wires a function to its inputs and puts it in the label's list.
-    template <class F>
-    F* Function(F* function, std::vector<TVar*> inputs) {
-        function->Inputs = std::move(inputs);
-        for (TVar* input : function->Inputs) input->GetFunctions().Add(function);
-        label_->GetFunctions().Add(function);
-        return function;
-    }
-    TVar* NewOutput(TOperator* function, const char* name, int length) {
-        auto* var = new TVar(label_.get(), NextVarId());
-        var->InputType = TVar::FunctionResult;
-        var->Name = var->Description = name;
-        var->Length = length;
-        var->SetFormat(label_->FindFormat(0));
-        label_->GetVariables().Add(var);
-        function->Outputs.push_back(var);
-        return var;
-    }
-    int NextFunctionId() { return int(label_->GetFunctions().size()) + 1; }
-
-    // A text line showing the variable.
-    void Show(TVar* var) {
-        auto* text = new TText(label_.get(), label_->IncLastObjectId(), 300, y_);
-        text->Contents = var->Value.empty() ? std::string("x") : var->Value;
-        text->UpdateContents();
-        Attach(text, var);
-        y_ += 550;
-    }
-    // A barcode of the symbology showing the variable, on its own band.
-    void ShowBarcode(TVar* var, int typeId) {
-        auto* barcode = new TBarcode(label_.get(), label_->IncLastObjectId(), 300, y_);
-        if (TBarServer* server = GetVordBarServer())
-            if (std::unique_ptr<TBarcodeBase> defaults = server->CreateBarcode(typeId)) {
-                defaults->SetDevice(label_->GetPrinterScale());
-                defaults->ToBarcodeData(barcode->BarcodeData);
-            }
-        barcode->Contents = "0";
-        barcode->UpdateContents();
-        Attach(barcode, var);
-        y_ += 2000;
-    }
-
-    // Saves the label as a label file through the label document.
-    bool Save(const std::string& path) {
-        TCommonDocData::HandOver(label_.release(), false);
-        vordDocument document;
-        if (!document.InitDoc()) return false;
-        document.SetDocPath(path);
-        return document.Commit(true);
-    }
-
-private:
-    int NextVarId() { return NextFreeVarId(label_->GetVariables(), 1); }
-    void Attach(TObject* object, TVar* var) {
-        object->Var = var;
-        ++var->UseCount;
-        label_->AddObject(object, false);
-    }
-
-    std::unique_ptr<TLabel> label_;
-    int y_ = 300;
-};
-
 class VariablesPrintTest : public RunningDesigner {
 protected:
     void SetUp() override {
@@ -191,17 +79,6 @@ protected:
     }
 
 
-    // The PDF's text lines that are not empty, in reading order.
-    static std::vector<std::string> Lines(const std::string& pdf) {
-        std::vector<std::string> lines;
-        std::istringstream in(testing_support::PdfText(pdf));
-        for (std::string line; std::getline(in, line);) {
-            while (!line.empty() && (line.back() == '\f' || line.back() == ' ')) line.pop_back();
-            while (!line.empty() && line.front() == '\f') line.erase(0, 1);
-            if (!line.empty()) lines.push_back(line);
-        }
-        return lines;
-    }
 };
 
 // Counters of every stepping kind, with their prefixes and suffixes: four labels a
@@ -252,7 +129,7 @@ TEST_F(VariablesPrintTest, CountersStepLabelByLabelAcrossSheets) {
     const std::string saved = ReadFile(dir_.file("counters.lbl"));
 
     RunJob("counters.job", "LABEL " + dir_.file("counters.lbl") + "\nPRINTJOBNAME counters\nPRINT 7\n");
-    const std::vector<std::string> lines = Lines(dir_.file("counters.pdf"));
+    const std::vector<std::string> lines = PrintedLines(dir_.file("counters.pdf"));
     std::vector<std::string> expected;
     const char* downs[] = {"100", "95", "90", "85", "80", "75", "70"};
     const char* alphas[] = {"A8", "A9", "B0", "B1", "B2", "B3", "B4"};
@@ -318,7 +195,7 @@ TEST_F(VariablesPrintTest, SetGivesStartStepAndCount) {
         const std::string name = "set" + std::to_string(++job);
         RunJob(name + ".job", "LABEL " + dir_.file("serial.lbl") + "\nPRINTJOBNAME " + name + "\n" + c.set +
                                   "\nSET Batch=L-9\nPRINT 5\nFILECLOSE\n");
-        const std::vector<std::string> lines = Lines(dir_.file(name + ".pdf"));
+        const std::vector<std::string> lines = PrintedLines(dir_.file(name + ".pdf"));
         EXPECT_EQ(Serials(lines), c.serials);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "L-9"), 5);
     }
@@ -354,9 +231,9 @@ TEST_F(VariablesPrintTest, ASecondPrintGoesOnOrStartsAgain) {
         const std::string saved = ReadFile(dir_.file(c.name + ".lbl"));
         RunJob(c.name + ".job", "LABEL " + dir_.file(c.name + ".lbl") + "\nPRINTJOBNAME " + c.name + "\n" + c.set +
                                     "PRINT 3\nPRINT 2\nFILECLOSE\n");
-        const std::vector<std::string> first = Serials(Lines(dir_.file(c.name + ".pdf")));
+        const std::vector<std::string> first = Serials(PrintedLines(dir_.file(c.name + ".pdf")));
         // A job name names one print; the next is named after the label file.
-        std::vector<std::string> both = Serials(Lines(dir_.file(c.name + ".lbl.pdf")));
+        std::vector<std::string> both = Serials(PrintedLines(dir_.file(c.name + ".lbl.pdf")));
         both.insert(both.begin(), first.begin(), first.end());
         EXPECT_EQ(both, c.serials);
         EXPECT_EQ(ReadFile(dir_.file(c.name + ".lbl")), saved) << "a job never writes its label back";
@@ -370,7 +247,7 @@ TEST_F(VariablesPrintTest, ASessionQueuesValuesForItsPrints) {
     RunJob("session.job", "LABEL " + dir_.file("session.lbl") +
                               "\nPRINTJOBNAME session\nSESSIONSTART\nSET Serial=0100\nSET Batch=S-1\n"
                               "SESSIONPRINT 2\nSET Batch=S-2\nSESSIONPRINT 3\nSESSIONEND\nFILECLOSE\n");
-    const std::vector<std::string> lines = Lines(dir_.file("session.pdf"));
+    const std::vector<std::string> lines = PrintedLines(dir_.file("session.pdf"));
     const std::vector<std::string> expected = {"0100", "S-1", "0101", "S-1", "0102", "S-2",
                                                "0103", "S-2", "0104", "S-2"};
     EXPECT_EQ(lines, expected);
@@ -450,7 +327,7 @@ TEST_F(VariablesPrintTest, FunctionsAndClocksPrintTheirValues) {
         expected.push_back("AB-" + serial);
         expected.push_back("010950110153000310" + lot);
     }
-    EXPECT_EQ(Lines(pdf), expected);
+    EXPECT_EQ(PrintedLines(pdf), expected);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 
     // The barcodes, label by label: 143.5 mm labels 5 mm apart, from 2 mm down. A reader

@@ -1,0 +1,151 @@
+#pragma once
+// Labels made as a user makes them, for the print tests: variables, functions, texts
+// and barcodes on a label of A4 rows, saved as a label file through the label document.
+#include "barcode/TBarServer.h"
+#include "barcode/TBarcodeBase.h"
+#include "barcode/linum3.h"
+#include "documents/TCommonDocData.h"
+#include "documents/vordDocument.h"
+#include "label/TBarcode.h"
+#include "label/TLabel.h"
+#include "label/TText.h"
+#include "platform/devmode.h"
+#include "variables/TClockVar.h"
+#include "variables/TFormat.h"
+#include "variables/TOperator.h"
+#include "variables/TPicture.h"
+#include "variables/TPromptVar.h"
+#include "variables/TVars.h"
+
+#include "OutsideReaders.h"
+
+#include <sstream>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A label under construction: one label of 100 x 100 mm a row, `rows` rows on an A4
+// sheet; each shown value is a text of its own line, so the page's text lists them in
+// order, label after label.
+class LabelBuilder {
+public:
+    explicit LabelBuilder(int rows) : label_(std::make_unique<TLabel>(false)) {
+        TLabel& l = *label_;
+        l.Printer.SelectPrinter("PDF");
+        l.ApplyPrinter(false, false);
+        TLabelSettings& s = l.Settings;
+        s.Title = "Variables";
+        s.PaperFormat = DMPAPER_A4;
+        s.PaperSizeX = s.PageSizeX = 21000;
+        s.PaperSizeY = s.PageSizeY = 29700;
+        s.LabelSizeX = 18000;
+        s.LabelSizeY = 29700 / rows - 500;
+        s.WEBX = 1;
+        s.WEBY = rows;
+        s.LabelOffsetX = 1000;
+        s.LabelOffsetY = 200;
+        s.GapY = 500;
+    }
+
+    TLabel& Label() { return *label_; }
+
+    TPromptVar* Prompt(const char* name, const char* value, int length, int formatId = 0) {
+        auto* var = new TPromptVar(label_.get(), NextVarId());
+        var->InputType = TVar::Prompted;
+        var->Name = var->Description = var->Prompt = name;
+        var->DefaultType = TPromptVar::OfferedDefault;
+        var->DefaultValue = value;
+        var->Length = length;
+        var->SetFormat(label_->FindFormat(formatId));
+        var->FormatID = formatId;
+        label_->GetVariables().Add(var);
+        return var;
+    }
+    TClockVar* Clock(const char* name, int formatId, int pictureType, const char* picture) {
+        auto* var = new TClockVar(label_.get());
+        var->ID = NextVarId();
+        var->InputType = TVar::ComputerClock;
+        var->Name = var->Description = name;
+        var->SetFormat(label_->FindFormat(formatId));
+        var->FormatID = formatId;
+        auto input = TPicture::Create(pictureType);
+        input->SetText(picture);
+        var->SetInputPicture(std::move(input));
+        label_->GetVariables().Add(var);
+        return var;
+    }
+    // Wires a function to its inputs and puts it in the label's list.
+    template <class F>
+    F* Function(F* function, std::vector<TVar*> inputs) {
+        function->Inputs = std::move(inputs);
+        for (TVar* input : function->Inputs) input->GetFunctions().Add(function);
+        label_->GetFunctions().Add(function);
+        return function;
+    }
+    TVar* NewOutput(TOperator* function, const char* name, int length) {
+        auto* var = new TVar(label_.get(), NextVarId());
+        var->InputType = TVar::FunctionResult;
+        var->Name = var->Description = name;
+        var->Length = length;
+        var->SetFormat(label_->FindFormat(0));
+        label_->GetVariables().Add(var);
+        function->Outputs.push_back(var);
+        return var;
+    }
+    int NextFunctionId() { return int(label_->GetFunctions().size()) + 1; }
+
+    // A text line showing the variable.
+    void Show(TVar* var) {
+        auto* text = new TText(label_.get(), label_->IncLastObjectId(), 300, y_);
+        text->Contents = var->Value.empty() ? std::string("x") : var->Value;
+        text->UpdateContents();
+        Attach(text, var);
+        y_ += 550;
+    }
+    // A barcode of the symbology showing the variable, on its own band.
+    void ShowBarcode(TVar* var, int typeId) {
+        auto* barcode = new TBarcode(label_.get(), label_->IncLastObjectId(), 300, y_);
+        if (TBarServer* server = GetVordBarServer())
+            if (std::unique_ptr<TBarcodeBase> defaults = server->CreateBarcode(typeId)) {
+                defaults->SetDevice(label_->GetPrinterScale());
+                defaults->ToBarcodeData(barcode->BarcodeData);
+            }
+        barcode->Contents = "0";
+        barcode->UpdateContents();
+        Attach(barcode, var);
+        y_ += 2000;
+    }
+
+    // Saves the label as a label file through the label document.
+    bool Save(const std::string& path) {
+        TCommonDocData::HandOver(label_.release(), false);
+        vordDocument document;
+        if (!document.InitDoc()) return false;
+        document.SetDocPath(path);
+        return document.Commit(true);
+    }
+
+private:
+    int NextVarId() { return NextFreeVarId(label_->GetVariables(), 1); }
+    void Attach(TObject* object, TVar* var) {
+        object->Var = var;
+        ++var->UseCount;
+        label_->AddObject(object, false);
+    }
+
+    std::unique_ptr<TLabel> label_;
+    int y_ = 300;
+};
+
+// The PDF's text lines that are not empty, in reading order.
+inline std::vector<std::string> PrintedLines(const std::string& pdf) {
+    std::vector<std::string> lines;
+    std::istringstream in(testing_support::PdfText(pdf));
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\f' || line.back() == ' ')) line.pop_back();
+        while (!line.empty() && line.front() == '\f') line.erase(0, 1);
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
