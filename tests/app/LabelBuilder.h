@@ -18,6 +18,7 @@
 #include "variables/TVars.h"
 
 #include "OutsideReaders.h"
+#include "StoredLabel.h"
 
 #include <sstream>
 
@@ -118,13 +119,7 @@ public:
     }
 
     // Saves the label as a label file through the label document.
-    bool Save(const std::string& path) {
-        TCommonDocData::HandOver(label_.release(), false);
-        vordDocument document;
-        if (!document.InitDoc()) return false;
-        document.SetDocPath(path);
-        return document.Commit(true);
-    }
+    bool Save(const std::string& path) { return StoreLabel(std::move(label_), path); }
 
 private:
     int NextVarId() { return NextFreeVarId(label_->GetVariables(), 1); }

@@ -42,12 +42,8 @@ class FunctionsPrintTest : public RunningDesigner {
 protected:
     void SetUp() override {
         RunningDesigner::SetUp();
-        SetClock([] { return FixedNow(); });
+        FixClock(FixedNow());
         StartIdle();
-    }
-    void TearDown() override {
-        RunningDesigner::TearDown();
-        SetClock({});
     }
 };
 

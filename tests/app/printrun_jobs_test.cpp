@@ -19,6 +19,7 @@
 
 #include "OutsideReaders.h"
 #include "RunningDesigner.h"
+#include "StoredLabel.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -116,11 +117,7 @@ bool SaveSheetLabel(const std::string& path, const Sheet& sheet) {
     ++serial->UseCount;
     label.AddObject(text, false);
 
-    TCommonDocData::HandOver(owned.release(), false);
-    vordDocument document;
-    if (!document.InitDoc()) return false;
-    document.SetDocPath(path);
-    return document.Commit(true);
+    return StoreLabel(std::move(owned), path);
 }
 
 // One printed sheet: the serial at each position, row by row, "." where none is.

@@ -49,12 +49,8 @@ class TextFormPrintTest : public RunningDesigner {
 protected:
     void SetUp() override {
         RunningDesigner::SetUp();
-        SetClock([] { return FixedNow(); });
+        FixClock(FixedNow());
         StartIdle();
-    }
-    void TearDown() override {
-        RunningDesigner::TearDown();
-        SetClock({});
     }
 
 

@@ -70,12 +70,8 @@ class VariablesPrintTest : public RunningDesigner {
 protected:
     void SetUp() override {
         RunningDesigner::SetUp();
-        SetClock([] { return FixedNow(); });
+        FixClock(FixedNow());
         StartIdle();
-    }
-    void TearDown() override {
-        RunningDesigner::TearDown();
-        SetClock({});
     }
 
 

@@ -29,6 +29,7 @@
 #include "variables/TPromptVar.h"
 
 #include "OutsideReaders.h"
+#include "StoredLabel.h"
 #include "RunningDesigner.h"
 #include "TestSupport.h"
 
@@ -254,15 +255,6 @@ protected:
         return barcode;
     }
 
-    // Stores the label as a label file.
-    void Store(std::unique_ptr<TLabel> label, const std::string& path) {
-        TCommonDocData::HandOver(label.release(), false);
-        vordDocument document;
-        ASSERT_TRUE(document.InitDoc());
-        document.SetDocPath(path);
-        ASSERT_TRUE(document.Commit(true)) << path;
-    }
-
     // Runs the job in the program that runs and returns the path of its PDF.
     std::string PrintJob(const std::string& name, const std::string& lines) {
         RunJob(name + ".job", lines);
@@ -301,7 +293,7 @@ TEST_F(BarcodePrintTest, EverySymbologyPrintsItsValueFromAStoredLabel) {
                                 ->Rect;
             if (placed.bound && s.source == Source::Set) job += "SET " + VariableName(s) + "=\"" + s.value + "\"\n";
         }
-        Store(std::move(label), dir_.file(name + ".lbl"));
+        ASSERT_TRUE(StoreLabel(std::move(label), dir_.file(name + ".lbl")));
         job += "PRINT " + std::to_string(kLabels) + "\n";
         const std::string pdf = PrintJob(name, job);
         ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
@@ -360,7 +352,7 @@ TEST_F(BarcodePrintTest, TurnedSymbolsPrintTheirValues) {
         }
         ++row;
     }
-    Store(std::move(label), dir_.file("turned.lbl"));
+    ASSERT_TRUE(StoreLabel(std::move(label), dir_.file("turned.lbl")));
     const std::string pdf = PrintJob("turned", job + "PRINT " + std::to_string(kLabels) + "\n");
     ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
 
@@ -399,7 +391,7 @@ TEST_F(BarcodePrintTest, CountersStepAcrossTheLabelsOfASheet) {
         placed.push_back({&s, true, {}, barcode->Rect});
         ++row;
     }
-    Store(std::move(label), dir_.file("sheet.lbl"));
+    ASSERT_TRUE(StoreLabel(std::move(label), dir_.file("sheet.lbl")));
     const std::string pdf =
         PrintJob("sheet", "LABEL sheet.lbl\nPRINTJOBNAME sheet\nPRINT " + std::to_string(kPrinted) + "\n");
     ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
@@ -439,7 +431,7 @@ TEST_F(BarcodePrintTest, ARefusedBarcodeSaysWhy) {
         auto label = MakeLabel();
         AddBarcode(*label, c.symbology, 300, 300, AddVariable(*label, c.symbology));
         const std::string name = "refused" + std::to_string(c.symbology.type);
-        Store(std::move(label), dir_.file(name + ".lbl"));
+        ASSERT_TRUE(StoreLabel(std::move(label), dir_.file(name + ".lbl")));
         const std::string pdf = PrintJob(name, "LABEL " + name + ".lbl\nPRINT 1\n");
         EXPECT_FALSE(std::filesystem::exists(pdf));
         ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);

@@ -5,6 +5,7 @@
 // pdftotext gives its texts back.
 #include "LabelFileSupport.h"
 #include "OutsideReaders.h"
+#include "StoredLabel.h"
 
 #include "app/TDeskTop.h"
 #include "app/TPrintRequest.h"
@@ -247,25 +248,6 @@ protected:
         AddText(l, 300, 6100, "INVERSE", "Arial", 120, 700, false, 0, 0)->Name = "inverted text";
         Add(l, new TRectangle(&l, l.IncLastObjectId(), 200, 6000, 2500, 800, false, true))->Name = "inverse";
         return label;
-    }
-
-    // Stores the label as a label file and opens it again as a document.
-    std::unique_ptr<vordDocument> StoreAndOpen(std::unique_ptr<TLabel> label, const std::string& path, bool textForm) {
-        {
-            TCommonDocData::HandOver(label.release(), false);
-            vordDocument document(textForm);
-            EXPECT_TRUE(document.InitDoc());
-            document.SetDocPath(path);
-            EXPECT_TRUE(document.Commit(true)) << path;
-        }
-        TCommonDocData::HandOver(new TLabel(false), false);
-        auto document = std::make_unique<vordDocument>(textForm);
-        document->SetDocPath(path);
-        EXPECT_TRUE(document->InitDoc()) << path;
-        EXPECT_TRUE(document->Open(0)) << path;
-        // Bound to its printer as the label's view binds it when it frames the label.
-        document->GetLabel()->ApplyPrinter(true, false);
-        return document;
     }
 
     // Prints one label to `pdf` as a job prints it.

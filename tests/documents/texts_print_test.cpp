@@ -4,6 +4,7 @@
 // pdftotext gives the values back, pdftoppm shows where their ink lies.
 #include "LabelFileSupport.h"
 #include "OutsideReaders.h"
+#include "StoredLabel.h"
 
 #include "app/TPrintRequest.h"
 #include "documents/APXPrintOut.h"
@@ -113,23 +114,6 @@ protected:
         object->UpdateForPrinter();
         label.AddObject(object, false);
         return object;
-    }
-
-    std::unique_ptr<vordDocument> StoreAndOpen(std::unique_ptr<TLabel> label, const std::string& path) {
-        {
-            TCommonDocData::HandOver(label.release(), false);
-            vordDocument document;
-            EXPECT_TRUE(document.InitDoc());
-            document.SetDocPath(path);
-            EXPECT_TRUE(document.Commit(true)) << path;
-        }
-        TCommonDocData::HandOver(new TLabel(false), false);
-        auto document = std::make_unique<vordDocument>();
-        document->SetDocPath(path);
-        EXPECT_TRUE(document->InitDoc()) << path;
-        EXPECT_TRUE(document->Open(0)) << path;
-        document->GetLabel()->ApplyPrinter(true, false);
-        return document;
     }
 
     // Prints one label to `pdf` and cuts it from the first page.

@@ -15,10 +15,12 @@
 #include "label/label_modes.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
+#include "variables/clock.h"
 
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@ protected:
         });
     }
     void TearDown() override {
+        if (clockFixed_) SetClock({});
         SetBarcodeModule(nullptr);
         App.reset();
         vordApp::SetDocManagerFactory(nullptr);
@@ -66,6 +69,12 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
 
+    // Every clock the labels read shows `now` until the test ends.
+    void FixClock(const QDateTime& now) {
+        SetClock([now] { return now; });
+        clockFixed_ = true;
+    }
+
     // Starts the designer with a job that only starts it; the tests' own jobs follow.
     void StartIdle() {
         testing_support::WriteFile(dir_.file("start.job"), "; start\n");
@@ -90,4 +99,7 @@ protected:
     std::filesystem::path previousFolder_;
     std::unique_ptr<vordApp> App;
     std::vector<std::string> Messages;
+
+private:
+    bool clockFixed_ = false;
 };
