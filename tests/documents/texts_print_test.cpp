@@ -35,6 +35,7 @@ constexpr int kOffset = 1000;
 constexpr int kWidth = 10000;
 constexpr int kHeight = 6000;
 constexpr int kSlack = 40;
+constexpr int kLinesHeight = 10000;
 
 int Dots(int units) { return int(std::lround(units / 2540.0 * kDpi)); }
 int Units(int dots) { return int(std::lround(dots * 2540.0 / kDpi)); }
@@ -105,6 +106,27 @@ protected:
         return label;
     }
 
+    // A label of a multi-line variable "Lines" shown by a left, a centred and a right
+    // aligned text, each anchored where its alignment holds it, far apart.
+    std::unique_ptr<TLabel> MakeLinesLabel() {
+        auto label = MakeTextsLabel();
+        TLabel& l = *label;
+        l.Settings.LabelSizeY = kLinesHeight;
+        TVar* var = (*l.GetObjects().begin())->Var;
+        var->Multiline = true;
+        var->nLines = 2;  // a value of more lines keeps only the first two
+        for (TObject* object : l.GetObjects()) {
+            auto* text = dynamic_cast<TText*>(object);
+            if (!text) continue;
+            text->Contents = "Top\r\nBottom";
+            const int row = text->Name == "left" ? 0 : text->Name == "centred" ? 1 : text->Name == "right" ? 2 : 3;
+            text->Rect = text->Rect.OffsetBy(0, 200 + row * 2500 - text->Rect.top);
+            text->UpdateContents();
+            text->UpdateForPrinter();
+        }
+        return label;
+    }
+
     template <class T>
     T* Bind(TLabel& label, T* object, TVar* var) {
         object->Var = var;
@@ -127,7 +149,7 @@ protected:
         }
         const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, pdf + "-page");
         EXPECT_FALSE(page.isNull()) << pdf;
-        return page.copy(Dots(kOffset), Dots(kOffset), Dots(kWidth), Dots(kHeight));
+        return page.copy(Dots(kOffset), Dots(kOffset), Dots(label.Settings.LabelSizeX), Dots(label.Settings.LabelSizeY));
     }
 
     TempDir dir_;
@@ -197,6 +219,52 @@ TEST_F(TextsPrint, EachValueKeepsItsAnchorAndTheBoxAndTheDesignComesBack) {
         fittedHeight[c.value] = fitted.Height();
     }
     EXPECT_NEAR(fittedHeight["Hi"], fittedHeight["Short"], 3 * kSlack) << "a short value grows back";
+}
+
+// A multi-line value: every line keeps the alignment of its text, and blanks before or
+// after a line take their width like any other character. Against the same lines
+// without blanks, the two blanks b move: the left text's first line right by b, the
+// right text's second line left by b, the centred text's lines by half b each way.
+TEST_F(TextsPrint, LinesOfAValueAlignWithTheirBlanks) {
+    auto document = StoreAndOpen(MakeLinesLabel(), dir_.file("lines.lbl"));
+    TLabel& label = *document->GetLabel();
+    const std::map<std::string, TRect> designed = Rects(label);
+    auto* var = dynamic_cast<TPromptVar*>((*label.GetObjects().begin())->Var);
+    ASSERT_NE(var, nullptr);
+
+    // Ink of each line of each text, by value.
+    std::map<std::string, std::map<std::string, TRect>> ink;
+    for (const char* value : {"Top\r\nBottom", "  Top\r\nBottom  "}) {
+        var->DefaultValue = value;
+        const QImage image = PrintLabel(label, dir_.file("lines" + std::to_string(ink.size()) + ".pdf"));
+        for (const std::string& m : TakeMessages()) ADD_FAILURE() << m;
+        for (const char* name : {"left", "centred", "right"}) {
+            const TRect r = designed.at(name);
+            const int middle = r.top + r.Height() / 2;
+            ink[value][std::string(name) + " top"] = InkBox(image, TRect(0, r.top - 100, kWidth, middle));
+            ink[value][std::string(name) + " bottom"] = InkBox(image, TRect(0, middle, kWidth, r.bottom + 200));
+        }
+    }
+    const auto& plain = ink["Top\r\nBottom"];
+    const auto& blanks = ink["  Top\r\nBottom  "];
+    for (const auto& [line, box] : plain) ASSERT_FALSE(box.IsEmpty()) << line;
+    for (const auto& [line, box] : blanks) ASSERT_FALSE(box.IsEmpty()) << line;
+
+    const int b = blanks.at("left top").left - plain.at("left top").left;
+    EXPECT_GT(b, 100) << "two blanks take their width";
+    const TRect dc = designed.at("centred");
+    EXPECT_NEAR((plain.at("centred top").left + plain.at("centred top").right) / 2, (dc.left + dc.right) / 2, kSlack);
+    struct Shift {
+        const char* line;
+        double blanks;  // of b
+    };
+    for (const Shift& s : {Shift{"left top", 1}, Shift{"left bottom", 0}, Shift{"right top", 0},
+                           Shift{"right bottom", -1}, Shift{"centred top", 0.5}, Shift{"centred bottom", -0.5}}) {
+        SCOPED_TRACE(s.line);
+        const TRect was = plain.at(s.line), is = blanks.at(s.line);
+        EXPECT_NEAR(is.left - was.left, s.blanks * b, kSlack) << Describe(was) << Describe(is);
+        EXPECT_NEAR(is.Width(), was.Width(), kSlack) << Describe(was) << Describe(is);
+    }
 }
 
 }  // namespace
