@@ -6,6 +6,7 @@
 #include "OutsideReaders.h"
 #include "StoredLabel.h"
 
+#include "app/TDeskTop.h"
 #include "app/TPrintRequest.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TCommonDocData.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using testing_support::TempDir;
 
@@ -36,6 +38,11 @@ constexpr int kWidth = 10000;
 constexpr int kHeight = 6000;
 constexpr int kSlack = 40;
 constexpr int kLinesHeight = 10000;
+constexpr int kParagraphsHeight = 10000;
+constexpr TRect kJustifiedBox(200, 6500, 4200, 9500);
+constexpr TRect kOneLineBox(5000, 6500, 9000, 7100);
+constexpr TRect kFixedBox(5000, 8000, 9000, 8600);
+constexpr const char* kTooLong = "Far too many words for a box that holds a single line of them";
 
 int Dots(int units) { return int(std::lround(units / 2540.0 * kDpi)); }
 int Units(int dots) { return int(std::lround(dots * 2540.0 / kDpi)); }
@@ -50,6 +57,23 @@ TRect InkBox(const QImage& label, const TRect& area) {
             if (qGray(label.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
     if (ink.isEmpty()) return TRect();
     return TRect(Units(ink.left()), Units(ink.top()), Units(ink.right() + 1), Units(ink.bottom() + 1));
+}
+
+// The ink of each line in `area`: rows of ink parted by blank rows.
+std::vector<TRect> InkLines(const QImage& label, const TRect& area) {
+    std::vector<TRect> lines;
+    const TRect ink = InkBox(label, area);
+    int start = -1;
+    for (int y = Dots(ink.top); y <= Dots(ink.bottom); ++y) {
+        const TRect row = y < Dots(ink.bottom) ? InkBox(label, TRect(area.left, Units(y), area.right, Units(y + 1)))
+                                               : TRect();
+        if (!row.IsEmpty() && start < 0) start = y;
+        if (row.IsEmpty() && start >= 0) {
+            lines.push_back(InkBox(label, TRect(area.left, Units(start), area.right, Units(y))));
+            start = -1;
+        }
+    }
+    return lines;
 }
 
 std::string Describe(const TRect& r) {
@@ -127,6 +151,39 @@ protected:
         return label;
     }
 
+    // The texts label, taller, with more paragraphs below: a justified one showing the
+    // value, one a single line high with a fixed text too long for it, and, with
+    // `oneLine`, one as high that shows the value.
+    std::unique_ptr<TLabel> MakeParagraphsLabel(bool oneLine) {
+        auto label = MakeTextsLabel();
+        TLabel& l = *label;
+        l.Settings.LabelSizeY = kParagraphsHeight;
+        TVar* var = (*l.GetObjects().begin())->Var;
+        struct Box {
+            const char* name;
+            TRect rect;
+            int style;
+            bool bound;
+        };
+        for (const Box& b : {Box{"justified", kJustifiedBox, 0, true}, Box{"fixed", kFixedBox, 1, false},
+                             Box{"one line", kOneLineBox, 1, true}}) {
+            if (b.rect == kOneLineBox && !oneLine) continue;
+            auto* paragraph = new TParagraph(&l, l.IncLastObjectId(), b.rect.left, b.rect.top);
+            paragraph->Rect = b.rect;
+            paragraph->Contents = b.bound ? "Design" : kTooLong;
+            paragraph->Style = b.style;
+            paragraph->Name = b.name;
+            if (b.bound) {
+                Bind(l, paragraph, var);
+            } else {
+                paragraph->UpdateContents();
+                paragraph->UpdateForPrinter();
+                l.AddObject(paragraph, false);
+            }
+        }
+        return label;
+    }
+
     template <class T>
     T* Bind(TLabel& label, T* object, TVar* var) {
         object->Var = var;
@@ -139,14 +196,15 @@ protected:
     }
 
     // Prints one label to `pdf` and cuts it from the first page.
-    QImage PrintLabel(TLabel& label, const std::string& pdf) {
+    QImage PrintLabel(TLabel& label, const std::string& pdf, bool printed = true) {
         TPrintRequest request;
         request.Quantity = 1;
         label.Printer.SetOutputName(pdf.c_str());
         {
             APXPrintOut printout(label.Printer, "Texts", nullptr, label, TProduction::ModeCommand, request);
-            EXPECT_TRUE(label.Printer.Print(nullptr, printout, false, false)) << pdf;
+            EXPECT_EQ(label.Printer.Print(nullptr, printout, false, false), printed) << pdf;
         }
+        if (!printed) return QImage();
         const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, pdf + "-page");
         EXPECT_FALSE(page.isNull()) << pdf;
         return page.copy(Dots(kOffset), Dots(kOffset), Dots(label.Settings.LabelSizeX), Dots(label.Settings.LabelSizeY));
@@ -265,6 +323,94 @@ TEST_F(TextsPrint, LinesOfAValueAlignWithTheirBlanks) {
         EXPECT_NEAR(is.left - was.left, s.blanks * b, kSlack) << Describe(was) << Describe(is);
         EXPECT_NEAR(is.Width(), was.Width(), kSlack) << Describe(was) << Describe(is);
     }
+}
+
+// A justified paragraph stretches every line that wrapped across its box, whatever the
+// length of the value, and leaves the last line as it is; an empty value prints nothing
+// and fits.
+TEST_F(TextsPrint, AJustifiedParagraphFillsItsBoxForEveryValue) {
+    auto document = StoreAndOpen(MakeParagraphsLabel(false), dir_.file("justified.lbl"));
+    TLabel& label = *document->GetLabel();
+    auto* var = dynamic_cast<TPromptVar*>((*label.GetObjects().begin())->Var);
+    ASSERT_NE(var, nullptr);
+
+    struct Case {
+        const char* value;
+        size_t lines;
+    };
+    int run = 0;
+    for (const Case& c : {Case{"The quick brown fox jumps over the lazy dog and runs far away into the dark woods", 3},
+                          Case{"Short words in a row of a text", 2}, Case{"", 0},
+                          Case{"A longer line of words that wraps to the next line at last", 3}}) {
+        SCOPED_TRACE(c.value);
+        var->DefaultValue = c.value;
+        const QImage image = PrintLabel(label, dir_.file("justified" + std::to_string(run++) + ".pdf"));
+        for (const std::string& m : TakeMessages()) ADD_FAILURE() << m;
+        for (TObject* object : label.GetObjects()) {
+            if (object->Var) {
+                EXPECT_EQ(object->Status, 0) << object->Name;
+            }
+        }
+
+        const std::vector<TRect> lines = InkLines(image, kJustifiedBox.InflatedBy(300, 300));
+        ASSERT_EQ(lines.size(), c.lines);
+        if (c.lines == 0) {
+            EXPECT_TRUE(InkBox(image, TRect(0, 0, kWidth, kJustifiedBox.top)).IsEmpty()) << "an empty value prints nothing";
+            continue;
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(Describe(lines[i]));
+            EXPECT_NEAR(lines[i].left, kJustifiedBox.left, kSlack);
+            if (i + 1 < lines.size()) {
+                EXPECT_NEAR(lines[i].right, kJustifiedBox.right, kSlack) << "a wrapped line fills the box";
+            }
+        }
+        EXPECT_LT(lines.back().right, kJustifiedBox.right - 500) << "the last line is not stretched";
+    }
+}
+
+// A text too long for its paragraph's box. A fixed one makes the paragraph invalid: it
+// prints the line that fits when invalid elements are printed, and nothing when they are
+// not, while the rest of the label prints. A value too long is refused: the run stops
+// and says why, and the next value that fits prints again.
+TEST_F(TextsPrint, AParagraphTooSmallForItsText) {
+    auto document = StoreAndOpen(MakeParagraphsLabel(true), dir_.file("too small.lbl"));
+    TLabel& label = *document->GetLabel();
+    auto* var = dynamic_cast<TPromptVar*>((*label.GetObjects().begin())->Var);
+    ASSERT_NE(var, nullptr);
+    const bool printInvalid = DeskTop().PrintInvalidElements;
+
+    struct Case {
+        const char* value;
+        bool printInvalid;
+        size_t fixedLines;  // printed in the fixed paragraph's box; none when the run stops
+    };
+    int run = 0;
+    for (const Case& c : {Case{"Fits", true, 1}, Case{"Fits", false, 0}, Case{kTooLong, true, 0}, Case{"Fits", true, 1}}) {
+        const bool printed = c.value != kTooLong;
+        SCOPED_TRACE(std::string(c.value) + (c.printInvalid ? ", printing invalid elements" : ""));
+        DeskTop().PrintInvalidElements = c.printInvalid;
+        var->DefaultValue = c.value;
+        const QImage image = PrintLabel(label, dir_.file("too small" + std::to_string(run++) + ".pdf"), printed);
+        const std::vector<std::string> messages = TakeMessages();
+        std::string all;
+        for (const std::string& m : messages) all += m + "\n";
+        if (!printed) {
+            EXPECT_NE(all.find("15025"), std::string::npos) << "the refusal names the paragraph's reason\n" << all;
+            continue;
+        }
+        EXPECT_TRUE(messages.empty()) << all;
+
+        const std::vector<TRect> fixed = InkLines(image, kFixedBox.InflatedBy(300, 300));
+        EXPECT_EQ(fixed.size(), c.fixedLines);
+        for (const TRect& line : fixed) {
+            EXPECT_GE(line.top, kFixedBox.top - kSlack) << Describe(line);
+            EXPECT_LE(line.bottom, kFixedBox.bottom + kSlack) << Describe(line);
+            EXPECT_LE(line.right, kFixedBox.right + kSlack) << Describe(line);
+        }
+        EXPECT_EQ(InkLines(image, kOneLineBox.InflatedBy(300, 300)).size(), 1u) << "the valid paragraph prints";
+    }
+    DeskTop().PrintInvalidElements = printInvalid;
 }
 
 }  // namespace
