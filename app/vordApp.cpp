@@ -1,8 +1,8 @@
 #include "vordApp.h"
 
+#include "TAppCommandClient.h"
 #include "TCommandEnabler.h"
 #include "TDeskTop.h"
-#include "TAppCommandClient.h"
 #include "TFileDrop.h"
 #include "TLanguageModule.h"
 #include "TSplashDialog.h"
@@ -33,9 +33,9 @@
 #include "platform/registry.h"
 #include "variables/TFormat.h"
 #include "workspace/TErrorDialog.h"
-#include "workspace/TFontCache.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TFlatSeparatorGadget.h"
+#include "workspace/TFontCache.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -397,14 +397,13 @@ void vordApp::CmHelpContents() { HelpOpen = ShowHelp(nullptr, HELP_FINDER, 0); }
 
 void vordApp::CmHelpIndex() { HelpOpen = ShowHelp(nullptr, HELP_FINDER, 0); }
 
-void vordApp::CmOpenJobFile() {
-    if (ShowCommandHelp(CmOpenJobFileId)) return;
-    if (TAppCommandClient* client = GetCommandClient()) RunMenuJobFile(*client, ChooseJobFile(Frame.get()), 1);
-}
+void vordApp::CmOpenJobFile() { RunChosenJobFile(CmOpenJobFileId, kJobRun); }
 
-void vordApp::CmRunJobFile() {
-    if (ShowCommandHelp(CmRunJobFileId)) return;
-    if (TAppCommandClient* client = GetCommandClient()) RunMenuJobFile(*client, ChooseJobFile(Frame.get()), 3);
+void vordApp::CmRunJobFile() { RunChosenJobFile(CmRunJobFileId, kTestRun); }
+
+void vordApp::RunChosenJobFile(int command, int source) {
+    if (ShowCommandHelp(command)) return;
+    if (TAppCommandClient* client = GetCommandClient()) RunMenuJobFile(*client, ChooseJobFile(Frame.get()), source);
 }
 
 void vordApp::CeOpenJobFile(TCommandEnabler& enabler) {
@@ -587,7 +586,8 @@ bool vordApp::DispatchEnabler(TCommandEnabler& enabler) {
         CeOpenJobFile(enabler);
         return true;
     }
-    if (id == CmRunJobFileId || id == CmClearCacheId || id == CmHelpContentsId || id == CmHelpIndexId || (id >= CmNoActionFirst && id <= CmNoActionLast)) {
+    if (id == CmRunJobFileId || id == CmClearCacheId || id == CmHelpContentsId || id == CmHelpIndexId ||
+        (id >= CmNoActionFirst && id <= CmNoActionLast)) {
         enabler.Enable(true);
         return true;
     }

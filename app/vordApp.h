@@ -139,6 +139,8 @@ private:
     void NameGlobalFormats();
     void OpenCommandLineFiles();
     void EndHelpMode();
+    // The job file the user chooses, run from the menu command `command` as `source`.
+    void RunChosenJobFile(int command, int source);
     // Brings the MDI child of an open view to the front.
     void ActivateView(TViewLink& view);
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-// OS/2 table offsets (OpenType specification, OS/2 table version 0 and later).
+// Offsets in the OpenType OS/2 table (version 0 and later).
 constexpr int kOs2AvgCharWidth = 2;
 constexpr int kOs2WinAscent = 74;
 constexpr int kOs2WinDescent = 76;
