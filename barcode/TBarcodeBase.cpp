@@ -335,20 +335,31 @@ int TBarcodeBase::PaintRects(TDC& dc, const std::vector<TRect>& rects) {
 }
 
 int TBarcodeBase::PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin) {
-    if (!font_ || length <= 0) return 0;
+    if (length <= 0) return 0;
+    return PaintHumanTexts(dc, {{std::string(text, static_cast<size_t>(length)), origin}});
+}
+
+int TBarcodeBase::PaintHumanTexts(TDC& dc, const std::vector<THumanText>& texts) {
+    if (!font_ || texts.empty()) return 0;
     const TFont oldFont = dc.SelectObject(TFont(*font_));
     const unsigned horizontal = humanAlign_ == 1 ? TA_LEFT : humanAlign_ == 2 ? TA_RIGHT : TA_CENTER;
     const unsigned oldAlign = dc.SetTextAlign(horizontal | (verMirror_ ? TA_BOTTOM : TA_TOP));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const int W = width_, H = height_;
-    TPoint at = origin;
-    switch (orientation_) {
-        case 1: at = TPoint(origin.y, W - origin.x); break;
-        case 2: at = TPoint(W - origin.x, H - origin.y); break;
-        case 3: at = TPoint(H - origin.y, origin.x); break;
-        default: break;
+    std::vector<TDC::TTextPiece> pieces;
+    pieces.reserve(texts.size());
+    for (const THumanText& text : texts) {
+        const TPoint& origin = text.Origin;
+        TPoint at = origin;
+        switch (orientation_) {
+            case 1: at = TPoint(origin.y, W - origin.x); break;
+            case 2: at = TPoint(W - origin.x, H - origin.y); break;
+            case 3: at = TPoint(H - origin.y, origin.x); break;
+            default: break;
+        }
+        pieces.push_back({at.x, at.y, text.Text});
     }
-    dc.TextOut(at.x, at.y, std::string_view(text, static_cast<size_t>(length)));
+    dc.PolyTextOut(pieces);
     dc.SetBkMode(oldMode);
     dc.SetTextAlign(oldAlign);
     dc.SelectObject(oldFont);
