@@ -29,12 +29,18 @@ struct TDC::TTextRun {
     QRect Bounds;                     // device dots
 };
 
+// The fonts realised last, with what each was realised for: a label's texts and
+// symbols take turns with a few fonts.
 struct TDC::TFontCache {
-    LOGFONT Font{};
-    double ScaleX = 0;
-    double ScaleY = 0;
-    int DpiY = 0;
-    std::optional<TRealizedFont> Realized;
+    struct TEntry {
+        LOGFONT Font{};
+        double ScaleX = 0;
+        double ScaleY = 0;
+        int DpiY = 0;
+        TRealizedFont Realized;
+    };
+    static constexpr size_t Capacity = 8;
+    std::vector<TEntry> Entries;  // the latest use first
 };
 
 namespace {
@@ -867,20 +873,23 @@ bool TDC::Blit(int x, int y, int width, int height, const QImage* source, QPoint
 
 TDC::TRealizedFont TDC::Realize() const {
     const LOGFONT& lf = state_.Font.GetObject();
-    TFontCache& cache = *fontCache_;
-    if (cache.Realized && std::memcmp(&cache.Font, &lf, sizeof lf) == 0 && cache.ScaleX == ScaleX() &&
-        cache.ScaleY == ScaleY() && cache.DpiY == info_.DpiY) {
-        return *cache.Realized;
+    std::vector<TFontCache::TEntry>& entries = fontCache_->Entries;
+    const auto kept = std::find_if(entries.begin(), entries.end(), [&](const TFontCache::TEntry& entry) {
+        return std::memcmp(&entry.Font, &lf, sizeof lf) == 0 && entry.ScaleX == ScaleX() &&
+               entry.ScaleY == ScaleY() && entry.DpiY == info_.DpiY;
+    });
+    if (kept != entries.end()) {
+        std::rotate(entries.begin(), kept, kept + 1);
+        return entries.front().Realized;
     }
     TRealizedFont realized{TFontMetrics(lf, ScaleX(), ScaleY(), info_.DpiY / 6.0)};  // twelve points by default
     realized.Angle = lf.lfEscapement / 10.0;
     realized.Underline = lf.lfUnderline != 0;
     realized.StrikeOut = lf.lfStrikeOut != 0;
-    cache.Font = lf;
-    cache.ScaleX = ScaleX();
-    cache.ScaleY = ScaleY();
-    cache.DpiY = info_.DpiY;
-    cache.Realized = realized;
+    if (entries.size() == TFontCache::Capacity) {
+        entries.pop_back();
+    }
+    entries.insert(entries.begin(), TFontCache::TEntry{lf, ScaleX(), ScaleY(), info_.DpiY, realized});
     return realized;
 }
 
