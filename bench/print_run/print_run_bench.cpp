@@ -11,13 +11,18 @@
 // run, how much the resident memory grew and the PDF's size.
 //
 //   print_run_bench --benchmark_filter=ToPdf [--pdf_folder=DIR to keep the PDF files]
+//   print_run_bench --job_folder=DIR
+// The second form writes the label, with and without QR, and job files that print
+// 1,000 and 10,000 of it into DIR, to run the same job through quorra3 as a user does.
 #include "app/TDeskTop.h"
 #include "app/TPrintRequest.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TBSModule.h"
+#include "documents/TCommonDocData.h"
 #include "documents/TProduction.h"
 #include "documents/printer_table.h"
+#include "documents/vordDocument.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
@@ -41,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -220,6 +226,28 @@ void ModelOnly(benchmark::State& state) {
     Report(state, labels, residentBefore);
 }
 
+// The labels and the job files of --job_folder; false when one cannot be written.
+bool WriteJobs(const QString& folder) {
+    QDir().mkpath(folder);
+    for (const bool qr : {true, false}) {
+        const QString name = qr ? "sheet-qr" : "sheet";
+        const std::string labelFile = QDir(folder).filePath(name + ".lbl").toStdString();
+        TCommonDocData::HandOver(MakeLabel(qr).release(), false);
+        vordDocument document;
+        if (!document.InitDoc()) return false;
+        document.SetDocPath(labelFile);
+        if (!document.Commit(true)) return false;
+        for (const int labels : {1000, 10000}) {
+            const QString job = QString("%1-%2").arg(name).arg(labels);
+            std::ofstream out(QDir(folder).filePath(job + ".job").toStdString(), std::ios::binary);
+            out << "LABEL " << labelFile << "\nPORT " << QDir(folder).filePath(job + ".pdf").toStdString()
+                << "\nPRINT " << labels << "\nQUIT\n";
+            if (!out) return false;
+        }
+    }
+    return true;
+}
+
 void Runs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"labels", "qr"})->ArgsProduct({{1000, 10000}, {1, 0}});
     b->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -236,8 +264,14 @@ int main(int argc, char** argv) {
     bench_support::PrepareProcess(folder);
     gPdfFolder = folder.path();
     const std::string pdfOption = "--pdf_folder=";
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind(pdfOption, 0) == 0) gPdfFolder = QString(argv[i] + pdfOption.size());
+    const std::string jobOption = "--job_folder=";
+    QString jobFolder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind(pdfOption, 0) == 0) gPdfFolder = QString::fromStdString(argument.substr(pdfOption.size()));
+        if (argument.rfind(jobOption, 0) == 0) jobFolder = QString::fromStdString(argument.substr(jobOption.size()));
+    }
+    QDir().mkpath(gPdfFolder);
     QApplication app(argc, argv);
     bench_support::RunUnattended();
     InitPrinterTable();
@@ -250,12 +284,18 @@ int main(int argc, char** argv) {
     module.Init(1, system.c_str(), &algo, false);
     SetBarcodeModule(&module);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int result = 0;
+    if (!jobFolder.isEmpty()) {
+        result = WriteJobs(jobFolder) ? 0 : 1;
+        if (result) std::fprintf(stderr, "The job files cannot be written into %s.\n", qPrintable(jobFolder));
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
 
     SetBarcodeModule(nullptr);
     module.Unload();
     ExitPrinterTable();
-    return 0;
+    return result;
 }
