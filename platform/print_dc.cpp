@@ -1,6 +1,7 @@
 #include "print_dc.h"
 
 #include "DevModeBlock.h"
+#include "devmode_printer.h"
 
 #include <QPrinter>
 

@@ -1,5 +1,6 @@
 #include "platform/DevModeBlock.h"
 #include "platform/devmode.h"
+#include "platform/devmode_printer.h"
 
 #include <gtest/gtest.h>
 
