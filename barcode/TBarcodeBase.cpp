@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +29,33 @@ void CopyField(char (&field)[N], const std::string& text) {
     const size_t n = std::min(text.size(), N - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
+}
+
+
+// The same dots in fewer rectangles: rectangles of equal width stacked edge to edge
+// (a matrix symbol's runs repeated row after row, a guard bar and its extension)
+// become one, and then those of equal height side by side.
+std::vector<TRect> MergeStacked(std::vector<TRect> rects) {
+    const auto mergeAlong = [&rects](auto key, auto touches, auto join) {
+        std::sort(rects.begin(), rects.end(), [&](const TRect& a, const TRect& b) { return key(a) < key(b); });
+        std::vector<TRect> merged;
+        merged.reserve(rects.size());
+        for (const TRect& rect : rects) {
+            if (!merged.empty() && touches(merged.back(), rect)) {
+                join(merged.back(), rect);
+            } else {
+                merged.push_back(rect);
+            }
+        }
+        rects.swap(merged);
+    };
+    mergeAlong([](const TRect& r) { return std::tuple(r.left, r.right, r.top); },
+               [](const TRect& a, const TRect& b) { return a.left == b.left && a.right == b.right && a.bottom == b.top; },
+               [](TRect& a, const TRect& b) { a.bottom = b.bottom; });
+    mergeAlong([](const TRect& r) { return std::tuple(r.top, r.bottom, r.left); },
+               [](const TRect& a, const TRect& b) { return a.top == b.top && a.bottom == b.bottom && a.right == b.left; },
+               [](TRect& a, const TRect& b) { a.right = b.right; });
+    return rects;
 }
 
 }  // namespace
@@ -330,25 +358,36 @@ void TBarcodeBase::AddBars(std::vector<TRect>& rects, const uint8_t* pattern, in
 }
 
 int TBarcodeBase::PaintRects(TDC& dc, const std::vector<TRect>& rects) {
-    dc.FillRects(rects, TBrush(barColor_));
+    dc.FillRects(MergeStacked(rects), TBrush(barColor_));
     return 0;
 }
 
 int TBarcodeBase::PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin) {
-    if (!font_ || length <= 0) return 0;
+    if (length <= 0) return 0;
+    return PaintHumanTexts(dc, {{std::string(text, static_cast<size_t>(length)), origin}});
+}
+
+int TBarcodeBase::PaintHumanTexts(TDC& dc, const std::vector<THumanText>& texts) {
+    if (!font_ || texts.empty()) return 0;
     const TFont oldFont = dc.SelectObject(TFont(*font_));
     const unsigned horizontal = humanAlign_ == 1 ? TA_LEFT : humanAlign_ == 2 ? TA_RIGHT : TA_CENTER;
     const unsigned oldAlign = dc.SetTextAlign(horizontal | (verMirror_ ? TA_BOTTOM : TA_TOP));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const int W = width_, H = height_;
-    TPoint at = origin;
-    switch (orientation_) {
-        case 1: at = TPoint(origin.y, W - origin.x); break;
-        case 2: at = TPoint(W - origin.x, H - origin.y); break;
-        case 3: at = TPoint(H - origin.y, origin.x); break;
-        default: break;
+    std::vector<TDC::TTextPiece> pieces;
+    pieces.reserve(texts.size());
+    for (const THumanText& text : texts) {
+        const TPoint& origin = text.Origin;
+        TPoint at = origin;
+        switch (orientation_) {
+            case 1: at = TPoint(origin.y, W - origin.x); break;
+            case 2: at = TPoint(W - origin.x, H - origin.y); break;
+            case 3: at = TPoint(H - origin.y, origin.x); break;
+            default: break;
+        }
+        pieces.push_back({at.x, at.y, text.Text});
     }
-    dc.TextOut(at.x, at.y, std::string_view(text, static_cast<size_t>(length)));
+    dc.PolyTextOut(pieces);
     dc.SetBkMode(oldMode);
     dc.SetTextAlign(oldAlign);
     dc.SelectObject(oldFont);

@@ -76,6 +76,13 @@ public:
                  int barHeight, int moduleWidth, bool msbFirst) const;
     int PaintRects(TDC& dc, const std::vector<TRect>& rects);
     int PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin);
+    // Several texts of the human-readable line at their own origins (a symbol's digits),
+    // each placed as PaintHumanText places it, drawn together.
+    struct THumanText {
+        std::string Text;
+        TPoint Origin;
+    };
+    int PaintHumanTexts(TDC& dc, const std::vector<THumanText>& texts);
     // The x anchor of the human-readable text for a bar area of modules x moduleWidth.
     int HumanTextX(int modules, int moduleWidth);
     // Scales the font height by numerator / denominator; the absolute height (0 without a font).

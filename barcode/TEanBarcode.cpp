@@ -341,18 +341,21 @@ void TEanBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TP
 
 int TEanBarcode::Paint(TDC& dc, TDeviceScale&) {
     const TColor oldText = dc.SetTextColor(barColor_);
-    PaintBars(dc, pattern_, symbolModules_, TPoint(barsX_, barsY_), dataBarHeight_, moduleWidth_, true);
+    // The bars and their guard extensions as one shape.
+    std::vector<TRect> bars;
+    AddBars(bars, pattern_, symbolModules_, TPoint(barsX_, barsY_), dataBarHeight_, moduleWidth_, true);
     if ((descenderBars_ || PaintsGuardsAlways()) && guardExtension_ > 0)
-        PaintBars(dc, guard_, symbolModules_, TPoint(barsX_, descenderY_), guardExtension_, moduleWidth_, true);
+        AddBars(bars, guard_, symbolModules_, TPoint(barsX_, descenderY_), guardExtension_, moduleWidth_, true);
+    PaintRects(dc, bars);
     if (humanPos_ != 0 && font_) PaintText(dc);
     dc.SetTextColor(oldText);
     return 0;
 }
 
-void TEanBarcode::PaintDigit(TDC& dc, char c, int x, bool reduced) {
+void TEanBarcode::PaintDigit(TDC& dc, std::vector<THumanText>& line, char c, int x, bool reduced) {
     if (c == '\0') return;
     if (!reduced) {
-        PaintHumanText(dc, &c, 1, TPoint(x, textY_));
+        line.push_back({std::string(1, c), TPoint(x, textY_)});
         return;
     }
     const int normal = FontHeight();
@@ -362,26 +365,34 @@ void TEanBarcode::PaintDigit(TDC& dc, char c, int x, bool reduced) {
 }
 
 void TEanBarcode::PaintText(TDC& dc) {
-    for (size_t i = 0; i < 13; ++i) PaintDigit(dc, TextChar(i), digitX_[i], false);
-    if (quietZoneMarks_) PaintDigit(dc, '>', rightMarkX_, false);
+    std::vector<THumanText> line;
+    for (size_t i = 0; i < 13; ++i) PaintDigit(dc, line, TextChar(i), digitX_[i], false);
+    if (quietZoneMarks_) PaintDigit(dc, line, '>', rightMarkX_, false);
+    PaintHumanTexts(dc, line);
 }
 
 void TEan8Barcode::PaintText(TDC& dc) {
-    if (quietZoneMarks_) PaintDigit(dc, '<', leftMarkX_, false);
-    for (size_t i = 0; i < 8; ++i) PaintDigit(dc, TextChar(i), digitX_[i], false);
-    if (quietZoneMarks_) PaintDigit(dc, '>', rightMarkX_, false);
+    std::vector<THumanText> line;
+    if (quietZoneMarks_) PaintDigit(dc, line, '<', leftMarkX_, false);
+    for (size_t i = 0; i < 8; ++i) PaintDigit(dc, line, TextChar(i), digitX_[i], false);
+    if (quietZoneMarks_) PaintDigit(dc, line, '>', rightMarkX_, false);
+    PaintHumanTexts(dc, line);
 }
 
 void TUpcABarcode::PaintText(TDC& dc) {
-    PaintDigit(dc, TextChar(0), digitX_[0], true);
-    for (size_t i = 1; i <= 10; ++i) PaintDigit(dc, TextChar(i), digitX_[i], false);
-    PaintDigit(dc, TextChar(11), digitX_[11], true);
+    std::vector<THumanText> line;
+    PaintDigit(dc, line, TextChar(0), digitX_[0], true);
+    for (size_t i = 1; i <= 10; ++i) PaintDigit(dc, line, TextChar(i), digitX_[i], false);
+    PaintDigit(dc, line, TextChar(11), digitX_[11], true);
+    PaintHumanTexts(dc, line);
 }
 
 void TUpcEBarcode::PaintText(TDC& dc) {
-    PaintDigit(dc, '0', digitX_[0], true);
-    for (size_t i = 0; i < 6; ++i) PaintDigit(dc, TextChar(i), digitX_[i + 1], false);
-    PaintDigit(dc, TextChar(6), digitX_[7], true);
+    std::vector<THumanText> line;
+    PaintDigit(dc, line, '0', digitX_[0], true);
+    for (size_t i = 0; i < 6; ++i) PaintDigit(dc, line, TextChar(i), digitX_[i + 1], false);
+    PaintDigit(dc, line, TextChar(6), digitX_[7], true);
+    PaintHumanTexts(dc, line);
 }
 
 // The dialog

@@ -76,8 +76,9 @@ protected:
     // there is no text, the bars then starting at barsX.
     bool StartDigitLayout(int barsX);
     virtual void PaintText(TDC& dc);
-    // Draws one character of the text at a digit position, reduced when asked.
-    void PaintDigit(TDC& dc, char c, int x, bool reduced);
+    // One character of the text at a digit position: a reduced one drawn at once, a
+    // full-size one added to `line`, whose characters are drawn together.
+    void PaintDigit(TDC& dc, std::vector<THumanText>& line, char c, int x, bool reduced);
     bool PaintsGuardsAlways() const { return shape_.typeId == 3 || shape_.typeId == 4; }
     char TextChar(size_t i) const { return i < humanText_.size() ? humanText_[i] : '\0'; }
 

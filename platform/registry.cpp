@@ -464,6 +464,10 @@ int32_t openOrCreate(HKEY parent, const char* subKey, uint32_t access, bool crea
     return ERROR_SUCCESS;
 }
 
+// What a change reports when the key already holds what it would write: the file is
+// left as it is, since the program writes its settings back at every start and end.
+constexpr int32_t Unchanged = -1;
+
 // Runs `change` on the key and writes the root's file when it reports success.
 template <typename Fn>
 int32_t changeKey(HKEY key, Fn change) {
@@ -473,7 +477,9 @@ int32_t changeKey(HKEY key, Fn change) {
     Key* k = nullptr;
     if (int32_t r = resolve(key, h, hive, k)) return r;
     if (!mayWrite(h) || !(h.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    if (int32_t r = change(*k)) return r;
+    const int32_t r = change(*k);
+    if (r == Unchanged) return ERROR_SUCCESS;
+    if (r) return r;
     return save(h.root, *hive) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
@@ -509,7 +515,9 @@ int32_t RegSetValueEx(HKEY key, const char* valueName, uint32_t, uint32_t type, 
     if (!data && size > 0) return ERROR_INVALID_PARAMETER;
     std::string bytes = size ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
     return changeKey(key, [&](Key& k) {
-        setValue(k, valueName ? valueName : "", type, std::move(bytes));
+        const std::string_view name = valueName ? valueName : "";
+        if (const Value* old = findValue(k, name); old && old->type == type && old->data == bytes) return Unchanged;
+        setValue(k, name, type, std::move(bytes));
         return ERROR_SUCCESS;
     });
 }
