@@ -3,7 +3,10 @@
 #include "EDatabaseError.h"
 #include "TBvDatabases.h"
 #include "TDataSet.h"
+#include "TWorkbook.h"
 #include "ansi_paths.h"
+
+#include "platform/nocase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,8 +69,17 @@ void TBvDatabase::Connect() {
     if (Connected()) return;
     state_ = TConnectionState::Connecting;
     if (driver_ == TBvDbDriver::bdkExcel) {
-        state_ = TConnectionState::Disconnected;
-        DatabaseError("Cannot connect to database '%s'", fileName_);
+        // Connecting opens the workbook's own file, read-only; nothing else is ever taken up.
+        try {
+            workbook_ = TWorkbook::Open(NativeFileName());
+        } catch (const EDatabaseError&) {
+            state_ = TConnectionState::Disconnecting;
+            workbook_.reset();
+            state_ = TConnectionState::Disconnected;
+            DatabaseError("Cannot connect to database '%s'", fileName_);
+        }
+        state_ = TConnectionState::Connected;
+        return;
     }
     state_ = QFileInfo(PathToQString(NativeFileName())).isDir() ? TConnectionState::Connected
                                                                  : TConnectionState::Disconnected;
@@ -86,6 +98,7 @@ void TBvDatabase::Disconnect() {
         }
         UnregisterClient(*table);
     }
+    workbook_.reset();
     state_ = TConnectionState::Disconnected;
     if (failure) std::rethrow_exception(failure);
 }
@@ -101,11 +114,24 @@ std::vector<std::string> TBvDatabase::GetTableNames() {
         }
         if (!Connected()) return names;
     }
-    const QDir folder(PathToQString(NativeFileName()));
-    addTables(folder, "*.TXT", names);
-    addTables(folder, "*.CSV", names);
+    if (driver_ == TBvDbDriver::bdkExcel) {
+        for (const std::string& sheet : workbook_->SheetNames()) names.push_back(sheet + "$");
+    } else {
+        const QDir folder(PathToQString(NativeFileName()));
+        addTables(folder, "*.TXT", names);
+        addTables(folder, "*.CSV", names);
+    }
     if (connectedHere) Disconnect();
     return names;
+}
+
+std::shared_ptr<const TSheetCells> TBvDatabase::GetSheet(std::string_view name) {
+    if (!Connected() || !workbook_) return nullptr;
+    if (!name.empty() && name.back() == '$') name.remove_suffix(1);
+    const std::vector<std::string>& sheets = workbook_->SheetNames();
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (platform::EqualNoCase(sheets[i], name)) return workbook_->Sheet(i);
+    return nullptr;
 }
 
 void TBvDatabase::RegisterClient(TDataSet& table) {

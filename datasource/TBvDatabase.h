@@ -9,6 +9,8 @@
 #include <vector>
 
 class TDataSet;
+class TSheetCells;
+class TWorkbook;
 
 enum class TBvDbDriver : uint8_t { bdkText = 0, bdkExcel = 1 };
 enum class TConnectionState : uint8_t { Disconnected, Connecting, Connected, Disconnecting };
@@ -36,9 +38,14 @@ public:
     TConnectionState State() const { return state_; }
 
     // The table names: for a folder its *.TXT files, then its *.CSV files (each group
-    // by name, without extension and without regard to case); connects for the listing
-    // when needed, and answers nothing when that fails.
+    // by name, without extension and without regard to case); for a workbook its
+    // worksheets' names, each followed by "$". Connects for the listing when needed, and
+    // answers nothing when that fails.
     std::vector<std::string> GetTableNames();
+    // The cells of the connected workbook's sheet of that name (one trailing "$" ignored,
+    // matched without regard to case); null when there is none or the connection is not
+    // a connected workbook. Throws EDatabaseError with the reason when the sheet cannot be read.
+    std::shared_ptr<const TSheetCells> GetSheet(std::string_view name);
 
     void RegisterClient(TDataSet& table);
     void UnregisterClient(TDataSet& table);
@@ -53,4 +60,6 @@ private:
     std::string fileName_;
     TConnectionState state_ = TConnectionState::Disconnected;
     std::vector<TDataSet*> clients_;
+    // While a workbook connection is connected: its workbook, read from the file.
+    std::unique_ptr<TWorkbook> workbook_;
 };

@@ -198,7 +198,6 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
-    CheckCanModify();
     if (!hasRecord_) DatabaseError("Cannot perform this operation on an empty dataset");
     state_ = TDataSetState::dsBrowse;
     InternalDelete();

@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -23,19 +25,19 @@ constexpr size_t kWriteAtOnceBelow = 100;
 
 bool isRegularFile(const std::string& path) { return QFileInfo(PathToQString(path)).isFile(); }
 
-// The lines of a file's text: ending at CR LF, CR or LF; a NUL ends the text; a last line
-// without an end counts.
-std::vector<std::string> splitLines(std::string_view text) {
+// Where the lines of a file's text lie: each ends at CR LF, CR or LF; a NUL ends the
+// text; a last line without an end counts.
+std::vector<std::pair<size_t, size_t>> findLines(std::string_view text) {
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-    std::vector<std::string> lines;
+    std::vector<std::pair<size_t, size_t>> lines;
     size_t begin = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(begin, i - begin));
+        lines.emplace_back(begin, i - begin);
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         begin = i + 1;
     }
-    if (begin < text.size()) lines.emplace_back(text.substr(begin));
+    if (begin < text.size()) lines.emplace_back(begin, text.size() - begin);
     return lines;
 }
 
@@ -117,7 +119,7 @@ void TTextDataSet::InternalOpen() {
     FieldDefs().push_back({"LINE", TFieldType::ftString, MaxStrLen(), false, false});
     splitCount_ = 0;
     if (const TBvCalcDataSet* split = DelimitedSplitOf(*this); split && !lines_.empty()) {
-        splitCount_ = SplitLine(lines_.front(), split->Separator, split->Delimiter).size();
+        splitCount_ = SplitLine(Line(0), split->Separator, split->Delimiter).size();
         for (size_t k = 1; k <= splitCount_; ++k)
             FieldDefs().push_back({"FIELD" + std::to_string(k), TFieldType::ftString, MaxStrLen(), false, true});
     }
@@ -135,12 +137,20 @@ void TTextDataSet::InternalOpen() {
 void TTextDataSet::ReadLines(const std::string& path) {
     QFile file(PathToQString(path));
     if (!file.open(QIODevice::ReadOnly)) DatabaseError("Cannot open file " + AnsiFromPath(file.fileName()));
-    const QByteArray bytes = file.readAll();
-    lines_ = splitLines(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (file.size() >= std::numeric_limits<uint32_t>::max())
+        DatabaseError("The file " + AnsiFromPath(file.fileName()) + " is too large.");
+    text_.resize(static_cast<size_t>(file.size()));
+    const qint64 read = file.read(text_.data(), file.size());
+    text_.resize(static_cast<size_t>(std::max<qint64>(read, 0)));
+    const auto found = findLines(text_);
+    lines_.clear();
+    lines_.reserve(found.size());
+    for (const auto& [offset, length] : found)
+        lines_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length), static_cast<int32_t>(lines_.size() + 1)});
+    // Unscrambling keeps every line's length, so the lines stay where they are.
     if (!password_.empty() && !SplitsLines())
-        for (size_t i = 0; i < lines_.size(); ++i) lines_[i] = UnscrambleLine(lines_[i], LineKey(password_, i));
-    tags_.resize(lines_.size());
-    for (size_t i = 0; i < tags_.size(); ++i) tags_[i] = static_cast<int32_t>(i + 1);
+        for (size_t i = 0; i < lines_.size(); ++i)
+            text_.replace(lines_[i].Offset, lines_[i].Length, UnscrambleLine(Line(i), LineKey(password_, i)));
     modified_ = false;
     nextTag_ = static_cast<int32_t>(lines_.size());
     index_ = -1;
@@ -152,7 +162,10 @@ void TTextDataSet::WriteLines() {
     const bool scrambled = !password_.empty() && !SplitsLines();
     std::string bytes;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        bytes += scrambled ? ScrambleLine(lines_[i], LineKey(password_, i)) : lines_[i];
+        if (scrambled)
+            bytes += ScrambleLine(Line(i), LineKey(password_, i));
+        else
+            bytes += Line(i);
         bytes += "\r\n";
     }
     if (!platform::WriteFileAtomically(path, bytes))
@@ -172,7 +185,7 @@ void TTextDataSet::InternalClose() {
     if (connection_) connection_->UnregisterClient(*this);
     connection_ = nullptr;
     lines_ = {};
-    tags_ = {};
+    text_ = {};
     splitCount_ = 0;
     DetachCalcFields(*this);
     DestroyFields();
@@ -199,26 +212,26 @@ TGetResult TTextDataSet::GetRecord(TGetMode mode, bool doCheck) {
             --index_;
             break;
     }
-    const std::string& line = lines_[static_cast<size_t>(index_)];
+    const std::string_view line = Line(static_cast<size_t>(index_));
     const auto longest = static_cast<size_t>(MaxStrLen());
     recordCut_ = line.size() > longest;
     recordText_.assign(line, 0, longest);
     recordValues_.clear();
     if (const TBvCalcDataSet* split = DelimitedSplitOf(*this); split && splitCount_ > 0)
         recordValues_ = SplitLine(recordText_, split->Separator, split->Delimiter, splitCount_);
-    recordTag_ = tags_[static_cast<size_t>(index_)];
+    recordTag_ = lines_[static_cast<size_t>(index_)].Tag;
     return TGetResult::grOK;
 }
 
 void TTextDataSet::InternalGotoBookmark(TBookmark bookmark) {
     // Lines keep their file order, so a tag is usually found at its own place.
     const size_t guess = static_cast<size_t>(bookmark) - 1;
-    if (bookmark > 0 && guess < tags_.size() && tags_[guess] == bookmark) {
+    if (bookmark > 0 && guess < lines_.size() && lines_[guess].Tag == bookmark) {
         index_ = static_cast<int32_t>(guess);
         return;
     }
-    for (size_t i = 0; i < tags_.size(); ++i)
-        if (tags_[i] == bookmark) {
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].Tag == bookmark) {
             index_ = static_cast<int32_t>(i);
             return;
         }
@@ -244,13 +257,13 @@ void TTextDataSet::InternalPost() {
             DatabaseError("Line " + std::to_string(index_ + 1) + " is longer than " + std::to_string(MaxStrLen()) +
                           " characters and cannot be changed here.");
         modified_ = true;
-        lines_[static_cast<size_t>(index_)] = recordText_;
+        SetLine(static_cast<size_t>(index_), recordText_);
     } else {
         modified_ = true;
         const int32_t tag = ++nextTag_;
         if (index_ < 0) index_ = 0;
-        lines_.insert(lines_.begin() + index_, recordText_);
-        tags_.insert(tags_.begin() + index_, tag);
+        lines_.insert(lines_.begin() + index_, TLine{0, 0, tag});
+        SetLine(static_cast<size_t>(index_), recordText_);
     }
     if (lines_.size() < kWriteAtOnceBelow) {
         WriteLines();
@@ -262,7 +275,6 @@ void TTextDataSet::InternalDelete() {
     CheckReadWrite();
     modified_ = true;
     lines_.erase(lines_.begin() + index_);
-    tags_.erase(tags_.begin() + index_);
     if (index_ >= static_cast<int32_t>(lines_.size())) --index_;
 }
 
@@ -325,6 +337,19 @@ void TTextDataSet::SetRecNo(int32_t number) {
     if (!Active() || number < 1 || number > static_cast<int32_t>(lines_.size())) return;
     index_ = number - 1;
     Resync();
+}
+
+std::string_view TTextDataSet::Line(size_t index) const {
+    const TLine& line = lines_[index];
+    return std::string_view(text_).substr(line.Offset, line.Length);
+}
+
+void TTextDataSet::SetLine(size_t index, std::string_view text) {
+    if (text_.size() + text.size() >= std::numeric_limits<uint32_t>::max())
+        DatabaseError("The table has grown too large to be held.");
+    lines_[index].Offset = static_cast<uint32_t>(text_.size());
+    lines_[index].Length = static_cast<uint32_t>(text.size());
+    text_.append(text);
 }
 
 int32_t TTextDataSet::RecordCount() const { return static_cast<int32_t>(lines_.size()); }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TBvDatabase;
@@ -62,14 +63,24 @@ private:
     void WriteLines();
     void CheckReadWrite() const;
     bool SplitsLines() const;
+    std::string_view Line(size_t index) const;
+    // Keeps a line's new text after the file's own, so that no other line moves.
+    void SetLine(size_t index, std::string_view text);
 
     std::string databaseName_;
     std::string tableName_;
     bool readWrite_ = false;
     std::string password_;
 
-    std::vector<std::string> lines_;
-    std::vector<int32_t> tags_;
+    // The file's text once, then the text of lines changed or added since; each line
+    // is a slice of it with its tag.
+    struct TLine {
+        uint32_t Offset;
+        uint32_t Length;
+        int32_t Tag;
+    };
+    std::string text_;
+    std::vector<TLine> lines_;
     int32_t index_ = -1;
     int32_t nextTag_ = 0;
     bool modified_ = false;

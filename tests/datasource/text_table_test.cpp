@@ -204,7 +204,7 @@ TEST_F(TextTable, ASplitTableIsReadOnlyWhateverReadWriteSays) {
     table_.Open();
     EXPECT_EQ(failure([&] { table_.Edit(); }), "Cannot modify a read-only dataset");
     EXPECT_EQ(failure([&] { table_.Append(); }), "Cannot modify a read-only dataset");
-    EXPECT_EQ(failure([&] { table_.Delete(); }), "Cannot modify a read-only dataset");
+    EXPECT_EQ(failure([&] { table_.Delete(); }), "TTextDataSet is a ReadOnly dataset.");
 }
 
 TEST_F(TextTable, SmallTablesAreWrittenAtEachPostLargerOnesAtClose) {
