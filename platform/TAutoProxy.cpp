@@ -58,3 +58,20 @@ TVariant TAutoProxy::Invoke(Member& member, uint16_t flags, const std::vector<TV
     }
     return result;
 }
+
+namespace {
+
+TVariant converted(const TVariant& answer, VARTYPE type) {
+    TVariant out;
+    if (const HRESULT result = answer.ChangeType(type, out); FAILED(result))
+        throw TXAuto(result, "The answer is not of the expected type (" + hexResult(result) + ").");
+    return out;
+}
+
+}  // namespace
+
+std::string TAutoProxy::ToText(const TVariant& answer) { return converted(answer, VT_BSTR).String(); }
+
+int32_t TAutoProxy::ToInteger(const TVariant& answer) { return converted(answer, VT_I4).I4(); }
+
+bool TAutoProxy::ToBool(const TVariant& answer) { return converted(answer, VT_BOOL).Bool(); }

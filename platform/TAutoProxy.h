@@ -44,6 +44,10 @@ protected:
     // Invokes the member with the arguments in declared order; answers its result.
     // A method that answers nothing is invoked without asking for one.
     TVariant Invoke(Member& member, uint16_t flags, const std::vector<TVariant>& args, bool wantResult = true) const;
+    // An answer as a text, an integer or a boolean; TXAuto when it is none.
+    static std::string ToText(const TVariant& answer);
+    static int32_t ToInteger(const TVariant& answer);
+    static bool ToBool(const TVariant& answer);
 
 private:
     DISPID IdOf(Member& member) const;

@@ -4,6 +4,7 @@
 #include "platform/automation.h"
 #include "platform/registry.h"
 
+#include "CountingDispatch.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -305,29 +306,6 @@ TEST_F(Automation, TheRegistrationProgramRegistersAndUnregisters) {
     EXPECT_TRUE(program.readAllStandardError().contains("none.so"));
 }
 
-// Forwards to the real object and counts the names asked.
-class CountingDispatch : public IDispatch {
-public:
-    explicit CountingDispatch(IDispatch* inner) : inner_(inner) {}
-    uint32_t AddRef() override { return ++refs_; }
-    uint32_t Release() override { return --refs_; }
-    HRESULT GetIDsOfNames(const std::string& name, LCID locale, DISPID* id) override {
-        ++namesAsked;
-        return inner_->GetIDsOfNames(name, locale, id);
-    }
-    HRESULT Invoke(DISPID id, LCID locale, uint16_t flags, const std::vector<TVariant>& args, TVariant* result,
-                   TExcepInfo* excep) override {
-        locales.push_back(locale);
-        return inner_->Invoke(id, locale, flags, args, result, excep);
-    }
-    int namesAsked = 0;
-    std::vector<LCID> locales;
-
-private:
-    TComRef<IDispatch> inner_;
-    uint32_t refs_ = 1;
-};
-
 class JoinProxy : public TAutoProxy {
 public:
     std::string Join(const std::string& a, const std::string& b) {
@@ -350,7 +328,7 @@ TEST_F(Automation, AProxyAsksEachNameOnceForItsClassAndPassesItsLocale) {
     EXPECT_EQ(a.Join("x", "y"), "xy");
     EXPECT_EQ(a.Join("x", "z"), "xz");
     EXPECT_EQ(b.Join("1", "2"), "12");
-    EXPECT_EQ(first.namesAsked + second.namesAsked, 1);
+    EXPECT_EQ(first.namesAsked.size() + second.namesAsked.size(), 1u);
     for (LCID locale : first.locales) EXPECT_EQ(locale, 1033u);
     try {
         a.Fail("Table does not exists.");
