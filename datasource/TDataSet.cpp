@@ -136,6 +136,27 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
 
 void TDataSet::Resync() { Fetched(GetRecord(TGetMode::gmCurrent, false)); }
 
+TGetResult TDataSet::StepIndex(int32_t& index, int32_t count, TGetMode mode, bool doCheck) {
+    if (count <= 0) return TGetResult::grEOF;
+    switch (mode) {
+        case TGetMode::gmCurrent:
+            if (index < 0 || index >= count) {
+                if (doCheck) DatabaseError("No Records");
+                return TGetResult::grError;
+            }
+            return TGetResult::grOK;
+        case TGetMode::gmNext:
+            if (index >= count - 1) return TGetResult::grEOF;
+            ++index;
+            return TGetResult::grOK;
+        case TGetMode::gmPrior:
+            if (index <= 0) return TGetResult::grBOF;
+            --index;
+            return TGetResult::grOK;
+    }
+    return TGetResult::grError;
+}
+
 void TDataSet::Edit() {
     CheckActive();
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;

@@ -123,6 +123,12 @@ protected:
 
     // Re-reads the current record after the descendant moved its position itself.
     void Resync();
+    // The fetch of a data set whose records are numbered from 0 to count-1 and whose
+    // position is `index` (-1 before the first, count after the last): moves `index`
+    // for the mode, or answers why it cannot.
+    static TGetResult StepIndex(int32_t& index, int32_t count, TGetMode mode, bool doCheck);
+    // RecNo of such a data set: 1 before the first record of a non-empty one, else index + 1.
+    static int32_t RecNoOfIndex(int32_t index, int32_t count) { return count > 0 && index < 0 ? 1 : index + 1; }
     // The definitions' fields, owned and attached in order.
     void CreateFields();
     // Gives the attached calculated fields their slots among the record's values.

@@ -124,23 +124,8 @@ std::string TExcelDataSet::CellText(int32_t row, int32_t column) const {
 }
 
 TGetResult TExcelDataSet::GetRecord(TGetMode mode, bool doCheck) {
-    if (records_ < 1) return TGetResult::grEOF;
-    switch (mode) {
-        case TGetMode::gmCurrent:
-            if (index_ < 0 || index_ >= records_) {
-                if (doCheck) DatabaseError("No Records");
-                return TGetResult::grError;
-            }
-            break;
-        case TGetMode::gmNext:
-            if (index_ >= records_ - 1) return TGetResult::grEOF;
-            ++index_;
-            break;
-        case TGetMode::gmPrior:
-            if (index_ <= 0) return TGetResult::grBOF;
-            --index_;
-            break;
-    }
+    const TGetResult result = StepIndex(index_, records_, mode, doCheck);
+    if (result != TGetResult::grOK) return result;
     recordIndex_ = index_;
     return TGetResult::grOK;
 }
@@ -169,10 +154,7 @@ std::optional<std::string> TExcelDataSet::GetFieldData(const TField& field) cons
     return text;
 }
 
-int32_t TExcelDataSet::RecNo() const {
-    if (records_ > 0 && index_ < 0) return 1;
-    return index_ + 1;
-}
+int32_t TExcelDataSet::RecNo() const { return RecNoOfIndex(index_, records_); }
 
 void TExcelDataSet::SetRecNo(int32_t number) {
     if (!Active() || number < 1 || number > records_) return;

@@ -249,24 +249,8 @@ void TSqlQuery::InternalClose() {
 }
 
 TGetResult TSqlQuery::GetRecord(TGetMode mode, bool doCheck) {
-    const auto count = static_cast<int32_t>(rows_.size());
-    if (count == 0) return TGetResult::grEOF;
-    switch (mode) {
-        case TGetMode::gmCurrent:
-            if (index_ < 0 || index_ >= count) {
-                if (doCheck) DatabaseError("No Records");
-                return TGetResult::grError;
-            }
-            break;
-        case TGetMode::gmNext:
-            if (index_ >= count - 1) return TGetResult::grEOF;
-            ++index_;
-            break;
-        case TGetMode::gmPrior:
-            if (index_ <= 0) return TGetResult::grBOF;
-            --index_;
-            break;
-    }
+    const TGetResult result = StepIndex(index_, static_cast<int32_t>(rows_.size()), mode, doCheck);
+    if (result != TGetResult::grOK) return result;
     recordIndex_ = index_;
     return TGetResult::grOK;
 }
@@ -283,10 +267,7 @@ std::optional<std::string> TSqlQuery::GetFieldData(const TField& field) const {
     return column < row.size() ? row[column] : std::nullopt;
 }
 
-int32_t TSqlQuery::RecNo() const {
-    if (!rows_.empty() && index_ < 0) return 1;
-    return index_ + 1;
-}
+int32_t TSqlQuery::RecNo() const { return RecNoOfIndex(index_, static_cast<int32_t>(rows_.size())); }
 
 void TSqlQuery::SetRecNo(int32_t number) {
     if (!Active() || number < 1 || number > static_cast<int32_t>(rows_.size())) return;

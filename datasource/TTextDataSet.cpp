@@ -194,24 +194,8 @@ void TTextDataSet::InternalClose() {
 }
 
 TGetResult TTextDataSet::GetRecord(TGetMode mode, bool doCheck) {
-    const auto count = static_cast<int32_t>(lines_.size());
-    if (count == 0) return TGetResult::grEOF;
-    switch (mode) {
-        case TGetMode::gmCurrent:
-            if (index_ < 0 || index_ >= count) {
-                if (doCheck) DatabaseError("No Records");
-                return TGetResult::grError;
-            }
-            break;
-        case TGetMode::gmNext:
-            if (index_ >= count - 1) return TGetResult::grEOF;
-            ++index_;
-            break;
-        case TGetMode::gmPrior:
-            if (index_ <= 0) return TGetResult::grBOF;
-            --index_;
-            break;
-    }
+    const TGetResult result = StepIndex(index_, static_cast<int32_t>(lines_.size()), mode, doCheck);
+    if (result != TGetResult::grOK) return result;
     const std::string_view line = Line(static_cast<size_t>(index_));
     const auto longest = static_cast<size_t>(MaxStrLen());
     recordCut_ = line.size() > longest;
@@ -328,10 +312,7 @@ std::optional<std::string> TTextDataSet::GetFieldData(const TField& field) const
     return text;
 }
 
-int32_t TTextDataSet::RecNo() const {
-    if (!lines_.empty() && index_ < 0) return 1;
-    return index_ + 1;
-}
+int32_t TTextDataSet::RecNo() const { return RecNoOfIndex(index_, static_cast<int32_t>(lines_.size())); }
 
 void TTextDataSet::SetRecNo(int32_t number) {
     if (!Active() || number < 1 || number > static_cast<int32_t>(lines_.size())) return;

@@ -130,6 +130,20 @@ HRESULT createOfClass(const std::string& clsid, const std::string& named, TComRe
 
 }  // namespace
 
+HRESULT GetClassObject(const char* clsid, const std::vector<std::pair<const char*, IClassFactory*>>& classes,
+                       IClassFactory** factory) {
+    if (!factory) return E_POINTER;
+    *factory = nullptr;
+    const std::string id = clsid ? clsid : "";
+    for (const auto& [candidate, found] : classes)
+        if (id == candidate) {
+            *factory = found;
+            found->AddRef();
+            return S_OK;
+        }
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
 HRESULT RegisterCoClasses(const std::string& modulePath, const std::vector<TCoClassEntry>& classes,
                           const TTypeLibEntry& library) {
     bool written = true;

@@ -13,6 +13,7 @@
 #include "platform/TComRef.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Marks the four entries of a server module; everything else in a module stays hidden.
@@ -37,6 +38,11 @@ struct TTypeLibEntry {
     const char* Version;
     const char* HelpString;
 };
+
+// A server's DllGetClassObject: the factory of the class `clsid` among the module's
+// classes, with a reference for the caller; CLASS_E_CLASSNOTAVAILABLE for any other.
+HRESULT GetClassObject(const char* clsid, const std::vector<std::pair<const char*, IClassFactory*>>& classes,
+                       IClassFactory** factory);
 
 // A server's DllRegisterServer and DllUnregisterServer: the entries above for its
 // classes. Unregistering removes exactly those (a ProgID only while it names this class).

@@ -28,18 +28,10 @@ int32_t NextObjectNumber() {
 }
 
 AUTOMATION_EXPORT HRESULT DllGetClassObject(const char* clsid, IClassFactory** factory) {
-    if (!factory) return E_POINTER;
-    const std::string id = clsid ? clsid : "";
-    TClassFactory* found = id == kBvDataSourceClsid ? &dataSourceFactory
-                           : id == kBvDatabaseClsid ? &catalogueFactory
-                                                    : nullptr;
-    *factory = found;
-    if (!found) return CLASS_E_CLASSNOTAVAILABLE;
-    found->AddRef();
-    return S_OK;
+    return platform::GetClassObject(clsid, {{kBvDataSourceClsid, &dataSourceFactory}, {kBvDatabaseClsid, &catalogueFactory}},
+                                    factory);
 }
 
-// The module stays loaded to the end of the process.
 AUTOMATION_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }
 
 AUTOMATION_EXPORT HRESULT DllRegisterServer() {

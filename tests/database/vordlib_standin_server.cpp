@@ -124,13 +124,8 @@ const platform::TTypeLibEntry kLibrary = {"{561754B1-381D-11D2-92E8-0060979EBBEA
 }  // namespace
 
 AUTOMATION_EXPORT HRESULT DllGetClassObject(const char* clsid, IClassFactory** factory) {
-    if (!factory) return E_POINTER;
-    const std::string id = clsid ? clsid : "";
-    TClassFactory* found = id == kRecordFormClsid ? &recordFormFactory : id == kUtilitiesClsid ? &utilitiesFactory : nullptr;
-    *factory = found;
-    if (!found) return CLASS_E_CLASSNOTAVAILABLE;
-    found->AddRef();
-    return S_OK;
+    return platform::GetClassObject(clsid, {{kRecordFormClsid, &recordFormFactory}, {kUtilitiesClsid, &utilitiesFactory}},
+                                    factory);
 }
 
 AUTOMATION_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }

@@ -106,13 +106,7 @@ const platform::TTypeLibEntry kLibrary = {"{7D1E3F10-5A2B-4C3D-8E4F-00000000A000
 }  // namespace
 
 AUTOMATION_EXPORT HRESULT DllGetClassObject(const char* clsid, IClassFactory** factory) {
-    const std::string id = clsid ? clsid : "";
-    TClassFactory* found = id == kObjectClsid ? &objectFactory : id == kSingleClsid ? &singleFactory : nullptr;
-    if (!factory) return E_POINTER;
-    *factory = found;
-    if (!found) return CLASS_E_CLASSNOTAVAILABLE;
-    found->AddRef();
-    return S_OK;
+    return platform::GetClassObject(clsid, {{kObjectClsid, &objectFactory}, {kSingleClsid, &singleFactory}}, factory);
 }
 
 AUTOMATION_EXPORT HRESULT DllCanUnloadNow() { return liveObjects == 0 ? S_OK : S_FALSE; }
