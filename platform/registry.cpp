@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "nocase.h"
 #include "paths.h"
 
 #include <QtGlobal>
@@ -41,19 +42,7 @@ struct Key {
     std::vector<std::unique_ptr<Key>> subKeys;
 };
 
-// Windows-1252 names: ASCII letters and the accented Latin-1 letters fold.
-unsigned char fold(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    return c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return platform::EqualNoCase(a, b); }
 
 Key* findSubKey(Key& key, std::string_view name) {
     for (auto& k : key.subKeys)

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -142,6 +143,17 @@ TEST_F(ProgramRun, LogAsTheLastArgumentWritesTheStartUpTrace) {
         at = found + 1;
     }
     EXPECT_EQ(log.find("Splash Created"), std::string::npos) << "an argument was given";
+}
+
+TEST_F(ProgramRun, StartRegistersTheAutomationServersOfTheProgramFolder) {
+    EXPECT_EQ(readDefaultValue("VORDLabel.BvDatabase\\CLSID"), "<missing>");
+    EXPECT_EQ(Run({"-log"}), 0);
+    EXPECT_EQ(readDefaultValue("VORDLabel.BvDatabase\\CLSID"), "{19067254-BC2C-11D3-B0A4-0050042F04BC}");
+    EXPECT_NE(ReadFile(programFolder_.file("VORDRUN.LOG")).find(".....BVDS.so registered\r\n"), std::string::npos);
+    std::remove(programFolder_.file("VORDRUN.LOG").c_str());
+    EXPECT_EQ(Run({"-log"}), 0);
+    EXPECT_EQ(ReadFile(programFolder_.file("VORDRUN.LOG")).find("registered"), std::string::npos)
+        << "a standing registration is left alone";
 }
 
 TEST_F(ProgramRun, LogFollowedByAnotherArgumentStartsNoTrace) {
