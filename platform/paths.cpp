@@ -1,6 +1,6 @@
 #include "paths.h"
 
-#include "codepage.h"
+#include "nocase.h"
 
 #include <algorithm>
 #include <cctype>
