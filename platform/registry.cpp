@@ -2,8 +2,7 @@
 
 #include "nocase.h"
 #include "paths.h"
-
-#include <QtGlobal>
+#include "suite_log.h"
 
 #include <charconv>
 #include <cstring>
@@ -359,8 +358,9 @@ Hive& hiveFor(int root) {
     int broken = parse(text.str(), hive.root);
     if (broken > 0) {
         hive.damaged = true;
-        qWarning("Registry store %s: %d unreadable lines skipped; the file is kept as %s.damaged when next written.",
-                 path.c_str(), broken, path.c_str());
+        qCWarning(platform::SuiteLog,
+                  "Registry store %s: %d unreadable lines skipped; the file is kept as %s.damaged when next written.",
+                  path.c_str(), broken, path.c_str());
     }
     return hive;
 }
