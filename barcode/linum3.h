@@ -2,14 +2,12 @@
 // The barcode engine's exported interface: the only way the designer reaches the
 // engine. Plain functions with C linkage; some take C++ types, so this is a C++
 // header. Every call carries the barcode's definition record; the engine builds an
-// object of the symbology from it, works on it and writes it back.
-//
-// Return codes: 0 success, 20 the engine is not initialised, 21 the barcode type
-// cannot be created, 22 a length the symbology does not allow, 23 a wrong check digit
-// given, 24 characters the symbology cannot encode, 25 encoding failed.
+// object of the symbology from it, works on it and writes it back. The calls return
+// the codes of engine_results.h.
 #include "TBarcodeData.h"
 #include "TBarcodeInputFormat.h"
 #include "TBarcodeLimits.h"
+#include "engine_results.h"
 
 #include "platform/geometry.h"
 
@@ -27,14 +25,6 @@ class TWindow;
 
 // A recorded drawing, owned by the caller once handed out.
 using HMETAFILE = QPicture*;
-
-inline constexpr int BS_OK = 0;
-inline constexpr int BS_NOT_INITIALISED = 20;
-inline constexpr int BS_NO_TYPE = 21;
-inline constexpr int BS_BAD_LENGTH = 22;
-inline constexpr int BS_BAD_CHECK_DIGIT = 23;
-inline constexpr int BS_BAD_DATA = 24;
-inline constexpr int BS_ENCODING_FAILED = 25;
 
 extern "C" {
 
