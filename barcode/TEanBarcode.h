@@ -35,7 +35,6 @@ public:
     int SetData(const char* text, int length) override;
     int SetSampleData() override;
     int SetRawData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
@@ -106,7 +105,6 @@ public:
     TEan8Barcode();
     explicit TEan8Barcode(const TBarcodeData& data);
     explicit TEan8Barcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:
@@ -121,7 +119,6 @@ public:
     TUpcABarcode();
     explicit TUpcABarcode(const TBarcodeData& data);
     explicit TUpcABarcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:
@@ -136,7 +133,6 @@ public:
     TUpcEBarcode();
     explicit TUpcEBarcode(const TBarcodeData& data);
     explicit TUpcEBarcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:
