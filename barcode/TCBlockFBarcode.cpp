@@ -219,7 +219,6 @@ int TCBlockFBarcode::WriteData(TBarcodeData& data) {
 }
 
 void TCBlockFBarcode::ReadData(TBarcodeData& data) {
-    SetCheckDigitFlags(true, true, false);
     mode_ = Code128ModeAuto;
     TCodablockBlock block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return;

@@ -70,7 +70,9 @@ TCode128Barcode::TCode128Barcode(int mode)
     SetCheckDigitFlags(true, true, false);
 }
 
-TCode128Barcode::TCode128Barcode(const TBarcodeData& data, int mode) : TLinearBarcode(data), mode_(mode) {}
+TCode128Barcode::TCode128Barcode(const TBarcodeData& data, int mode) : TLinearBarcode(data), mode_(mode) {
+    SetCheckDigitFlags(true, true, false);
+}
 
 TCode128Barcode::TCode128Barcode(const BarDialogXfer& xfer, int mode) : TLinearBarcode(xfer), mode_(mode) {
     multiLine_ = IsMultilineMode(EncodingMode());
@@ -226,15 +228,6 @@ int TCode128Barcode::GetFormatId() {
 
 // The dialog
 
-int TCode128Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
-    TLinearBarcode::ToXfer(xfer, unit, dpiX, dpiY);
-    xfer.IncludeCD = 1;
-    xfer.AutoCD = 1;
-    xfer.VerifyCD = 0;
-    xfer.CDInText = 0;
-    return 0;
-}
-
 int TEAN14Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
     TCode128Barcode::ToXfer(xfer, unit, dpiX, dpiY);
     xfer.IncludeCD = 1;
@@ -272,7 +265,6 @@ void TCode128Barcode::FillCode128Fields(Block& block) const {
 }
 
 void TCode128Barcode::ReadData(TBarcodeData& data) {
-    SetCheckDigitFlags(true, true, false);
     TCode128Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     if (mode_ == 0) mode_ = block.Mode;

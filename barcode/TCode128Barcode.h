@@ -2,7 +2,8 @@
 // Code 128 (ISO/IEC 15417) in six type ids: code set A (7), B (8) or C (9) alone, the
 // automatic choice (11), and the GS1-128 forms UCC/EAN 128 (26) and SSCC (29), which
 // always begin with FNC1; and EAN-14 (34), a GTIN-14 with its GS1 check digit carried
-// as GS1-128 with the application identifier 01.
+// as GS1-128 with the application identifier 01. The symbols always carry their
+// modulo-103 check character: the check-digit flags say so in every object.
 #include "TLinearBarcode.h"
 #include "code128_patterns.h"
 
@@ -20,7 +21,6 @@ public:
 
     int Load(TIO& io, TBarcodeData& data) override;
     int Save(TIO& io, TBarcodeData& data) override;
-    int ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) override;
     int WriteData(TBarcodeData& data) override;
     void ReadData(TBarcodeData& data) override;
     int WriteExtraData(TBarcodeData& data) override;

@@ -44,7 +44,9 @@ TCode93Barcode::TCode93Barcode() : TLinearBarcode(19, MaxLength) {
     ratioIndex_ = 1;
 }
 
-TCode93Barcode::TCode93Barcode(const TBarcodeData& data) : TLinearBarcode(data) {}
+TCode93Barcode::TCode93Barcode(const TBarcodeData& data) : TLinearBarcode(data) {
+    SetCheckDigitFlags(true, true, false);
+}
 
 TCode93Barcode::TCode93Barcode(const BarDialogXfer& xfer) : TLinearBarcode(xfer) {
     fixedLength_ = false;
@@ -92,15 +94,6 @@ std::string TCode93Barcode::HumanTextOf(const char* text, int length) {
     return printable;
 }
 
-int TCode93Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
-    TLinearBarcode::ToXfer(xfer, unit, dpiX, dpiY);
-    xfer.IncludeCD = 1;
-    xfer.AutoCD = 1;
-    xfer.VerifyCD = 0;
-    xfer.CDInText = 0;
-    return 0;
-}
-
 int TCode93Barcode::WriteData(TBarcodeData& data) {
     TCode93Block block{};
     block.Version = BlockVersion;
@@ -111,10 +104,8 @@ int TCode93Barcode::WriteData(TBarcodeData& data) {
 }
 
 void TCode93Barcode::ReadData(TBarcodeData& data) {
-    SetCheckDigitFlags(true, true, false);
     TCode93Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return;
-    ReadLinearFields(block.Linear);
+    if (FetchBlock(data.SymbologyBlock, block)) ReadLinearFields(block.Linear);
 }
 
 int TCode93Barcode::Save(TIO& io, TBarcodeData& data) {

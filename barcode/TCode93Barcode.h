@@ -1,6 +1,7 @@
 #pragma once
 // Code 93 (type 19): every byte 0 to 127, those outside the 43 data characters as full
-// ASCII shift pairs, always with the two check characters C and K.
+// ASCII shift pairs, always with the two check characters C and K: the check-digit
+// flags say so in every object (included, computed, not in the text).
 #include "TLinearBarcode.h"
 
 class TCode93Barcode : public TLinearBarcode {
@@ -11,7 +12,6 @@ public:
 
     int Load(TIO& io, TBarcodeData& data) override;
     int Save(TIO& io, TBarcodeData& data) override;
-    int ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) override;
     int WriteData(TBarcodeData& data) override;
     void ReadData(TBarcodeData& data) override;
     // BS_OK, BS_BAD_LENGTH (length outside 1 to 200) or BS_BAD_DATA (a byte from 128).
