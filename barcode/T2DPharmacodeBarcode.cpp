@@ -157,7 +157,7 @@ int T2DPharmacodeBarcode::MarkMargin(int resolution) const { return Dots(resolut
 int T2DPharmacodeBarcode::Validate(const char* text, int length) {
     int rows = 0, columns = 0;
     if (const int code = TrialEncode(text, length, rows, columns)) return code;
-    return rows > MaxModules || columns > MaxModules ? BS_BAD_DATA : 0;
+    return rows > MaxModules || columns > MaxModules ? BS_BAD_DATA : BS_OK;
 }
 
 // Sizes
@@ -422,7 +422,7 @@ int T2DPharmacodeBarcode::Save(TIO& io, TBarcodeData& data) {
     io.Write(static_cast<const void*>(block->Marks), 4);
     io.Write(static_cast<const void*>(zeros), 4);
     io.Write(short(block->Frame));
-    return 0;
+    return BS_OK;
 }
 
 int T2DPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {

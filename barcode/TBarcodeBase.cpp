@@ -6,6 +6,7 @@
 #include "TBarcodeLimits.h"
 #include "TPrinterDriver.h"
 #include "device_units.h"
+#include "engine_results.h"
 #include "language_texts.h"
 #include "pattern_bits.h"
 #include "symbology_table.h"
@@ -84,8 +85,8 @@ TBarcodeBase::TBarcodeBase(const BarDialogXfer& xfer)
 
 TBarcodeBase::~TBarcodeBase() = default;
 
-int TBarcodeBase::Load(TIO&, TBarcodeData&) { return 0; }
-int TBarcodeBase::Save(TIO&, TBarcodeData&) { return 0; }
+int TBarcodeBase::Load(TIO&, TBarcodeData&) { return BS_OK; }
+int TBarcodeBase::Save(TIO&, TBarcodeData&) { return BS_OK; }
 
 void TBarcodeBase::SetDevice(TDeviceScale&) {
     width_ = 0;
@@ -176,15 +177,15 @@ int TBarcodeBase::WriteExtraData(TBarcodeData& data) {
     return 0;
 }
 
-int TBarcodeBase::Validate(const char*, int) { return 0; }
+int TBarcodeBase::Validate(const char*, int) { return BS_OK; }
 
 int TBarcodeBase::SetData(const char* text, int length) {
     dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-    return 0;
+    return BS_OK;
 }
 
-int TBarcodeBase::SetSampleData() { return 0; }
-int TBarcodeBase::SetRawData(const char*, int) { return 0; }
+int TBarcodeBase::SetSampleData() { return BS_OK; }
+int TBarcodeBase::SetRawData(const char*, int) { return BS_OK; }
 TBarcodeBase* TBarcodeBase::GetBarcode() { return this; }
 
 void TBarcodeBase::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver*) {

@@ -44,7 +44,7 @@ public:
     virtual int WriteData(TBarcodeData& data);
     virtual void ReadData(TBarcodeData& data);
     virtual int WriteExtraData(TBarcodeData& data);
-    // 0, or 22 length, 23 check digit, 24 data.
+    // BS_OK, or BS_BAD_LENGTH, BS_BAD_CHECK_DIGIT or BS_BAD_DATA.
     virtual int Validate(const char* text, int length);
     virtual int SetData(const char* text, int length);
     virtual int SetSampleData();

@@ -277,7 +277,7 @@ int TCBlockFBarcode::Save(TIO& io, TBarcodeData& data) {
     io.Write(short(block.ModuleWidth));
     io.Write(Long32(block.RowHeight));
     io.Write(short(block.RatioIndex));
-    return 0;
+    return BS_OK;
 }
 
 int TCBlockFBarcode::Load(TIO& io, TBarcodeData& data) {

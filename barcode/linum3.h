@@ -31,17 +31,18 @@ extern "C" {
 // Creates the module object: BARCODE.DEF from `folder` (or its resources/ folder), the
 // language texts by `language` (1 to 26; others: English), the check-digit set. The
 // low byte of `flag` nonzero: never ask the suite's own printer drivers. A second call
-// changes only the flag. 20 when the object cannot be made.
+// changes only the flag. BS_NOT_INITIALISED when the object cannot be made.
 int bsVordInit(int language, const char* folder, TAlgo* algo, int flag);
-// Deletes the module object; 0, also when there is none.
+// Deletes the module object; BS_OK, also when there is none.
 int bsVordUnload();
-// No effect; 0.
+// No effect; BS_OK.
 int bsWinInit();
 int bsWinUnload();
 
 // A default barcode (Code 128, automatic) sized for the device, written into `out`.
 int bsVordDefaults(TDeviceScale* device, TBarcodeData* out, int reserved);
-// The barcode property dialog: 0 done, 1 cancelled, -1 failure, 21 no object from its result.
+// The barcode property dialog: 0 done, 1 cancelled, -1 failure, BS_NO_TYPE no object from
+// its result.
 int bsVordDefineBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* data, TWindow* parent, int unit,
                         bool* previewEnabled);
 // Keep one printer's driver answers for a series of calls (a print run); in pairs.
