@@ -67,6 +67,45 @@ int EncodeForPainting(TBarcodeBase& object, const TBarcodeData& data, const std:
     return BS_OK;
 }
 
+// Whether the cached printer draws the type itself, and its resolution.
+void TakePrinterAnswers(TBarServer& server, TBarcodeData& data) {
+    if (TPrinterDriver* driver = server.GetPrinterDriver()) {
+        data.PrnDoIt = driver->PrintsType(data.BarID);
+        data.PrinterDpi = driver->GetResolution();
+    }
+}
+
+// A record without a name takes its type's.
+void NameUnnamedRecord(const TBarServer& server, TBarcodeData& data) {
+    if (!data.GetBarcodeName().empty()) return;
+    std::string name;
+    server.GetBarcodeName(data.BarID, name);
+    data.SetBarcodeName(name);
+}
+
+// The value as bsVordProcessBarcode takes it: a variable's placeholder, printer data
+// kept for a printer that draws the symbol itself, or the value checked, encoded and
+// its text made. BS_OK, or the symbology's refusal.
+int EncodeForProcessing(TBarcodeBase& object, const TBarcodeData& data, const std::string& content) {
+    const char* value = content.c_str();
+    const int n = static_cast<int>(content.size());
+    object.SetPreEncoded(IsPreEncoded(content));
+    if (data.IsVariable) {
+        object.SetRawData(value, n);
+        return BS_OK;
+    }
+    if (object.IsPreEncoded()) {
+        // Printer data only goes to a printer that draws the barcode itself; drawn
+        // as graphics it would show the bars of some earlier value.
+        if (!data.PrnDoIt || data.ForceGraphicsPrint) return BS_BAD_DATA;
+    } else if (int result = object.Validate(value, n)) {
+        return result;
+    }
+    object.SetData(value, n);
+    object.MakeHumanText(value, n);
+    return BS_OK;
+}
+
 // The symbol's drawn extent in device units: turned a quarter, width and height swap.
 TSize DrawnExtent(const TBarcodeBase& object) {
     return object.GetOrientation() % 2 ? TSize(object.GetHeight(), object.GetWidth())
@@ -150,40 +189,13 @@ int bsVordProcessBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* 
     TBarServer* server = GetVordBarServer();
     if (!server) return BS_NOT_INITIALISED;
     if (!device || !data || !x || !y) return BS_NO_TYPE;
-    // 1. - 2. The printer's answers for this type.
     TTemporaryDriver temporary(*server, printer);
-    if (TPrinterDriver* driver = server->GetPrinterDriver()) {
-        data->PrnDoIt = driver->PrintsType(data->BarID);
-        data->PrinterDpi = driver->GetResolution();
-    }
-    // 3.
-    if (data->GetBarcodeName().empty()) {
-        std::string name;
-        server->GetBarcodeName(data->BarID, name);
-        data->SetBarcodeName(name);
-    }
-    // 4. The caller learns that no object could be made.
+    TakePrinterAnswers(*server, *data);
+    NameUnnamedRecord(*server, *data);
+    // The caller learns that no object could be made.
     auto object = server->CreateFromData(*data);
     if (!object) return BS_NO_TYPE;
-    // 5. - 6.
-    const std::string content = Content(text, length);
-    const char* value = content.c_str();
-    const int n = static_cast<int>(content.size());
-    object->SetPreEncoded(IsPreEncoded(content));
-    if (data->IsVariable) {
-        object->SetRawData(value, n);
-    } else {
-        if (object->IsPreEncoded()) {
-            // Printer data only goes to a printer that draws the barcode itself; drawn
-            // as graphics it would show the bars of some earlier value.
-            if (!data->PrnDoIt || data->ForceGraphicsPrint) return BS_BAD_DATA;
-        } else if (int result = object->Validate(value, n)) {
-            return result;
-        }
-        object->SetData(value, n);
-        object->MakeHumanText(value, n);
-    }
-    // 7. - 8.
+    if (int result = EncodeForProcessing(*object, *data, Content(text, length))) return result;
     object->SetDevice(*device);
     object->GetModuleChoices(*x, *y, *device, server->GetPrinterDriver());
     const TSize symbol = object->GetSize(*device);
