@@ -49,7 +49,6 @@ TCode93Barcode::TCode93Barcode(const TBarcodeData& data) : TLinearBarcode(data) 
 }
 
 TCode93Barcode::TCode93Barcode(const BarDialogXfer& xfer) : TLinearBarcode(xfer) {
-    fixedLength_ = false;
     dataLength_ = MaxLength;
     multiLine_ = true;
     SetCheckDigitFlags(true, true, false);
