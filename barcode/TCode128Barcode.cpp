@@ -14,9 +14,9 @@
 
 namespace {
 
-#pragma pack(push, 1)
 using TCode128Fields = TLinearFields<287, 200>;
 
+#pragma pack(push, 1)
 struct TCode128Block {
     int16_t Version;
     int16_t Mode;

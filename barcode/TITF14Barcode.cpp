@@ -56,7 +56,8 @@ TITF14Barcode::TITF14Barcode(const TBarcodeData& data) : TLinearBarcode(data) {
 
 TITF14Barcode::TITF14Barcode(const BarDialogXfer& xfer) : TLinearBarcode(xfer) {
     fixedLength_ = true;
-    // The symbol always carries its check digit, in the text too: only computing it is a choice.
+    // The check digit is one of the 14 digits, not one added: only whether it is
+    // computed is a choice.
     SetCheckDigitFlags(false, xfer.AutoCD, false);
     dataLength_ = autoCD_ ? Digits - 1 : Digits;
 }

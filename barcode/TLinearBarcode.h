@@ -1,10 +1,10 @@
 #pragma once
 // The base of the linear symbologies with a free-running text line: Interleaved 2 of
-// 5, ITF-14, the Code 39 family, Code 93, the Code 128 family, Codabar and MSI. They
-// share the check-digit flags, the bar height, module width and ratio of narrow to
-// wide elements, the pattern, the text spread along the bars, their sizing and
-// painting, and the fields of their blocks from the bar height on. Each symbology
-// gives its characters, check character, sample and encoder.
+// 5, ITF-14, the Code 39 family, Code 93, the Code 128 family, Codabar, MSI and the
+// EAN/UPC add-on. They share the check-digit flags, the bar height, module width and
+// ratio of narrow to wide elements, the pattern, the text spread along the bars, their
+// sizing and painting, and the fields of their blocks from the bar height on. Each
+// symbology gives its characters, check character, sample and encoder.
 #include "TBarcodeBase.h"
 #include "TBarcodeData.h"
 #include "symbology_block.h"
