@@ -10,7 +10,6 @@
 #include "controls/TIO.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -119,18 +118,9 @@ int TCode128Barcode::Validate(const char* text, int length) {
 }
 
 int TEAN14Barcode::Validate(const char* text, int length) {
-    const int stringLength = static_cast<int>(strnlen(text, static_cast<size_t>(std::max(length, 0))));
-    std::string copy(text, static_cast<size_t>(stringLength));
-    if (GetAutoCheckDigit() && length != 14) {
-        if (length != 13 || stringLength != 13) return BS_BAD_LENGTH;
-        copy += CalcCheckDigit(copy.c_str(), 13);
-    } else {
-        if (length != 14 || stringLength != 14) return BS_BAD_LENGTH;
-        if (CalcCheckDigit(text, 13) != text[13]) return BS_BAD_CHECK_DIGIT;
-    }
-    for (int i = 0; i < length; ++i)
-        if (text[i] < '0' || text[i] > '9') return BS_BAD_DATA;
-    return TCode128Barcode::Validate(copy.c_str(), static_cast<int>(copy.size()));
+    std::string digits;
+    if (const int result = ValidateGtin14(text, length, digits)) return result;
+    return TCode128Barcode::Validate(digits.c_str(), static_cast<int>(digits.size()));
 }
 
 int TCode128Barcode::KeepPreEncoded(const char* text, int length) {

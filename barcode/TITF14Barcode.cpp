@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -37,7 +36,6 @@ constexpr int BearerHundredths = 450;
 constexpr int NativeHeaderBytes = 30;
 constexpr int NativeType = 36;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int16_t Narrow16(int value) { return static_cast<int16_t>(value); }
 
 }  // namespace
@@ -72,18 +70,9 @@ char TITF14Barcode::CalcCheckDigit(const char* text, int) {
 }
 
 int TITF14Barcode::Validate(const char* text, int length) {
-    const int stringLength = static_cast<int>(strnlen(text, static_cast<size_t>(std::max(length, 0))));
-    std::string copy(text, static_cast<size_t>(stringLength));
-    if (autoCD_ && length != Digits) {
-        if (length != Digits - 1 || stringLength != Digits - 1) return BS_BAD_LENGTH;
-        copy += CalcCheckDigit(copy.c_str(), 13);
-    } else {
-        if (length != Digits || stringLength != Digits) return BS_BAD_LENGTH;
-        if (CalcCheckDigit(text, 13) != text[13]) return BS_BAD_CHECK_DIGIT;
-    }
-    for (int i = 0; i < length; ++i)
-        if (!IsDigit(text[i])) return BS_BAD_DATA;
-    return ValidateDigits(copy.c_str(), static_cast<int>(copy.size()));
+    std::string digits;
+    if (const int result = ValidateGtin14(text, length, digits)) return result;
+    return ValidateDigits(digits.c_str(), static_cast<int>(digits.size()));
 }
 
 int TITF14Barcode::SetData(const char* text, int length) {

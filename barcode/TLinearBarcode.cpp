@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -72,6 +73,21 @@ int TLinearBarcode::ValidateDigits(const char* text, int length) {
         if (!IsDigit(text[i])) return BS_BAD_DATA;
     // A named algorithm that gives no digit has nothing the symbol could carry.
     if (includeCD_ && autoCD_ && CalcCheckDigit(text, length) == '\0') return BS_BAD_DATA;
+    return BS_OK;
+}
+
+int TLinearBarcode::ValidateGtin14(const char* text, int length, std::string& digits) {
+    const int stringLength = static_cast<int>(strnlen(text, static_cast<size_t>(std::max(length, 0))));
+    digits.assign(text, static_cast<size_t>(stringLength));
+    if (autoCD_ && length != 14) {
+        if (length != 13 || stringLength != 13) return BS_BAD_LENGTH;
+        digits += CalcCheckDigit(digits.c_str(), 13);
+    } else {
+        if (length != 14 || stringLength != 14) return BS_BAD_LENGTH;
+        if (CalcCheckDigit(text, 13) != text[13]) return BS_BAD_CHECK_DIGIT;
+    }
+    for (int i = 0; i < length; ++i)
+        if (!IsDigit(text[i])) return BS_BAD_DATA;
     return BS_OK;
 }
 

@@ -89,6 +89,10 @@ protected:
     // MaxCharacters digits, a given check digit verified: BS_OK, BS_BAD_LENGTH,
     // BS_BAD_CHECK_DIGIT or BS_BAD_DATA.
     int ValidateDigits(const char* text, int length);
+    // The checks of a GTIN-14 (ITF-14, EAN-14): 13 digits with the check digit to be
+    // computed, or 14 whose last is the right one. BS_OK with the 14 digits in
+    // `digits`, or BS_BAD_LENGTH, BS_BAD_CHECK_DIGIT or BS_BAD_DATA.
+    int ValidateGtin14(const char* text, int length, std::string& digits);
     // The digit of the named check-digit algorithm; character code 0 when it gives
     // none or no digit, '0' when it fails.
     char CustomCheckDigit(const char* text, int length) const;
