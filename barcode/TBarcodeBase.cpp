@@ -6,6 +6,7 @@
 #include "TBarcodeLimits.h"
 #include "TPrinterDriver.h"
 #include "device_units.h"
+#include "engine_results.h"
 #include "language_texts.h"
 #include "pattern_bits.h"
 #include "symbology_table.h"
@@ -112,8 +113,8 @@ TBarcodeBase::TBarcodeBase(const BarDialogXfer& xfer)
 
 TBarcodeBase::~TBarcodeBase() = default;
 
-int TBarcodeBase::Load(TIO&, TBarcodeData&) { return 0; }
-int TBarcodeBase::Save(TIO&, TBarcodeData&) { return 0; }
+int TBarcodeBase::Load(TIO&, TBarcodeData&) { return BS_OK; }
+int TBarcodeBase::Save(TIO&, TBarcodeData&) { return BS_OK; }
 
 void TBarcodeBase::SetDevice(TDeviceScale&) {
     width_ = 0;
@@ -129,14 +130,25 @@ TSize TBarcodeBase::GetSize(TDeviceScale& device) {
 
 int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
     TPrinterDriver* driver = CachedDriver();
+    UnitToXfer(xfer, unit);
+    TypeListToXfer(xfer, driver);
+    OrientationToXfer(xfer);
+    TextToXfer(xfer);
+    // Only an own driver can print a barcode other than as graphics.
+    xfer.AsGraphics = (driver && driver->IsOwnDriver()) ? graphicsForced_ : 1;
+    ValueListsToXfer(xfer, driver);
+    OptionsToXfer(xfer);
+    return 0;
+}
 
-    // 1. The unit.
+void TBarcodeBase::UnitToXfer(BarDialogXfer& xfer, int unit) {
     xfer.DialogUnit = unit;
     const int unitText = unit == 0 ? 1111 : unit == 1 ? 1113 : unit == 3 ? 1110 : 1112;
     CopyField(xfer.UnitText, EngineText(unitText));
     CopyField(xfer.MilsText, "????");
+}
 
-    // 2. The types, the printer-resident ones marked.
+void TBarcodeBase::TypeListToXfer(BarDialogXfer& xfer, TPrinterDriver* driver) {
     xfer.TypeList.Clear();
     for (int id : SymbologyDisplayOrder) {
         if (!TBarServer::IsKnownType(id)) continue;
@@ -147,8 +159,9 @@ int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
         xfer.TypeList.AddStringItem(name, item, id == typeId_);
     }
     xfer.TypeId = typeId_;
+}
 
-    // 3. Orientation.
+void TBarcodeBase::OrientationToXfer(BarDialogXfer& xfer) {
     xfer.Turn0 = orientation_ == 0;
     xfer.Turn90 = orientation_ == 1;
     xfer.Turn180 = orientation_ == 2;
@@ -156,18 +169,17 @@ int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
     xfer.Rows = 0;
     xfer.Columns = 0;
     xfer.Truncated = 0;
+}
 
-    // 4. - 5. Font and text position.
+void TBarcodeBase::TextToXfer(BarDialogXfer& xfer) {
     if (font_) xfer.Font = *font_;
     xfer.TextNone = humanPos_ == 0;
     xfer.TextAbove = humanPos_ == 2;
     xfer.TextBelow = humanPos_ != 0 && humanPos_ != 2;
     xfer.AutoFontScale = autoScale_;
+}
 
-    // 6. Only an own driver can print a barcode other than as graphics.
-    xfer.AsGraphics = (driver && driver->IsOwnDriver()) ? graphicsForced_ : 1;
-
-    // 7. The value lists for this type.
+void TBarcodeBase::ValueListsToXfer(BarDialogXfer& xfer, TPrinterDriver* driver) {
     const TPrinterDriver plain(nullptr);
     const TPrinterDriver& lists = driver ? *driver : plain;
     const bool forced = xfer.AsGraphics;
@@ -178,8 +190,9 @@ int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
     lists.FillPharmaSizes(typeId_, xfer.PharmaSizeList, forced, xfer.PharmaSize);
     lists.FillSecurityLevels(typeId_, xfer.SecurityList, xfer.SecurityLevel);
     lists.FillRatios(typeId_, xfer.RatioList, xfer.RatioIndex, forced);
+}
 
-    // 8. Options, check-digit algorithm and mask.
+void TBarcodeBase::OptionsToXfer(BarDialogXfer& xfer) {
     xfer.BearerBars = descenderBars_;
     xfer.QuietZones = quietZone_;
     xfer.MirrorVertical = verMirror_;
@@ -189,7 +202,6 @@ int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
     CopyField(xfer.MaskText, contentsMask_);
     xfer.MaskChar[0] = maskCharacter_;
     xfer.MaskChar[1] = '\0';
-    return 0;
 }
 
 int TBarcodeBase::WriteData(TBarcodeData& data) {
@@ -204,15 +216,15 @@ int TBarcodeBase::WriteExtraData(TBarcodeData& data) {
     return 0;
 }
 
-int TBarcodeBase::Validate(const char*, int) { return 0; }
+int TBarcodeBase::Validate(const char*, int) { return BS_OK; }
 
 int TBarcodeBase::SetData(const char* text, int length) {
     dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-    return 0;
+    return BS_OK;
 }
 
-int TBarcodeBase::SetSampleData() { return 0; }
-int TBarcodeBase::SetRawData(const char*, int) { return 0; }
+int TBarcodeBase::SetSampleData() { return BS_OK; }
+int TBarcodeBase::SetRawData(const char*, int) { return BS_OK; }
 TBarcodeBase* TBarcodeBase::GetBarcode() { return this; }
 
 void TBarcodeBase::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver*) {
@@ -263,7 +275,15 @@ bool TBarcodeBase::AllowsContentsMask() { return true; }
 
 void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     TPrinterDriver* driver = CachedDriver();
-    // 1.
+    TypeToRecord(data);
+    OptionsToRecord(data);
+    PrintingToRecord(data, driver);
+    if (font_) data.Font = *font_;
+    data.SetBarColor(barColor_);
+    BlocksToRecord(data, driver);
+}
+
+void TBarcodeBase::TypeToRecord(TBarcodeData& data) {
     data.Version = TBarcodeData::CurrentVersion;
     data.BarID = typeId_;
     data.SetBarcodeName(name_);
@@ -275,7 +295,9 @@ void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     data.nDataLen = dataLength_;
     data.nHumanPos = humanPos_;
     data.AutoScale = autoScale_;
-    // 2. - 3.
+}
+
+void TBarcodeBase::OptionsToRecord(TBarcodeData& data) {
     data.FormatId = GetFormatId();
     data.PrnDoIt = prnDoIt_;
     data.ForceGraphicsPrint = graphicsForced_;
@@ -287,7 +309,9 @@ void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     data.HorMirror = horMirror_;
     data.CustomCD = customCD_;
     data.SetCustomCDName(customCDName_);
-    // 4. - 6.
+}
+
+void TBarcodeBase::PrintingToRecord(TBarcodeData& data, TPrinterDriver* driver) {
     data.PrintsNatively = CanPrintNatively() && (!driver || driver->CapsNative(typeId_, graphicsForced_));
     data.HasCheckDigit = 0;
     data.CheckDigitComputed = 0;
@@ -295,10 +319,9 @@ void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     data.SetContentsMask(contentsMask_);
     data.MaskCharacter = maskCharacter_;
     data.MaskApplies = AllowsContentsMask() && (!prnDoIt_ || graphicsForced_);
-    // 7.
-    if (font_) data.Font = *font_;
-    data.SetBarColor(barColor_);
-    // 8. - 9.
+}
+
+void TBarcodeBase::BlocksToRecord(TBarcodeData& data, TPrinterDriver* driver) {
     data.FreeSymbologyBlock();
     WriteData(data);
     if (driver) {

@@ -4,6 +4,7 @@
 #include "TBarcodeData.h"
 #include "device_units.h"
 #include "ean_patterns.h"
+#include "engine_results.h"
 #include "native_block.h"
 #include "symbology_block.h"
 
@@ -146,18 +147,18 @@ int TEanBarcode::Validate(const char* text, int length) {
     const int full = shape_.fullLength;
     const int stringLength = static_cast<int>(strnlen(text, static_cast<size_t>(std::max(length, 0))));
     if (!autoCD_ || length == full) {
-        if (length != full || stringLength != full) return 22;
-        if (CalcCheckDigit(text) != text[full - 1]) return 23;
+        if (length != full || stringLength != full) return BS_BAD_LENGTH;
+        if (CalcCheckDigit(text) != text[full - 1]) return BS_BAD_CHECK_DIGIT;
     } else if (length != full - 1 || stringLength != full - 1) {
-        return 22;
+        return BS_BAD_LENGTH;
     }
     for (int i = 0; i < length; ++i)
-        if (!IsDigit(text[i])) return 24;
-    return 0;
+        if (!IsDigit(text[i])) return BS_BAD_DATA;
+    return BS_OK;
 }
 
 int TEanBarcode::SetData(const char* text, int length) {
-    if (KeepsPreEncoded(text, length)) return 0;
+    if (KeepsPreEncoded(text, length)) return BS_OK;
     if (int result = Validate(text, length)) return result;
     dataText_.assign(text, static_cast<size_t>(length));
     if (autoCD_ && length < shape_.fullLength) dataText_ += CalcCheckDigit(dataText_.c_str());
@@ -165,9 +166,9 @@ int TEanBarcode::SetData(const char* text, int length) {
         // A pattern that could not be made is never drawn.
         std::memset(pattern_, 0, sizeof pattern_);
         std::memset(guard_, 0, sizeof guard_);
-        return 25;
+        return BS_ENCODING_FAILED;
     }
-    return 0;
+    return BS_OK;
 }
 
 bool TEanBarcode::MakePatterns() {
@@ -473,7 +474,7 @@ int TEanBarcode::WriteExtraData(TBarcodeData& data) {
 
 int TEanBarcode::Save(TIO& io, TBarcodeData& data) {
     TEanBlock block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(StreamVersion));
     io.Write(short(block.Reserved2));
     io.Write(short(block.AutoCD));
@@ -481,7 +482,7 @@ int TEanBarcode::Save(TIO& io, TBarcodeData& data) {
     io.Write(short(block.ModuleWidth));
     TSubStreamScope scope(io, 1);
     io.Write(static_cast<unsigned short>(block.QuietZoneMarks));
-    return 0;
+    return BS_OK;
 }
 
 int TEanBarcode::Load(TIO& io, TBarcodeData& data) {

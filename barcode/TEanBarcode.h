@@ -35,7 +35,6 @@ public:
     int SetData(const char* text, int length) override;
     int SetSampleData() override;
     int SetRawData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
@@ -107,7 +106,6 @@ public:
     TEan8Barcode();
     explicit TEan8Barcode(const TBarcodeData& data);
     explicit TEan8Barcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:
@@ -122,7 +120,6 @@ public:
     TUpcABarcode();
     explicit TUpcABarcode(const TBarcodeData& data);
     explicit TUpcABarcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:
@@ -137,7 +134,6 @@ public:
     TUpcEBarcode();
     explicit TUpcEBarcode(const TBarcodeData& data);
     explicit TUpcEBarcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:
