@@ -11,6 +11,7 @@
 #include "TBarcodeInputFormat.h"
 #include "TBarcodeLimits.h"
 
+#include "platform/TWindow.h"
 #include "platform/geometry.h"
 
 #include <string>
@@ -23,7 +24,6 @@ class TDC;
 class TDeviceScale;
 class TIO;
 class TPrinter;
-class TWindow;
 
 // A recorded drawing, owned by the caller once handed out.
 using HMETAFILE = QPicture*;
