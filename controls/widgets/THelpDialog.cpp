@@ -1,7 +1,5 @@
 #include "THelpDialog.h"
 
-#include "TPageManager.h"
-
 #include "controls/goodies.h"
 
 #include "platform/TModule.h"
@@ -76,17 +74,4 @@ void THelpDialog::SetupWindow() {
         move((state.screenWidth - width()) / 2, (state.screenHeight - height()) / 2);
     }
     SettingUp = false;
-}
-
-void THelpDialog::ClosePages(TPageManager& pages, int result) {
-    if (!IsModal()) {
-        pages.ReleaseAll();
-        TDialog::CloseWindow(result);
-        return;
-    }
-    if (!CanClose()) return;
-    Closing = true;
-    TransferData(tdGetData);
-    pages.ReleaseAll();
-    Destroy(result);
 }

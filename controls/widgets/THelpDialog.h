@@ -4,8 +4,6 @@
 // centres itself on the screen.
 #include "platform/TDialog.h"
 
-class TPageManager;
-
 class THelpDialog : public TDialog {
     Q_OBJECT
 
@@ -27,12 +25,6 @@ public:
     bool IsClosing() const { return Closing; }
 
 protected:
-    // The close of a dialog whose pages `pages` holds: a modal one closes only when its
-    // close check agrees, then sets the closing flag, takes the fields from the
-    // controls and releases the pages; a modeless one releases its pages and closes as
-    // a framework dialog does.
-    void ClosePages(TPageManager& pages, int result);
-
     // The dialog's number (0 for a named template): the base of its help contexts.
     int HelpId;
     bool Centre = true;

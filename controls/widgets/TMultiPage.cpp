@@ -28,7 +28,7 @@ std::string caption(const TModule* module, int id) {
 
 TMultiPage::TMultiPage(TWindow* parent, tagCATEGORYDEF* categories, int count, int rows, TResId resId,
                        const TModule* module)
-    : THelpDialog(parent, resId, module), Categories(categories), CategoryCount(count), Rows(rows) {
+    : TPagedDialog(parent, resId, module), Categories(categories), CategoryCount(count), Rows(rows) {
     Shade = new TGroupShade(this, FrameId);
     Shade->DisableTransfer();
     for (int i = 0; i < CategoryCount; ++i) {
@@ -41,20 +41,6 @@ TMultiPage::TMultiPage(TWindow* parent, tagCATEGORYDEF* categories, int count, i
     }
     TextWidths.assign(static_cast<size_t>(CategoryCount), 1);
     OnCommandRange(FirstButtonId, LastButtonId, [this] { ChangeProperty(); });
-    OnAnyCode(PageNotifyId, [this](unsigned code) { CategoryNotify(code); });
-    OnCommand(NotifyA, [this] { OnCategoryNotifyA(); });
-    OnCommand(NotifyB, [this] { OnCategoryNotifyB(); });
-}
-
-bool TMultiPage::CanClose() {
-    if (TDialog::CanClose()) return true;
-    SelectCatWithFocus();
-    return false;
-}
-
-bool TMultiPage::EvInitDialog() {
-    TDialog::EvInitDialog();
-    return false;
 }
 
 void TMultiPage::SetupWindow() {
@@ -165,30 +151,16 @@ void TMultiPage::ChangeProperty() {
 
 void TMultiPage::SelectCatWithFocus() {
     QWidget* focus = GetFocusControl();
-    const int pageId = PageManager.FindPageOf(focus);
-    for (int i = 0; i < CategoryCount; ++i) {
-        if (Categories[i].pageId != pageId || pageId < 0) continue;
-        if (CurrentCategory >= 0) Buttons[CurrentCategory]->Select(false);
-        CurrentCategory = i;
-        PageManager.ShowPage(pageId);
-        Buttons[i]->Select(true);
-        CurrentRow = Categories[i].optionD;
-        PosButtons();
-        OpenShadeUnder(i);
-        FocusControl(focus);
-        Skip = true;
-        ChangeProperty();
-        return;
-    }
+    const int category = FindCategoryOf(focus, Categories, CategoryCount);
+    if (category < 0) return;
+    if (CurrentCategory >= 0) Buttons[CurrentCategory]->Select(false);
+    CurrentCategory = category;
+    PageManager.ShowPage(Categories[category].pageId);
+    Buttons[category]->Select(true);
+    CurrentRow = Categories[category].optionD;
+    PosButtons();
+    OpenShadeUnder(category);
+    FocusControl(focus);
+    Skip = true;
+    ChangeProperty();
 }
-
-void TMultiPage::CategoryNotify(unsigned code) {
-    if (code == NotifyA) OnCategoryNotifyA();
-    if (code == NotifyB) OnCategoryNotifyB();
-}
-
-void TMultiPage::OnCategoryNotifyB() {}
-
-void TMultiPage::OnCategoryNotifyA() {}
-
-void TMultiPage::CloseWindow(int result) { ClosePages(PageManager, result); }

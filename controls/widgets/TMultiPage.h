@@ -3,8 +3,7 @@
 // tabs: the buttons (ids 3001 to 3019) sit on the group shade (id 3000) that frames
 // the page area, the current row on the frame and the others stacked above it. All
 // pages' controls exist from set-up to close.
-#include "THelpDialog.h"
-#include "TPageManager.h"
+#include "TPagedDialog.h"
 #include "page_records.h"
 
 #include <vector>
@@ -12,38 +11,29 @@
 class TGroupShade;
 class TPaperButton;
 
-class TMultiPage : public THelpDialog {
+class TMultiPage : public TPagedDialog {
     Q_OBJECT
 
 public:
-    static constexpr int FrameId = 3000, FirstButtonId = 3001, LastButtonId = 3019;
-    static constexpr int PageNotifyId = 0x1234, NotifyA = 0x2221, NotifyB = 0x2222;
+    static constexpr int FirstButtonId = 3001, LastButtonId = 3019;
 
     // `categories` must outlive the dialog; `rows` is the number of button rows.
     TMultiPage(TWindow* parent, tagCATEGORYDEF* categories, int count, int rows, TResId resId,
                const TModule* module = nullptr);
 
-    bool CanClose() override;
     virtual void CalcButtonWidths(int row, int available, int* widths);
     virtual void PosButtons();
     virtual void ChangeProperty();
-    virtual void CategoryNotify(unsigned code);
-    virtual void OnCategoryNotifyB();
-    virtual void OnCategoryNotifyA();
 
-    bool EvInitDialog() override;
     void SetupWindow() override;
-    void CloseWindow(int result) override;
-    void SelectCatWithFocus();
+    void SelectCatWithFocus() override;
 
     int GetCurrentCategory() const { return CurrentCategory; }
     int GetCurrentRow() const { return CurrentRow; }
     TPaperButton* GetButton(int category) const { return Buttons[category]; }
     TGroupShade* GetShade() const { return Shade; }
-    const TPageManager& GetPageManager() const { return PageManager; }
 
 protected:
-    TPageManager PageManager;
     tagCATEGORYDEF* Categories;
     int CategoryCount;
     int CurrentCategory = -1;
