@@ -1,7 +1,7 @@
 #include "help.h"
 
-#include "platform/message_service.h"
-#include "platform/paths.h"
+#include "message_service.h"
+#include "paths.h"
 
 #include <QDesktopServices>
 #include <QString>
@@ -9,6 +9,17 @@
 
 #include <filesystem>
 #include <system_error>
+
+namespace {
+
+HelpHook hook;
+
+bool openPage(const std::string& page) {
+    if (page.empty() || platform::IsUnattended()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+}
+
+}  // namespace
 
 std::string HelpFolder() { return platform::NativePath(platform::JoinPath(platform::ProgramFolder(), "help")); }
 
@@ -27,9 +38,15 @@ std::string HelpPagePath(unsigned command, uintptr_t data, const std::string& fo
     return std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
-bool ShowHelp(QWidget*, unsigned command, uintptr_t data) {
+bool WinHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data) {
+    if (hook) return hook({window, helpFile, false, command, data});
     if (command == HELP_QUIT) return true;
-    const std::string page = HelpPagePath(command, data);
-    if (page.empty() || platform::IsUnattended()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+    return openPage(HelpPagePath(command, data));
 }
+
+bool HtmlHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data) {
+    if (hook) return hook({window, helpFile, true, command, data});
+    return openPage(HelpPagePath(command == HH_HELP_CONTEXT ? HELP_CONTEXT : HELP_FINDER, data));
+}
+
+void SetHelpHook(HelpHook h) { hook = std::move(h); }
