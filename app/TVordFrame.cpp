@@ -5,6 +5,7 @@
 #include "TFileDrop.h"
 #include "TLanguageModule.h"
 #include "clipboard_format.h"
+#include "commandexecutor.h"
 #include "commands.h"
 #include "document_link.h"
 #include "messages.h"
@@ -365,7 +366,7 @@ void TVordFrame::closeEvent(QCloseEvent* event) {
     CleanupWindow();
     EnablerTimer.stop();
     event->accept();
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(PrintCommandFailed ? 1 : 0);
 }
 
 void TVordFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,7 +1,7 @@
 #include "devmode.h"
 
 #include <QMarginsF>
-#include <QPrinter>
+#include <QSizeF>
 
 #include <algorithm>
 #include <array>
@@ -116,22 +116,6 @@ void SetDevModeResolution(DEVMODE& dm, int dotsPerInch) {
 void SetDevModeCopies(DEVMODE& dm, int copies) {
     dm.dmCopies = std::max<int16_t>(1, toField(copies));
     dm.dmFields |= DM_COPIES;
-}
-
-void ApplyDevMode(const DEVMODE& dm, QPrinter& printer) {
-    const QPageSize size = DevModePageSize(dm);
-    if (size.isValid()) printer.setPageSize(size);
-    printer.setPageOrientation(DevModeOrientation(dm));
-    if (int dpi = DevModeResolution(dm)) printer.setResolution(dpi);
-    printer.setCopyCount(DevModeCopies(dm));
-}
-
-void ReadDevMode(const QPrinter& printer, DEVMODE& dm) {
-    const QPageLayout layout = printer.pageLayout();
-    SetDevModePageSize(dm, layout.pageSize());
-    SetDevModeOrientation(dm, layout.orientation());
-    SetDevModeResolution(dm, printer.resolution());
-    SetDevModeCopies(dm, printer.copyCount());
 }
 
 }  // namespace platform

@@ -14,8 +14,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 
-class QPrinter;
-
 #pragma pack(push, 1)
 struct DEVMODE {
     char dmDeviceName[32];
@@ -103,9 +101,5 @@ void SetDevModePageSize(DEVMODE& dm, const QPageSize& size);
 void SetDevModeOrientation(DEVMODE& dm, QPageLayout::Orientation orientation);
 void SetDevModeResolution(DEVMODE& dm, int dotsPerInch);
 void SetDevModeCopies(DEVMODE& dm, int copies);
-
-// A system printer takes or gives all four at once.
-void ApplyDevMode(const DEVMODE& dm, QPrinter& printer);
-void ReadDevMode(const QPrinter& printer, DEVMODE& dm);
 
 }  // namespace platform
