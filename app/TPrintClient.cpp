@@ -316,18 +316,22 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
 
 void TPrintClient::SessionEnd() {
     if (!SessionPrintout || !SessionLabel) return;
-    // The job ends, or is aborted when its last labels fail, and the session closes.
-    bool ended = false;
-    const OnExit close([this, &ended] {
-        if (!ended) SessionLabel->Printer.AbortJob();
-        if (SessionLabel->Printer.EndSession() && ended)
-            announce(SessionLabel->Printer, SessionOutput, TProduction::ModeCommand);
-        CloseSession();
-    });
-    const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
-                                        SessionRequest.StartPosition};
-    PrintSessionSheets(SessionSheets.End(request));
-    ended = true;
+    // The job ends, or is aborted when its last labels fail, and the session closes. A
+    // job the printer did not take at its end is a failed print too.
+    bool ended = false, finished = false;
+    {
+        const OnExit close([this, &ended, &finished] {
+            if (!ended) SessionLabel->Printer.AbortJob();
+            finished = SessionLabel->Printer.EndSession();
+            if (finished && ended) announce(SessionLabel->Printer, SessionOutput, TProduction::ModeCommand);
+            CloseSession();
+        });
+        const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
+                                            SessionRequest.StartPosition};
+        PrintSessionSheets(SessionSheets.End(request));
+        ended = true;
+    }
+    if (!finished) throw TXOwl(TextPrinterFailed);
 }
 
 void TPrintClient::CloseSession() {

@@ -5,7 +5,6 @@
 #include "TFileDrop.h"
 #include "TLanguageModule.h"
 #include "clipboard_format.h"
-#include "commandexecutor.h"
 #include "commands.h"
 #include "document_link.h"
 #include "messages.h"
@@ -366,7 +365,7 @@ void TVordFrame::closeEvent(QCloseEvent* event) {
     CleanupWindow();
     EnablerTimer.stop();
     event->accept();
-    QCoreApplication::exit(PrintCommandFailed ? 1 : 0);
+    QCoreApplication::exit(0);
 }
 
 void TVordFrame::dragEnterEvent(QDragEnterEvent* event) {

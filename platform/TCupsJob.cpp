@@ -48,7 +48,12 @@ bool TCupsJob::Fail(std::string reason) {
     return false;
 }
 
-std::string TCupsJob::ConnectionError() const { return std::strerror(httpError(http_)); }
+std::string TCupsJob::ConnectionError() const { return std::string(std::strerror(httpError(http_))) + "."; }
+
+std::string TCupsJob::BrokeOff(const std::string& reason) const {
+    return "The connection to CUPS broke off while job " + std::to_string(id_) + " was sent to \"" + queue_ +
+           "\": " + reason;
+}
 
 void TCupsJob::Disconnect() {
     if (http_) httpClose(http_);
@@ -68,15 +73,15 @@ bool TCupsJob::Start(const std::string& title) {
     cupsFreeOptions(count, options);
     if (id_ <= 0) {
         id_ = 0;
-        std::string reason = std::string("CUPS refused the print on \"") + queue_ + "\": " + cupsLastErrorString();
+        std::string reason = std::string("CUPS refused the print on \"") + queue_ + "\": " + platform::CupsLastError();
         std::string ignored;
         if (const auto queue = platform::LookUpCupsQueue(queue_, ignored); queue && !queue->stateMessage.empty())
-            reason += " (" + queue->stateMessage + ")";
+            reason += " The queue says: " + queue->stateMessage;
         Disconnect();
         return Fail(reason);
     }
     if (cupsStartDocument(http_, queue_.c_str(), id_, title.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
-        const std::string reason = cupsLastErrorString();
+        const std::string reason = platform::CupsLastError();
         Cancel();
         return Fail("CUPS did not take the document of job " + std::to_string(id_) + ": " + reason);
     }
@@ -89,7 +94,7 @@ qint64 TCupsJob::readData(char*, qint64) { return -1; }
 qint64 TCupsJob::writeData(const char* data, qint64 size) {
     if (!sending_ || failed_) return size;
     if (cupsWriteRequestData(http_, data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
-        Fail("The print on \"" + queue_ + "\" broke off: " + cupsLastErrorString());
+        Fail(BrokeOff(platform::CupsLastError()));
         return -1;
     }
     return size;
@@ -106,10 +111,13 @@ bool TCupsJob::JobAlive() {
     ipp_t* response = cupsDoRequest(http, request, "/");
     bool alive = true;
     if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-        alive = Fail("CUPS lost job " + std::to_string(id_) + " on \"" + queue_ + "\": " + cupsLastErrorString());
+        alive = Fail("CUPS lost job " + std::to_string(id_) + " on \"" + queue_ + "\": " + platform::CupsLastError());
     } else if (const int state = ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
                state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) {
-        alive = Fail("Job " + std::to_string(id_) + " on \"" + queue_ + "\" was stopped by CUPS: " + reasonOf(response));
+        const std::string reason = reasonOf(response);
+        alive = Fail("Job " + std::to_string(id_) + " on \"" + queue_ + "\" was " +
+                     (state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted") + " in CUPS" +
+                     (reason.empty() ? "." : " (" + reason + ")."));
     }
     ippDelete(response);
     httpClose(http);
@@ -119,7 +127,7 @@ bool TCupsJob::JobAlive() {
 bool TCupsJob::Check() {
     if (failed_) return false;
     if (!sending_) return true;
-    if (httpFlushWrite(http_) < 0) return Fail("The print on \"" + queue_ + "\" broke off: " + ConnectionError());
+    if (httpFlushWrite(http_) < 0) return Fail(BrokeOff(ConnectionError()));
     return JobAlive();
 }
 
@@ -127,7 +135,7 @@ bool TCupsJob::Finish() {
     if (failed_ || !sending_) return false;
     const bool flushed = httpFlushWrite(http_) >= 0;
     if (!flushed || cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_CONFLICTING) {
-        const std::string reason = flushed ? cupsLastErrorString() : ConnectionError();
+        const std::string reason = flushed ? platform::CupsLastError() : ConnectionError();
         Cancel();
         return Fail("CUPS did not take job " + std::to_string(id_) + " on \"" + queue_ + "\": " + reason);
     }

@@ -52,6 +52,7 @@ private:
     bool JobAlive();
     void Disconnect();
     std::string ConnectionError() const;
+    std::string BrokeOff(const std::string& reason) const;
 
     std::string queue_;
     std::vector<std::pair<std::string, std::string>> options_;

@@ -56,6 +56,12 @@ CupsQueue queueOf(ipp_t* response, std::string_view name) {
 
 }  // namespace
 
+std::string CupsLastError() {
+    std::string text = cupsLastErrorString();
+    if (text.empty() || text.back() != '.') text += '.';
+    return text;
+}
+
 http_t* ConnectToCups(std::string& problem) {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 kConnectMilliseconds, nullptr);
@@ -86,7 +92,7 @@ std::optional<CupsQueue> LookUpCupsQueue(std::string_view name, std::string& pro
     else if (status == IPP_STATUS_ERROR_NOT_FOUND)
         problem = "CUPS has no printer \"" + queueName + "\".";
     else
-        problem = "CUPS did not describe the printer \"" + queueName + "\": " + cupsLastErrorString();
+        problem = "CUPS did not describe the printer \"" + queueName + "\": " + CupsLastError();
     ippDelete(response);
     httpClose(http);
     return queue;

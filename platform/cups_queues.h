@@ -29,6 +29,9 @@ struct CupsQueue {
 // The resolution of a queue that names none (a raw queue): the one the PDF printer uses.
 inline constexpr int kCupsDefaultResolution = 300;
 
+// CUPS's words on the last request that failed, as a sentence.
+std::string CupsLastError();
+
 // A connection of our own to the server, with a time limit on every exchange;
 // null, with `problem` saying why, when the server cannot be reached. Closed with httpClose.
 http_t* ConnectToCups(std::string& problem);

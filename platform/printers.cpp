@@ -362,8 +362,13 @@ std::optional<DevModeBlock> MergeDevMode(std::string_view printerName, const Dev
     if (take & DM_PAPERLENGTH && in.dmPaperLength > 0) out.dmPaperLength = in.dmPaperLength;
     if (take & DM_COPIES) out.dmCopies = std::max<int16_t>(1, in.dmCopies);
     if (take & DM_DEFAULTSOURCE) out.dmDefaultSource = in.dmDefaultSource;
-    if (take & DM_PRINTQUALITY) out.dmPrintQuality = in.dmPrintQuality;
-    if (take & DM_YRESOLUTION) out.dmYResolution = in.dmYResolution;
+    // A CUPS queue prints only at the resolutions it offers; at any other it prints at its own.
+    const PrinterEntry printer = *FindPrinter(printerName);
+    const std::vector<int> offered = resolutionsOf(printer);
+    const bool printable = printer.kind != PrinterEntry::Kind::System ||
+                           std::find(offered.begin(), offered.end(), DevModeResolution(in)) != offered.end();
+    if (take & DM_PRINTQUALITY && printable) out.dmPrintQuality = in.dmPrintQuality;
+    if (take & DM_YRESOLUTION && printable) out.dmYResolution = in.dmYResolution;
     if (in.dmDriverVersion == out.dmDriverVersion && in.dmDriverExtra == out.dmDriverExtra) {
         const auto from = given.DriverExtra();
         std::copy(from.begin(), from.end(), merged->DriverExtra().begin());

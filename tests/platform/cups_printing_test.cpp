@@ -157,3 +157,100 @@ TEST_F(CupsPrintingTest, APageOnTheLabelPrinterLandsOnItsDots) {
     EXPECT_FALSE(dark(page, 100, 49));
     EXPECT_FALSE(dark(page, 100, 150));
 }
+
+// Settings made for another printer keep their resolution only where the queue offers it.
+TEST_F(CupsPrintingTest, MergedSettingsKeepAResolutionTheQueueOffers) {
+    for (const auto& [asked, kept] : {std::pair{300, 300}, std::pair{250, 203}}) {
+        DevModeBlock given = DevModeBlock::Make("PDF");
+        SetDevModeResolution(*given.Get(), asked);
+        const std::optional<DevModeBlock> merged = MergeDevMode(PrivateCupsServer::kLabelQueue, given);
+        ASSERT_TRUE(merged);
+        EXPECT_EQ((*merged)->dmPrintQuality, kept) << asked;
+        EXPECT_EQ((*merged)->dmYResolution, kept) << asked;
+    }
+}
+
+TEST_F(CupsPrintingTest, TheRawQueueReceivesThePdfAsItIs) {
+    const DevModeBlock settings = LabelSettings(0);
+    const auto dc = QueueDC(PrivateCupsServer::kRawQueue, settings.Get());
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), kCupsDefaultResolution);
+    ASSERT_TRUE(PrintSquare(*dc)) << dc->GetErrorText();
+    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    const std::string pdf = dir_.file("raw.pdf");
+    testing_support::WriteFile(pdf, server_->RawData());
+    const QImage page = testing_support::RenderPdfPage(pdf, 300, 1, dir_.file("raw"));
+    ASSERT_FALSE(page.isNull()) << server_->RawData().substr(0, 16);
+    EXPECT_TRUE(dark(page, 50, 50));
+    EXPECT_TRUE(dark(page, 149, 149));
+    EXPECT_FALSE(dark(page, 150, 150));
+}
+
+TEST_F(CupsPrintingTest, ADocumentWithoutPagesMakesNoJob) {
+    const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_GT(dc->StartDoc("Nothing"), 0);
+    EXPECT_GT(dc->EndDoc(), 0);
+    EXPECT_FALSE(dc->GetJob()->IsStarted());
+    EXPECT_TRUE(server_->Jobs().empty());
+}
+
+// A queue that rejects jobs refuses the first page, in CUPS's words and with the
+// queue's own reason; nothing prints anywhere.
+TEST_F(CupsPrintingTest, ARejectingQueueRefusesTheFirstPage) {
+    ASSERT_TRUE(server_->Reject(PrivateCupsServer::kLabelQueue, "out of labels"));
+    const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_GT(dc->StartDoc("Refused"), 0);
+    EXPECT_EQ(dc->StartPage(), SP_ERROR);
+    EXPECT_NE(dc->GetErrorText().find("not accepting jobs"), std::string::npos) << dc->GetErrorText();
+    EXPECT_NE(dc->GetErrorText().find("out of labels"), std::string::npos) << dc->GetErrorText();
+    EXPECT_GT(dc->AbortDoc(), 0);
+    EXPECT_TRUE(server_->Jobs().empty());
+}
+
+// The queue is asked for when the context is made: a queue deleted since the list was
+// read is no printer, never another one.
+TEST_F(CupsPrintingTest, ADeletedQueueIsNoPrinter) {
+    ASSERT_TRUE(FindPrinter(PrivateCupsServer::kLabelQueue));
+    ASSERT_TRUE(server_->Delete(PrivateCupsServer::kLabelQueue));
+    PrintTarget target;
+    EXPECT_FALSE(QueueDC(PrivateCupsServer::kLabelQueue, nullptr, &target));
+    EXPECT_EQ(target.kind, PrintTarget::Kind::None);
+    EXPECT_EQ(target.problem, "CUPS has no printer \"LabelPrinter\".");
+    EXPECT_TRUE(server_->Jobs().empty());
+}
+
+// A job that CUPS loses while it is being written (cancelled, the server gone) fails at
+// the next page or at the end, and says why.
+TEST_F(CupsPrintingTest, AJobLostWhileItIsWrittenFailsThePrint) {
+    struct Case {
+        const char* name;
+        bool stopServer;
+        bool atEnd;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"cancelled", false, false, "was cancelled in CUPS"},
+                          Case{"server stopped", true, false, "broke off"},
+                          Case{"server stopped before the end", true, true, "did not take"}}) {
+        if (!server_) server_ = std::make_unique<PrivateCupsServer>();
+        const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, nullptr);
+        ASSERT_TRUE(dc) << c.name;
+        ASSERT_GT(dc->StartDoc("Lost"), 0) << c.name;
+        ASSERT_GT(dc->StartPage(), 0) << c.name;
+        ASSERT_GT(dc->EndPage(), 0) << c.name << ": " << dc->GetErrorText();
+        if (c.stopServer)
+            server_->Stop();
+        else
+            ASSERT_TRUE(server_->CancelAll()) << c.name;
+        if (c.atEnd) {
+            EXPECT_EQ(dc->EndDoc(), SP_ERROR) << c.name;
+        } else {
+            ASSERT_GT(dc->StartPage(), 0) << c.name;
+            EXPECT_EQ(dc->EndPage(), SP_ERROR) << c.name;
+            EXPECT_GT(dc->AbortDoc(), 0);
+        }
+        EXPECT_NE(dc->GetErrorText().find(c.reason), std::string::npos) << c.name << ": " << dc->GetErrorText();
+        if (c.stopServer) server_.reset();
+    }
+}
