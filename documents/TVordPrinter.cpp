@@ -144,8 +144,6 @@ int TVordPrinter::BeginSession(QWidget* parent, TPrintout& printout, bool, bool 
         if (!ErrorText.empty()) ReportError(parent, printout);
         ErrorText.clear();
         Job.Error = kJobFailedReported;
-        if (IsPrinterMissing())
-            throw TXOwl(kPrinterNotInstalled, "printer \"" + Data.GetDeviceName() + "\" cannot be opened");
         throw TXOwl(kPrinterDCFailed, "no device context for printer \"" + Data.GetDeviceName() + "\"");
     }
     SessionPrintout = &printout;

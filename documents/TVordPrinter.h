@@ -47,8 +47,7 @@ public:
     bool Print(QWidget* parent, TPrintout& printout, bool prompt, bool showAbortWindow) override;
 
     // The session page loop: BeginSession opens the job's device context (TXOwl
-    // 32742 when it cannot be made, 1012 when the printer is not there, the reason
-    // reported first) and returns 1; each PrintSessionPages prints the
+    // 32742 when it cannot be made, the reason reported first) and returns 1; each PrintSessionPages prints the
     // pages the print-out has ready (the first starts the document) and says whether
     // the job is alive; EndSession ends the job and says whether it ended well.
     int BeginSession(QWidget* parent, TPrintout& printout, bool unused, bool showAbortWindow);

@@ -408,7 +408,7 @@ TEST_F(CupsSessionTest, AServerStoppedBeforeASessionFailsItsStart) {
     ASSERT_TRUE(errors.empty()) << errors;
     server_->Stop();
     EXPECT_EQ(RunJob("session.job", "SESSIONSTART\nSESSIONPRINT 10\nSESSIONEND\n", &errors), "");
-    EXPECT_EQ(errors, "SESSIONSTART failed: The printer is not installed, or it cannot be opened.\n");
+    EXPECT_EQ(errors, "SESSIONSTART failed: The printer reported an error; the print did not finish.\n");
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_NE(Messages[0].find("cannot be reached"), std::string::npos) << Messages[0];
     EXPECT_TRUE(PrintCommandFailed);
