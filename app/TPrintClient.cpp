@@ -1,7 +1,7 @@
 #include "TPrintClient.h"
 
 #include "TCommandClient.h"
-#include "TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "commandexecutor.h"
 #include "printoutput.h"
 

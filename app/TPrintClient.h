@@ -7,7 +7,7 @@
 // Every print raises the application's count of running prints while it runs and
 // lowers it again on every path, also when it fails or throws, so that the program
 // can always close and the print commands are never left disabled.
-#include "TPrintRequest.h"
+#include "documents/TPrintRequest.h"
 #include "TSessionSheets.h"
 #include "printoutput.h"
 

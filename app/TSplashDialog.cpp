@@ -1,7 +1,7 @@
 #include "TSplashDialog.h"
 
-#include "bitmaps.h"
-#include "commands.h"
+#include "app/services/bitmaps.h"
+#include "app/services/commands.h"
 #include "registration.h"
 
 #include "platform/codepage.h"

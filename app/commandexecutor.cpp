@@ -1,11 +1,11 @@
 #include "commandexecutor.h"
 
 #include "TCommandClient.h"
-#include "TDeskTop.h"
-#include "TVordError.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordError.h"
 #include "commandparser.h"
-#include "messages.h"
-#include "tracelog.h"
+#include "app/services/messages.h"
+#include "app/services/tracelog.h"
 
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"

@@ -1,10 +1,10 @@
 #include "jobfiles.h"
 
 #include "TCommandClient.h"
-#include "TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "commandexecutor.h"
 #include "commandline.h"
-#include "messages.h"
+#include "app/services/messages.h"
 
 #include "platform/message_service.h"
 #include "platform/paths.h"

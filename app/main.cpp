@@ -1,11 +1,10 @@
 // The designer's program: a Qt application that runs the program entry. With no
 // display it runs on Qt's offscreen platform and never waits for a person.
 #include "TAppCommandClient.h"
-#include "document_link.h"
+#include "doc_manager_factory.h"
+#include "documents/document_link.h"
 #include "program_entry.h"
 #include "vordApp.h"
-
-#include "documents/doc_manager_setup.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -24,14 +23,20 @@ bool hasDisplay() {
 }
 
 // QUORRA3_QUIT_AFTER_MS: a run for tests and smoke checks closes its main window by
-// itself that many milliseconds after the message loop starts.
+// itself that many milliseconds after the message loop starts, or as soon after as the
+// window is there (a slow start may not have made it yet).
 void scheduleQuit() {
     const char* delay = std::getenv("QUORRA3_QUIT_AFTER_MS");
     if (!delay || !*delay) return;
-    QTimer::singleShot(std::atoi(delay), [] {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer] {
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->inherits("QMainWindow")) window->close();
+            if (window->inherits("QMainWindow")) {
+                timer->stop();
+                window->close();
+            }
     });
+    timer->start(std::atoi(delay));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "menus.h"
 
-#include "TLanguageModule.h"
+#include "app/services/TLanguageModule.h"
 
 #include <map>
 

@@ -1,12 +1,12 @@
 #include "printer_check.h"
 
-#include "TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "TSplashDialog.h"
-#include "messages.h"
-#include "tracelog.h"
+#include "app/services/messages.h"
+#include "app/services/tracelog.h"
 
-#include "documents/TPrintSetupDialog.h"
-#include "documents/printer_table.h"
+#include "documents/printing/TPrintSetupDialog.h"
+#include "documents/printing/printer_table.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"

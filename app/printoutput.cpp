@@ -1,8 +1,8 @@
 #include "printoutput.h"
 
-#include "TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "commandexecutor.h"
-#include "tracelog.h"
+#include "app/services/tracelog.h"
 
 #include "platform/paths.h"
 #include "platform/printers.h"

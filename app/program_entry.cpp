@@ -1,15 +1,15 @@
 #include "program_entry.h"
 
-#include "TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "TOcRegistrar.h"
 #include "commandexecutor.h"
 #include "commandline.h"
 #include "registration.h"
-#include "startflags.h"
-#include "tracelog.h"
+#include "app/services/startflags.h"
+#include "app/services/tracelog.h"
 #include "vordApp.h"
 
-#include "documents/TRegProfile.h"
+#include "app/services/TRegProfile.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 

@@ -1,30 +1,30 @@
 #include "vordApp.h"
 
 #include "TAppCommandClient.h"
-#include "TCommandEnabler.h"
-#include "TDeskTop.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
 #include "TFileDrop.h"
-#include "TLanguageModule.h"
+#include "app/services/TLanguageModule.h"
 #include "TSplashDialog.h"
 #include "TVordFrame.h"
-#include "bitmaps.h"
+#include "app/services/bitmaps.h"
 #include "commandline.h"
-#include "commands.h"
-#include "document_link.h"
+#include "app/services/commands.h"
+#include "documents/document_link.h"
 #include "globals.h"
-#include "help.h"
+#include "app/services/help.h"
 #include "jobfiles.h"
-#include "messages.h"
+#include "app/services/messages.h"
 #include "printer_check.h"
-#include "process.h"
+#include "app/services/process.h"
 #include "registration.h"
-#include "startflags.h"
-#include "tracelog.h"
-#include "utilities.h"
+#include "app/services/startflags.h"
+#include "app/services/tracelog.h"
+#include "app/services/utilities.h"
 #include "vordChild.h"
 #include "vordClient.h"
 
-#include "documents/TVordBasePrinter.h"
+#include "documents/printing/TVordBasePrinter.h"
 #include "platform/TXOwl.h"
 #include "platform/codepage.h"
 #include "platform/message_service.h"
@@ -33,9 +33,10 @@
 #include "platform/registry.h"
 #include "variables/TFormat.h"
 #include "workspace/TErrorDialog.h"
+#include "platform/message_box.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TFlatSeparatorGadget.h"
-#include "workspace/TFontCache.h"
+#include "label/TFontCache.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -213,6 +214,7 @@ void vordApp::InitMainWindow() {
     ResolveHelpFileNames(folderOf(ProgramPath), LoadResString(HelpFileTextId), HelpFileName, HtmlHelpFileName);
     TraceLog("....HelpFileName Set\r\n");
     TErrorDialog::Register();
+    platform::InstallMessageBoxes();
     TraceLog("....Goodies Initialized\r\n");
     InitVPrinter();
     TraceLog("....NPrinter Initialized\r\n");

@@ -1,10 +1,10 @@
 #include "vordChild.h"
 
-#include "TCommandEnabler.h"
-#include "TDeskTop.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
 #include "TVordFrame.h"
-#include "commands.h"
-#include "document_link.h"
+#include "app/services/commands.h"
+#include "documents/document_link.h"
 #include "vordApp.h"
 #include "vordClient.h"
 
@@ -127,6 +127,11 @@ void vordChild::ShowModified(bool modified) {
 
 void vordChild::SetHintText(const char* text) {
     if (TVordStatusBar* bar = StatusBar()) bar->SetMessage(this, text);
+}
+
+void vordChild::InvalidateRulers() {
+    HorzRuler->update();
+    VertRuler->update();
 }
 
 void vordChild::CmNextUnit() {

@@ -3,7 +3,8 @@
 // document's view, framed by a horizontal and a vertical ruler, the unit button in
 // the corner between them and the dimensions panel. It is also the address through
 // which the label and its view write into the status bar.
-#include "TCommandTarget.h"
+#include "app/services/TCommandTarget.h"
+#include "documents/TChildLink.h"
 
 #include <QMdiSubWindow>
 
@@ -15,7 +16,7 @@ class TViewLink;
 class TVordStatusBar;
 class vordClient;
 
-class vordChild : public QMdiSubWindow, public TCommandTarget {
+class vordChild : public QMdiSubWindow, public TCommandTarget, public TChildLink {
 public:
     // Width of the ruler band along the top and the left.
     static constexpr int RulerBand = 21;
@@ -36,7 +37,7 @@ public:
     QWidget* Dimensions;
     TLabel* Label = nullptr;
 
-    void SetLabel(TLabel* label);
+    void SetLabel(TLabel* label) override;
     void Layout(bool showPanel);
     void SetUnits(int unit);
     int GetUnit() const { return Unit; }
@@ -45,11 +46,12 @@ public:
     void UpdateDimensions();
 
     // Status texts, shown while this child is the status bar's active child.
-    void ShowPosition(double x, double y, int unit);
-    void SetPrinterText(const char* text);
-    void SetDocumentText(const char* text);
-    void ShowModified(bool modified);
-    void SetHintText(const char* text);
+    void ShowPosition(double x, double y, int unit) override;
+    void SetPrinterText(const char* text) override;
+    void SetDocumentText(const char* text) override;
+    void ShowModified(bool modified) override;
+    void SetHintText(const char* text) override;
+    void InvalidateRulers() override;
 
     void CmNextUnit();
     // The client's activation change, for the child being activated or deactivated.

@@ -1,8 +1,8 @@
 #include "vordClient.h"
 
-#include "TCommandEnabler.h"
-#include "TDeskTop.h"
-#include "document_link.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
+#include "documents/document_link.h"
 #include "vordChild.h"
 
 #include <QEvent>

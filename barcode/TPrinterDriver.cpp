@@ -4,7 +4,6 @@
 #include "platform/TPrinter.h"
 #include "platform/devmode.h"
 #include "platform/own_driver.h"
-#include "platform/printers.h"
 
 #include <cstring>
 

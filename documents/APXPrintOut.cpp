@@ -2,11 +2,11 @@
 
 #include "label/sheet_layout.h"
 
-#include "TVordPrinter.h"
+#include "documents/printing/TVordPrinter.h"
 
-#include "app/TDeskTop.h"
-#include "app/TPrintRequest.h"
-#include "app/messages.h"
+#include "app/services/TDeskTop.h"
+#include "TPrintRequest.h"
+#include "app/services/messages.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"
 #include "platform/TPrintDC.h"

@@ -1,5 +1,6 @@
 #include "TCommonDocData.h"
 
+#include "TDocumentQuestions.h"
 #include "label/TLabel.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ std::unique_ptr<TLabel>& slot(bool stock) {
 TCommonDocData::TCommonDocData(bool stock) {
     std::unique_ptr<TLabel>& waiting = slot(stock);
     Label = waiting ? waiting.release() : new TLabel(stock);
+    Label->SetQuestions(&TDocumentQuestions::Instance());
 }
 
 TCommonDocData::~TCommonDocData() { delete Label; }

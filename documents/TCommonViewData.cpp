@@ -2,7 +2,7 @@
 
 #include "TCommonDocData.h"
 #include "TDocument.h"
-#include "app/vordChild.h"
+#include "TChildLink.h"
 #include "label/TLabel.h"
 
 TCommonViewData::TCommonViewData(TDocument& document) : DocData(document.GetDocData()) {}
@@ -39,9 +39,7 @@ void TCommonViewData::ShowPosition(double x, double y, int unit) {
 }
 
 void TCommonViewData::InvalidateRulers() {
-    if (!Child) return;
-    Child->HorzRuler->update();
-    Child->VertRuler->update();
+    if (Child) Child->InvalidateRulers();
 }
 
 void TCommonViewData::SetRulerMarks(int, int, int, int) {

@@ -8,7 +8,7 @@
 class TCommonDocData;
 class TDocument;
 class TLabel;
-class vordChild;
+class TChildLink;
 
 class TCommonViewData {
 public:
@@ -29,10 +29,10 @@ public:
     // The view's scroll ranges and positions go to the rulers, which redraw.
     void SetRulerMarks(int xRange, int yRange, int xPos, int yPos);
 
-    void SetChild(vordChild* child) { Child = child; }
-    vordChild* GetChild() const { return Child; }
+    void SetChild(TChildLink* child) { Child = child; }
+    TChildLink* GetChild() const { return Child; }
 
 private:
-    vordChild* Child = nullptr;
+    TChildLink* Child = nullptr;
     TCommonDocData* DocData;
 };

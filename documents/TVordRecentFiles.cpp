@@ -1,7 +1,7 @@
 #include "TVordRecentFiles.h"
 
-#include "TRegProfile.h"
-#include "app/textcompare.h"
+#include "app/services/TRegProfile.h"
+#include "app/services/textcompare.h"
 #include "platform/codepage.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <vector>
 
-#include "app/messages.h"
+#include "app/services/messages.h"
 #include "controls/TIO.h"
 #include "documents/TDocTemplate.h"
 #include "documents/vordDocManager.h"

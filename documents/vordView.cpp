@@ -3,13 +3,13 @@
 #include "label/sheet_layout.h"
 
 #include "TDocument.h"
+#include "TChildLink.h"
 #include "TPreviewRun.h"
 #include "application_link.h"
 #include "vordDocManager.h"
-#include "app/TCommandEnabler.h"
-#include "app/TDeskTop.h"
-#include "app/messages.h"
-#include "app/vordChild.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/messages.h"
 #include "label/TInPlaceEditor.h"
 #include "label/TLabel.h"
 #include "label/TLabelOperations.h"
@@ -69,7 +69,7 @@ vordView::~vordView() {
     TApplicationLink* app = GetApplicationLink();
     if (app && MouseMode != ModePointer && MouseMode != ModeSelected) app->PressPointerTool();
     if (app) app->ViewClosing(this);
-    if (vordChild* child = ViewData.GetChild()) child->SetLabel(nullptr);
+    if (TChildLink* child = ViewData.GetChild()) child->SetLabel(nullptr);
     if (TLabel* label = Label(); label && label->GetWindow() == this) label->SetWindow(nullptr);
     // The document may go with its last view: it must find this view whole.
     DetachFromDocument();
@@ -353,7 +353,7 @@ std::string vordView::GetDocumentPath() const { return GetDocument().GetDocPath(
 std::string vordView::GetTitle() const { return GetDocument().GetTitle(); }
 bool vordView::IsDocumentModified() const { return GetDocument().IsDirty(); }
 
-void vordView::AttachToChild(vordChild& child) {
+void vordView::AttachToChild(TChildLink& child) {
     ViewData.SetChild(&child);
     if (TLabel* label = Label()) label->SetWindow(this);
 }

@@ -9,8 +9,8 @@
 // coordinates; the scroll origin turns one into the other.
 #include "TCommonViewData.h"
 #include "TView.h"
-#include "app/TCommandTarget.h"
-#include "app/document_link.h"
+#include "app/services/TCommandTarget.h"
+#include "document_link.h"
 #include "label/TLabelView.h"
 #include "platform/geometry.h"
 
@@ -101,7 +101,7 @@ public:
     std::string GetTitle() const override;
     bool IsDocumentModified() const override;
     TLabel* GetLabel() override { return ViewData.GetLabel(); }
-    void AttachToChild(vordChild& child) override;
+    void AttachToChild(TChildLink& child) override;
     void RefreshLabel() override { ViewData.RefreshLabel(); }
     void DiscardLabel() override;
     void CloseDocument() override;

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "TLabel.h"
-#include "app/TDeskTop.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "barcode_record.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
-#include "documents/TBSModule.h"
+#include "documents/printing/TBSModule.h"
 #include "label_modes.h"
 #include "platform/TDC.h"
 #include "platform/TXOwl.h"
@@ -202,7 +202,7 @@ void TBarcode::UpdateContents() {
                        : FormatText(LoadResString(TextTooLarge),
                                     {length(limits.MaxX, true), unitName, length(limits.MaxY, false), unitName});
             ErrorStack().SetMessage(text);
-            ShowMessageById(Label->GetParentWidget(), MessageStandard);
+            Label->Questions().Ask(*Label, MessageStandard);
         }
     }
     SetSizeAtAnchor(TSize(size[0], size[1]));

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "TLabelQuestions.h"
 #include "TLabelSettings.h"
 #include "TRFIDData.h"
 #include "TVordListImp.h"
 #include "TZoomState.h"
 #include "controls/TDeviceScale.h"
 #include "controls/TIO.h"
-#include "documents/TSVisor.h"
-#include "documents/TVordPrinter.h"
+#include "documents/printing/TSVisor.h"
+#include "documents/printing/TVordPrinter.h"
 #include "platform/TPrintDC.h"
 #include "platform/geometry.h"
 #include "variables/TLabelContext.h"
@@ -72,6 +73,10 @@ public:
     void SetWindow(TLabelView* window) { window_ = window; }
     // Parent of the label's messages: the view's widget, or null.
     QWidget* GetParentWidget() const;
+    // Who answers the messages and questions of reading and printer binding; the
+    // message service when the owner set none.
+    void SetQuestions(TLabelQuestions* questions) { questions_ = questions; }
+    TLabelQuestions& Questions() const { return questions_ ? *questions_ : TLabelQuestions::Default(); }
     int GetVersion() const override { return Version; }
     void SetVersion(int32_t version) { Version = version; }
     int32_t GetUnit() const { return CurrentUnit; }
@@ -359,6 +364,7 @@ private:
 
     bool stock_;
     TLabelView* window_ = nullptr;
+    TLabelQuestions* questions_ = nullptr;
     TVordListImp<TObject> objects_;
     TVordListImp<TObject> selection_;
     std::vector<TObject*> zOrder_;

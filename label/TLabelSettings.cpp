@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "TLabel.h"
-#include "app/TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "platform/TXOwl.h"

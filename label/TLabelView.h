@@ -38,6 +38,9 @@ public:
     virtual void InvalidateRulers() = 0;
     // Tells the frame's control bars that the selection or the label changed.
     virtual void NotifyControlBars(TLabel& label) = 0;
+    // The label's page changed with its printer: the window shows it at the user's
+    // default zoom.
+    virtual void ShowAtDefaultZoom(TLabel& label);
 
     // The window has the keyboard focus.
     virtual bool HasFocus() const { return false; }

@@ -7,8 +7,8 @@
 #include "TLabel.h"
 #include "TLabelView.h"
 #include "TObject.h"
-#include "app/messages.h"
-#include "documents/print_plan.h"
+#include "app/services/messages.h"
+#include "documents/printing/print_plan.h"
 #include "variables/TVar.h"
 
 namespace {

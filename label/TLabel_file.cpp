@@ -19,13 +19,12 @@
 #include "TRectangle.h"
 #include "TText.h"
 #include "TXGraphLoad.h"
-#include "app/TDeskTop.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "controls/TProfileIO.h"
-#include "documents/TBSModule.h"
-#include "documents/vordDocManager.h"
-#include "documents/printer_table.h"
+#include "documents/printing/TBSModule.h"
+#include "documents/printing/printer_table.h"
 #include "label_modes.h"
 #include "platform/DevModeBlock.h"
 #include "platform/TXOwl.h"
@@ -229,7 +228,7 @@ bool TLabel::Read() {
     TIO& io = *stream;
 
     if (Version > CurrentVersion) {
-        ShowMessageById(GetParentWidget(), MessageTooNew);
+        Questions().Ask(*this, MessageTooNew);
         return false;
     }
     if (!profile) {
@@ -238,7 +237,7 @@ bool TLabel::Read() {
         } else {
             int revision = 0;
             ReadSubStream(io, RevisionStream, [&] { revision = ReadInt(io); }, [&] { revision = 0; });
-            if (revision > BodyRevision) ShowMessageById(nullptr, MessageRevision);
+            if (revision > BodyRevision) Questions().Ask(*this, MessageRevision);
         }
     }
 
@@ -319,8 +318,8 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
         } catch (const TXOwl&) {
         }
         if (selected) {
-            ShowMessageById(GetParentWidget(), MessagePrinterNotInTable);
-            vordDocManager::SetOpenFailureShown();
+            Questions().Ask(*this, MessagePrinterNotInTable);
+            Questions().ReasonShown();
             return false;
         }
     }
@@ -350,10 +349,10 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
         }
         if (failed) {
             const std::string text = std::string(device) + "\r\n\r\n" + LoadResString(TextPrinterQuestion);
-            const int answer = platform::MessageBox(text, LoadResString(TextPrinterQuestionTitle),
-                                                    platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+            const int answer = Questions().AskText(text, LoadResString(TextPrinterQuestionTitle),
+                                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
             if (answer != platform::IDYES) {
-                vordDocManager::SetOpenFailureShown();
+                Questions().ReasonShown();
                 return false;
             }
             try {
@@ -366,8 +365,8 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
             PrinterReplaced = true;
         }
         if (Printer.GetSetup().Error != 0) {
-            vordDocManager::SetOpenFailureShown();
-            ShowMessageById(GetParentWidget(), MessagePrinterSetup);
+            Questions().ReasonShown();
+            Questions().Ask(*this, MessagePrinterSetup);
             return false;
         }
     }
@@ -525,7 +524,7 @@ bool TLabel::ReadVariables(TVars& list, TIO& io, bool clipboard) {
             for (auto it = read.rbegin(); it != read.rend(); ++it) list.Add(it->release());
         }
     } catch (const TXOwl& error) {
-        ShowMessageById(GetParentWidget(), error.TextId());
+        Questions().Ask(*this, error.TextId());
         return false;
     }
     return true;
@@ -536,7 +535,7 @@ bool TLabel::ReadFunctions(TOperators& list, TIO& io, bool clipboard) {
     try {
         ReadFunctionList(io, this, list, vars, stock_);
     } catch (const TXOwl& error) {
-        ShowMessageById(GetParentWidget(), error.TextId());
+        Questions().Ask(*this, error.TextId());
         return false;
     }
     return true;
@@ -552,7 +551,7 @@ bool TLabel::ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clip
             list.push_back(database.release());
         }
     } catch (const TXOwl& error) {
-        ShowMessageById(GetParentWidget(), error.TextId());
+        Questions().Ask(*this, error.TextId());
         return false;
     }
     return true;
@@ -622,7 +621,7 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
             if (engine) engine->EndPrinterCache(&Printer);
         }
     } catch (const TXOwl& error) {
-        ShowMessageById(GetParentWidget(), error.TextId());
+        Questions().Ask(*this, error.TextId());
         return false;
     }
     return true;
@@ -640,7 +639,7 @@ void TLabel::readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard) 
             object = readObjectRecord(std::move(picture), *record, clipboard);
         } catch (const TXGraphLoad& error) {
             ErrorStack().PushString(FormatText(LoadResString(TextPictureNotLoaded), {error.GetFileName()}));
-            ShowMessageById(GetParentWidget(), error.TextId());
+            Questions().Ask(*this, error.TextId());
             continue;
         }
         if (clipboard)

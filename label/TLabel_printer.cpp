@@ -15,11 +15,11 @@
 #include "TObject.h"
 #include "TBarcode.h"
 #include "TText.h"
-#include "app/TDeskTop.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
-#include "documents/TBSModule.h"
-#include "documents/printer_table.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
+#include "documents/printing/TBSModule.h"
+#include "documents/printing/printer_table.h"
 #include "label_modes.h"
 #include "platform/TXOwl.h"
 #include "platform/devmode.h"
@@ -118,7 +118,7 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
 
     // 3: the page was turned in the printer setup.
     if (OrientationChanged) {
-        const int answer = ShowMessageById(GetParentWidget(), MessageTurnLabel, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        const int answer = Questions().Ask(*this, MessageTurnLabel, platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer == platform::IDYES) {
             std::swap(s.LabelSizeX, s.LabelSizeY);
             std::swap(s.PageSizeX, s.PageSizeY);
@@ -209,8 +209,7 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
         ShowPageInfo();
         if (!ViewFitted) {
             ViewFitted = true;
-            ZoomToFit(DeskTop().DefaultZoom);
-            SetupScroller(DeskTop().DefaultZoom);
+            GetWindow()->ShowAtDefaultZoom(*this);
         }
     }
 
@@ -234,7 +233,7 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     if (TurnObjectsPending) {
         TurnObjectsPending = false;
         if (!GetObjects().empty() &&
-            ShowMessageById(GetParentWidget(), MessageTurnObjects, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+            Questions().Ask(*this, MessageTurnObjects, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
                 platform::IDYES) {
             const bool portrait = !setup.GetDevMode() || !Landscape(*setup.GetDevMode());
             for (TObject* object : std::vector<TObject*>(GetObjects().begin(), GetObjects().end())) {
@@ -250,10 +249,7 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
             }
         }
         for (TObject* object : GetObjects()) object->KeepSize = false;
-        if (GetWindow()) {
-            ZoomToFit(DeskTop().DefaultZoom);
-            SetupScroller(DeskTop().DefaultZoom);
-        }
+        if (GetWindow()) GetWindow()->ShowAtDefaultZoom(*this);
     }
 
     // 17 to 19
@@ -456,7 +452,7 @@ void TLabel::LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool
     }
     if (failed.empty()) return;
     for (const auto& [object, reason] : failed) ErrorStack().PushString(object->Name + ": " + reason);
-    ShowMessageById(GetParentWidget(), MessageObjectsFailed);
+    Questions().Ask(*this, MessageObjectsFailed);
     if (GetWindow()) GetWindow()->Invalidate();
 }
 

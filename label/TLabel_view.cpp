@@ -10,7 +10,7 @@
 #include "TLabel.h"
 #include "TLabelView.h"
 #include "TObject.h"
-#include "app/messages.h"
+#include "app/services/messages.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 
 #include "TLabel.h"
 #include "TMeasureDC.h"
-#include "app/TDeskTop.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "controls/TIO.h"
-#include "documents/TSVisor.h"
+#include "documents/printing/TSVisor.h"
 #include "platform/TXOwl.h"
 #include "platform/charset.h"
 #include "variables/TVar.h"
-#include "workspace/TFontCache.h"
+#include "TFontCache.h"
 
 namespace {
 

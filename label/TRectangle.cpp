@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "TLabel.h"
-#include "app/TDeskTop.h"
-#include "app/messages.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/messages.h"
 #include "controls/TIO.h"
-#include "documents/TSVisor.h"
+#include "documents/printing/TSVisor.h"
 #include "platform/TDC.h"
 
 namespace {

@@ -8,13 +8,13 @@
 
 #include "TDCMeasure.h"
 #include "TLabel.h"
-#include "app/TDeskTop.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "contents_mask.h"
 #include "controls/TIO.h"
-#include "documents/TRegProfile.h"
-#include "documents/TSVisor.h"
+#include "app/services/TRegProfile.h"
+#include "documents/printing/TSVisor.h"
 #include "platform/TDC.h"
 #include "platform/TXOwl.h"
 #include "platform/charset.h"
@@ -22,7 +22,7 @@
 #include "text_drawing.h"
 #include "variables/TFormat.h"
 #include "variables/TVar.h"
-#include "workspace/TFontCache.h"
+#include "TFontCache.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "TMeasureDC.h"
 #include "controls/TDeviceScale.h"
-#include "workspace/TFCInfo.h"
+#include "TFCInfo.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "codepage.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace platform {
 namespace {
@@ -42,6 +44,12 @@ std::string UnicodeToAnsi(const QString& text) {
         out += mapped;
     }
     return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 }  // namespace platform

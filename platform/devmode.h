@@ -14,6 +14,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 
+
 #pragma pack(push, 1)
 struct DEVMODE {
     char dmDeviceName[32];

@@ -1,10 +1,6 @@
 #include "message_service.h"
 
-#include "codepage.h"
-
-#include <QApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +12,11 @@ namespace {
 bool forcedUnattended = false;
 MessageSink sink;
 MessageAnswerer answerer;
+MessageShower shower;
 
-std::vector<int> buttons(unsigned style) {
+}  // namespace
+
+std::vector<int> MessageButtons(unsigned style) {
     switch (style & MB_TYPEMASK) {
         case MB_OKCANCEL: return {IDOK, IDCANCEL};
         case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
@@ -28,39 +27,16 @@ std::vector<int> buttons(unsigned style) {
     }
 }
 
-QMessageBox::StandardButton qtButton(int id) {
-    switch (id) {
-        case IDCANCEL: return QMessageBox::Cancel;
-        case IDABORT: return QMessageBox::Abort;
-        case IDRETRY: return QMessageBox::Retry;
-        case IDIGNORE: return QMessageBox::Ignore;
-        case IDYES: return QMessageBox::Yes;
-        case IDNO: return QMessageBox::No;
-        default: return QMessageBox::Ok;
-    }
-}
-
-QMessageBox::Icon qtIcon(unsigned style) {
-    switch (style & MB_ICONMASK) {
-        case MB_ICONHAND: return QMessageBox::Critical;
-        case MB_ICONQUESTION: return QMessageBox::Question;
-        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-        case MB_ICONASTERISK: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
-    }
-}
-
-}  // namespace
-
 int DefaultAnswer(unsigned style) {
-    std::vector<int> set = buttons(style);
+    std::vector<int> set = MessageButtons(style);
     size_t index = (style & MB_DEFMASK) >> 8;
     return index < set.size() ? set[index] : set.front();
 }
 
 bool IsUnattended() {
     if (forcedUnattended) return true;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->inherits("QApplication")) return true;
     const QString platformName = QGuiApplication::platformName();
     return platformName == "offscreen" || platformName == "minimal";
 }
@@ -71,22 +47,16 @@ void SetMessageSink(MessageSink s) { sink = std::move(s); }
 
 void SetMessageAnswerer(MessageAnswerer a) { answerer = std::move(a); }
 
+void SetMessageShower(MessageShower s) { shower = std::move(s); }
+
 int MessageBox(const std::string& text, const std::string& title, unsigned style) {
     if (answerer) return answerer(title, text, style);
-    if (IsUnattended()) {
+    if (IsUnattended() || !shower) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         if (sink) sink(title, text);
         return DefaultAnswer(style);
     }
-    QMessageBox box(qtIcon(style), AnsiToUnicode(title), AnsiToUnicode(text));
-    QMessageBox::StandardButtons set;
-    for (int id : buttons(style)) set |= qtButton(id);
-    box.setStandardButtons(set);
-    box.setDefaultButton(qtButton(DefaultAnswer(style)));
-    int answer = box.exec();
-    for (int id : buttons(style))
-        if (answer == qtButton(id)) return id;
-    return DefaultAnswer(style);
+    return shower(text, title, style);
 }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #pragma once
 // The one place that decides how a message box is shown. With a person at the
-// screen it is a modal box; in a run with nobody there (a job file, no display,
-// tests) it never blocks: the message goes to the standard error and to the
-// registered sink (the trace log), and the box takes its default answer.
+// screen it is a modal box (shown by the shower the widget part installs); in a run
+// with nobody there (a job file, no display, tests) it never blocks: the message goes
+// to the standard error and to the registered sink (the trace log), and the box
+// takes its default answer.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +23,8 @@ int MessageBox(const std::string& text, const std::string& title, unsigned style
 
 // The answer an unattended box takes: the button the style names as default.
 int DefaultAnswer(unsigned style);
+// The buttons of the style's button set, in their order.
+std::vector<int> MessageButtons(unsigned style);
 
 // Unattended when set so, or when there is no display to show a box on.
 bool IsUnattended();
@@ -29,6 +33,11 @@ void SetUnattended(bool unattended);
 // Receives every unattended message (title, text); the trace log registers here.
 using MessageSink = std::function<void(const std::string& title, const std::string& text)>;
 void SetMessageSink(MessageSink sink);
+
+// Shows a box to the person at the screen and returns the answer; set by the widget
+// part (InstallMessageBoxes). Without one a box is handled as if nobody were there.
+using MessageShower = std::function<int(const std::string& text, const std::string& title, unsigned style)>;
+void SetMessageShower(MessageShower shower);
 
 // Tests answer boxes through this instead of a person; null restores the default behaviour.
 using MessageAnswerer = std::function<int(const std::string& title, const std::string& text, unsigned style)>;

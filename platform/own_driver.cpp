@@ -1,6 +1,6 @@
 #include "own_driver.h"
 
-#include "printers.h"
+#include "codepage.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -34,6 +34,17 @@ int16_t getWord(const std::vector<uint8_t>& block, size_t offset) {
 }
 
 }  // namespace
+
+std::vector<OwnPrinter>& OwnPrinters() {
+    static std::vector<OwnPrinter> printers;
+    return printers;
+}
+
+std::shared_ptr<OwnDriver> FindOwnDriver(std::string_view printerName) {
+    for (const OwnPrinter& o : OwnPrinters())
+        if (EqualNoCase(o.name, printerName)) return o.driver;
+    return nullptr;
+}
 
 OwnDriverTail* FindOwnDriverTail(DevModeBlock& devMode) {
     const std::span<uint8_t> extra = devMode.DriverExtra();

@@ -14,6 +14,7 @@
 #include "DevModeBlock.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,16 @@ public:
     virtual int MaxCopies() const { return 9999; }
     virtual int Resolution() const { return 203; }
 };
+
+// The own drivers by printer name, in the order they were registered; the printer
+// layer lists them as printers and registers them there.
+struct OwnPrinter {
+    std::string name;
+    std::shared_ptr<OwnDriver> driver;
+};
+std::vector<OwnPrinter>& OwnPrinters();
+// The own driver of that printer (its name without regard to case), or null.
+std::shared_ptr<OwnDriver> FindOwnDriver(std::string_view printerName);
 
 // The escape calls of a printer DC, addressed by the DC's device name (without
 // regard to case). -1 when that printer has no own driver.

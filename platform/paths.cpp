@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include "codepage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -12,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace platform {
 namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string driveRoot(char letter) {
     std::string var = "BRIMVALE_DRIVE_";
@@ -39,7 +35,7 @@ std::string matchWithoutCase(const std::string& p) {
             matching = false;
             fs::path folder = out.empty() ? fs::path(".") : out;
             for (const auto& entry : fs::directory_iterator(folder, ec)) {
-                if (equalNoCase(entry.path().filename().native(), part.native())) {
+                if (EqualNoCase(entry.path().filename().native(), part.native())) {
                     next = out / entry.path().filename();
                     matching = true;
                     break;

@@ -31,22 +31,11 @@ constexpr char kAutoBinName[] = "Automatically Select";
 // The sheets the "PDF" printer offers besides a size of the user's own.
 constexpr int16_t kPdfPapers[] = {DMPAPER_LETTER, 5, 3, 7, 8, DMPAPER_A4, 11, 13, 20, 27, 28};
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A name WIN.INI can hold as a key and as the first item of "device".
 bool usableName(std::string_view name) {
     return !name.empty() && name.find_first_of("=,") == std::string_view::npos && name.front() != '[' &&
            name.front() != ';' && name.front() != ' ' && name.back() != ' ';
 }
-
-struct OwnPrinter {
-    std::string name;
-    std::shared_ptr<OwnDriver> driver;
-};
 
 // A CUPS queue as listed; what CUPS says of it is asked when first needed.
 struct SystemPrinter {
@@ -60,7 +49,6 @@ struct State {
     bool systemEnabled = true;
     bool systemLoaded = false;
     std::vector<SystemPrinter> system;
-    std::vector<OwnPrinter> own;
     std::string labelsFolder;
 };
 
@@ -76,7 +64,7 @@ void loadSystemPrinters(bool again) {
     if (s.systemEnabled)
         for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
             std::string name = UnicodeToAnsi(info.printerName());
-            if (equalNoCase(name, kPdfPrinterName)) name = kCupsPdfPrinterName;
+            if (EqualNoCase(name, kPdfPrinterName)) name = kCupsPdfPrinterName;
             s.system.push_back({name, info, false, std::nullopt});
         }
     s.systemLoaded = true;
@@ -85,7 +73,7 @@ void loadSystemPrinters(bool again) {
 SystemPrinter* systemPrinter(std::string_view name) {
     loadSystemPrinters(false);
     for (SystemPrinter& printer : state().system)
-        if (equalNoCase(printer.name, name)) return &printer;
+        if (EqualNoCase(printer.name, name)) return &printer;
     return nullptr;
 }
 
@@ -224,19 +212,19 @@ std::vector<PrinterEntry> InstalledPrinters() {
     const State& s = state();
     std::vector<PrinterEntry> list;
     auto listed = [&](std::string_view name) {
-        return std::any_of(list.begin(), list.end(), [&](const PrinterEntry& p) { return equalNoCase(p.name, name); });
+        return std::any_of(list.begin(), list.end(), [&](const PrinterEntry& p) { return EqualNoCase(p.name, name); });
     };
     const QString systemDefault = QPrinterInfo::defaultPrinterName();
     for (const SystemPrinter& printer : s.system) {
         const std::string& name = printer.name;
         // An own driver takes over a queue of its name.
         if (!usableName(name) || listed(name)) continue;
-        if (std::any_of(s.own.begin(), s.own.end(), [&](const OwnPrinter& o) { return equalNoCase(o.name, name); }))
+        if (std::any_of(OwnPrinters().begin(), OwnPrinters().end(), [&](const OwnPrinter& o) { return EqualNoCase(o.name, name); }))
             continue;
         list.push_back({name, kSystemDriverName, kSystemPort, PrinterEntry::Kind::System,
                         printer.info.printerName() == systemDefault});
     }
-    for (const OwnPrinter& o : s.own)
+    for (const OwnPrinter& o : OwnPrinters())
         list.push_back({o.name, o.driver->DriverName(), kPdfPort, PrinterEntry::Kind::OwnDriver, false});
     list.push_back({kPdfPrinterName, kPdfDriverName, kPdfPort, PrinterEntry::Kind::Pdf, false});
     if (!defaultOf(list)) list.front().isDefault = true;
@@ -245,7 +233,7 @@ std::vector<PrinterEntry> InstalledPrinters() {
 
 std::optional<PrinterEntry> FindPrinter(std::string_view name) {
     for (PrinterEntry& p : InstalledPrinters())
-        if (equalNoCase(p.name, name)) return p;
+        if (EqualNoCase(p.name, name)) return p;
     return std::nullopt;
 }
 
@@ -267,9 +255,9 @@ void EnsurePrinterProfile() {
     const std::string device = readProfile("windows", "device");
     const std::string named = device.substr(0, device.find(','));
     const bool installed =
-        std::any_of(printers.begin(), printers.end(), [&](const PrinterEntry& p) { return equalNoCase(p.name, named); });
+        std::any_of(printers.begin(), printers.end(), [&](const PrinterEntry& p) { return EqualNoCase(p.name, named); });
     // "PDF" stays the default only while nothing else is installed.
-    const bool pdfOverOthers = equalNoCase(named, kPdfPrinterName) && printers.size() > 1;
+    const bool pdfOverOthers = EqualNoCase(named, kPdfPrinterName) && printers.size() > 1;
     if (!installed || pdfOverOthers) WriteProfileString("windows", "device", deviceValue(*defaultOf(printers)).c_str());
 }
 
@@ -279,10 +267,10 @@ void SetSystemPrintersEnabled(bool enabled) {
 }
 
 void RegisterOwnDriver(const std::string& printerName, std::shared_ptr<OwnDriver> driver) {
-    if (!usableName(printerName) || equalNoCase(printerName, kPdfPrinterName) || !driver)
+    if (!usableName(printerName) || EqualNoCase(printerName, kPdfPrinterName) || !driver)
         throw std::invalid_argument("no own driver can be registered as printer \"" + printerName + "\"");
-    auto& own = state().own;
-    auto it = std::find_if(own.begin(), own.end(), [&](const OwnPrinter& o) { return equalNoCase(o.name, printerName); });
+    auto& own = OwnPrinters();
+    auto it = std::find_if(own.begin(), own.end(), [&](const OwnPrinter& o) { return EqualNoCase(o.name, printerName); });
     if (it != own.end())
         it->driver = std::move(driver);
     else
@@ -291,16 +279,10 @@ void RegisterOwnDriver(const std::string& printerName, std::shared_ptr<OwnDriver
 }
 
 void UnregisterOwnDriver(const std::string& printerName) {
-    auto& own = state().own;
-    if (std::erase_if(own, [&](const OwnPrinter& o) { return equalNoCase(o.name, printerName); }) == 0) return;
+    auto& own = OwnPrinters();
+    if (std::erase_if(own, [&](const OwnPrinter& o) { return EqualNoCase(o.name, printerName); }) == 0) return;
     WriteProfileString("PrinterPorts", printerName.c_str(), nullptr);
     EnsurePrinterProfile();
-}
-
-std::shared_ptr<OwnDriver> FindOwnDriver(std::string_view printerName) {
-    for (const OwnPrinter& o : state().own)
-        if (equalNoCase(o.name, printerName)) return o.driver;
-    return nullptr;
 }
 
 std::optional<DevModeBlock> DefaultDevMode(std::string_view printerName) {

@@ -65,7 +65,6 @@ void SetSystemPrintersEnabled(bool enabled);
 // Its pages are written like those of "PDF". Registering a name again replaces the driver.
 void RegisterOwnDriver(const std::string& printerName, std::shared_ptr<OwnDriver> driver);
 void UnregisterOwnDriver(const std::string& printerName);
-std::shared_ptr<OwnDriver> FindOwnDriver(std::string_view printerName);
 
 // The printer's own settings (DocumentProperties with an out-buffer); nothing for a
 // printer that is not installed.

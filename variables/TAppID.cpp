@@ -1,6 +1,6 @@
 #include "variables/TAppID.h"
 
-#include "app/TVordProfile.h"
+#include "app/services/TVordProfile.h"
 #include "variables/definition_files.h"
 
 #include <new>

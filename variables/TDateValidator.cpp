@@ -25,4 +25,4 @@ bool TDateValidator::IsValid(const std::string& text) {
     return TFilterValidator::IsValid(text) && picture_->IsValidText(text);
 }
 
-void TDateValidator::Error(QWidget* owner) { ShowError(owner, ErrorTextId); }
+void TDateValidator::Error(TValidatorOwner* owner) { ShowError(owner, ErrorTextId); }

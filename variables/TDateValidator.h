@@ -11,7 +11,7 @@ public:
     // The picture is not owned and must outlive the validator.
     explicit TDateValidator(const TDatePicture* picture);
 
-    void Error(QWidget* owner) override;
+    void Error(TValidatorOwner* owner) override;
     bool IsValid(const std::string& text) override;
 
 private:

@@ -1,9 +1,9 @@
 #include "variables/TDefinitionFileReader.h"
 
-#include "app/TVordError.h"
-#include "app/TVordProfile.h"
-#include "app/numberlist.h"
-#include "app/tracelog.h"
+#include "app/services/TVordError.h"
+#include "app/services/TVordProfile.h"
+#include "app/services/numberlist.h"
+#include "app/services/tracelog.h"
 #include "platform/TXOwl.h"
 #include "platform/global_memory.h"
 #include "platform/paths.h"

@@ -1,3 +1,3 @@
 #include "variables/TListValidator.h"
 
-void TListValidator::Error(QWidget* owner) { ShowError(owner, ErrorTextId); }
+void TListValidator::Error(TValidatorOwner* owner) { ShowError(owner, ErrorTextId); }

@@ -9,5 +9,5 @@ public:
 
     TListValidator(std::string_view picture, bool autoFill) : TPXPictureValidator(picture, autoFill) {}
 
-    void Error(QWidget* owner) override;
+    void Error(TValidatorOwner* owner) override;
 };

@@ -1,7 +1,7 @@
 #include "variables/TPromptVar.h"
 
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "controls/TIO.h"
 #include "variables/TLabelContext.h"
 #include "variables/TVarDialogXfer.h"

@@ -1,6 +1,6 @@
 #include "variables/TSeekOperator.h"
 
-#include "app/TVordError.h"
+#include "app/services/TVordError.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "controls/long32.h"

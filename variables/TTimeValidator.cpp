@@ -25,4 +25,4 @@ bool TTimeValidator::IsValid(const std::string& text) {
     return TFilterValidator::IsValid(head) && picture_->IsValidText(text);
 }
 
-void TTimeValidator::Error(QWidget* owner) { ShowError(owner, ErrorTextId); }
+void TTimeValidator::Error(TValidatorOwner* owner) { ShowError(owner, ErrorTextId); }

@@ -12,7 +12,7 @@ public:
     // The picture is not owned and must outlive the validator.
     explicit TTimeValidator(const TTimePicture* picture);
 
-    void Error(QWidget* owner) override;
+    void Error(TValidatorOwner* owner) override;
     bool IsValid(const std::string& text) override;
 
 private:

@@ -1,6 +1,6 @@
 #include "variables/TValidator.h"
 
-#include "app/messages.h"
+#include "app/services/messages.h"
 
 namespace {
 
@@ -9,16 +9,21 @@ constexpr unsigned OwnerlessStyle = 8240;
 
 }  // namespace
 
-void TValidator::Error(QWidget*) {}
+void TValidator::Error(TValidatorOwner*) {}
 
 bool TValidator::IsValidInput(std::string&, bool) { return true; }
 
 bool TValidator::IsValid(const std::string&) { return true; }
 
-bool TValidator::Valid(const std::string& text, QWidget* owner) {
+bool TValidator::Valid(const std::string& text, TValidatorOwner* owner) {
     if (IsValid(text)) return true;
     Error(owner);
     return false;
 }
 
-void TValidator::ShowError(QWidget* owner, int id) { ShowMessageById(owner, id, owner ? 0 : OwnerlessStyle); }
+void TValidator::ShowError(TValidatorOwner* owner, int id) {
+    if (owner)
+        owner->ShowMessage(id, 0);
+    else
+        ShowMessageById(nullptr, id, OwnerlessStyle);
+}

@@ -4,7 +4,13 @@
 // in-place text editor. A refused keystroke leaves the caller's previous text.
 #include <string>
 
-class QWidget;
+// The window that hosts a validator (an edit control, the in-place text editor): it
+// shows the validator's message over itself.
+class TValidatorOwner {
+public:
+    virtual ~TValidatorOwner() = default;
+    virtual int ShowMessage(int textId, unsigned style) = 0;
+};
 
 class TValidator {
 public:
@@ -16,17 +22,17 @@ public:
     virtual ~TValidator() = default;
 
     // Tells the user that the whole text was refused; the base tells nothing.
-    virtual void Error(QWidget* owner);
+    virtual void Error(TValidatorOwner* owner);
     // A text being typed; may rewrite `text` in place (fill, case). False refuses it.
     virtual bool IsValidInput(std::string& text, bool suppressFill);
     // A finished text.
     virtual bool IsValid(const std::string& text);
     // IsValid, and Error when it fails.
-    bool Valid(const std::string& text, QWidget* owner);
+    bool Valid(const std::string& text, TValidatorOwner* owner);
 
     unsigned Options = 0;
 
 protected:
     // Shows message `id` on the owner; without one, task-modal with no window.
-    static void ShowError(QWidget* owner, int id);
+    static void ShowError(TValidatorOwner* owner, int id);
 };

@@ -1,7 +1,7 @@
 #include "variables/TVar.h"
 
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "platform/TXOwl.h"

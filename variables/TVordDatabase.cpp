@@ -1,7 +1,7 @@
 #include "variables/TVordDatabase.h"
 
-#include "app/TDeskTop.h"
-#include "app/textcompare.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/textcompare.h"
 #include "controls/TIO.h"
 #include "variables/TLabelContext.h"
 #include "variables/function_support.h"

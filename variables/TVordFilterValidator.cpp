@@ -1,6 +1,11 @@
 #include "variables/TVordFilterValidator.h"
 
-#include "app/messages.h"
+#include "app/services/messages.h"
 
 // This message always goes to the owner, as the edit that hosts the filter shows it.
-void TVordFilterValidator::Error(QWidget* owner) { ShowMessageById(owner, ErrorTextId); }
+void TVordFilterValidator::Error(TValidatorOwner* owner) {
+    if (owner)
+        owner->ShowMessage(ErrorTextId, 0);
+    else
+        ShowMessageById(nullptr, ErrorTextId);
+}

@@ -8,5 +8,5 @@ public:
 
     explicit TVordFilterValidator(const TCharSet& allowed) : TFilterValidator(allowed) {}
 
-    void Error(QWidget* owner) override;
+    void Error(TValidatorOwner* owner) override;
 };

@@ -1,6 +1,6 @@
 #include "variables/function_support.h"
 
-#include "app/TVordError.h"
+#include "app/services/TVordError.h"
 #include "controls/TIO.h"
 #include "platform/TXOwl.h"
 #include "variables/TLabelContext.h"

@@ -1,6 +1,6 @@
 #include "variables/modes.h"
 
-#include "app/TDeskTop.h"
+#include "app/services/TDeskTop.h"
 
 namespace {
 

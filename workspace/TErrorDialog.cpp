@@ -1,8 +1,8 @@
 #include "TErrorDialog.h"
 
-#include "app/TLanguageModule.h"
-#include "app/help.h"
-#include "app/messages.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/help.h"
+#include "app/services/messages.h"
 
 #include "platform/codepage.h"
 

@@ -2,8 +2,8 @@
 
 #include "TGadgetWindow.h"
 
-#include "app/bitmaps.h"
-#include "app/commands.h"
+#include "app/services/bitmaps.h"
+#include "app/services/commands.h"
 
 #include <QIcon>
 #include <QPainter>

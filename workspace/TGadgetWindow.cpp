@@ -1,6 +1,6 @@
 #include "TGadgetWindow.h"
 
-#include "app/TCommandTarget.h"
+#include "app/services/TCommandTarget.h"
 
 #include <QWidget>
 

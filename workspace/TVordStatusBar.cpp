@@ -1,7 +1,7 @@
 #include "TVordStatusBar.h"
 
-#include "app/commands.h"
-#include "app/messages.h"
+#include "app/services/commands.h"
+#include "app/services/messages.h"
 #include "controls/FileSpec.h"
 #include "platform/codepage.h"
 #include "platform/numbers.h"

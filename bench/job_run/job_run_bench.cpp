@@ -5,12 +5,12 @@
 //
 //   job_run_bench --benchmark_filter=/10000
 #include "app/TAppCommandClient.h"
-#include "app/TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
-#include "app/startflags.h"
+#include "app/services/startflags.h"
 #include "app/vordApp.h"
-#include "documents/doc_manager_setup.h"
+#include "app/doc_manager_factory.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
 #include "label/label_modes.h"

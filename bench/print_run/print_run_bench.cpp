@@ -6,13 +6,13 @@
 // much the resident memory grew over the run.
 //
 //   print_run_bench --benchmark_filter=ToPdf
-#include "app/TDeskTop.h"
-#include "app/TPrintRequest.h"
+#include "app/services/TDeskTop.h"
+#include "documents/TPrintRequest.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/APXPrintOut.h"
-#include "documents/TBSModule.h"
+#include "documents/printing/TBSModule.h"
 #include "documents/TProduction.h"
-#include "documents/printer_table.h"
+#include "documents/printing/printer_table.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
 #include "label/TText.h"

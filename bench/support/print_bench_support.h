@@ -2,7 +2,7 @@
 // What the print benchmarks share: a process with nobody at the screen and its
 // settings in a temporary folder, and a label printed in quantity to a PDF file
 // through the print-out and the printer's page loop.
-#include "app/TPrintRequest.h"
+#include "documents/TPrintRequest.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TProduction.h"
 #include "label/TLabel.h"

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "checkdigit/TAlgo.h"
-#include "documents/TBSModule.h"
+#include "documents/printing/TBSModule.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TStockDocument.h"
-#include "documents/printer_table.h"
+#include "documents/printing/printer_table.h"
 #include "documents/vordDocument.h"
 #include "label/TLabel.h"
 #include "label/label_modes.h"

@@ -5,7 +5,7 @@
 #include "controls/TDeviceScale.h"
 #include "label/TMeasureDC.h"
 #include "label/text_layout.h"
-#include "workspace/TFCInfo.h"
+#include "label/TFCInfo.h"
 
 #include <string_view>
 

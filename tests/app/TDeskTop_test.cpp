@@ -1,8 +1,8 @@
-#include "app/TDeskTop.h"
-#include "app/startflags.h"
-#include "app/tracelog.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/startflags.h"
+#include "app/services/tracelog.h"
 
-#include "documents/TRegProfile.h"
+#include "app/services/TRegProfile.h"
 #include "platform/TXOwl.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

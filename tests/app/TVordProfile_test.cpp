@@ -1,5 +1,5 @@
-#include "app/TVordProfile.h"
-#include "app/numberlist.h"
+#include "app/services/TVordProfile.h"
+#include "app/services/numberlist.h"
 
 #include "TestSupport.h"
 

@@ -201,6 +201,15 @@ protected:
         }
     }
 
+    // The program ended well, having said which job of `queue` its print became (the
+    // first of the server); the job has printed.
+    void ExpectSent(const ProgramRun& run, const std::string& queue) {
+        ASSERT_TRUE(run.finished) << queue;
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.out, "The print was sent to " + queue + " as job 1.\n") << run.errors;
+        ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    }
+
     // Nothing printed on any queue but `except` (a queue's name, or empty for none).
     void ExpectNothingPrintedBut(const std::string& except) {
         if (except != PrivateCupsServer::kPdfQueue) {
@@ -240,43 +249,38 @@ protected:
 
 }  // namespace
 
-// The demo on cups-pdf, listed as "PDF (CUPS)" beside the built-in printer: CUPS's PDF
-// holds every label as the job set it, where the label puts it.
-TEST_F(CupsJobsTest, TheDemoPrintsOnTheCupsPdfQueue) {
-    const ProgramRun run = Run(demoJob("PDF (CUPS)"));
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.out, "The print was sent to PDF as job 1.\n") << run.errors;
-    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
-    const std::vector<std::string> pdfs = server_->PdfFiles();
-    ASSERT_EQ(pdfs.size(), 1u) << server_->Log();
-    const QImage page = testing_support::RenderPdfPage(pdfs[0], 300, 1, dir_.file("cups-pdf"));
-    ASSERT_FALSE(page.isNull());
-    ExpectSymbolsInPlace(page, *OpenStoredLabel(demoLabel())->GetLabel(), 300, 10, "cups-pdf");
-    ExpectNothingPrintedBut(PrivateCupsServer::kPdfQueue);
-}
-
-TEST_F(CupsJobsTest, TheDemoPrintsOnTheRawQueue) {
-    const ProgramRun run = Run(demoJob(PrivateCupsServer::kRawQueue));
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.out, "The print was sent to RawLabels as job 1.\n") << run.errors;
-    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
-    WriteFile(dir_.file("raw.pdf"), server_->RawData());
-    const QImage page = testing_support::RenderPdfPage(dir_.file("raw.pdf"), 300, 1, dir_.file("raw"));
-    ASSERT_FALSE(page.isNull()) << server_->Log();
-    ExpectSymbolsInPlace(page, *OpenStoredLabel(demoLabel())->GetLabel(), 300, 10, "raw");
-    ExpectNothingPrintedBut(PrivateCupsServer::kRawQueue);
+// The demo on cups-pdf, listed as "PDF (CUPS)" beside the built-in printer, and on the
+// raw queue, which passes the PDF on as it is: every label holds its barcodes as the job
+// set them, where the label puts them.
+TEST_F(CupsJobsTest, TheDemoPrintsOnThePdfQueues) {
+    struct Case {
+        const char* printer;
+        const char* queue;
+    };
+    for (const Case& c : {Case{"PDF (CUPS)", PrivateCupsServer::kPdfQueue},
+                          Case{PrivateCupsServer::kRawQueue, PrivateCupsServer::kRawQueue}}) {
+        if (!server_) server_ = std::make_unique<PrivateCupsServer>();
+        ExpectSent(Run(demoJob(c.printer)), c.queue);
+        std::string pdf = dir_.file("raw.pdf");
+        if (c.queue == std::string(PrivateCupsServer::kPdfQueue)) {
+            const std::vector<std::string> pdfs = server_->PdfFiles();
+            ASSERT_EQ(pdfs.size(), 1u) << server_->Log();
+            pdf = pdfs[0];
+        } else {
+            WriteFile(pdf, server_->RawData());
+        }
+        const QImage page = testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(c.queue));
+        ASSERT_FALSE(page.isNull()) << c.queue;
+        ExpectSymbolsInPlace(page, *OpenStoredLabel(demoLabel())->GetLabel(), 300, 10, c.queue);
+        ExpectNothingPrintedBut(c.queue);
+        server_.reset();
+    }
 }
 
 // The demo's settings ask for 300 dpi, which the label printer offers: the job asks for
 // it, and the printer's dots are 300 dpi dots.
 TEST_F(CupsJobsTest, TheDemoPrintsOnTheLabelPrinterAtTheResolutionItAsks) {
-    const ProgramRun run = Run(demoJob(PrivateCupsServer::kLabelQueue));
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.out, "The print was sent to LabelPrinter as job 1.\n") << run.errors;
-    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    ExpectSent(Run(demoJob(PrivateCupsServer::kLabelQueue)), PrivateCupsServer::kLabelQueue);
     const auto graphics = testing_support::ZplGraphics(ReadFile(server_->ZplFile()));
     ASSERT_EQ(graphics.size(), 1u) << server_->Log();
     // An A4 sheet, 210 mm across, at 300 dpi.
@@ -322,12 +326,8 @@ TEST_F(CupsJobsTest, ALabelMadeForTheLabelPrinterPrintsInItsDots) {
         document->SetDocPath(path);
         ASSERT_TRUE(document->Commit(true));
     }
-    const ProgramRun run = Run("LABEL " + path +
-                               "\nSET ItemCode=\"ITEM-2024\"\nSET EAN13Code=400638133393\nPRINT 3\nQUIT\n");
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.out, "The print was sent to LabelPrinter as job 1.\n") << run.errors;
-    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    ExpectSent(Run("LABEL " + path + "\nSET ItemCode=\"ITEM-2024\"\nSET EAN13Code=400638133393\nPRINT 3\nQUIT\n"),
+               PrivateCupsServer::kLabelQueue);
     const auto graphics = testing_support::ZplGraphics(ReadFile(server_->ZplFile()));
     ASSERT_EQ(graphics.size(), 3u) << server_->Log();
     std::unique_ptr<vordDocument> document = OpenStoredLabel(path);

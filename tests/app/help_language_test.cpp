@@ -1,6 +1,6 @@
-#include "app/TLanguageModule.h"
-#include "app/help.h"
-#include "app/messages.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/help.h"
+#include "app/services/messages.h"
 
 #include "TestSupport.h"
 

@@ -1,11 +1,11 @@
 #include "FakeCommandClient.h"
 
-#include "app/TDeskTop.h"
-#include "app/TLanguageModule.h"
-#include "app/TVordError.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/TVordError.h"
 #include "app/commandexecutor.h"
 #include "app/jobfiles.h"
-#include "app/messages.h"
+#include "app/services/messages.h"
 
 #include "platform/message_service.h"
 

@@ -4,17 +4,16 @@
 // checked from outside: pdftoppm renders it, ZXingReader reads every barcode and
 // pdftotext the counter.
 #include "app/TAppCommandClient.h"
-#include "app/TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "app/TVordFrame.h"
-#include "app/document_link.h"
+#include "documents/document_link.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
 #include "label/label_modes.h"
-#include "app/startflags.h"
+#include "app/services/startflags.h"
 #include "app/vordApp.h"
 
 #include "documents/application_link.h"
-#include "documents/doc_manager_setup.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/RecordingDriver.h"

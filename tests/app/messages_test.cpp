@@ -1,6 +1,6 @@
-#include "app/TLanguageModule.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 
 #include "platform/message_service.h"
 

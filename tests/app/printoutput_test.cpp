@@ -1,7 +1,7 @@
-#include "app/TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "app/commandexecutor.h"
 #include "app/printoutput.h"
-#include "app/tracelog.h"
+#include "app/services/tracelog.h"
 
 #include "platform/printers.h"
 

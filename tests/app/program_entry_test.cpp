@@ -1,10 +1,10 @@
-#include "app/TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "app/TVordFrame.h"
 #include "app/program_entry.h"
-#include "app/startflags.h"
-#include "app/tracelog.h"
+#include "app/services/startflags.h"
+#include "app/services/tracelog.h"
 #include "app/vordApp.h"
-#include "documents/printer_table.h"
+#include "documents/printing/printer_table.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
 #include "platform/registry.h"
@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -142,6 +143,17 @@ TEST_F(ProgramRun, LogAsTheLastArgumentWritesTheStartUpTrace) {
         at = found + 1;
     }
     EXPECT_EQ(log.find("Splash Created"), std::string::npos) << "an argument was given";
+}
+
+// The option is "/log" or "-log", as the README says; a bare "log" is no option.
+TEST_F(ProgramRun, TheLogOptionTakesASlashOrAMinus) {
+    for (const auto& [argument, traced] : {std::pair{"/log", true}, std::pair{"/LOG", true}, std::pair{"log", false}}) {
+        std::remove(programFolder_.file("VORDRUN.LOG").c_str());
+        StopTraceLog();
+        EXPECT_EQ(Run({argument}), 0) << argument;
+        EXPECT_EQ(ReadFile(programFolder_.file("VORDRUN.LOG")).rfind("LOG FILE BEGIN\r\n", 0) == 0, traced)
+            << argument;
+    }
 }
 
 TEST_F(ProgramRun, LogFollowedByAnotherArgumentStartsNoTrace) {

@@ -1,13 +1,13 @@
-#include "app/TCommandEnabler.h"
-#include "app/TDeskTop.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
 #include "app/TFileDrop.h"
 #include "app/TVordFrame.h"
-#include "app/document_link.h"
-#include "app/startflags.h"
+#include "documents/document_link.h"
+#include "app/services/startflags.h"
 #include "app/vordApp.h"
 #include "app/vordChild.h"
 #include "app/vordClient.h"
-#include "documents/printer_table.h"
+#include "documents/printing/printer_table.h"
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
@@ -44,10 +44,10 @@ public:
     std::string GetTitle() const override { return Path.empty() ? "Label1" : Path; }
     bool IsDocumentModified() const override { return Modified; }
     TLabel* GetLabel() override { return reinterpret_cast<TLabel*>(this); }
-    void AttachToChild(vordChild& child) override {
+    void AttachToChild(TChildLink& child) override {
         Calls.push_back("attach");
         if (FailAttach) throw TXOwl(FailAttach);
-        Child = &child;
+        Child = dynamic_cast<vordChild*>(&child);
     }
     void RefreshLabel() override { Calls.push_back("refresh"); }
     void DiscardLabel() override { Calls.push_back("discard"); }

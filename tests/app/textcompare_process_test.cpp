@@ -1,5 +1,5 @@
-#include "app/process.h"
-#include "app/textcompare.h"
+#include "app/services/process.h"
+#include "app/services/textcompare.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // by a job file in the running program, given values with SET and printed to PDF; the
 // PDF is read from outside (pdftotext for the texts, ZXingReader for the barcodes).
 #include "app/TAppCommandClient.h"
-#include "app/document_link.h"
+#include "documents/document_link.h"
 #include "app/jobfiles.h"
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"

@@ -1,4 +1,4 @@
-#include "app/tracelog.h"
+#include "app/services/tracelog.h"
 
 #include "platform/message_service.h"
 

@@ -1,4 +1,4 @@
-#include "app/utilities.h"
+#include "app/services/utilities.h"
 
 #include "platform/registry.h"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/TPrintRequest.h"
-#include "documents/printer_table.h"
+#include "documents/TPrintRequest.h"
+#include "documents/printing/printer_table.h"
 #include "platform/TDC.h"
 #include "platform/message_service.h"
 #include "platform/own_driver.h"

@@ -1,7 +1,7 @@
-#include "documents/TBSModule.h"
+#include "documents/printing/TBSModule.h"
 
-#include "documents/TVordPrinter.h"
-#include "documents/printer_table.h"
+#include "documents/printing/TVordPrinter.h"
+#include "documents/printing/printer_table.h"
 
 #include "barcode/TBarServer.h"
 #include "barcode/TBarcodeData.h"

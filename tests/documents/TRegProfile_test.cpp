@@ -1,4 +1,4 @@
-#include "documents/TRegProfile.h"
+#include "app/services/TRegProfile.h"
 
 #include "TestSupport.h"
 

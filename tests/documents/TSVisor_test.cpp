@@ -1,7 +1,7 @@
-#include "documents/TSVisor.h"
+#include "documents/printing/TSVisor.h"
 
-#include "documents/TVordPrinter.h"
-#include "documents/printer_table.h"
+#include "documents/printing/TVordPrinter.h"
+#include "documents/printing/printer_table.h"
 
 #include "controls/TAxisData.h"
 #include "platform/DevModeBlock.h"

@@ -1,7 +1,7 @@
-#include "documents/TAbortWindow.h"
-#include "documents/TPrintSetupDialog.h"
-#include "documents/TVordPrinter.h"
-#include "documents/printer_table.h"
+#include "documents/printing/TAbortWindow.h"
+#include "documents/printing/TPrintSetupDialog.h"
+#include "documents/printing/TVordPrinter.h"
+#include "documents/printing/printer_table.h"
 
 #include "platform/DevModeBlock.h"
 #include "platform/RecordingDriver.h"

@@ -1,7 +1,7 @@
 #include "documents/TVordRecentFiles.h"
 
 #include "TestSupport.h"
-#include "documents/TRegProfile.h"
+#include "app/services/TRegProfile.h"
 
 #include <QAction>
 #include <QMenu>

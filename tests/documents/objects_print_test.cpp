@@ -7,8 +7,8 @@
 #include "OutsideReaders.h"
 #include "StoredLabel.h"
 
-#include "app/TDeskTop.h"
-#include "app/TPrintRequest.h"
+#include "app/services/TDeskTop.h"
+#include "documents/TPrintRequest.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TCommonDocData.h"
 #include "documents/application_link.h"

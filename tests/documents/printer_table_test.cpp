@@ -1,4 +1,4 @@
-#include "documents/printer_table.h"
+#include "documents/printing/printer_table.h"
 
 #include "platform/message_service.h"
 #include "platform/profile.h"

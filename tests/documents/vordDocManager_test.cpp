@@ -4,8 +4,8 @@
 #include "documents/vordDocManager.h"
 
 #include "TestSupport.h"
-#include "app/TCommandEnabler.h"
-#include "app/TDeskTop.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TDocTemplate.h"
 #include "documents/TDocument.h"

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "LabelFileSupport.h"
-#include "app/TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TStockDocument.h"
 #include "documents/vordDocument.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "documents/printer_table.h"
+#include "documents/printing/printer_table.h"
 #include "label/TBarcode.h"
 #include "label/TParagraph.h"
 #include "label/TRectangle.h"

@@ -8,7 +8,7 @@
 #include <QPageSize>
 
 #include "PrintingTestSupport.h"
-#include "app/TDeskTop.h"
+#include "app/services/TDeskTop.h"
 #include "label/TBarcode.h"
 #include "label/TGraphics.h"
 #include "label/TOleObject.h"
@@ -16,7 +16,7 @@
 #include "label/TText.h"
 #include "platform/TDC.h"
 #include "platform/TPrintDC.h"
-#include "workspace/TFontCache.h"
+#include "label/TFontCache.h"
 
 namespace {
 

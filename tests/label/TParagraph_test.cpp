@@ -4,12 +4,12 @@
 
 #include "FixedMeasure.h"
 #include "LabelTestSupport.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "label/TParagraph.h"
 #include "variables/TProductionInfo.h"
 #include "variables/TVar.h"
-#include "workspace/TFontCache.h"
+#include "label/TFontCache.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "LabelTestSupport.h"
-#include "app/TDeskTop.h"
-#include "app/messages.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/messages.h"
 #include "label/TRectangle.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TDC.h"

@@ -8,15 +8,15 @@
 
 #include "FixedMeasure.h"
 #include "LabelTestSupport.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "controls/TIO.h"
-#include "documents/TRegProfile.h"
+#include "app/services/TRegProfile.h"
 #include "label/TText.h"
 #include "variables/TFormat.h"
 #include "variables/TProductionInfo.h"
 #include "variables/TVar.h"
-#include "workspace/TFontCache.h"
+#include "label/TFontCache.h"
 
 namespace {
 

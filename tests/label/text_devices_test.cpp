@@ -15,7 +15,7 @@
 #include "label/TText.h"
 #include "platform/TDC.h"
 #include "platform/TPrintDC.h"
-#include "workspace/TFontCache.h"
+#include "label/TFontCache.h"
 
 namespace {
 

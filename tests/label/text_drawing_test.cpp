@@ -15,7 +15,7 @@
 #include "label/TDCMeasure.h"
 #include "platform/TDC.h"
 #include "platform/TPrintDC.h"
-#include "workspace/TFCInfo.h"
+#include "label/TFCInfo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "FixedMeasure.h"
 #include "controls/TDeviceScale.h"
-#include "workspace/TFCInfo.h"
+#include "label/TFCInfo.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 // printers, in a temporary working folder with settings of its own. Messages are
 // answered by default and kept in `Messages`.
 #include "app/TAppCommandClient.h"
-#include "app/TDeskTop.h"
-#include "app/document_link.h"
+#include "app/services/TDeskTop.h"
+#include "documents/document_link.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
-#include "app/startflags.h"
+#include "app/services/startflags.h"
 #include "app/vordApp.h"
 #include "documents/application_link.h"
-#include "documents/doc_manager_setup.h"
+#include "app/doc_manager_factory.h"
 #include "label/label_modes.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"

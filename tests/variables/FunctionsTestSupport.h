@@ -2,9 +2,9 @@
 // Shared set-up of the function tests: a label with variables that hold values, and
 // the stream targets a label file and the clipboard give the function records.
 #include "VarsTestSupport.h"
-#include "app/TLanguageModule.h"
-#include "app/TVordError.h"
-#include "app/messages.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
 #include "controls/TIO.h"
 #include "platform/global_memory.h"
 

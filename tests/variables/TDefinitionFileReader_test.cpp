@@ -1,6 +1,6 @@
 #include "FunctionsTestSupport.h"
-#include "app/TDeskTop.h"
-#include "app/TVordProfile.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordProfile.h"
 #include "platform/TXOwl.h"
 #include "platform/global_memory.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #include "FunctionsTestSupport.h"
-#include "app/TVordProfile.h"
-#include "app/numberlist.h"
+#include "app/services/TVordProfile.h"
+#include "app/services/numberlist.h"
 #include "platform/paths.h"
 #include "variables/TAppID.h"
 #include "variables/TEan128Operator.h"

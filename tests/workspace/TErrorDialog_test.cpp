@@ -1,6 +1,6 @@
 #include "workspace/TErrorDialog.h"
 
-#include "app/TLanguageModule.h"
+#include "app/services/TLanguageModule.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "workspace/TVordStatusBar.h"
 
-#include "app/TCommandTarget.h"
-#include "app/messages.h"
+#include "app/services/TCommandTarget.h"
+#include "app/services/messages.h"
 
 #include <gtest/gtest.h>
 

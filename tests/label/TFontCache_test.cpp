@@ -1,4 +1,4 @@
-#include "workspace/TFontCache.h"
+#include "label/TFontCache.h"
 
 #include <gtest/gtest.h>
 

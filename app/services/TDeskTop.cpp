@@ -5,7 +5,7 @@
 #include "tracelog.h"
 #include "utilities.h"
 
-#include "documents/TRegProfile.h"
+#include "TRegProfile.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 

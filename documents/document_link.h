@@ -6,7 +6,7 @@
 
 class QWidget;
 class TLabel;
-class vordChild;
+class TChildLink;
 
 // A label view or a stock view, as the shell frames it in an MDI child window.
 class TViewLink {
@@ -26,7 +26,7 @@ public:
     virtual TLabel* GetLabel() = 0;
 
     // Attaches the view's data to its child window (may throw TXOwl).
-    virtual void AttachToChild(vordChild& child) = 0;
+    virtual void AttachToChild(TChildLink& child) = 0;
     // Recalculates the label's layout and repaints the rulers.
     virtual void RefreshLabel() = 0;
     // Marks the label unusable after its view failed to open.

@@ -1,0 +1,48 @@
+#include "doc_manager_factory.h"
+
+#include "vordApp.h"
+#include "documents/application_link.h"
+#include "documents/doc_manager_setup.h"
+#include "documents/document_link.h"
+#include "documents/vordDocManager.h"
+#include "documents/TView.h"
+
+#include <QWidget>
+
+namespace {
+
+// What the application object answers the documents and views today.
+class TShellLink : public TApplicationLink {
+public:
+    explicit TShellLink(vordApp& app) : App(app) {}
+
+    int GetPrintsRunning() const override { return App.PrintsRunning; }
+    // The application counts its print runs and sessions; either keeps the views still.
+    bool IsPrinting() const override { return App.PrintsRunning > 0; }
+    bool IsClientBusy() const override { return false; }
+    bool ShowCommandHelp(int commandId) override { return App.ShowCommandHelp(commandId); }
+    void PressPointerTool() override {}
+    void ViewClosing(QWidget* view) override {
+        if (auto* link = dynamic_cast<TViewLink*>(view)) App.EvCloseView(*link);
+    }
+    void ChildFocusChanged(QWidget*, bool) override {}
+    void ControlBarsChanged(TLabel&) override {}
+
+private:
+    vordApp& App;
+};
+
+}  // namespace
+
+std::unique_ptr<TDocumentManagerLink> MakeDocManager(vordApp& app) {
+    static std::unique_ptr<TShellLink> link;
+    link = std::make_unique<TShellLink>(app);
+    SetApplicationLink(link.get());
+    auto manager = std::make_unique<vordDocManager>(vordDocManager::dmMDI | vordDocManager::dmSaveEnable);
+    RegisterDocTemplates(*manager);
+    manager->SetRecentFiles(&app.GetRecentFiles());
+    manager->SetViewHandler([&app](TView& view) {
+        if (auto* viewLink = dynamic_cast<TViewLink*>(&view)) app.EvNewView(*viewLink);
+    });
+    return manager;
+}

@@ -1,0 +1,19 @@
+# The ladder of the code base: each entry is a folder and its rung, lowest first. Code may
+# include headers of its own rung and of lower rungs, never of a higher one. The most
+# specific folder counts (app/services is a rung of its own below the rest of app/).
+# Read by check_layers.cmake, which a test runs over every source and header.
+set(VORD_LAYERS
+  platform            0   # stand-ins for the platform services
+  controls            1   # trinket3: streams, profile form, units
+  checkdigit          2   # verix3: check-digit algorithms
+  barcode             3   # linum3: the barcode engine
+  app/services        10  # texts and messages, errors, trace log, settings, help, utilities
+  variables           11  # variables and functions
+  database            11  # connections, cursors and field descriptions
+  documents/printing  12  # engine binding, own-driver interface, printers
+  label               13  # the label model and its font-metrics cache
+  documents           14  # label documents, document manager, views, print run
+  workspace           15  # bars, gadgets and the designer's small windows
+  dialogs             15  # property dialogs and wizards
+  app                 16  # the shell: application, frame, commands, job files
+)

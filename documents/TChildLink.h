@@ -1,0 +1,19 @@
+#pragma once
+// What a view and its view data need of the MDI child window that frames the view: the
+// status texts shown while the child is active, its rulers and the label it shows. The
+// shell's child window implements it.
+class TLabel;
+
+class TChildLink {
+public:
+    virtual ~TChildLink() = default;
+
+    virtual void SetLabel(TLabel* label) = 0;
+    virtual void SetPrinterText(const char* text) = 0;
+    virtual void SetDocumentText(const char* text) = 0;
+    virtual void SetHintText(const char* text) = 0;
+    virtual void ShowModified(bool modified) = 0;
+    virtual void ShowPosition(double x, double y, int unit) = 0;
+    // Both rulers draw again.
+    virtual void InvalidateRulers() = 0;
+};

@@ -1,0 +1,9 @@
+#include "TLabelView.h"
+
+#include "TLabel.h"
+#include "app/services/TDeskTop.h"
+
+void TLabelView::ShowAtDefaultZoom(TLabel& label) {
+    label.ZoomToFit(DeskTop().DefaultZoom);
+    label.SetupScroller(DeskTop().DefaultZoom);
+}

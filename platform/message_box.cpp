@@ -1,0 +1,49 @@
+#include "message_box.h"
+
+#include "codepage.h"
+#include "message_service.h"
+
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+QMessageBox::StandardButton qtButton(int id) {
+    switch (id) {
+        case IDCANCEL: return QMessageBox::Cancel;
+        case IDABORT: return QMessageBox::Abort;
+        case IDRETRY: return QMessageBox::Retry;
+        case IDIGNORE: return QMessageBox::Ignore;
+        case IDYES: return QMessageBox::Yes;
+        case IDNO: return QMessageBox::No;
+        default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon qtIcon(unsigned style) {
+    switch (style & MB_ICONMASK) {
+        case MB_ICONHAND: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+        case MB_ICONASTERISK: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+int showBox(const std::string& text, const std::string& title, unsigned style) {
+    QMessageBox box(qtIcon(style), AnsiToUnicode(title), AnsiToUnicode(text));
+    QMessageBox::StandardButtons set;
+    for (int id : MessageButtons(style)) set |= qtButton(id);
+    box.setStandardButtons(set);
+    box.setDefaultButton(qtButton(DefaultAnswer(style)));
+    const int answer = box.exec();
+    for (int id : MessageButtons(style))
+        if (answer == qtButton(id)) return id;
+    return DefaultAnswer(style);
+}
+
+}  // namespace
+
+void InstallMessageBoxes() { SetMessageShower(showBox); }
+
+}  // namespace platform
