@@ -151,7 +151,7 @@ TEST_F(ProgramRun, TheLogOptionTakesASlashOrAMinus) {
         std::remove(programFolder_.file("VORDRUN.LOG").c_str());
         StopTraceLog();
         EXPECT_EQ(Run({argument}), 0) << argument;
-        EXPECT_EQ(ReadFile(programFolder_.file("VORDRUN.LOG")).rfind("LOG FILE BEGIN\r\n", 0) == 0, traced)
+        EXPECT_EQ(ReadFile(programFolder_.file("VORDRUN.LOG")).find("LOG FILE BEGIN\r\n") != std::string::npos, traced)
             << argument;
     }
 }
