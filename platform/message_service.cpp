@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,37 @@ int MessageBox(const std::string& text, const std::string& title, unsigned style
     for (int id : buttons(style))
         if (answer == qtButton(id)) return id;
     return DefaultAnswer(style);
+}
+
+int MessageBoxWithButtons(const QString& text, const QString& title, unsigned icon,
+                          const std::vector<MessageButton>& buttons, int defaultAnswer) {
+    auto offered = [&](int answer) {
+        for (const MessageButton& b : buttons)
+            if (b.Answer == answer) return true;
+        return false;
+    };
+    if (answerer) {
+        int answer = answerer(title.toStdString(), text.toStdString(), MB_USERBUTTONS | (icon & MB_ICONMASK));
+        return offered(answer) ? answer : defaultAnswer;
+    }
+    if (IsUnattended()) {
+        std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+        if (sink) sink(UnicodeToAnsi(title), UnicodeToAnsi(text));
+        return defaultAnswer;
+    }
+    QMessageBox box(qtIcon(icon), title, text);
+    QAbstractButton* chosenDefault = nullptr;
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    for (const MessageButton& b : buttons) {
+        QPushButton* button = box.addButton(b.Caption, QMessageBox::AcceptRole);
+        made.emplace_back(button, b.Answer);
+        if (b.Answer == defaultAnswer) chosenDefault = button;
+    }
+    if (auto* push = qobject_cast<QPushButton*>(chosenDefault)) box.setDefaultButton(push);
+    box.exec();
+    for (const auto& [button, answer] : made)
+        if (box.clickedButton() == button) return answer;
+    return defaultAnswer;
 }
 
 }  // namespace platform
