@@ -1,8 +1,10 @@
 #include "MyMessage.h"
 
+#include "TDictionary.h"
 #include "install_engine.h"
+#include "install_macros.h"
+#include "install_texts.h"
 
-#include "platform/codepage.h"
 #include "platform/message_service.h"
 
 #include <cstdio>
@@ -27,13 +29,33 @@ std::string formatOne(const std::string& spec, char conversion, const TMessageAr
     return buffer;
 }
 
-unsigned styleOf(const MyMessage& message) {
-    unsigned icon = platform::MB_ICONASTERISK;
-    if (message.Kind() == MyMessage::mtWarning) icon = platform::MB_ICONEXCLAMATION;
-    if (message.Kind() == MyMessage::mtError) icon = platform::MB_ICONHAND;
-    if (message.Kind() == MyMessage::mtConfirmation) icon = platform::MB_ICONQUESTION;
-    unsigned buttons = message.Buttons() == (MyMessage::mbYes | MyMessage::mbNo) ? platform::MB_YESNO : platform::MB_OK;
-    return icon | buttons;
+struct ButtonText {
+    uint32_t button;
+    int result;
+    const char* caption;
+};
+// In the order the box shows them.
+constexpr ButtonText kButtons[] = {
+    {MyMessage::mbYes, MyMessage::mrYes, TextButtonYes},
+    {MyMessage::mbNo, MyMessage::mrNo, TextButtonNo},
+    {MyMessage::mbOK, MyMessage::mrOk, TextButtonOk},
+    {MyMessage::mbCancel, MyMessage::mrCancel, TextButtonCancel},
+    {MyMessage::mbAbort, MyMessage::mrAbort, TextButtonAbort},
+    {MyMessage::mbRetry, MyMessage::mrRetry, TextButtonRetry},
+    {MyMessage::mbIgnore, MyMessage::mrIgnore, TextButtonIgnore},
+    {MyMessage::mbAll, MyMessage::mrAll, TextButtonAll},
+    {MyMessage::mbNoToAll, MyMessage::mrNoToAll, TextButtonNoToAll},
+    {MyMessage::mbYesToAll, MyMessage::mrYesToAll, TextButtonYesToAll},
+};
+
+unsigned iconOf(int kind) {
+    switch (kind) {
+        case MyMessage::mtWarning: return platform::MB_ICONEXCLAMATION;
+        case MyMessage::mtError: return platform::MB_ICONHAND;
+        case MyMessage::mtInformation: return platform::MB_ICONASTERISK;
+        case MyMessage::mtConfirmation: return platform::MB_ICONQUESTION;
+        default: return 0;
+    }
 }
 
 }  // namespace
@@ -64,7 +86,7 @@ std::string FormatMessageText(const std::string& format, const TMessageArgs& arg
 
 MyMessage MyMessage::Create(const std::string& text, uint32_t buttons, int kind, const TMessageArgs& args) {
     MyMessage message;
-    message.text_ = FormatMessageText(text, args);
+    message.text_ = FormatMessageText(ExpandMacros(Dictionary().Translate(text)), args);
     message.kind_ = kind;
     message.buttons_ = buttons;
     return message;
@@ -82,9 +104,21 @@ MyMessage MyMessage::CreateInfo(const std::string& text, const TMessageArgs& arg
     return Create(text, mbOK, mtInformation, args);
 }
 
+int MyMessage::DefaultResult() const {
+    if (buttons_ & mbCancel) return mrCancel;
+    if ((buttons_ & mbRetry) && (buttons_ & mbNo)) return mrNo;
+    for (const ButtonText& b : kButtons)
+        if (buttons_ & b.button) return b.result;
+    return mrOk;
+}
+
 int MyMessage::Execute() const {
-    return platform::MessageBox(platform::UnicodeToAnsi(QString::fromStdString(text_)),
-                                platform::UnicodeToAnsi(QString::fromStdString(GetScriptTitle())), styleOf(*this));
+    std::vector<platform::MessageButton> buttons;
+    for (const ButtonText& b : kButtons)
+        if (buttons_ & b.button) buttons.push_back({b.result, Dictionary().Translate(QString::fromUtf8(b.caption))});
+    if (buttons.empty()) buttons.push_back({mrOk, Dictionary().Translate(QString::fromUtf8(TextButtonOk))});
+    return platform::MessageBoxWithButtons(QString::fromStdString(text_), QString::fromStdString(GetScriptTitle()),
+                                           iconOf(kind_), buttons, DefaultResult());
 }
 
 int AskQuestion(const std::string& text, const TMessageArgs& args) {

@@ -1,6 +1,8 @@
 #pragma once
-// The installer's message boxes: the text is formatted with its arguments and shown
-// through the message service with the script's title as caption.
+// The installer's message boxes. A text is translated through the dictionary, its #Name
+// macros are replaced, and only then are its arguments filled in (so a "#" in a path
+// shows as it is); the box shows through the message service with the script's title
+// as caption and its buttons translated.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -29,16 +31,19 @@ public:
                               mbAbort = 1u << 4, mbRetry = 1u << 5, mbIgnore = 1u << 6, mbAll = 1u << 7,
                               mbNoToAll = 1u << 8, mbYesToAll = 1u << 9, mbHelp = 1u << 10;
     // Modal results.
-    static constexpr int mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7;
+    static constexpr int mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+                         mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 
     static MyMessage Create(const std::string& text, uint32_t buttons, int kind, const TMessageArgs& args = {});
     static MyMessage CreateQuestion(const std::string& text, const TMessageArgs& args = {});
     static MyMessage CreateError(const std::string& text, const TMessageArgs& args = {});
     static MyMessage CreateInfo(const std::string& text, const TMessageArgs& args = {});
 
-    // Shows the box modally (or answers it with its default when nobody is at the
-    // screen); the modal result.
+    // Shows the box modally; the modal result. Nobody at the screen, the box answers Cancel
+    // when it has it, else No when it offers Retry (so that no question repeats for ever),
+    // else its first button.
     int Execute() const;
+    int DefaultResult() const;
 
     const std::string& Text() const { return text_; }
     int Kind() const { return kind_; }

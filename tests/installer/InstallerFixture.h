@@ -11,11 +11,20 @@
 
 #include "TestSupport.h"
 
+#include <QString>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// Saves what the widget shows as <build>/grabs/installer/<name>.png.
+inline void SaveGrab(QWidget& widget, const std::string& name) {
+    std::filesystem::create_directories(VORD_GRAB_DIR);
+    widget.grab().save(QString::fromStdString(std::string(VORD_GRAB_DIR) + "/" + name + ".png"));
+}
 
 class InstallerTest : public ::testing::Test {
 protected:
