@@ -101,6 +101,12 @@ struct TInstallEngine {
     bool RestartLogWanted = false;
     bool CopyListWanted = false;
 
+    // The start-up's findings, some of which survive a restart of the set-up.
+    bool RemoveAllForced = false;
+    bool FoundByForceUninstall = false;
+    bool ContinuingAfterRemoval = false;
+    bool InstallLogRead = false;  // an earlier installation's INSTALL.LOG was read in this run
+
     bool CannotManageServices = true;
     bool FirstInstallation = true;
     bool SameInstallerVersion = true;
