@@ -29,3 +29,5 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
 
 // Tells where a print file went: its full path on the standard output and in the trace log.
 void AnnounceJobOutput(const std::string& file);
+// Tells which CUPS job a print became, the same way.
+void AnnounceJobSent(const std::string& queue, int job);
