@@ -25,9 +25,7 @@ QListWidget* TAlgosDialog::List() const { return qobject_cast<QListWidget*>(GetC
 
 int TAlgosDialog::SelectedIndex() const {
     const QListWidget* list = List();
-    if (!list) return -1;
-    const QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->row(item) : -1;
+    return list ? list->currentRow() : -1;
 }
 
 bool TAlgosDialog::DefFileWritable() const {
