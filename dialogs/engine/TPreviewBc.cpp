@@ -78,6 +78,6 @@ void TPreviewBc::paintEvent(QPaintEvent* event) {
         if (!DrawSymbol(dc, width(), height())) return;
     }
     QPixmap drawn = QPixmap::fromImage(image);
-    drawn.setMask(QBitmap::fromImage(image.createMaskFromColor(face.rgb(), Qt::MaskOutColor)));
+    drawn.setMask(QBitmap::fromImage(image.createMaskFromColor(face.rgb(), Qt::MaskInColor)));
     QPainter(this).drawPixmap(0, 0, drawn);
 }
