@@ -4,6 +4,7 @@
 #include "barcode/TBarcodeBase.h"
 #include "barcode/device_units.h"
 
+#include "platform/TBrush.h"
 #include "platform/TDC.h"
 #include "platform/gdi.h"
 
@@ -13,7 +14,6 @@
 
 TPreviewBc::TPreviewBc(TWindow* parent, int resourceId, const TDeviceScale* device)
     : TButton(parent, resourceId) {
-    device_.Zoom = 100;
     if (device) device_ = *device;
 }
 
@@ -65,19 +65,26 @@ bool TPreviewBc::DrawSymbol(TDC& dc, int wb, int hb) {
     return true;
 }
 
+TDC& TPreviewBc::Canvas() {
+    if (!canvasDC_ || canvas_.size() != size()) {
+        canvasDC_.reset();
+        canvas_ = QImage(size(), QImage::Format_RGB32);
+        canvasDC_ = std::make_unique<TDC>(canvas_);
+    }
+    return *canvasDC_;
+}
+
 void TPreviewBc::paintEvent(QPaintEvent* event) {
     TButton::paintEvent(event);
     if (!enabled_ || !object_ || width() <= 0 || height() <= 0) return;
-    // The symbol is drawn on a copy of the face colour and only what it drew goes onto
-    // the button, as drawing straight onto the button's own drawing would.
+    // The symbol is drawn on the face colour and only what it drew goes onto the
+    // button, as drawing straight onto the button's own drawing would.
     const QColor face = palette().color(QPalette::Button);
-    QImage image(size(), QImage::Format_RGB32);
-    image.fill(face);
-    {
-        TDC dc(image);
-        if (!DrawSymbol(dc, width(), height())) return;
-    }
-    QPixmap drawn = QPixmap::fromImage(image);
-    drawn.setMask(QBitmap::fromImage(image.createMaskFromColor(face.rgb(), Qt::MaskInColor)));
+    TDC& dc = Canvas();
+    dc.FillRect(TRect(0, 0, width(), height()), TBrush(TColor(uint8_t(face.red()), uint8_t(face.green()),
+                                                                uint8_t(face.blue()))));
+    if (!DrawSymbol(dc, width(), height())) return;
+    QPixmap drawn = QPixmap::fromImage(canvas_);
+    drawn.setMask(QBitmap::fromImage(canvas_.createMaskFromColor(face.rgb(), Qt::MaskInColor)));
     QPainter(this).drawPixmap(0, 0, drawn);
 }

@@ -7,6 +7,8 @@
 
 #include "platform/TButton.h"
 
+#include <QImage>
+
 #include <memory>
 #include <optional>
 
@@ -48,7 +50,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The context the symbol is drawn on, kept while the button keeps its size, so that
+    // a rebuild realises no font again.
+    TDC& Canvas();
+
     bool enabled_ = false;
     std::unique_ptr<TBarcodeBase> object_;
     TDeviceScale device_;
+    QImage canvas_;
+    std::unique_ptr<TDC> canvasDC_;
 };
