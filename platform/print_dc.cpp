@@ -2,6 +2,7 @@
 
 #include "DevModeBlock.h"
 #include "devmode_printer.h"
+#include "printer_context.h"
 
 #include <QPrinter>
 
@@ -9,6 +10,16 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultResolution = 300;
+// A resolution across below this is taken from the other axis.
+constexpr int kMinResolution = 100;
+
+int contextResolution(const TPrintDialog::TData& setup) {
+    const std::unique_ptr<TPrintDC> dc =
+        CreatePrintDC(setup.GetDriverName(), setup.GetDeviceName(), setup.GetOutputName(), setup.GetDevMode());
+    if (!dc) return 0;
+    const int across = dc->GetDeviceCaps(LOGPIXELSX);
+    return across < kMinResolution ? dc->GetDeviceCaps(LOGPIXELSY) : across;
+}
 
 }  // namespace
 
@@ -47,5 +58,7 @@ bool ResetPrintDC(TPrintDC& dc, const DEVMODE& devMode) {
     }
     return dc.SetPageLayout(layout);
 }
+
+void InstallPrinterContexts() { SetPrinterResolutionQuery(contextResolution); }
 
 }  // namespace platform
