@@ -10,7 +10,10 @@ public:
     TXOwl(int textId, const std::string& detail);
 
     int TextId() const noexcept { return textId_; }
+    // What failed, for the catcher to show with the text (empty when none was given).
+    const std::string& Detail() const noexcept { return detail_; }
 
 private:
     int textId_;
+    std::string detail_;
 };
