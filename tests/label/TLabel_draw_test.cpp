@@ -104,6 +104,23 @@ protected:
         label->Paint(dc, TRect(0, 0, width, height));
         return image;
     }
+    // The screen at zoom 50 with a grid of `step` label units from the origin.
+    QImage PaintGrid(int step, const char* grab) {
+        TDeskTop& desk = DeskTop();
+        const bool snap = desk.SnapToGrid;
+        desk.SnapToGrid = true;
+        desk.GridXStep.SetIntValue(step);
+        desk.GridYStep.SetIntValue(step);
+        desk.GridXOffset.SetIntValue(0);
+        desk.GridYOffset.SetIntValue(0);
+        label->Settings.RadiusX = label->Settings.RadiusY = 0;
+        label->SetZoom(50);
+        label->SetViewOrigin(TPoint(100, 100));
+        const QImage screen = PaintOnScreen();
+        printing_test::SaveForViewing(screen, grab);
+        desk.SnapToGrid = snap;
+        return screen;
+    }
     QPoint OnScreen(int x, int y) {
         const TPoint p = label->GetScreenScale().LabelToDevicePoint(x, y);
         const TPoint offset = label->GetScrollOffset();
@@ -368,19 +385,7 @@ TEST_F(LabelDrawing, ACopyOfTheSelectionLeavesOutTheRest) {
 }
 
 TEST_F(LabelDrawing, GridMarksStayMoreThanFourDotsApart) {
-    TDeskTop& desk = DeskTop();
-    const bool snap = desk.SnapToGrid;
-    desk.SnapToGrid = true;
-    desk.GridXStep.SetIntValue(10);  // 0.1 mm
-    desk.GridYStep.SetIntValue(10);
-    desk.GridXOffset.SetIntValue(0);
-    desk.GridYOffset.SetIntValue(0);
-    label->Settings.RadiusX = label->Settings.RadiusY = 0;
-    label->SetZoom(50);
-    label->SetViewOrigin(TPoint(100, 100));
-    const QImage screen = PaintOnScreen();
-    printing_test::SaveForViewing(screen, "grid.png");
-    desk.SnapToGrid = snap;
+    const QImage screen = PaintGrid(10, "grid.png");  // 0.1 mm
     // The second row of marks, inside the first label.
     const TSize step = label->GetScreenScale().LabelToDeviceSize(10, 10);
     ASSERT_EQ(step.cx, 0) << "0.1 mm is below a dot at this zoom";
@@ -407,22 +412,10 @@ TEST_F(LabelDrawing, GridMarksStayMoreThanFourDotsApart) {
 // The grid's marks run from the clip's edges, also over the paper left of and above
 // the first label.
 TEST_F(LabelDrawing, GridMarksReachLeftOfAndAboveTheLabel) {
-    TDeskTop& desk = DeskTop();
-    const bool snap = desk.SnapToGrid;
-    desk.SnapToGrid = true;
-    desk.GridXStep.SetIntValue(500);  // 5 mm
-    desk.GridYStep.SetIntValue(500);
-    desk.GridXOffset.SetIntValue(0);
-    desk.GridYOffset.SetIntValue(0);
     TLabelSettings& s = label->Settings;
-    s.RadiusX = s.RadiusY = 0;
     s.LabelOffsetX = s.LabelOffsetY = 2000;
     s.PhysicalPageSize = TPoint(LabelWidth + 4000, LabelHeight + 4000);
-    label->SetZoom(50);
-    label->SetViewOrigin(TPoint(100, 100));
-    const QImage screen = PaintOnScreen();
-    printing_test::SaveForViewing(screen, "grid-outside.png");
-    desk.SnapToGrid = snap;
+    const QImage screen = PaintGrid(500, "grid-outside.png");  // 5 mm
     for (const TPoint at : {TPoint(-1000, -1000), TPoint(-500, 1000), TPoint(1000, -500), TPoint(1000, 1000)}) {
         const QPoint p = OnScreen(at.x, at.y);
         EXPECT_TRUE(Dark(screen.pixel(p))) << at.x << "," << at.y;

@@ -53,14 +53,27 @@ protected:
         DeskTop().VariableViewMode = 0;
         LabelFileTest::TearDown();
     }
+
+    // Prompts A ("AB") and B ("CD") joined, and a text showing the join.
+    struct TJoined {
+        std::unique_ptr<TLabel> label;
+        TPromptVar* a;
+        TPromptVar* b;
+        TConcOperator* join;
+        TText* text;
+    };
+    TJoined MakeJoined() {
+        TJoined made{MakeLabel(), nullptr, nullptr, nullptr, nullptr};
+        made.a = AddPrompt(*made.label, 1, "A", "AB");
+        made.b = AddPrompt(*made.label, 2, "B", "CD");
+        made.join = Join(*made.label, made.a, made.b);
+        made.text = Show<TText>(*made.label, made.join->Outputs.front());
+        return made;
+    }
 };
 
 TEST_F(TLabelValuesTest, ThePreviewShowsDefaultsAndWhatTheFunctionsMakeOfThem) {
-    auto label = MakeLabel();
-    TPromptVar* a = AddPrompt(*label, 1, "A", "AB");
-    TPromptVar* b = AddPrompt(*label, 2, "B", "CD");
-    TConcOperator* join = Join(*label, a, b);
-    TText* text = Show<TText>(*label, join->Outputs.front());
+    auto [label, a, b, join, text] = MakeJoined();
 
     DeskTop().VariableViewMode = 1;
     label->UpdateVariableValues(nullptr, false, false);
@@ -83,11 +96,7 @@ TEST_F(TLabelValuesTest, ThePreviewShowsDefaultsAndWhatTheFunctionsMakeOfThem) {
 
 // A changed concatenation shows its new designer text in the objects of the label.
 TEST_F(TLabelValuesTest, AFunctionsNewOutputReachesTheObjectsThatShowIt) {
-    auto label = MakeLabel();
-    TPromptVar* a = AddPrompt(*label, 1, "A", "AB");
-    TPromptVar* b = AddPrompt(*label, 2, "B", "CD");
-    TConcOperator* join = Join(*label, a, b);
-    TText* text = Show<TText>(*label, join->Outputs.front());
+    auto [label, a, b, join, text] = MakeJoined();
     TText* other = Show<TText>(*label, a);
     const std::string otherBefore = other->Contents;
 
