@@ -6,6 +6,7 @@
 #include "app/services/TVordError.h"
 #include "app/services/messages.h"
 #include "controls/TIO.h"
+#include "database/driver_list.h"
 #include "platform/global_memory.h"
 
 #include <array>
@@ -18,6 +19,12 @@
 #include <vector>
 
 class TVordDatabase;
+
+// The driver list a lookup sees: records of these type names, or none.
+inline void SetDriverTypes(std::initializer_list<const char*> types) {
+    DriverList().clear();
+    for (const char* type : types) DriverList().push_back(MakeDriverRecord(type, type, "STANDARD"));
+}
 
 // One byte string per sub-stream, as a compound label file keeps them.
 struct SubStreams {

@@ -80,8 +80,8 @@ void AddFunctions(FunctionLabel& label) {
     database.AutoBrowse = false;
     database.DBPassword = "secret";
     seek->TableName = "ITEMS";
-    seek->Fields = {TVordField{0, "NAME", 20, 0, true, FindVarById(label.vars, 8), 8, {}, 0},
-                    TVordField{1, "PRICE", 8, 20, false, nullptr, -1, {}, 0}};
+    seek->Fields = {TVordField{0, "NAME", 20, 0, true, FindVarById(label.vars, 8), 8, 0},
+                    TVordField{1, "PRICE", 8, 20, false, nullptr, -1, 0}};
     seek->Index = "BYNAME";
     seek->SeekType = TSeekOperator::PickedRecords;
     seek->Lifetime = 3;
@@ -132,13 +132,13 @@ class FunctionListTest : public FunctionTest {
 protected:
     void SetUp() override {
         FunctionTest::SetUp();
-        DriverTypeNames() = {"ASCIIDRV", "PARADOX"};
+        SetDriverTypes({"ASCIIDRV", "PARADOX"});
         AddVariables(label_);
         AddFunctions(label_);
         AddVariables(copy_);
     }
     void TearDown() override {
-        DriverTypeNames().clear();
+        SetDriverTypes({});
         FunctionTest::TearDown();
     }
     // The kinds of the list, in order.
