@@ -7,6 +7,8 @@
 
 #include "barcode/matrix_encoders.h"
 #include "checkdigit/TAlgo.h"
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
 #include "label/label_modes.h"
@@ -18,6 +20,7 @@
 #include "variables/TFormat.h"
 
 #include "platform/automation.h"
+#include "platform/odbc_installer.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -80,6 +83,7 @@ TBSModule* GetBSModule() { return bsModule.get(); }
 
 void ConstructGlobals() {
     TraceLog("Initializing ODBC");
+    LoadOdbcInstaller();
     TraceLog("....ConstructGlobals BEGIN\r\n");
     TDeskTop::SetDefinitionFiles(&DefinitionFileReader());
     DeskTop().Load();
@@ -117,7 +121,11 @@ void DestructGlobals() {
     DefaultPictures().clear();
     FreeAppIDs();
     algo.reset();
+    FreeDriverList();
+    if (IsDatabaseAvailable(true)) CloseDatabaseEngine();
+    ReleaseBvCatalogue();
     TraceLog("Closing ODBC");
+    FreeOdbcInstaller();
     ReleaseProfileCache();
     ExitPrinterTable();
 }

@@ -63,10 +63,8 @@ uint16_t fail(uint16_t code, std::string text, std::string state = {}, std::stri
     return code;
 }
 
-uint16_t succeed() {
-    engine().lastError = TDbiErrorInfo{};
-    return DBIERR_NONE;
-}
+// The error information stays that of the last call that failed.
+uint16_t succeed() { return DBIERR_NONE; }
 
 // A password never leaves the engine, not even inside a driver's message.
 std::string withoutSecret(std::string text, const std::string& secret) {
@@ -117,6 +115,13 @@ std::vector<std::string> odbcDataSources() {
         return SQLDataSources(env, direction, name, size, length, description, sizeof description,
                               &descriptionLength);
     });
+}
+
+// ODBC forbids these characters in data source names; a name with them, or one ending
+// in ".dsn", would reach the driver manager as a connection string or a file.
+bool isDataSourceName(const std::string& name) {
+    if (name.find_first_of("[]{}(),;?*=!@\\") != std::string::npos) return false;
+    return !QString::fromStdString(name).contains(QLatin1String(".dsn"), Qt::CaseInsensitive);
 }
 
 Database* findDatabase(hDBIDb handle) {
@@ -359,10 +364,12 @@ uint16_t DbiOpenDatabase(const std::string& name, const std::string& dbType, con
     if (!name.empty()) {
         if (!dbType.empty() && dbType != "ODBC" && DbiGetDriverConfig(dbType, "ODBC DRIVER").empty())
             return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the database.", {}, name, dbType);
+        if (!isDataSourceName(name)) return fail(DBIERR_UNKNOWNDB, "Not a data source name.", "IM002", name);
         database.alias = name;
         database.connection = newConnectionName();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), database.connection);
-        db.setDatabaseName(QStringLiteral("DSN=") + QString::fromStdString(name));
+        // Qt's ODBC driver opens a plain name as "DSN=<name>".
+        db.setDatabaseName(QString::fromStdString(name));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
         if (!password.empty()) db.setPassword(QString::fromStdString(password));
         if (!db.open()) {

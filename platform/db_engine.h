@@ -3,8 +3,9 @@
 // - "SQLITE": SQLite files, read-only (a file is SQLite when it starts with "SQLite format 3");
 // - one driver per ODBC driver that unixODBC lists (type: its name cut to 31 characters,
 //   database type "ODBC", configuration entry "ODBC DRIVER": the full name);
-// - aliases: the ODBC data sources, opened read-only with "DSN=<alias>", and temporary
-//   aliases of those drivers;
+// - aliases: the ODBC data sources, opened read-only with "DSN=<alias>" (a name with the
+//   characters ODBC forbids in data source names is refused), and temporary aliases of
+//   those drivers;
 // - the standard database: a folder (or a SQLite file) set as its working directory, whose
 //   tables are its files.
 // Texts leave the engine in Windows-1252. A password given to an open never appears in

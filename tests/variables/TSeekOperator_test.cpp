@@ -175,10 +175,10 @@ TEST_F(SeekTest, DatabaseRecordFollowsTheLabelVersion) {
         size_t bytes;
     };
     // Name, driver, alias, IsAlias; then the text-table fields above 13, AutoBrowse
-    // above 25, the password above 26.
+    // above 25, the password field above 26, always written empty.
     const size_t head = 2 + (2 + 8) + 2 + 2;
     for (const Case& c : {Case{13, head}, Case{25, head + 2 + 1 + 1 + 2 + 5}, Case{26, head + 11 + 2},
-                          Case{27, head + 11 + 2 + 2 + 2}}) {
+                          Case{27, head + 11 + 2 + 2}}) {
         SCOPED_TRACE(c.version);
         label_.version = c.version;
         const std::string bytes = WriteBlock([&](TIO& io) { database.Write(io); });
@@ -186,11 +186,18 @@ TEST_F(SeekTest, DatabaseRecordFollowsTheLabelVersion) {
         TVordDatabase read(&label_);
         read.Delimited = false;
         ReadBlock(bytes, [&](TIO& io) { EXPECT_TRUE(read.Read(io)); });
-        EXPECT_EQ(read.DBPassword, c.version > 26 ? "pw" : "");
+        EXPECT_EQ(read.DBPassword, "");
         EXPECT_EQ(read.AutoBrowse, c.version < 26);
         EXPECT_EQ(read.Delimited, c.version < 14) << "before version 14 text tables are delimited";
         EXPECT_EQ(read.FileMask, "*.txt");
     }
+    // An older label's stored password is still read, and used to open the database.
+    label_.version = 27;
+    std::string stored = WriteBlock([&](TIO& io) { database.Write(io); });
+    stored.replace(stored.size() - 2, 2, std::string("\x02\x00pw", 4));
+    TVordDatabase read(&label_);
+    ReadBlock(stored, [&](TIO& io) { EXPECT_TRUE(read.Read(io)); });
+    EXPECT_EQ(read.DBPassword, "pw");
 }
 
 TEST_F(SeekTest, StoredDriverThatIsNotInstalled) {
