@@ -16,6 +16,7 @@
 #include "StoredBlock.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -90,6 +91,25 @@ TEST_F(Connection, WithoutTheServerThereAreNoServerDriversAndNoTextDriver) {
     BuildDriverList();
     EXPECT_EQ(driverTypes(), (std::vector<std::string>{"ASCIIDRV", "SQLITE", PostgresDriver}));
     EXPECT_EQ(IsBvTextDriver("TEXT"), 0);
+}
+
+TEST_F(Connection, WithoutTheEngineOnlyTheTextDriverIsListedAndTheStartErrorIsShown) {
+    // Qt SQL finds no SQLite driver where its plugins are not.
+    const TempDir noPlugins;
+    QCoreApplication::setLibraryPaths({QString::fromStdString(noPlugins.path())});
+    std::vector<std::string> shown;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned style) {
+        shown.push_back(text);
+        return platform::DefaultAnswer(style);
+    });
+    BuildDriverList();
+    EXPECT_EQ(driverTypes(), std::vector<std::string>{"ASCIIDRV"});
+    EXPECT_FALSE(IsDatabaseAvailable(false));
+    EXPECT_FALSE(IsDatabaseAvailable(true));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Error code: 8449 (0x2101)"), std::string::npos) << shown[0];
+    CloseDatabaseEngine();
+    EXPECT_TRUE(IsDatabaseAvailable(true)) << "not built: available";
 }
 
 TEST_F(Connection, TheTrustedDataSourceOpensAndListsItsTablesAndFields) {
@@ -312,6 +332,21 @@ TEST_F(Connection, ASqliteFileListsItsTablesAndTheirTypes) {
     EXPECT_EQ(list[2]->Type, 7);
     EXPECT_EQ(list[3]->Width, 255);
     EXPECT_FALSE(list[0]->Selected);
+}
+
+TEST_F(Connection, AFolderDatabaseTakesTheDriverOfTheTableChosen) {
+    BuildDriverList();
+    TempDir folder;
+    WriteFile(folder.file("A.TXT"), "");
+    MakeSqliteFile(folder.file("shop.db"), "CREATE TABLE goods (code VARCHAR(8))");
+    TVordDatabase database(&owner_);
+    database.DriverType = "SQLITE";
+    database.Alias = folder.path();
+    database.AdoptTableDriver(nullptr, "shop.db");
+    EXPECT_EQ(database.DriverType, "SQLITE");
+    database.AdoptTableDriver(nullptr, "A.TXT");
+    EXPECT_EQ(database.DriverType, "ASCIIDRV");
+    EXPECT_FALSE(database.IsOpen());
 }
 
 TEST_F(Connection, AServerTablesSchemaFileWinsOverTheDataSource) {
