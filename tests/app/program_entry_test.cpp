@@ -157,6 +157,17 @@ TEST_F(ProgramRun, StartRegistersTheAutomationServersOfTheProgramFolder) {
         << "a standing registration is left alone";
 }
 
+// The option is "/log" or "-log", as the README says; a bare "log" is no option.
+TEST_F(ProgramRun, TheLogOptionTakesASlashOrAMinus) {
+    for (const auto& [argument, traced] : {std::pair{"/log", true}, std::pair{"/LOG", true}, std::pair{"log", false}}) {
+        std::remove(programFolder_.file("VORDRUN.LOG").c_str());
+        StopTraceLog();
+        EXPECT_EQ(Run({argument}), 0) << argument;
+        EXPECT_EQ(ReadFile(programFolder_.file("VORDRUN.LOG")).find("LOG FILE BEGIN\r\n") != std::string::npos, traced)
+            << argument;
+    }
+}
+
 TEST_F(ProgramRun, LogFollowedByAnotherArgumentStartsNoTrace) {
     EXPECT_EQ(Run({"-log", "x.lbl"}), 0);
     EXPECT_TRUE(ReadFile(programFolder_.file("VORDRUN.LOG")).empty());
