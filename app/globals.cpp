@@ -2,6 +2,7 @@
 
 #include "app/services/TDeskTop.h"
 #include "app/services/TVordProfile.h"
+#include "app/services/application_module.h"
 #include "app/services/startflags.h"
 #include "app/services/tracelog.h"
 
@@ -9,6 +10,7 @@
 #include "checkdigit/TAlgo.h"
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
+#include "dialogs/engine/TAlgoDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
 #include "label/label_modes.h"
@@ -31,6 +33,7 @@
 namespace {
 
 std::unique_ptr<TAlgo> algo;
+std::unique_ptr<TAlgoDialogs> algoDialogs;
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -90,6 +93,8 @@ void ConstructGlobals() {
 
     algo = std::make_unique<TAlgo>();
     algo->Setup(DeskTop().SystemDir.c_str(), nullptr);
+    algoDialogs = std::make_unique<TAlgoDialogs>(&ApplicationModule());
+    TAlgo::SetDialogProvider(algoDialogs.get());
     SetCheckDigitAlgorithms(algo.get());
     TraceLog(".....Algo set\r\n");
 
@@ -120,6 +125,8 @@ void DestructGlobals() {
     ClearApplicationFormats();
     DefaultPictures().clear();
     FreeAppIDs();
+    TAlgo::SetDialogProvider(nullptr);
+    algoDialogs.reset();
     algo.reset();
     FreeDriverList();
     if (IsDatabaseAvailable(true)) CloseDatabaseEngine();

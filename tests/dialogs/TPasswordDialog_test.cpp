@@ -26,7 +26,7 @@ namespace {
 
 class PasswordDialogTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TLanguageModule> module_ = TLanguageModule::Load(TLanguageModule::EnglishModule, VORD_LANGUAGE_DIR);
+    std::unique_ptr<TLanguageModule> module_ = TLanguageModule::Load(TLanguageModule::EnglishModule);
     char buffer_[PasswordBufferSize] = "before";
 };
 
