@@ -59,8 +59,11 @@ TPreviewOpenDialog::TPreviewOpenDialog(TWindow* parent, TData& data, const TResI
     auto* pane = new PreviewPane(*this, templateId, module, [this] { PreviewClicked(); });
     pane_ = pane;
     pane->Create();
+    // The template's size: the pane has no layout of its own to ask.
+    pane->setFixedSize(pane->size());
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
+    pane->show();
     if (QAbstractButton* box = previewBox(pane)) box->setChecked(PreviewOn);
     ResetControls();
     connect(this, &QFileDialog::currentChanged, this, &TPreviewOpenDialog::SelectionChanged);
