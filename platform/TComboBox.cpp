@@ -73,6 +73,11 @@ void TComboBox::GetItemsAndText(TComboBoxData& data) const {
         data.SetSelection(GetText());
 }
 
+void TComboBox::SetItems(const TComboBoxData& data) {
+    ClearList();
+    for (int i = 0; i < data.GetCount(); ++i) SetItemData(AddString(data.GetStrings()[size_t(i)]), data.GetItemData(i));
+}
+
 unsigned TComboBox::Transfer(void* buffer, TTransferDirection direction) {
     auto* data = static_cast<TComboBoxData*>(buffer);
     if (direction == tdGetData) {
@@ -80,8 +85,7 @@ unsigned TComboBox::Transfer(void* buffer, TTransferDirection direction) {
         for (int index = 0; index < count(); ++index) data->AddString(GetString(index));
         data->Select(GetSelIndex());
     } else if (direction == tdSetData) {
-        ClearList();
-        for (int i = 0; i < data->GetCount(); ++i) SetItemData(AddString(data->GetStrings()[size_t(i)]), data->GetItemData(i));
+        SetItems(*data);
         setCurrentIndex(-1);
         if (data->GetSelection().empty() || SetSelString(data->GetSelection()) == CB_ERR) SetText(data->GetSelection());
     }

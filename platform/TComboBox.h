@@ -47,4 +47,6 @@ protected:
     // Every entry with its item datum, and the selected entry's text or else the edit
     // field's text.
     void GetItemsAndText(TComboBoxData& data) const;
+    // Empties the list and adds the record's entries with their item data.
+    void SetItems(const TComboBoxData& data);
 };

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
-QRect EdgeRect(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+QRect EdgeRect(int left, int top, int right, int bottom) {
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
 void DrawFocusRect(QPainter& painter, const QRect& rect) {
     if (rect.isEmpty()) return;

@@ -5,6 +5,7 @@
 #include "platform/window_ids.h"
 
 #include "DialogDriver.h"
+#include "PixelAreas.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,6 @@
 
 #include <fstream>
 
-using testing_support::ReadFile;
 using testing_support::SaveGrab;
 using testing_support::ScopedModalDriver;
 using testing_support::TempDir;
@@ -88,17 +88,12 @@ void select(QFileDialog& dialog, const QString& path) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found).center());
 }
 
-QRect blueArea(const QImage& image) {
-    QRect area;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == qRgb(0, 0, 255)) area |= QRect(x, y, 1, 1);
-    return area;
-}
+QRect blueArea(const QImage& image) { return pixel_areas::AreaOf(image, qRgb(0, 0, 255)); }
 
 TEST_F(PreviewOpenDialogTest, TheSelectionIsPreviewedAndThePictureFitsTheFrame) {
     FixturePreviewDialog dialog(nullptr, data_, TResId("PREVIEW"), "Open label", module_.get(), 1);
-    const QString small = QString::fromStdString(dir_.file("small.lbl")), wide = QString::fromStdString(dir_.file("wide.lbl"));
+    const QString small = QString::fromStdString(dir_.file("small.lbl"));
+    const QString wide = QString::fromStdString(dir_.file("wide.lbl"));
     QRect smallDrawn, wideDrawn;
     ScopedModalDriver driver([&](QDialog& running) {
         dialog.Control(104)->resize(100, 100);

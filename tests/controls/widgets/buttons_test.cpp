@@ -3,6 +3,7 @@
 
 #include "platform/TModule.h"
 
+#include "PixelAreas.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -31,14 +32,7 @@ protected:
         page_.resize(120, 60);
     }
 
-    // The rectangle of the button's pixels that are the bitmap's red.
-    static QRect redArea(const QImage& image) {
-        QRect area;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixelColor(x, y) == kBitmapRed) area |= QRect(x, y, 1, 1);
-        return area;
-    }
+    static QRect redArea(const QImage& image) { return pixel_areas::AreaOf(image, kBitmapRed.rgb()); }
 
     TempDir dir_;
     std::unique_ptr<TModule> module_ = std::make_unique<TModule>("BITMAPS.dll");

@@ -5,6 +5,7 @@
 #include "platform/TFont.h"
 
 #include "DialogDriver.h"
+#include "PixelAreas.h"
 #include "TestSupport.h"
 
 #include <QColorDialog>
@@ -153,14 +154,7 @@ QImage solid(int w, int h) {
     return image;
 }
 
-// The rectangle of blue pixels.
-QRect pictureArea(const QImage& image) {
-    QRect area;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == qRgb(0, 0, 255)) area |= QRect(x, y, 1, 1);
-    return area;
-}
+QRect pictureArea(const QImage& image) { return pixel_areas::AreaOf(image, qRgb(0, 0, 255)); }
 
 TEST(BitmapStaticTest, APictureFillsOneSideCentredAlongTheOther) {
     QWidget page;

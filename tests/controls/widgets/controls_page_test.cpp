@@ -27,7 +27,10 @@ TEST(ControlsPageTest, EveryControlOnOnePage) {
     testing_support::TempDir dir;
     QImage bitmap(16, 16, QImage::Format_RGB32);
     bitmap.fill(QColor(192, 192, 192));
-    for (int i = 2; i < 14; ++i) bitmap.setPixelColor(i, i, Qt::darkBlue), bitmap.setPixelColor(15 - i, i, Qt::darkBlue);
+    for (int i = 2; i < 14; ++i) {
+        bitmap.setPixelColor(i, i, Qt::darkBlue);
+        bitmap.setPixelColor(15 - i, i, Qt::darkBlue);
+    }
     ASSERT_TRUE(bitmap.save(QString::fromStdString(dir.file("7.png"))));
     TModule module("BITMAPS.dll");
     module.SetBitmapFolder(dir.path());
