@@ -3,6 +3,7 @@
 #include "DevModeBlock.h"
 #include "TCupsJob.h"
 #include "cups_queues.h"
+#include "printer_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,16 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultResolution = 300;
+// A resolution across below this is taken from the other axis.
+constexpr int kMinResolution = 100;
+
+int contextResolution(const TPrintDialog::TData& setup) {
+    const std::unique_ptr<TPrintDC> dc =
+        CreatePrintDC(setup.GetDriverName(), setup.GetDeviceName(), setup.GetOutputName(), setup.GetDevMode());
+    if (!dc) return 0;
+    const int across = dc->GetDeviceCaps(LOGPIXELSX);
+    return across < kMinResolution ? dc->GetDeviceCaps(LOGPIXELSY) : across;
+}
 
 // A context on a CUPS queue, asked afresh: a queue deleted since the list was read
 // is a printer that is not installed, never another one. The resolution the settings
@@ -66,5 +77,7 @@ bool ResetPrintDC(TPrintDC& dc, const DEVMODE& devMode) {
     if (!dc.IsPdf()) dc.SetCopyCount(DevModeCopies(devMode));
     return dc.SetPageLayout(DevModePageLayout(devMode));
 }
+
+void InstallPrinterContexts() { SetPrinterResolutionQuery(contextResolution); }
 
 }  // namespace platform

@@ -54,7 +54,11 @@ private:
 
 TPrintDC* TVordBasePrinter::UserAbortDC = nullptr;
 
-void InitVPrinter() { platform::RefreshPrinters(); }
+void InitVPrinter() {
+    platform::RefreshPrinters();
+    // The barcode engine sizes symbols for the resolution the printer's context has.
+    platform::InstallPrinterContexts();
+}
 
 TVordBasePrinter::TVordBasePrinter() {
     Job.Error = 0;
