@@ -2,11 +2,15 @@
 
 #include "app/services/TDeskTop.h"
 #include "app/services/TVordProfile.h"
+#include "app/services/application_module.h"
 #include "app/services/startflags.h"
 #include "app/services/tracelog.h"
 
 #include "barcode/matrix_encoders.h"
 #include "checkdigit/TAlgo.h"
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
+#include "dialogs/engine/TAlgoDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
 #include "label/label_modes.h"
@@ -18,6 +22,7 @@
 #include "variables/TFormat.h"
 
 #include "platform/automation.h"
+#include "platform/odbc_installer.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -28,6 +33,7 @@
 namespace {
 
 std::unique_ptr<TAlgo> algo;
+std::unique_ptr<TAlgoDialogs> algoDialogs;
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -80,12 +86,15 @@ TBSModule* GetBSModule() { return bsModule.get(); }
 
 void ConstructGlobals() {
     TraceLog("Initializing ODBC");
+    LoadOdbcInstaller();
     TraceLog("....ConstructGlobals BEGIN\r\n");
     TDeskTop::SetDefinitionFiles(&DefinitionFileReader());
     DeskTop().Load();
 
     algo = std::make_unique<TAlgo>();
     algo->Setup(DeskTop().SystemDir.c_str(), nullptr);
+    algoDialogs = std::make_unique<TAlgoDialogs>(&ApplicationModule());
+    TAlgo::SetDialogProvider(algoDialogs.get());
     SetCheckDigitAlgorithms(algo.get());
     TraceLog(".....Algo set\r\n");
 
@@ -116,8 +125,14 @@ void DestructGlobals() {
     ClearApplicationFormats();
     DefaultPictures().clear();
     FreeAppIDs();
+    TAlgo::SetDialogProvider(nullptr);
+    algoDialogs.reset();
     algo.reset();
+    FreeDriverList();
+    if (IsDatabaseAvailable(true)) CloseDatabaseEngine();
+    ReleaseBvCatalogue();
     TraceLog("Closing ODBC");
+    FreeOdbcInstaller();
     ReleaseProfileCache();
     ExitPrinterTable();
 }

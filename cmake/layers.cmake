@@ -8,6 +8,7 @@ set(VORD_LAYERS
   controls/widgets    2   # trinket3_widgets: dialog bases, page manager, number and unit edits
   checkdigit          3   # verix3: check-digit algorithms
   barcode             4   # linum3: the barcode engine
+  dialogs/engine      5   # the check digits' and the engine's dialogs: trinket3, verix3 and linum3 only
   app/services        10  # texts and messages, errors, trace log, settings, help, utilities
   variables           11  # variables and functions
   database            11  # connections, cursors and field descriptions

@@ -3,7 +3,9 @@
 #include "app/program_entry.h"
 #include "app/services/startflags.h"
 #include "app/services/tracelog.h"
+#include "app/globals.h"
 #include "app/vordApp.h"
+#include "checkdigit/TAlgo.h"
 #include "documents/printing/printer_table.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
@@ -12,6 +14,7 @@
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +124,22 @@ TEST_F(ProgramRun, WithoutArgumentsShowsTheFrameAndSavesTheSettingsAtExit) {
     EXPECT_EQ(readUserInt("Software\\Brimvale\\QK\\3.0\\DESKTOP", "ToolBoxEnabled"), 1) << "saved at exit";
     EXPECT_EQ(vordApp::Instance(), nullptr);
     EXPECT_EQ(PrinterTableCount(), 0) << "the globals are freed";
+}
+
+// The designer's set has no module of its own: its manager comes from the language module.
+TEST_F(ProgramRun, TheCheckDigitDialogsAreRegisteredWhileTheProgramRuns) {
+    std::string caption;
+    int result = 0;
+    Run({}, [&](vordApp& app) {
+        testing_support::ScopedDialogDriver driver([&](TDialog& d) {
+            caption = d.windowTitle().toStdString();
+            QTest::mouseClick(d.GetControl(2), Qt::LeftButton);
+        });
+        result = GetAlgo()->Manipulate(app.GetMainWindow(), 0);
+    });
+    EXPECT_EQ(caption, "Check Digit Algorithms");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(TAlgo::GetDialogProvider(), nullptr);
 }
 
 TEST_F(ProgramRun, LogAsTheLastArgumentWritesTheStartUpTrace) {
