@@ -6,11 +6,13 @@
 #include "app/services/startflags.h"
 #include "app/services/tracelog.h"
 
+#include "barcode/TBarServer.h"
 #include "barcode/matrix_encoders.h"
 #include "checkdigit/TAlgo.h"
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
 #include "dialogs/engine/TAlgoDialogs.h"
+#include "dialogs/engine/TBarDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
 #include "label/label_modes.h"
@@ -34,6 +36,7 @@ namespace {
 
 std::unique_ptr<TAlgo> algo;
 std::unique_ptr<TAlgoDialogs> algoDialogs;
+TBarDialogs barDialogs;
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -98,6 +101,7 @@ void ConstructGlobals() {
     SetCheckDigitAlgorithms(algo.get());
     TraceLog(".....Algo set\r\n");
 
+    TBarServer::SetDialogProvider(&barDialogs);
     bsModule = std::make_unique<TBSModule>();
     TraceLog(".....BSModule Created\r\n");
     bsModule->BindEntryPoints();
@@ -125,6 +129,7 @@ void DestructGlobals() {
     ClearApplicationFormats();
     DefaultPictures().clear();
     FreeAppIDs();
+    TBarServer::SetDialogProvider(nullptr);
     TAlgo::SetDialogProvider(nullptr);
     algoDialogs.reset();
     algo.reset();

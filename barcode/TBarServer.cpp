@@ -28,8 +28,8 @@
 #include "language_texts.h"
 #include "symbology_table.h"
 
+#include "platform/TModule.h"
 #include "platform/paths.h"
-#include "platform/text_table.h"
 
 namespace {
 
@@ -135,23 +135,20 @@ TBarServer::TBarServer(int language, const std::string& folder, TAlgo* algo) : a
 TBarServer::~TBarServer() = default;
 
 void TBarServer::LoadLanguage(int language) {
-    texts_.clear();
+    module_.reset();
     moduleName_ = OwnModuleName;
     if (language < 1 || language > 26) return;
     const std::string name = std::string("LXM3_") + LanguageCodes[language - 1] + ".DLL";
-    std::optional<platform::TextTable> table = platform::ReadTextTable(LanguageModulePath(platform::ProgramFolder(), name));
-    if (!table) return;
-    texts_ = std::move(table->strings);
-    moduleName_ = name;
+    const std::string table = LanguageModulePath(platform::ProgramFolder(), name);
+    module_ = TModule::Load(name, table.substr(0, table.rfind('/')));
+    if (module_) moduleName_ = name;
 }
 
+const TModule& TBarServer::GetModule() const { return module_ ? *module_ : EngineOwnModule(); }
+
 std::string TBarServer::LoadString(int id) const {
-    if (moduleName_ == OwnModuleName) {
-        const char* own = EngineOwnText(id);
-        return own ? own : UnknownStringText(id);
-    }
-    auto it = texts_.find(id);
-    return it != texts_.end() ? it->second : UnknownStringText(id);
+    const std::string* text = GetModule().GetString(id);
+    return text ? *text : UnknownStringText(id);
 }
 
 void TBarServer::GetBarcodeName(int typeId, std::string& name) const {
@@ -209,3 +206,13 @@ std::string EngineText(int id) {
     const char* own = EngineOwnText(id);
     return own ? own : UnknownStringText(id);
 }
+
+namespace {
+
+TBarDialogProvider* g_dialogProvider = nullptr;
+
+}  // namespace
+
+void TBarServer::SetDialogProvider(TBarDialogProvider* provider) { g_dialogProvider = provider; }
+
+TBarDialogProvider* TBarServer::GetDialogProvider() { return g_dialogProvider; }

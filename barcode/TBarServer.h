@@ -4,14 +4,15 @@
 // bsVordUnload; every engine call makes its symbology objects through its factory.
 #include "TBarcodeLimits.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
 class TAlgo;
+class TBarDialogProvider;
 class TBarcodeBase;
 class TBarcodeData;
 class TDeviceScale;
+class TModule;
 class TPrinter;
 class TPrinterDriver;
 struct BarDialogXfer;
@@ -24,8 +25,10 @@ public:
     TBarServer& operator=(const TBarServer&) = delete;
 
     // Chooses the language module by the language number (1 to 26); any other number,
-    // or a module that cannot be read, leaves the engine's own English texts.
+    // or a module that cannot be read, leaves the engine's own English module.
     void LoadLanguage(int language);
+    // The language module in use: its texts and the barcode dialog's templates.
+    const TModule& GetModule() const;
     // The text of an id; "Unknown string %d." when the module has none.
     std::string LoadString(int id) const;
     // The name of the language module in use ("LINUM.DLL" for the engine's own).
@@ -49,6 +52,10 @@ public:
     const TBarcodeLimits& GetLimits(int slot) const { return limits_[slot]; }
     TAlgo* GetAlgo() const { return algo_; }
 
+    // The barcode dialog, which the designer registers at start-up; null: none.
+    static void SetDialogProvider(TBarDialogProvider* provider);
+    static TBarDialogProvider* GetDialogProvider();
+
     // The printer cache: one driver, one level of nesting remembered.
     TPrinterDriver* GetPrinterDriver() const { return driver_.get(); }
     void StartPrinterCache(TPrinter* printer);
@@ -58,7 +65,7 @@ public:
     std::unique_ptr<TPrinterDriver> TakePrinterDriver();
 
 private:
-    std::map<int, std::string> texts_;  // the language module's; empty for the engine's own
+    std::unique_ptr<TModule> module_;  // null for the engine's own
     std::string moduleName_;
     bool cacheNested_ = false;
     std::unique_ptr<TPrinterDriver> driver_;

@@ -181,15 +181,7 @@ void TBarcodeBase::TextToXfer(BarDialogXfer& xfer) {
 
 void TBarcodeBase::ValueListsToXfer(BarDialogXfer& xfer, TPrinterDriver* driver) {
     const TPrinterDriver plain(nullptr);
-    const TPrinterDriver& lists = driver ? *driver : plain;
-    const bool forced = xfer.AsGraphics;
-    lists.FillModuleWidths(typeId_, xfer.XFactorList, xfer.ModuleX, xfer.RatioIndex, forced);
-    lists.FillModuleHeights(typeId_, xfer.YFactorList, xfer.ModuleY, forced);
-    lists.FillGapValues(typeId_, xfer.GapList, xfer.GapValue, forced);
-    lists.FillRowsColumns(xfer.CbfRowsList, xfer.CbfColumnsList, xfer.CbfRows, xfer.CbfColumns);
-    lists.FillPharmaSizes(typeId_, xfer.PharmaSizeList, forced, xfer.PharmaSize);
-    lists.FillSecurityLevels(typeId_, xfer.SecurityList, xfer.SecurityLevel);
-    lists.FillRatios(typeId_, xfer.RatioList, xfer.RatioIndex, forced);
+    (driver ? *driver : plain).FillDialogLists(typeId_, xfer, xfer.AsGraphics);
 }
 
 void TBarcodeBase::OptionsToXfer(BarDialogXfer& xfer) {

@@ -10,6 +10,7 @@
 #include <string>
 
 class TComboBoxData;
+struct BarDialogXfer;
 class TPrinter;
 
 class TPrinterDriver {
@@ -53,6 +54,8 @@ public:
     void FillGapValues(int typeId, TComboBoxData& list, int current, bool forced) const;
     void FillRowsColumns(TComboBoxData& rows, TComboBoxData& columns, int currentRows, int currentColumns) const;
     void FillPharmaSizes(int typeId, TComboBoxData& list, bool forced, int current) const;
+    // Every value list of the dialog's record for the type, each selecting the record's value.
+    void FillDialogLists(int typeId, BarDialogXfer& xfer, bool forced) const;
     // The first ratio row of the record for the ratio index (2 1:2, 3 2:5, else 1:3); -1 when none.
     static int FindRatioRow(const TPrinterCapability& record, int ratioIndex);
 

@@ -1,9 +1,18 @@
 #pragma once
-// The engine's texts by id. The engine's own module holds the English texts of the
-// symbology names and the dialog; a language module is a text table
-// (platform/text_table.h) in the program folder's resources/lang folder, beside the
+// The engine's texts and templates by id. The engine's own module is the English
+// language module built in; a language module is a text table and its templates
+// (platform/TModule.h) in the program folder's resources/lang folder, beside the
 // designer's (LXM3_ENG for English, and so on).
 #include <string>
+
+class TModule;
+
+// The built-in files of the engine's own module.
+extern const char* const EngineOwnTable;
+extern const char* const EngineOwnTemplates;
+
+// The engine's own module ("LINUM.DLL"): every text and dialog template in English.
+const TModule& EngineOwnModule();
 
 // The engine's own English text of an id, Windows-1252; null when it has none.
 const char* EngineOwnText(int id);

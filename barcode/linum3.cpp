@@ -1,14 +1,19 @@
 // The engine's exported functions over the module object.
 #include "linum3.h"
 
+#include "BarDialogXfer.h"
+#include "TBarDialogProvider.h"
 #include "TBarServer.h"
 #include "TBarcodeBase.h"
 #include "TPrinterDriver.h"
+#include "bar_dialog_pages.h"
 #include "symbology_table.h"
 
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
 #include "platform/TDC.h"
+#include "platform/message_service.h"
+#include "platform/trace.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,9 +21,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace {
+
+// The end code of a dialog closed with OK.
+constexpr int DialogOk = 1;
 
 // The largest drawing bsWinPaint records, in dots.
 constexpr int64_t MaxRecordedDots = 64LL * 1024 * 1024;
@@ -129,6 +138,45 @@ void SetCharacter(TBarcodeInputFormat& format, int c) {
     format.CharSet[c / 8] |= static_cast<uint8_t>(128 >> (c % 8));
 }
 
+// The dialog's box when no object can be made, with the window library's caption.
+void NotImplemented() { platform::MessageBox("Not yet implemented!", "Error", platform::MB_OK); }
+
+// The opening of the barcode dialog on the caller's record: the printer cached for the
+// dialog's lists and preview, the record turned into the transfer record, the dialog
+// run, and on OK the record rebuilt from it. The cached printer goes at every end.
+int DefineBarcode(TBarServer& server, TBarDialogProvider& provider, TDeviceScale& device, TPrinter* printer,
+                  TBarcodeData& data, TWindow* parent, int unit, bool* preview) {
+    server.SetPrinterDriver(std::make_unique<TPrinterDriver>(printer));
+    auto xfer = std::make_unique<BarDialogXfer>();
+    {
+        auto object = server.CreateFromData(data);
+        if (!object) {
+            NotImplemented();
+            server.SetPrinterDriver(nullptr);
+            return -1;
+        }
+        object->ToXfer(*xfer, unit, device.ResolutionX, device.ResolutionY);
+    }
+    xfer->PreviewOn = preview && *preview;
+    TBarDialogPages pages = BarDialogPages();
+    const int result = provider.ExecuteBarDialog(parent, *xfer, pages.data(), BarDialogPageCount, unit, device,
+                                                 server.GetModule());
+    if (result != DialogOk) {
+        server.SetPrinterDriver(nullptr);
+        return result == -1 ? -1 : 1;
+    }
+    if (preview) *preview = xfer->PreviewOn != 0;
+    auto object = server.CreateFromXfer(*xfer);
+    if (!object) {
+        NotImplemented();
+        server.SetPrinterDriver(nullptr);
+        return BS_NO_TYPE;
+    }
+    object->ToBarcodeData(data);
+    server.SetPrinterDriver(nullptr);
+    return BS_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -155,10 +203,19 @@ int bsVordDefaults(TDeviceScale* device, TBarcodeData* out, int) {
     return server->WriteDefaults(11, *device, *out);
 }
 
-int bsVordDefineBarcode(TDeviceScale*, TPrinter*, TBarcodeData*, TWindow*, int, bool*) {
-    if (!GetVordBarServer()) return BS_NOT_INITIALISED;
-    // The barcode property dialog is not part of the engine yet: every call fails.
-    return -1;
+int bsVordDefineBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* data, TWindow* parent, int unit,
+                        bool* preview) {
+    TBarServer* server = GetVordBarServer();
+    if (!server) return BS_NOT_INITIALISED;
+    TBarDialogProvider* provider = TBarServer::GetDialogProvider();
+    if (!provider || !device || !data) return -1;
+    try {
+        return DefineBarcode(*server, *provider, *device, printer, *data, parent, unit, preview);
+    } catch (const std::exception& failure) {
+        server->SetPrinterDriver(nullptr);
+        platform::TraceLine(std::string("bsVordDefineBarcode: ") + failure.what());
+        return -1;
+    }
 }
 
 int bsVordStartPrinterCache(TPrinter* printer) {

@@ -3,6 +3,8 @@
 // capability record when an own driver prints the symbology, else fixed ranges.
 #include "TPrinterDriver.h"
 
+#include "BarDialogXfer.h"
+
 #include "TBarServer.h"
 
 #include "platform/TComboBoxData.h"
@@ -216,4 +218,14 @@ void TPrinterDriver::FillPharmaSizes(int typeId, TComboBoxData& list, bool, int 
         if (typeId == 37 && (current < 1 || current > 4 || current == 3)) current = 1;
     }
     SelectItem(list, current);
+}
+
+void TPrinterDriver::FillDialogLists(int typeId, BarDialogXfer& xfer, bool forced) const {
+    FillModuleWidths(typeId, xfer.XFactorList, xfer.ModuleX, xfer.RatioIndex, forced);
+    FillModuleHeights(typeId, xfer.YFactorList, xfer.ModuleY, forced);
+    FillGapValues(typeId, xfer.GapList, xfer.GapValue, forced);
+    FillRowsColumns(xfer.CbfRowsList, xfer.CbfColumnsList, xfer.CbfRows, xfer.CbfColumns);
+    FillPharmaSizes(typeId, xfer.PharmaSizeList, forced, xfer.PharmaSize);
+    FillSecurityLevels(typeId, xfer.SecurityList, xfer.SecurityLevel);
+    FillRatios(typeId, xfer.RatioList, xfer.RatioIndex, forced);
 }
