@@ -7,6 +7,7 @@
 #include "barcode/barcode_def.h"
 #include "barcode/language_texts.h"
 #include "platform/TDC.h"
+#include "platform/TModule.h"
 #include "platform/paths.h"
 
 #include "TestSupport.h"
@@ -56,16 +57,18 @@ TEST(Linum3, LanguageModules) {
     struct Case {
         int language;
         const char* module;
-        const char* text1120;
     };
-    for (const Case& c : {Case{0, "LINUM.DLL", "Unknown string 1120."}, Case{27, "LINUM.DLL", "Unknown string 1120."},
-                          Case{1, "LXM3_ENG.DLL", "Codabar"}, Case{4, "LINUM.DLL", "Unknown string 1120."}}) {
+    // The engine's own module is the English module built in: the same texts and templates.
+    for (const Case& c : {Case{0, "LINUM.DLL"}, Case{27, "LINUM.DLL"}, Case{1, "LXM3_ENG.DLL"}, Case{4, "LINUM.DLL"}}) {
         ASSERT_EQ(bsVordInit(c.language, platform::ProgramFolder().c_str(), nullptr, 0), 0);
         EXPECT_EQ(GetVordBarServer()->GetModuleName(), c.module) << c.language;
         std::string name;
         GetVordBarServer()->GetBarcodeName(1, name);
         EXPECT_EQ(name, "Ean-13");
-        EXPECT_EQ(GetVordBarServer()->LoadString(1120), c.text1120);
+        EXPECT_EQ(GetVordBarServer()->LoadString(1120), "Codabar");
+        EXPECT_EQ(GetVordBarServer()->LoadString(1999), "Unknown string 1999.");
+        for (TResId page : {TResId(501), TResId("IDSEC_GENERAL"), TResId("IDSEC_2DPHARMACODE"), TResId("IDSEC_LAETUS")})
+            EXPECT_NE(GetVordBarServer()->GetModule().FindTemplate(page), nullptr) << page.Key();
         // A second initialisation keeps the first language.
         ASSERT_EQ(bsVordInit(c.language == 1 ? 0 : 1, "", nullptr, 0), 0);
         EXPECT_EQ(GetVordBarServer()->GetModuleName(), c.module);
