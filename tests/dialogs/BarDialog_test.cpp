@@ -32,6 +32,7 @@
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -176,6 +177,81 @@ TEST_F(BarDialogTest, OpeningOnEan13OffersItsPagesAndFixesCheckDigitAndRatio) {
         Click(d, 2);
     });
     EXPECT_EQ(result, 1);
+}
+
+TEST_F(BarDialogTest, CheckDigitAndTextControlsFollowTheSymbologyRules) {
+    // Per control: 1 checked, 0 clear, -1 not looked at; then enabled likewise.
+    struct State {
+        int id, checked, enabled;
+    };
+    struct Case {
+        int type;
+        std::vector<State> states;
+    } cases[] = {
+        {17, {{109, 1, 0}, {116, 0, 0}, {114, -1, 0}, {115, -1, 1}, {111, 0, 0}}},            // Bookland
+        {13, {{109, 1, 0}, {116, 1, 0}, {113, 1, -1}, {114, 0, 0}, {115, 0, 0}}},             // Postnet
+        {11, {{109, 1, 0}, {110, 1, 0}, {111, 0, 0}, {116, 0, 0}, {114, -1, 1}, {115, 0, 0}}},  // Code 128
+        {26, {{113, 1, -1}, {114, 0, 0}, {115, 0, 0}, {110, 1, 0}}},                           // UCC/EAN-128
+        {19, {{109, 1, 0}, {110, 1, 0}, {111, 0, 0}, {116, 0, 0}, {115, 0, 0}}},               // Code 93
+        {38, {{109, 1, 0}, {116, 1, 0}, {113, 1, 1}, {114, 0, 0}, {115, 0, 0}, {110, 1, 0}}},  // Code 32
+        {32, {{109, 0, 0}, {116, 0, 0}, {110, 0, 0}, {113, 1, 0}, {114, 0, 0}, {115, 0, 0}}},  // Pharmacode
+        {36, {{109, 1, 0}, {116, 1, 0}, {119, -1, 0}, {115, 0, 0}, {110, -1, 1}}},             // ITF-14
+        {kCode39, {{109, -1, 1}, {115, 0, 0}, {114, -1, 1}, {107, -1, 1}, {154, -1, 1}}},
+        {kEan13, {{154, -1, 0}, {120, -1, 1}, {153, -1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        TBarcodeData data = engine_test::Record(c.type);
+        Define(data, kCm, [&](BarDialog& d) {
+            for (const State& s : c.states) {
+                if (s.checked >= 0) {
+                    EXPECT_EQ(Checked(d, s.id), s.checked == 1) << s.id;
+                }
+                if (s.enabled >= 0) {
+                    EXPECT_EQ(Enabled(d, s.id), s.enabled == 1) << s.id;
+                }
+            }
+            // Without a check digit the digit controls are cleared and greyed.
+            if (c.type == kCode39) {
+                OpenPage(d, 1);
+                if (Checked(d, 109)) Click(d, 109);
+                EXPECT_FALSE(Checked(d, 110) || Checked(d, 111) || Enabled(d, 110) || Enabled(d, 111));
+                Click(d, 109);
+                EXPECT_TRUE(Enabled(d, 110) && Enabled(d, 111) && Checked(d, 110));
+            }
+            Click(d, 2);
+        });
+    }
+}
+
+TEST_F(BarDialogTest, TheFontChooserShowsTheHeightAtTheScreensResolution) {
+    struct Case {
+        int printerDpi;
+        double shownPoints;  // at the screen's 96 dpi
+    } cases[] = {{300, 12}, {150, 24}};  // 16 and 32 pixels
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printerDpi);
+        g_printerDpi = c.printerDpi;
+        TBarcodeData data = engine_test::Record(kCode39);
+        Define(data, kCm, [&](BarDialog& d) {
+            ASSERT_EQ(d.logicalDpiY(), 96);
+            auto& record = const_cast<BarDialogXfer&>(d.GetRecord());
+            record.Font.lfHeight = -50;
+            double shown = 0;
+            {
+                ScopedModalDriver accept([&](QDialog& chooser) {
+                    shown = static_cast<QFontDialog&>(chooser).currentFont().pointSizeF();
+                    chooser.accept();
+                });
+                OpenPage(d, 9);
+                Click(d, BarDialog::IDC_TEXTBELOW);
+                Click(d, BarDialog::IDC_FONT);
+            }
+            EXPECT_NEAR(shown, c.shownPoints, 0.5);
+            EXPECT_NEAR(d.GetRecord().Font.lfHeight, -50, 2);
+            Click(d, 2);
+        });
+    }
 }
 
 TEST_F(BarDialogTest, ChangingTheSymbologyAppliesItsDefaults) {
