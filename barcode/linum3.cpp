@@ -215,6 +215,9 @@ int bsVordDefineBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* d
         server->SetPrinterDriver(nullptr);
         platform::TraceLine(std::string("bsVordDefineBarcode: ") + failure.what());
         return -1;
+    } catch (...) {
+        server->SetPrinterDriver(nullptr);
+        return -1;
     }
 }
 

@@ -49,6 +49,7 @@
 using testing_support::SaveGrab;
 using testing_support::ScopedDialogDriver;
 using testing_support::ScopedModalDriver;
+using testing_support::TypeInto;
 
 namespace {
 
@@ -84,14 +85,6 @@ void Choose(TDialog& d, int id, const QString& text) {
     ASSERT_GE(index, 0) << text.toStdString();
     combo->setCurrentIndex(index);
     emit combo->activated(index);
-}
-
-void Type(TDialog& d, int id, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(d.GetControl(id));
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
 }
 
 // The tabs the dialog offers, by page index.
@@ -339,7 +332,7 @@ TEST_F(BarDialogTest, DerivesHeightOrientationAndTextFromTheControls) {
                 OpenPage(d, 9);
                 Button(d, c.textId)->setChecked(true);
                 OpenPage(d, 0);
-                Type(d, BarDialog::IDC_HEIGHT, c.height);
+                TypeInto(d, BarDialog::IDC_HEIGHT, c.height);
                 d.Transfer(tdGetData);
                 const BarDialogXfer& x = d.GetRecord();
                 EXPECT_EQ(x.HeightHundredths, c.hundredths);
@@ -360,7 +353,7 @@ TEST_F(BarDialogTest, AGraphicsBoxClearedOnAResidentTypeEmptiesTheMaskAndTiesThe
     Define(data, kCm, [](BarDialog& d) {
         OpenPage(d, 11);
         EXPECT_TRUE(Enabled(d, BarDialog::IDC_GRAPHICS));
-        Type(d, BarDialog::IDC_MASK, "###");
+        TypeInto(d, BarDialog::IDC_MASK, "###");
         if (!Checked(d, BarDialog::IDC_GRAPHICS)) Click(d, BarDialog::IDC_GRAPHICS);
         Click(d, BarDialog::IDC_GRAPHICS);
         EXPECT_FALSE(Checked(d, BarDialog::IDC_GRAPHICS));
@@ -505,10 +498,10 @@ TEST_F(BarDialogTest, AztecSizeRadiosEnableTheirEditAndTheRangeRefusesTheClose) 
         EXPECT_TRUE(Enabled(d, BarDialog::IDC_AZTECCOMPACTVALUE));
         EXPECT_FALSE(Enabled(d, BarDialog::IDC_AZTECECCVALUE));
         EXPECT_FALSE(Enabled(d, BarDialog::IDC_AZTECFULLVALUE));
-        Type(d, BarDialog::IDC_AZTECCOMPACTVALUE, "5");
+        TypeInto(d, BarDialog::IDC_AZTECCOMPACTVALUE, "5");
         Click(d, 1);
         EXPECT_TRUE(d.isVisible());
-        Type(d, BarDialog::IDC_AZTECCOMPACTVALUE, "3");
+        TypeInto(d, BarDialog::IDC_AZTECCOMPACTVALUE, "3");
         Click(d, 1);
     });
     EXPECT_EQ(result, 0);
@@ -547,13 +540,13 @@ TEST_F(CheckDigitNames, AKnownNameSurvivesAndAnUnknownOneKeepsTheDialogOpen) {
         OpenPage(d, 1);
         Click(d, BarDialog::IDC_CUSTOMCD);
         EXPECT_TRUE(Enabled(d, BarDialog::IDC_CUSTOMNAME));
-        Type(d, BarDialog::IDC_CUSTOMNAME, "No such algorithm");
+        TypeInto(d, BarDialog::IDC_CUSTOMNAME, "No such algorithm");
         OpenPage(d, 0);
         Click(d, 1);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.GetCurrentCategory(), 1);
         EXPECT_EQ(d.GetFocusControl(), d.GetControl(BarDialog::IDC_CUSTOMNAME));
-        Type(d, BarDialog::IDC_CUSTOMNAME, kLongName);
+        TypeInto(d, BarDialog::IDC_CUSTOMNAME, kLongName);
         Click(d, 1);
     });
     EXPECT_EQ(result, 0);
@@ -590,6 +583,29 @@ TEST_F(BarDialogTest, CancelLeavesRecordFlagAndNoCachedPrinter) {
     EXPECT_FALSE(preview);
     EXPECT_EQ(data.BarID, before.BarID);
     EXPECT_EQ(engine_test::SaveStream(data), engine_test::SaveStream(before));
+    EXPECT_EQ(GetVordBarServer()->GetPrinterDriver(), nullptr);
+}
+
+TEST_F(BarDialogTest, OkWritesThePreviewFlagAndARecordWithoutAClassIsRefused) {
+    TBarcodeData data = engine_test::Record(kEan13);
+    bool preview = true;
+    EXPECT_EQ(Define(data, kCm, [](BarDialog& d) {
+                  Click(d, BarDialog::IDC_PREVIEWON);
+                  Click(d, 1);
+              }, &preview),
+              0);
+    EXPECT_FALSE(preview);
+
+    TBarcodeData unknown = engine_test::Record(kEan13);
+    unknown.BarID = 12;  // a type id without a symbology
+    bool opened = false;
+    EXPECT_EQ(Define(unknown, kCm, [&](BarDialog& d) {
+                  opened = true;
+                  Click(d, 2);
+              }),
+              -1);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(messages_, (std::vector<std::string>{"Not yet implemented!"}));
     EXPECT_EQ(GetVordBarServer()->GetPrinterDriver(), nullptr);
 }
 
@@ -634,7 +650,7 @@ TEST_F(BarDialogTest, DefinedSymbolsDecode) {
          [](BarDialog& d) {
              OpenPage(d, 6);
              Click(d, BarDialog::IDC_AZTECCOMPACT);
-             Type(d, BarDialog::IDC_AZTECCOMPACTVALUE, "3");
+             TypeInto(d, BarDialog::IDC_AZTECCOMPACTVALUE, "3");
          },
          "AZTEC 12345", "Aztec", "AZTEC 12345"},
         {kEan13, "PDF-417", [](BarDialog&) {}, "PDF417 TEXT", "PDF417", "PDF417 TEXT"},

@@ -33,6 +33,7 @@ using algo_testing::Names;
 using algo_testing::UserSection;
 using testing_support::SaveGrab;
 using testing_support::ScopedDialogDriver;
+using testing_support::TypeInto;
 
 namespace {
 
@@ -61,14 +62,6 @@ void Click(TDialog& d, int id) { QTest::mouseClick(d.GetControl(id), Qt::LeftBut
 void SelectLine(TDialog& d, int row) {
     QListWidget* list = List(d);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
-void Type(TDialog& d, int id, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(d.GetControl(id));
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
 }
 
 // A set with two algorithms of the operator's own before the built-in ones, the
@@ -154,7 +147,7 @@ TEST_F(AlgoDialogs, NewWithNothingSelectedGoesFirst) {
             // A new algorithm starts as modulus 10, weight 1, one digit.
             EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetControl(207))->text(), "10");
             EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetControl(208))->text(), "1");
-            Type(d, 205, "Fresh");
+            TypeInto(d, 205, "Fresh");
             Click(d, 1);
         });
     EXPECT_EQ(result, -1);
@@ -171,8 +164,8 @@ TEST_F(AlgoDialogs, EditReplacesTheLineInPlace) {
         },
         [](TDialog& d) {
             EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetControl(205))->text(), "Mine");
-            Type(d, 205, "Renamed");
-            Type(d, 207, "11");
+            TypeInto(d, 205, "Renamed");
+            TypeInto(d, 207, "11");
             Click(d, 1);
         });
     EXPECT_EQ(OnDisk(), WithBuiltins({"GS1", "Renamed"}));
@@ -257,8 +250,8 @@ TEST_F(AlgoDialogs, TheEditorRefusesABadModulusAndANameInUse) {
         messages_.clear();
         bool stayed = false;
         ScopedDialogDriver driver([&](TDialog& d) {
-            Type(d, 205, c.name);
-            Type(d, 207, c.modulus);
+            TypeInto(d, 205, c.name);
+            TypeInto(d, 207, c.modulus);
             Click(d, 1);
             stayed = d.isVisible();
             if (stayed) {
@@ -282,8 +275,8 @@ TEST_F(AlgoDialogs, TheEditorShowsAndReturnsEveryField) {
         EXPECT_TRUE(qobject_cast<QAbstractButton*>(d.GetControl(209))->isChecked());
         EXPECT_FALSE(qobject_cast<QAbstractButton*>(d.GetControl(210))->isChecked());
         SaveGrab(d, "dialogs", "algorithm-editor");
-        Type(d, 206, "weighted");
-        Type(d, 208, "2.4,9");
+        TypeInto(d, 206, "weighted");
+        TypeInto(d, 208, "2.4,9");
         Click(d, 210);
         Click(d, 211);
         Click(d, 1);

@@ -4,6 +4,7 @@
 #include "platform/TDialog.h"
 #include "platform/modal_dialogs.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -44,5 +45,14 @@ public:
     ScopedModalDriver(const ScopedModalDriver&) = delete;
     ScopedModalDriver& operator=(const ScopedModalDriver&) = delete;
 };
+
+// Replaces the text of the dialog's edit `id` as typed keys would.
+inline void TypeInto(TDialog& dialog, int id, const QString& text) {
+    auto* edit = qobject_cast<QLineEdit*>(dialog.GetControl(id));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
 
 }  // namespace testing_support
