@@ -25,7 +25,6 @@
 #include "platform/gdi.h"
 #include "platform/numbers.h"
 #include "platform/web_links.h"
-#include "platform/window_ids.h"
 #include "platform/window_styles.h"
 
 #include <QAbstractButton>
@@ -36,9 +35,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-#include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,17 +104,22 @@ std::string TwoDigits(int value) {
     return text;
 }
 
+// The fixed ECC levels of Data Matrix: the list's names and their values.
+struct TEccLevel {
+    const char* name;
+    int value;
+};
+constexpr TEccLevel EccLevels[] = {
+    {"000", 0}, {"010", 1}, {"040", 2}, {"050", 3}, {"060", 4},  {"070", 5},  {"080", 6},
+    {"090", 7}, {"100", 8}, {"110", 9}, {"120", 10}, {"130", 11}, {"140", 12}, {"200", kEcc200},
+};
+
 TPrinterDriver* CachedDriver() {
     TBarServer* server = GetVordBarServer();
     return server ? server->GetPrinterDriver() : nullptr;
 }
 
 }  // namespace
-
-const BarDialog::TEccLevel BarDialog::EccLevels[14] = {
-    {"000", 0}, {"010", 1}, {"040", 2}, {"050", 3}, {"060", 4},  {"070", 5},  {"080", 6},
-    {"090", 7}, {"100", 8}, {"110", 9}, {"120", 10}, {"130", 11}, {"140", 12}, {"200", kEcc200},
-};
 
 BarDialog::BarDialog(TWindow* parent, tagCATEGORYDEF* pages, int pageCount, int tabRows, int dialogUnit,
                      const TDeviceScale* device, TResId templateId, const TModule* module)
@@ -1066,7 +1069,7 @@ void BarDialog::DataMatrixSetup() {
         }
     }
     int ecc = 0;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(EccLevels)); ++i)
         if (EccLevels[i].value == (x.TypeId == k2DPharmacode ? kEcc200 : x.DmEcc)) {
             ecc = i;
             break;

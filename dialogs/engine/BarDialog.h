@@ -86,15 +86,7 @@ public:
     // The base element width in mils.
     int MilsValue() const;
 
-    TPreviewBc* GetPreview() const { return preview_; }
     const BarDialogXfer& GetRecord() const { return *xfer_; }
-
-    // The fixed ECC levels of Data Matrix: the list's names and their values.
-    struct TEccLevel {
-        const char* name;
-        int value;
-    };
-    static const TEccLevel EccLevels[14];
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
