@@ -35,6 +35,7 @@
 class QMimeData;
 class QWidget;
 class TGraphics;
+class TText;
 class TFormat;
 class TInPlaceEditor;
 class TLabelView;
@@ -414,6 +415,7 @@ private:
     static std::string PictureFilter();
     void addInsertedObject(std::unique_ptr<TObject> object);
     void startDrawing(std::unique_ptr<TObject> object, int handle);
+    void prepareNewText(TText& text);
     void insertText(int32_t id, TPoint at, bool withVariable);
     void insertBox(int32_t id, TPoint at, TSize size, bool aroundSelection);
     void insertArea(int32_t id, TPoint at, TSize size, bool line);

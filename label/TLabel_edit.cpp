@@ -156,14 +156,19 @@ void TLabel::addInsertedObject(std::unique_ptr<TObject> object) {
     RecordUndo(TUndoData::Insert, added);
 }
 
+// A new text or paragraph takes the defaults; an open in-place edit is kept and closed.
+void TLabel::prepareNewText(TText& text) {
+    text.RotateFlag = 255;
+    text.SetupUnits();
+    text.ApplyDefaults();
+    text.UpdateContents();
+    AnchorRightToLeft(text);
+    editor_.reset();
+}
+
 void TLabel::insertText(int32_t id, TPoint at, bool withVariable) {
     auto text = std::make_unique<TText>(this, id, at.x, at.y);
-    text->RotateFlag = 255;
-    text->SetupUnits();
-    text->ApplyDefaults();
-    text->UpdateContents();
-    AnchorRightToLeft(*text);
-    editor_.reset();
+    prepareNewText(*text);
     if (LabelDialogs().EditText(*this, *text, TextObjectPages, withVariable) != TLabelDialogs::IdOk) {
         DecLastObjectId();
         return;
@@ -212,12 +217,7 @@ void TLabel::insertArea(int32_t id, TPoint at, TSize size, bool line) {
 
 void TLabel::insertParagraph(int32_t id, TPoint at) {
     auto paragraph = std::make_unique<TParagraph>(this, id, at.x, at.y);
-    paragraph->RotateFlag = 255;
-    paragraph->SetupUnits();
-    paragraph->ApplyDefaults();
-    paragraph->UpdateContents();
-    AnchorRightToLeft(*paragraph);
-    editor_.reset();
+    prepareNewText(*paragraph);
     BeginUndoStep(1);
     DeselectAll();
     paragraph->UpdateContents();

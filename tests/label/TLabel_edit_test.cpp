@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstring>
 #include <fstream>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "platform/TDC.h"
 #include "variables/TConcOperator.h"
 #include "variables/TEan128Operator.h"
+#include "variables/TEuroOperator.h"
 #include "variables/TPromptVar.h"
 #include "variables/TVar.h"
 
@@ -317,6 +319,25 @@ TEST_F(DragTest, LockedObjectsNeverMoveResizeTurnAlignOrGo) {
     EXPECT_FALSE(locked->IsSelected());
 }
 
+TEST_F(DragTest, ABarcodeResizedByHandIsFittedByTheEngineAtTheEnd) {
+    auto* barcode = new TBarcode(label.get(), label->IncLastObjectId(), 100, 100);
+    barcode->Contents = "12345";
+    barcode->UpdateContents();
+    barcode->UpdateForPrinter();
+    barcode->SelectState = 1;
+    label->AddObject(barcode, false);
+    TrackingCanvas canvas;
+    label->BeginResize({-1, -1});
+    TSize delta{barcode->GetWidth(), 0};
+    label->ResizeSelection(canvas.dc, delta);
+    ASSERT_TRUE(barcode->NeedsLayout);
+    const TBarcodeData dragged = barcode->BarcodeData;
+    label->EndResize(canvas.dc);
+    EXPECT_NE(std::memcmp(&dragged, &barcode->BarcodeData, sizeof dragged), 0) << "the engine chose new bars";
+    EXPECT_FALSE(barcode->NeedsLayout);
+    EXPECT_EQ(barcode->SelectState, 1);
+}
+
 class AlignTest : public EditingTest {};
 
 TEST_F(AlignTest, AligningAndDistributingPlaceTheObjects) {
@@ -373,6 +394,12 @@ protected:
         label->GetVariables().Add(var);
         return var;
     }
+    // The function reads `input` and belongs to the label.
+    void Feed(TOperator* function, TVar* input) {
+        function->Inputs = {input};
+        input->GetFunctions().Add(function);
+        label->GetFunctions().Add(function);
+    }
     TText* Show(TVar* var) {
         auto* text = new TText(label.get(), label->IncLastObjectId(), 100, 100);
         text->Var = var;
@@ -385,10 +412,7 @@ protected:
 
 TEST_F(DeleteTest, AVariableFeedingAFunctionRefusesTheDelete) {
     TVar* input = AddVar("Input", TVar::Prompted);
-    auto* join = new TConcOperator(label.get(), 1, label->GetVariables(), true);
-    join->Inputs = {input};
-    input->GetFunctions().Add(join);
-    label->GetFunctions().Add(join);
+    Feed(new TConcOperator(label.get(), 1, label->GetVariables(), true), input);
     Show(input);
     label->DeleteSelection();
     EXPECT_EQ(questions.asked, std::vector<int>{1294});
@@ -402,18 +426,20 @@ TEST_F(DeleteTest, UnusedFunctionsGoWithTheirVariables) {
         int kind;
         size_t varsLeft;
     };
-    const Case cases[] = {{TOperator::Concatenation, 1}, {TOperator::Ean128, 0}};
+    const Case cases[] = {{TOperator::Concatenation, 1}, {TOperator::Ean128, 0}, {TOperator::Currency, 0}};
     for (const Case& c : cases) {
         label = NewLabel();
         TVar* input = AddVar("Part", TVar::Prompted);
         TOperator* function = nullptr;
-        if (c.kind == TOperator::Concatenation)
+        if (c.kind == TOperator::Concatenation) {
             function = new TConcOperator(label.get(), 1, label->GetVariables(), true);
-        else
+        } else if (c.kind == TOperator::Ean128) {
             function = new TEan128Operator(label.get(), 1, label->GetVariables(), true);
-        function->Inputs = {input};
-        input->GetFunctions().Add(function);
-        label->GetFunctions().Add(function);
+        } else {
+            function = new TEuroOperator(label.get(), 1);
+            for (const char* name : {"Euro", "Pound"}) function->Outputs.push_back(AddVar(name, TVar::FunctionResult));
+        }
+        Feed(function, input);
         TVar* result = function->Outputs.front();
         result->InputType = TVar::FunctionResult;
         Show(result);
@@ -429,9 +455,7 @@ TEST_F(DeleteTest, UnusedFunctionsGoWithTheirVariables) {
 TEST_F(DeleteTest, AVariableOfItsOwnFunctionGoesOnceWithIt) {
     TVar* input = AddVar("Source", TVar::Prompted);
     auto* join = new TConcOperator(label.get(), 1, label->GetVariables(), true);
-    join->Inputs = {input};
-    input->GetFunctions().Add(join);
-    label->GetFunctions().Add(join);
+    Feed(join, input);
     TVar* own = join->Outputs.front();
     own->InputType = TVar::FunctionOnly;
     Show(own);
