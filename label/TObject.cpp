@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <QImage>
 #include <cstring>
+#include <unordered_set>
 
 #include "TLabel.h"
 #include "TLabelView.h"
@@ -152,11 +153,11 @@ int TObject::DefaultNameTextId(uint32_t kind) {
 
 void TObject::SetName(const char* name) {
     if (!Label) return;
-    Name = ChooseName(name, Kind, [this](const std::string& candidate) {
-        for (TObject* object : Label->GetObjects())
-            if (object != this && object->Name == candidate) return true;
-        return false;
-    });
+    // The names are gathered once: a label of many objects of one kind tries many candidates.
+    std::unordered_set<std::string> taken;
+    for (const TObject* object : Label->GetObjects())
+        if (object != this) taken.insert(object->Name);
+    Name = ChooseName(name, Kind, [&taken](const std::string& candidate) { return taken.count(candidate) > 0; });
 }
 
 std::string TObject::ChooseName(const char* name, uint32_t kind, const std::function<bool(const std::string&)>& taken,
