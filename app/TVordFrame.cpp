@@ -4,7 +4,7 @@
 #include "app/services/TDeskTop.h"
 #include "TFileDrop.h"
 #include "app/services/TLanguageModule.h"
-#include "clipboard_format.h"
+#include "app/services/clipboard_format.h"
 #include "app/services/commands.h"
 #include "documents/document_link.h"
 #include "app/services/messages.h"

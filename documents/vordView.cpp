@@ -387,7 +387,14 @@ void vordView::SetupScroller() {
 }
 
 void vordView::LabelSetup() {
-    // The label set-up wizard comes with the label's editing operations; nothing opens yet.
+    if (TLabel* label = Label()) label->LabelSetup();
+}
+
+void vordView::SetMouseMode(int mode) { SetMode(mode); }
+
+void vordView::MarkModified() {
+    GetDocument().SetDirty(true);
+    ViewData.ShowModified(true);
 }
 
 void vordView::UpdateVariableValues() {

@@ -93,6 +93,8 @@ public:
     void SetRulerMarks(int xRange, int yRange, int xPos, int yPos) override;
     void InvalidateRulers() override;
     void NotifyControlBars(TLabel& label) override;
+    void SetMouseMode(int mode) override;
+    void MarkModified() override;
 
     // TViewLink.
     bool IsLabelView() const override { return true; }

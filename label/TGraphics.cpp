@@ -1,8 +1,6 @@
 #include "TGraphics.h"
 
 #include <QBuffer>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <algorithm>
 #include <cmath>
@@ -754,17 +752,12 @@ int TGraphics::MakePrinterElement(TDC& printer, const TRect& deviceRect) {
     return 0;
 }
 
-bool TGraphics::CopyToClipboard() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard) return true;
+void TGraphics::CopyToClipboard(QMimeData& data) {
     if (IsBitmap()) {
         const TDib* dib = TransformedDib ? TransformedDib.get() : Dib.get();
-        if (dib) clipboard->setImage(dib->GetImage());
+        if (dib) data.setImageData(dib->GetImage());
     } else if (GFormat == 2 && MetaFile) {
-        auto* data = new QMimeData;
         const std::vector<uint8_t>& bits = MetaFile->GetBits();
-        data->setData(MetaFileMimeType, QByteArray(reinterpret_cast<const char*>(bits.data()), qsizetype(bits.size())));
-        clipboard->setMimeData(data);
+        data.setData(MetaFileMimeType, QByteArray(reinterpret_cast<const char*>(bits.data()), qsizetype(bits.size())));
     }
-    return true;
 }

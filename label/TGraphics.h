@@ -46,7 +46,7 @@ public:
     void FillPlaceholders(int length) override;
     uint32_t GetPrintKind() override;
     int MakePrinterElement(TDC& printer, const TRect& deviceRect) override;
-    bool CopyToClipboard() override;
+    void CopyToClipboard(QMimeData& data) override;
     std::string GetDownloadName() override;
     HGLOBAL GetDefaultsBlock(bool create) override;
 

@@ -14,4 +14,8 @@ public:
     virtual void ShowCursor() = 0;
     // 1 while the editor works on its object.
     virtual int GetState() const = 0;
+    // Keeps the edit (2) or undoes it (0) when the editor is destroyed next.
+    virtual void SetState(int state) = 0;
+    // Reads the object's lines again after it turned.
+    virtual void RefreshLines() = 0;
 };

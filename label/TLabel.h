@@ -7,11 +7,14 @@
 // dots of the screen scale measured from the label's origin; the view turns them into
 // window pixels by subtracting GetScrollOffset.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <QImage>
 
 #include "TLabelQuestions.h"
 #include "TLabelSettings.h"
@@ -29,7 +32,10 @@
 #include "variables/TVars.h"
 #include "variables/modes.h"
 
+class QMimeData;
 class QWidget;
+class TGraphics;
+class TText;
 class TFormat;
 class TInPlaceEditor;
 class TLabelView;
@@ -157,6 +163,54 @@ public:
     // The own-driver interface marks the counters the printer steps itself (TVar's
     // printer stepping); false, with none marked, when the printer cannot hold them all.
     bool PlanPrinterPrompts();
+
+    // Editing (TLabel_edit.cpp). Points are screen dots from the label's origin.
+    // InsertObject's `flag` is read by kind: a box around the selection, or a text,
+    // barcode or paragraph on a variable. 0, or -1 after its message was shown.
+    int InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fromClipboard, int clipboardFormat);
+    // Edits the object under the point (every selected one with `allSelected`); a point
+    // on no object runs the label set-up.
+    void EditObjectProperties(const TPoint& screenPoint, bool allSelected, unsigned char barcodeOption);
+    // A drag: BeginMove or BeginResize at the press ((-1,-1) and (-2,-2) resize every
+    // unlocked selected object at its right or bottom edge), CanMoveSelection and
+    // MoveSelection or ResizeSelection per step (the objects drawn on the tracking DC
+    // before and after), EndResize at the release.
+    void BeginMove();
+    void BeginResize(const TPoint& screenPoint);
+    bool CanMoveSelection(const TPoint& delta);
+    void MoveSelection(TDC& trackingDC, const TPoint& delta, bool keepY, bool keepX);
+    // The applied delta comes back in `delta`.
+    void ResizeSelection(TDC& trackingDC, TSize& delta);
+    void EndResize(TDC& dc);
+    // The in-place editor of a newly drawn paragraph has ended: left empty the
+    // paragraph goes, else its insertion is one undo step.
+    void FinishNewParagraph(TObject& paragraph);
+    // Moves a point in label units to the nearer grid line on each axis not kept.
+    void SnapToGrid(TPoint& point, bool keepY, bool keepX);
+    void RotateSelection();
+    // Flags: 1 top, 2 middle, 4 bottom, 0x10 left, 0x20 centre, 0x40 right, 0x80
+    // distribute across, 0x08 distribute down, 0x1000 to the label.
+    void AlignSelection(int flags);
+    // Refused (message 1294) while an object's variable feeds a function.
+    void DeleteSelection();
+    void LabelSetup();
+
+    // Clipboard and duplication (TLabel_clipboard.cpp). With the buffer flag set, a copy
+    // goes to the program's internal buffer and a paste takes it from there.
+    void Copy();
+    void Cut();
+    bool CanCopy();
+    void Paste(const TPoint* labelPoint);
+    void CopyToBuffer();
+    void Duplicate(const TPoint& screenPoint);
+    bool RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOperators& functions);
+    void MergePasted(TVordListImp<TObject>& objects, TVars& vars, TOperators& functions);
+    // Adds what a copy of an object showing `var` must carry: the variable, or the
+    // function that makes it with its outputs and, in turn, its inputs.
+    void CollectVariable(TVar* var, TVars& vars, TOperators& functions);
+    static void AddVariableOnce(TVar* var, TVars& vars);
+    static void AddFunctionOnce(TOperator* function, TOperators& functions);
+    bool IsBufferFlagSet() const { return bufferFlag_; }
 
     // Embedded objects and the document's parts, bound by name.
     TOleObject* InsertOleObject(TOcPart* part);
@@ -355,6 +409,33 @@ private:
     void LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool newOwnDriver);
 
     void removeContents();
+    // Steps of the editing operations.
+    TPoint ScreenToLabel(const TPoint& screenPoint) const;
+    void RepaintObjectArea(const TRect& labelRect);
+    static std::string PictureFilter();
+    void addInsertedObject(std::unique_ptr<TObject> object);
+    void startDrawing(std::unique_ptr<TObject> object, int handle);
+    void prepareNewText(TText& text);
+    void insertText(int32_t id, TPoint at, bool withVariable);
+    void insertBox(int32_t id, TPoint at, TSize size, bool aroundSelection);
+    void insertArea(int32_t id, TPoint at, TSize size, bool line);
+    void insertParagraph(int32_t id, TPoint at);
+    void insertBarcode(int32_t id, TPoint at, bool withVariable);
+    void insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat);
+    int editOneObject(TObject& object, unsigned char barcodeOption);
+    int aroundDialog(TObject& object, const std::function<int()>& dialog);
+    int editPicture(TGraphics& picture, TObject& clone);
+    void deleteObjectWithVariables(TObject& object);
+    void deleteUnusedSource(TVar* result);
+    void deleteFunction(TOperator* function);
+    void deleteVariable(TVar* var);
+    // Steps of the clipboard.
+    void writeCopy(TIO& io, const TPoint& origin);
+    void putPictures(QMimeData& data, const TRect& bounds);
+    QImage renderSelection(const TRect& bounds);
+    static bool SameLookup(const TOperator& pasted, const TOperator& own);
+    void readPaste(HGLOBAL block, const TPoint* labelPoint);
+    void placePasted(TVordListImp<TObject>& objects, const TPoint& shift);
     // Steps of the file reader.
     void clearDatabases();
     bool readPrinterBinding(TIO& io, bool textForm);
@@ -407,4 +488,7 @@ private:
     bool evaluating_ = false;
     int32_t previewState_ = -1;
     std::vector<TVordDatabase*> databases_;
+    TRect dragStartBounds_;
+    bool insertPending_ = false;
+    bool bufferFlag_ = false;
 };

@@ -49,4 +49,13 @@ public:
     virtual void ShowDimensions() {}
     virtual void HideDimensions() {}
     virtual void UpdateDimensions() {}
+
+    // What the editing operations ask of a label view; other windows ignore them.
+    // The mouse mode (1 selecting, 3 the selection is being worked on).
+    virtual void SetMouseMode(int /*mode*/) {}
+    // The view's document has changed.
+    virtual void MarkModified() {}
+    // Opens the in-place editor on a text or paragraph; false when the window has none.
+    // The editor ends a newly drawn paragraph's edit with TLabel::FinishNewParagraph.
+    virtual bool BeginInPlaceEdit(TObject& /*object*/) { return false; }
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <QImage>
 #include <cstring>
+#include <unordered_set>
 
 #include "TLabel.h"
 #include "TLabelView.h"
@@ -152,27 +153,25 @@ int TObject::DefaultNameTextId(uint32_t kind) {
 
 void TObject::SetName(const char* name) {
     if (!Label) return;
-    auto taken = [this](const std::string& candidate) {
-        for (TObject* object : Label->GetObjects())
-            if (object != this && object->Name == candidate) return true;
-        return false;
-    };
+    // The names are gathered once: a label of many objects of one kind tries many candidates.
+    std::unordered_set<std::string> taken;
+    for (const TObject* object : Label->GetObjects())
+        if (object != this) taken.insert(object->Name);
+    Name = ChooseName(name, Kind, [&taken](const std::string& candidate) { return taken.count(candidate) > 0; });
+}
+
+std::string TObject::ChooseName(const char* name, uint32_t kind, const std::function<bool(const std::string&)>& taken,
+                                int firstNumber) {
     std::string base;
     if (name) {
-        if (!taken(name)) {
-            Name = name;
-            return;
-        }
+        if (!taken(name)) return name;
         base = name;
-    } else if (const int id = DefaultNameTextId(Kind)) {
+    } else if (const int id = DefaultNameTextId(kind)) {
         base = LoadResString(id);
     }
-    for (int n = 1;; ++n) {
+    for (int n = firstNumber;; ++n) {
         std::string candidate = base + std::to_string(n);
-        if (!taken(candidate)) {
-            Name = std::move(candidate);
-            return;
-        }
+        if (!taken(candidate)) return candidate;
     }
 }
 
@@ -603,7 +602,7 @@ TRect TObject::GetBoundingRect(int) { return GetBoundingRect(); }
 
 int TObject::MakePrinterElement(TDC& printer, const TRect& band, int) { return MakePrinterElement(printer, band); }
 
-bool TObject::CopyToClipboard() { return true; }
+void TObject::CopyToClipboard(QMimeData&) {}
 
 bool TObject::IsPrinterElement() { return false; }
 

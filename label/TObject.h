@@ -6,6 +6,7 @@
 // proportional and stepped sizes, quarter turns about a centre). Each object belongs
 // to one TLabel, which owns it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/geometry.h"
 #include "platform/global_memory.h"
 
+class QMimeData;
 class TDC;
 class TFormat;
 struct TPrintKindEntry;
@@ -99,7 +101,8 @@ public:
     // The base has one element: GetBoundingRect() and MakePrinterElement(printer, band).
     virtual TRect GetBoundingRect(int element);
     virtual int MakePrinterElement(TDC& printer, const TRect& band, int element);
-    virtual bool CopyToClipboard();
+    // Adds the object's own forms to the data a copy puts on the clipboard.
+    virtual void CopyToClipboard(QMimeData& data);
     virtual bool IsPrinterElement();
     virtual std::string GetDownloadName();
     // The class's 512-byte block of stored defaults; with `create` a zero-filled one
@@ -136,6 +139,10 @@ public:
     void BeginTracking();
     // The object's rectangle in window pixels of the screen (current scale, scroll offset).
     TRect GetWindowRect() const;
+    // The name SetName gives: `name` when not taken, else the first free candidate
+    // numbered from `firstNumber` (a caller naming many objects keeps its own count).
+    static std::string ChooseName(const char* name, uint32_t kind,
+                                  const std::function<bool(const std::string&)>& taken, int firstNumber = 1);
     // The text id of the default name's base for a kind; 0 outside 301 to 309.
     static int DefaultNameTextId(uint32_t kind);
 

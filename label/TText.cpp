@@ -1,7 +1,6 @@
 #include "TText.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QMimeData>
 #include <QImage>
 #include <algorithm>
 #include <cstring>
@@ -928,11 +927,8 @@ void TText::Draw(TDC& dc, const TRect& clip) {
 
 // ---- clipboard, defaults and printer elements ----
 
-bool TText::CopyToClipboard() {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(platform::CharSetToUnicode(Contents, LogFont.lfCharSet));
-    }
-    return true;
+void TText::CopyToClipboard(QMimeData& data) {
+    data.setText(platform::CharSetToUnicode(Contents, LogFont.lfCharSet));
 }
 
 HGLOBAL TText::GetDefaultsBlock(bool create) {

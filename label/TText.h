@@ -52,7 +52,7 @@ public:
     int MakePrinterElement(TDC& printer, const TRect& deviceRect) override;
     // Sends printer element `element` (see GetBoundingRect) to the own driver.
     int MakePrinterElement(TDC& printer, const TRect& band, int element) override;
-    bool CopyToClipboard() override;
+    void CopyToClipboard(QMimeData& data) override;
     bool IsPrinterElement() override;
     std::string GetDownloadName() override;
     HGLOBAL GetDefaultsBlock(bool create) override;

@@ -355,6 +355,11 @@ void TEan128Operator::SaveVarRefs() {
     ReferencesKept = true;
 }
 
+void TEan128Operator::RenameKeptOutput(const std::string& from, const std::string& to) {
+    if (keptCoded_ == from) keptCoded_ = to;
+    if (keptHuman_ == from) keptHuman_ = to;
+}
+
 void TEan128Operator::RestoreVarRefs() {
     if (!ReferencesKept) return;
     for (size_t i = 0; i < Parts.size() && i < keptPositions_.size(); ++i) {

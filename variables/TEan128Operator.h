@@ -41,6 +41,8 @@ public:
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
     bool IsEan128CodedOutput(const TVar* var) const override;
+    // An output renamed while its references are kept by name keeps its role.
+    void RenameKeptOutput(const std::string& from, const std::string& to);
 
     // Appends one part: in the human form the identifier between the separators, its
     // digits (and the multiplier), a computed check digit where the value lacks it, the

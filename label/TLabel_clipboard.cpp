@@ -1,0 +1,536 @@
+// Copy, cut, paste and duplicate. A copy carries the selected objects with every
+// variable and function they depend on, in one binary stream: the selection's corner,
+// then the variables, the functions and the objects (rectangles relative to the
+// corner). A paste renames or merges what it carries against the label. Ctrl-drag
+// duplication goes the same way through the program's internal buffer.
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TBarcode.h"
+#include "TGraphics.h"
+#include "TLabel.h"
+#include "TLabelView.h"
+#include "TObject.h"
+#include "TParagraph.h"
+#include "TText.h"
+#include "TUndoData.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordError.h"
+#include "app/services/clipboard_format.h"
+#include "documents/printing/TBSModule.h"
+#include "label_modes.h"
+#include "platform/TDC.h"
+#include "platform/TXOwl.h"
+#include "variables/TEan128Operator.h"
+#include "variables/TEuroOperator.h"
+#include "variables/TSeekOperator.h"
+#include "variables/TVar.h"
+#include "database/TVordDatabase.h"
+
+namespace {
+
+constexpr int MessageCopyFailed = 1113;
+constexpr int MessagePasteFailed = 1118;
+constexpr int ErrorLookupMismatch = 1119;
+constexpr int ErrorLookupAlias = 1121;
+constexpr int ErrorInputTypeClash = 1122;
+constexpr int ErrorNoFormat = 1123;
+constexpr int MessageNotMerged = 1124;
+
+constexpr size_t FirstBlockSize = 1024;
+constexpr int PasteOffset = 200;
+constexpr int RepaintInflate = 6;
+constexpr char PictureDescription[] = "VORD Label";
+constexpr double InchesPerCentimetre = 0.39370078740157477;
+
+QString LabelMimeType() { return ClipboardFormatMimeType(RegisterClipboardFormat("VORDLabel")); }
+
+std::string Numbered(const char* pattern, int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
+
+bool ShowsFunctionInput(int inputType) {
+    return inputType == TVar::FunctionResult || inputType == TVar::DatabaseField || inputType == TVar::FunctionOnly;
+}
+
+// Ids from 1 up that neither the label nor what a paste added so far has; every id
+// given is taken, so the search goes on from the last one.
+class TFreeIds {
+public:
+    template <typename List>
+    explicit TFreeIds(const List& list) {
+        for (const auto* item : list) used_.insert(item->ID);
+    }
+    int Take() {
+        while (used_.count(next_)) ++next_;
+        used_.insert(next_);
+        return next_;
+    }
+
+private:
+    std::set<int> used_;
+    int next_ = 1;
+};
+
+// Whatever way a paste ends: the functions' references back from names, the pasted
+// lists freed, the pasting flag and the pasted-variables list cleared.
+class TPasteScope {
+public:
+    explicit TPasteScope(TLabel& label) : label_(label), vars(&label), functions(&label) {
+        label_.SetPasting(true);
+        label_.SetPastedVariables(&vars);
+    }
+    ~TPasteScope() {
+        for (TOperator* function : label_.GetFunctions()) function->RestoreVarRefs();
+        for (TOperator* function : functions) delete function;
+        for (TVar* var : vars) delete var;
+        for (TObject* object : objects) delete object;
+        label_.SetPastedVariables(nullptr);
+        label_.SetPasting(false);
+    }
+    TPasteScope(const TPasteScope&) = delete;
+    TPasteScope& operator=(const TPasteScope&) = delete;
+
+private:
+    TLabel& label_;
+
+public:
+    TVordListImp<TObject> objects;
+    TVars vars;
+    TOperators functions;
+};
+
+// The selected objects shifted by -corner while the copy writes them, and back
+// however it ends.
+class TShiftScope {
+public:
+    TShiftScope(TVordListImp<TObject>& objects, TPoint corner) : objects_(objects.begin(), objects.end()), corner_(corner) {
+        shift(-1);
+    }
+    ~TShiftScope() { shift(1); }
+    TShiftScope(const TShiftScope&) = delete;
+    TShiftScope& operator=(const TShiftScope&) = delete;
+
+private:
+    void shift(int sign) {
+        for (TObject* object : objects_) {
+            object->Rect = object->Rect.OffsetBy(sign * corner_.x, sign * corner_.y);
+            object->SetupUnits();
+        }
+    }
+    std::vector<TObject*> objects_;
+    TPoint corner_;
+};
+
+// The block's bytes, as the clipboard carries them.
+QByteArray BlockBytes(HGLOBAL block) {
+    const auto* bytes = static_cast<const char*>(GlobalLock(block));
+    QByteArray copy(bytes, qsizetype(GlobalSize(block)));
+    GlobalUnlock(block);
+    return copy;
+}
+
+HGLOBAL BlockOf(const QByteArray& bytes) {
+    HGLOBAL block = GlobalAlloc(GHND, size_t(bytes.size()));
+    if (!block) return block;
+    std::memcpy(GlobalLock(block), bytes.constData(), size_t(bytes.size()));
+    GlobalUnlock(block);
+    return block;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- collecting
+
+void TLabel::AddVariableOnce(TVar* var, TVars& vars) {
+    if (var && !FindVarById(vars, var->ID)) vars.Add(var);
+}
+
+void TLabel::AddFunctionOnce(TOperator* function, TOperators& functions) {
+    if (function && !FindOperatorById(functions, function->ID)) functions.Add(function);
+}
+
+void TLabel::CollectVariable(TVar* var, TVars& vars, TOperators& functions) {
+    if (!ShowsFunctionInput(var->InputType)) {
+        AddVariableOnce(var, vars);
+        return;
+    }
+    TOperator* source = nullptr;
+    for (TOperator* function : functions_)
+        if (function->HasOutput(var)) {
+            source = function;
+            break;
+        }
+    if (!source || FindOperatorById(functions, source->ID)) return;
+    for (TVar* output : source->Outputs) AddVariableOnce(output, vars);
+    AddFunctionOnce(source, functions);
+    for (TVar* input : source->Inputs) CollectVariable(input, vars, functions);
+}
+
+// ---------------------------------------------------------------- copying
+
+bool TLabel::CanCopy() {
+    if (selection_.empty()) return false;
+    if (selection_.size() == 1) return true;
+    for (TObject* object : selection_)
+        if (object->Kind == TObject::KindOle) return false;
+    return true;
+}
+
+void TLabel::CopyToBuffer() {
+    bufferFlag_ = true;
+    Copy();
+}
+
+void TLabel::Copy() {
+    const bool toBuffer = bufferFlag_;
+    bufferFlag_ = false;
+    copying_ = true;
+    HGLOBAL block = GlobalAlloc(GHND, FirstBlockSize);
+    try {
+        if (!block) throw TXOwl(MessageCopyFailed, "no memory for the copy");
+        const TRect bounds = GetSelectionBounds(false);
+        {
+            TIO io;
+            io.SetOutputBlock(&block);
+            io.Open();
+            io.Rewind();
+            writeCopy(io, TPoint(bounds.left, bounds.top));
+            io.Strip();
+        }
+        if (toBuffer) {
+            if (DeskTop().ClipboardData) GlobalFree(DeskTop().ClipboardData);
+            DeskTop().ClipboardData = block;
+            block = 0;
+        } else {
+            auto data = std::make_unique<QMimeData>();
+            data->setData(LabelMimeType(), BlockBytes(block));
+            putPictures(*data, bounds);
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(data.release());
+        }
+    } catch (const TXOwl&) {
+        Questions().Ask(*this, MessageCopyFailed);
+    }
+    if (block) GlobalFree(block);
+    copying_ = false;
+}
+
+void TLabel::writeCopy(TIO& io, const TPoint& origin) {
+    TVars vars(this);
+    TOperators functions(this);
+    for (TObject* object : selection_)
+        if (object->Var) CollectVariable(object->Var, vars, functions);
+    TShiftScope shifted(selection_, origin);
+    io.Write(Long32(origin.x));
+    io.Write(Long32(origin.y));
+    try {
+        if (WriteVariables(vars, io, true) && WriteFunctions(functions, io, true) && WriteObjects(selection_, io, true))
+            return;
+    } catch (const TXOwl&) {
+    }
+    throw TXOwl(MessageCopyFailed, "the selection could not be written");
+}
+
+// The selection drawn at the printer's resolution on white, corner at (0, 0).
+QImage TLabel::renderSelection(const TRect& bounds) {
+    const TSize size = printerScale_.LabelToDeviceSize(bounds.Width(), bounds.Height());
+    if (size.cx <= 0 || size.cy <= 0) return {};
+    QImage image(size.cx, size.cy, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(int(printerScale_.ResolutionX * 100 * InchesPerCentimetre));
+    image.setDotsPerMeterY(int(printerScale_.ResolutionY * 100 * InchesPerCentimetre));
+    const TPoint savedOffset = printOffset_;
+    const TPoint corner = printerScale_.LabelToDevicePoint(bounds.left, bounds.top);
+    printOffset_ = TPoint(savedOffset.x - corner.x, savedOffset.y - corner.y);
+    const bool wasPrinter = IsPrinterScale();
+    UsePrinterScale(true);
+    try {
+        TDC dc(image);
+        PaintObjects(dc, bounds);
+    } catch (...) {
+        UsePrinterScale(wasPrinter);
+        printOffset_ = savedOffset;
+        throw;
+    }
+    UsePrinterScale(wasPrinter);
+    printOffset_ = savedOffset;
+    return image;
+}
+
+void TLabel::putPictures(QMimeData& data, const TRect& bounds) {
+    TObject* single = selection_.size() == 1 ? selection_[0] : nullptr;
+    if (single && single->Kind == TObject::KindPicture) {
+        auto* picture = static_cast<TGraphics*>(single);
+        if (picture->GFormat != 0) {
+            single->CopyToClipboard(data);
+            return;
+        }
+    }
+    const QImage image = renderSelection(bounds);
+    if (image.isNull()) return;
+    if (single && single->Kind != TObject::KindPicture) {
+        QBuffer svg;
+        svg.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&svg);
+        generator.setDescription(PictureDescription);
+        generator.setResolution(printerScale_.ResolutionX);
+        generator.setSize(image.size());
+        generator.setViewBox(QRect(QPoint(0, 0), image.size()));
+        {
+            QPainter painter(&generator);
+            painter.drawImage(QPoint(0, 0), image);
+        }
+        data.setData("image/svg+xml", svg.data());
+        single->CopyToClipboard(data);
+    }
+    data.setImageData(image);
+}
+
+void TLabel::Cut() {
+    Copy();
+    DeleteSelection();
+    UpdateStatus(true);
+}
+
+// ---------------------------------------------------------------- pasting
+
+void TLabel::Paste(const TPoint* labelPoint) {
+    const bool fromBuffer = bufferFlag_;
+    bufferFlag_ = false;
+    HGLOBAL block = 0;
+    bool ownBlock = false;
+    if (fromBuffer) {
+        block = DeskTop().ClipboardData;
+        DeskTop().ClipboardData = 0;
+        ownBlock = true;
+    } else if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        const QMimeData* data = clipboard->mimeData();
+        if (data && data->hasFormat(LabelMimeType())) {
+            block = BlockOf(data->data(LabelMimeType()));
+            ownBlock = true;
+        }
+    }
+    if (block) {
+        try {
+            readPaste(block, labelPoint);
+        } catch (const TXOwl&) {
+            Questions().Ask(*this, MessagePasteFailed);
+        } catch (const std::bad_alloc&) {
+            Questions().Ask(*this, MessagePasteFailed);
+        }
+    }
+    if (ownBlock && block) GlobalFree(block);
+    UpdateStatus(true);
+}
+
+void TLabel::readPaste(HGLOBAL block, const TPoint* labelPoint) {
+    TPasteScope pasted(*this);
+    TIO io;
+    io.SetInputBlock(&block);
+    io.Open();
+    io.Rewind();
+    Long32 x, y;
+    io.Read(x);
+    io.Read(y);
+    const TPoint at = labelPoint ? *labelPoint : TPoint(x + PasteOffset, y + PasteOffset);
+    if (!ReadVariables(pasted.vars, io, true) || !ReadFunctions(pasted.functions, io, true) ||
+        !ReadObjects(pasted.objects, io, true))
+        throw TXOwl(MessageCopyFailed, "the pasted data could not be read");
+    io.Close();
+    placePasted(pasted.objects, at);
+    for (TOperator* function : pasted.functions) function->SaveVarRefs();
+    if (!RenamePastedItems(pasted.objects, pasted.vars, pasted.functions)) {
+        Questions().Ask(*this, MessageNotMerged);
+        return;
+    }
+    MergePasted(pasted.objects, pasted.vars, pasted.functions);
+    RecordUndo(TUndoData::Insert, selection_);
+}
+
+void TLabel::placePasted(TVordListImp<TObject>& objects, const TPoint& shift) {
+    TBSModule* engine = GetBarcodeModule();
+    if (engine) engine->StartPrinterCache(&Printer);
+    try {
+        for (TObject* object : objects) {
+            object->nPage = Settings.CurrentPage;
+            object->Rect = object->Rect.OffsetBy(shift.x, shift.y);
+            object->UpdateContents();
+            if (auto* text = dynamic_cast<TText*>(object)) text->MatchFontSize(false);
+            object->UpdateForPrinter();
+        }
+    } catch (...) {
+        if (engine) engine->EndPrinterCache(&Printer);
+        throw;
+    }
+    if (engine) engine->EndPrinterCache(&Printer);
+}
+
+bool TLabel::RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOperators& functions) {
+    TFreeIds varIds(variables_);
+    TFreeIds functionIds(functions_);
+    std::vector<TVar*> renamed;
+    std::set<const TVar*> shown;
+    for (const TObject* object : objects) shown.insert(object->Var);
+    const auto fail = [](int error) {
+        ErrorStack().SetMessageId(error);
+        return false;
+    };
+    const auto renameOutputs = [&](TOperator& f) {
+        for (TVar* output : f.Outputs) {
+            const std::string old = output->Name;
+            output->ID = varIds.Take();
+            if (output->InputType == TVar::FunctionOnly)
+                output->Name = Numbered("CP__%d", output->ID);
+            else if (output->InputType != TVar::FunctionResult)
+                output->Name = Numbered("V %d", output->ID);
+            else if (f.OperatorKind == TOperator::Currency) {
+                output->Name = Numbered("EuroV%d", output->ID);
+                if (auto* euro = dynamic_cast<TEuroOperator*>(&f))
+                    for (TEuroVar& target : euro->Targets)
+                        if (target.KeptName == old) target.KeptName = output->Name;
+            } else if (f.OperatorKind == TOperator::Concatenation) {
+                output->Name = Numbered("ConcV%d", output->ID);
+            } else {
+                output->Name = Numbered("EanV %d", output->ID);
+                if (auto* ean = dynamic_cast<TEan128Operator*>(&f)) ean->RenameKeptOutput(old, output->Name);
+            }
+            renamed.push_back(output);
+        }
+    };
+    for (TOperator* f : functions) {
+        TOperator* g = FindOperatorByName(functions_, f->Name.c_str(), -1);
+        if (g && g->OperatorKind == TOperator::DatabaseLookup) {
+            if (!SameLookup(*f, *g)) return fail(ErrorLookupMismatch);
+            auto* fs = dynamic_cast<TSeekOperator*>(f);
+            auto* gs = dynamic_cast<TSeekOperator*>(g);
+            if (fs && gs && fs->GetDatabase().Alias != gs->GetDatabase().Alias) return fail(ErrorLookupAlias);
+            f->ID = 0;
+            for (TVar* output : f->Outputs) output->ID = 0;
+            continue;
+        }
+        f->ID = functionIds.Take();
+        f->SetName(Numbered(f->OperatorKind == TOperator::Currency        ? "Euro %d"
+                            : f->OperatorKind == TOperator::Concatenation ? "Conc %d"
+                                                                          : "Ean %d",
+                            f->ID));
+        renameOutputs(*f);
+    }
+    for (TVar* v : vars) {
+        if (ShowsFunctionInput(v->InputType) || std::find(renamed.begin(), renamed.end(), v) != renamed.end())
+            continue;
+        TVar* w = FindVarByName(variables_, v->Name.c_str(), -1);
+        if (!w || shown.count(v)) {
+            v->ID = varIds.Take();
+            v->Name = Numbered("V %d", v->ID);
+            renamed.push_back(v);
+            continue;
+        }
+        if (w->InputType != v->InputType || w->Length != v->Length) return fail(ErrorInputTypeClash);
+        if (!v->GetFormat()) return fail(ErrorNoFormat);
+        v->ID = 0;
+    }
+    for (TObject* object : objects) {
+        object->ID = IncLastObjectId();
+        for (TVar** var : {&object->Var, &object->AuxVar})
+            if (*var && (*var)->ID == 0) *var = FindVarByName(variables_, (*var)->Name.c_str(), -1);
+    }
+    return true;
+}
+
+// A pasted database lookup merges with the label's of the same name when it reads and
+// gives the same variables.
+bool TLabel::SameLookup(const TOperator& f, const TOperator& g) {
+    if (f.OperatorKind != g.OperatorKind || f.Inputs.size() != g.Inputs.size() || f.Outputs.size() != g.Outputs.size())
+        return false;
+    const auto hasName = [](const std::vector<TVar*>& list, const std::string& name) {
+        return std::any_of(list.begin(), list.end(), [&](const TVar* v) { return v->Name == name; });
+    };
+    for (const std::vector<TVar*>* list : {&g.Inputs, &g.Outputs})
+        for (const TVar* v : *list)
+            if (!hasName(f.Inputs, v->Name) && !hasName(f.Outputs, v->Name)) return false;
+    return true;
+}
+
+void TLabel::MergePasted(TVordListImp<TObject>& objects, TVars& vars, TOperators& functions) {
+    selection_.Flush();
+    for (TObject* object : objects_) object->Select(false);
+    std::set<std::string> names;
+    for (const TObject* object : objects_) names.insert(object->Name);
+    std::map<uint32_t, int> nextNumber;
+    for (TObject* object : objects) {
+        object->LockedPosition = false;
+        object->SelectState = 1;
+        int& next = nextNumber.try_emplace(object->Kind, 1).first->second;
+        object->Name = TObject::ChooseName(
+            nullptr, object->Kind, [&](const std::string& name) { return names.count(name) > 0; }, next);
+        names.insert(object->Name);
+        object->bCustomName = false;
+        object->ZOrder = -1;
+        if (object->Var) ++object->Var->UseCount;
+        AddObject(object, false);
+    }
+    objects.Flush();
+    // Merged items (id 0) stay in the pasted lists, which the paste deletes.
+    const std::vector<TVar*> pastedVars(vars.begin(), vars.end());
+    vars.Clear();
+    for (TVar* var : pastedVars) {
+        if (var->ID == 0) {
+            vars.Add(var);
+            continue;
+        }
+        variables_.Add(var);
+        // Functions that merged (id 0) are deleted with the pasted lists.
+        const std::vector<TOperator*> readers(var->GetFunctions().begin(), var->GetFunctions().end());
+        var->GetFunctions().Clear();
+        for (TOperator* reader : readers)
+            if (reader->ID != 0) var->GetFunctions().Add(reader);
+    }
+    const std::vector<TOperator*> pastedFunctions(functions.begin(), functions.end());
+    functions.Clear();
+    for (TOperator* function : pastedFunctions) {
+        if (function->ID == 0) {
+            functions.Add(function);
+            continue;
+        }
+        functions_.Add(function);
+        std::vector<TVar*> inputs;
+        for (TVar* input : function->Inputs) {
+            if (TVar* own = FindVarByName(variables_, input->Name.c_str(), -1)) {
+                inputs.push_back(own);
+                if (!own->GetFunctions().Contains(function)) own->GetFunctions().Add(function);
+            }
+        }
+        function->Inputs = std::move(inputs);
+    }
+}
+
+// ---------------------------------------------------------------- duplicating
+
+void TLabel::Duplicate(const TPoint& screenPoint) {
+    const TPoint offset = GetScrollOffset();
+    const TRect before = GetSelectionScreenRect(true).OffsetBy(-offset.x, -offset.y);
+    DeselectAll();
+    bufferFlag_ = true;
+    const TPoint at = ScreenToLabel(screenPoint);
+    Paste(&at);
+    if (!window_) return;
+    window_->InvalidateRect(before);
+    window_->InvalidateRect(GetSelectionScreenRect(true).OffsetBy(-offset.x, -offset.y));
+    window_->MarkModified();
+}

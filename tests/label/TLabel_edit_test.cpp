@@ -1,0 +1,490 @@
+// Editing a label: inserting, editing, dragging, snapping, aligning, deleting and the
+// label set-up, with the dialogs answering as a user would.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "EditingSupport.h"
+#include "TestSupport.h"
+#include "controls/TIO.h"
+#include "label/TBarcode.h"
+#include "label/TGraphics.h"
+#include "label/TParagraph.h"
+#include "label/TRectangle.h"
+#include "label/TText.h"
+#include "platform/TDC.h"
+#include "variables/TConcOperator.h"
+#include "variables/TEan128Operator.h"
+#include "variables/TEuroOperator.h"
+#include "variables/TPromptVar.h"
+#include "variables/TVar.h"
+
+namespace {
+
+TRectangle* AddBox(TLabel& label, TRect r, bool selected = true, bool locked = false) {
+    auto* box = new TRectangle(&label, label.IncLastObjectId(), r.left, r.top, r.Width(), r.Height(), false, false);
+    box->LockedPosition = locked;
+    box->SelectState = selected ? 1 : 0;
+    label.AddObject(box, false);
+    return box;
+}
+
+// A scratch canvas for the tracking drawings of a drag.
+struct TrackingCanvas {
+    QImage image{100, 100, QImage::Format_RGB32};
+    TDC dc{image};
+};
+
+}  // namespace
+
+class InsertTest : public EditingTest {};
+
+TEST_F(InsertTest, ATextTakenWithOkIsSelectedAndOneUndoStepRemovesIt) {
+    dialogs.onText = [](TText& text) {
+        text.Contents = "Typed";
+        return TLabelDialogs::IdOk;
+    };
+    const int32_t lastId = label->GetLastObjectId();
+    ASSERT_EQ(label->InsertObject(TObject::KindText, {400, 500}, false, false, 0), 0);
+    ASSERT_EQ(Count(), 1u);
+    TObject* text = label->GetObjects()[0];
+    EXPECT_EQ(text->ID, lastId + 1);
+    EXPECT_TRUE(text->IsSelected());
+    EXPECT_EQ(text->GetLeft(), 400);
+    EXPECT_EQ(text->RotateFlag, 255);
+    EXPECT_EQ(dialogs.shown, std::vector<int>{7});
+    EXPECT_EQ(label->GetUndoCount(), 1);
+    label->Undo(true);
+    EXPECT_EQ(Count(), 0u);
+}
+
+TEST_F(InsertTest, CancelledDialogsLeaveTheLabelAndItsIdsAsTheyWere) {
+    const int32_t lastId = label->GetLastObjectId();
+    for (uint32_t kind : {TObject::KindText, TObject::KindBarcode, TObject::KindPicture}) {
+        EXPECT_EQ(label->InsertObject(int(kind), {100, 100}, false, false, 0), 0) << kind;
+        EXPECT_EQ(Count(), 0u) << kind;
+        EXPECT_EQ(label->GetLastObjectId(), lastId) << kind;
+        EXPECT_EQ(label->GetUndoCount(), 0) << kind;
+    }
+}
+
+TEST_F(InsertTest, RightToLeftDefaultFontsAnchorNewTextsAtTheRight) {
+    struct Case {
+        uint8_t charSet;
+        int anchor, style;
+    };
+    const Case cases[] = {{HEBREW_CHARSET, 2, 3}, {ARABIC_CHARSET, 2, 3}, {ANSI_CHARSET, 0, 0}};
+    HGLOBAL& defaults = DeskTop().ObjectDefaults[3];
+    for (const Case& c : cases) {
+        TText proto(label.get(), 0);
+        proto.LogFont.lfCharSet = c.charSet;
+        if (defaults) GlobalFree(defaults);
+        defaults = GlobalAlloc(GHND, TObject::DefaultsBlockSize);
+        {
+            TIO io;
+            io.SetOutputBlock(&defaults);
+            io.Open();
+            proto.Write(io, true);
+            io.Close();
+        }
+        int anchor = -1, style = -1;
+        dialogs.onText = [&](TText& text) {
+            anchor = text.nAnchorPoint;
+            style = text.Style;
+            return TLabelDialogs::IdCancel;
+        };
+        label->InsertObject(TObject::KindText, {100, 100}, false, false, 0);
+        EXPECT_EQ(anchor, c.anchor) << int(c.charSet);
+        EXPECT_EQ(style, c.style) << int(c.charSet);
+    }
+    GlobalFree(defaults);
+    defaults = 0;
+}
+
+TEST_F(InsertTest, DrawnObjectsWaitForTheDragAndEndResizeRecordsTheInsertion) {
+    struct Case {
+        uint32_t kind;
+        int handle;
+        int height;  // -1: the default
+    };
+    const Case cases[] = {{TObject::KindBox, 8, -1}, {TObject::KindLine, 5, 100}, {TObject::KindInverse, 8, -1}};
+    for (const Case& c : cases) {
+        label = NewLabel();
+        ASSERT_EQ(label->InsertObject(int(c.kind), {200, 300}, false, false, 0), 0);
+        ASSERT_EQ(Count(), 1u);
+        TObject* object = label->GetObjects()[0];
+        EXPECT_EQ(object->Kind, c.kind);
+        EXPECT_EQ(object->SelectState, 3) << c.kind;
+        EXPECT_EQ(object->ActiveHandle, c.handle) << c.kind;
+        EXPECT_EQ(object->GetWidth(), 1000) << c.kind;
+        EXPECT_EQ(object->GetHeight(), c.height < 0 ? 600 : c.height) << c.kind;
+        EXPECT_EQ(label->GetUndoCount(), 0) << c.kind;
+        TrackingCanvas canvas;
+        TSize delta{100, 100};
+        label->ResizeSelection(canvas.dc, delta);
+        label->EndResize(canvas.dc);
+        EXPECT_EQ(object->SelectState, 1) << c.kind;
+        EXPECT_EQ(label->GetUndoCount(), 1) << c.kind;
+        label->Undo(true);
+        EXPECT_EQ(Count(), 0u) << c.kind;
+    }
+}
+
+TEST_F(InsertTest, ABoxAroundTheSelectionHasAOneDotFrameAndNoUndoStep) {
+    AddBox(*label, {1000, 1000, 1500, 1400});
+    AddBox(*label, {1200, 1300, 2000, 1800});
+    ASSERT_EQ(label->InsertObject(TObject::KindBox, {1000, 1000}, true, false, 0), 0);
+    ASSERT_EQ(Count(), 3u);
+    TRectangle* frame = nullptr;
+    for (TObject* object : label->GetObjects())
+        if (object->GetWidth() == 1000 && object->GetHeight() == 800) frame = static_cast<TRectangle*>(object);
+    ASSERT_NE(frame, nullptr);
+    const int dot = label->GetPrinterScale().DeviceToLabel(1, true);
+    EXPECT_EQ(frame->Thickness_X, dot);
+    EXPECT_EQ(frame->Thickness_Y, dot);
+    EXPECT_FALSE(frame->IsSelected());
+    EXPECT_EQ(label->GetSelection().size(), 0u);
+    EXPECT_EQ(label->GetUndoCount(), 0);
+}
+
+TEST_F(InsertTest, ABarcodeTakesItsTurnsAndHandlesFromItsDefinition) {
+    dialogs.onBarcode = [](TBarcode& barcode) {
+        auto* bytes = reinterpret_cast<uint8_t*>(&barcode.BarcodeData);
+        bytes[13] = 0x5A;
+        bytes[14] = 3;
+        barcode.Contents = "12345";
+        barcode.UpdateContents();
+        return TLabelDialogs::IdOk;
+    };
+    ASSERT_EQ(label->InsertObject(TObject::KindBarcode, {300, 300}, false, false, 0), 0);
+    ASSERT_EQ(Count(), 1u);
+    TObject* barcode = label->GetObjects()[0];
+    EXPECT_EQ(barcode->RotateFlag, 3);
+    EXPECT_EQ(barcode->HandleMask, 0x5A);
+    EXPECT_TRUE(barcode->IsSelected());
+    EXPECT_EQ(label->GetUndoCount(), 1);
+}
+
+TEST_F(InsertTest, APictureThatCannotLoadIsReportedAndNothingIsInserted) {
+    testing_support::TempDir folder;
+    const std::string broken = folder.path() + "/broken.bmp";
+    std::ofstream(broken) << "not a bitmap";
+    dialogs.picture = broken;
+    const int32_t lastId = label->GetLastObjectId();
+    EXPECT_EQ(label->InsertObject(TObject::KindPicture, {100, 100}, false, false, 0), 0);
+    EXPECT_EQ(questions.asked, std::vector<int>{1013});
+    EXPECT_EQ(Count(), 0u);
+    EXPECT_EQ(label->GetLastObjectId(), lastId);
+}
+
+TEST_F(InsertTest, ANewParagraphIsEditedInPlaceAndGoesWhenLeftEmpty) {
+    struct EditingView : RecordingView {
+        bool BeginInPlaceEdit(TObject& object) override {
+            edited = &object;
+            return true;
+        }
+        TObject* edited = nullptr;
+    };
+    for (const std::string typed : {"", "Words of a paragraph"}) {
+        label = NewLabel();
+        EditingView view;
+        label->SetWindow(&view);
+        ASSERT_EQ(label->InsertObject(TObject::KindParagraph, {100, 100}, false, false, 0), 0);
+        TrackingCanvas canvas;
+        TSize delta{500, 200};
+        label->ResizeSelection(canvas.dc, delta);
+        label->EndResize(canvas.dc);
+        ASSERT_NE(view.edited, nullptr) << typed;
+        EXPECT_EQ(label->GetUndoCount(), 0) << "the insertion waits for the edit";
+        static_cast<TParagraph*>(view.edited)->Contents = typed;
+        label->FinishNewParagraph(*view.edited);
+        EXPECT_EQ(Count(), typed.empty() ? 0u : 1u) << typed;
+        EXPECT_EQ(label->GetUndoCount(), typed.empty() ? 0 : 1) << typed;
+        label->SetWindow(nullptr);
+    }
+}
+
+class EditPropertiesTest : public EditingTest {};
+
+TEST_F(EditPropertiesTest, ADoubleClickOnEmptySpaceOpensTheLabelWizard) {
+    AddBox(*label, {100, 100, 200, 200});
+    label->EditObjectProperties({3000, 2000}, false, 0);
+    EXPECT_EQ(dialogs.setupCaptions, std::vector<int>{0});
+    auto stock = std::make_unique<TLabel>(true);
+    stock->EditObjectProperties({10, 10}, false, 0);
+    EXPECT_EQ(dialogs.setupCaptions, (std::vector<int>{0, 7502}));
+}
+
+TEST_F(EditPropertiesTest, ATextChangedWithOkKeepsItsDrawingOrderInOneStep) {
+    AddBox(*label, {100, 100, 4000, 2000}, false);
+    auto* text = new TText(label.get(), label->IncLastObjectId(), 500, 500);
+    text->Contents = "Old";
+    text->SelectState = 1;
+    label->AddObject(text, false);
+    AddBox(*label, {50, 50, 60, 60}, false);
+    const int32_t order = text->ZOrder;
+    int answer = TLabelDialogs::IdCancel;
+    dialogs.onText = [&](TText& edited) {
+        edited.Contents = "A much longer text than before";
+        return answer;
+    };
+    label->EditObjectProperties({510, 510}, false, 0);
+    EXPECT_EQ(label->GetUndoCount(), 0) << "Cancel records nothing";
+    answer = TLabelDialogs::IdOk;
+    label->EditObjectProperties({510, 510}, false, 0);
+    EXPECT_EQ(label->GetUndoCount(), 1);
+    EXPECT_EQ(text->ZOrder, order);
+    EXPECT_EQ(label->GetZOrder()[size_t(order)], text);
+    EXPECT_TRUE(label->GetObjects().HasMember(text));
+}
+
+TEST_F(EditPropertiesTest, AFailedPictureReloadKeepsTheOldName) {
+    testing_support::TempDir folder;
+    const std::string good = folder.path() + "/good.bmp";
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ASSERT_TRUE(image.save(QString::fromStdString(good)));
+    dialogs.picture = good;
+    ASSERT_EQ(label->InsertObject(TObject::KindPicture, {100, 100}, false, false, 0), 0);
+    ASSERT_EQ(Count(), 1u);
+    auto* picture = static_cast<TGraphics*>(label->GetObjects()[0]);
+    const std::string broken = folder.path() + "/broken.bmp";
+    std::ofstream(broken) << "not a bitmap";
+    dialogs.picture = broken;
+    label->EditObjectProperties({picture->GetLeft() + 1, picture->GetTop() + 1}, false, 0);
+    EXPECT_EQ(questions.asked, std::vector<int>{1064});
+    EXPECT_EQ(picture->FileName, good);
+}
+
+class DragTest : public EditingTest {};
+
+TEST_F(DragTest, CoordinatesSnapToTheNearerGridLine) {
+    struct Case {
+        int origin, v, snapped;
+    };
+    const Case cases[] = {{0, 30, 0},   {0, 70, 100}, {0, 50, 100},  {0, -30, 0},   {0, -70, -100},
+                          {0, -50, -100}, {25, 30, 25}, {25, 75, 125}, {25, -30, -75}, {25, 0, 25}};
+    for (const Case& c : cases) {
+        SetGrid(c.origin, 100);
+        TPoint p{c.v, c.v};
+        label->SnapToGrid(p, false, false);
+        EXPECT_EQ(p, TPoint(c.snapped, c.snapped)) << c.origin << " " << c.v;
+        TPoint kept{c.v, c.v};
+        label->SnapToGrid(kept, true, false);
+        EXPECT_EQ(kept, TPoint(c.snapped, c.v)) << "y kept";
+    }
+}
+
+TEST_F(DragTest, AMoveSnapsTheDragStartCorner) {
+    SetGrid(0, 100);
+    TRectangle* box = AddBox(*label, {130, 130, 330, 230});
+    TrackingCanvas canvas;
+    label->BeginMove();
+    EXPECT_EQ(box->SelectState, 2);
+    label->MoveSelection(canvas.dc, {40, 100}, false, false);
+    label->EndResize(canvas.dc);
+    EXPECT_EQ(box->GetRect(), TRect(200, 200, 400, 300));
+    EXPECT_EQ(label->GetUndoCount(), 1);
+}
+
+TEST_F(DragTest, LockedObjectsNeverMoveResizeTurnAlignOrGo) {
+    TRectangle* locked = AddBox(*label, {100, 100, 300, 200}, true, true);
+    TRectangle* free = AddBox(*label, {1000, 1000, 1400, 1100});
+    const TRect kept = locked->GetRect();
+    TrackingCanvas canvas;
+    label->BeginMove();
+    label->MoveSelection(canvas.dc, {50, 50}, false, false);
+    label->EndResize(canvas.dc);
+    EXPECT_EQ(free->GetRect(), TRect(1050, 1050, 1450, 1150));
+    label->BeginResize({-1, -1});
+    TSize delta{30, 0};
+    label->ResizeSelection(canvas.dc, delta);
+    label->EndResize(canvas.dc);
+    EXPECT_EQ(free->GetRect(), TRect(1050, 1050, 1480, 1150)) << "(-1,-1) works at the right edge";
+    label->BeginResize({-2, -2});
+    delta = {0, 20};
+    label->ResizeSelection(canvas.dc, delta);
+    label->EndResize(canvas.dc);
+    EXPECT_EQ(free->GetRect(), TRect(1050, 1050, 1480, 1170)) << "(-2,-2) at the bottom edge";
+    label->RotateSelection();
+    label->AlignSelection(0x10 | 0x1000);
+    EXPECT_EQ(locked->GetRect(), kept);
+    label->DeleteSelection();
+    EXPECT_EQ(Count(), 1u);
+    EXPECT_EQ(label->GetObjects()[0], locked);
+    EXPECT_FALSE(locked->IsSelected());
+}
+
+TEST_F(DragTest, ABarcodeResizedByHandIsFittedByTheEngineAtTheEnd) {
+    auto* barcode = new TBarcode(label.get(), label->IncLastObjectId(), 100, 100);
+    barcode->Contents = "12345";
+    barcode->UpdateContents();
+    barcode->UpdateForPrinter();
+    barcode->SelectState = 1;
+    label->AddObject(barcode, false);
+    TrackingCanvas canvas;
+    label->BeginResize({-1, -1});
+    TSize delta{barcode->GetWidth(), 0};
+    label->ResizeSelection(canvas.dc, delta);
+    ASSERT_TRUE(barcode->NeedsLayout);
+    const TBarcodeData dragged = barcode->BarcodeData;
+    label->EndResize(canvas.dc);
+    EXPECT_NE(std::memcmp(&dragged, &barcode->BarcodeData, sizeof dragged), 0) << "the engine chose new bars";
+    EXPECT_FALSE(barcode->NeedsLayout);
+    EXPECT_EQ(barcode->SelectState, 1);
+}
+
+class AlignTest : public EditingTest {};
+
+TEST_F(AlignTest, AligningAndDistributingPlaceTheObjects) {
+    struct Case {
+        int flags;
+        int base;  // the objects: widths and heights 100, 200, 100 at base, base + 500, base + 900
+        std::vector<int> lefts, tops;
+    };
+    const Case cases[] = {
+        {0x10, 100, {100, 100, 100}, {100, 600, 1000}},
+        {0x10 | 0x1000, 100, {0, 0, 0}, {100, 600, 1000}},
+        {0x40, 100, {1000, 900, 1000}, {100, 600, 1000}},
+        {0x20, 100, {550, 500, 550}, {100, 600, 1000}},
+        {0x01, 100, {100, 600, 1000}, {100, 100, 100}},
+        {0x04, 100, {100, 600, 1000}, {1000, 900, 1000}},
+        {0x02, 100, {100, 600, 1000}, {550, 500, 550}},
+        {0x40 | 0x1000, 100, {4900, 4800, 4900}, {100, 600, 1000}},
+        {0x80, 0, {0, 400, 900}, {0, 500, 900}},
+        {0x08, 0, {0, 500, 900}, {0, 400, 900}},
+    };
+    for (const Case& c : cases) {
+        label = NewLabel();
+        const int b = c.base;
+        std::vector<TRectangle*> boxes = {AddBox(*label, {b, b, b + 100, b + 100}),
+                                          AddBox(*label, {b + 500, b + 500, b + 700, b + 700}),
+                                          AddBox(*label, {b + 900, b + 900, b + 1000, b + 1000})};
+        label->AlignSelection(c.flags);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i]->GetLeft(), c.lefts[i]) << std::hex << c.flags << " object " << i;
+            EXPECT_EQ(boxes[i]->GetTop(), c.tops[i]) << std::hex << c.flags << " object " << i;
+        }
+        EXPECT_EQ(label->GetUndoCount(), 1);
+    }
+}
+
+TEST_F(AlignTest, CentresTruncateTowardZeroAndLockedSelectionsStayPut) {
+    TRectangle* odd = AddBox(*label, {0, 0, 101, 101});
+    AddBox(*label, {0, 0, 10, 10});
+    label->AlignSelection(0x20 | 0x1000);
+    EXPECT_EQ(odd->GetLeft(), 2500 - 50);
+    label = NewLabel();
+    TRectangle* locked = AddBox(*label, {300, 300, 400, 400}, true, true);
+    label->AlignSelection(0x10 | 0x1000);
+    EXPECT_EQ(locked->GetLeft(), 300);
+    EXPECT_EQ(label->GetUndoCount(), 0);
+}
+
+class DeleteTest : public EditingTest {
+protected:
+    TVar* AddVar(const char* name, int inputType) {
+        auto* var = new TPromptVar(label.get(), NextFreeVarId(label->GetVariables(), 0));
+        var->Name = name;
+        var->InputType = inputType;
+        label->GetVariables().Add(var);
+        return var;
+    }
+    // The function reads `input` and belongs to the label.
+    void Feed(TOperator* function, TVar* input) {
+        function->Inputs = {input};
+        input->GetFunctions().Add(function);
+        label->GetFunctions().Add(function);
+    }
+    TText* Show(TVar* var) {
+        auto* text = new TText(label.get(), label->IncLastObjectId(), 100, 100);
+        text->Var = var;
+        ++var->UseCount;
+        text->SelectState = 1;
+        label->AddObject(text, false);
+        return text;
+    }
+};
+
+TEST_F(DeleteTest, AVariableFeedingAFunctionRefusesTheDelete) {
+    TVar* input = AddVar("Input", TVar::Prompted);
+    Feed(new TConcOperator(label.get(), 1, label->GetVariables(), true), input);
+    Show(input);
+    label->DeleteSelection();
+    EXPECT_EQ(questions.asked, std::vector<int>{1294});
+    EXPECT_EQ(Count(), 1u);
+    EXPECT_EQ(label->GetUndoCount(), 0);
+}
+
+TEST_F(DeleteTest, UnusedFunctionsGoWithTheirVariables) {
+    // A concatenation keeps its inputs; EAN/UCC-128 and currency functions take them.
+    struct Case {
+        int kind;
+        size_t varsLeft;
+    };
+    const Case cases[] = {{TOperator::Concatenation, 1}, {TOperator::Ean128, 0}, {TOperator::Currency, 0}};
+    for (const Case& c : cases) {
+        label = NewLabel();
+        TVar* input = AddVar("Part", TVar::Prompted);
+        TOperator* function = nullptr;
+        if (c.kind == TOperator::Concatenation) {
+            function = new TConcOperator(label.get(), 1, label->GetVariables(), true);
+        } else if (c.kind == TOperator::Ean128) {
+            function = new TEan128Operator(label.get(), 1, label->GetVariables(), true);
+        } else {
+            function = new TEuroOperator(label.get(), 1);
+            for (const char* name : {"Euro", "Pound"}) function->Outputs.push_back(AddVar(name, TVar::FunctionResult));
+        }
+        Feed(function, input);
+        TVar* result = function->Outputs.front();
+        result->InputType = TVar::FunctionResult;
+        Show(result);
+        label->DeleteSelection();
+        EXPECT_EQ(Count(), 0u) << c.kind;
+        EXPECT_TRUE(label->GetFunctions().empty()) << c.kind;
+        EXPECT_EQ(label->GetVariables().size(), c.varsLeft) << c.kind;
+        label->Undo(true);
+        EXPECT_EQ(Count(), 1u) << "the delete is undoable";
+    }
+}
+
+TEST_F(DeleteTest, AVariableOfItsOwnFunctionGoesOnceWithIt) {
+    TVar* input = AddVar("Source", TVar::Prompted);
+    auto* join = new TConcOperator(label.get(), 1, label->GetVariables(), true);
+    Feed(join, input);
+    TVar* own = join->Outputs.front();
+    own->InputType = TVar::FunctionOnly;
+    Show(own);
+    label->DeleteSelection();
+    EXPECT_EQ(Count(), 0u);
+    EXPECT_TRUE(label->GetFunctions().empty());
+    ASSERT_EQ(label->GetVariables().size(), 1u);
+    EXPECT_EQ(label->GetVariables()[0], input);
+    EXPECT_TRUE(input->GetFunctions().empty());
+}
+
+class LabelSetupTest : public EditingTest {};
+
+TEST_F(LabelSetupTest, AChangedSizeZoomsToFitAndAnUnchangedOneKeepsTheZoom) {
+    RecordingView view;
+    label->SetWindow(&view);
+    const int defaultZoom = std::exchange(DeskTop().DefaultZoom, 1);
+    label->SetZoom(400);
+    dialogs.onSetup = [](TLabel&) { return TLabelDialogs::IdOk; };
+    label->LabelSetup();
+    EXPECT_EQ(label->GetZoom(), 400);
+    EXPECT_FALSE(label->IsFirstSetup());
+    dialogs.onSetup = [](TLabel& l) {
+        l.Settings.LabelSizeX = 10000;
+        return TLabelDialogs::IdOk;
+    };
+    label->LabelSetup();
+    EXPECT_NE(label->GetZoom(), 400);
+    EXPECT_GT(view.barNotes, 0);
+    label->SetWindow(nullptr);
+    DeskTop().DefaultZoom = defaultZoom;
+}
