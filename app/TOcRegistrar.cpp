@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 
+#include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -20,17 +21,6 @@ void setValue(const std::string& keyPath, const char* name, const std::string& v
     RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const uint8_t*>(value.c_str()),
                   static_cast<uint32_t>(value.size() + 1));
     RegCloseKey(key);
-}
-
-// A desktop entry's Exec field: the path quoted, with the characters that the
-// desktop-entry format reserves inside quotes escaped.
-std::string quoteExec(const std::string& path) {
-    std::string quoted = "\"";
-    for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 std::string xmlEscape(const std::string& text) {
@@ -139,7 +129,7 @@ void TOcRegistrar::WriteDesktopFiles() const {
     }
     package += "</mime-info>\n";
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + *AppRegistration.Lookup("appname") +
-                              "\nExec=" + quoteExec(ProgramFile) + " %F\nMimeType=" + types +
+                              "\nExec=" + platform::QuoteExecArgument(ProgramFile) + " %F\nMimeType=" + types +
                               "\nTerminal=false\nCategories=Office;\n";
     const std::string data = DataFolder();
     platform::WriteFileAtomically(MimePackagePath(data), package);
