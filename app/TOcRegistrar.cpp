@@ -23,20 +23,6 @@ void setValue(const std::string& keyPath, const char* name, const std::string& v
     RegCloseKey(key);
 }
 
-std::string xmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 bool fileExists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
 
 }  // namespace
@@ -123,8 +109,8 @@ void TOcRegistrar::WriteDesktopFiles() const {
     for (const TDocTemplateInfo* docTemplate : Templates) {
         if (!(docTemplate->DocFlags & dtRegisterExt)) continue;
         package += "  <mime-type type=\"" + MimeType(*docTemplate) + "\">\n    <comment>" +
-                   xmlEscape(docTemplate->Value("description")) + "</comment>\n    <glob pattern=\"" +
-                   xmlEscape(docTemplate->Value("docfilter")) + "\"/>\n  </mime-type>\n";
+                   platform::EscapeXml(docTemplate->Value("description")) + "</comment>\n    <glob pattern=\"" +
+                   platform::EscapeXml(docTemplate->Value("docfilter")) + "\"/>\n  </mime-type>\n";
         types += MimeType(*docTemplate) + ";";
     }
     package += "</mime-info>\n";

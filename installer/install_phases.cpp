@@ -109,9 +109,10 @@ void registerServer(const std::vector<std::string>& p) {
 bool ExecDeleteCommand(TItemNode* item, const std::string& params, std::string& command) {
     std::vector<std::string> words = SplitCommandLine(params);
     if (words.empty()) return false;
-    const std::string program = NativeSeparators(words.front());
-    if (!StaysInFolder(program)) return false;
-    command = QuoteCommandWord(JoinPath(GetItemDestPath(item), program));
+    const std::string program = JoinPath(GetItemDestPath(item), NativeSeparators(words.front()));
+    // A program name ends at a double quote, so it can hold none.
+    if (!StaysInFolder(NativeSeparators(words.front())) || program.find('"') != std::string::npos) return false;
+    command = "\"" + program + "\"";
     for (size_t i = 1; i < words.size(); ++i) command += " " + QuoteCommandWord(words[i]);
     return true;
 }

@@ -14,6 +14,6 @@ bool CreateSubdirFolders();
 bool RunPostInstallActions();
 
 // The command a REGEXECDELETE of the item stands for: its program (the first word,
-// which lies in the item's folder) as a full path, then its arguments, each word quoted
-// where needed. False when the program would lie outside the folder.
+// which lies in the item's folder) as a full path in double quotes, then its arguments,
+// each word quoted where needed. False when the program would lie outside the folder.
 bool ExecDeleteCommand(TItemNode* item, const std::string& params, std::string& command);

@@ -104,23 +104,9 @@ std::string directoryEntryFile(const std::string& name, bool common) {
     return JoinPath(data, "desktop-directories/" + menuId(name) + ".directory");
 }
 
-std::string xmlText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
+// The folders made on the way are recorded, so that a removal can take them away again.
 bool writeText(const std::string& path, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    return platform::WriteFileAtomically(path, text);
+    return CreateFolderPath(fs::path(path).parent_path().native()) && platform::WriteFileAtomically(path, text);
 }
 
 bool writeMenuFiles(const std::string& name, bool common) {
@@ -128,8 +114,8 @@ bool writeMenuFiles(const std::string& name, bool common) {
     std::string menu =
         "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-        "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" + xmlText(id) + "</Name>\n    <Directory>" +
-        xmlText(id) + ".directory</Directory>\n    <Include>\n      <Category>X-" + xmlText(id) +
+        "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" + id + "</Name>\n    <Directory>" +
+        id + ".directory</Directory>\n    <Include>\n      <Category>X-" + id +
         "</Category>\n    </Include>\n  </Menu>\n</Menu>\n";
     std::string directory = "[Desktop Entry]\nType=Directory\nName=" + platform::EscapeEntryValue(name) +
                             "\nIcon=folder\n";
@@ -231,10 +217,7 @@ bool CreateProgramGroup(const std::string& name, bool common, bool create) {
     bool result = true;
     if (FindProgramGroup(list, name, common, itemCount) < 0) {
         if (!create) return false;
-        std::string folder = JoinPath(programsFolder(common), folderName);
-        std::error_code ec;
-        fs::create_directories(fs::path(folder).parent_path(), ec);
-        result = fs::create_directory(folder, ec) && !ec && writeMenuFiles(name, common);
+        result = CreateFolderPath(JoinPath(programsFolder(common), folderName)) && writeMenuFiles(name, common);
     }
     current = {name, common};
     return result;
@@ -276,9 +259,8 @@ bool AddProgramItem(const std::string& target, const std::string& arguments, con
                         "\nIcon=" + platform::EscapeEntryValue(iconFor(target)) + "\nTerminal=false\n";
     if (!desktop) entry += "Categories=X-" + menuId(currentGroup().Name) + ";\n";
     std::string path = JoinPath(folder, ShortcutFileName(itemName));
+    if (!writeText(path, entry)) return false;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!platform::WriteFileAtomically(path, entry)) return false;
     // A desktop launcher runs only when it is executable.
     if (desktop)
         fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,

@@ -1,5 +1,6 @@
 #pragma once
-// Values of freedesktop desktop entries (.desktop and .directory files).
+// Values of freedesktop files: desktop entries (.desktop and .directory files) and the
+// XML of menus and MIME packages.
 #include <string>
 
 namespace platform {
@@ -10,5 +11,8 @@ std::string QuoteExecArgument(const std::string& path);
 // A string or locale-string value: backslash, line breaks and tabs escaped, so that a
 // value stays on its line.
 std::string EscapeEntryValue(const std::string& text);
+
+// Text or an attribute value of an XML file: &, <, > and " as entities.
+std::string EscapeXml(const std::string& text);
 
 }  // namespace platform

@@ -29,10 +29,11 @@ protected:
         InstallerTest::TearDown();
     }
 
-    // The script, with these actions for the main section, PROGRAM and EXTRA, and these
+    // A fresh engine and the script, with these actions for the main section, PROGRAM and EXTRA, and these
     // further lines of [SETUP].
     void Distribution(const std::vector<std::string>& main, const std::vector<std::string>& program,
                       const std::vector<std::string>& extra = {}, const std::string& setupLines = "") {
+        InitInstallEngine();
         auto actions = [](const std::vector<std::string>& list) {
             std::string text = "NOACTIONS=" + std::to_string(list.size()) + "\n";
             for (size_t i = 0; i < list.size(); ++i) text += "ACTION" + std::to_string(i + 1) + "=" + list[i] + "\n";
@@ -84,6 +85,7 @@ protected:
         ok = CreateGroupsAndIcons(nullptr) && ok;
         ok = CreateSubdirFolders() && ok;
         ok = RunPostInstallActions() && ok;
+        RebuildGroups();
         return WriteInstallLog(LogPath()) && ok;
     }
 

@@ -3,6 +3,9 @@
 #include "installer/TRegistrySave.h"
 #include "installer/install_actions.h"
 
+#include "app/services/TDeskTop.h"
+#include "app/services/TLanguageModule.h"
+
 #include "platform/paths.h"
 
 #include <unistd.h>
@@ -122,6 +125,21 @@ TEST_F(InstallActions, LanguageNumbersStayConsecutive) {
     EXPECT_EQ(Value(desktop, "SYSTEM DIRECTORY"), Destination() + "/SYSTEM");
     EXPECT_EQ(Value(kDesignerKey, "DESTINATION"), Destination());
     EXPECT_EQ(Value(kDesignerKey, "APPVER"), "3.0.1");
+
+    // The designer reads the machine's values when the user has none of their own.
+    TDeskTop desk;
+    desk.Load();
+    ASSERT_TRUE(desk.SettingsLoaded);
+    EXPECT_EQ(desk.NumberOfLanguages, 2);
+    EXPECT_EQ(desk.CurrentModule, "LXENG.DLL");
+    EXPECT_EQ(desk.ModuleNames[1], "LXFRA.DLL");
+    EXPECT_EQ(desk.LanguageIds[1], 5);
+    EXPECT_EQ(desk.SystemDir, Destination() + "/SYSTEM");
+    EXPECT_EQ(desk.GlobalsDir, Destination() + "/SYSTEM");
+    EXPECT_EQ(desk.LabelsDir.find("%MyDocumentsDir%"), std::string::npos) << desk.LabelsDir;
+    EXPECT_NE(desk.LabelsDir.find("My Labels"), std::string::npos) << desk.LabelsDir;
+    auto module = TLanguageModule::Load(desk.CurrentModule, Destination() + "/resources/lang");
+    ASSERT_NE(module, nullptr);
 }
 
 TEST_F(InstallActions, RegWriteIfFileFollowsTheCopy) {

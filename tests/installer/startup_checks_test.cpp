@@ -24,6 +24,7 @@ protected:
 
     // A script whose main section has these actions.
     void Script(const std::vector<std::string>& actions) {
+        InitInstallEngine();
         std::string text = "[SETUP]\nINSTVER=3.0\nAPPVER=3.0.1\n[MAIN]\nDESTPATH=" + prefix_.file("suite") +
                            "\nNOACTIONS=" + std::to_string(actions.size()) + "\n";
         for (size_t i = 0; i < actions.size(); ++i) text += "ACTION" + std::to_string(i + 1) + "=" + actions[i] + "\n";
@@ -103,6 +104,8 @@ TEST_F(StartupChecks, RightsAndUserDefaults) {
 }
 
 TEST_F(StartupChecks, VersionCheck) {
+    // Only root may update the system's files.
+    if (!CanManageServices()) GTEST_SKIP() << "runs as root only";
     WriteFile(setup_.file("lib/libold.so"), "no version record");
     const std::string file = "[FILE][" + setup_.file("lib") + "]";
     struct Case {
