@@ -11,7 +11,7 @@ void TActionKey::Close() {
     key_ = 0;
 }
 
-bool TActionKey::open(HKEY root, const std::string& rootName, const std::string& path) {
+bool TActionKey::open(HKEY root, const std::string& rootName, const std::string& path, bool existedBefore) {
     Close();
     root_ = root;
     path_ = path;
@@ -19,24 +19,24 @@ bool TActionKey::open(HKEY root, const std::string& rootName, const std::string&
     text_ = rootName + "\\" + path_;
     bool created = false;
     if (OpenInstallKey(root_, path_, true, key_, &created) != ERROR_SUCCESS) return false;
-    Created = created;
-    if (Created) LogRegistryKey(REGRECORD_KEY, text_, "");
+    created_ = created && !existedBefore;
+    if (created_) LogRegistryKey(REGRECORD_KEY, text_, "");
     return true;
 }
 
-bool TActionKey::Open(const std::string& keyText) {
+bool TActionKey::Open(const std::string& keyText, bool existedBefore) {
     HKEY root = 0;
     std::string path;
     if (!ParseRegistryRoot(keyText, root, path)) return false;
-    return open(root, UpperCase(keyText.substr(0, keyText.find('\\'))), path);
+    return open(root, UpperCase(keyText.substr(0, keyText.find('\\'))), path, existedBefore);
 }
 
 bool TActionKey::OpenSubKey(const TActionKey& parent, const std::string& name) {
-    return open(parent.root_, parent.text_.substr(0, parent.text_.find('\\')), parent.path_ + "\\" + name);
+    return open(parent.root_, parent.text_.substr(0, parent.text_.find('\\')), parent.path_ + "\\" + name, false);
 }
 
 void TActionKey::logValue(const std::string& name) const {
-    if (!Created) LogRegistryKey(REGRECORD_KEY, text_, name);
+    if (!created_) LogRegistryKey(REGRECORD_KEY, text_, name);
 }
 
 bool TActionKey::Write(const std::string& name, const std::string& text) {

@@ -15,8 +15,9 @@ public:
     TActionKey& operator=(const TActionKey&) = delete;
 
     // Opens (creating) the key a key text names ("ROOT\path"); false for an unknown root
-    // or a key the store refuses.
-    bool Open(const std::string& keyText);
+    // or a key the store refuses. A key that `existedBefore` this action counts as not
+    // made by it even when the action had deleted it.
+    bool Open(const std::string& keyText, bool existedBefore = false);
     // The sub-key `name` of an open key, on the same terms.
     bool OpenSubKey(const TActionKey& parent, const std::string& name);
     void Close();
@@ -30,14 +31,15 @@ public:
     // The key text as the log keeps it: the root's name, "\", the path.
     const std::string& Text() const { return text_; }
     // The action made this key, so the log holds it whole.
-    bool Created = false;
+    bool Created() const { return created_; }
 
 private:
-    bool open(HKEY root, const std::string& rootName, const std::string& path);
+    bool open(HKEY root, const std::string& rootName, const std::string& path, bool existedBefore);
     void logValue(const std::string& name) const;
 
     HKEY key_ = 0;
     HKEY root_ = 0;
     std::string path_;
     std::string text_;
+    bool created_ = false;
 };

@@ -208,9 +208,8 @@ bool regWriteBde(TItemNode* item, const std::vector<std::string>& p) {
         DeleteInstallKey(root, path);
         writeConfig = true;
     }
-    if (!OpenActionKey(key, p, -1, 0, valueName)) return false;
     // The key was there before this installation even when it was rebuilt just now.
-    key.Created = !existed;
+    if (!key.Open(p[0], existed)) return false;
     const bool counts = e.SetupMode != SETUPMODE_REINSTALL && !(e.ContinuingAfterRemoval && !e.FoundByForceUninstall);
     if (counts) ++useCount;
 

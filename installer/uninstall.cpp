@@ -100,7 +100,10 @@ bool folderAllowed(const std::string& folder, const std::vector<std::string>& al
     if (!IsAbsolutePath(folder)) return false;
     const std::string& main = GetDestinationDir();
     std::string rest;
-    if (!main.empty() && PathBelow(folder, main, rest) && StaysInFolder(rest.empty() ? "." : rest)) return true;
+    if (!main.empty() && PathBelow(folder, main, rest)) {
+        while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+        if (rest.empty() || StaysInFolder(rest)) return true;
+    }
     for (const std::string& named : allowed)
         if (named == folder) return true;
     return false;

@@ -1,6 +1,7 @@
 #include "ProductFixture.h"
 
 #include "installer/TRegistrySave.h"
+#include "installer/TScriptIni.h"
 #include "installer/install_actions.h"
 
 #include "app/services/TDeskTop.h"
@@ -99,10 +100,12 @@ TEST_F(InstallActions, FailuresFailThePhase) {
         fs::remove(refused);
         ResetInstallLog();
     }
+    // The root's own actions do not count for the phase, but fail as well.
     Distribution({"FIRSTINSTALL [HKEY_CURRENT_USER\\Software\\Brimvale]"}, {});
     Prepare();
     fs::create_directory(refused);
-    RunActions(nullptr);
+    SetActionsOk(true);
+    ExecuteAction(GetInstallTree(), GetInstallTree()->Actions.at(0));
     EXPECT_FALSE(GetActionsOk());
     fs::remove(refused);
 }

@@ -1,5 +1,6 @@
 #include "ProductFixture.h"
 
+#include "installer/TScriptIni.h"
 #include "installer/child_programs.h"
 #include "installer/command_words.h"
 #include "installer/install_actions.h"
@@ -57,8 +58,9 @@ TEST(CommandWords, SplitAsACommandLineIs) {
         EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
         std::string joined;
         for (const std::string& word : c.words) joined += (joined.empty() ? "" : " ") + QuoteCommandWord(word);
-        if (!c.words.empty() && c.words[0].find('\\') == std::string::npos)
+        if (!c.words.empty() && c.words[0].find('\\') == std::string::npos) {
             EXPECT_EQ(SplitCommandLine(joined), c.words) << joined;
+        }
     }
 }
 

@@ -140,7 +140,9 @@ TEST_F(StartupChecks, VersionCheck) {
         EXPECT_EQ(shown[0].FilePath, JoinPath(setup_.file("lib"), c.params.find("missing") != std::string::npos
                                                                      ? "missing.so" : "libold.so"));
         EXPECT_NE(shown[0].Message.find("is too old"), std::string::npos) << shown[0].Message;
-        if (c.restart) EXPECT_EQ(shown[0].UpdateProgram, JoinPath(setup_.path(), "UPDATE.EXE"));
+        if (c.restart) {
+            EXPECT_EQ(shown[0].UpdateProgram, JoinPath(setup_.path(), "UPDATE.EXE"));
+        }
     }
 }
 
@@ -170,7 +172,9 @@ TEST_F(StartupChecks, ModuleCheckAsksAboutARunningProgram) {
         Answer = c.answer;
         EXPECT_EQ(RunSystemChecks(), c.passes) << c.params;
         ASSERT_EQ(Messages.size(), c.asked) << c.params;
-        if (c.asked) EXPECT_NE(Messages[0].find("quorra3 is currently running"), std::string::npos) << Messages[0];
+        if (c.asked) {
+            EXPECT_NE(Messages[0].find("quorra3 is currently running"), std::string::npos) << Messages[0];
+        }
     }
     running.kill();
     running.waitForFinished();

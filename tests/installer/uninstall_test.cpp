@@ -8,6 +8,7 @@
 
 #include "platform/trace.h"
 
+#include <QDialog>
 #include <QPushButton>
 
 #include <sys/stat.h>
@@ -33,7 +34,7 @@ int64_t SharedCount(const std::string& path) {
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kShared, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
     int32_t r = RegQueryValueEx(key, path.c_str(), nullptr, &type, reinterpret_cast<uint8_t*>(&count), &size);
     RegCloseKey(key);
-    return r == ERROR_SUCCESS ? count : -1;
+    return r == ERROR_SUCCESS ? static_cast<int64_t>(count) : -1;
 }
 
 // A field of the log holding a comma or a quote.
@@ -159,7 +160,7 @@ TEST_F(Uninstall, RemovingLeavesWhatWasThereBefore) {
     FindInstallation();
     Remove();
     EXPECT_EQ(GetSetupMode(), SETUPMODE_REMOVEALL);
-    EXPECT_EQ(Tree(prefix_.path()), prefixBefore);
+    EXPECT_EQ(Tree(prefix_.path()), prefixBefore) << Traced();
     EXPECT_EQ(Tree(shell_.path()), shellBefore);
     EXPECT_EQ(Value("HKEY_CURRENT_USER\\Software\\Other", "Kept"), "theirs");
     EXPECT_EQ(Value("HKEY_CURRENT_USER\\Software\\Other", "Mine"), "(none)");
@@ -268,7 +269,7 @@ TEST_F(Uninstall, SettingsTablesAndRemoveAllFiles) {
         Engine().Workstation = c.workstation;
         Remove();
         EXPECT_EQ(fs::exists(settings), c.settingsKept) << c.name;
-        EXPECT_EQ(fs::exists(fonts), c.removeAllFileKept) << c.name;
+        EXPECT_EQ(fs::exists(fonts), c.removeAllFileKept) << c.name << Traced();
         EXPECT_FALSE(fs::exists(JoinPath(Destination(), "extra/extra.txt"))) << c.name;
         ResetInstallLog();
         InitInstallEngine();
