@@ -24,6 +24,6 @@ TFormDelShared::TFormDelShared(QWidget* parent) : TFormList(parent) {
 
 void TFormDelShared::Ask(const std::string& path) {
     Setup(false, path, {}, TextDeleteFileQuestion, "");
-    MemoList->setPlainText(Dictionary().Translate(QString::fromUtf8(TextSharedNoLongerUsed)) +
+    MemoList->setPlainText(Dictionary().Translate(QString::fromUtf8(TextSharedNoLongerUsed)) + QStringLiteral(" ") +
                            Dictionary().Translate(QString::fromUtf8(TextSharedAnswers)));
 }
