@@ -339,3 +339,21 @@ TEST_F(Uninstall, TheScriptsRemovalProgramRunsWhenUnchanged) {
         ResetInstallLog();
     }
 }
+
+TEST_F(Uninstall, BackedUpFilesComeBack) {
+    Distribution({}, {});
+    const std::string backup = JoinPath(Destination(), "SETUP/BACKUP");
+    WriteFile(JoinPath(Destination(), "a.txt"), "new");
+    WriteFile(JoinPath(backup, "a.txt"), "old");
+    WriteFile(prefix_.file("outside/b.txt"), "mine");
+    WriteFile(JoinPath(backup, "b.txt"), "backup");
+    Log("[Groups]\r\nPROGRAM\r\n[Application]\r\nPROGRAM\r\n[Folders]\r\n" + backup + "\r\n[FileGroup]\r\nPROGRAM\r\n" +
+        Destination() + "\r\na.txt,3,0,,,\r\n[MovedFiles]\r\n" + backup + "\r\n" + JoinPath(Destination(), "a.txt") +
+        ",3\r\n" + prefix_.file("outside/b.txt") + ",6\r\n");
+    Remove();
+    ASSERT_TRUE(WriteRestartRenames());
+    EXPECT_EQ(ReadFile(JoinPath(Destination(), "a.txt")), "old");
+    // A record pointing outside the installation restores nothing there.
+    EXPECT_EQ(ReadFile(prefix_.file("outside/b.txt")), "mine");
+    EXPECT_FALSE(fs::exists(JoinPath(backup, "a.txt")));
+}
