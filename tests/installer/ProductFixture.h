@@ -13,6 +13,7 @@
 #include "installer/restart_list.h"
 
 #include "platform/szdd.h"
+#include "platform/trace.h"
 
 class ProductTest : public InstallerTest {
 protected:
@@ -21,8 +22,10 @@ protected:
         UseShellFolders();
         ResetInstallLog();
         ClearRestartList();
+        platform::SetTraceSink([this](const std::string& line) { Traces.push_back(line); });
     }
     void TearDown() override {
+        platform::SetTraceSink(nullptr);
         SetDialogDriver(nullptr);
         ResetInstallLog();
         ClearRestartList();
@@ -124,5 +127,13 @@ protected:
         return records;
     }
 
+    // The trace lines so far, one a line.
+    std::string Traced() const {
+        std::string all;
+        for (const std::string& line : Traces) all += line + "\n";
+        return all;
+    }
+
     testing_support::TempDir source_;
+    std::vector<std::string> Traces;
 };

@@ -6,7 +6,6 @@
 #include "installer/install_actions.h"
 
 #include "platform/paths.h"
-#include "platform/trace.h"
 
 #include <sys/stat.h>
 
@@ -27,16 +26,7 @@ void WriteArgumentWriter(const std::string& folder) {
 
 class InstallPhases : public ProductTest {
 protected:
-    void SetUp() override {
-        ProductTest::SetUp();
-        platform::SetTraceSink([this](const std::string& line) { Traces.push_back(line); });
-    }
-    void TearDown() override {
-        platform::SetTraceSink(nullptr);
-        ProductTest::TearDown();
-    }
     std::string Programs() const { return shell_.file("user/applications"); }
-    std::vector<std::string> Traces;
 };
 
 TEST(CommandWords, SplitAsACommandLineIs) {
@@ -120,8 +110,7 @@ TEST_F(InstallPhases, TheWalksAfterTheIcons) {
               (std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\Brimvale\\Temp||0",
                                         "\"" + Destination() + "/mark.sh\" \"x y\"||1",
                                         Destination() + "/nothing.so||2"}));
-    std::string traced;
-    for (const std::string& line : Traces) traced += line + "\n";
+    const std::string traced = Traced();
     EXPECT_NE(traced.find("Cannot start " + Destination() + "/missing.sh"), std::string::npos) << traced;
     EXPECT_NE(traced.find("lies outside its item's folder"), std::string::npos) << traced;
     EXPECT_NE(traced.find("nothing.so"), std::string::npos) << traced;

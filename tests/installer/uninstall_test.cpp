@@ -6,8 +6,6 @@
 #include "installer/startup_checks.h"
 #include "installer/uninstall.h"
 
-#include "platform/trace.h"
-
 #include <QDialog>
 #include <QPushButton>
 
@@ -57,15 +55,6 @@ std::set<std::string> Tree(const std::string& folder) {
 
 class Uninstall : public ProductTest {
 protected:
-    void SetUp() override {
-        ProductTest::SetUp();
-        platform::SetTraceSink([this](const std::string& line) { Traces.push_back(line); });
-    }
-    void TearDown() override {
-        platform::SetTraceSink(nullptr);
-        ProductTest::TearDown();
-    }
-
     // A later run of the installer: the script loaded and the installation found.
     void FindInstallation() {
         InitInstallEngine();
@@ -124,13 +113,6 @@ protected:
             dialog.findChild<QPushButton*>(button)->click();
         });
     }
-    std::string Traced() const {
-        std::string all;
-        for (const std::string& line : Traces) all += line + "\n";
-        return all;
-    }
-
-    std::vector<std::string> Traces;
     std::vector<std::string> Questions;
 };
 
