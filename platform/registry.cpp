@@ -606,11 +606,11 @@ namespace platform {
 
 bool MachineStoreWritable() {
     std::lock_guard<std::mutex> lock(store().mutex);
+    // The file, else the nearest folder that would hold it, may be written; nothing is made.
     fs::path path = rootFile(kMachineRoot);
     std::error_code ec;
-    if (fs::exists(path, ec)) return ::access(path.c_str(), W_OK) == 0;
-    fs::create_directories(path.parent_path(), ec);
-    return ::access(path.parent_path().c_str(), W_OK) == 0;
+    while (!fs::exists(path, ec) && path.has_relative_path()) path = path.parent_path();
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
 int32_t CreateMachineKeyForSetup(const char* subKey, HKEY* result) {
