@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 
+#include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -20,31 +21,6 @@ void setValue(const std::string& keyPath, const char* name, const std::string& v
     RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const uint8_t*>(value.c_str()),
                   static_cast<uint32_t>(value.size() + 1));
     RegCloseKey(key);
-}
-
-// A desktop entry's Exec field: the path quoted, with the characters that the
-// desktop-entry format reserves inside quotes escaped.
-std::string quoteExec(const std::string& path) {
-    std::string quoted = "\"";
-    for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string xmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 bool fileExists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
@@ -133,13 +109,13 @@ void TOcRegistrar::WriteDesktopFiles() const {
     for (const TDocTemplateInfo* docTemplate : Templates) {
         if (!(docTemplate->DocFlags & dtRegisterExt)) continue;
         package += "  <mime-type type=\"" + MimeType(*docTemplate) + "\">\n    <comment>" +
-                   xmlEscape(docTemplate->Value("description")) + "</comment>\n    <glob pattern=\"" +
-                   xmlEscape(docTemplate->Value("docfilter")) + "\"/>\n  </mime-type>\n";
+                   platform::EscapeXml(docTemplate->Value("description")) + "</comment>\n    <glob pattern=\"" +
+                   platform::EscapeXml(docTemplate->Value("docfilter")) + "\"/>\n  </mime-type>\n";
         types += MimeType(*docTemplate) + ";";
     }
     package += "</mime-info>\n";
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + *AppRegistration.Lookup("appname") +
-                              "\nExec=" + quoteExec(ProgramFile) + " %F\nMimeType=" + types +
+                              "\nExec=" + platform::QuoteExecArgument(ProgramFile) + " %F\nMimeType=" + types +
                               "\nTerminal=false\nCategories=Office;\n";
     const std::string data = DataFolder();
     platform::WriteFileAtomically(MimePackagePath(data), package);

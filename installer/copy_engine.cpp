@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kSharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-
 bool sysfsSaysRemovable(const std::string& file) {
     std::ifstream in(file);
     char flag = 0;

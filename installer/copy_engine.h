@@ -31,6 +31,9 @@ public:
 // True when every disk pass succeeded.
 bool RunCopy(const TCopyCallback& callback);
 
+// The machine key that counts the uses of shared files, by their full paths.
+inline constexpr const char* kSharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
 // One more use of a shared file in the store's SharedDLLs register; a copy the finder had
 // found in the same folder counts as one use already.
 void UpdateSharedDllCount(const std::string& folder, const std::string& name, const std::string& currentFolder);

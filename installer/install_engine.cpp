@@ -3,6 +3,7 @@
 #include "TScriptIni.h"
 #include "install_paths.h"
 #include "install_tree.h"
+#include "program_groups.h"
 #include "system_info.h"
 
 #include "platform/codepage.h"
@@ -55,6 +56,7 @@ void InitInstallEngine() {
     e.Parameters = std::move(parameters);
     DetectWindowsVersion();
     ReadSystemFolders();
+    ResetProgramGroups();
 }
 
 void DoneInstallEngine() {

@@ -75,6 +75,10 @@ struct TInstallEngine {
     int32_t DiskCount = 0;
     std::string InstVer, AppVer, Publisher, DefaultGroup, UninstallIcon;
     std::string InstalledAppVer;
+    // An earlier installation found at start-up: its folder and its INSTALL.LOG.
+    std::string FoundDestination, FoundLogPath;
+    // What the user information page shows first.
+    std::string DefaultUserName, DefaultCompany;
     std::string FoundVersion;
     TFileDefaults FileDefaults;
 
@@ -105,6 +109,7 @@ struct TInstallEngine {
     bool RemoveAllForced = false;
     bool FoundByForceUninstall = false;
     bool ContinuingAfterRemoval = false;
+    bool MoreOldInstallations = false;
     bool InstallLogRead = false;  // an earlier installation's INSTALL.LOG was read in this run
 
     bool CannotManageServices = true;

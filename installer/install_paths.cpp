@@ -1,6 +1,7 @@
 #include "install_paths.h"
 
 #include "install_engine.h"
+#include "install_log.h"
 #include "script_values.h"
 
 #include <cctype>
@@ -164,7 +165,12 @@ bool CreateFolderPath(const std::string& path) {
         built = JoinPath(built, name);
         std::error_code ec;
         if (fs::is_directory(built, ec)) continue;
-        if (::mkdir(built.c_str(), 0777) != 0 && !(errno == EEXIST && fs::is_directory(built, ec))) return false;
+        if (::mkdir(built.c_str(), 0777) == 0) {
+            // The removal takes away only folders the log lists.
+            LogFolder(built);
+            continue;
+        }
+        if (!(errno == EEXIST && fs::is_directory(built, ec))) return false;
     }
     return true;
 }
@@ -225,4 +231,22 @@ int64_t RoundUp(int64_t bytes, int64_t unit) {
     int64_t whole = bytes / unit;
     if (bytes % unit > 0) ++whole;
     return whole * unit;
+}
+
+bool StaysInFolder(const std::string& name) {
+    if (name.empty() || IsAbsolutePath(name)) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (name.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0) return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::string NativeSeparators(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
 }

@@ -35,7 +35,8 @@ bool IsRootOnly(const std::string& path);
 std::string ResolveLongPath(const std::string& path);
 // There are no short names here: the path itself.
 std::string GetShortPath(const std::string& path);
-// Creates every missing folder of the path; true when all exist afterwards.
+// Creates every missing folder of the path, each one it makes recorded in the current
+// block of the install log; true when all exist afterwards.
 bool CreateFolderPath(const std::string& path);
 
 struct TDiskSpace {
@@ -58,5 +59,9 @@ std::string CompressedName(const std::string& name, bool compressed);
 // True, with the rest after the folder, when `path` lies at or below `folder` (whole
 // path elements: /a/x lies below /a, /ab/x does not).
 bool PathBelow(const std::string& path, const std::string& folder, std::string& rest);
+// Backslashes made slashes: a script's relative path made native.
+std::string NativeSeparators(std::string path);
+// A relative path that stays in the folder it is joined to: not absolute, no "..".
+bool StaysInFolder(const std::string& name);
 // The smallest multiple of the unit not below the bytes.
 int64_t RoundUp(int64_t bytes, int64_t unit);

@@ -29,6 +29,18 @@
     X(TextRetryQuestion, "Retry ?")                                                                              \
     X(TextCannotReplace, "Cannot replace %s with %s.")                                                           \
     X(TextCannotDelete, "Cannot delete %s.")                                                                     \
+    X(TextNeedAdministrator, "Current user must have administrator privileges!")                                 \
+    X(TextNeedServicePack, "NT Service pack 3 or greater is required.")                                          \
+    X(TextFileTooOld, "File %s is too old. Operating system needs to be updated.")                               \
+    X(TextProgramRunning, "%s is currently running. Please close the application and run setup again.")          \
+    X(TextDeleteFileQuestion, "Delete file ?")                                                                   \
+    X(TextSharedNoLongerUsed,                                                                                    \
+      "Shared files may be used by other applications. According to system information this file is no "       \
+      "longer used and should be deleted.")                                                                      \
+    X(TextSharedAnswers,                                                                                         \
+      "Press \"Yes\" if you want to delete this file, \"No\" if the file should be left untouched, \"All\" to "  \
+      "delete all such files without asking this question again and \"None\" if all such files should be left " \
+      "untouched.")                                                                                              \
     X(TextButtonYes, "&Yes")                                                                                     \
     X(TextButtonNo, "&No")                                                                                       \
     X(TextButtonOk, "OK")                                                                                        \

@@ -5,6 +5,7 @@
 #include "suite_log.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -332,8 +335,20 @@ Store& store() {
     return s;
 }
 
+// The machine part of a root run lives in /etc/brimvale; a user's store reads it there
+// while the user's settings folder has none of its own. A moved settings folder holds
+// every root.
+constexpr const char* kSystemSettingsFolder = "/etc/brimvale";
+
 std::string rootFile(int root) {
-    return platform::JoinPath(platform::SettingsFolder(), std::string(kRootNames[root]) + ".reg");
+    const std::string name = std::string(kRootNames[root]) + ".reg";
+    const std::string own = platform::JoinPath(platform::SettingsFolder(), name);
+    const char* moved = std::getenv("BRIMVALE_SETTINGS_DIR");
+    if (root != kMachineRoot || (moved && *moved)) return own;
+    const std::string system = platform::JoinPath(kSystemSettingsFolder, name);
+    if (::geteuid() == 0) return system;
+    std::error_code ec;
+    return fs::exists(own, ec) || !fs::exists(system, ec) ? own : system;
 }
 
 void restamp(const std::string& path, Hive& hive) {
@@ -588,6 +603,15 @@ int32_t RegCloseKey(HKEY key) {
 }
 
 namespace platform {
+
+bool MachineStoreWritable() {
+    std::lock_guard<std::mutex> lock(store().mutex);
+    // The file, else the nearest folder that would hold it, may be written; nothing is made.
+    fs::path path = rootFile(kMachineRoot);
+    std::error_code ec;
+    while (!fs::exists(path, ec) && path.has_relative_path()) path = path.parent_path();
+    return ::access(path.c_str(), W_OK) == 0;
+}
 
 int32_t CreateMachineKeyForSetup(const char* subKey, HKEY* result) {
     return openOrCreate(HKEY_LOCAL_MACHINE, subKey, KEY_ALL_ACCESS, true, true, result, nullptr);

@@ -8,6 +8,10 @@
 // without regard to case and keep the spelling they were created with; sub-key paths
 // use backslashes, and empty path parts (a leading or trailing backslash) are skipped.
 //
+// Run as root, the machine part's file lies in /etc/brimvale/; other users read it there
+// until their settings folder holds one (BRIMVALE_SETTINGS_DIR keeps every root in the
+// folder it names).
+//
 // The machine part (HKEY_LOCAL_MACHINE) is read-only for the designer: opening or
 // creating a key there with any write right gives ERROR_ACCESS_DENIED, and so does
 // creating a key that is missing. Only a handle from CreateMachineKeyForSetup (the
@@ -96,5 +100,7 @@ namespace platform {
 // The installer's (and tests') way into the machine part: creates or opens `subKey`
 // below HKEY_LOCAL_MACHINE with full access; keys opened below the handle may write too.
 int32_t CreateMachineKeyForSetup(const char* subKey, HKEY* result);
+// Whether this process may write the machine part's file (the installer's rights test).
+bool MachineStoreWritable();
 
 }  // namespace platform

@@ -2,55 +2,24 @@
 
 #include "textcompare.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <system_error>
+#include "platform/process_list.h"
 
-namespace fs = std::filesystem;
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr size_t kMaxNameLength = 260;
-
-std::string baseName(std::string path) {
-    // A program replaced while it runs reads as "<path> (deleted)".
-    static constexpr std::string_view deleted = " (deleted)";
-    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-        path.resize(path.size() - deleted.size());
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string processName(const fs::path& folder) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink(folder / "exe", ec);
-    if (!ec && !exe.empty()) return baseName(exe.native());
-    std::ifstream cmdline(folder / "cmdline", std::ios::binary);
-    std::string first;
-    if (cmdline && std::getline(cmdline, first, '\0') && !first.empty()) return baseName(first);
-    return "Unknown";
-}
-
-bool isProcessFolder(const fs::directory_entry& entry) {
-    const std::string name = entry.path().filename().native();
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); });
-}
 
 }  // namespace
 
 int IsProcessRunning(const char* exeName) {
     const size_t length = exeName ? std::strlen(exeName) : 0;
     if (length == 0 || length > kMaxNameLength) return kProcessNameInvalid;
-    std::error_code ec;
-    fs::directory_iterator processes("/proc", ec);
-    if (ec) return kProcessListFailed;
-    for (; processes != fs::directory_iterator(); processes.increment(ec)) {
-        if (isProcessFolder(*processes) && CompareTextNoCase(processName(processes->path()).c_str(), exeName) == 0)
-            return 1;
-    }
-    return ec ? kProcessListFailed : 0;
+    std::vector<std::string> names;
+    if (!platform::ListProcessNames(names)) return kProcessListFailed;
+    for (const std::string& name : names)
+        if (CompareTextNoCase(name.c_str(), exeName) == 0) return 1;
+    return 0;
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ protected:
     }
     void TearDown() override {
         DoneInstallEngine();
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_CONFIG_DIRS");
         Engine().Parameters.clear();
         platform::SetMessageAnswerer(nullptr);
     }
@@ -49,6 +52,27 @@ protected:
         RegSetValueEx(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const uint8_t*>(value.c_str()),
                       static_cast<uint32_t>(value.size() + 1));
         RegCloseKey(opened);
+    }
+
+    static void SetUserValue(const std::string& key, const std::string& name, const std::string& value) {
+        HKEY opened = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened,
+                                 nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueEx(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const uint8_t*>(value.c_str()),
+                      static_cast<uint32_t>(value.size() + 1));
+        RegCloseKey(opened);
+    }
+
+    // Menus, desktop and menu configuration below `shell_`: the store's shell folders
+    // and the XDG configuration folders point there.
+    void UseShellFolders() {
+        const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell folders";
+        SetUserValue(key, "Programs", shell_.file("user/applications"));
+        SetUserValue(key, "Desktop", shell_.file("Desktop"));
+        SetMachineValue(key, "Common Programs", shell_.file("common/applications"));
+        ::setenv("XDG_CONFIG_HOME", shell_.file("config").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", shell_.file("xdg").c_str(), 1);
     }
 
     // The fixture product in the set-up folder, its stub file pointing at `source`.
@@ -73,6 +97,7 @@ protected:
     testing_support::ScopedSettingsFolder settings_;
     testing_support::TempDir setup_;
     testing_support::TempDir prefix_;
+    testing_support::TempDir shell_;
     std::vector<std::string> Messages;
     int Answer = 0;
 };
