@@ -48,14 +48,7 @@ void TGridLine::UpdateThickness() {
 
 void TGridLine::PackBackward(TGridItem* item) {
     item->Pos = item->Next->Pos - item->Length + 2;
-    if (TGridItem* prev = item->Prev) {
-        if (prev->End() > item->Pos) {
-            PackBackward(prev);
-            if (prev->End() > item->Pos) item->Pos = prev->End();
-        }
-    } else {
-        item->Pos = std::max(item->Pos, kFirstPos);
-    }
+    ResolveBackward(item);
 }
 
 void TGridLine::PushForward(TGridItem* item, bool pullBack, int limit) {

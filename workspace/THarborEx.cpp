@@ -156,8 +156,9 @@ void THarborEx::CollectBars() {
         if (slip)
             for (QWidget* child : slip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 if (auto* bar = dynamic_cast<TDockableControlBarEx*>(child)) AddRecord(bar, slip);
-    for (TFloatingSlipEx* floating : Frame.findChildren<TFloatingSlipEx*>(Qt::FindDirectChildrenOnly))
-        if (TDockableControlBarEx* bar = floating->GetBar()) AddRecord(bar, floating);
+    for (QWidget* child : Frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* floating = dynamic_cast<TFloatingSlipEx*>(child))
+            if (TDockableControlBarEx* bar = floating->GetBar()) AddRecord(bar, floating);
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (auto* bar = dynamic_cast<TDockableControlBarEx*>(child)) AddRecord(bar, nullptr);
 }

@@ -32,6 +32,10 @@ THarborManagement::THarborManagement(std::string keyName) : KeyName(std::move(ke
 
 THarborManagement::~THarborManagement() = default;
 
+THarborEx* THarborManagement::GetHarbor() const { return Harbor; }
+
+void THarborManagement::SetHarbor(THarborEx* harbor) { Harbor = harbor; }
+
 void THarborManagement::LoadWindowPlacement() {
     HKEY key = 0;
     std::array<int32_t, kPlacementValues.size()> values{};

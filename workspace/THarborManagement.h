@@ -19,8 +19,9 @@ public:
     explicit THarborManagement(std::string keyName);
     virtual ~THarborManagement();
 
-    THarborEx* GetHarbor() const { return Harbor; }
-    void SetHarbor(THarborEx* harbor) { Harbor = harbor; }
+    // The harbor goes with the main window; none before it is made or once it is gone.
+    THarborEx* GetHarbor() const;
+    void SetHarbor(THarborEx* harbor);
 
     // Applies the saved placement to the harbor's frame: its rectangle when it was
     // left normal, else its show command. Defaults: (0, 0, 800, 600), normal.

@@ -5,6 +5,7 @@
 #include "workspace/TFlatSeparatorGadget.h"
 #include "workspace/TFloatingSlipEx.h"
 #include "workspace/THarborEx.h"
+#include "workspace/THarborManagement.h"
 
 #include "app/services/TCommandTarget.h"
 
@@ -50,8 +51,8 @@ protected:
     }
 
     // A bar of flat buttons named by `names`; "|" makes a separator.
-    TDockableControlBarEx* MakeBar(int id, const std::vector<const char*>& names) {
-        auto* bar = new TDockableControlBarEx(id, "Bar", Harbor, true, QFont());
+    TDockableControlBarEx* MakeBar(int id, const std::vector<const char*>& names, bool isDefault = true) {
+        auto* bar = new TDockableControlBarEx(id, "Bar", Harbor, isDefault, QFont());
         int command = 300;
         for (const char* name : names) {
             if (std::string(name) == "|") {
@@ -270,4 +271,43 @@ TEST_F(Docking, EnterInAnEditOnABarArrivesAsReturn) {
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->Keys, (std::vector<int>{Qt::Key_Return, Qt::Key_Escape}));
+}
+
+TEST_F(Docking, TheBarListPutsShownAtStartBarsFirstEachGroupByWindowId) {
+    Harbor->Insert(*MakeBar(11105), TDockingSlip::Top);
+    Harbor->Insert(*MakeBar(11101), TDockingSlip::Left);
+    const QPoint at = ClientCentre();
+    Harbor->Insert(*MakeBar(11104, {"A"}, false), TDockingSlip::Floating, &at);
+    MakeBar(11100, {"B"}, false);
+    Harbor->CollectBars();
+    std::vector<int> ids, locations;
+    for (const TDCBData& record : Harbor->GetBarList()) {
+        ids.push_back(record.Bar->GetId());
+        locations.push_back(record.Slip ? record.Slip->GetLocation() : -1);
+        EXPECT_EQ(record.BarRect, record.Bar->GetRect());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{11101, 11105, 11100, 11104}));
+    EXPECT_EQ(locations, (std::vector<int>{3, 1, -1, 0}));
+}
+
+TEST(Harbor, TooltipsTurnTheirFirstTabIntoABlank) {
+    struct Case {
+        const char* text;
+        bool tooltip;
+        const char* expected;
+    } cases[] = {
+        {"Save\tCtrl+S", true, "Save Ctrl+S"},
+        {"a\tb\tc", true, "a b\tc"},
+        {"Ring\aX", true, "Ring X"},
+        {"A\bB", true, "A B"},
+        {"Tab\tand\aring", true, "Tab and\aring"},
+        {"Hint\tX", false, "Hint\tX"},  // a status-bar hint stays as it is
+        {"", true, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(THarborEx::GetHintText(c.text, c.tooltip), c.expected) << c.text;
+}
+
+TEST(HarborManagement, ToolbarListItemsStandForTheFramesCommands) {
+    const int cases[][2] = {{20150, 109}, {20151, 150}, {20154, 153}, {20155, 154}, {20156, 155}, {20159, 155}};
+    for (const auto& c : cases) EXPECT_EQ(THarborManagement::ToolbarMenuCommand(c[0]), c[1]) << c[0];
 }
