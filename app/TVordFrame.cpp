@@ -15,7 +15,11 @@
 
 #include "platform/codepage.h"
 #include "platform/TXOwl.h"
+#include "workspace/TDockableControlBarEx.h"
+#include "workspace/TEdgeSlipEx.h"
 #include "workspace/TFlatButtonGadget.h"
+#include "workspace/TFloatingSlipEx.h"
+#include "workspace/THarborEx.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -28,7 +32,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusTipEvent>
-#include <QToolBar>
 
 #include <stdexcept>
 
@@ -38,24 +41,6 @@ namespace {
 
 // The window ids of the MDI children in the window menu.
 constexpr int kFirstChildMenuId = 0xFF00;
-
-Qt::ToolBarArea areaFor(int location) {
-    switch (location) {
-        case 2: return Qt::BottomToolBarArea;
-        case 3: return Qt::LeftToolBarArea;
-        case 4: return Qt::RightToolBarArea;
-        default: return Qt::TopToolBarArea;
-    }
-}
-
-int locationOf(Qt::ToolBarArea area) {
-    switch (area) {
-        case Qt::BottomToolBarArea: return 2;
-        case Qt::LeftToolBarArea: return 3;
-        case Qt::RightToolBarArea: return 4;
-        default: return 1;
-    }
-}
 
 // A menu item's text as a tooltip: without its accelerator part, its first '&' and
 // trailing dots.
@@ -78,7 +63,7 @@ TVordFrame::TVordFrame(const std::string& title, int menuId, vordClient* client,
     FrameMenu = std::move(*menu);
     // The client is taken over only once nothing can fail, so a failed frame leaves it to its maker.
     setWindowTitle(platform::AnsiToUnicode(title));
-    setCentralWidget(Client);
+    SetClientWindow(Client);
     setAcceptDrops(true);
     EnablerTimer.setInterval(EnablerInterval);
     connect(&EnablerTimer, &QTimer::timeout, this, [this] { UpdateCommandEnablers(); });
@@ -141,24 +126,76 @@ void TVordFrame::FillWindowMenu(QMenu* menu) {
     }
 }
 
-bool TVordFrame::IsBarShown(QToolBar* bar, bool enabled) const { return bar && enabled && !DeskTop().Silent; }
+bool TVordFrame::IsBarShown(TDockableControlBarEx* bar, bool enabled) const {
+    return bar && enabled && !DeskTop().Silent;
+}
 
-void TVordFrame::PlaceBar(QToolBar* bar, int location) {
-    // Floating bars (location 0) wait for the harbor; until then they dock at the top.
-    addToolBar(areaFor(location), bar);
+TDockableControlBarEx* TVordFrame::GetControlBarSlot(int slot) const {
+    return slot >= 0 && slot < ControlBarCount ? ControlBars[static_cast<size_t>(slot)] : nullptr;
+}
+
+std::unique_ptr<QMenu> TVordFrame::LoadMenu(int menuId) {
+    std::optional<TMenuResource> resource = LangModule ? LoadMenuResource(*LangModule, menuId) : std::nullopt;
+    if (!resource) return nullptr;
+    auto menu = std::make_unique<QMenu>();
+    for (const TMenuResource::Popup& popup : resource->Popups) {
+        QMenu* sub = menu->addMenu(platform::AnsiToUnicode(popup.Title));
+        for (const TMenuResource::Item& item : popup.Items) {
+            if (item.Id == 0) {
+                sub->addSeparator();
+                continue;
+            }
+            QAction* action = sub->addAction(platform::AnsiToUnicode(item.Text));
+            const int id = item.Id;
+            connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+        }
+    }
+    return menu;
+}
+
+THarborEx* TVordFrame::Harbor() const {
+    vordApp* app = vordApp::Instance();
+    return app ? app->GetHarbor() : nullptr;
+}
+
+void TVordFrame::PlaceBar(TDockableControlBarEx& bar, int location, QPoint point,
+                          std::array<TEdgeSlipEx*, 5>& slips) {
+    THarborEx* harbor = Harbor();
+    if (!harbor) return;
+    if (location == TDockingSlip::Floating) {
+        harbor->Insert(bar, location, &point);
+        return;
+    }
+    if (location < TDockingSlip::Top || location > TDockingSlip::Right) return;
+    TEdgeSlipEx*& slip = slips[static_cast<size_t>(location)];
+    if (!slip) {
+        // The first bar of an edge makes its slip; only then can its point be converted.
+        harbor->Insert(bar, location, &point);
+        slip = dynamic_cast<TEdgeSlipEx*>(bar.parentWidget());
+        if (!slip) return;
+        const QPoint screen = slip->ClientToScreen(point);
+        slip->DockableMove(bar, &screen);
+        return;
+    }
+    const QPoint screen = slip->ClientToScreen(point);
+    harbor->Insert(bar, location, &screen);
 }
 
 void TVordFrame::SetupWindow() {
     TDeskTop& desk = DeskTop();
-    if (ToolBox) {
-        PlaceBar(ToolBox, desk.ToolBoxLocation);
-        ToolBox->setVisible(IsBarShown(ToolBox, desk.ToolBoxEnabled));
+    std::array<TEdgeSlipEx*, 5> slips{};
+    if (IsBarShown(ToolBox, desk.ToolBoxEnabled)) {
+        ToolBox->Layout(desk.ToolBoxLocation, QSize(desk.ToolBoxExtent.cx, desk.ToolBoxExtent.cy));
+        PlaceBar(*ToolBox, desk.ToolBoxLocation, QPoint(desk.ToolBoxPosition.x, desk.ToolBoxPosition.y), slips);
     }
     for (int slot = 0; slot < ControlBarCount; ++slot) {
-        QToolBar* bar = ControlBars[static_cast<size_t>(slot)];
-        if (!bar) continue;
-        PlaceBar(bar, desk.ControlBars[static_cast<size_t>(slot)].Location);
-        bar->setVisible(IsBarShown(bar, desk.ControlBarEnabled[static_cast<size_t>(slot)]));
+        TDockableControlBarEx* bar = ControlBars[static_cast<size_t>(slot)];
+        if (!IsBarShown(bar, desk.ControlBarEnabled[static_cast<size_t>(slot)])) continue;
+        const TDeskTop::ControlBarLayout& place = desk.ControlBars[static_cast<size_t>(slot)];
+        bar->Layout(place.Location, QSize(place.W, place.H));
+        PlaceBar(*bar, place.Location, QPoint(place.X, place.Y), slips);
+        if (auto* floating = dynamic_cast<TFloatingSlipEx*>(bar->parentWidget()); floating && place.W > 0)
+            floating->Layout(floating->ComputeSize(QSize(place.W, place.H)));
     }
     desk.ClipboardFormat = RegisterClipboardFormat("VORDLabel");
     UpdateCommandEnablers();
@@ -166,42 +203,54 @@ void TVordFrame::SetupWindow() {
     PostCommand(this, CmProcessCommandLineId);
 }
 
-void TVordFrame::SaveBarPlace(QToolBar* bar, int& x, int& y, int& w, int& h, int& location) const {
-    if (toolBarArea(bar) == Qt::NoToolBarArea) return;
-    location = locationOf(toolBarArea(bar));
-    x = bar->x();
-    y = bar->y();
-    w = bar->width();
-    h = bar->height();
+void TVordFrame::SaveBarPlace(const TDockableControlBarEx& bar, int& x, int& y, int& w, int& h, int& location) {
+    if (auto* floating = dynamic_cast<TFloatingSlipEx*>(bar.parentWidget())) {
+        const QRect rect = floating->frameGeometry();
+        location = floating->GetLocation();
+        x = rect.x();
+        y = rect.y();
+        w = rect.width();
+        h = rect.height();
+    } else if (auto* slip = dynamic_cast<TEdgeSlipEx*>(bar.parentWidget())) {
+        const QRect rect = bar.GetRect();
+        const QPoint client = slip->ScreenToClient(rect.topLeft());
+        location = slip->GetLocation();
+        x = client.x();
+        y = client.y();
+        w = rect.width();
+        h = rect.height();
+    }
 }
 
 void TVordFrame::CleanupWindow() {
     if (CleanedUp) return;
     CleanedUp = true;
     TDeskTop& desk = DeskTop();
-    if (ToolBox && !ToolBox->isHidden()) {
-        int w = desk.ToolBoxExtent.cx, h = desk.ToolBoxExtent.cy;
-        SaveBarPlace(ToolBox, desk.ToolBoxPosition.x, desk.ToolBoxPosition.y, w, h, desk.ToolBoxLocation);
-        desk.SetToolBoxLayout(TSize{w, h}, desk.ToolBoxLocation);
+    if (ToolBox) {
+        int w = desk.ToolBoxExtent.cx, h = desk.ToolBoxExtent.cy, location = desk.ToolBoxLocation;
+        SaveBarPlace(*ToolBox, desk.ToolBoxPosition.x, desk.ToolBoxPosition.y, w, h, location);
+        desk.SetToolBoxLayout(TSize{w, h}, location);
     }
     for (int slot = 0; slot < ControlBarCount; ++slot)
-        if (QToolBar* bar = ControlBars[static_cast<size_t>(slot)]; bar && !bar->isHidden()) {
+        if (TDockableControlBarEx* bar = ControlBars[static_cast<size_t>(slot)]) {
             TDeskTop::ControlBarLayout& place = desk.ControlBars[static_cast<size_t>(slot)];
-            SaveBarPlace(bar, place.X, place.Y, place.W, place.H, place.Location);
+            SaveBarPlace(*bar, place.X, place.Y, place.W, place.H, place.Location);
         }
 }
 
 std::string TVordFrame::GetHintText(int id, bool tooltip) const {
     const std::string* text = LangModule ? LangModule->GetString(id) : nullptr;
     const size_t feed = text ? text->find('\n') : std::string::npos;
+    std::string hint;
     if (tooltip) {
         if (feed != std::string::npos) return text->substr(feed + 1);
         for (const TMenuResource::Popup& popup : FrameMenu.Popups)
             for (const TMenuResource::Item& item : popup.Items)
-                if (item.Id == id) return tooltipFromMenuText(item.Text);
-        return {};
+                if (item.Id == id && hint.empty()) hint = tooltipFromMenuText(item.Text);
+    } else if (text) {
+        hint = text->substr(0, feed);
     }
-    return text ? text->substr(0, feed) : std::string();
+    return Harbor() ? THarborEx::GetHintText(hint, tooltip) : hint;
 }
 
 void TVordFrame::ShowHint(int id) {
@@ -255,16 +304,27 @@ void TVordFrame::UpdateCommandEnablers() {
 }
 
 void TVordFrame::CmToolBox() {
+    THarborEx* harbor = Harbor();
+    if (!ToolBox || !harbor) return;
     TDeskTop& desk = DeskTop();
-    if (!ToolBox) return;
     if (desk.ToolBoxEnabled) {
-        if (toolBarArea(ToolBox) != Qt::NoToolBarArea) desk.ToolBoxLocation = locationOf(toolBarArea(ToolBox));
-        desk.SetToolBoxLayout(TSize{0, 0}, desk.ToolBoxLocation);
-        ToolBox->hide();
+        if (dynamic_cast<TFloatingSlipEx*>(ToolBox->parentWidget())) {
+            int w = 0, h = 0, location = 0;
+            SaveBarPlace(*ToolBox, desk.ToolBoxPosition.x, desk.ToolBoxPosition.y, w, h, location);
+            desk.SetToolBoxLayout(TSize{w, h}, location);
+        } else if (auto* slip = dynamic_cast<TEdgeSlipEx*>(ToolBox->parentWidget())) {
+            // Docked, only the edge is kept: the place comes back from the bars there.
+            desk.SetToolBoxLayout(TSize{0, 0}, slip->GetLocation());
+        }
+        harbor->Remove(*ToolBox);
         desk.SetToolBoxEnabled(false);
     } else {
-        PlaceBar(ToolBox, desk.ToolBoxLocation);
-        ToolBox->show();
+        if (desk.ToolBoxLocation == TDockingSlip::Floating) {
+            const QPoint point(desk.ToolBoxPosition.x, desk.ToolBoxPosition.y);
+            harbor->Insert(*ToolBox, TDockingSlip::Floating, &point);
+        } else {
+            harbor->Insert(*ToolBox, desk.ToolBoxLocation);
+        }
         desk.SetToolBoxEnabled(true);
     }
 }
@@ -275,7 +335,7 @@ void TVordFrame::CeToolBox(TCommandEnabler& enabler) {
         enabler.Enable(false);
         return;
     }
-    const bool visible = !ToolBox->isHidden();
+    const bool visible = ToolBox->isVisibleTo(this);
     enabler.SetCheck(visible ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
     if (!visible && desk.ToolBoxEnabled) desk.SetToolBoxEnabled(false);
     enabler.Enable(true);
@@ -283,31 +343,50 @@ void TVordFrame::CeToolBox(TCommandEnabler& enabler) {
 
 void TVordFrame::CmControlBar(int id) {
     const int slot = id - CmControlBarFirst;
-    if (slot < 0 || slot >= ControlBarCount || !ControlBars[static_cast<size_t>(slot)]) return;
-    QToolBar* bar = ControlBars[static_cast<size_t>(slot)];
+    TDockableControlBarEx* bar = GetControlBarSlot(slot);
+    THarborEx* harbor = Harbor();
+    if (!bar || !harbor) return;
     TDeskTop& desk = DeskTop();
     TDeskTop::ControlBarLayout& place = desk.ControlBars[static_cast<size_t>(slot)];
     bool& enabled = desk.ControlBarEnabled[static_cast<size_t>(slot)];
     if (enabled) {
-        SaveBarPlace(bar, place.X, place.Y, place.W, place.H, place.Location);
-        bar->hide();
+        SaveBarPlace(*bar, place.X, place.Y, place.W, place.H, place.Location);
+        harbor->Remove(*bar);
         enabled = false;
-    } else {
-        PlaceBar(bar, place.Location);
-        bar->show();
-        enabled = true;
+        return;
     }
+    const QPoint saved(place.X, place.Y);
+    if (place.Location == TDockingSlip::Floating) {
+        harbor->Insert(*bar, TDockingSlip::Floating, &saved);
+    } else {
+        // The saved point is in the client coordinates of the edge's slip: any bar
+        // shown on that edge gives it.
+        TEdgeSlipEx* slip = nullptr;
+        for (int other = 0; other < ControlBarCount && !slip; ++other) {
+            TDockableControlBarEx* neighbour = ControlBars[static_cast<size_t>(other)];
+            if (other != slot && neighbour && desk.ControlBarEnabled[static_cast<size_t>(other)] &&
+                desk.ControlBars[static_cast<size_t>(other)].Location == place.Location)
+                slip = dynamic_cast<TEdgeSlipEx*>(neighbour->parentWidget());
+        }
+        if (slip) {
+            const QPoint screen = slip->ClientToScreen(saved);
+            harbor->Insert(*bar, place.Location, &screen);
+        } else {
+            harbor->Insert(*bar, place.Location);
+        }
+    }
+    enabled = true;
 }
 
 void TVordFrame::CeControlBar(TCommandEnabler& enabler) {
     const int slot = enabler.GetId() - CmControlBarFirst;
-    QToolBar* bar = ControlBars[static_cast<size_t>(slot)];
+    TDockableControlBarEx* bar = GetControlBarSlot(slot);
     TDeskTop& desk = DeskTop();
     if (!bar || desk.Silent) {
         enabler.Enable(false);
         return;
     }
-    const bool visible = !bar->isHidden();
+    const bool visible = bar->isVisibleTo(this);
     enabler.SetCheck(visible ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
     if (!visible && desk.ControlBarEnabled[static_cast<size_t>(slot)])
         desk.ControlBarEnabled[static_cast<size_t>(slot)] = false;
@@ -353,7 +432,7 @@ bool TVordFrame::event(QEvent* event) {
         if (StatusBar) StatusBar->SetText(platform::UnicodeToAnsi(static_cast<QStatusTipEvent*>(event)->tip()));
         return true;
     }
-    return QMainWindow::event(event);
+    return TDecoratedFrame::event(event);
 }
 
 void TVordFrame::closeEvent(QCloseEvent* event) {
@@ -375,7 +454,7 @@ void TVordFrame::dragEnterEvent(QDragEnterEvent* event) {
 void TVordFrame::dropEvent(QDropEvent* event) {
     std::vector<TFileDrop> files;
     const QPoint point = event->position().toPoint();
-    const bool inClient = Client && Client->geometry().contains(point);
+    const bool inClient = Client && QRect(Client->mapTo(this, QPoint(0, 0)), Client->size()).contains(point);
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString(), point, inClient);
     event->acceptProposedAction();

@@ -7,7 +7,8 @@
 #include "app/services/TCommandTarget.h"
 #include "menus.h"
 
-#include <QMainWindow>
+#include "workspace/TDecoratedFrame.h"
+
 #include <QTimer>
 
 #include <array>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
-class QToolBar;
+class TDockableControlBarEx;
+class TEdgeSlipEx;
+class THarborEx;
 class TLanguageModule;
 class TVControlBar;
 class TVordStatusBar;
@@ -26,7 +29,7 @@ class vordClient;
 // instead of running, and clears the flag.
 extern bool MenuHelpMode;
 
-class TVordFrame : public QMainWindow, public TCommandTarget, public TCommandWindow {
+class TVordFrame : public TDecoratedFrame, public TCommandTarget, public TCommandWindow {
 public:
     static constexpr int StatusBarId = 32040;
     static constexpr int SpeedBarId = 32041;
@@ -54,9 +57,14 @@ public:
 
     TVordStatusBar* StatusBar = nullptr;
     TVControlBar* SpeedBar = nullptr;
-    QToolBar* ToolBox = nullptr;
+    TDockableControlBarEx* ToolBox = nullptr;
     // Slot 0 text bar, 3 align bar, 4 database bar; 1 and 2 stay empty.
-    std::array<QToolBar*, ControlBarCount> ControlBars{};
+    std::array<TDockableControlBarEx*, ControlBarCount> ControlBars{};
+
+    TDockableControlBarEx* GetToolBoxBar() const override { return ToolBox; }
+    TDockableControlBarEx* GetControlBarSlot(int slot) const override;
+    // The frame's menus with their pop-ups as sub-menus: the main menu and the toolbar list.
+    std::unique_ptr<QMenu> LoadMenu(int menuId) override;
 
     // Builds the menu bar from the frame's menu.
     void SetMenu();
@@ -91,9 +99,13 @@ protected:
 
 private:
     std::vector<TCommandTarget*> HandlerChain() const;
-    bool IsBarShown(QToolBar* bar, bool enabled) const;
-    void PlaceBar(QToolBar* bar, int location);
-    void SaveBarPlace(QToolBar* bar, int& x, int& y, int& w, int& h, int& location) const;
+    bool IsBarShown(TDockableControlBarEx* bar, bool enabled) const;
+    // The application's harbor; null outside a run.
+    THarborEx* Harbor() const;
+    // Docks or floats a bar at its saved place; `slips` holds the edge slips placed so far.
+    void PlaceBar(TDockableControlBarEx& bar, int location, QPoint point, std::array<TEdgeSlipEx*, 5>& slips);
+    // The bar's place as the settings keep it: nothing for a bar in no slip.
+    static void SaveBarPlace(const TDockableControlBarEx& bar, int& x, int& y, int& w, int& h, int& location);
     void FillWindowMenu(QMenu* menu);
 
     std::unique_ptr<TLanguageModule> LangModule;

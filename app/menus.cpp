@@ -26,12 +26,19 @@ const std::vector<Layout>& mainMenuLayout() {
     return layout;
 }
 
+// The toolbar list that a right-click on the docking bands pops up: the docking code
+// puts the toolbox and the bars into its pop-up.
+const std::vector<Layout>& toolbarMenuLayout() {
+    static const std::vector<Layout> layout = {{1, {}}};
+    return layout;
+}
+
 }  // namespace
 
 std::optional<TMenuResource> LoadMenuResource(const TLanguageModule& module, int menuId) {
-    if (menuId != kMainMenuId) return std::nullopt;
+    if (menuId != kMainMenuId && menuId != kToolbarMenuId) return std::nullopt;
     TMenuResource menu;
-    for (const Layout& layout : mainMenuLayout()) {
+    for (const Layout& layout : menuId == kMainMenuId ? mainMenuLayout() : toolbarMenuLayout()) {
         TMenuResource::Popup popup;
         popup.Number = layout.Number;
         std::optional<std::string> title = module.GetDialogText(menuId, layout.Number);

@@ -1,5 +1,6 @@
 #pragma once
-// The main menu (menu resource 100) and the accelerators of the main frame.
+// The main menu (menu resource 100), the toolbar list (20100) and the accelerators of
+// the main frame.
 //
 // The menu's layout is the program's; its texts come from the language module:
 // "D100.<n>" is the title of pop-up n, "D100.<command>" the text of a command's item.
@@ -26,6 +27,7 @@ struct TMenuResource {
 };
 
 inline constexpr int kMainMenuId = 100;
+inline constexpr int kToolbarMenuId = 20100;
 // The pop-up that lists the MDI children.
 inline constexpr int kWindowPopup = 6;
 

@@ -36,10 +36,12 @@
 #include "platform/registry.h"
 #include "variables/TFormat.h"
 #include "dialogs/TPasswordDialog.h"
+#include "workspace/TDockableControlBarEx.h"
 #include "workspace/TErrorDialog.h"
 #include "platform/message_box.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TFlatSeparatorGadget.h"
+#include "workspace/THarborEx.h"
 #include "label/TFontCache.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
@@ -50,7 +52,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -127,7 +128,7 @@ void vordApp::SetCommandLineProcessor(TCommandLineProcessor processor) {
 void vordApp::SetDocManagerFactory(TDocManagerFactory factory) { docManagerFactory = std::move(factory); }
 
 vordApp::vordApp(std::vector<std::string> commandLine)
-    : Name(*AppReg().Lookup("appname")), CommandLine(std::move(commandLine)) {
+    : THarborManagement(LayoutKey), Name(*AppReg().Lookup("appname")), CommandLine(std::move(commandLine)) {
     instance = this;
     RecentFiles.SetMessageHandler([this](int id) { CmMruFile(id); });
     if (docManagerFactory) DocManager = docManagerFactory(*this);
@@ -164,6 +165,7 @@ void vordApp::InitInstance() {
     }
     TraceLog("...MainWindow Created\r\n");
     TraceLog("..InitInstance END\r\n");
+    if (!BreakMessageLoop && !DeskTop().Silent) LoadWindowPlacement();
 }
 
 void vordApp::CancelStart() {
@@ -230,6 +232,7 @@ void vordApp::InitMainWindow() {
     Frame->SetMenu();
     TraceLog("....Menu Set\r\n");
 
+    SetHarbor(new THarborEx(*Frame));
     BuildSpeedBar(*this, *Frame);
     TraceLog("....SpeedBar Set\r\n");
     auto* statusBar = new TVordStatusBar(Frame.get(), TVordStatusBar::Recessed, 0, dialogFont());
@@ -260,11 +263,13 @@ void vordApp::InitMainWindow() {
 }
 
 void vordApp::CreateBars() {
+    const TDeskTop& desk = DeskTop();
     for (const TBarInfo& info : kBars) {
-        auto* bar = new QToolBar(Frame.get());
-        platform::SetWindowId(bar, info.WindowId);
-        bar->setWindowTitle(platform::AnsiToUnicode(LoadResString(info.WindowId - TVordFrame::CaptionOffset)));
-        bar->setFont(gadgetFont());
+        const bool shown = !desk.Silent && (info.Slot < 0 ? desk.ToolBoxEnabled
+                                                          : desk.ControlBarEnabled[static_cast<size_t>(info.Slot)]);
+        auto* bar = new TDockableControlBarEx(info.WindowId,
+                                              LoadResString(info.WindowId - TVordFrame::CaptionOffset).c_str(),
+                                              GetHarbor(), shown, gadgetFont());
         bar->hide();
         if (info.Slot < 0)
             Frame->ToolBox = bar;
@@ -328,6 +333,7 @@ bool vordApp::CanClose() {
     if (PrintsRunning != 0) return false;
     const bool allowed = !DocManager || DocManager->CanClose();
     if (allowed && HelpOpen) HelpOpen = ShowHelp(nullptr, HELP_QUIT, 0);
+    if (!DeskTop().Silent) SaveWindowPlacement();
     return allowed;
 }
 
@@ -542,7 +548,8 @@ bool vordApp::ShowCommandHelp(int id) {
     return true;
 }
 
-bool vordApp::ProcessAppMsg(QObject*, QEvent* event) {
+bool vordApp::ProcessAppMsg(QObject* receiver, QEvent* event) {
+    if (THarborEx* harbor = GetHarbor(); harbor && harbor->RouteControlMouse(receiver, event)) return true;
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1) {
@@ -582,8 +589,13 @@ bool vordApp::DispatchCommand(int id) {
         case CmOpenJobFileId: CmOpenJobFile(); return true;
         case CmRunJobFileId: CmRunJobFile(); return true;
         case CmClearCacheId: CmClearCache(); return true;
-        default: return id >= CmNoActionFirst && id <= CmNoActionLast;
+        default: break;
     }
+    if (id >= CmToolbarMenuFirst && id <= CmToolbarMenuLast) {
+        CmToolbarMenu(id);
+        return true;
+    }
+    return id >= CmNoActionFirst && id <= CmNoActionLast;
 }
 
 bool vordApp::DispatchEnabler(TCommandEnabler& enabler) {

@@ -6,6 +6,7 @@
 #include "app/services/TCommandTarget.h"
 
 #include "documents/TVordRecentFiles.h"
+#include "workspace/THarborManagement.h"
 
 #include <QObject>
 
@@ -22,7 +23,7 @@ class TViewLink;
 class TVordFrame;
 class vordClient;
 
-class vordApp : public QObject, public TCommandTarget {
+class vordApp : public QObject, public TCommandTarget, public THarborManagement {
 public:
     enum : int {
         CmHelpContentsId = 2001,
@@ -37,6 +38,8 @@ public:
         CmNoActionLast = 31895,
     };
     static constexpr int SplashResourceId = 22022;
+    // The registry key of the designer's window layout.
+    static constexpr const char* LayoutKey = "Software\\Brimvale\\VORDLabel\\3.0";
     static constexpr int MainMenuId = 100;
     static constexpr int NoPrinterTextId = 1284;
     static constexpr int HelpFileTextId = 7594;

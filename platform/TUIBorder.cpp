@@ -25,5 +25,10 @@ void TUIBorder::Paint(QPainter& painter, const QPalette& palette) const {
             paintRing(painter, frame_.adjusted(1, 1, -1, -1), palette.color(QPalette::Midlight),
                       palette.color(QPalette::Mid));
             break;
+        case Etched:
+            paintRing(painter, frame_, palette.color(QPalette::Mid), palette.color(QPalette::Light));
+            paintRing(painter, frame_.adjusted(1, 1, -1, -1), palette.color(QPalette::Light),
+                      palette.color(QPalette::Mid));
+            break;
     }
 }

@@ -8,8 +8,9 @@ class QPalette;
 
 class TUIBorder {
 public:
-    // ButtonUp: the border of a raised button.
-    enum TStyle { ButtonUp = 6 };
+    // ButtonUp: the border of a raised button. Etched: a sunken outer ring and a raised
+    // inner one, the edge of docked bars and slips.
+    enum TStyle { ButtonUp = 6, Etched };
 
     TUIBorder(const QRect& frame, TStyle style) : frame_(frame), style_(style) {}
 

@@ -11,6 +11,7 @@
 #include "platform/printers.h"
 #include "platform/registry.h"
 #include "platform/suite_log.h"
+#include "workspace/TDockableControlBarEx.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -44,16 +45,6 @@ std::string readDefaultValue(const char* keyPath) {
     RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<uint8_t*>(value), &size);
     RegCloseKey(key);
     return value;
-}
-
-int readUserInt(const char* keyPath, const char* name) {
-    HKEY key = 0;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
-    uint32_t value = 0, size = sizeof value, type = 0;
-    const bool found = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<uint8_t*>(&value), &size) ==
-                       ERROR_SUCCESS;
-    RegCloseKey(key);
-    return found ? static_cast<int>(value) : -1;
 }
 
 // Runs the program entry in this process. Once the message loop runs, `whileRunning`
@@ -121,7 +112,7 @@ TEST_F(ProgramRun, WithoutArgumentsShowsTheFrameAndSavesTheSettingsAtExit) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(900, 600));
     if (const char* folder = std::getenv("VORD_TEST_GRAB")) picture.save(QString(folder) + "/frame.png");
-    EXPECT_EQ(readUserInt("Software\\Brimvale\\QK\\3.0\\DESKTOP", "ToolBoxEnabled"), 1) << "saved at exit";
+    EXPECT_EQ(testing_support::ReadUserInt("Software\\Brimvale\\QK\\3.0\\DESKTOP", "ToolBoxEnabled"), 1) << "saved at exit";
     EXPECT_EQ(vordApp::Instance(), nullptr);
     EXPECT_EQ(PrinterTableCount(), 0) << "the globals are freed";
 }
@@ -199,7 +190,7 @@ TEST_F(ProgramRun, AutomationStartsHiddenAndLeavesTheSettingsUnsaved) {
                   EXPECT_TRUE(DeskTop().HiddenStart && DeskTop().Silent && AutomationRun);
               }),
               0);
-    EXPECT_EQ(readUserInt("Software\\Brimvale\\QK\\3.0\\DESKTOP", "ToolBoxEnabled"), -1);
+    EXPECT_EQ(testing_support::ReadUserInt("Software\\Brimvale\\QK\\3.0\\DESKTOP", "ToolBoxEnabled"), -1);
 }
 
 TEST_F(ProgramRun, SilentStartsMinimisedWithoutBars) {
@@ -207,7 +198,7 @@ TEST_F(ProgramRun, SilentStartsMinimisedWithoutBars) {
                   EXPECT_EQ(app.GetShowCommand(), vordApp::ShowMinimized);
                   TVordFrame* frame = app.GetMainWindow();
                   EXPECT_FALSE(frame->ToolBox->isVisible());
-                  for (QToolBar* bar : frame->ControlBars) {
+                  for (TDockableControlBarEx* bar : frame->ControlBars) {
                       if (bar) {
                           EXPECT_FALSE(bar->isVisible());
                       }

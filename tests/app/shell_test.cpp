@@ -24,7 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QToolBar>
+#include "workspace/TDockableControlBarEx.h"
 #include <QToolButton>
 
 #include <map>

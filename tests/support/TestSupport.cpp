@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/registry.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -56,6 +58,26 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 
 std::string TestDataFolder() {
     return VORD_TEST_DATA_DIR;
+}
+
+int ReadUserInt(const std::string& keyPath, const char* name) {
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+    uint32_t value = 0, size = sizeof value, type = 0;
+    const bool found =
+        RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<uint8_t*>(&value), &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return found ? static_cast<int>(value) : -1;
+}
+
+void WriteUserInt(const std::string& keyPath, const char* name, int value) {
+    HKEY key = 0;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                       nullptr, &key, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot make the key " + keyPath);
+    const uint32_t dword = static_cast<uint32_t>(value);
+    RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const uint8_t*>(&dword), sizeof dword);
+    RegCloseKey(key);
 }
 
 std::string SaveGrab(QWidget& widget, std::string_view subsystem, std::string_view name) {

@@ -41,6 +41,11 @@ void WriteFile(const std::string& path, std::string_view bytes);
 // The folder of the checked-in fixtures, tests/data.
 std::string TestDataFolder();
 
+// A number (DWORD) under HKEY_CURRENT_USER\<keyPath>; -1 when it is missing.
+int ReadUserInt(const std::string& keyPath, const char* name);
+// Writes one, making the key when it is missing.
+void WriteUserInt(const std::string& keyPath, const char* name, int value);
+
 // Saves what the widget shows as <build>/grabs/<subsystem>/<name>.png, for a person
 // to look at; the path written, empty when it could not be written.
 std::string SaveGrab(QWidget& widget, std::string_view subsystem, std::string_view name);

@@ -1,0 +1,221 @@
+// The main frame's bars and window as the settings and the registry leave them: placed
+// at start, written back at the end, and the toolbar list on the docking bands.
+#include "app/TVordFrame.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/startflags.h"
+#include "app/vordApp.h"
+#include "platform/message_service.h"
+#include "platform/printers.h"
+#include "platform/registry.h"
+#include "workspace/TDockableControlBarEx.h"
+#include "workspace/TEdgeSlipEx.h"
+#include "workspace/TFloatingSlipEx.h"
+#include "workspace/THarborEx.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDesktop = "Software\\Brimvale\\QK\\3.0\\DESKTOP";
+const std::string kPlacement = "Software\\Brimvale\\VORDLabel\\3.0\\MainWindow";
+
+class DockingShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetSystemPrintersEnabled(false);
+        platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+        Arguments = {folder_.file("quorra3")};
+        ProgramPath = Arguments.front();
+        DeskTop().Silent = DeskTop().HiddenStart = false;
+    }
+    void TearDown() override {
+        App.reset();
+        DeskTop().Silent = false;
+        platform::SetMessageAnswerer(nullptr);
+        platform::SetSystemPrintersEnabled(true);
+    }
+
+    void Start() {
+        App = std::make_unique<vordApp>();
+        App->InitInstance();
+        ASSERT_NE(App->GetMainWindow(), nullptr);
+        Frame = App->GetMainWindow();
+        QApplication::processEvents();
+    }
+    // Closes the main window as a person would, then ends the run (the settings are saved).
+    void Quit() {
+        Frame->close();
+        App.reset();
+        Frame = nullptr;
+    }
+    // The bar's slip location and its place as the settings keep it.
+    struct Place {
+        int location, x, y;
+        bool operator==(const Place&) const = default;
+    };
+    Place PlaceOf(const TDockableControlBarEx* bar) const {
+        if (auto* floating = dynamic_cast<TFloatingSlipEx*>(bar->parentWidget()))
+            return {0, floating->frameGeometry().x(), floating->frameGeometry().y()};
+        if (auto* slip = dynamic_cast<TEdgeSlipEx*>(bar->parentWidget())) {
+            const QPoint client = slip->ScreenToClient(bar->GetRect().topLeft());
+            return {slip->GetLocation(), client.x(), client.y()};
+        }
+        return {-1, 0, 0};
+    }
+    bool Enabled(int id) {
+        TCommandEnabler enabler(id);
+        Frame->RouteEnabler(enabler);
+        return enabler.IsEnabled();
+    }
+    static void PutBar(int slot, int enabled, int location, int x, int y) {
+        const std::string n = std::to_string(slot);
+        testing_support::WriteUserInt(kDesktop, ("ControlBar" + n + "Enabled").c_str(), enabled);
+        testing_support::WriteUserInt(kDesktop, ("ControlBar" + n + "Loc").c_str(), location);
+        testing_support::WriteUserInt(kDesktop, ("ControlBar" + n + "X").c_str(), x);
+        testing_support::WriteUserInt(kDesktop, ("ControlBar" + n + "Y").c_str(), y);
+    }
+
+    testing_support::ScopedSettingsFolder settings_;
+    testing_support::TempDir folder_;
+    std::unique_ptr<vordApp> App;
+    TVordFrame* Frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DockingShell, BarsComeBackWhereTheSettingsLeftThem) {
+    PutBar(0, 1, 1, -2, -2);
+    PutBar(3, 1, 1, 300, -2);
+    PutBar(4, 1, 0, 420, 310);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxEnabled", 1);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxLocation", 3);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxX", -2);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxY", -2);
+    const std::vector<Place> expected = {{1, -2, -2}, {1, 300, -2}, {0, 420, 310}, {3, -2, -2}};
+    for (int run = 0; run < 2; ++run) {
+        Start();
+        const std::vector<Place> places = {PlaceOf(Frame->ControlBars[0]), PlaceOf(Frame->ControlBars[3]),
+                                           PlaceOf(Frame->ControlBars[4]), PlaceOf(Frame->ToolBox)};
+        EXPECT_EQ(places, expected) << "run " << run;
+        EXPECT_EQ(Frame->ControlBars[0]->parentWidget(), Frame->ControlBars[3]->parentWidget()) << "one top slip";
+        if (run == 0) {
+            EXPECT_FALSE(testing_support::SaveGrab(*Frame, "app", "docking_from_settings").empty());
+        }
+        Quit();
+        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar3X"), 300);
+        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar3Loc"), 1);
+        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4X"), 420);
+        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4Y"), 310);
+        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4Loc"), 0);
+        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ToolBoxLocation"), 3);
+        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ToolBoxY"), -2);
+    }
+}
+
+TEST_F(DockingShell, AFloatingBarClosedByItsBoxIsNoLongerEnabled) {
+    PutBar(4, 1, 0, 420, 310);
+    Start();
+    auto* floating = dynamic_cast<TFloatingSlipEx*>(Frame->ControlBars[4]->parentWidget());
+    ASSERT_NE(floating, nullptr);
+    QTest::mouseClick(floating, Qt::LeftButton, {}, floating->CloseBox().center());
+    EXPECT_TRUE(DeskTop().ControlBarEnabled[4]);
+    Frame->UpdateCommandEnablers();
+    EXPECT_FALSE(DeskTop().ControlBarEnabled[4]);
+}
+
+TEST_F(DockingShell, ASilentStartPlacesNoBarAndDisablesTheirCommands) {
+    DeskTop().Silent = true;
+    Start();
+    for (TDockableControlBarEx* bar : {Frame->ToolBox, Frame->ControlBars[0], Frame->ControlBars[3], Frame->ControlBars[4]})
+        EXPECT_EQ(bar->GetSlip(), nullptr) << bar->GetId();
+    for (int id : {109, 150, 151, 152, 153, 154}) EXPECT_FALSE(Enabled(id)) << id;
+    Quit();
+    EXPECT_EQ(testing_support::ReadUserInt(kPlacement, "CmdShow"), -1) << "no placement kept for a silent run";
+}
+
+TEST_F(DockingShell, TheMainWindowKeepsItsPlacement) {
+    Start();
+    EXPECT_EQ(Frame->frameGeometry(), QRect(0, 0, 800, 600)) << "no key: the default place";
+    // The stored rectangle is the window's, with its frame.
+    const QSize decoration = Frame->frameGeometry().size() - Frame->size();
+    Frame->move(10, 20);
+    Frame->resize(QSize(640, 400) - decoration);
+    Quit();
+    struct Value {
+        const char* name;
+        int value;
+    } values[] = {{"Version", 4}, {"Left", 10}, {"Top", 20}, {"Right", 650}, {"Bottom", 420}, {"CmdShow", 5}};
+    for (const Value& v : values) EXPECT_EQ(testing_support::ReadUserInt(kPlacement, v.name), v.value) << v.name;
+
+    Start();
+    EXPECT_EQ(Frame->frameGeometry(), QRect(10, 20, 640, 400));
+    Frame->showMaximized();
+    QApplication::processEvents();
+    Quit();
+    EXPECT_EQ(testing_support::ReadUserInt(kPlacement, "CmdShow"), 3);
+    testing_support::WriteUserInt(kPlacement, "Left", 33);
+    Start();
+    EXPECT_TRUE(Frame->isMaximized());
+    EXPECT_NE(Frame->frameGeometry().left(), 33) << "a maximised start does not apply the rectangle";
+}
+
+TEST_F(DockingShell, TheToolbarListNamesTheBarsAndItsItemsPostTheirCommands) {
+    PutBar(0, 1, 1, -2, -2);
+    PutBar(3, 1, 1, 300, -2);
+    PutBar(4, 0, 1, 0, 30);
+    Start();
+    std::unique_ptr<QMenu> menu = App->GetHarbor()->BuildToolbarMenu(true);
+    ASSERT_NE(menu, nullptr);
+    QMenu* popup = THarborEx::FirstSubmenu(*menu);
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> items;
+    for (QAction* action : popup->actions())
+        items.push_back(action->text().toStdString() + (action->isChecked() ? " [x]" : ""));
+    EXPECT_EQ(items, (std::vector<std::string>{"&1 Toolbox [x]", "&2 Text [x]", "&5 Align [x]", "&6 Database"}));
+
+    // The Align item posts command 153, which hides the bar.
+    popup->actions()[2]->trigger();
+    EXPECT_TRUE(Frame->ControlBars[3]->isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame->ControlBars[3]->isVisible());
+    EXPECT_FALSE(DeskTop().ControlBarEnabled[3]);
+}
+
+TEST_F(DockingShell, ARightClickOnABarBandIsTheHarborsAndReachesNoWindow) {
+    PutBar(0, 1, 1, -2, -2);
+    PutBar(3, 1, 1, 300, -2);
+    Start();
+    TEdgeSlipEx* top = App->GetHarbor()->GetEdgeSlip(TDockingSlip::Top);
+    ASSERT_NE(top, nullptr);
+    struct Counter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            presses += event->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+    };
+    Counter onSlip, onClient;
+    top->installEventFilter(&onSlip);
+    Frame->GetDecoratedClient()->installEventFilter(&onClient);
+    // With Control held the harbor takes the click and opens no list: between the two
+    // bars, at the row's empty end; a click in the client is not the harbor's.
+    const int row = top->height() / 2;
+    for (QPoint point : {QPoint(150, row), QPoint(top->width() - 10, row)})
+        QTest::mouseClick(top, Qt::RightButton, Qt::ControlModifier, point);
+    QTest::mouseClick(Frame->GetDecoratedClient(), Qt::RightButton, Qt::ControlModifier, QPoint(200, 200));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(onSlip.presses, 0);
+    EXPECT_EQ(onClient.presses, 1);
+}
