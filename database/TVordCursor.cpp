@@ -24,6 +24,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -232,15 +233,20 @@ int TVordCursor::OpenTable(const std::string& table, int mode, QWidget* parent, 
     schemaFields_ = schemaFields;
     if (isTextDriver()) buildLayout(layout);
     if (mode == PickedRecords) return openFormTable(table, schemaFields);
-    if (throughProxy()) return openProxyTable(table, parent, schemaFields);
+    if (throughProxy()) return openProxy(table, parent, [](IBvDataSource& source) { return source.Open(); });
     return openEngineTable(table, parent, schemaFields);
 }
 
 int TVordCursor::OpenQuery(const std::string& sql, const std::string& table, int mode, QWidget* parent,
-                           const std::vector<QVariant>& values) {
+                           const std::vector<QVariant>& values, const TFieldArray* schemaFields) {
     startOpen(mode);
+    schemaFields_ = schemaFields;
     if (mode == PickedRecords) return openFormQuery(sql, table, values);
-    if (throughProxy()) return openProxyQuery(sql, table, parent, values);
+    if (throughProxy()) {
+        // A text table is split and named as for a table, so that the statement sees its fields.
+        const std::vector<TVariant> bound = toAutomation(values);
+        return openProxy(table, parent, [&](IBvDataSource& source) { return source.OpenSQL(sql, bound); });
+    }
     return openEngineQuery(sql, table, values);
 }
 
@@ -304,48 +310,33 @@ int TVordCursor::openFormQuery(const std::string& sql, const std::string& table,
     return result;
 }
 
-int TVordCursor::openProxyTable(const std::string& table, QWidget* parent, const TFieldArray* schemaFields) {
-    IBvDataSource& source = *database_->GetDataSource();
-    int32_t count = 0;
-    try {
-        source.SetTableName(table);
-        if (IsBvTextDriver(database_->DriverType) != 0) {
-            source.ClearBvCalc();
-            source.AddBvCalcDataSet(database_->Delimited, database_->Separator, database_->Delimiter);
-            if (schemaFields) {
-                int n = 0;
-                for (const TVordField& field : *schemaFields) {
-                    if (database_->Delimited) source.RenameField(++n, field.Name);
-                    else source.AddBvCalcField(field.Name, field.Offset, field.Width);
-                }
-            }
-        }
-        if (!source.Open()) return OpenFailed;
-        if (mode_ == AllRecords) count = source.RecordCount();
-    } catch (const TXAuto&) {
-        return OpenFailed;
+void TVordCursor::describeServerText(IBvDataSource& source, const TFieldArray* schemaFields) {
+    if (IsBvTextDriver(database_->DriverType) == 0) return;
+    source.ClearBvCalc();
+    source.AddBvCalcDataSet(database_->Delimited, database_->Separator, database_->Delimiter);
+    if (!schemaFields) return;
+    int n = 0;
+    for (const TVordField& field : *schemaFields) {
+        if (database_->Delimited) source.RenameField(++n, field.Name);
+        else source.AddBvCalcField(field.Name, field.Offset, field.Width);
     }
-    describeProxyFields(table, parent, false);
-    open_ = true;
-    firstRecord_ = true;
-    setCount(count);
-    return Opened;
 }
 
-int TVordCursor::openProxyQuery(const std::string& sql, const std::string& table, QWidget* parent,
-                                const std::vector<QVariant>& values) {
+int TVordCursor::openProxy(const std::string& table, QWidget* parent, const std::function<bool(IBvDataSource&)>& open) {
     IBvDataSource& source = *database_->GetDataSource();
     int32_t count = 0;
     try {
         source.SetTableName(table);
-        if (!source.OpenSQL(sql, toAutomation(values))) return OpenFailed;
-        if (mode_ == AllRecords) count = source.RecordCount();
+        describeServerText(source, schemaFields_);
+        if (!open(source)) return OpenFailed;
+        count = source.RecordCount();
     } catch (const TXAuto&) {
         return OpenFailed;
     }
     describeProxyFields(table, parent, false);
     open_ = true;
-    firstRecord_ = true;
+    // An empty table or result has no first record to stay on.
+    firstRecord_ = count > 0;
     setCount(count);
     return Opened;
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class QWidget;
 class TFieldArray;
 class TVordDatabase;
 class IRecordForm;
+class IBvDataSource;
 
 class TVordCursor {
 public:
@@ -36,9 +38,10 @@ public:
     // before); `schemaFields`: what the schema file of a text table is written from.
     int OpenTable(const std::string& table, int mode, QWidget* parent, const TFieldArray* layout = nullptr,
                   const TFieldArray* schemaFields = nullptr);
-    // `values` are bound to the statement's "?" markers in order.
+    // `values` are bound to the statement's "?" markers in order; `schemaFields` name the
+    // fields of a server's text table.
     int OpenQuery(const std::string& sql, const std::string& table, int mode, QWidget* parent,
-                  const std::vector<QVariant>& values = {});
+                  const std::vector<QVariant>& values = {}, const TFieldArray* schemaFields = nullptr);
     // The field descriptors of a table, read without leaving it open; nothing while open.
     void ReadFieldDescs(const std::string& table);
 
@@ -86,9 +89,8 @@ private:
     int openFormTable(const std::string& table, const TFieldArray* schemaFields);
     int openFormQuery(const std::string& sql, const std::string& table, const std::vector<QVariant>& values);
     bool prepareForm(const std::string& table, bool serverDriverName);
-    int openProxyTable(const std::string& table, QWidget* parent, const TFieldArray* schemaFields);
-    int openProxyQuery(const std::string& sql, const std::string& table, QWidget* parent,
-                       const std::vector<QVariant>& values);
+    void describeServerText(IBvDataSource& source, const TFieldArray* schemaFields);
+    int openProxy(const std::string& table, QWidget* parent, const std::function<bool(IBvDataSource&)>& open);
     void describeProxyFields(const std::string& table, QWidget* parent, bool open);
     int openEngineTable(const std::string& table, QWidget* parent, const TFieldArray* schemaFields);
     int openEngineQuery(const std::string& sql, const std::string& table, const std::vector<QVariant>& values);

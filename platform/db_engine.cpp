@@ -524,8 +524,11 @@ Cursor* findCursor(hDBICur handle) {
     return it == engine().cursors.end() ? nullptr : it->second.get();
 }
 
-QString quoteIdentifier(const QSqlDatabase& db, const std::string& name) {
-    return db.driver()->escapeIdentifier(platform::AnsiToUnicode(name), QSqlDriver::TableName);
+// A name in double quotes, as SQL quotes names; a dot stays part of the name ("BIG.TXT").
+QString quoteIdentifier(const std::string& name) {
+    QString quoted = platform::AnsiToUnicode(name);
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 uint16_t queryFailure(const QSqlQuery& query, const Cursor& cursor) {
@@ -630,15 +633,13 @@ uint16_t tableStatement(const Database& database, const std::string& table, cons
         if (database.alias.empty() && tableType != "SQLITE")
             return fail(DBIERR_WRONGTBLTYPE, "Wrong table type.", {}, database.directory, table);
         cursor.connection = database.connection;
-        const QSqlDatabase db = QSqlDatabase::database(cursor.connection, false);
-        cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(db, table));
+        cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table));
         return succeed();
     }
     if (database.memTables.count(table)) {
         if (tableType != "ASCIIDRV") return fail(DBIERR_WRONGTBLTYPE, "Wrong table type.", {}, database.directory, table);
         cursor.connection = database.memory;
-        const QSqlDatabase db = QSqlDatabase::database(cursor.connection, false);
-        cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(db, table));
+        cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table));
         return succeed();
     }
     const std::string path = platform::NativePath(platform::JoinPath(database.directory, table));
@@ -654,7 +655,7 @@ uint16_t tableStatement(const Database& database, const std::string& table, cons
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) return fail(DBIERR_DRIVERERROR, UnicodeToAnsi(db.lastError().text()), {}, path, table);
     cursor.connection = cursor.ownConnection;
-    cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(db, file.completeBaseName().toStdString()));
+    cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(file.completeBaseName().toStdString()));
     return succeed();
 }
 
@@ -848,10 +849,10 @@ uint16_t DbiLoadMemTable(hDBIDb handle, const std::string& table, const std::vec
         for (size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
     QStringList declared, markers;
     for (size_t i = 0; i < columns.size(); ++i) {
-        declared << QStringLiteral("%1 VARCHAR(%2)").arg(quoteIdentifier(db, columns[i])).arg(widths[i]);
+        declared << QStringLiteral("%1 VARCHAR(%2)").arg(quoteIdentifier(columns[i])).arg(widths[i]);
         markers << QStringLiteral("?");
     }
-    const QString name = quoteIdentifier(db, table);
+    const QString name = quoteIdentifier(table);
     QSqlQuery query(db);
     Cursor context;
     context.sql = platform::AnsiToUnicode(table);

@@ -506,15 +506,6 @@ int TSeekOperator::EvaluateThroughOnce() {
 
 int TSeekOperator::OpenSource(bool query, bool once, int mode, bool& kept, std::string& failure) {
     QWidget* parent = GetLabel() ? GetLabel()->GetParentWidget() : nullptr;
-    if (query) {
-        positionKept_ = false;
-        kept = false;
-        cursor_->ReadFieldDescs(TableName);
-        std::string sql = SQL;
-        std::vector<QVariant> values;
-        if (!BindParameters(sql, values, failure)) return TVordCursor::OpenFailed;
-        return cursor_->OpenQuery(sql, TableName, mode, parent, values);
-    }
     const std::string& driver = database_->DriverType;
     const bool ascii = driver == "ASCIIDRV";
     TFieldArray fields;
@@ -522,10 +513,19 @@ int TSeekOperator::OpenSource(bool query, bool once, int mode, bool& kept, std::
     const bool textTable = once ? ascii : ascii || IsBvTextDriver(driver) != 0;
     const TFieldArray* schema = textTable ? &fields : nullptr;
     const TFieldArray* layout = textTable && ASCIIDefined ? &fields : nullptr;
+    if (query) {
+        positionKept_ = false;
+        kept = false;
+        cursor_->ReadFieldDescs(TableName);
+        std::string sql = SQL;
+        std::vector<QVariant> values;
+        if (!BindParameters(sql, values, failure)) return TVordCursor::OpenFailed;
+        return cursor_->OpenQuery(sql, TableName, mode, parent, values, schema);
+    }
     if (!once && CustomSQL) {
         positionKept_ = false;
         kept = false;
-        return cursor_->OpenQuery(SQL, TableName, mode, parent);
+        return cursor_->OpenQuery(SQL, TableName, mode, parent, {}, schema);
     }
     if (!once && positionKept_) return TVordCursor::Opened;
     return cursor_->OpenTable(TableName, mode, parent, layout, schema);
