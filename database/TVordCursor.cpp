@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -116,6 +117,16 @@ TVariant toAutomation(const QVariant& value) {
         return TVariant(static_cast<int32_t>(value.toInt()));
     default: return TVariant(platform::UnicodeToAnsi(value.toString()));
     }
+}
+
+// The statement and its values, each with its type, as one key.
+std::string cacheKey(const std::string& sql, const std::vector<QVariant>& values) {
+    std::string key = sql;
+    for (const QVariant& value : values) {
+        key += '\0';
+        key += std::to_string(value.metaType().id()) + ':' + value.toString().toStdString();
+    }
+    return key;
 }
 
 std::vector<TVariant> toAutomation(const std::vector<QVariant>& values) {
@@ -233,7 +244,7 @@ int TVordCursor::OpenTable(const std::string& table, int mode, QWidget* parent, 
     schemaFields_ = schemaFields;
     if (isTextDriver()) buildLayout(layout);
     if (mode == PickedRecords) return openFormTable(table, schemaFields);
-    if (throughProxy()) return openProxy(table, parent, [](IBvDataSource& source) { return source.Open(); });
+    if (throughProxy()) return openProxy(table, parent, [](IBvDataSource& source) { return source.Open(); }, {});
     return openEngineTable(table, parent, schemaFields);
 }
 
@@ -241,16 +252,19 @@ int TVordCursor::OpenQuery(const std::string& sql, const std::string& table, int
                            const std::vector<QVariant>& values, const TFieldArray* schemaFields) {
     startOpen(mode);
     schemaFields_ = schemaFields;
+    // A result's columns are no fixed-width line.
+    buildLayout(nullptr);
     if (mode == PickedRecords) return openFormQuery(sql, table, values);
     if (throughProxy()) {
         // A text table is split and named as for a table, so that the statement sees its fields.
         const std::vector<TVariant> bound = toAutomation(values);
-        return openProxy(table, parent, [&](IBvDataSource& source) { return source.OpenSQL(sql, bound); });
+        return openProxy(table, parent, [&](IBvDataSource& source) { return source.OpenSQL(sql, bound); },
+                         cacheKey(sql, values));
     }
     return openEngineQuery(sql, table, values);
 }
 
-bool TVordCursor::prepareForm(const std::string& table, bool serverDriverName) {
+bool TVordCursor::prepareForm(const std::string& table) {
     if (platform::IsUnattended()) {
         // Nobody is there to pick the records: nothing prints.
         const std::string line = "Picking the records of " + table + " to print needs a user at the screen.";
@@ -270,7 +284,7 @@ bool TVordCursor::prepareForm(const std::string& table, bool serverDriverName) {
     if (!database_->DBPassword.empty()) form.SetPassword(database_->DBPassword);
     form.SetDatabaseFriendlyName(resolved.empty() ? database_->Alias : resolved);
     const bool server = database_->GetDataSource() || database_->IsServerDriver();
-    form.SetDriverName(server && serverDriverName ? "BVDS:" + database_->DriverType : database_->DriverType);
+    form.SetDriverName(server ? "BVDS:" + database_->DriverType : database_->DriverType);
     form.SetTableName(table);
     return true;
 }
@@ -281,22 +295,20 @@ int TVordCursor::openFormTable(const std::string& table, const TFieldArray* sche
                                              IsBvTextDriver(database_->DriverType) != 0)))
         WriteAsciiSchema(*database_, *schemaFields, table);
     try {
-        if (!prepareForm(table, true)) return SelectionCancelled;
+        if (!prepareForm(table)) return SelectionCancelled;
         if (!formProxy()->Open()) return OpenFailed;
     } catch (const TXAuto&) {
         return OpenFailed;
     }
     recordForm_ = true;
     open_ = true;
-    const int result = SelectRecords();
-    selectedIndex_ = -1;
-    return result;
+    return selectThroughForm();
 }
 
 int TVordCursor::openFormQuery(const std::string& sql, const std::string& table, const std::vector<QVariant>& values) {
     try {
         // A server database's query goes to the server as its tables do.
-        if (!prepareForm(table, true)) return SelectionCancelled;
+        if (!prepareForm(table)) return SelectionCancelled;
         formProxy()->SetSQL(sql);
         if (!formProxy()->OpenSQL(toAutomation(values))) return OpenFailed;
     } catch (const TXAuto&) {
@@ -305,9 +317,17 @@ int TVordCursor::openFormQuery(const std::string& sql, const std::string& table,
     recordForm_ = true;
     ReadFieldDescs(table);
     open_ = true;
-    const int result = SelectRecords();
-    selectedIndex_ = -1;
-    return result;
+    return selectThroughForm();
+}
+
+int TVordCursor::selectThroughForm() {
+    try {
+        return SelectRecords();
+    } catch (const TXAuto&) {
+        recordForm_ = false;
+        open_ = false;
+        return OpenFailed;
+    }
 }
 
 void TVordCursor::describeServerText(IBvDataSource& source, const TFieldArray* schemaFields) {
@@ -322,7 +342,12 @@ void TVordCursor::describeServerText(IBvDataSource& source, const TFieldArray* s
     }
 }
 
-int TVordCursor::openProxy(const std::string& table, QWidget* parent, const std::function<bool(IBvDataSource&)>& open) {
+int TVordCursor::openProxy(const std::string& table, QWidget* parent, const std::function<bool(IBvDataSource&)>& open,
+                           const std::string& key) {
+    if (const auto found = key.empty() ? cache_.end() : cache_.find(key); found != cache_.end()) {
+        serveCached(found->second);
+        return Opened;
+    }
     IBvDataSource& source = *database_->GetDataSource();
     int32_t count = 0;
     try {
@@ -335,10 +360,42 @@ int TVordCursor::openProxy(const std::string& table, QWidget* parent, const std:
     }
     describeProxyFields(table, parent, false);
     open_ = true;
+    if (!key.empty() && keepSmallServerResult(key, count)) return Opened;
     // An empty table or result has no first record to stay on.
     firstRecord_ = count > 0;
     setCount(count);
     return Opened;
+}
+
+bool TVordCursor::keepSmallServerResult(const std::string& key, int32_t count) {
+    if (cache_.size() >= MaxCachedResults || count < 0 || static_cast<size_t>(count) > MaxCachedRows) return false;
+    IBvDataSource& source = *database_->GetDataSource();
+    CachedResult result;
+    try {
+        for (bool on = count > 0 && source.First(); on; on = source.Next()) {
+            std::vector<QVariant>& row = result.rows.emplace_back();
+            // The table's fields that the result has, as the first record shows them.
+            for (const TDbiFieldDesc& field : fields_) {
+                std::string value;
+                const bool found = source.GetFieldValue(field.name, value);
+                if (result.rows.size() == 1 && found) result.fields.push_back(field);
+                if (found) row.emplace_back(platform::AnsiToUnicode(value));
+            }
+            if (row.size() != result.fields.size()) return false;
+        }
+        source.Close();
+    } catch (const TXAuto&) {
+        return false;
+    }
+    if (result.rows.empty()) result.fields = fields_;
+    // The server's values are texts already.
+    for (size_t i = 0; i < result.fields.size(); ++i) {
+        result.fields[i].number = static_cast<int16_t>(i + 1);
+        result.fields[i].type = 1;
+        result.fields[i].length = 0;
+    }
+    serveCached(cache_.emplace(key, std::move(result)).first->second);
+    return true;
 }
 
 void TVordCursor::describeProxyFields(const std::string& table, QWidget* parent, bool open) {
@@ -408,6 +465,11 @@ int TVordCursor::openEngineTable(const std::string& table, QWidget* parent, cons
 }
 
 int TVordCursor::openEngineQuery(const std::string& sql, const std::string& table, const std::vector<QVariant>& values) {
+    const std::string key = cacheKey(sql, values);
+    if (const auto found = cache_.find(key); found != cache_.end()) {
+        serveCached(found->second);
+        return Opened;
+    }
     uint16_t error = loadTextTable(table);
     const bool forwardOnly = mode_ == FirstRecord || mode_ == AllRecords;
     if (error == DBIERR_NONE) error = DbiQExecDirect(database_->GetHandle(), sql, values, forwardOnly, handle_);
@@ -417,6 +479,7 @@ int TVordCursor::openEngineQuery(const std::string& sql, const std::string& tabl
     }
     open_ = true;
     readEngineFields();
+    if (keepSmallResult(key)) return Opened;
     DbiSetToBegin(handle_);
     int32_t count = 0;
     if (mode_ == AllRecords && DbiGetRecordCount(handle_, count) != DBIERR_NONE) {
@@ -426,6 +489,36 @@ int TVordCursor::openEngineQuery(const std::string& sql, const std::string& tabl
     }
     setCount(count);
     return Opened;
+}
+
+bool TVordCursor::keepSmallResult(const std::string& key) {
+    if (cache_.size() >= MaxCachedResults) return false;
+    CachedResult result{fields_, {}};
+    while (DbiGetNextRecord(handle_) == DBIERR_NONE) {
+        if (result.rows.size() == MaxCachedRows) return false;
+        std::vector<QVariant>& row = result.rows.emplace_back(fields_.size());
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (DbiGetField(handle_, static_cast<int>(i) + 1, row[i]) != DBIERR_NONE) return false;
+    }
+    DbiCloseCursor(handle_);
+    serveCached(cache_.emplace(key, std::move(result)).first->second);
+    return true;
+}
+
+void TVordCursor::serveCached(const CachedResult& result) {
+    cached_ = &result;
+    cachedAt_ = -1;
+    fields_ = result.fields;
+    open_ = true;
+    recordRead_ = false;
+    setCount(static_cast<int32_t>(result.rows.size()));
+}
+
+bool TVordCursor::cachedMove(int target) {
+    const int rows = static_cast<int>(cached_->rows.size());
+    cachedAt_ = std::clamp(target, -1, rows);
+    recordRead_ = cachedAt_ >= 0 && cachedAt_ < rows;
+    return recordRead_;
 }
 
 void TVordCursor::readEngineFields() {
@@ -503,7 +596,9 @@ int TVordCursor::SelectRecords() {
     if (DlgColumnFields) {
         const std::vector<std::string> pieces = splitList(form.DlgColumnFields());
         for (int i = 0; i < FormColumns; ++i) {
-            const std::string value = static_cast<size_t>(i) < pieces.size() ? pieces[static_cast<size_t>(i)] : "";
+            std::string value = static_cast<size_t>(i) < pieces.size() ? pieces[static_cast<size_t>(i)] : "";
+            // The names went out in quotes; a name that comes back so is the same name.
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
             if (value != DlgColumnFields[i]) formLayoutChanged_ = true;
             DlgColumnFields[i] = value;
         }
@@ -523,6 +618,7 @@ bool TVordCursor::engineMove(uint16_t (*move)(hDBICur)) {
 
 bool TVordCursor::Next() {
     if (!open_) return false;
+    if (cached_) return cachedMove(cachedAt_ + 1);
     try {
         if (mode_ == PickedRecords) return RecordFormProxy() && RecordFormProxy()->Next();
         if (throughProxy()) {
@@ -540,6 +636,7 @@ bool TVordCursor::Next() {
 
 bool TVordCursor::Prev() {
     if (!open_) return false;
+    if (cached_) return cachedMove(cachedAt_ - 1);
     try {
         if (mode_ == PickedRecords) return RecordFormProxy() && RecordFormProxy()->Prev();
         if (throughProxy()) return database_->GetDataSource()->Prior();
@@ -551,6 +648,7 @@ bool TVordCursor::Prev() {
 
 bool TVordCursor::First() {
     if (!open_ || mode_ == PickedRecords) return false;
+    if (cached_) return cachedMove(0);
     if (throughProxy()) {
         firstRecord_ = false;
         try {
@@ -565,6 +663,7 @@ bool TVordCursor::First() {
 
 bool TVordCursor::Last() {
     if (!open_ || mode_ == PickedRecords) return false;
+    if (cached_) return cachedMove(static_cast<int>(cached_->rows.size()) - 1);
     if (throughProxy()) {
         firstRecord_ = false;
         try {
@@ -580,6 +679,11 @@ bool TVordCursor::Last() {
 // ---------------------------------------------------------------- values
 
 bool TVordCursor::engineValue(int number, std::string& text) {
+    if (cached_) {
+        text = FormatFieldValue(cached_->rows[static_cast<size_t>(cachedAt_)][static_cast<size_t>(number - 1)],
+                                fields_[static_cast<size_t>(number - 1)]);
+        return true;
+    }
     QVariant value;
     const uint16_t error = DbiGetField(handle_, number, value);
     if (error != DBIERR_NONE) {
@@ -613,7 +717,7 @@ bool TVordCursor::GetFieldValue(const std::string& name, std::string& text) {
         }
     }
     const auto inLayout = std::find_if(layout_.begin(), layout_.end(), [&](const LayoutField& f) { return f.name == name; });
-    if (throughProxy()) {
+    if (throughProxy() && !cached_) {
         if (hasLayout_ && inLayout == layout_.end()) {
             text.clear();
             return true;
@@ -668,6 +772,10 @@ bool TVordCursor::Close() {
             // The session is over on this side whatever the form answers.
         }
         recordForm_ = false;
+    } else if (cached_) {
+        cached_ = nullptr;
+        fields_.clear();
+        recordRead_ = false;
     } else if (IBvDataSource* source = database_->GetDataSource()) {
         try {
             source->Close();
@@ -687,6 +795,10 @@ bool TVordCursor::Close() {
 void TVordCursor::SaveBookmark() {
     if (!open_ || recordForm_) return;
     bookmark_.reset();
+    if (cached_) {
+        bookmark_ = cachedAt_;
+        return;
+    }
     if (IBvDataSource* source = database_->GetDataSource()) {
         try {
             bookmark_ = source->GetBookmark();
@@ -701,7 +813,9 @@ void TVordCursor::SaveBookmark() {
 
 void TVordCursor::RestoreBookmark() {
     if (!open_ || recordForm_ || !bookmark_) return;
-    if (IBvDataSource* source = database_->GetDataSource()) {
+    if (cached_) {
+        cachedMove(*bookmark_);
+    } else if (IBvDataSource* source = database_->GetDataSource()) {
         try {
             source->GotoBookmark(*bookmark_);
             source->FreeBookmark(*bookmark_);

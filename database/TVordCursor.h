@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -79,6 +80,14 @@ private:
         int32_t width;
         int32_t offset;
     };
+    // A small result of a query, kept for the cursor's life by its statement
+    // and values, so that a lookup asking again with the same values asks no database.
+    struct CachedResult {
+        std::vector<TDbiFieldDesc> fields;
+        std::vector<std::vector<QVariant>> rows;
+    };
+    static constexpr size_t MaxCachedResults = 4096;
+    static constexpr size_t MaxCachedRows = 16;
 
     void startOpen(int mode);
     bool isTextDriver() const;
@@ -88,9 +97,13 @@ private:
     bool layoutTooWide(const TFieldArray* schemaFields);
     int openFormTable(const std::string& table, const TFieldArray* schemaFields);
     int openFormQuery(const std::string& sql, const std::string& table, const std::vector<QVariant>& values);
-    bool prepareForm(const std::string& table, bool serverDriverName);
+    bool prepareForm(const std::string& table);
+    int selectThroughForm();
     void describeServerText(IBvDataSource& source, const TFieldArray* schemaFields);
-    int openProxy(const std::string& table, QWidget* parent, const std::function<bool(IBvDataSource&)>& open);
+    // `key` empty: the result is not kept.
+    int openProxy(const std::string& table, QWidget* parent, const std::function<bool(IBvDataSource&)>& open,
+                  const std::string& key);
+    bool keepSmallServerResult(const std::string& key, int32_t count);
     void describeProxyFields(const std::string& table, QWidget* parent, bool open);
     int openEngineTable(const std::string& table, QWidget* parent, const TFieldArray* schemaFields);
     int openEngineQuery(const std::string& sql, const std::string& table, const std::vector<QVariant>& values);
@@ -99,6 +112,9 @@ private:
     void readEngineFields();
     void setCount(int32_t known);
     bool engineMove(uint16_t (*move)(hDBICur));
+    bool keepSmallResult(const std::string& key);
+    void serveCached(const CachedResult& result);
+    bool cachedMove(int target);
     bool engineValue(int number, std::string& text);
     bool cutFromLine(const LayoutField& field, std::string& text);
 
@@ -107,7 +123,6 @@ private:
     bool recordForm_ = false;
     int mode_ = AllRecords;
     int32_t recordCount_ = 0;
-    int selectedIndex_ = 0;
     std::vector<LayoutField> layout_;
     bool hasLayout_ = false;
     const TFieldArray* schemaFields_ = nullptr;
@@ -117,6 +132,9 @@ private:
     std::optional<int32_t> bookmark_;
     bool firstRecord_ = false;
     bool formLayoutChanged_ = false;
+    std::unordered_map<std::string, CachedResult> cache_;
+    const CachedResult* cached_ = nullptr;
+    int cachedAt_ = -1;
 };
 
 // The text of one engine field value of the given type: dates "MM/DD/YYYY", floats

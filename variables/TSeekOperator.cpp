@@ -9,6 +9,7 @@
 #include "platform/TXOwl.h"
 #include "database/TFieldArray.h"
 #include "database/bv_catalogue.h"
+#include "database/driver_list.h"
 #include "variables/TLabelContext.h"
 #include "variables/TProductionInfo.h"
 #include "variables/TVar.h"
@@ -394,6 +395,8 @@ int TSeekOperator::BeginRun(int factor) {
     TOperator::BeginRun(factor);
     const bool preview = IsPreview();
     if (!HasUsedOutput() && !preview) return 0;
+    // A label read before the driver list was built names its driver as stored.
+    if (DriverList().empty()) BuildDriverList();
     if (!database_->IsOpen()) {
         QWidget* parent = GetLabel() ? GetLabel()->GetParentWidget() : nullptr;
         if (!OpenLabelDatabase(*database_, parent, TableName.c_str())) {

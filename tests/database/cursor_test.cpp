@@ -12,6 +12,7 @@
 #include "DatabaseTestSupport.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,30 +73,32 @@ protected:
         database_->Delimited = delimited;
         return *database_;
     }
-    // The people table in each kind of database; its name there.
+    // The people table in each kind of database, each in a folder of its own; its name there.
     std::string People(const std::string& kind) {
+        const std::string folder = folder_.file(kind);
+        QDir().mkpath(QString::fromStdString(folder));
+        const auto file = [&](const char* name) { return folder + "/" + name; };
         if (kind == "sqlite") {
-            RunSql("QSQLITE", QString::fromStdString(folder_.file("shop.db")), PeopleTable());
-            Database("SQLITE", folder_.file("shop.db"));
+            RunSql("QSQLITE", QString::fromStdString(file("shop.db")), PeopleTable());
+            Database("SQLITE", file("shop.db"));
             return "people";
         }
         if (kind == "text") {
-            WriteFile(folder_.file("PEOPLE.TXT"), PeopleCsv);
-            WriteFile(folder_.file("PEOPLE.SCH"), "[PEOPLE.TXT]\nFileType=VARYING\nSeparator=,\nDelimiter=\"\n"
-                                                  "Field1=code,CHAR,8,0,0\nField2=name,CHAR,20,0,8\n");
-            Database("ASCIIDRV", folder_.path());
+            WriteFile(file("PEOPLE.TXT"), PeopleCsv);
+            WriteFile(file("PEOPLE.SCH"), "[PEOPLE.TXT]\nFileType=VARYING\nSeparator=,\nDelimiter=\"\n"
+                                          "Field1=code,CHAR,8,0,0\nField2=name,CHAR,20,0,8\n");
+            Database("ASCIIDRV", folder);
             return "PEOPLE.TXT";
         }
         if (kind == "server") {
-            WriteFile(folder_.file("people.csv"), PeopleCsv);
-            Database("TEXT", folder_.path());
+            WriteFile(file("people.csv"), PeopleCsv);
+            Database("TEXT", folder);
             return "people";
         }
         RunSql("QODBC", "vord_trust", PeopleTable());
         Database(PostgresDriver, "vord_trust");
         return "people";
     }
-
     // The people table's fields, which name the columns of the text tables.
     static const TFieldArray& PeopleFields() {
         static const TFieldArray fields = [] {
@@ -317,6 +320,37 @@ TEST_F(Cursor, AMissingTableGivesTheAliasTheTableAndTheEnginesText) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), database_->Alias + ", gone");
     ErrorStack().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cursor, ASmallResultIsKeptForTheCursorsLifeByItsValues) {
+    for (const std::string kind : {"sqlite", "server"}) {
+        SCOPED_TRACE(kind);
+        const std::string table = People(kind);
+        ASSERT_TRUE(OpenLabelDatabase(*database_, nullptr, table.c_str()));
+        TVordCursor cursor(database_.get());
+        const auto names = [&](const char* value) {
+            std::vector<std::string> found;
+            EXPECT_EQ(cursor.OpenQuery("SELECT * FROM people WHERE name LIKE ?", table, TVordCursor::AllRecords,
+                                       nullptr, {QString(value)}, &PeopleFields()),
+                      0);
+            for (std::string name; cursor.Next() && cursor.GetFieldValue("name", name);) found.push_back(name);
+            return found;
+        };
+        EXPECT_EQ(names("S%"), std::vector<std::string>{"Smith"});
+        if (kind == "sqlite")
+            RunSql("QSQLITE", QString::fromStdString(folder_.file("sqlite/shop.db")), {"UPDATE people SET name = 'Jack'"});
+        else
+            WriteFile(folder_.file("server/people.csv"), "X-9,Jack\r\n");
+        EXPECT_EQ(names("S%"), std::vector<std::string>{"Smith"}) << "asked once";
+        EXPECT_EQ(names("J%").size(), kind == "sqlite" ? 3u : 1u) << "other values ask again";
+        ErrorStack().Clear();
+        cursor.Close();
+        database_->Close();
+    }
 }
 
 }  // namespace
