@@ -61,6 +61,8 @@ struct EngineState {
     std::multiset<std::string> passwords;
     std::map<hDBICur, std::unique_ptr<Cursor>> cursors;
     hDBICur nextCursor = 1;
+    // Statements of closed cursors, prepared, for the next cursor of the same statement.
+    std::multimap<std::pair<QString, QString>, std::unique_ptr<QSqlQuery>> statements;
     TDbiErrorInfo lastError;
 };
 
@@ -147,6 +149,12 @@ bool isDataSourceName(const std::string& name) {
 Database* findDatabase(hDBIDb handle) {
     const auto it = engine().databases.find(handle);
     return it == engine().databases.end() ? nullptr : &it->second;
+}
+
+// The kept statements of a connection that closes.
+void dropStatements(const QString& connection) {
+    auto& kept = engine().statements;
+    for (auto it = kept.begin(); it != kept.end();) it = it->first.first == connection ? kept.erase(it) : std::next(it);
 }
 
 QString newConnectionName() { return QStringLiteral("vord_engine_%1").arg(engine().nextConnection++); }
@@ -438,6 +446,7 @@ uint16_t DbiCloseDatabase(hDBIDb& handle) {
     for (hDBICur cursor : cursors) DbiCloseCursor(cursor);
     for (const QString& connection : {database->connection, database->memory}) {
         if (connection.isEmpty()) continue;
+        dropStatements(connection);
         QSqlDatabase::database(connection, false).close();
         QSqlDatabase::removeDatabase(connection);
     }
@@ -542,12 +551,39 @@ uint16_t queryFailure(const QSqlQuery& query, const Cursor& cursor) {
 }
 
 // Runs the cursor's statement again from its start.
+constexpr size_t MaxKeptStatements = 32;
+
+// A prepared statement of the connection, one a closed cursor left or a new one.
+std::unique_ptr<QSqlQuery> prepared(const Cursor& cursor) {
+    auto& kept = engine().statements;
+    const auto found = kept.find({cursor.connection, cursor.sql});
+    if (found != kept.end() && found->second->isForwardOnly() == cursor.forwardOnly) {
+        std::unique_ptr<QSqlQuery> query = std::move(found->second);
+        kept.erase(found);
+        return query;
+    }
+    auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(cursor.connection, false));
+    query->setForwardOnly(cursor.forwardOnly);
+    if (!query->prepare(cursor.sql)) {
+        queryFailure(*query, cursor);
+        return nullptr;
+    }
+    return query;
+}
+
+void keepStatement(Cursor& cursor) {
+    if (!cursor.query || !cursor.ownConnection.isEmpty()) return;
+    auto& kept = engine().statements;
+    if (kept.size() >= MaxKeptStatements) kept.erase(kept.begin());
+    cursor.query->finish();
+    kept.emplace(std::make_pair(cursor.connection, cursor.sql), std::move(cursor.query));
+}
+
+// Runs the cursor's statement (again) from its start, prepared once.
 uint16_t execute(Cursor& cursor) {
-    QSqlDatabase db = QSqlDatabase::database(cursor.connection, false);
-    cursor.query = std::make_unique<QSqlQuery>(db);
-    cursor.query->setForwardOnly(cursor.forwardOnly);
-    if (!cursor.query->prepare(cursor.sql)) return queryFailure(*cursor.query, cursor);
-    for (const QVariant& value : cursor.values) cursor.query->addBindValue(value);
+    if (!cursor.query) cursor.query = prepared(cursor);
+    if (!cursor.query) return engine().lastError.code;
+    for (size_t i = 0; i < cursor.values.size(); ++i) cursor.query->bindValue(static_cast<int>(i), cursor.values[i]);
     if (!cursor.query->exec()) return queryFailure(*cursor.query, cursor);
     cursor.position = -1;
     cursor.after = false;
@@ -732,6 +768,7 @@ uint16_t DbiCloseCursor(hDBICur& handle) {
     const auto it = engine().cursors.find(handle);
     if (it == engine().cursors.end()) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
     const QString own = it->second->ownConnection;
+    keepStatement(*it->second);
     engine().cursors.erase(it);
     dropConnection(own);
     handle = 0;

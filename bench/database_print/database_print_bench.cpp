@@ -20,6 +20,7 @@
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
+#include "label/label_modes.h"
 #include "platform/automation.h"
 #include "platform/paths.h"
 #include "variables/TFormat.h"

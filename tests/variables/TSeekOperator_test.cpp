@@ -1,6 +1,7 @@
 #include "FunctionsTestSupport.h"
 #include "controls/long32.h"
 #include "variables/TConcOperator.h"
+#include "variables/TPicture.h"
 #include "variables/TSeekOperator.h"
 #include "database/TVordDatabase.h"
 #include "database/driver_list.h"
@@ -407,6 +408,27 @@ TEST_F(SeekRunTest, ADatabaseThatWillNotOpenGivesTheEnginesTextsAndTheAlias) {
     EXPECT_EQ(seek->BeginRun(1), 1086);
     EXPECT_NE(ErrorText().find("missing.db"), std::string::npos);
     EXPECT_EQ(seek->Evaluate(), 1085);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeekRunTest, ADateColumnReachesItsDateVariableAsTheSameDate) {
+    TVar* born = Var(6, "Born", "", 10, 6);
+    born->UseCount = 1;
+    auto input = TPicture::Create(TPicture::Date);
+    input->SetText("MM/DD/YY");
+    born->SetInputPicture(std::move(input));
+    auto output = TPicture::Create(TPicture::Date);
+    output->SetText("DD.MM.YYYY");
+    born->SetOutputPicture(std::move(output));
+    TSeekOperator* seek = Lookup();
+    seek->Outputs.push_back(born);
+    seek->Fields.emplace_back(2, "born", 10, -1, true, born, born->ID, 2);
+    ASSERT_EQ(seek->BeginRun(1), 0);
+    ASSERT_EQ(seek->Evaluate(), 0) << ErrorText();
+    EXPECT_EQ(Printed(born), "02.03.2001");
 }
 
 }  // namespace
