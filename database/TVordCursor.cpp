@@ -454,6 +454,11 @@ int TVordCursor::openEngineTable(const std::string& table, QWidget* parent, cons
     }
     open_ = true;
     readEngineFields();
+    return countEngineRecords();
+}
+
+// The records a walk of all of them prints, as the database counts them.
+int TVordCursor::countEngineRecords() {
     int32_t count = 0;
     if (mode_ == AllRecords && DbiGetRecordCount(handle_, count) != DBIERR_NONE) {
         ReportDatabaseError(DbiGetErrorInfo().code);
@@ -481,14 +486,7 @@ int TVordCursor::openEngineQuery(const std::string& sql, const std::string& tabl
     readEngineFields();
     if (keepSmallResult(key)) return Opened;
     DbiSetToBegin(handle_);
-    int32_t count = 0;
-    if (mode_ == AllRecords && DbiGetRecordCount(handle_, count) != DBIERR_NONE) {
-        ReportDatabaseError(DbiGetErrorInfo().code);
-        Close();
-        return OpenFailed;
-    }
-    setCount(count);
-    return Opened;
+    return countEngineRecords();
 }
 
 bool TVordCursor::keepSmallResult(const std::string& key) {
@@ -646,31 +644,25 @@ bool TVordCursor::Prev() {
     return engineMove(DbiGetPriorRecord);
 }
 
-bool TVordCursor::First() {
+bool TVordCursor::First() { return moveToEnd(true); }
+
+bool TVordCursor::Last() { return moveToEnd(false); }
+
+bool TVordCursor::moveToEnd(bool first) {
     if (!open_ || mode_ == PickedRecords) return false;
-    if (cached_) return cachedMove(0);
+    if (cached_) return cachedMove(first ? 0 : static_cast<int>(cached_->rows.size()) - 1);
     if (throughProxy()) {
         firstRecord_ = false;
         try {
-            return database_->GetDataSource()->First();
+            IBvDataSource& source = *database_->GetDataSource();
+            return first ? source.First() : source.Last();
         } catch (const TXAuto&) {
             return false;
         }
     }
-    DbiSetToBegin(handle_);
-    return Next();
-}
-
-bool TVordCursor::Last() {
-    if (!open_ || mode_ == PickedRecords) return false;
-    if (cached_) return cachedMove(static_cast<int>(cached_->rows.size()) - 1);
-    if (throughProxy()) {
-        firstRecord_ = false;
-        try {
-            return database_->GetDataSource()->Last();
-        } catch (const TXAuto&) {
-            return false;
-        }
+    if (first) {
+        DbiSetToBegin(handle_);
+        return Next();
     }
     DbiSetToEnd(handle_);
     return Prev();

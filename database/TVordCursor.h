@@ -110,8 +110,11 @@ private:
     uint16_t loadTextTable(const std::string& table);
     uint16_t openWithTypeRetry(const std::string& table, std::string& type, hDBICur& cursor);
     void readEngineFields();
+    int countEngineRecords();
     void setCount(int32_t known);
     bool engineMove(uint16_t (*move)(hDBICur));
+    // First (true) or Last (false).
+    bool moveToEnd(bool first);
     bool keepSmallResult(const std::string& key);
     void serveCached(const CachedResult& result);
     bool cachedMove(int target);

@@ -620,6 +620,13 @@ void describeResult(Cursor& cursor, bool odbc) {
     }
 }
 
+std::unique_ptr<Cursor> newCursor(hDBIDb database, bool forwardOnly) {
+    auto cursor = std::make_unique<Cursor>();
+    cursor->database = database;
+    cursor->forwardOnly = forwardOnly;
+    return cursor;
+}
+
 hDBICur keep(std::unique_ptr<Cursor> cursor) {
     const hDBICur handle = engine().nextCursor++;
     engine().cursors[handle] = std::move(cursor);
@@ -723,9 +730,7 @@ uint16_t DbiOpenTable(hDBIDb handle, const std::string& table, const std::string
     result = 0;
     Database* database = findDatabase(handle);
     if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
-    auto cursor = std::make_unique<Cursor>();
-    cursor->database = handle;
-    cursor->forwardOnly = forwardOnly;
+    auto cursor = newCursor(handle, forwardOnly);
     uint16_t error = tableStatement(*database, table, tableType, *cursor);
     if (error == DBIERR_NONE) error = execute(*cursor);
     if (error != DBIERR_NONE) {
@@ -750,9 +755,7 @@ uint16_t DbiQExecDirect(hDBIDb handle, const std::string& sql, const std::vector
     result = 0;
     Database* database = findDatabase(handle);
     if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
-    auto cursor = std::make_unique<Cursor>();
-    cursor->database = handle;
-    cursor->forwardOnly = forwardOnly;
+    auto cursor = newCursor(handle, forwardOnly);
     cursor->connection = !database->connection.isEmpty() ? database->connection : database->memory;
     cursor->sql = platform::AnsiToUnicode(sql);
     cursor->values = values;

@@ -41,6 +41,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -53,24 +54,6 @@ enum Source { Counters = 0, Csv = 1, Sqlite = 2, Postgres = 3 };
 
 QTemporaryDir* gFolder = nullptr;
 bool gPostgres = false;
-
-double PeakMegabytes() {
-    double peak = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %lf", &peak) == 1) break;
-        std::fclose(status);
-    }
-    return peak / 1024.0;
-}
-
-void ResetPeak() {
-    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", refs);
-        std::fclose(refs);
-    }
-}
 
 std::string Code(int i) { return "ART" + std::to_string(100000 + i); }
 std::string Article(int i) { return "Article " + std::to_string(i); }
@@ -202,14 +185,7 @@ std::unique_ptr<TLabel> MakeLabel(Source source) {
     s.WEBY = 1;
     s.LabelSizeX = 10000;
     s.LabelSizeY = 5000;
-    auto* digits = new TFormat(TFormat::DigitsId, "Digits");
-    digits->Codes.fill(0);
-    for (char c = '0'; c <= '9'; ++c) digits->SetAllowed(static_cast<unsigned char>(c), true);
-    digits->CanIncrement = true;
-    label->GetFormats().push_back(new TFormat(TFormat::FallbackId, "All"));
-    label->GetFormats().push_back(digits);
-    for (const TBarcodeInputFormat& format : GetBarcodeModule()->InputFormats())
-        label->GetFormats().push_back(new TFormat(reinterpret_cast<const uint8_t(&)[TFormat::RecordSize]>(format)));
+    bench_support::AddFormats(*label);
 
     TVar *name = nullptr, *code = nullptr, *customer = nullptr;
     if (source == Counters) {
@@ -255,11 +231,11 @@ void Print(benchmark::State& state) {
     }
     auto label = MakeLabel(source);
     const std::string file = gFolder->filePath(QString("print-%1-%2.pdf").arg(source).arg(labels)).toStdString();
-    ResetPeak();
+    bench_support::ResetPeak();
     for (auto _ : state)
         if (!bench_support::PrintToPdf(*label, file, labels)) state.SkipWithError("the print failed");
     state.counters["labels/s"] = benchmark::Counter(double(labels), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MB"] = bench_support::PeakMegabytes();
 }
 
 BENCHMARK(Print)
@@ -293,13 +269,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench_support::RunUnattended();
     InitPrinterTable();
-    const std::string system = TDeskTop::DefaultSystemFolder(platform::ProgramFolder());
-    TAlgo algo;
-    algo.Setup(system.c_str(), nullptr);
-    TBSModule module;
-    module.BindEntryPoints();
-    module.Init(1, system.c_str(), &algo, false);
-    SetBarcodeModule(&module);
+    std::optional<bench_support::EngineStart> engine(std::in_place);
     std::string error;
     int result = platform::RegisterServer(BVDS_MODULE, error) == S_OK ? 0 : 1;
     if (result) std::fprintf(stderr, "The data source server cannot be registered: %s\n", error.c_str());
@@ -314,8 +284,7 @@ int main(int argc, char** argv) {
         FreeDriverList();
         ReleaseBvCatalogue();
     }
-    SetBarcodeModule(nullptr);
-    module.Unload();
+    engine.reset();
     ExitPrinterTable();
     return result;
 }

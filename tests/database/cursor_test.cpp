@@ -23,6 +23,7 @@
 
 using database_test::Owner;
 using database_test::PrivateOdbc;
+using database_test::RunSql;
 using database_test::StackTexts;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -30,18 +31,6 @@ using testing_support::WriteFile;
 namespace {
 
 constexpr char PostgresDriver[] = "PostgreSQL Unicode";
-
-void RunSql(const QString& driver, const QString& name, const std::vector<QString>& statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(driver, "maker");
-        db.setDatabaseName(name);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery query(db);
-        for (const QString& statement : statements)
-            ASSERT_TRUE(query.exec(statement)) << statement.toStdString() << ": " << query.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase("maker");
-}
 
 std::vector<QString> PeopleTable() {
     return {"DROP TABLE IF EXISTS people",

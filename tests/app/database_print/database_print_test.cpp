@@ -24,24 +24,14 @@
 
 namespace {
 
+using database_test::RunSql;
+
 constexpr int kCode128Auto = 11;
 constexpr int kRecords = 30;
 constexpr char PostgresDriver[] = "PostgreSQL Unicode";
 
 std::string Code(int i) { return "ART" + std::to_string(1000 + i); }
 std::string Item(int i) { return "Item " + std::to_string(i); }
-
-void RunSql(const QString& driver, const QString& name, const std::vector<QString>& statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(driver, "maker");
-        db.setDatabaseName(name);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery query(db);
-        for (const QString& statement : statements)
-            ASSERT_TRUE(query.exec(statement)) << statement.toStdString() << ": " << query.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase("maker");
-}
 
 std::vector<QString> ArticlesTable() {
     std::vector<QString> statements{"DROP TABLE IF EXISTS articles",
