@@ -25,6 +25,7 @@ TAutoProxy::Member Prior{"Prior"};
 TAutoProxy::Member Last{"Last"};
 TAutoProxy::Member GetFieldValue{"GetFieldValue"};
 TAutoProxy::Member GetBookmark{"GetBookmark"};
+TAutoProxy::Member RecordCount{"RecordCount"};
 TAutoProxy::Member GotoBookmark{"GotoBookmark"};
 TAutoProxy::Member FreeBookmark{"FreeBookmark"};
 
@@ -99,6 +100,10 @@ bool IBvDataSource::GetFieldValue(const std::string& field, std::string& value) 
     TVariant error(static_cast<int16_t>(0));
     value = ToText(Invoke(member::GetFieldValue, DISPATCH_METHOD, {TVariant(field), TVariant::Ref(error)}));
     return ToInteger(error) == 0;
+}
+
+int32_t IBvDataSource::RecordCount() {
+    return ToInteger(Invoke(member::RecordCount, DISPATCH_PROPERTYGET, {}));
 }
 
 int32_t IBvDataSource::GetBookmark() { return ToInteger(Invoke(member::GetBookmark, DISPATCH_METHOD, {})); }

@@ -34,6 +34,8 @@ public:
     bool Prior();
     bool Last();
     bool GetFieldValue(const std::string& field, std::string& value);
+    // The records of the open table or query.
+    int32_t RecordCount();
     int32_t GetBookmark();
     void GotoBookmark(int32_t bookmark);
     void FreeBookmark(int32_t bookmark);

@@ -46,7 +46,10 @@ void IRecordForm::SetTableName(const std::string& name) { Put(member::TableName,
 void IRecordForm::SetSQL(const std::string& text) { Put(member::SQL, TVariant(text)); }
 
 bool IRecordForm::Open() { return ToBool(Invoke(member::Open, DISPATCH_METHOD, {})); }
-bool IRecordForm::OpenSQL() { return ToBool(Invoke(member::OpenSQL, DISPATCH_METHOD, {})); }
+bool IRecordForm::OpenSQL(const std::vector<TVariant>& values) {
+    if (values.empty()) return ToBool(Invoke(member::OpenSQL, DISPATCH_METHOD, {}));
+    return ToBool(Invoke(member::OpenSQL, DISPATCH_METHOD, {TVariant::Array(values)}));
+}
 
 void IRecordForm::SetDlgPos(const std::string& position) { Put(member::DlgPos, TVariant(position)); }
 std::string IRecordForm::DlgPos() { return Get(member::DlgPos); }

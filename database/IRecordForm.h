@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IRecordForm : public TAutoProxy {
 public:
@@ -22,7 +23,8 @@ public:
     void SetTableName(const std::string& name);
     void SetSQL(const std::string& sql);
     bool Open();
-    bool OpenSQL();
+    // With values, they are bound to the statement's "?" markers in order.
+    bool OpenSQL(const std::vector<TVariant>& values = {});
     // The form's geometry and columns as comma lists.
     void SetDlgPos(const std::string& position);
     std::string DlgPos();

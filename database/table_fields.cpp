@@ -64,8 +64,10 @@ std::string serverFields(TVordDatabase& database, const std::string& table, bool
     IBvDataSource* source = database.GetDataSource();
     if (!source || (text && !database.Delimited)) return {};
     try {
-        source->SetTableName(table);
+        // Without `open` the caller's table or query is open already: naming the table
+        // again would close a query.
         if (open) {
+            source->SetTableName(table);
             if (text) {
                 source->ClearBvCalc();
                 source->AddBvCalcDataSet(database.Delimited, database.Separator, database.Delimiter);

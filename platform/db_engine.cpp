@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
 using platform::UnicodeToAnsi;
@@ -31,6 +32,23 @@ struct Database {
     QString connection;     // Qt SQL connection name; empty for a folder
     std::string alias;      // the data source; empty for the standard database
     std::string directory;  // working directory of the standard database
+    QString memory;         // the folder's text tables in memory, made on first load
+    std::set<std::string> memTables;
+};
+
+struct Cursor {
+    hDBIDb database = 0;
+    QString connection;
+    QString ownConnection;  // a SQLite file of a folder, closed with the cursor
+    QString sql;
+    std::vector<QVariant> values;
+    bool forwardOnly = false;
+    bool table = false;
+    std::unique_ptr<QSqlQuery> query;
+    int position = -1;  // the current record's number from 0; -1 before the first
+    bool after = false;  // past the last record
+    int rows = -1;       // known once the end was reached
+    std::vector<TDbiFieldDesc> fields;
 };
 
 struct EngineState {
@@ -41,6 +59,10 @@ struct EngineState {
     std::vector<std::string> odbcSources;
     std::map<std::string, std::string> temporaryAliases;  // name -> driver type
     std::multiset<std::string> passwords;
+    std::map<hDBICur, std::unique_ptr<Cursor>> cursors;
+    hDBICur nextCursor = 1;
+    // Statements of closed cursors, prepared, for the next cursor of the same statement.
+    std::multimap<std::pair<QString, QString>, std::unique_ptr<QSqlQuery>> statements;
     TDbiErrorInfo lastError;
 };
 
@@ -127,6 +149,12 @@ bool isDataSourceName(const std::string& name) {
 Database* findDatabase(hDBIDb handle) {
     const auto it = engine().databases.find(handle);
     return it == engine().databases.end() ? nullptr : &it->second;
+}
+
+// The kept statements of a connection that closes.
+void dropStatements(const QString& connection) {
+    auto& kept = engine().statements;
+    for (auto it = kept.begin(); it != kept.end();) it = it->first.first == connection ? kept.erase(it) : std::next(it);
 }
 
 QString newConnectionName() { return QStringLiteral("vord_engine_%1").arg(engine().nextConnection++); }
@@ -412,9 +440,15 @@ uint16_t DbiSetDirectory(hDBIDb handle, const std::string& folder) {
 uint16_t DbiCloseDatabase(hDBIDb& handle) {
     Database* database = findDatabase(handle);
     if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
-    if (!database->connection.isEmpty()) {
-        QSqlDatabase::database(database->connection, false).close();
-        QSqlDatabase::removeDatabase(database->connection);
+    std::vector<hDBICur> cursors;
+    for (const auto& [id, cursor] : engine().cursors)
+        if (cursor->database == handle) cursors.push_back(id);
+    for (hDBICur cursor : cursors) DbiCloseCursor(cursor);
+    for (const QString& connection : {database->connection, database->memory}) {
+        if (connection.isEmpty()) continue;
+        dropStatements(connection);
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
     }
     engine().databases.erase(handle);
     handle = 0;
@@ -490,6 +524,402 @@ uint16_t DbiOpenFieldList(hDBIDb handle, const std::string& table, const std::st
         return result;
     }
     return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the table.", {}, database->directory, table);
+}
+
+namespace {
+
+Cursor* findCursor(hDBICur handle) {
+    const auto it = engine().cursors.find(handle);
+    return it == engine().cursors.end() ? nullptr : it->second.get();
+}
+
+// A name in double quotes, as SQL quotes names; a dot stays part of the name ("BIG.TXT").
+QString quoteIdentifier(const std::string& name) {
+    QString quoted = platform::AnsiToUnicode(name);
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+uint16_t queryFailure(const QSqlQuery& query, const Cursor& cursor) {
+    const QSqlError error = query.lastError();
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const std::string message = UnicodeToAnsi(text.trimmed());
+    const bool missing = text.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
+                         text.contains(QLatin1String("does not exist"), Qt::CaseInsensitive);
+    return fail(missing ? DBIERR_NOSUCHTABLE : DBIERR_DRIVERERROR, message, UnicodeToAnsi(error.nativeErrorCode()), {},
+                UnicodeToAnsi(cursor.sql));
+}
+
+// Runs the cursor's statement again from its start.
+constexpr size_t MaxKeptStatements = 32;
+
+// A prepared statement of the connection, one a closed cursor left or a new one.
+std::unique_ptr<QSqlQuery> prepared(const Cursor& cursor) {
+    auto& kept = engine().statements;
+    const auto found = kept.find({cursor.connection, cursor.sql});
+    if (found != kept.end() && found->second->isForwardOnly() == cursor.forwardOnly) {
+        std::unique_ptr<QSqlQuery> query = std::move(found->second);
+        kept.erase(found);
+        return query;
+    }
+    auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(cursor.connection, false));
+    query->setForwardOnly(cursor.forwardOnly);
+    if (!query->prepare(cursor.sql)) {
+        queryFailure(*query, cursor);
+        return nullptr;
+    }
+    return query;
+}
+
+void keepStatement(Cursor& cursor) {
+    if (!cursor.query || !cursor.ownConnection.isEmpty()) return;
+    auto& kept = engine().statements;
+    if (kept.size() >= MaxKeptStatements) kept.erase(kept.begin());
+    cursor.query->finish();
+    kept.emplace(std::make_pair(cursor.connection, cursor.sql), std::move(cursor.query));
+}
+
+// Runs the cursor's statement (again) from its start, prepared once.
+uint16_t execute(Cursor& cursor) {
+    if (!cursor.query) cursor.query = prepared(cursor);
+    if (!cursor.query) return engine().lastError.code;
+    for (size_t i = 0; i < cursor.values.size(); ++i) cursor.query->bindValue(static_cast<int>(i), cursor.values[i]);
+    if (!cursor.query->exec()) return queryFailure(*cursor.query, cursor);
+    cursor.position = -1;
+    cursor.after = false;
+    return succeed();
+}
+
+int16_t metaFieldType(const QSqlField& column) {
+    switch (column.metaType().id()) {
+    case QMetaType::Bool: return 4;
+    case QMetaType::Short: case QMetaType::UShort: return 5;
+    case QMetaType::Int: case QMetaType::UInt: return 6;
+    case QMetaType::LongLong: case QMetaType::ULongLong: return 14;
+    case QMetaType::Double: case QMetaType::Float: return 7;
+    case QMetaType::QDate: return 2;
+    case QMetaType::QTime: return 10;
+    case QMetaType::QDateTime: return 11;
+    case QMetaType::QByteArray: return 3;
+    default: return 1;
+    }
+}
+
+void describeResult(Cursor& cursor, bool odbc) {
+    const QSqlRecord record = cursor.query->record();
+    cursor.fields.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField column = record.field(i);
+        TDbiFieldDesc field;
+        field.number = static_cast<int16_t>(i + 1);
+        field.name = UnicodeToAnsi(column.name());
+        field.type = odbc ? odbcFieldType(column.typeID()) : metaFieldType(column);
+        field.length = std::max(column.length(), 0);
+        field.units1 = static_cast<int16_t>(std::clamp(field.length, 0, 32767));
+        cursor.fields.push_back(field);
+    }
+}
+
+std::unique_ptr<Cursor> newCursor(hDBIDb database, bool forwardOnly) {
+    auto cursor = std::make_unique<Cursor>();
+    cursor->database = database;
+    cursor->forwardOnly = forwardOnly;
+    return cursor;
+}
+
+hDBICur keep(std::unique_ptr<Cursor> cursor) {
+    const hDBICur handle = engine().nextCursor++;
+    engine().cursors[handle] = std::move(cursor);
+    return handle;
+}
+
+// Reaches record `target` (from 0); a forward-only cursor reads again from the start
+// when the record lies behind it.
+uint16_t moveTo(Cursor& cursor, int target) {
+    if (target < 0) {
+        cursor.position = -1;
+        cursor.after = false;
+        return fail(DBIERR_BOF, "At the beginning of the table.");
+    }
+    if (cursor.forwardOnly) {
+        int at = cursor.query->at();
+        if (at == QSql::AfterLastRow || at > target) {
+            if (const uint16_t error = execute(cursor)) return error;
+            at = QSql::BeforeFirstRow;
+        }
+        while (at < target) {
+            if (!cursor.query->next()) {
+                cursor.rows = at + 1;
+                cursor.position = cursor.rows;
+                cursor.after = true;
+                return fail(DBIERR_EOF, "At the end of the table.");
+            }
+            at = cursor.query->at();
+        }
+    } else if (!cursor.query->seek(target)) {
+        if (cursor.query->last()) cursor.rows = cursor.query->at() + 1;
+        else cursor.rows = 0;
+        cursor.position = cursor.rows;
+        cursor.after = true;
+        return fail(DBIERR_EOF, "At the end of the table.");
+    }
+    cursor.position = target;
+    cursor.after = false;
+    return succeed();
+}
+
+// The table opened as a query of its own: a SQLite file of a folder opens its file.
+uint16_t tableStatement(const Database& database, const std::string& table, const std::string& tableType,
+                        Cursor& cursor) {
+    cursor.table = true;
+    if (!database.alias.empty() || !database.connection.isEmpty()) {
+        if (database.alias.empty() && tableType != "SQLITE")
+            return fail(DBIERR_WRONGTBLTYPE, "Wrong table type.", {}, database.directory, table);
+        cursor.connection = database.connection;
+        cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table));
+        return succeed();
+    }
+    if (database.memTables.count(table)) {
+        if (tableType != "ASCIIDRV") return fail(DBIERR_WRONGTBLTYPE, "Wrong table type.", {}, database.directory, table);
+        cursor.connection = database.memory;
+        cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table));
+        return succeed();
+    }
+    const std::string path = platform::NativePath(platform::JoinPath(database.directory, table));
+    const QFileInfo file(QString::fromStdString(path));
+    if (!file.exists()) return fail(DBIERR_NOSUCHTABLE, "Table does not exist.", {}, database.directory, table);
+    const std::string actual = tableTypeOfFile(file);
+    if (actual != tableType) return fail(DBIERR_WRONGTBLTYPE, "Wrong table type.", {}, database.directory, table);
+    if (actual != "SQLITE")
+        return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the table.", {}, database.directory, table);
+    cursor.ownConnection = newConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), cursor.ownConnection);
+    db.setDatabaseName(file.filePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) return fail(DBIERR_DRIVERERROR, UnicodeToAnsi(db.lastError().text()), {}, path, table);
+    cursor.connection = cursor.ownConnection;
+    cursor.sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(file.completeBaseName().toStdString()));
+    return succeed();
+}
+
+void dropConnection(const QString& connection) {
+    if (connection.isEmpty()) return;
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// The declared column types of a SQLite table, which its rows do not carry.
+void takeSqliteTypes(const Cursor& cursor, const std::string& table, std::vector<TDbiFieldDesc>& fields) {
+    std::vector<TDbiFieldDesc> declared;
+    const QSqlDatabase db = QSqlDatabase::database(cursor.connection, false);
+    if (sqliteFieldList(db, table, declared) != DBIERR_NONE) return;
+    for (TDbiFieldDesc& field : fields) {
+        for (const TDbiFieldDesc& column : declared) {
+            if (column.name != field.name) continue;
+            field.type = column.type;
+            field.units1 = column.units1;
+            field.length = column.length;
+        }
+    }
+}
+
+}  // namespace
+
+uint16_t DbiOpenTable(hDBIDb handle, const std::string& table, const std::string& tableType, bool forwardOnly,
+                      hDBICur& result) {
+    result = 0;
+    Database* database = findDatabase(handle);
+    if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    auto cursor = newCursor(handle, forwardOnly);
+    uint16_t error = tableStatement(*database, table, tableType, *cursor);
+    if (error == DBIERR_NONE) error = execute(*cursor);
+    if (error != DBIERR_NONE) {
+        cursor->query.reset();
+        dropConnection(cursor->ownConnection);
+        return error;
+    }
+    const bool odbc = !database->alias.empty();
+    describeResult(*cursor, odbc);
+    if (!odbc) {
+        const std::string name = cursor->ownConnection.isEmpty()
+                                     ? table
+                                     : QFileInfo(QString::fromStdString(table)).completeBaseName().toStdString();
+        takeSqliteTypes(*cursor, name, cursor->fields);
+    }
+    result = keep(std::move(cursor));
+    return succeed();
+}
+
+uint16_t DbiQExecDirect(hDBIDb handle, const std::string& sql, const std::vector<QVariant>& values, bool forwardOnly,
+                        hDBICur& result) {
+    result = 0;
+    Database* database = findDatabase(handle);
+    if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    auto cursor = newCursor(handle, forwardOnly);
+    cursor->connection = !database->connection.isEmpty() ? database->connection : database->memory;
+    cursor->sql = platform::AnsiToUnicode(sql);
+    cursor->values = values;
+    if (cursor->connection.isEmpty())
+        return fail(DBIERR_NOSUCHTABLE, "The folder holds no table that a query can read.", {}, database->directory, sql);
+    if (const uint16_t error = execute(*cursor)) return error;
+    describeResult(*cursor, !database->alias.empty());
+    result = keep(std::move(cursor));
+    return succeed();
+}
+
+uint16_t DbiCloseCursor(hDBICur& handle) {
+    const auto it = engine().cursors.find(handle);
+    if (it == engine().cursors.end()) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    const QString own = it->second->ownConnection;
+    keepStatement(*it->second);
+    engine().cursors.erase(it);
+    dropConnection(own);
+    handle = 0;
+    return succeed();
+}
+
+uint16_t DbiGetCursorProps(hDBICur handle, TDbiCursorProps& props) {
+    const Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    props.iFields = static_cast<int16_t>(cursor->fields.size());
+    props.iBookMarkSize = sizeof(int32_t);
+    props.bForwardOnly = cursor->forwardOnly;
+    return succeed();
+}
+
+uint16_t DbiGetFieldDescs(hDBICur handle, std::vector<TDbiFieldDesc>& fields) {
+    const Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    fields = cursor->fields;
+    return succeed();
+}
+
+uint16_t DbiSetToBegin(hDBICur handle) {
+    Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (cursor->forwardOnly && cursor->query->at() != QSql::BeforeFirstRow) return execute(*cursor);
+    cursor->position = -1;
+    cursor->after = false;
+    return succeed();
+}
+
+uint16_t DbiSetToEnd(hDBICur handle) {
+    Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (cursor->rows < 0) moveTo(*cursor, INT32_MAX);
+    cursor->position = cursor->rows;
+    cursor->after = true;
+    return succeed();
+}
+
+uint16_t DbiGetNextRecord(hDBICur handle) {
+    Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (cursor->after) return fail(DBIERR_EOF, "At the end of the table.");
+    return moveTo(*cursor, cursor->position + 1);
+}
+
+uint16_t DbiGetPriorRecord(hDBICur handle) {
+    Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    return moveTo(*cursor, cursor->position - 1);
+}
+
+uint16_t DbiGetField(hDBICur handle, int number, QVariant& value) {
+    const Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (cursor->position < 0 || cursor->after) return fail(DBIERR_NOCURRREC, "No current record.");
+    if (number < 1 || number > static_cast<int>(cursor->fields.size()))
+        return fail(DBIERR_DRIVERERROR, "No field of that number.", {}, {}, std::to_string(number));
+    value = cursor->query->value(number - 1);
+    return succeed();
+}
+
+uint16_t DbiGetRecordCount(hDBICur handle, int32_t& count) {
+    Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (cursor->rows >= 0) {
+        count = cursor->rows;
+        return succeed();
+    }
+    QSqlQuery counter(QSqlDatabase::database(cursor->connection, false));
+    counter.setForwardOnly(true);
+    const QString statement = QStringLiteral("SELECT COUNT(*) FROM (%1) counted").arg(cursor->sql);
+    if (!counter.prepare(statement)) return queryFailure(counter, *cursor);
+    for (const QVariant& value : cursor->values) counter.addBindValue(value);
+    if (!counter.exec() || !counter.next()) return queryFailure(counter, *cursor);
+    count = static_cast<int32_t>(std::min<qlonglong>(counter.value(0).toLongLong(), INT32_MAX));
+    return succeed();
+}
+
+uint16_t DbiGetBookMark(hDBICur handle, int32_t& bookmark) {
+    const Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    bookmark = cursor->after ? cursor->rows : cursor->position;
+    return succeed();
+}
+
+uint16_t DbiSetToBookMark(hDBICur handle, int32_t bookmark) {
+    Cursor* cursor = findCursor(handle);
+    if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    return moveTo(*cursor, bookmark);
+}
+
+uint16_t DbiLoadMemTable(hDBIDb handle, const std::string& table, const std::vector<std::string>& columns,
+                         const std::vector<std::vector<std::string>>& rows) {
+    Database* database = findDatabase(handle);
+    if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (!database->alias.empty() || !database->connection.isEmpty())
+        return fail(DBIERR_WRONGTBLTYPE, "Only a folder keeps text tables in memory.", {}, {}, table);
+    if (database->memory.isEmpty()) {
+        database->memory = newConnectionName();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), database->memory);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (!db.open()) {
+            const std::string text = UnicodeToAnsi(db.lastError().text());
+            dropConnection(database->memory);
+            database->memory.clear();
+            return fail(DBIERR_NOENGINE, text);
+        }
+    }
+    QSqlDatabase db = QSqlDatabase::database(database->memory, false);
+    // Each column as wide as its longest value, so that the field's length carries it whole.
+    std::vector<size_t> widths(columns.size(), 1);
+    for (const auto& row : rows)
+        for (size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    QStringList declared, markers;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        declared << QStringLiteral("%1 VARCHAR(%2)").arg(quoteIdentifier(columns[i])).arg(widths[i]);
+        markers << QStringLiteral("?");
+    }
+    const QString name = quoteIdentifier(table);
+    QSqlQuery query(db);
+    Cursor context;
+    context.sql = platform::AnsiToUnicode(table);
+    if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name)) ||
+        !query.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, declared.join(','))))
+        return queryFailure(query, context);
+    db.transaction();
+    if (!query.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, markers.join(',')))) {
+        db.rollback();
+        return queryFailure(query, context);
+    }
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            query.addBindValue(i < row.size() ? platform::AnsiToUnicode(row[i]) : QString(""));
+        if (!query.exec()) {
+            db.rollback();
+            return queryFailure(query, context);
+        }
+    }
+    db.commit();
+    database->memTables.insert(table);
+    return succeed();
+}
+
+bool DbiHasMemTable(hDBIDb handle, const std::string& table) {
+    const Database* database = findDatabase(handle);
+    return database && database->memTables.count(table) > 0;
 }
 
 TDbiErrorInfo DbiGetErrorInfo() { return engine().lastError; }

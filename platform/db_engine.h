@@ -10,6 +10,8 @@
 //   tables are its files.
 // Texts leave the engine in Windows-1252. A password given to an open never appears in
 // an error text or a context.
+#include <QVariant>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,6 +23,9 @@ inline constexpr uint16_t DBIERR_NOENGINE = 0x2101;       // Qt SQL has no SQLit
 inline constexpr uint16_t DBIERR_UNKNOWNDB = 0x2701;      // no data source or alias of that name
 inline constexpr uint16_t DBIERR_UNKNOWNDRIVER = 0x2702;  // no driver of that type, or one without a reader
 inline constexpr uint16_t DBIERR_INVALIDHNDL = 0x2703;
+inline constexpr uint16_t DBIERR_BOF = 0x2201;            // moved before the first record
+inline constexpr uint16_t DBIERR_EOF = 0x2202;            // moved past the last record
+inline constexpr uint16_t DBIERR_NOCURRREC = 0x2205;      // the cursor stands on no record
 inline constexpr uint16_t DBIERR_WRONGTBLTYPE = 0x2728;   // the table is not of the type asked for
 inline constexpr uint16_t DBIERR_NOSUCHTABLE = 0x2729;
 inline constexpr uint16_t DBIERR_INVALIDPASSWORD = 0x2901;  // the database refused the login
@@ -69,6 +74,14 @@ struct TDbiFieldDesc {
 };
 
 using hDBIDb = int32_t;
+using hDBICur = int32_t;
+
+// What an open cursor tells of itself; a bookmark is the record's number.
+struct TDbiCursorProps {
+    int16_t iFields = 0;
+    uint16_t iBookMarkSize = 4;
+    bool bForwardOnly = false;
+};
 
 // Starts the session: 0 when Qt SQL loads its SQLite driver, else DBIERR_NOENGINE.
 uint16_t DbiInit();
@@ -102,6 +115,38 @@ uint16_t DbiOpenTableList(hDBIDb database, bool systemTables, const std::string&
 // `tableType` "ASCIIDRV-<delimiter>-<separator>" reads a delimited text table's schema.
 uint16_t DbiOpenFieldList(hDBIDb database, const std::string& table, const std::string& tableType,
                           std::vector<TDbiFieldDesc>& fields);
+
+// Cursors. A folder database reads its text tables from tables in memory that the caller
+// loads (DbiLoadMemTable); a SQLite file of a folder is a table of that file's name.
+// `forwardOnly` keeps no rows: moving back or to a bookmark reads again from the start.
+uint16_t DbiOpenTable(hDBIDb database, const std::string& table, const std::string& tableType, bool forwardOnly,
+                      hDBICur& cursor);
+// Runs one statement with its "?" markers bound to `values` in order. On a folder
+// database the statement runs on its tables in memory.
+uint16_t DbiQExecDirect(hDBIDb database, const std::string& sql, const std::vector<QVariant>& values,
+                        bool forwardOnly, hDBICur& cursor);
+uint16_t DbiCloseCursor(hDBICur& cursor);
+uint16_t DbiGetCursorProps(hDBICur cursor, TDbiCursorProps& props);
+uint16_t DbiGetFieldDescs(hDBICur cursor, std::vector<TDbiFieldDesc>& fields);
+// Before the first record, after the last; the moves answer DBIERR_BOF or DBIERR_EOF at
+// either end.
+uint16_t DbiSetToBegin(hDBICur cursor);
+uint16_t DbiSetToEnd(hDBICur cursor);
+uint16_t DbiGetNextRecord(hDBICur cursor);
+uint16_t DbiGetPriorRecord(hDBICur cursor);
+// The value of field `number` (from 1) of the current record; a null value is invalid.
+// Texts are Unicode here.
+uint16_t DbiGetField(hDBICur cursor, int number, QVariant& value);
+// The records of the table or of the statement's result, counted by the database.
+uint16_t DbiGetRecordCount(hDBICur cursor, int32_t& count);
+uint16_t DbiGetBookMark(hDBICur cursor, int32_t& bookmark);
+uint16_t DbiSetToBookMark(hDBICur cursor, int32_t bookmark);
+
+// Makes (or replaces) a table of a folder database in memory, every column text.
+uint16_t DbiLoadMemTable(hDBIDb database, const std::string& table, const std::vector<std::string>& columns,
+                         const std::vector<std::vector<std::string>>& rows);
+// Whether the folder database already holds the table in memory.
+bool DbiHasMemTable(hDBIDb database, const std::string& table);
 
 // The last error with its contexts.
 TDbiErrorInfo DbiGetErrorInfo();

@@ -42,6 +42,8 @@ public:
     // The variable of the first object of that name that shows one (its second
     // variable when it has no first); null when there is none.
     virtual TVar* VarOfObjectNamed(const std::string& name) const = 0;
+    // No variable of the label asks for a value while it prints (the label answers).
+    virtual bool IsPromptFree() { return false; }
     // The named databases that labels before version 25 keep, while they are read;
     // null when there are none.
     virtual std::vector<TVordDatabase*>* GetDatabases() { return nullptr; }

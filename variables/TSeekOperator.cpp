@@ -1,22 +1,40 @@
 #include "variables/TSeekOperator.h"
 
 #include "app/services/TVordError.h"
+#include "app/services/messages.h"
+#include "app/services/tracelog.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "controls/long32.h"
 #include "platform/TXOwl.h"
+#include "database/TFieldArray.h"
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
 #include "variables/TLabelContext.h"
+#include "variables/TProductionInfo.h"
 #include "variables/TVar.h"
 #include "variables/TVars.h"
 #include "variables/function_support.h"
 
+#include <QDate>
+#include <QDateTime>
+
 #include <algorithm>
+#include <cctype>
 #include <climits>
 
 namespace {
 
 constexpr int ErrorNoCursor = 1085;
 constexpr int ErrorDatabaseNotOpened = 1086;
+constexpr int ErrorTableNotOpened = 1087;
+constexpr int ErrorFieldMissing = 1167;
+constexpr int ErrorFilteredOpen = 1271;
+constexpr int ErrorRecords = 5500;
+constexpr int DetailRecordsUsedUp = 15012;
+constexpr int DetailSkippedPastEnd = 15013;
+constexpr int DetailNoRecord = 15014;
+constexpr int RunModeKeepingPlace = 2;
 constexpr int DialogPlaceStream = 6;
 constexpr int DialogFieldsStream = 7;
 constexpr int FilterStream = 10;
@@ -39,6 +57,52 @@ bool UsedElsewhere(const TVar& var, const TOperator& except, const TOperators& f
     };
     return std::any_of(functions.begin(), functions.end(), uses) ||
            std::any_of(var.GetFunctions().begin(), var.GetFunctions().end(), uses);
+}
+
+bool Contains(const std::string& text, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* word) { return text.find(word) != std::string::npos; });
+}
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether `at` lies inside a literal in single quotes.
+bool InsideQuotes(const std::string& sql, size_t at) {
+    bool quoted = false;
+    for (size_t i = 0; i < at; ++i)
+        if (sql[i] == '\'') quoted = !quoted;
+    return quoted;
+}
+
+bool IsWholeNumber(const std::string& text) {
+    size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (i >= text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+bool ToNumber(const std::string& text, QVariant& value) {
+    const QString trimmed = QString::fromLatin1(text).trimmed();
+    bool ok = false;
+    if (IsWholeNumber(trimmed.toStdString())) {
+        value = trimmed.toLongLong(&ok);
+        if (ok) return true;
+    }
+    value = trimmed.toDouble(&ok);
+    return ok;
+}
+
+// Dates as the variables print them and as databases write them; a two-digit year
+// is taken in 1950-2049.
+bool ToDate(const std::string& text, QDate& date) {
+    const QString trimmed = QString::fromLatin1(text).trimmed();
+    for (const char* form : {"yyyy-MM-dd", "MM/dd/yyyy", "MM/dd/yy", "M/d/yyyy", "M/d/yy"}) {
+        date = QDate::fromString(trimmed, QLatin1String(form));
+        if (!date.isValid()) continue;
+        if (QString(form).endsWith(QLatin1String("/yy")) && date.year() < 1950) date = date.addYears(100);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -325,20 +389,322 @@ bool TSeekOperator::HasUsedOutput() const {
     return false;
 }
 
+bool TSeekOperator::IsPreview() const { return GetLabel() && GetLabel()->IsEvaluating(); }
+
 int TSeekOperator::BeginRun(int factor) {
     TOperator::BeginRun(factor);
-    const bool preview = GetLabel() && GetLabel()->IsEvaluating();
+    const bool preview = IsPreview();
     if (!HasUsedOutput() && !preview) return 0;
-    // Opening the database is the database access's part; without it the database
-    // cannot be opened.
-    ErrorStack().PushString(database_->Alias);
-    return ErrorDatabaseNotOpened;
+    // A label read before the driver list was built names its driver as stored.
+    if (DriverList().empty()) BuildDriverList();
+    if (!database_->IsOpen()) {
+        QWidget* parent = GetLabel() ? GetLabel()->GetParentWidget() : nullptr;
+        if (!OpenLabelDatabase(*database_, parent, TableName.c_str())) {
+            if (database_->IsServerDriver()) ErrorStack().PushString(database_->Alias);
+            return ErrorDatabaseNotOpened;
+        }
+    }
+    if (!cursor_) {
+        cursor_ = std::make_unique<TVordCursor>(database_.get());
+    } else if (SeekType != PickedRecords || bUseFilter) {
+        // Left open by the data preview: the run goes on from its record.
+        TProductionInfo* run = GetLabel() ? GetLabel()->GetProduction() : nullptr;
+        if (!preview && run) {
+            keptOpen_ = true;
+            bookmarkTaken_ = run->GetRunMode() == RunModeKeepingPlace || Lifetime == -2;
+            if (bookmarkTaken_) cursor_->SaveBookmark();
+        }
+        positionKept_ = true;
+    }
+    openPending_ = true;
+    recordsServed_ = 0;
+    return 0;
+}
+
+int TSeekOperator::EndRun() {
+    if (keptOpen_ && cursor_ && (!openPending_ || bookmarkTaken_)) {
+        if (bookmarkTaken_) cursor_->RestoreBookmark();
+        keptOpen_ = false;
+        positionKept_ = false;
+        return 0;
+    }
+    cursor_.reset();
+    database_->Close();
+    keptOpen_ = false;
+    positionKept_ = false;
+    return 0;
+}
+
+std::string TSeekOperator::HeaderText() const { return Name + ":\r\n" + database_->Alias + ", " + TableName; }
+
+std::string TSeekOperator::ParameterText() const {
+    static const char* const relations[] = {" = ", " > ", " >= ", " < ", " <= ", " <> "};
+    std::string text;
+    for (const auto& param : Params) {
+        if (!param->Var) continue;
+        std::string value;
+        param->Var->GetPrintText(value);
+        const int relation = param->ParamRelation;
+        if (!text.empty()) text += ",\r\n";
+        text += param->ParamField + (relation >= 1 && relation <= 5 ? relations[relation] : relations[0]) + value;
+    }
+    return text;
+}
+
+bool TSeekOperator::AllInputsFixed() const {
+    return std::all_of(Inputs.begin(), Inputs.end(), [this](const TVar* var) {
+        const TProductionInfo* run = GetLabel() ? GetLabel()->GetProduction() : nullptr;
+        const int labels = var->GetLifetimeLabels(run ? run->GetCopiesFactor() : 1);
+        return labels <= 0 && (var->InputType == TVar::Prompted || var->InputType == TVar::FromOutside);
+    });
 }
 
 int TSeekOperator::Evaluate() {
-    const bool preview = GetLabel() && GetLabel()->IsEvaluating();
+    const bool preview = IsPreview();
     if (!HasUsedOutput() && !preview) return 0;
-    return ErrorNoCursor;
+    if (!cursor_) return ErrorNoCursor;
+    if (Evaluating) return EvaluateThroughOnce();
+    if (openPending_) {
+        if (recordsServed_ > 0) {
+            if (Lifetime >= 0 && !bUseFilter) {
+                ErrorStack().Clear();
+                ErrorStack().PushNumber(DetailRecordsUsedUp);
+                return ErrorRecords;
+            }
+            if (bUseFilter && (AllInputsFixed() || (GetLabel() && GetLabel()->IsPromptFree()))) {
+                ErrorStack().Clear();
+                ErrorStack().PushString(HeaderText());
+                ErrorStack().PushNumber(DetailRecordsUsedUp);
+                return ErrorRecords;
+            }
+        }
+        if (const int result = OpenRecords(preview, false)) return result;
+    }
+    return ReadRecord(preview);
+}
+
+int TSeekOperator::EvaluateThroughOnce() {
+    if (openPending_) {
+        if (recordsServed_ > 0 && Lifetime > 0 && !bUseFilter) {
+            ErrorStack().PushNumber(DetailRecordsUsedUp);
+            return ErrorRecords;
+        }
+        if (const int result = OpenRecords(false, true)) return result;
+    }
+    for (const TVordField& field : Fields) {
+        if (!field.Selected || !field.Var) continue;
+        std::string value;
+        if (!cursor_->GetFieldValue(field.Name, value)) {
+            ErrorStack().PushString(HeaderText());
+            ErrorStack().SetMessage(LoadResString(ErrorFieldMissing) + field.Name);
+            return ErrorRecords;
+        }
+        if (const int result = field.Var->SetText(value)) {
+            ErrorStack().SetSubject(field.Var);
+            return result;
+        }
+    }
+    return 0;
+}
+
+int TSeekOperator::OpenSource(bool query, bool once, int mode, bool& kept, std::string& failure) {
+    QWidget* parent = GetLabel() ? GetLabel()->GetParentWidget() : nullptr;
+    const std::string& driver = database_->DriverType;
+    const bool ascii = driver == "ASCIIDRV";
+    TFieldArray fields;
+    for (const TVordField& field : Fields) fields.Add(field);
+    const bool textTable = once ? ascii : ascii || IsBvTextDriver(driver) != 0;
+    const TFieldArray* schema = textTable ? &fields : nullptr;
+    const TFieldArray* layout = textTable && ASCIIDefined ? &fields : nullptr;
+    if (query) {
+        positionKept_ = false;
+        kept = false;
+        cursor_->ReadFieldDescs(TableName);
+        std::string sql = SQL;
+        std::vector<QVariant> values;
+        if (!BindParameters(sql, values, failure)) return TVordCursor::OpenFailed;
+        return cursor_->OpenQuery(sql, TableName, mode, parent, values, schema);
+    }
+    if (!once && CustomSQL) {
+        positionKept_ = false;
+        kept = false;
+        return cursor_->OpenQuery(SQL, TableName, mode, parent, {}, schema);
+    }
+    if (!once && positionKept_) return TVordCursor::Opened;
+    return cursor_->OpenTable(TableName, mode, parent, layout, schema);
+}
+
+int TSeekOperator::OpenRecords(bool preview, bool once) {
+    const int mode = (preview || once) && SeekType == PickedRecords ? AllRecords : SeekType;
+    const bool query = once ? Contains(SQL, {"WHERE", "where"}) : Contains(SQL, {"WHERE", "where", "ORDER BY", "order by"});
+    cursor_->DlgLeft = DlgPos[0];
+    cursor_->DlgTop = DlgPos[1];
+    cursor_->DlgWidth = DlgSize[0];
+    cursor_->DlgHeight = DlgSize[1];
+    cursor_->DlgColumnWidths = DlgColumnWidths.data();
+    cursor_->DlgColumnFields = DlgColumnFields.data();
+    bool kept = positionKept_;
+    std::string failure;
+    const int result = OpenSource(query, once, mode, kept, failure);
+    DlgPos = {cursor_->DlgLeft, cursor_->DlgTop};
+    DlgSize = {cursor_->DlgWidth, cursor_->DlgHeight};
+    cursor_->DlgColumnWidths = nullptr;
+    cursor_->DlgColumnFields = nullptr;
+
+    if (result == TVordCursor::OpenFailed && (once || !preview || !bUseFilter)) {
+        if (!failure.empty()) ErrorStack().PushString(failure);
+        if (!bUseFilter) {
+            ErrorStack().PushString(HeaderText());
+            return ErrorTableNotOpened;
+        }
+        if (!once) ErrorStack().PushString(ParameterText());
+        ErrorStack().PushString(HeaderText());
+        return ErrorFilteredOpen;
+    }
+    if (result == TVordCursor::SelectionCancelled) return -1;
+    if (kept) {
+        positionKept_ = false;
+        openPending_ = false;
+        return 0;
+    }
+    if (preview && bUseFilter) {
+        bool whole = result == TVordCursor::OpenFailed;
+        if (!whole) {
+            if (cursor_->Next()) cursor_->Prev();
+            else whole = true;
+        }
+        if (whole) {
+            ErrorStack().Clear();
+            cursor_->Close();
+            cursor_->OpenTable(TableName, mode, GetLabel() ? GetLabel()->GetParentWidget() : nullptr);
+        }
+    }
+    if (const int result = FirstRecordOfOpening(preview)) return result;
+    openPending_ = false;
+    return 0;
+}
+
+int TSeekOperator::FirstRecordOfOpening(bool preview) {
+    if (SeekType != LastRecord) {
+        for (int32_t i = 0; i < SkipRecords; ++i) {
+            if (cursor_->Next()) continue;
+            ErrorStack().Clear();
+            ErrorStack().PushString(HeaderText());
+            ErrorStack().PushNumber(DetailSkippedPastEnd);
+            return ErrorRecords;
+        }
+    }
+    recordsServed_ = 0;
+    if (SeekType == LastRecord ? cursor_->Last() : cursor_->Next()) return 0;
+    ErrorStack().Clear();
+    if (!bUseFilter && !preview) {
+        ErrorStack().PushString(ParameterText());
+        ErrorStack().PushString(HeaderText());
+    } else {
+        ErrorStack().PushString(HeaderText());
+        ErrorStack().PushNumber(DetailNoRecord);
+    }
+    return ErrorFilteredOpen;
+}
+
+int TSeekOperator::ReadRecord(bool preview) {
+    ++recordsServed_;
+    for (const TVordField& field : Fields) {
+        TVar* var = field.Var;
+        if (!var) continue;
+        if (!preview && !var->IsUsed(false)) continue;
+        if (var->InputType == TVar::FromOutside) continue;
+        std::string value;
+        if (!cursor_->GetFieldValue(field.Name, value) && !preview) {
+            ErrorStack().SetMessage(LoadResString(ErrorFieldMissing) + field.Name);
+            return ErrorRecords;
+        }
+        if (const int result = var->SetText(value)) {
+            ErrorStack().SetSubject(var);
+            return result;
+        }
+        var->SetChanged(true);
+        var->SetLabelCounter(0);
+    }
+    if (!preview && !cursor_->Next()) {
+        ErrorStack().Clear();
+        openPending_ = true;
+    }
+    return 0;
+}
+
+bool TSeekOperator::BindValue(TVar& var, QVariant& value) const {
+    std::string text;
+    var.GetPrintText(text);
+    // The columns the variable is compared with decide how its value binds.
+    int type = -1;
+    bool beginsWith = false;
+    for (const auto& param : Params) {
+        if (param->Var != &var) continue;
+        beginsWith = beginsWith || param->ParamRelation == TSeekParam::BeginsWith;
+        if (FindField(param->ParamField) < 0) continue;
+        const int column = cursor_->GetFieldType(param->ParamField);
+        type = type == -1 || type == column ? column : 0;
+    }
+    if (type <= 0) {
+        if (var.FormatID == 1) return ToNumber(text, value);
+        value = QString::fromLatin1(text);
+        return true;
+    }
+    switch (type) {
+    case 1: {
+        const char wildcard = database_->DriverType == "MSACCESS" ? '*' : '%';
+        if (beginsWith && (text.empty() || text.back() != wildcard)) text += wildcard;
+        value = QString::fromLatin1(text);
+        return true;
+    }
+    case 2: {
+        QDate date;
+        if (!ToDate(text, date)) return false;
+        value = date;
+        return true;
+    }
+    case 4: case 5: case 6: case 7: case 8: case 12: case 13: case 14:
+        return ToNumber(text, value);
+    case 11: {
+        QDate date;
+        if (!ToDate(text, date)) return false;
+        value = QDateTime(date, QTime(0, 0));
+        return true;
+    }
+    default:
+        value = QString::fromLatin1(text);
+        return true;
+    }
+}
+
+bool TSeekOperator::BindParameters(std::string& sql, std::vector<QVariant>& values, std::string& failure) const {
+    std::vector<std::pair<size_t, QVariant>> found;
+    for (TVar* var : Inputs) {
+        const std::string placeholder = ":" + var->Name;
+        for (size_t at = sql.find(placeholder); at != std::string::npos; at = sql.find(placeholder, at + 1)) {
+            const size_t end = at + placeholder.size();
+            if (end < sql.size() && IsNameChar(sql[end])) continue;
+            if (InsideQuotes(sql, at)) {
+                TraceLog("%s: %s stands inside quotes and stays text\r\n", Name.c_str(), placeholder.c_str());
+                continue;
+            }
+            QVariant value;
+            if (!BindValue(*var, value)) {
+                std::string text;
+                var->GetPrintText(text);
+                failure = var->Name + " = " + text;
+                return false;
+            }
+            sql.replace(at, placeholder.size(), "?");
+            for (auto& [position, bound] : found)
+                if (position > at) position -= placeholder.size() - 1;
+            found.emplace_back(at, value);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [position, value] : found) values.push_back(std::move(value));
+    return true;
 }
 
 void TSeekOperator::ReplaceVar(TVar* old, TVar* replacement) {

@@ -1,17 +1,17 @@
 #pragma once
 // The database lookup (kind 4): fills variables from the records of a table or
-// query, one record per evaluation. It owns its database settings, its fields and
-// its parameters.
+// query, one record per evaluation. It owns its database settings, its fields, its
+// parameters and, during a run, its cursor. The end of its records ends the run.
 //
-// Here it is complete in its stored form (both stream forms, the older versions
-// converted on reading) and in what it does to its variable references. Reading
-// records needs the database access: until that is built, a run whose lookup has
-// a used output fails at its start with 1086 (the database cannot be opened), and an
-// evaluation without a cursor returns 1085.
+// Input variables named in its SQL (":Name", the name not followed by a letter, a
+// digit or '_') are bound to "?" markers, never pasted into the statement.
 #include "variables/TOperator.h"
 #include "variables/TSeekParam.h"
+#include "database/TVordCursor.h"
 #include "database/TVordDatabase.h"
 #include "database/TVordField.h"
+
+#include <QVariant>
 
 #include <array>
 #include <cstdint>
@@ -34,6 +34,7 @@ public:
     bool Write(TIO& io) override;
     int Evaluate() override;
     int BeginRun(int factor) override;
+    int EndRun() override;
     void ReplaceVar(TVar* old, TVar* replacement) override;
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
@@ -44,6 +45,8 @@ public:
     int FindField(const std::string& name) const;
 
     TVordDatabase& GetDatabase() { return *database_; }
+    // The open cursor during a run, or null.
+    TVordCursor* GetCursor() const { return cursor_.get(); }
     const TVordDatabase& GetDatabase() const { return *database_; }
 
     std::string TableName;
@@ -72,6 +75,25 @@ private:
     void DropUnreferencedOutputs(TVars& labelVars);
     void ReadDialogState(TIO& io);
     bool HasUsedOutput() const;
+    bool IsPreview() const;
+    int EvaluateThroughOnce();
+    int OpenRecords(bool preview, bool once);
+    int OpenSource(bool query, bool once, int mode, bool& kept, std::string& failure);
+    int FirstRecordOfOpening(bool preview);
+    int ReadRecord(bool preview);
+    bool AllInputsFixed() const;
+    // The SQL with its placeholders as "?" and their values in order; false with the
+    // reason when a value does not fit its column.
+    bool BindParameters(std::string& sql, std::vector<QVariant>& values, std::string& failure) const;
+    bool BindValue(TVar& var, QVariant& value) const;
+    std::string HeaderText() const;
+    std::string ParameterText() const;
 
     std::unique_ptr<TVordDatabase> database_;
+    std::unique_ptr<TVordCursor> cursor_;
+    bool openPending_ = false;
+    int recordsServed_ = 0;
+    bool keptOpen_ = false;
+    bool bookmarkTaken_ = false;
+    bool positionKept_ = false;
 };

@@ -48,6 +48,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -56,26 +57,6 @@ QTemporaryDir* gFolder = nullptr;
 // Where the PDF files go: the temporary folder, or the one given by --pdf_folder,
 // where they stay to be looked at.
 QString gPdfFolder;
-
-// The process's peak resident memory since the last ResetPeak, in megabytes.
-double PeakMegabytes() {
-    double peak = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %lf", &peak) == 1) break;
-        std::fclose(status);
-    }
-    return peak / 1024.0;
-}
-
-// Starts the peak over from the resident memory of now, so that each run reports its own.
-void ResetPeak() {
-    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", refs);
-        std::fclose(refs);
-    }
-}
 
 double ResidentMegabytes() {
     long pages = 0, resident = 0;
@@ -144,15 +125,7 @@ std::unique_ptr<TLabel> MakeLabel(bool qr) {
     s.LabelOffsetX = 721;
     s.LabelOffsetY = 1515;
 
-    auto* digits = new TFormat(TFormat::DigitsId, "Digits");
-    digits->Codes.fill(0);
-    for (char c = '0'; c <= '9'; ++c) digits->SetAllowed(static_cast<unsigned char>(c), true);
-    digits->CanIncrement = true;
-    label->GetFormats().push_back(new TFormat(TFormat::FallbackId, "All"));
-    label->GetFormats().push_back(digits);
-    // The engine's input formats, as the program's start-up gives every label.
-    for (const TBarcodeInputFormat& format : GetBarcodeModule()->InputFormats())
-        label->GetFormats().push_back(new TFormat(reinterpret_cast<const uint8_t(&)[TFormat::RecordSize]>(format)));
+    bench_support::AddFormats(*label);
 
     TPromptVar* title = AddCounter(*label, 1, "TITLE", "Item ", "000001", 6);
     TPromptVar* item = AddCounter(*label, 2, "ITEM", "ITEM-", "000001", 6);
@@ -177,7 +150,7 @@ std::unique_ptr<TLabel> MakeLabel(bool qr) {
 
 void Report(benchmark::State& state, int labels, double residentBefore) {
     state.counters["labels/s"] = benchmark::Counter(double(labels), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MB"] = bench_support::PeakMegabytes();
     state.counters["rss_growth_MB"] = ResidentMegabytes() - residentBefore;
 }
 
@@ -188,7 +161,7 @@ void ToPdf(benchmark::State& state) {
     auto label = MakeLabel(state.range(1) != 0);
     const QString file = QDir(gPdfFolder).filePath(
         QString("labels-%1%2.pdf").arg(labels).arg(state.range(1) ? "-qr" : ""));
-    ResetPeak();
+    bench_support::ResetPeak();
     const double residentBefore = ResidentMegabytes();
     for (auto _ : state)
         if (!bench_support::PrintToPdf(*label, file.toStdString(), labels)) state.SkipWithError("the print failed");
@@ -201,7 +174,7 @@ void ToPdf(benchmark::State& state) {
 void ModelOnly(benchmark::State& state) {
     const int labels = int(state.range(0));
     auto label = MakeLabel(state.range(1) != 0);
-    ResetPeak();
+    bench_support::ResetPeak();
     const double residentBefore = ResidentMegabytes();
     for (auto _ : state) {
         TPrintRequest request;
@@ -275,14 +248,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench_support::RunUnattended();
     InitPrinterTable();
-    // The "System directory" as the program's start-up finds it.
-    const std::string system = TDeskTop::DefaultSystemFolder(platform::ProgramFolder());
-    TAlgo algo;
-    algo.Setup(system.c_str(), nullptr);
-    TBSModule module;
-    module.BindEntryPoints();
-    module.Init(1, system.c_str(), &algo, false);
-    SetBarcodeModule(&module);
+    std::optional<bench_support::EngineStart> engine(std::in_place);
 
     int result = 0;
     if (!jobFolder.isEmpty()) {
@@ -294,8 +260,7 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
     }
 
-    SetBarcodeModule(nullptr);
-    module.Unload();
+    engine.reset();
     ExitPrinterTable();
     return result;
 }

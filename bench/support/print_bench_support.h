@@ -2,16 +2,23 @@
 // What the print benchmarks share: a process with nobody at the screen and its
 // settings in a temporary folder, and a label printed in quantity to a PDF file
 // through the print-out and the printer's page loop.
+#include "app/services/TDeskTop.h"
+#include "checkdigit/TAlgo.h"
 #include "documents/TPrintRequest.h"
+#include "documents/printing/TBSModule.h"
+#include "label/label_modes.h"
+#include "variables/TFormat.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TProduction.h"
 #include "label/TLabel.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
+#include "platform/paths.h"
 #include "platform/printers.h"
 
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +36,57 @@ inline void RunUnattended() {
     platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned style) {
         return platform::DefaultAnswer(style);
     });
+}
+
+// The barcode engine as the program's start-up binds it, with its check digits from the
+// program's "System directory"; SetBarcodeModule(nullptr) and Unload at the end.
+struct EngineStart {
+    EngineStart() {
+        const std::string system = TDeskTop::DefaultSystemFolder(platform::ProgramFolder());
+        algo.Setup(system.c_str(), nullptr);
+        module.BindEntryPoints();
+        module.Init(1, system.c_str(), &algo, false);
+        SetBarcodeModule(&module);
+    }
+    ~EngineStart() {
+        SetBarcodeModule(nullptr);
+        module.Unload();
+    }
+    TAlgo algo;
+    TBSModule module;
+};
+
+// The process's peak resident memory since the last ResetPeak, in megabytes.
+inline double PeakMegabytes() {
+    double peak = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %lf", &peak) == 1) break;
+        std::fclose(status);
+    }
+    return peak / 1024.0;
+}
+
+// Starts the peak over from the resident memory of now, so that each run reports its own.
+inline void ResetPeak() {
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// The formats a label of the benchmarks has: every code, digits that count, and the
+// engine's input formats, as the program's start-up gives every label.
+inline void AddFormats(TLabel& label) {
+    auto* digits = new TFormat(TFormat::DigitsId, "Digits");
+    digits->Codes.fill(0);
+    for (char c = '0'; c <= '9'; ++c) digits->SetAllowed(static_cast<unsigned char>(c), true);
+    digits->CanIncrement = true;
+    label.GetFormats().push_back(new TFormat(TFormat::FallbackId, "All"));
+    label.GetFormats().push_back(digits);
+    for (const TBarcodeInputFormat& format : GetBarcodeModule()->InputFormats())
+        label.GetFormats().push_back(new TFormat(reinterpret_cast<const uint8_t(&)[TFormat::RecordSize]>(format)));
 }
 
 // Prints `labels` labels to `file`; false when the print failed or fell short.

@@ -48,6 +48,7 @@ enum : DISPID {
     dispAppend = 32,
     dispDelete = 33,
     dispCancel = 34,
+    dispRecordCount = 35,
 };
 
 using K = TAutoKind;
@@ -94,6 +95,7 @@ const std::vector<TAutoMember> kMembers = {
     {dispAppend, "Append", K::Method, {}},
     {dispDelete, "Delete", K::Method, {}},
     {dispCancel, "Cancel", K::Method, {}},
+    {dispRecordCount, "RecordCount", K::PropertyGet, {}, VT_I4},
 };
 
 // Lists travel as one string with CR LF after every entry, the last one included.
@@ -396,6 +398,11 @@ void TBvDataSource::Call(const TAutoMember& member, TAutoCall& call) {
             if (TDataSet* table = Table()) RegisterRenameField(*table, call.I4(0), call.String(1), 0);
             break;
         case dispGetBookmark: call.Return(GetBookmark()); break;
+        case dispRecordCount: {
+            const TDataSet* active = ActiveDataSet();
+            call.Return(active ? active->RecordCount() : int32_t{0});
+            break;
+        }
         case dispGotoBookmark: {
             const TBookmarkEntry& entry = FindBookmark(call.I4(0));
             TDataSet* active = ActiveDataSet();

@@ -14,10 +14,17 @@
 
 #include "TestSupport.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace database_test {
 
@@ -67,6 +74,19 @@ inline void ResetDatabaseState() {
     SetPasswordPrompt(nullptr);
     platform::SetMessageAnswerer(nullptr);
     ErrorStack().Clear();
+}
+
+// Runs the statements on a database of the Qt SQL driver (a SQLite file, an ODBC data source).
+inline void RunSql(const QString& driver, const QString& name, const std::vector<QString>& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, "maker");
+        db.setDatabaseName(name);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(query.exec(statement)) << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("maker");
 }
 
 // The error stack's texts, oldest first.

@@ -1,8 +1,13 @@
 #include "FunctionsTestSupport.h"
 #include "controls/long32.h"
 #include "variables/TConcOperator.h"
+#include "variables/TPicture.h"
 #include "variables/TSeekOperator.h"
 #include "database/TVordDatabase.h"
+#include "database/driver_list.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -142,8 +147,8 @@ TEST_F(SeekTest, VariableReferences) {
     EXPECT_EQ(seek->FindField("name"), -1);
 }
 
-// Reading records comes with the database access; until then a used lookup cannot
-// open its database.
+// A used lookup whose database cannot be opened (here no engine runs) stops the run
+// at its start and has no cursor to read.
 TEST_F(SeekTest, RunsNeedTheDatabaseAccess) {
     TVar* output = Var(2, "Name");
     auto* seek = Add(new TSeekOperator(&label_, 4), {}, {output});
@@ -230,6 +235,200 @@ TEST_F(SeekTest, DatabasesCompareWithoutTheirFileMask) {
     a.Name = "Shop";
     EXPECT_EQ(FindDatabaseByName(list, "Shop"), &a);
     EXPECT_EQ(FindDatabaseByName(list, "shop"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Lookups that read a SQLite file through the engine.
+class SeekRunTest : public FunctionTest {
+protected:
+    void SetUp() override {
+        FunctionTest::SetUp();
+        BuildDriverList();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "maker");
+            db.setDatabaseName(QString::fromStdString(file_));
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            for (const char* statement :
+                 {"CREATE TABLE people (code VARCHAR(8), name VARCHAR(20), born DATE)",
+                  "INSERT INTO people VALUES ('A-1', 'Smith', '2001-03-02'), ('B-2', 'Jones', '1999-12-31'), "
+                  "('C-3', 'Smithers', '1980-01-15'), ('D-4', 'O''Brien', NULL)"})
+                ASSERT_TRUE(query.exec(statement)) << statement;
+        }
+        QSqlDatabase::removeDatabase("maker");
+        name_ = Var(2, "Name", "", 20);
+        name_->UseCount = 1;
+    }
+    void TearDown() override {
+        for (TOperator* function : label_.functions) function->EndRun();
+        CloseDatabaseEngine();
+        FreeDriverList();
+        FunctionTest::TearDown();
+    }
+    // A lookup of the people table filling Name from its name column.
+    TSeekOperator* Lookup(std::vector<TVar*> inputs = {}) {
+        auto* seek = Add(new TSeekOperator(&label_, 4), std::move(inputs), {name_});
+        seek->Name = "People";
+        seek->GetDatabase().DriverType = "SQLITE";
+        seek->GetDatabase().Alias = file_;
+        seek->TableName = "people";
+        seek->Fields.emplace_back(1, "name", 20, -1, true, name_, name_->ID, 1);
+        return seek;
+    }
+    // Evaluates `times` labels; the names read, then the last result.
+    std::pair<std::vector<std::string>, int> Walk(TSeekOperator& seek, int times) {
+        std::vector<std::string> names;
+        int result = 0;
+        for (int i = 0; i < times && result == 0; ++i) {
+            result = seek.Evaluate();
+            if (result == 0) names.push_back(name_->Value);
+        }
+        return {names, result};
+    }
+    void AddParam(TSeekOperator& seek, const char* column, int relation, TVar* var) {
+        auto param = std::make_unique<TSeekParam>(&label_);
+        param->ParamField = column;
+        param->ParamRelation = relation;
+        param->Var = var;
+        seek.Params.push_back(std::move(param));
+    }
+
+    testing_support::TempDir folder_;
+    std::string file_ = folder_.file("people.db");
+    TVar* name_ = nullptr;
+};
+
+TEST_F(SeekRunTest, TheRecordsRunOutAfterTheLastOrStartOverForEveryLabel) {
+    struct Case {
+        int lifetime;
+        int skip;
+        int labels;
+        std::vector<std::string> names;
+        int result;
+        const char* detail;
+    };
+    const std::vector<Case> cases{
+        {1, 0, 5, {"Smith", "Jones", "Smithers", "O'Brien"}, 5500, "All records of the table have been printed."},
+        {-1, 0, 6, {"Smith", "Jones", "Smithers", "O'Brien", "Smith", "Jones"}, 0, ""},
+        {1, 2, 5, {"Smithers", "O'Brien"}, 5500, "All records"},
+        {1, 5, 1, {}, 5500, "fewer records than are to be skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lifetime " << c.lifetime << ", skip " << c.skip);
+        TSeekOperator* seek = Lookup();
+        seek->Lifetime = c.lifetime;
+        seek->SkipRecords = c.skip;
+        ASSERT_EQ(seek->BeginRun(1), 0) << ErrorText();
+        const auto [names, result] = Walk(*seek, c.labels);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(result, c.result);
+        const std::string said = ErrorText();
+        EXPECT_NE(said.find(c.detail), std::string::npos) << said;
+        seek->EndRun();
+        EXPECT_EQ(seek->GetCursor(), nullptr);
+        EXPECT_FALSE(seek->GetDatabase().IsOpen());
+        label_.functions.Remove(seek);
+        delete seek;
+    }
+}
+
+TEST_F(SeekRunTest, OrderByWithoutWhereIsAQueryInARunAndTheTableOnce) {
+    TSeekOperator* seek = Lookup();
+    seek->SQL = "SELECT * FROM people ORDER BY name";
+    ASSERT_EQ(seek->BeginRun(1), 0);
+    EXPECT_EQ(Walk(*seek, 1).first, std::vector<std::string>{"Jones"});
+    seek->EndRun();
+    ASSERT_EQ(seek->BeginRun(1), 0);
+    EXPECT_EQ(seek->EvaluateOnce(), 0);
+    EXPECT_EQ(name_->Value, "Smith");
+}
+
+TEST_F(SeekRunTest, InputsAreBoundByNameNeverPastedIntoTheStatement) {
+    TVar* cust = Var(3, "Cust", "", 20);
+    TVar* cust1 = Var(5, "Cust1", "", 20);
+    struct Case {
+        const char* sql;
+        int relation;
+        std::string value, value1;
+        std::vector<std::string> names;
+        int result;
+    };
+    const std::vector<Case> cases{
+        {"SELECT * FROM people WHERE name = :Cust", TSeekParam::Equal, "Smith", "", {"Smith"}, 5500},
+        {"SELECT * FROM people WHERE name LIKE :Cust", TSeekParam::BeginsWith, "Smith", "", {"Smith", "Smithers"}, 5500},
+        {"SELECT * FROM people WHERE name || '%' = :Cust", TSeekParam::BeginsWith, "Smith%", "", {"Smith"}, 5500},
+        {"SELECT * FROM people WHERE code = :Cust1 OR name = :Cust", TSeekParam::Equal, "Jones", "A-1",
+         {"Smith", "Jones"}, 5500},
+        {"SELECT * FROM people WHERE name = :Cust", TSeekParam::Equal, "O'Brien", "", {"O'Brien"}, 5500},
+        {"SELECT * FROM people WHERE name = :Cust", TSeekParam::Equal, "x' OR '1'='1", "", {}, 1271},
+        {"SELECT * FROM people WHERE name = ':Cust'", TSeekParam::Equal, "Smith", "", {}, 1271},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql + (" with " + c.value));
+        TSeekOperator* seek = Lookup({cust, cust1});
+        seek->SQL = c.sql;
+        AddParam(*seek, "name", c.relation, cust);
+        cust->Value = c.value;
+        cust1->Value = c.value1;
+        ASSERT_EQ(seek->BeginRun(1), 0);
+        const auto [names, result] = Walk(*seek, 5);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(result, c.result) << ErrorText();
+        ErrorStack().Clear();
+        seek->EndRun();
+        label_.functions.Remove(seek);
+        cust->GetFunctions().Remove(seek);
+        cust1->GetFunctions().Remove(seek);
+        delete seek;
+    }
+}
+
+TEST_F(SeekRunTest, AMissingTableOrColumnSaysWhich) {
+    TSeekOperator* seek = Lookup();
+    seek->TableName = "gone";
+    ASSERT_EQ(seek->BeginRun(1), 0);
+    EXPECT_EQ(seek->Evaluate(), 1087);
+    EXPECT_NE(ErrorText().find("People:\r\n" + file_ + ", gone"), std::string::npos);
+    seek->EndRun();
+    seek->TableName = "people";
+    seek->Fields[0].Name = "surname";
+    ASSERT_EQ(seek->BeginRun(1), 0);
+    EXPECT_EQ(seek->Evaluate(), 5500);
+    EXPECT_NE(ErrorText().find("surname"), std::string::npos);
+}
+
+TEST_F(SeekRunTest, ADatabaseThatWillNotOpenGivesTheEnginesTextsAndTheAlias) {
+    TSeekOperator* seek = Lookup();
+    seek->GetDatabase().Alias = folder_.file("missing.db");
+    seek->GetDatabase().DriverType = "NODRIVER";
+    seek->GetDatabase().IsAlias = true;
+    EXPECT_EQ(seek->BeginRun(1), 1086);
+    EXPECT_NE(ErrorText().find("missing.db"), std::string::npos);
+    EXPECT_EQ(seek->Evaluate(), 1085);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeekRunTest, ADateColumnReachesItsDateVariableAsTheSameDate) {
+    TVar* born = Var(6, "Born", "", 10, 6);
+    born->UseCount = 1;
+    auto input = TPicture::Create(TPicture::Date);
+    input->SetText("MM/DD/YY");
+    born->SetInputPicture(std::move(input));
+    auto output = TPicture::Create(TPicture::Date);
+    output->SetText("DD.MM.YYYY");
+    born->SetOutputPicture(std::move(output));
+    TSeekOperator* seek = Lookup();
+    seek->Outputs.push_back(born);
+    seek->Fields.emplace_back(2, "born", 10, -1, true, born, born->ID, 2);
+    ASSERT_EQ(seek->BeginRun(1), 0);
+    ASSERT_EQ(seek->Evaluate(), 0) << ErrorText();
+    EXPECT_EQ(Printed(born), "02.03.2001");
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "database/text_tables.h"
+
+#include "database/TVordDatabase.h"
+#include "database/ascii_schema.h"
+
+#include "app/services/delimited.h"
+
+#include "platform/db_engine.h"
+#include "platform/nocase.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+constexpr char WholeLineColumn[] = "Line";
+
+struct TextLayout {
+    bool delimited = true;
+    char separator = ',';
+    char delimiter = '"';
+    std::vector<std::string> columns;
+};
+
+char firstChar(const std::string& text, char fallback) { return text.empty() ? fallback : text.front(); }
+
+TextLayout layoutOf(const TVordDatabase& database, const std::string& table) {
+    TextLayout layout;
+    layout.delimited = database.Delimited;
+    layout.separator = database.Separator;
+    layout.delimiter = database.Delimiter;
+    const std::string schema = AsciiSchemaFile(database.GetResolvedPath(), table);
+    if (!QFileInfo::exists(QString::fromStdString(schema))) return layout;
+    char buffer[255];
+    GetPrivateProfileString(table.c_str(), "FileType", database.Delimited ? "VARYING" : "FIXED", buffer, sizeof buffer,
+                            schema.c_str());
+    layout.delimited = platform::EqualNoCase(buffer, "VARYING");
+    GetPrivateProfileString(table.c_str(), "Separator", "", buffer, sizeof buffer, schema.c_str());
+    layout.separator = firstChar(buffer, database.Separator);
+    GetPrivateProfileString(table.c_str(), "Delimiter", "", buffer, sizeof buffer, schema.c_str());
+    layout.delimiter = firstChar(buffer, database.Delimiter);
+    for (const TSchemaItem& item : ReadSchemaSection(schema, table)) layout.columns.push_back(item.name);
+    return layout;
+}
+
+std::vector<std::string> splitLine(const std::string& line, const TextLayout& layout, size_t columns) {
+    std::vector<std::string> values;
+    for (size_t n = 1; n <= columns; ++n)
+        values.push_back(ExtractDelimitedField(line, static_cast<int>(n), layout.delimiter, layout.separator, nullptr,
+                                               nullptr));
+    return values;
+}
+
+// The number of fields of the widest line, for a delimited table without a schema.
+size_t countFields(const std::vector<std::string>& lines, const TextLayout& layout) {
+    size_t widest = 1;
+    for (const std::string& line : lines) {
+        size_t fields = 1;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == layout.delimiter) quoted = !quoted;
+            else if (c == layout.separator && !quoted) ++fields;
+        }
+        widest = std::max(widest, fields);
+    }
+    return widest;
+}
+
+}  // namespace
+
+uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table) {
+    const std::string path = platform::NativePath(platform::JoinPath(database.GetResolvedPath(), table));
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        hDBICur none = 0;
+        // The engine says in its own words that the table is missing.
+        return DbiOpenTable(database.GetHandle(), table, "ASCIIDRV", true, none);
+    }
+    std::vector<std::string> lines;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        lines.emplace_back(line.constData(), static_cast<size_t>(line.size()));
+    }
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+
+    TextLayout layout = layoutOf(database, table);
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(lines.size());
+    if (!layout.delimited) {
+        layout.columns = {WholeLineColumn};
+        for (std::string& line : lines) rows.push_back({std::move(line)});
+    } else {
+        if (layout.columns.empty())
+            for (size_t n = 1, count = countFields(lines, layout); n <= count; ++n)
+                layout.columns.push_back("Field" + std::to_string(n));
+        for (const std::string& line : lines) rows.push_back(splitLine(line, layout, layout.columns.size()));
+    }
+    return DbiLoadMemTable(database.GetHandle(), table, layout.columns, rows);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The text tables of the engine's text driver ("ASCIIDRV"): a file of the database's
+// folder read by its schema file into the engine's tables in memory, where the cursor
+// and queries read it.
+#include <cstdint>
+#include <string>
+
+class TVordDatabase;
+
+// A delimited table (FileType VARYING in the schema, or no schema and the database
+// delimited) has a column per schema field, or Field1, Field2... without schema fields;
+// a fixed-width one has one column, "Line", holding the whole line, which the cursor
+// cuts by its layout. Lines are Windows-1252; an empty last line is no record.
+uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table);

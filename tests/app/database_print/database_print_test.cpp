@@ -1,0 +1,163 @@
+// Labels printed from tables by job files: a lookup walks a table of 30 records label
+// by label through each kind of database, the end of the records ends the print, and a
+// quantity field prints each record as often as it says.
+#include "database/TVordField.h"
+#include "database/driver_list.h"
+#include "database/bv_catalogue.h"
+#include "variables/TSeekOperator.h"
+
+#include "platform/automation.h"
+
+#include "../LabelBuilder.h"
+#include "DatabaseTestSupport.h"
+#include "OutsideReaders.h"
+#include "RunningDesigner.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using database_test::RunSql;
+
+constexpr int kCode128Auto = 11;
+constexpr int kRecords = 30;
+constexpr char PostgresDriver[] = "PostgreSQL Unicode";
+
+std::string Code(int i) { return "ART" + std::to_string(1000 + i); }
+std::string Item(int i) { return "Item " + std::to_string(i); }
+
+std::vector<QString> ArticlesTable() {
+    std::vector<QString> statements{"DROP TABLE IF EXISTS articles",
+                                    "CREATE TABLE articles (code VARCHAR(10), item VARCHAR(20), qty INTEGER)"};
+    for (int i = 1; i <= kRecords; ++i)
+        statements.push_back(QString("INSERT INTO articles VALUES ('%1', '%2', %3)")
+                                 .arg(QString::fromStdString(Code(i)), QString::fromStdString(Item(i)))
+                                 .arg(i % 3 + 1));
+    return statements;
+}
+
+struct Source {
+    const char* kind;
+    const char* driver;
+    bool isAlias;
+};
+
+class DatabasePrintTest : public RunningDesigner {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(odbc_.Password().empty()) << "the test server did not start";
+        std::string error;
+        ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
+        RunningDesigner::SetUp();
+        StartIdle();
+    }
+    void TearDown() override {
+        RunningDesigner::TearDown();
+        CloseDatabaseEngine();
+        FreeDriverList();
+        ReleaseBvCatalogue();
+    }
+
+    // The articles table in the kind of database; the alias the label names.
+    std::string MakeTable(const Source& source) {
+        const std::string kind = source.kind;
+        if (kind == "sqlite") {
+            RunSql("QSQLITE", QString::fromStdString(dir_.file("shop.db")), ArticlesTable());
+            return dir_.file("shop.db");
+        }
+        if (kind == "csv") {
+            std::string lines;
+            for (int i = 1; i <= kRecords; ++i)
+                lines += Code(i) + "," + Item(i) + "," + std::to_string(i % 3 + 1) + "\r\n";
+            testing_support::WriteFile(dir_.file("articles.csv"), lines);
+            return dir_.path();
+        }
+        RunSql("QODBC", "vord_trust", ArticlesTable());
+        return "vord_trust";
+    }
+
+    // A label of the item as text and the code as a Code 128, filled by a lookup.
+    void MakeLabel(const Source& source, const std::string& alias, bool quantityField) {
+        LabelBuilder b(3);
+        TLabel& l = b.Label();
+        auto* seek = b.Function(new TSeekOperator(&l, 1), {});
+        seek->Name = "Articles";
+        TVordDatabase& database = seek->GetDatabase();
+        database.DriverType = source.driver;
+        database.Alias = database.Name = alias;
+        database.IsAlias = source.isAlias;
+        database.Delimited = true;
+        seek->TableName = "articles";
+        TVar* code = b.NewOutput(seek, "Code", 10);
+        TVar* item = b.NewOutput(seek, "Item", 20);
+        TVar* qty = b.NewOutput(seek, "Qty", 4);
+        for (TVar* var : {code, item, qty}) var->InputType = TVar::DatabaseField;
+        seek->Fields.emplace_back(1, "code", 10, -1, true, code, code->ID, 1);
+        seek->Fields.emplace_back(2, "item", 20, -1, true, item, item->ID, 1);
+        seek->Fields.emplace_back(3, "qty", 4, -1, true, qty, qty->ID, 1);
+        if (quantityField) {
+            qty->VarQuantity = true;
+            seek->BasedOnQuantity = true;
+            ++qty->UseCount;
+        }
+        b.Show(item);
+        b.ShowBarcode(code, kCode128Auto);
+        ASSERT_TRUE(b.Save(dir_.file("articles.lbl")));
+    }
+
+    database_test::PrivateOdbc odbc_;
+};
+
+TEST_F(DatabasePrintTest, EveryRecordPrintsOnceInOrderAndTheRunEndsAtTheLast) {
+    for (const Source& source : {Source{"sqlite", "SQLITE", false}, Source{"csv", "TEXT", false},
+                                 Source{"postgres", PostgresDriver, true}}) {
+        SCOPED_TRACE(source.kind);
+        Messages.clear();
+        MakeLabel(source, MakeTable(source), false);
+        std::string errors;
+        const std::string job = std::string("LABEL ") + dir_.file("articles.lbl") + "\nPRINTJOBNAME " + source.kind +
+                                "\nPRINT UNLIMITED\nPRINTJOBNAME after\nPRINT 1\nFILECLOSE\n";
+        RunJob("articles.job", job, &errors);
+        // Each label: the item, then the code under its barcode.
+        std::vector<std::string> expected;
+        for (int i = 1; i <= kRecords; ++i) {
+            expected.push_back(Item(i));
+            expected.push_back(Code(i));
+        }
+        EXPECT_EQ(PrintedLines(dir_.file(std::string(source.kind) + ".pdf")), expected);
+        ASSERT_FALSE(Messages.empty());
+        EXPECT_NE(Messages.front().find("All records of the table have been printed."), std::string::npos)
+            << testing::PrintToString(Messages);
+        EXPECT_EQ(PrintedLines(dir_.file("after.pdf")), (std::vector<std::string>{Item(1), Code(1)}))
+            << "the job's next line runs";
+        const QImage page = testing_support::RenderPdfPage(dir_.file(std::string(source.kind) + ".pdf"), 150, 1,
+                                                           dir_.file("page"));
+        std::vector<std::string> codes = testing_support::DecodedTexts(page);
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, (std::vector<std::string>{Code(1), Code(2), Code(3)}));
+    }
+}
+
+TEST_F(DatabasePrintTest, AQuantityFieldPrintsEachRecordThatOften) {
+    const Source source{"sqlite", "SQLITE", false};
+    MakeLabel(source, MakeTable(source), true);
+    RunJob("articles.job", "LABEL " + dir_.file("articles.lbl") + "\nPRINTJOBNAME quantity\nPRINT VARIABLE\nFILECLOSE\n");
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 4; ++i)
+        for (int n = 0; n < i % 3 + 1; ++n) {
+            expected.push_back(Item(i));
+            expected.push_back(Code(i));
+        }
+    std::vector<std::string> printed = PrintedLines(dir_.file("quantity.pdf"));
+    printed.resize(std::min(printed.size(), expected.size()));
+    EXPECT_EQ(printed, expected) << testing::PrintToString(Messages);
+}
+
+}  // namespace
