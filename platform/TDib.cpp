@@ -17,7 +17,6 @@ constexpr uint32_t CoreHeaderSize = 12;
 constexpr uint32_t InfoHeaderSize = 40;
 constexpr uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3;
 constexpr size_t FileHeaderSize = 14;
-constexpr int MaxSide = 32767;
 // Files larger than this are not pictures this program prints.
 constexpr qint64 MaxFileSize = 256LL * 1024 * 1024;
 
@@ -67,7 +66,8 @@ bool ReadLayout(std::span<const uint8_t> bytes, TLayout& layout) {
         used = DWord(p + 32);
     }
     height = height < 0 ? -height : height;
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return false;
+    using platform::MaxPictureSide;
+    if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
     switch (layout.bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return false;
