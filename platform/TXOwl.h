@@ -10,7 +10,10 @@ public:
     TXOwl(int textId, const std::string& detail);
 
     int TextId() const noexcept { return textId_; }
+    // What the thrower knew of the failure (names, counts), empty when it said nothing.
+    const std::string& Detail() const noexcept { return detail_; }
 
 private:
     int textId_;
+    std::string detail_;
 };
