@@ -708,7 +708,8 @@ bool TLabel::Write() {
             if (RFID.IsPresent()) RFID.Write(io);
         });
     }
-    if (profile && !profile->FlushFile()) throw TXOwl(TextProfileFailed, "cannot write " + documentPath_);
+    std::error_code reason;
+    if (profile && !profile->FlushFile(&reason)) throw TXOwl(TextProfileFailed, reason.message());
     return true;
 }
 
