@@ -153,7 +153,7 @@ TEST_F(BarcodeEngineBinding, BoundToTheEngineStartsItAndReachesEveryCall) {
     module.BarcodeStandard(&scale, &data, kEan13, 13, &limits);
     EXPECT_EQ(limits.Slot, 1);
     EXPECT_EQ(limits.Defined, 1);
-    EXPECT_EQ(limits.MinX, 2719);
+    EXPECT_EQ(int(limits.MinX), 2719);
 
     TAxisData x(true), y(false);
     int size[2] = {0, 0};
