@@ -1,0 +1,67 @@
+// Reads outside bytes as a profile (INI) file through the Windows profile calls: the
+// section list, each section's keys, every value at full and at cut buffer sizes and as
+// a number, then a new key written and read back and the section deleted. Nothing may
+// read past a buffer or crash.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "input_file.h"
+#include "platform/profile.h"
+
+namespace {
+
+// The file the calls read, removed when the run ends.
+struct FuzzFile {
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("inifiles-fuzz-" + std::to_string(::getpid()) + ".ini")).native();
+    ~FuzzFile() { std::remove(path.c_str()); }
+};
+
+const std::string& fuzzFile() {
+    static const FuzzFile file;
+    return file.path;
+}
+
+// A zero-separated name list as the enumerating calls fill it.
+std::vector<std::string> Names(const char* section) {
+    std::vector<char> buffer(4096);
+    const uint32_t n = GetPrivateProfileString(section, nullptr, "", buffer.data(), uint32_t(buffer.size()),
+                                               fuzzFile().c_str());
+    std::vector<std::string> names;
+    for (size_t at = 0; at < n && buffer[at];) {
+        names.emplace_back(buffer.data() + at);
+        at += names.back().size() + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    WriteInputFile(fuzzFile(), data, size);
+    const char* file = fuzzFile().c_str();
+    const std::vector<std::string> sections = Names(nullptr);
+    for (const std::string& section : sections) {
+        for (const std::string& key : Names(section.c_str())) {
+            for (uint32_t length : {1u, 2u, 7u, 300u}) {
+                std::vector<char> buffer(length);
+                GetPrivateProfileString(section.c_str(), key.c_str(), "default", buffer.data(), length, file);
+            }
+            GetPrivateProfileInt(section.c_str(), key.c_str(), -1, file);
+        }
+    }
+    // Each write replaces the file: one key written and read back, then a section deleted.
+    const char* section = sections.empty() ? "New" : sections.front().c_str();
+    if (WritePrivateProfileString(section, "FuzzKey", "written", file)) {
+        char buffer[8];
+        GetPrivateProfileString(section, "FuzzKey", "", buffer, sizeof buffer, file);
+    }
+    WritePrivateProfileString(sections.empty() ? "New" : sections.back().c_str(), nullptr, nullptr, file);
+    platform::ProfileSections(fuzzFile());
+    return 0;
+}

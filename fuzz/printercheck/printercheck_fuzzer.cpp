@@ -1,0 +1,52 @@
+// Reads outside bytes as the printer check's lists in the system folder: the bad-printer
+// list "xprint.inf", and after a form feed the crash guard "chkprint.inf" that a killed
+// check leaves behind. Then the printer check runs over them and writes the list again,
+// which is read once more. Nothing may read past a line or crash.
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/printer_check.h"
+#include "app/services/TDeskTop.h"
+#include "input_file.h"
+#include "platform/message_service.h"
+#include "platform/printers.h"
+
+namespace {
+
+constexpr uint8_t GuardSeparator = '\f';
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static QTemporaryDir settings, system;
+    setenv("BRIMVALE_SETTINGS_DIR", settings.path().toUtf8().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    new QApplication(*argc, *argv);
+    platform::SetUnattended(true);
+    platform::SetMessageSink([](const std::string&, const std::string&) {});
+    platform::SetSystemPrintersEnabled(false);
+    SetPrinterProbe([](const platform::PrinterEntry&, const DEVMODE*) { return true; });
+    DeskTop().SystemDir = system.path().toStdString();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    size_t split = 0;
+    while (split < size && data[split] != GuardSeparator) ++split;
+    WriteInputFile(BadPrinterListPath(), data, split);
+    if (split < size)
+        WriteInputFile(CrashGuardPath(), data + split + 1, size - split - 1);
+    else
+        std::remove(CrashGuardPath().c_str());
+    BadPrinterList().clear();
+    ReadBadPrinterList();
+    GetCXPrinterInfo(nullptr);
+    BadPrinterList().clear();
+    ReadBadPrinterList();
+    return 0;
+}
