@@ -63,6 +63,11 @@ TViewLink* TAppCommandClient::viewOf(const void* document) const {
     return nullptr;
 }
 
+void TAppCommandClient::labelGone(const char* command) {
+    JobNotice(std::string(command) + ": the label is no longer open");
+    JobFailed = true;
+}
+
 vordDocument* TAppCommandClient::documentOf(const void* document) const {
     auto* view = dynamic_cast<vordView*>(viewOf(document));
     return view ? dynamic_cast<vordDocument*>(&view->GetDocument()) : nullptr;
@@ -132,14 +137,14 @@ void TAppCommandClient::PrintFromCommand(int quantity, int startPosition, const 
     if (vordDocument* label = documentOf(document))
         Printing.PrintFromCommand(quantity, startPosition, port, source, *label);
     else
-        JobNotice("PRINT: the label is no longer open");
+        labelGone("PRINT");
 }
 
 void TAppCommandClient::SessionStart(const char* port, int source, const void* document) {
     if (vordDocument* label = documentOf(document))
         Printing.SessionStart(port, source, *label);
     else
-        JobNotice("SESSIONSTART: the label is no longer open");
+        labelGone("SESSIONSTART");
 }
 
 void TAppCommandClient::SessionPrint(int quantity, int startPosition) {
@@ -168,8 +173,11 @@ bool TAppCommandClient::SaveImportedLabel(const std::string& convertedPath, cons
     return saved.Commit(true);
 }
 
-void TAppCommandClient::CloseMainWindow() {
-    if (TVordFrame* frame = App.GetMainWindow()) MainWindowClosed = frame->close();
+void TAppCommandClient::CloseMainWindow(int exitStatus) {
+    TVordFrame* frame = App.GetMainWindow();
+    if (!frame) return;
+    MainWindowClosed = frame->close();
+    if (MainWindowClosed) App.ExitCode = exitStatus;
 }
 
 bool TAppCommandClient::IsMainWindowOpen() { return App.GetMainWindow() && !MainWindowClosed; }

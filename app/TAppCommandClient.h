@@ -37,7 +37,7 @@ public:
     bool ImportLabelFile(int library, int format, const std::string& source,
                          const std::string& destination) override;
     bool SaveImportedLabel(const std::string& convertedPath, const std::string& target) override;
-    void CloseMainWindow() override;
+    void CloseMainWindow(int exitStatus) override;
     bool IsMainWindowOpen() override;
     void RegisterInfo() override;
     int ChildCount() override;
@@ -54,6 +54,8 @@ private:
     // The view of an open document, found among the MDI client's children.
     TViewLink* viewOf(const void* document) const;
     vordDocument* documentOf(const void* document) const;
+    // The print command found its label closed: noted, and the job has failed.
+    void labelGone(const char* command);
 
     vordApp& App;
     TPrintClient Printing;

@@ -16,6 +16,12 @@ class TViewLink;
 inline constexpr int kJobRun = 1;
 inline constexpr int kTestRun = 3;
 
+// What a job file run came to; the program's exit status when the job ends the
+// program (QUIT, or "-x" on the command line).
+inline constexpr int kJobSucceeded = 0;
+inline constexpr int kJobLineFailed = 1;      // a line was refused or its command failed
+inline constexpr int kJobFileUnreadable = 2;  // the job file could not be opened or read
+
 class TCommandClient {
 public:
     virtual ~TCommandClient() = default;
@@ -68,7 +74,8 @@ public:
     virtual bool SaveImportedLabel(const std::string& convertedPath, const std::string& target) = 0;
 
     // The application.
-    virtual void CloseMainWindow() = 0;
+    // Asks the main window to close; when it closes, the program ends with `exitStatus`.
+    virtual void CloseMainWindow(int exitStatus) = 0;
     virtual bool IsMainWindowOpen() = 0;
     // Writes the program's registration.
     virtual void RegisterInfo() = 0;
@@ -97,4 +104,5 @@ public:
     bool CloseRequested = false;       // FILECLOSE arrived while a PRINT printed
     bool SessionActive = false;
     bool MessageGuard = false;  // a syntax or argument error is on screen
+    bool JobFailed = false;     // a line of the job file being run was refused or its command failed
 };

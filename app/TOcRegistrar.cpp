@@ -79,8 +79,7 @@ TOcRegistrar::TOcRegistrar(TRegList& appReg, TAppRunner runner, std::vector<std:
 }
 
 int TOcRegistrar::Run() {
-    if (Runner) Runner(IsEmbedded());
-    return 0;
+    return Runner ? Runner(IsEmbedded()) : 0;
 }
 
 std::string TOcRegistrar::DataFolder() {

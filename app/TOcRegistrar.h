@@ -53,7 +53,7 @@ public:
     bool IsEmbedded() const { return Options[Embedding]; }
     void ClearEmbedded() { Options[Embedding] = false; }
 
-    // Runs the application through the runner; returns 0.
+    // Runs the application through the runner; returns its result, the program's exit status.
     int Run();
 
     // The files the desktop registration writes below `dataFolder`.

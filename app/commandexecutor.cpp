@@ -77,6 +77,7 @@ std::string labelPath(const std::string& name) {
 bool refusedInSession(TCommandClient& app) {
     if (!app.SessionActive) return false;
     ShowMessageById(nullptr, kMsgSessionActive);
+    app.JobFailed = true;
     return true;
 }
 
@@ -110,6 +111,18 @@ void endSession(TCommandClient& app) {
     app.CommandPrintRunning = false;
 }
 
+// Why a label file did not open: the system's reason when it cannot be read (missing,
+// no permission, a folder), else its contents.
+std::string labelProblem(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return std::strerror(errno);
+    char byte = 0;
+    const bool readable = ::read(file, &byte, 1) >= 0;
+    const int error = errno;
+    ::close(file);
+    return readable ? "it is not a label file, or it is damaged" : std::strerror(error);
+}
+
 bool commandLabel(TCommandClient& app, const TJobCommand& command) {
     if (refusedInSession(app)) return false;
     const std::string path = labelPath(command.Text.Text1);
@@ -123,7 +136,9 @@ bool commandLabel(TCommandClient& app, const TJobCommand& command) {
             app.CmdView() = nullptr;
             app.CmdDocOwned() = false;
         } else {
+            // The job goes on with the label it has, but it did not get the one it asked for.
             JobNotice("LABEL: the open label does not close, so " + path + " is not opened");
+            app.JobFailed = true;
             return true;
         }
     }
@@ -135,7 +150,7 @@ bool commandLabel(TCommandClient& app, const TJobCommand& command) {
     }
     const void* document = app.OpenLabelDocument(path);
     if (!document) {
-        JobNotice("LABEL: cannot open the label " + path);
+        JobNotice("LABEL: cannot open the label " + path + ": " + labelProblem(path));
         return false;
     }
     app.CmdDoc() = document;
@@ -148,7 +163,12 @@ bool commandSet(TCommandClient& app, const TJobCommand& command) {
     if (!app.CmdDoc()) return noLabel();
     const std::string name(command.Set.VarName, strnlen(command.Set.VarName, TJobCommand::VarNameSize));
     const int result = app.SetVariableValue(app.CmdDoc(), name, command.Set.Value, command.Set.Step, command.Set.Count);
-    if (result == 0 || quiet()) return true;
+    if (result == 0) return true;
+    // "NoDDEWarning" lets the job go on in silence; the job has failed all the same.
+    if (quiet()) {
+        app.JobFailed = true;
+        return true;
+    }
     ErrorStack().PushString(FormatText(LoadResString(kMsgSetFailed), {name}));
     ShowMessageById(nullptr, result);
     return false;
@@ -190,7 +210,7 @@ bool commandPrint(TCommandClient& app, int source, const TJobCommand& command) {
 bool commandQuit(TCommandClient& app, int source) {
     if (refusedInSession(app)) return false;
     if (DeskTop().Silent || source == kJobRun)
-        app.CloseMainWindow();
+        app.CloseMainWindow(app.JobFailed ? kJobLineFailed : kJobSucceeded);
     else
         ShowMessageById(nullptr, kMsgQuitInTestRun);
     return false;
@@ -213,26 +233,40 @@ bool commandBadArgument(TCommandClient& app) {
     return false;
 }
 
-// Failures do not stop the job: job writers delete marker files that may not exist.
-bool commandDeleteFile(const TJobCommand& command) {
+void fileCommandNotice(const char* command, const std::string& path, int error) {
+    JobNotice(std::string(command) + " " + path + ": " + std::strerror(error));
+}
+
+// A failed file command is reported and fails the job, which goes on.
+void fileCommandFailed(TCommandClient& app, const char* command, const std::string& path, int error) {
+    fileCommandNotice(command, path, error);
+    app.JobFailed = true;
+}
+
+// Job writers delete marker files that may not exist: a file that is not there is
+// reported, but the job has what it asked for.
+bool commandDeleteFile(TCommandClient& app, const TJobCommand& command) {
     const std::string path = platform::NativePath(command.Text.Text1);
-    if (::unlink(path.c_str()) != 0)
-        JobNotice(std::string("DELETEFILE ") + command.Text.Text1 + ": " + std::strerror(errno));
+    if (::unlink(path.c_str()) == 0) return true;
+    if (errno == ENOENT)
+        fileCommandNotice("DELETEFILE", command.Text.Text1, errno);
+    else
+        fileCommandFailed(app, "DELETEFILE", command.Text.Text1, errno);
     return true;
 }
 
-// An existing file is left as it is; a failure does not stop the job.
-bool commandCreateFile(const TJobCommand& command) {
+// An existing file is left as it is.
+bool commandCreateFile(TCommandClient& app, const TJobCommand& command) {
     const std::string path = platform::NativePath(command.Text.Text1);
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file < 0) {
-        if (errno != EEXIST) JobNotice(std::string("CREATEFILE ") + command.Text.Text1 + ": " + std::strerror(errno));
+        if (errno != EEXIST) fileCommandFailed(app, "CREATEFILE", command.Text.Text1, errno);
         return true;
     }
     const bool written = ::write(file, kMarkerText, kMarkerLength) == static_cast<ssize_t>(kMarkerLength);
     const int writeError = errno;
     if (::close(file) != 0 || !written)
-        JobNotice(std::string("CREATEFILE ") + command.Text.Text1 + ": " + std::strerror(written ? errno : writeError));
+        fileCommandFailed(app, "CREATEFILE", command.Text.Text1, written ? errno : writeError);
     return true;
 }
 
@@ -303,10 +337,11 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command) {
         ShowMessageById(nullptr, kMsgCannotImport);
         return false;
     }
-    std::string converted = platform::JoinPath(folderOrCurrent(DeskTop().ImportDir), "vimpXXXXXX.tmp");
+    const std::string folder = folderOrCurrent(DeskTop().ImportDir);
+    std::string converted = platform::JoinPath(folder, "vimpXXXXXX.tmp");
     const int file = ::mkstemps(converted.data(), 4);
     if (file < 0) {
-        JobNotice("IMPORTLABEL: no temporary file in the import folder: " + std::string(std::strerror(errno)));
+        JobNotice("IMPORTLABEL: no temporary file in the import folder " + folder + ": " + std::strerror(errno));
         return false;
     }
     ::close(file);
@@ -315,9 +350,50 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command) {
         return false;
     }
     const std::string target = platform::NativePath(command.Text.Text2);
-    if (!app.SaveImportedLabel(converted, target)) JobNotice("IMPORTLABEL: the label was not saved as " + target);
+    if (!app.SaveImportedLabel(converted, target)) {
+        JobNotice("IMPORTLABEL: the label was not saved as " + target);
+        app.JobFailed = true;
+    }
     ::unlink(converted.c_str());
     return true;
+}
+
+// Carries the parsed line out; true to go on with the next line.
+bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const char* line) {
+    switch (command.Code) {
+        case kCmdLabel: return commandLabel(app, command);
+        case kCmdSet: return commandSet(app, command);
+        case kCmdPrint: return commandPrint(app, source, command);
+        case kCmdQuit: return commandQuit(app, source);
+        case kCmdReturn:
+            refusedInSession(app);
+            return false;
+        case kCmdPort:
+            if (refusedInSession(app)) return false;
+            if (source != kTestRun) app.CmdPort() = command.LongName.Text1;
+            return true;
+        case kCmdClose: return commandClose(app);
+        case kCmdSyntaxError: return ReportSyntaxError(app, line);
+        case kCmdBadArgument: return commandBadArgument(app);
+        case kCmdMessageBox: platform::MessageBox(command.Text.Text1, command.Text.Text2, platform::MB_OK); return true;
+        case kCmdDeleteFile: return commandDeleteFile(app, command);
+        case kCmdCreateFile: return commandCreateFile(app, command);
+        case kCmdLogin: return true;
+        case kCmdOemToAnsi:
+            app.OemOverrideSet = true;
+            app.OemOverride = command.Oem.Convert != 0;
+            return true;
+        case kCmdPrinter: return commandPrinter(app, command);
+        case kCmdPrintJobName:
+            if (refusedInSession(app)) return false;
+            if (source != kTestRun) PrintJobName = command.LongName.Text1;
+            return true;
+        case kCmdSessionStart: return commandSessionStart(app, source);
+        case kCmdSessionPrint: return commandSessionPrint(app, source, command);
+        case kCmdSessionEnd: return commandSessionEnd(app, source);
+        case kCmdImportLabel: return commandImportLabel(app, command);
+        default: return true;
+    }
 }
 
 }  // namespace
@@ -339,38 +415,8 @@ bool ReportSyntaxError(TCommandClient& app, const std::string& line) {
 bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert) {
     if (app.OemOverrideSet) convert = app.OemOverride;
     const TJobCommand command = ParseCommand(line, convert);
-    switch (command.Code) {
-        case kCmdLabel: return commandLabel(app, command);
-        case kCmdSet: return commandSet(app, command);
-        case kCmdPrint: return commandPrint(app, source, command);
-        case kCmdQuit: return commandQuit(app, source);
-        case kCmdReturn:
-            refusedInSession(app);
-            return false;
-        case kCmdPort:
-            if (refusedInSession(app)) return false;
-            if (source != kTestRun) app.CmdPort() = command.LongName.Text1;
-            return true;
-        case kCmdClose: return commandClose(app);
-        case kCmdSyntaxError: return ReportSyntaxError(app, line ? line : "");
-        case kCmdBadArgument: return commandBadArgument(app);
-        case kCmdMessageBox: platform::MessageBox(command.Text.Text1, command.Text.Text2, platform::MB_OK); return true;
-        case kCmdDeleteFile: return commandDeleteFile(command);
-        case kCmdCreateFile: return commandCreateFile(command);
-        case kCmdLogin: return true;
-        case kCmdOemToAnsi:
-            app.OemOverrideSet = true;
-            app.OemOverride = command.Oem.Convert != 0;
-            return true;
-        case kCmdPrinter: return commandPrinter(app, command);
-        case kCmdPrintJobName:
-            if (refusedInSession(app)) return false;
-            if (source != kTestRun) PrintJobName = command.LongName.Text1;
-            return true;
-        case kCmdSessionStart: return commandSessionStart(app, source);
-        case kCmdSessionPrint: return commandSessionPrint(app, source, command);
-        case kCmdSessionEnd: return commandSessionEnd(app, source);
-        case kCmdImportLabel: return commandImportLabel(app, command);
-        default: return true;
-    }
+    if (carryOut(app, source, command, line ? line : "")) return true;
+    // QUIT and RETURN end the job as they should; any other command stops it by failing.
+    if (command.Code != kCmdQuit && command.Code != kCmdReturn) app.JobFailed = true;
+    return false;
 }

@@ -17,6 +17,11 @@
 #include "variables/TEuroCurrency.h"
 #include "variables/TFormat.h"
 
+#include "platform/automation.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
+
 #include <cstring>
 #include <memory>
 
@@ -50,6 +55,23 @@ void loadEngineFormats() {
     }
 }
 
+// The automation servers of the program folder, registered when their classes are not,
+// so that a build tree works as an installation does.
+void registerAutomationServers() {
+    const std::pair<const char*, const char*> servers[] = {{"VORDLabel.BvDatabase", "BVDS.so"},
+                                                           {"vordlib.RecordForm", "vordlib.so"}};
+    for (const auto& [progId, module] : servers) {
+        const std::string path = platform::JoinPath(platform::ProgramFolder(), module);
+        if (!QFileInfo::exists(QString::fromStdString(path))) continue;
+        std::string error;
+        const HRESULT result = platform::RegisterServerIfMissing(progId, path, error);
+        if (result == S_OK)
+            TraceLog(".....%s registered\r\n", module);
+        else if (FAILED(result))
+            TraceLog(".....%s not registered: %s\r\n", module, error.c_str());
+    }
+}
+
 }  // namespace
 
 TAlgo* GetAlgo() { return algo.get(); }
@@ -78,6 +100,7 @@ void ConstructGlobals() {
     loadEngineFormats();
     LoadAppIDs();
     TraceLog(".....InitAppIDList DONE\r\n");
+    registerAutomationServers();
 }
 
 void DestructGlobals() {

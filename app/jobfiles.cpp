@@ -4,6 +4,7 @@
 #include "app/services/TDeskTop.h"
 #include "commandexecutor.h"
 #include "commandline.h"
+#include "app/services/TVordError.h"
 #include "app/services/messages.h"
 
 #include "platform/message_service.h"
@@ -12,7 +13,9 @@
 #include <QFileDialog>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -24,7 +27,8 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Reads one line without its line end (LF, or CR LF); false at the end of the file.
+// Reads one line without its line end (LF, or CR LF); false at the end of the file,
+// or when it cannot be read (a line cut short by a read error never runs).
 // Characters beyond the longest line are not kept: `tooLong` tells of them.
 bool readLine(std::FILE* file, std::string& line, bool& tooLong) {
     line.clear();
@@ -37,6 +41,7 @@ bool readLine(std::FILE* file, std::string& line, bool& tooLong) {
         else
             tooLong = true;
     }
+    if (std::ferror(file)) return false;
     if (c == '\n' && !tooLong && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > kMaxJobLine) tooLong = true;
     return true;
@@ -55,6 +60,34 @@ bool exists(const std::string& name) {
     return std::filesystem::exists(platform::NativePath(name), error);
 }
 
+// Message 1136, naming the file and the system's reason.
+void reportUnreadable(const std::string& path, int error) {
+    ErrorStack().PushString(path + ": " + std::strerror(error));
+    ShowMessageById(nullptr, kMsgJobFileNotOpened);
+}
+
+// Hands the lines of the open job file to the executor until one stops the job or
+// the file ends; what the job came to.
+int runLines(TCommandClient& app, std::FILE* file, const std::string& path, int source) {
+    std::string line;
+    bool tooLong = false;
+    while (readLine(file, line, tooLong)) {
+        // Never split: the tail of a long value must not run as a command of its own.
+        if (tooLong) {
+            ReportSyntaxError(app, line.substr(0, kMaxJobLine) + "...");
+            return kJobLineFailed;
+        }
+        if (line.empty() || line.front() == ';') continue;
+        if (!ExecuteCommand(app, source, line.c_str(), true)) break;
+    }
+    // A folder opens, but reading it fails.
+    if (std::ferror(file)) {
+        reportUnreadable(path, errno);
+        return kJobFileUnreadable;
+    }
+    return app.JobFailed ? kJobLineFailed : kJobSucceeded;
+}
+
 bool containsAny(const std::string& text, const std::vector<std::string_view>& marks) {
     return std::any_of(marks.begin(), marks.end(),
                        [&](std::string_view mark) { return text.find(mark) != std::string::npos; });
@@ -62,24 +95,20 @@ bool containsAny(const std::string& text, const std::vector<std::string_view>& m
 
 }  // namespace
 
-void RunJobFile(TCommandClient& app, const char* path, int source) {
+int RunJobFile(TCommandClient& app, const char* path, int source) {
     app.CmdPort().clear();
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(platform::NativePath(path ? path : "").c_str(), "rb"));
+    const std::string native = platform::NativePath(path ? path : "");
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));
     if (!file) {
-        ShowMessageById(nullptr, kMsgJobFileNotOpened);
-        return;
+        reportUnreadable(native, errno);
+        return kJobFileUnreadable;
     }
-    std::string line;
-    bool tooLong = false;
-    while (readLine(file.get(), line, tooLong)) {
-        // Never split: the tail of a long value must not run as a command of its own.
-        if (tooLong) {
-            ReportSyntaxError(app, line.substr(0, kMaxJobLine) + "...");
-            return;
-        }
-        if (line.empty() || line.front() == ';') continue;
-        if (!ExecuteCommand(app, source, line.c_str(), true)) return;
-    }
+    // A job started while another one prints has a status of its own.
+    const bool outerFailed = app.JobFailed;
+    app.JobFailed = false;
+    const int status = runLines(app, file.get(), native, source);
+    app.JobFailed = outerFailed;
+    return status;
 }
 
 void RunMenuJobFile(TCommandClient& app, const std::string& path, int source) {
@@ -140,8 +169,8 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
                                        : std::find_if(arguments.begin() + 1, arguments.end(),
                                                       [](const std::string& a) { return IsJobFileName(a); });
     if (job != arguments.end()) {
-        RunJobFile(app, job->c_str(), kJobRun);
-        if (app.CloseMode() != 0 && app.IsMainWindowOpen()) app.CloseMainWindow();
+        const int status = RunJobFile(app, job->c_str(), kJobRun);
+        if (app.CloseMode() != 0 && app.IsMainWindowOpen()) app.CloseMainWindow(status);
     } else {
         std::vector<std::string> files = CommandLineFiles(arguments, {".lbl", ".LBL", ".lbt", ".LBT"});
         // Labels and stocks never open together: named labels win.

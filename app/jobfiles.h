@@ -14,9 +14,11 @@ inline constexpr size_t kMaxJobLine = 254;
 // Runs the job file: empties the command port, then hands every line to
 // ExecuteCommand until one returns false or the file ends. Lines end in LF or CR LF;
 // empty lines and lines that begin with ';' are skipped. A line longer than
-// kMaxJobLine is a syntax error that stops the job. A file that cannot be opened
-// shows message 1136.
-void RunJobFile(TCommandClient& app, const char* path, int source);
+// kMaxJobLine is a syntax error that stops the job. A file that cannot be opened or
+// read shows message 1136 with its path and the system's reason. Returns what the job
+// came to: kJobSucceeded, kJobLineFailed (a line was refused or its command failed,
+// whether or not the job went on) or kJobFileUnreadable.
+int RunJobFile(TCommandClient& app, const char* path, int source);
 
 // The job commands of the File menu (112 job run, 119 test run) once the job file
 // dialog has ended: `path` is the chosen file, empty when the dialog was cancelled.
@@ -42,7 +44,8 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
                                           const std::vector<std::string_view>& marks);
 
 // Run once after start-up: writes the registration, sets the close mode, then runs
-// the first job file named (closing the program afterwards for "-i" or "-x"), or
+// the first job file named (closing the program afterwards for "-i" or "-x", with
+// the job's status as the exit status), or
 // else opens the label files named, or else the stock files; shows the open wizard
 // when the program is still open and has no window open.
 void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arguments);

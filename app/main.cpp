@@ -1,6 +1,7 @@
 // The designer's program: a Qt application that runs the program entry. With no
 // display it runs on Qt's offscreen platform and never waits for a person.
 #include "TAppCommandClient.h"
+#include "app/services/startflags.h"
 #include "doc_manager_factory.h"
 #include "documents/document_link.h"
 #include "program_entry.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -20,6 +22,12 @@ bool hasDisplay() {
         return value && *value;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+// Qt draws where nobody sees it: offscreen (also taken when there is no display) or minimal.
+bool unseenPlatform() {
+    const std::string_view name = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    return name.starts_with("offscreen") || name.starts_with("minimal");
 }
 
 // QUORRA3_QUIT_AFTER_MS: a run for tests and smoke checks closes its main window by
@@ -42,7 +50,9 @@ void scheduleQuit() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    NoDisplay = !hasDisplay();
+    if (NoDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    InstallQtMessageRoute(unseenPlatform());
     QApplication application(argc, argv);
     scheduleQuit();
     vordApp::SetDocManagerFactory(MakeDocManager);

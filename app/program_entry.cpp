@@ -11,12 +11,16 @@
 #include "app/services/TRegProfile.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
+#include "platform/suite_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <unistd.h>
 
@@ -25,6 +29,21 @@ namespace {
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction previousActions[std::size(kFatalSignals)];
 volatile sig_atomic_t crashReported = 0;
+
+QtMessageHandler qtDefaultHandler = nullptr;
+bool qtMessagesUnattended = false;
+
+void routeQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    if (context.category && std::strcmp(context.category, platform::SuiteLog().categoryName()) == 0) {
+        std::fprintf(stderr, "%s\n", bytes.constData());
+        TraceLog("%s\r\n", bytes.constData());
+    } else if (qtMessagesUnattended && type != QtFatalMsg) {
+        TraceLog("Qt: %s\r\n", bytes.constData());
+    } else {
+        qtDefaultHandler(type, context, text);
+    }
+}
 
 void writeAll(const char* text) {
     size_t length = 0;
@@ -77,6 +96,12 @@ void UnhandledExceptionFilter(int signal) {
     }
     restorePreviousHandler(signal);
     raise(signal);
+}
+
+void InstallQtMessageRoute(bool unattended) {
+    qtMessagesUnattended = unattended;
+    const QtMessageHandler previous = qInstallMessageHandler(routeQtMessage);
+    if (previous != routeQtMessage) qtDefaultHandler = previous;
 }
 
 void InstallCrashHandler() {
@@ -141,8 +166,14 @@ int OwlMain(int argc, char** argv) {
             if (MatchesRestOfLine(commandLine, i, "novord", true)) NoVord = true;
         }
         // A start for a job file is silent: the same test the job runner makes.
-        for (const std::string& argument : commandLine)
-            if (IsJobFileName(argument)) desk.Silent = true;
+        const bool jobNamed = std::any_of(commandLine.begin(), commandLine.end(),
+                                          [](const std::string& argument) { return IsJobFileName(argument); });
+        if (jobNamed) desk.Silent = true;
+        // Where nobody can see the designer, only a job or another program has a use for it.
+        if (NoDisplay && !jobNamed && !AutomationRun && !registrar.IsEmbedded()) {
+            platform::MessageBox(kNoDisplayText, *AppReg().Lookup("appname"), platform::MB_OK);
+            return kExitNoDisplay;
+        }
 
         TraceLog(".CommandLine pre-processed\r\n");
         return registrar.Run();

@@ -11,8 +11,24 @@
 #include <string>
 
 // Returns the exit code: 0 after an ordinary or a registration run, -1 when a message
-// exception reached it (shown in a box titled "Exception").
+// exception reached it (shown in a box titled "Exception"); a job that ends the
+// program gives its own status (see TCommandClient.h). Started with no display and
+// neither a job file nor automation, it starts nothing: kNoDisplayText goes to the
+// standard error and the result is kExitNoDisplay.
 int OwlMain(int argc, char** argv);
+
+inline constexpr int kExitNoDisplay = 3;
+inline constexpr char kNoDisplayText[] =
+    "There is no display to show the designer on (DISPLAY and WAYLAND_DISPLAY are not set). "
+    "To print with nobody at the screen, run a job file: quorra3 orders.job -x";
+
+// Routes Qt's messages. In an `unattended` run Qt's own messages (the platform
+// layer's notices and warnings) go to the trace log when it is on and are otherwise
+// dropped, so that the standard error carries only the suite's messages; with a
+// display Qt writes them as it always does. The suite's own notices
+// (platform::SuiteLog) go to the standard error and the trace log either way, and a
+// fatal message still ends the process with its text.
+void InstallQtMessageRoute(bool unattended);
 
 // The crash guard, installed for the fatal signals: the first one reports
 // "Unexpected Program Error" on the standard error and ends the process through the

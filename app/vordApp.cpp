@@ -313,7 +313,8 @@ void vordApp::ResolveHelpFileNames(const std::string& folder, const std::string&
 
 int vordApp::Run() {
     if (BreakMessageLoop) return 0;
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    return result != 0 ? result : ExitCode;
 }
 
 bool vordApp::CanClose() {

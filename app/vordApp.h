@@ -76,7 +76,8 @@ public:
 
     void InitInstance();
     void InitMainWindow();
-    // 0 when start-up was cancelled, else the message loop's result.
+    // 0 when start-up was cancelled, else the message loop's result, or ExitCode
+    // when the loop ended as usual.
     int Run();
     bool CanClose();
 
@@ -124,6 +125,8 @@ public:
     bool CmdDocOwned = false;
     std::string CmdPort;
     int CloseMode = 0;
+    // The status the program ends with: a job that closed the main window sets its own.
+    int ExitCode = 0;
     int PrintsRunning = 0;
     std::string HelpFileName;
     std::string HtmlHelpFileName;

@@ -157,7 +157,7 @@ int T2DPharmacodeBarcode::MarkMargin(int resolution) const { return Dots(resolut
 int T2DPharmacodeBarcode::Validate(const char* text, int length) {
     int rows = 0, columns = 0;
     if (const int code = TrialEncode(text, length, rows, columns)) return code;
-    return rows > MaxModules || columns > MaxModules ? BS_BAD_DATA : 0;
+    return rows > MaxModules || columns > MaxModules ? BS_BAD_DATA : BS_OK;
 }
 
 // Sizes
@@ -245,84 +245,102 @@ void T2DPharmacodeBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceS
 
 int T2DPharmacodeBarcode::Paint(TDC& dc, TDeviceScale&) {
     if (!HasMatrix()) return -1;
-    const int mw = record_->ModuleWidth, mh = record_->ModuleHeight;
-    const int w = record_->Columns * mw, H = record_->Rows * mh;
+    const TMarkLayout at = MarkLayout();
+    PaintColourFields(dc, at);
+    PaintSideMarks(dc, at);
+    if (frame_) PaintFrame(dc, at);
+    PaintModules(dc, TPoint(at.left, at.top));
+    return 0;
+}
+
+T2DPharmacodeBarcode::TMarkLayout T2DPharmacodeBarcode::MarkLayout() const {
+    TMarkLayout at;
+    at.mw = record_->ModuleWidth;
+    at.mh = record_->ModuleHeight;
+    at.width = record_->Columns * at.mw;
+    at.height = record_->Rows * at.mh;
     // A length along the symbol's x lies on the device's y when the symbol is turned a quarter.
     const bool turned = orientation_ % 2 != 0;
-    const int resAlongX = turned ? resY_ : resX_, resAlongY = turned ? resX_ : resY_;
-    const bool topZone = ZonePresent(true), bottomZone = ZonePresent(false);
+    at.resAlongX = turned ? resY_ : resX_;
+    const int resAlongY = turned ? resX_ : resY_;
+    at.topZone = ZonePresent(true);
+    at.bottomZone = ZonePresent(false);
+    at.left = marks_[Left] ? 3 * at.mw + MarkMargin(at.resAlongX) : frame_ ? 2 * at.mw : 0;
+    at.top = (marks_[Top] ? 3 * at.mh + MarkMargin(resAlongY) : frame_ ? at.mh : 0) +
+             (at.topZone ? ZoneModules * at.mh : 0);
+    return at;
+}
 
-    // 2. Margins: the matrix's top-left corner.
-    const int ML = marks_[Left] ? 3 * mw + MarkMargin(resAlongX) : frame_ ? 2 * mw : 0;
-    const int MT = (marks_[Top] ? 3 * mh + MarkMargin(resAlongY) : frame_ ? mh : 0) + (topZone ? ZoneModules * mh : 0);
+// The fields lie in the last two module rows of each zone, away from the matrix.
+void T2DPharmacodeBarcode::PaintColourFields(TDC& dc, const TMarkLayout& at) {
     TTurnedCanvas canvas(dc, orientation_, width_, height_);
-
-    // 3. Colour fields, in the last two module rows of the zone away from the matrix.
-    const int half = w / 2;
+    const int ML = at.left, w = at.width, half = w / 2, mh = at.mh;
     const auto fields = [&](int top, TCorner leftField, TCorner rightField) {
         if (fields_[leftField]) canvas.Fill(TRect(ML, top, ML + half, top + FieldModules * mh), colors_[leftField]);
         if (fields_[rightField]) canvas.Fill(TRect(ML + half, top, ML + w, top + FieldModules * mh), colors_[rightField]);
     };
-    if (!topReserved_) fields(MT - ZoneModules * mh, TopLeft, TopRight);
-    if (!bottomReserved_) fields(MT + H + (ZoneModules - FieldModules) * mh, BottomLeft, BottomRight);
+    if (!topReserved_) fields(at.top - ZoneModules * mh, TopLeft, TopRight);
+    if (!bottomReserved_) fields(at.top + at.height + (ZoneModules - FieldModules) * mh, BottomLeft, BottomRight);
+}
 
-    // 4. Side marks: a bar o thick, a gap f, a bar o, a gap f - o, a bar 2 o, outward.
-    const int o = Dots(resAlongX, 0.5), f = Dots(resAlongX, 1.0);
+// Each marked side: a bar o thick, a gap f, a bar o, a gap f - o, a bar 2 o, outward.
+void T2DPharmacodeBarcode::PaintSideMarks(TDC& dc, const TMarkLayout& at) {
+    TTurnedCanvas canvas(dc, orientation_, width_, height_);
+    const int ML = at.left, MT = at.top, w = at.width, H = at.height;
+    const int o = Dots(at.resAlongX, 0.5), f = Dots(at.resAlongX, 1.0);
     const int offsets[3][2] = {{0, o}, {o + f, 2 * o + f}, {o + 2 * f, 3 * o + 2 * f}};
-    const int dx = MarkOffsetModules * mw, dy = MarkOffsetModules * mh;
+    const int dx = MarkOffsetModules * at.mw, dy = MarkOffsetModules * at.mh;
     for (const auto& bar : offsets) {
         if (marks_[Left]) canvas.Fill(TRect(ML - dx - bar[1], MT, ML - dx - bar[0], MT + H), barColor_);
         if (marks_[Right]) canvas.Fill(TRect(ML + w + dx + bar[0], MT, ML + w + dx + bar[1], MT + H), barColor_);
         if (marks_[Top]) canvas.Fill(TRect(ML, MT - dy - bar[1], ML + w, MT - dy - bar[0]), barColor_);
         if (marks_[Bottom]) canvas.Fill(TRect(ML, MT + H + dy + bar[0], ML + w, MT + H + dy + bar[1]), barColor_);
     }
+}
 
-    // 5. The frame: corner marks one module long.
-    if (frame_) {
-        const auto corner = [&](int x, int y, int dx, int dy) {
-            canvas.Stroke(x, y, x + dx * mw, y, barColor_);
-            canvas.Stroke(x, y, x, y + dy * mh, barColor_);
-        };
-        // The symbol area's corners, strokes pointing into it.
-        const int xL = ML - 2 * mw, xR = ML + w + 2 * mw;
-        const int yT = MT - mh * (topZone ? 6 : 1), yB = MT + H + mh * (bottomZone ? 6 : 1);
-        corner(xL, yT, 1, 1);
-        corner(xR, yT, -1, 1);
-        corner(xL, yB, 1, -1);
-        corner(xR, yB, -1, -1);
-        // Each marked side's zone: its outer corners point in; on the symbol's side the
-        // stroke across the side points into the zone, the one along it away from it.
-        if (marks_[Left]) {
-            corner(0, MT, 1, 1);
-            corner(0, MT + H, 1, -1);
-            corner(xL, MT, -1, -1);
-            corner(xL, MT + H, -1, 1);
-        }
-        if (marks_[Right]) {
-            corner(width_, MT, -1, 1);
-            corner(width_, MT + H, -1, -1);
-            corner(xR, MT, 1, -1);
-            corner(xR, MT + H, 1, 1);
-        }
-        if (marks_[Top]) {
-            const int y = MT - mh;
-            corner(ML, 0, 1, 1);
-            corner(ML + w, 0, -1, 1);
-            corner(ML, y, -1, -1);
-            corner(ML + w, y, 1, -1);
-        }
-        if (marks_[Bottom]) {
-            const int y = MT + H + mh;
-            corner(ML, height_, 1, -1);
-            corner(ML + w, height_, -1, -1);
-            corner(ML, y, -1, 1);
-            corner(ML + w, y, 1, 1);
-        }
+// Corner marks one module long.
+void T2DPharmacodeBarcode::PaintFrame(TDC& dc, const TMarkLayout& at) {
+    TTurnedCanvas canvas(dc, orientation_, width_, height_);
+    const int ML = at.left, MT = at.top, w = at.width, H = at.height, mw = at.mw, mh = at.mh;
+    const auto corner = [&](int x, int y, int dx, int dy) {
+        canvas.Stroke(x, y, x + dx * mw, y, barColor_);
+        canvas.Stroke(x, y, x, y + dy * mh, barColor_);
+    };
+    // The symbol area's corners, strokes pointing into it.
+    const int xL = ML - 2 * mw, xR = ML + w + 2 * mw;
+    const int yT = MT - mh * (at.topZone ? 6 : 1), yB = MT + H + mh * (at.bottomZone ? 6 : 1);
+    corner(xL, yT, 1, 1);
+    corner(xR, yT, -1, 1);
+    corner(xL, yB, 1, -1);
+    corner(xR, yB, -1, -1);
+    // Each marked side's zone: its outer corners point in; on the symbol's side the
+    // stroke across the side points into the zone, the one along it away from it.
+    if (marks_[Left]) {
+        corner(0, MT, 1, 1);
+        corner(0, MT + H, 1, -1);
+        corner(xL, MT, -1, -1);
+        corner(xL, MT + H, -1, 1);
     }
-
-    // 6. The matrix.
-    PaintModules(dc, TPoint(ML, MT));
-    return 0;
+    if (marks_[Right]) {
+        corner(width_, MT, -1, 1);
+        corner(width_, MT + H, -1, -1);
+        corner(xR, MT, 1, -1);
+        corner(xR, MT + H, 1, 1);
+    }
+    if (marks_[Top]) {
+        const int y = MT - mh;
+        corner(ML, 0, 1, 1);
+        corner(ML + w, 0, -1, 1);
+        corner(ML, y, -1, -1);
+        corner(ML + w, y, 1, -1);
+    }
+    if (marks_[Bottom]) {
+        const int y = MT + H + mh;
+        corner(ML, height_, 1, -1);
+        corner(ML + w, height_, -1, -1);
+        corner(ML, y, -1, 1);
+        corner(ML + w, y, 1, 1);
+    }
 }
 
 // The dialog
@@ -425,7 +443,7 @@ int T2DPharmacodeBarcode::Save(TIO& io, TBarcodeData& data) {
     io.Write(static_cast<const void*>(block->Marks), 4);
     io.Write(static_cast<const void*>(zeros), 4);
     io.Write(short(block->Frame));
-    return 0;
+    return BS_OK;
 }
 
 int T2DPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {

@@ -25,7 +25,6 @@ public:
     void ReadData(TBarcodeData& data) override;
     int WriteExtraData(TBarcodeData& data) override;
     int Validate(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
@@ -58,6 +57,21 @@ private:
     bool ZonePresent(bool top) const;
     // The mark margin, 7.5 mm or 9.5 mm with the frame, in dots at a resolution.
     int MarkMargin(int resolution) const;
+
+    // Where the matrix lies in the upright symbol's frame, in device units, and what
+    // the marks around it are measured by.
+    struct TMarkLayout {
+        int mw = 0, mh = 0;          // module width and height
+        int width = 0, height = 0;   // the matrix
+        int left = 0, top = 0;       // its top-left corner
+        int resAlongX = 0;           // the resolution along the symbol's x
+        bool topZone = false, bottomZone = false;
+    };
+    TMarkLayout MarkLayout() const;
+    // The parts of the layout around the matrix, in the upright symbol's frame.
+    void PaintColourFields(TDC& dc, const TMarkLayout& at);
+    void PaintSideMarks(TDC& dc, const TMarkLayout& at);
+    void PaintFrame(TDC& dc, const TMarkLayout& at);
 
     int mode_ = 1;
     bool topReserved_ = false;

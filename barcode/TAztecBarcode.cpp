@@ -71,7 +71,7 @@ int TAztecBarcode::PutData(sAztecData& record, const char* text, int length) con
     if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
     std::memcpy(record.Data, text, size_t(length));
     record.DataLength = length;
-    return 0;
+    return BS_OK;
 }
 
 void TAztecBarcode::ClearMatrix() {
@@ -84,7 +84,7 @@ void TAztecBarcode::ClearMatrix() {
 int TAztecBarcode::Validate(const char* text, int length) {
     auto copy = UprightCopy();
     if (const int code = PutData(*copy, text, length)) return code;
-    return TestAztecData(copy.get()) ? BS_BAD_DATA : 0;
+    return TestAztecData(copy.get()) ? BS_BAD_DATA : BS_OK;
 }
 
 int TAztecBarcode::SetData(const char* text, int length) {
@@ -93,7 +93,7 @@ int TAztecBarcode::SetData(const char* text, int length) {
     if (const int code = Validate(text, length)) return code;
     PutData(*record_, text, length);
     const TEncoded encoded = Encode(DLLAztec, *UprightCopy());
-    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 8) return BS_ENCODING_FAILED;
+    if (!encoded.made || encoded.result != BS_OK || encoded.bytes.size() < 8) return BS_ENCODING_FAILED;
     const std::vector<uint8_t>& bytes = encoded.bytes;
     int32_t width = 0, height = 0;
     std::memcpy(&width, bytes.data(), 4);
@@ -107,7 +107,7 @@ int TAztecBarcode::SetData(const char* text, int length) {
     std::memcpy(record_->Matrix, bytes.data() + 8, rowBytes);
     record_->Width = width;
     record_->Height = height;
-    return 0;
+    return BS_OK;
 }
 
 // Sizes and painting

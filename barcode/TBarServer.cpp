@@ -14,6 +14,7 @@
 #include "TDataMatrixBarcode.h"
 #include "TEanBarcode.h"
 #include "TI2of5Barcode.h"
+#include "TITF14Barcode.h"
 #include "TKixBarcode.h"
 #include "TMSIBarcode.h"
 #include "TMaxiCodeBarcode.h"

@@ -6,6 +6,7 @@
 #include "TBarcodeLimits.h"
 #include "TPrinterDriver.h"
 #include "device_units.h"
+#include "engine_results.h"
 #include "language_texts.h"
 #include "pattern_bits.h"
 #include "symbology_table.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +30,33 @@ void CopyField(char (&field)[N], const std::string& text) {
     const size_t n = std::min(text.size(), N - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
+}
+
+
+// The same dots in fewer rectangles: rectangles of equal width stacked edge to edge
+// (a matrix symbol's runs repeated row after row, a guard bar and its extension)
+// become one, and then those of equal height side by side.
+std::vector<TRect> MergeStacked(std::vector<TRect> rects) {
+    const auto mergeAlong = [&rects](auto key, auto touches, auto join) {
+        std::sort(rects.begin(), rects.end(), [&](const TRect& a, const TRect& b) { return key(a) < key(b); });
+        std::vector<TRect> merged;
+        merged.reserve(rects.size());
+        for (const TRect& rect : rects) {
+            if (!merged.empty() && touches(merged.back(), rect)) {
+                join(merged.back(), rect);
+            } else {
+                merged.push_back(rect);
+            }
+        }
+        rects.swap(merged);
+    };
+    mergeAlong([](const TRect& r) { return std::tuple(r.left, r.right, r.top); },
+               [](const TRect& a, const TRect& b) { return a.left == b.left && a.right == b.right && a.bottom == b.top; },
+               [](TRect& a, const TRect& b) { a.bottom = b.bottom; });
+    mergeAlong([](const TRect& r) { return std::tuple(r.top, r.bottom, r.left); },
+               [](const TRect& a, const TRect& b) { return a.top == b.top && a.bottom == b.bottom && a.right == b.left; },
+               [](TRect& a, const TRect& b) { a.right = b.right; });
+    return rects;
 }
 
 }  // namespace
@@ -84,8 +113,8 @@ TBarcodeBase::TBarcodeBase(const BarDialogXfer& xfer)
 
 TBarcodeBase::~TBarcodeBase() = default;
 
-int TBarcodeBase::Load(TIO&, TBarcodeData&) { return 0; }
-int TBarcodeBase::Save(TIO&, TBarcodeData&) { return 0; }
+int TBarcodeBase::Load(TIO&, TBarcodeData&) { return BS_OK; }
+int TBarcodeBase::Save(TIO&, TBarcodeData&) { return BS_OK; }
 
 void TBarcodeBase::SetDevice(TDeviceScale&) {
     width_ = 0;
@@ -101,14 +130,25 @@ TSize TBarcodeBase::GetSize(TDeviceScale& device) {
 
 int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
     TPrinterDriver* driver = CachedDriver();
+    UnitToXfer(xfer, unit);
+    TypeListToXfer(xfer, driver);
+    OrientationToXfer(xfer);
+    TextToXfer(xfer);
+    // Only an own driver can print a barcode other than as graphics.
+    xfer.AsGraphics = (driver && driver->IsOwnDriver()) ? graphicsForced_ : 1;
+    ValueListsToXfer(xfer, driver);
+    OptionsToXfer(xfer);
+    return 0;
+}
 
-    // 1. The unit.
+void TBarcodeBase::UnitToXfer(BarDialogXfer& xfer, int unit) {
     xfer.DialogUnit = unit;
     const int unitText = unit == 0 ? 1111 : unit == 1 ? 1113 : unit == 3 ? 1110 : 1112;
     CopyField(xfer.UnitText, EngineText(unitText));
     CopyField(xfer.MilsText, "????");
+}
 
-    // 2. The types, the printer-resident ones marked.
+void TBarcodeBase::TypeListToXfer(BarDialogXfer& xfer, TPrinterDriver* driver) {
     xfer.TypeList.Clear();
     for (int id : SymbologyDisplayOrder) {
         if (!TBarServer::IsKnownType(id)) continue;
@@ -119,8 +159,9 @@ int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
         xfer.TypeList.AddStringItem(name, item, id == typeId_);
     }
     xfer.TypeId = typeId_;
+}
 
-    // 3. Orientation.
+void TBarcodeBase::OrientationToXfer(BarDialogXfer& xfer) {
     xfer.Turn0 = orientation_ == 0;
     xfer.Turn90 = orientation_ == 1;
     xfer.Turn180 = orientation_ == 2;
@@ -128,18 +169,17 @@ int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
     xfer.Rows = 0;
     xfer.Columns = 0;
     xfer.Truncated = 0;
+}
 
-    // 4. - 5. Font and text position.
+void TBarcodeBase::TextToXfer(BarDialogXfer& xfer) {
     if (font_) xfer.Font = *font_;
     xfer.TextNone = humanPos_ == 0;
     xfer.TextAbove = humanPos_ == 2;
     xfer.TextBelow = humanPos_ != 0 && humanPos_ != 2;
     xfer.AutoFontScale = autoScale_;
+}
 
-    // 6. Only an own driver can print a barcode other than as graphics.
-    xfer.AsGraphics = (driver && driver->IsOwnDriver()) ? graphicsForced_ : 1;
-
-    // 7. The value lists for this type.
+void TBarcodeBase::ValueListsToXfer(BarDialogXfer& xfer, TPrinterDriver* driver) {
     const TPrinterDriver plain(nullptr);
     const TPrinterDriver& lists = driver ? *driver : plain;
     const bool forced = xfer.AsGraphics;
@@ -150,8 +190,9 @@ int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
     lists.FillPharmaSizes(typeId_, xfer.PharmaSizeList, forced, xfer.PharmaSize);
     lists.FillSecurityLevels(typeId_, xfer.SecurityList, xfer.SecurityLevel);
     lists.FillRatios(typeId_, xfer.RatioList, xfer.RatioIndex, forced);
+}
 
-    // 8. Options, check-digit algorithm and mask.
+void TBarcodeBase::OptionsToXfer(BarDialogXfer& xfer) {
     xfer.BearerBars = descenderBars_;
     xfer.QuietZones = quietZone_;
     xfer.MirrorVertical = verMirror_;
@@ -161,7 +202,6 @@ int TBarcodeBase::ToXfer(BarDialogXfer& xfer, int unit, int, int) {
     CopyField(xfer.MaskText, contentsMask_);
     xfer.MaskChar[0] = maskCharacter_;
     xfer.MaskChar[1] = '\0';
-    return 0;
 }
 
 int TBarcodeBase::WriteData(TBarcodeData& data) {
@@ -176,15 +216,15 @@ int TBarcodeBase::WriteExtraData(TBarcodeData& data) {
     return 0;
 }
 
-int TBarcodeBase::Validate(const char*, int) { return 0; }
+int TBarcodeBase::Validate(const char*, int) { return BS_OK; }
 
 int TBarcodeBase::SetData(const char* text, int length) {
     dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
-    return 0;
+    return BS_OK;
 }
 
-int TBarcodeBase::SetSampleData() { return 0; }
-int TBarcodeBase::SetRawData(const char*, int) { return 0; }
+int TBarcodeBase::SetSampleData() { return BS_OK; }
+int TBarcodeBase::SetRawData(const char*, int) { return BS_OK; }
 TBarcodeBase* TBarcodeBase::GetBarcode() { return this; }
 
 void TBarcodeBase::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TPrinterDriver*) {
@@ -235,7 +275,15 @@ bool TBarcodeBase::AllowsContentsMask() { return true; }
 
 void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     TPrinterDriver* driver = CachedDriver();
-    // 1.
+    TypeToRecord(data);
+    OptionsToRecord(data);
+    PrintingToRecord(data, driver);
+    if (font_) data.Font = *font_;
+    data.SetBarColor(barColor_);
+    BlocksToRecord(data, driver);
+}
+
+void TBarcodeBase::TypeToRecord(TBarcodeData& data) {
     data.Version = TBarcodeData::CurrentVersion;
     data.BarID = typeId_;
     data.SetBarcodeName(name_);
@@ -247,7 +295,9 @@ void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     data.nDataLen = dataLength_;
     data.nHumanPos = humanPos_;
     data.AutoScale = autoScale_;
-    // 2. - 3.
+}
+
+void TBarcodeBase::OptionsToRecord(TBarcodeData& data) {
     data.FormatId = GetFormatId();
     data.PrnDoIt = prnDoIt_;
     data.ForceGraphicsPrint = graphicsForced_;
@@ -259,7 +309,9 @@ void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     data.HorMirror = horMirror_;
     data.CustomCD = customCD_;
     data.SetCustomCDName(customCDName_);
-    // 4. - 6.
+}
+
+void TBarcodeBase::PrintingToRecord(TBarcodeData& data, TPrinterDriver* driver) {
     data.PrintsNatively = CanPrintNatively() && (!driver || driver->CapsNative(typeId_, graphicsForced_));
     data.HasCheckDigit = 0;
     data.CheckDigitComputed = 0;
@@ -267,10 +319,9 @@ void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
     data.SetContentsMask(contentsMask_);
     data.MaskCharacter = maskCharacter_;
     data.MaskApplies = AllowsContentsMask() && (!prnDoIt_ || graphicsForced_);
-    // 7.
-    if (font_) data.Font = *font_;
-    data.SetBarColor(barColor_);
-    // 8. - 9.
+}
+
+void TBarcodeBase::BlocksToRecord(TBarcodeData& data, TPrinterDriver* driver) {
     data.FreeSymbologyBlock();
     WriteData(data);
     if (driver) {
@@ -330,25 +381,36 @@ void TBarcodeBase::AddBars(std::vector<TRect>& rects, const uint8_t* pattern, in
 }
 
 int TBarcodeBase::PaintRects(TDC& dc, const std::vector<TRect>& rects) {
-    dc.FillRects(rects, TBrush(barColor_));
+    dc.FillRects(MergeStacked(rects), TBrush(barColor_));
     return 0;
 }
 
 int TBarcodeBase::PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin) {
-    if (!font_ || length <= 0) return 0;
+    if (length <= 0) return 0;
+    return PaintHumanTexts(dc, {{std::string(text, static_cast<size_t>(length)), origin}});
+}
+
+int TBarcodeBase::PaintHumanTexts(TDC& dc, const std::vector<THumanText>& texts) {
+    if (!font_ || texts.empty()) return 0;
     const TFont oldFont = dc.SelectObject(TFont(*font_));
     const unsigned horizontal = humanAlign_ == 1 ? TA_LEFT : humanAlign_ == 2 ? TA_RIGHT : TA_CENTER;
     const unsigned oldAlign = dc.SetTextAlign(horizontal | (verMirror_ ? TA_BOTTOM : TA_TOP));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const int W = width_, H = height_;
-    TPoint at = origin;
-    switch (orientation_) {
-        case 1: at = TPoint(origin.y, W - origin.x); break;
-        case 2: at = TPoint(W - origin.x, H - origin.y); break;
-        case 3: at = TPoint(H - origin.y, origin.x); break;
-        default: break;
+    std::vector<TDC::TTextPiece> pieces;
+    pieces.reserve(texts.size());
+    for (const THumanText& text : texts) {
+        const TPoint& origin = text.Origin;
+        TPoint at = origin;
+        switch (orientation_) {
+            case 1: at = TPoint(origin.y, W - origin.x); break;
+            case 2: at = TPoint(W - origin.x, H - origin.y); break;
+            case 3: at = TPoint(H - origin.y, origin.x); break;
+            default: break;
+        }
+        pieces.push_back({at.x, at.y, text.Text});
     }
-    dc.TextOut(at.x, at.y, std::string_view(text, static_cast<size_t>(length)));
+    dc.PolyTextOut(pieces);
     dc.SetBkMode(oldMode);
     dc.SetTextAlign(oldAlign);
     dc.SelectObject(oldFont);

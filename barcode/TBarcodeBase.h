@@ -44,7 +44,7 @@ public:
     virtual int WriteData(TBarcodeData& data);
     virtual void ReadData(TBarcodeData& data);
     virtual int WriteExtraData(TBarcodeData& data);
-    // 0, or 22 length, 23 check digit, 24 data.
+    // BS_OK, or BS_BAD_LENGTH, BS_BAD_CHECK_DIGIT or BS_BAD_DATA.
     virtual int Validate(const char* text, int length);
     virtual int SetData(const char* text, int length);
     virtual int SetSampleData();
@@ -76,6 +76,13 @@ public:
                  int barHeight, int moduleWidth, bool msbFirst) const;
     int PaintRects(TDC& dc, const std::vector<TRect>& rects);
     int PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin);
+    // Several texts of the human-readable line at their own origins (a symbol's digits),
+    // each placed as PaintHumanText places it, drawn together.
+    struct THumanText {
+        std::string Text;
+        TPoint Origin;
+    };
+    int PaintHumanTexts(TDC& dc, const std::vector<THumanText>& texts);
     // The x anchor of the human-readable text for a bar area of modules x moduleWidth.
     int HumanTextX(int modules, int moduleWidth);
     // Scales the font height by numerator / denominator; the absolute height (0 without a font).
@@ -175,4 +182,25 @@ protected:
     bool preEncoded_ = false;
     std::string contentsMask_;
     char maskCharacter_ = '*';
+
+private:
+    // The parts of ToXfer: the dialog's unit; the types, those the printer draws
+    // itself marked; the orientation; the text's font and place; the value lists the
+    // printer (or the engine) offers for this type; the options, check-digit
+    // algorithm and contents mask.
+    void UnitToXfer(BarDialogXfer& xfer, int unit);
+    void TypeListToXfer(BarDialogXfer& xfer, TPrinterDriver* driver);
+    void OrientationToXfer(BarDialogXfer& xfer);
+    void TextToXfer(BarDialogXfer& xfer);
+    void ValueListsToXfer(BarDialogXfer& xfer, TPrinterDriver* driver);
+    void OptionsToXfer(BarDialogXfer& xfer);
+    // The parts of ToBarcodeData: the type, its name and its layout settings; the
+    // format, printing, quiet-zone, mirroring and check-digit algorithm options;
+    // whether the printer draws the symbol, the text's alignment and contents mask
+    // (the check-digit flags cleared for the symbology's WriteData to set); the
+    // symbology's block and, while a printer is cached, its native block.
+    void TypeToRecord(TBarcodeData& data);
+    void OptionsToRecord(TBarcodeData& data);
+    void PrintingToRecord(TBarcodeData& data, TPrinterDriver* driver);
+    void BlocksToRecord(TBarcodeData& data, TPrinterDriver* driver);
 };

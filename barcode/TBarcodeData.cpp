@@ -104,7 +104,7 @@ TBarcodeData::TBarcodeData()
 }
 
 TBarcodeData::TBarcodeData(const TBarcodeData& other) {
-    std::memcpy(static_cast<void*>(this), &other, sizeof(TBarcodeData));
+    CopyValues(other);
     BarcodeName = DuplicateBlock(other.BarcodeName);
     CustomCDName = DuplicateBlock(other.CustomCDName);
     ContentsMask = DuplicateBlock(other.ContentsMask);
@@ -115,15 +115,55 @@ TBarcodeData::TBarcodeData(const TBarcodeData& other) {
 TBarcodeData& TBarcodeData::operator=(const TBarcodeData& other) {
     if (this == &other) return *this;
     TBarcodeData copy(other);
-    // Swap the bytes: this record then owns the copy's blocks and the copy frees ours.
-    char scratch[sizeof(TBarcodeData)];
-    std::memcpy(scratch, static_cast<void*>(this), sizeof scratch);
-    std::memcpy(static_cast<void*>(this), &copy, sizeof scratch);
-    std::memcpy(static_cast<void*>(&copy), scratch, sizeof scratch);
+    // This record takes the copy's blocks over; the copy then has none to free.
+    FreeBlocks();
+    CopyValues(copy);
+    copy.BarcodeName = copy.CustomCDName = copy.ContentsMask = copy.SymbologyBlock = copy.NativeBlock = 0;
     return *this;
 }
 
-TBarcodeData::~TBarcodeData() {
+TBarcodeData::~TBarcodeData() { FreeBlocks(); }
+
+void TBarcodeData::CopyValues(const TBarcodeData& other) {
+    Version = other.Version;
+    BarID = other.BarID;
+    BarcodeName = other.BarcodeName;
+    Orientation = other.Orientation;
+    HandleMask = other.HandleMask;
+    RotateFlag = other.RotateFlag;
+    IsMultiline = other.IsMultiline;
+    IsFixedLenght = other.IsFixedLenght;
+    IsVariable = other.IsVariable;
+    nDataLen = other.nDataLen;
+    nHumanPos = other.nHumanPos;
+    Font = other.Font;
+    AutoScale = other.AutoScale;
+    SpareColor = other.SpareColor;
+    BarColor = other.BarColor;
+    FormatId = other.FormatId;
+    SymbologyBlock = other.SymbologyBlock;
+    NativeBlock = other.NativeBlock;
+    PrnDoIt = other.PrnDoIt;
+    ForceGraphicsPrint = other.ForceGraphicsPrint;
+    DescenderBars = other.DescenderBars;
+    QuietZone = other.QuietZone;
+    QuietZoneSizeX = other.QuietZoneSizeX;
+    QuietZoneSizeY = other.QuietZoneSizeY;
+    VerMirror = other.VerMirror;
+    HorMirror = other.HorMirror;
+    CustomCD = other.CustomCD;
+    CustomCDName = other.CustomCDName;
+    PrintsNatively = other.PrintsNatively;
+    HasCheckDigit = other.HasCheckDigit;
+    CheckDigitComputed = other.CheckDigitComputed;
+    PrinterDpi = other.PrinterDpi;
+    HumanAlign = other.HumanAlign;
+    ContentsMask = other.ContentsMask;
+    MaskCharacter = other.MaskCharacter;
+    MaskApplies = other.MaskApplies;
+}
+
+void TBarcodeData::FreeBlocks() {
     // Fields of a packed record are read by value, never bound to references.
     for (HGLOBAL h : {HGLOBAL(BarcodeName), HGLOBAL(CustomCDName), HGLOBAL(ContentsMask), HGLOBAL(SymbologyBlock),
                       HGLOBAL(NativeBlock)})

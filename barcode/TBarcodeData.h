@@ -73,6 +73,13 @@ public:
     HGLOBAL ContentsMask;
     char MaskCharacter;
     uint8_t MaskApplies;
+
+private:
+    // Every field as the other record has it, its handles too (shared until the
+    // caller replaces them).
+    void CopyValues(const TBarcodeData& other);
+    // Frees the strings and blocks the handles hold; the handles keep their values.
+    void FreeBlocks();
 };
 #pragma pack(pop)
 static_assert(sizeof(TBarcodeData) == 143, "the barcode definition record is 143 bytes");

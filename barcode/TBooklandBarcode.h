@@ -2,12 +2,9 @@
 // The 2- or 5-digit EAN/UPC add-on (type 17, "Bookland") as a symbol of its own: the
 // engine does not join it to a main symbol, so a book's EAN-13 and its price add-on
 // are two barcode objects side by side. Digits stand above the bars by default.
-#include "TBarcodeBase.h"
+#include "TLinearBarcode.h"
 
-#include <cstdint>
-#include <vector>
-
-class TBooklandBarcode : public TBarcodeBase {
+class TBooklandBarcode : public TLinearBarcode {
 public:
     TBooklandBarcode();
     explicit TBooklandBarcode(const TBarcodeData& data);
@@ -15,42 +12,22 @@ public:
 
     int Load(TIO& io, TBarcodeData& data) override;
     int Save(TIO& io, TBarcodeData& data) override;
-    void SetDevice(TDeviceScale& device) override;
-    int ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) override;
     int WriteData(TBarcodeData& data) override;
     void ReadData(TBarcodeData& data) override;
+    // Narrow 1 and wide 3 whatever the ratio index.
     int WriteExtraData(TBarcodeData& data) override;
     int Validate(const char* text, int length) override;
     int SetData(const char* text, int length) override;
-    int SetSampleData() override;
     int SetRawData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
-    void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
-    int Paint(TDC& dc, TDeviceScale& device) override;
-    int Scale(TDeviceScale& device, TSize& size) override;
-    int MakeHumanText(const char* text, int length) override;
-    virtual void CreateTextFont();
     // The add-on carries no check character.
-    virtual char CalcCheckDigit(const char*, int) { return 0; }
-    void PlaceTextCharacters();
+    char CalcCheckDigit(const char*, int) override { return 0; }
+    // The text always stands above the bars, which begin at GetBarsY.
+    void PlaceTextCharacters() override;
 
-    int GetModuleWidth() const { return moduleWidth_; }
-    int GetBarHeight() const { return barHeight_; }
-    int GetModuleCount() const { return moduleCount_; }
-    const std::vector<uint8_t>& GetPattern() const { return pattern_; }
-    int GetBarsY() const { return barsY_; }
+    int GetBarsY() const { return textOriginY_; }
 
-private:
-    int barHeight_ = 2000;
-    int moduleWidth_ = 4;
-    int moduleCount_ = 0;
-    std::vector<uint8_t> pattern_;
-    int ratioIndex_ = 3;
-    int textCount_ = 0;
-    std::vector<int16_t> textX_;
-    int textOriginX_ = 0;
-    int barsY_ = 0;
-    int textLineY_ = 0;
-    int barHeightDevice_ = 0;
-    int barHeightDeviceSet_ = 0;
+protected:
+    // The first five digits, or two of a shorter value.
+    std::string HumanTextOf(const char* text, int length) override;
+    std::string SampleText() const override { return "12345"; }
 };

@@ -4,6 +4,7 @@
 #include "TBarcodeData.h"
 #include "TPrinterDriver.h"
 #include "codablock_patterns.h"
+#include "engine_results.h"
 #include "linear_stream.h"
 #include "pattern_block.h"
 #include "symbology_block.h"
@@ -92,10 +93,10 @@ TCBlockFBarcode::TCBlockFBarcode(const BarDialogXfer& xfer)
 // Validation and encoding
 
 int TCBlockFBarcode::Validate(const char* text, int length) {
-    if (length < 1 || length > MaxLength) return 22;
+    if (length < 1 || length > MaxLength) return BS_BAD_LENGTH;
     int columns = columnsSetting_, rows = rowsSetting_;
     std::vector<uint8_t> values;
-    return LayoutCodablock(text, length, &columns, &rows, values) ? 22 : 0;
+    return LayoutCodablock(text, length, &columns, &rows, values) ? BS_BAD_LENGTH : BS_OK;
 }
 
 int TCBlockFBarcode::SetData(const char* text, int length) {
@@ -103,31 +104,31 @@ int TCBlockFBarcode::SetData(const char* text, int length) {
     if (int result = Validate(text, length)) return result;
     int columns = columnsSetting_, rows = rowsSetting_;
     std::vector<uint8_t> values;
-    if (LayoutCodablock(text, length, &columns, &rows, values)) return 24;
+    if (LayoutCodablock(text, length, &columns, &rows, values)) return BS_BAD_DATA;
     int modules = 0;
     HGLOBAL block = MakeCodablockPattern(values.data(), columns, rows, &modules);
-    if (!block) return 25;
+    if (!block) return BS_ENCODING_FAILED;
     const size_t bytes = size_t(rows) * size_t((modules + 7) / 8);
     std::vector<uint8_t> pattern = TakePattern(block, static_cast<int>(bytes) * 8);
-    if (pattern.empty()) return 25;
+    if (pattern.empty()) return BS_ENCODING_FAILED;
     dataText_.assign(text, static_cast<size_t>(length));
     values_ = std::move(values);
     pattern_ = std::move(pattern);
     moduleCount_ = modules;
     columnsUsed_ = columns;
     rowsUsed_ = rows;
-    return 0;
+    return BS_OK;
 }
 
 int TCBlockFBarcode::SetLongestPrefix(const std::string& text) {
     int n = static_cast<int>(text.size());
-    while (n > 1 && SetData(text.data(), n) != 0) --n;
+    while (n > 1 && SetData(text.data(), n) != BS_OK) --n;
     if (n == 1) SetData(text.data(), 1);
     return n;
 }
 
 int TCBlockFBarcode::SetSampleData() {
-    const std::string sample = "ABC123456FGH";
+    const std::string sample = SampleText();
     const int used = SetLongestPrefix(sample);
     return MakeHumanText(sample.data(), used);
 }
@@ -135,7 +136,7 @@ int TCBlockFBarcode::SetSampleData() {
 int TCBlockFBarcode::SetRawData(const char* text, int length) {
     SetLongestPrefix(std::string(static_cast<size_t>(std::max(length, 1)), '0'));
     MakeHumanText(text, length);
-    return 0;
+    return BS_OK;
 }
 
 // Sizes
@@ -160,7 +161,7 @@ int TCBlockFBarcode::Scale(TDeviceScale& device, TSize& size) {
 }
 
 void TCBlockFBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) {
-    TI2of5Barcode::GetModuleChoices(x, y, device, driver);
+    TLinearBarcode::GetModuleChoices(x, y, device, driver);
     x.StepUnit = moduleCount_;
     y.StepUnit = 10;
 }
@@ -218,7 +219,6 @@ int TCBlockFBarcode::WriteData(TBarcodeData& data) {
 }
 
 void TCBlockFBarcode::ReadData(TBarcodeData& data) {
-    SetCheckDigitFlags(true, true, false);
     mode_ = Code128ModeAuto;
     TCodablockBlock block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return;
@@ -270,14 +270,14 @@ int TCBlockFBarcode::WriteExtraData(TBarcodeData& data) {
 
 int TCBlockFBarcode::Save(TIO& io, TBarcodeData& data) {
     TCodablockBlock block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(BlockVersion));
     io.Write(short(block.ColumnsSetting));
     io.Write(short(block.RowsSetting));
     io.Write(short(block.ModuleWidth));
     io.Write(Long32(block.RowHeight));
     io.Write(short(block.RatioIndex));
-    return 0;
+    return BS_OK;
 }
 
 int TCBlockFBarcode::Load(TIO& io, TBarcodeData& data) {

@@ -18,12 +18,13 @@ public:
     int WriteData(TBarcodeData& data) override;
     void ReadData(TBarcodeData& data) override;
     int WriteExtraData(TBarcodeData& data) override;
-    // 22 for a length outside 1 to 5456 or data that no layout holds; no byte is refused.
+    // BS_BAD_LENGTH for a length outside 1 to 5456 or data that no layout holds; no
+    // byte is refused.
     int Validate(const char* text, int length) override;
     int SetData(const char* text, int length) override;
+    // As much of the sample as the settings' layout holds.
     int SetSampleData() override;
     int SetRawData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
@@ -34,6 +35,9 @@ public:
     int GetColumnsUsed() const { return columnsUsed_; }
     int GetRowsUsed() const { return rowsUsed_; }
     int GetRowHeightDevice() const { return barHeightDevice_; }
+
+protected:
+    std::string SampleText() const override { return "ABC123456FGH"; }
 
 private:
     // Bytes of one row in the pattern.

@@ -2,57 +2,31 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
-#include "TPrinterDriver.h"
-#include "device_units.h"
-#include "native_block.h"
+#include "engine_results.h"
 #include "linear_stream.h"
+#include "native_block.h"
 #include "symbology_block.h"
 
 #include "controls/TIO.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
+
+using TCode128Fields = TLinearFields<287, 200>;
 
 #pragma pack(push, 1)
 struct TCode128Block {
     int16_t Version;
     int16_t Mode;
-    int32_t BarHeight;  // 0.01 mm
-    int16_t ModuleWidth;
-    int16_t ModuleCount;
-    uint8_t Pattern[287];
-    int16_t RatioIndex;
-    int16_t TextCount;
-    int16_t TextX[200];
-    int16_t Width;
-    int16_t Height;
-    int16_t TextOriginX;
-    int16_t TextOriginY;
-    int16_t TextLineY;
-    int16_t BarHeightDevice;
-    int16_t BarHeightDeviceSet;
+    TCode128Fields Linear;
 };
 
 struct TEAN14Block {
     int16_t Version;
     int16_t AutoCD;
     int16_t Mode;
-    int32_t BarHeight;
-    int16_t ModuleWidth;
-    int16_t ModuleCount;
-    uint8_t Pattern[287];
-    int16_t RatioIndex;
-    int16_t TextCount;
-    int16_t TextX[200];
-    int16_t Width;
-    int16_t Height;
-    int16_t TextOriginX;
-    int16_t TextOriginY;
-    int16_t TextLineY;
-    int16_t BarHeightDevice;
-    int16_t BarHeightDeviceSet;
+    TCode128Fields Linear;
 };
 #pragma pack(pop)
 static_assert(sizeof(TCode128Block) == 717);
@@ -87,22 +61,19 @@ int16_t Narrow16(int value) {
 
 // Construction
 
-TCode128Barcode::TCode128Barcode(int mode) : mode_(mode == 0 ? Code128ModeAuto : mode) {
-    typeId_ = TypeOfMode(mode_);
-    name_ = TypeName(typeId_);
-    humanPos_ = 1;
-    dataLength_ = MaxLength;
-    fixedLength_ = false;
+TCode128Barcode::TCode128Barcode(int mode)
+    : TLinearBarcode(TypeOfMode(mode == 0 ? Code128ModeAuto : mode), MaxLength),
+      mode_(mode == 0 ? Code128ModeAuto : mode) {
     multiLine_ = IsMultilineMode(mode_);
-    barHeight_ = 2000;
-    moduleWidth_ = 4;
     ratioIndex_ = 1;
     SetCheckDigitFlags(true, true, false);
 }
 
-TCode128Barcode::TCode128Barcode(const TBarcodeData& data, int mode) : TI2of5Barcode(data), mode_(mode) {}
+TCode128Barcode::TCode128Barcode(const TBarcodeData& data, int mode) : TLinearBarcode(data), mode_(mode) {
+    SetCheckDigitFlags(true, true, false);
+}
 
-TCode128Barcode::TCode128Barcode(const BarDialogXfer& xfer, int mode) : TI2of5Barcode(xfer), mode_(mode) {
+TCode128Barcode::TCode128Barcode(const BarDialogXfer& xfer, int mode) : TLinearBarcode(xfer), mode_(mode) {
     multiLine_ = IsMultilineMode(EncodingMode());
     SetCheckDigitFlags(true, true, false);
 }
@@ -147,24 +118,15 @@ int TCode128Barcode::Validate(const char* text, int length) {
 }
 
 int TEAN14Barcode::Validate(const char* text, int length) {
-    const int stringLength = static_cast<int>(strnlen(text, static_cast<size_t>(std::max(length, 0))));
-    std::string copy(text, static_cast<size_t>(stringLength));
-    if (GetAutoCheckDigit() && length != 14) {
-        if (length != 13 || stringLength != 13) return 22;
-        copy += CalcCheckDigit(copy.c_str(), 13);
-    } else {
-        if (length != 14 || stringLength != 14) return 22;
-        if (CalcCheckDigit(text, 13) != text[13]) return 23;
-    }
-    for (int i = 0; i < length; ++i)
-        if (text[i] < '0' || text[i] > '9') return 24;
-    return TCode128Barcode::Validate(copy.c_str(), static_cast<int>(copy.size()));
+    std::string digits;
+    if (const int result = ValidateGtin14(text, length, digits)) return result;
+    return TCode128Barcode::Validate(digits.c_str(), static_cast<int>(digits.size()));
 }
 
 int TCode128Barcode::KeepPreEncoded(const char* text, int length) {
     dataText_.assign(text, static_cast<size_t>(std::max(length, 0)));
     values_.assign(dataText_.begin(), dataText_.end());
-    return 0;
+    return BS_OK;
 }
 
 int TCode128Barcode::EncodeSymbol(const std::string& content) {
@@ -174,12 +136,12 @@ int TCode128Barcode::EncodeSymbol(const std::string& content) {
     std::vector<uint8_t> pattern = TakePattern(block, modules);
     if (pattern.empty()) {
         values_.clear();
-        return 25;
+        return BS_ENCODING_FAILED;
     }
     values_ = std::move(values);
     pattern_ = std::move(pattern);
     moduleCount_ = modules;
-    return 0;
+    return BS_OK;
 }
 
 int TCode128Barcode::SetData(const char* text, int length) {
@@ -202,16 +164,11 @@ int TEAN14Barcode::SetData(const char* text, int length) {
     return EncodeSymbol(std::string(1, char(Fnc1Byte)) + "01" + digits);
 }
 
-int TCode128Barcode::SetSampleData() {
-    SetData("123456", 6);
-    return MakeHumanText("123456", 6);
-}
-
+// The sample as it stands: a given check digit is one of its 14 digits.
 int TEAN14Barcode::SetSampleData() {
-    const char* sample = GetAutoCheckDigit() ? "0123456789012" : "01234567890128";
-    const int length = static_cast<int>(std::strlen(sample));
-    SetData(sample, length);
-    return MakeHumanText(sample, length);
+    const std::string sample = SampleText();
+    SetData(sample.data(), static_cast<int>(sample.size()));
+    return MakeHumanText(sample.data(), static_cast<int>(sample.size()));
 }
 
 // A variable's placeholder: what the mode cannot take becomes '0'.
@@ -221,7 +178,7 @@ int TCode128Barcode::SetRawData(const char* text, int length) {
         if (c == '?' || c == '*' || Validate(&c, 1)) c = '0';
     SetData(copy.c_str(), static_cast<int>(copy.size()));
     MakeHumanText(text, length);
-    return 0;
+    return BS_OK;
 }
 
 int TEAN14Barcode::SetRawData(const char* text, int length) {
@@ -232,33 +189,23 @@ int TEAN14Barcode::SetRawData(const char* text, int length) {
 
 // Human-readable text
 
-int TCode128Barcode::MakeHumanText(const char* text, int length) {
+std::string TCode128Barcode::HumanTextOf(const char* text, int length) {
     std::string printable;
     for (int i = 0; i < length; ++i)
         if (text[i] >= 32 && text[i] <= 126) printable += text[i];
-    const int result = TBarcodeBase::MakeHumanText(printable.data(), static_cast<int>(printable.size()));
-    LayOutText();
-    return result;
+    return printable;
 }
 
-int TEAN14Barcode::MakeHumanText(const char* text, int length) {
+std::string TEAN14Barcode::HumanTextOf(const char* text, int length) {
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     if (!preEncoded_ && GetAutoCheckDigit()) {
         if (copy.size() > 13) copy.resize(13);
         copy += variable_ ? '?' : CalcCheckDigit(copy.c_str(), static_cast<int>(copy.size()));
     }
-    return TCode128Barcode::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
+    return TCode128Barcode::HumanTextOf(copy.data(), static_cast<int>(copy.size()));
 }
 
-// Sizes
-
-int TextLineOf120Percent(const LOGFONT* font) {
-    return font ? std::abs(MulDiv(font->lfHeight, 1200, 1000)) : 0;
-}
-
-int TCode128Barcode::TextLineHeight() const {
-    return TextLineOf120Percent(GetFont());
-}
+// The input format
 
 int TCode128Barcode::GetFormatId() {
     switch (mode_) {
@@ -270,15 +217,6 @@ int TCode128Barcode::GetFormatId() {
 }
 
 // The dialog
-
-int TCode128Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
-    TI2of5Barcode::ToXfer(xfer, unit, dpiX, dpiY);
-    xfer.IncludeCD = 1;
-    xfer.AutoCD = 1;
-    xfer.VerifyCD = 0;
-    xfer.CDInText = 0;
-    return 0;
-}
 
 int TEAN14Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
     TCode128Barcode::ToXfer(xfer, unit, dpiX, dpiY);
@@ -311,17 +249,16 @@ template <class Block>
 void TCode128Barcode::FillCode128Fields(Block& block) const {
     block.Version = BlockVersion;
     block.Mode = Narrow16(mode_);
-    FillLinearFields(block);
+    FillLinearFields(block.Linear);
     // At most the block's position slots, whatever the length of the masked text.
-    block.TextCount = Narrow16(std::clamp(textCount_, 0, TextPositions));
+    block.Linear.TextCount = Narrow16(std::clamp(textCount_, 0, TextPositions));
 }
 
 void TCode128Barcode::ReadData(TBarcodeData& data) {
-    SetCheckDigitFlags(true, true, false);
     TCode128Block block{};
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     if (mode_ == 0) mode_ = block.Mode;
-    ReadLinearFields(block);
+    ReadLinearFields(block.Linear);
 }
 
 void TEAN14Barcode::ReadData(TBarcodeData& data) {
@@ -329,7 +266,7 @@ void TEAN14Barcode::ReadData(TBarcodeData& data) {
     if (!FetchBlock(data.SymbologyBlock, block)) return;
     SetCheckDigitFlags(GetIncludeCheckDigit(), block.AutoCD != 0, GetCheckDigitInText());
     if (mode_ == 0) mode_ = block.Mode;
-    ReadLinearFields(block);
+    ReadLinearFields(block.Linear);
 }
 
 int TCode128Barcode::NativeType() const {
@@ -340,10 +277,7 @@ int TCode128Barcode::WriteNativeBlock(TBarcodeData& data, int headerSize) const 
     data.FreeNativeBlock();
     if (values_.empty()) return -1;
     const std::string bytes(values_.begin(), values_.end());
-    const TNativeFields fields =
-        NativeFieldsOf(headerSize, NativeType(), barHeightDeviceSet_, NarrowModules(), WideModules(), moduleWidth_);
-    data.NativeBlock = MakeNativeBlock(fields, bytes, static_cast<int>(bytes.size()));
-    return data.NativeBlock ? 0 : -1;
+    return WriteNativeText(data, LinearNativeFields(headerSize, NativeType(), barHeightDeviceSet_), bytes);
 }
 
 int TCode128Barcode::WriteExtraData(TBarcodeData& data) { return WriteNativeBlock(data, CachedNativeHeaderSize()); }
@@ -357,11 +291,11 @@ int TEAN14Barcode::WriteExtraData(TBarcodeData& data) {
 
 int TCode128Barcode::Save(TIO& io, TBarcodeData& data) {
     TCode128Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(BlockVersion));
     io.Write(short(block.Mode));
-    WriteLinearStreamFields(io, block);
-    return 0;
+    WriteLinearStreamFields(io, block.Linear);
+    return BS_OK;
 }
 
 int TCode128Barcode::Load(TIO& io, TBarcodeData& data) {
@@ -371,19 +305,18 @@ int TCode128Barcode::Load(TIO& io, TBarcodeData& data) {
     block.Version = BlockVersion;
     io.Read(value);
     block.Mode = value;
-    // The older layouts kept 100 text positions.
-    ReadLinearStreamFields(io, data, block, int(sizeof block.Pattern), 200);
+    ReadLinearStreamFields(io, data, block.Linear);
     return ReplaceSymbologyBlock(data, StoreBlock(block));
 }
 
 int TEAN14Barcode::Save(TIO& io, TBarcodeData& data) {
     TEAN14Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(BlockVersion));
     io.Write(short(block.AutoCD));
     io.Write(short(block.Mode));
-    WriteLinearStreamFields(io, block);
-    return 0;
+    WriteLinearStreamFields(io, block.Linear);
+    return BS_OK;
 }
 
 int TEAN14Barcode::Load(TIO& io, TBarcodeData& data) {
@@ -395,6 +328,6 @@ int TEAN14Barcode::Load(TIO& io, TBarcodeData& data) {
     block.AutoCD = value;
     io.Read(value);
     block.Mode = value;
-    ReadLinearStreamFields(io, block);
+    ReadLinearStreamFields(io, block.Linear);
     return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

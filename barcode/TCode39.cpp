@@ -5,6 +5,7 @@
 #include "TPrinterDriver.h"
 #include "code39_patterns.h"
 #include "custom_check_digit.h"
+#include "engine_results.h"
 #include "linear_stream.h"
 #include "native_block.h"
 #include "symbology_block.h"
@@ -25,20 +26,7 @@ struct TCode39Block {
     int16_t CDInText;
     int16_t Reserved;
     int16_t Asterisks;
-    int32_t BarHeight;  // 0.01 mm
-    int16_t ModuleWidth;
-    int16_t ModuleCount;
-    uint8_t Pattern[109];
-    int16_t RatioIndex;
-    int16_t TextCount;
-    int16_t TextX[52];
-    int16_t Width;
-    int16_t Height;
-    int16_t TextOriginX;
-    int16_t TextOriginY;
-    int16_t TextLineY;
-    int16_t BarHeightDevice;
-    int16_t BarHeightDeviceSet;
+    TLinearFields<109, 52> Linear;
     uint16_t Gap;
 };
 #pragma pack(pop)
@@ -47,8 +35,6 @@ static_assert(sizeof(TCode39Block) == 253);
 constexpr int16_t BlockVersion = 11;
 // Streams from this version on carry the gap in sub-stream 1.
 constexpr int16_t FirstVersionWithGap = 11;
-// The longest content: 50 characters, 49 when a check character is added.
-constexpr int MaxCharacters = 50;
 // Code 32 is eight digits and a check digit, drawn at 2:5 whatever the ratio.
 constexpr int Code32Digits = 8;
 constexpr int Code32Narrow = 2;
@@ -64,30 +50,21 @@ bool AllDigits(const char* text, int length) {
 
 // Construction
 
-TCode39::TCode39() {
-    typeId_ = 6;
-    name_ = TypeName(typeId_);
-    dataLength_ = MaxCharacters;
-}
+TCode39::TCode39() : TCode39(6) {}
 
-TCode39::TCode39(const TBarcodeData& data) : TI2of5Barcode(data) {}
+TCode39::TCode39(int typeId) : TLinearBarcode(typeId, MaxCharacters) {}
 
-TCode39::TCode39(const BarDialogXfer& xfer) : TI2of5Barcode(xfer), gap_(std::max(1, int(xfer.GapValue))) {}
+TCode39::TCode39(const TBarcodeData& data) : TLinearBarcode(data) {}
 
-TExtCode39::TExtCode39() {
-    typeId_ = 33;
-    name_ = TypeName(typeId_);
-}
+TCode39::TCode39(const BarDialogXfer& xfer) : TLinearBarcode(xfer), gap_(std::max(1, int(xfer.GapValue))) {}
+
+TExtCode39::TExtCode39() : TCode39(33) {}
 
 TExtCode39::TExtCode39(const TBarcodeData& data) : TCode39(data) {}
 
 TExtCode39::TExtCode39(const BarDialogXfer& xfer) : TCode39(xfer) {}
 
-TCode32::TCode32() {
-    typeId_ = 38;
-    name_ = TypeName(typeId_);
-    FixCode32Settings();
-}
+TCode32::TCode32() : TCode39(38) { FixCode32Settings(); }
 
 TCode32::TCode32(const TBarcodeData& data) : TCode39(data) { FixCode32Settings(); }
 
@@ -122,35 +99,35 @@ char TCode32::CalcCheckDigit(const char* text, int length) {
 
 int TCode39::ValidateSymbolText(const std::string& symbolText, const char* text, int length) {
     for (char c : symbolText)
-        if (!IsCode39DataChar(c)) return 24;
+        if (!IsCode39DataChar(c)) return BS_BAD_DATA;
     // The check character is computed, and a named algorithm run, only when the
     // symbol carries one.
-    if (!includeCD_) return 0;
+    if (!includeCD_) return BS_OK;
     const char check = CalcCheckDigit(symbolText.data(), static_cast<int>(symbolText.size()));
-    if (check == '\0') return 24;
-    if (!autoCD_ && text[length - 1] != check) return 23;
-    return 0;
+    if (check == '\0') return BS_BAD_DATA;
+    if (!autoCD_ && text[length - 1] != check) return BS_BAD_CHECK_DIGIT;
+    return BS_OK;
 }
 
 int TCode39::Validate(const char* text, int length) {
-    if (length < 1) return 24;
-    if (length > MaxCharacters || (includeCD_ && length > MaxCharacters - 1)) return 22;
+    if (length < 1) return BS_BAD_DATA;
+    if (ExceedsMaxCharacters(length)) return BS_BAD_LENGTH;
     // In verify mode the last character is the check character the operator gave.
     const int body = includeCD_ && !autoCD_ ? length - 1 : length;
     return ValidateSymbolText(std::string(text, static_cast<size_t>(body)), text, length);
 }
 
 int TExtCode39::Validate(const char* text, int length) {
-    if (length < 1) return 24;
+    if (length < 1) return BS_BAD_DATA;
     const int body = includeCD_ && !autoCD_ ? length - 1 : length;
     std::string converted;
-    if (!ToFullAscii(text, body, converted)) return 24;
+    if (!ToFullAscii(text, body, converted)) return BS_BAD_DATA;
     return ValidateSymbolText(converted, text, length);
 }
 
 int TCode32::Validate(const char* text, int length) {
-    if (length != Code32Digits || strnlen(text, Code32Digits) != Code32Digits) return 22;
-    return AllDigits(text, length) ? 0 : 24;
+    if (length != Code32Digits || strnlen(text, Code32Digits) != Code32Digits) return BS_BAD_LENGTH;
+    return AllDigits(text, length) ? BS_OK : BS_BAD_DATA;
 }
 
 int TCode39::DrawSymbol(const std::string& chars, int narrow, int wide) {
@@ -160,7 +137,7 @@ int TCode39::DrawSymbol(const std::string& chars, int narrow, int wide) {
 }
 
 int TCode39::SetData(const char* text, int length) {
-    if (KeepsPreEncoded(text, length)) return 0;
+    if (KeepsPreEncoded(text, length)) return BS_OK;
     if (const int result = Validate(text, length)) return result;
     std::string kept(text, static_cast<size_t>(length));
     if (includeCD_ && autoCD_) kept += CalcCheckDigit(text, length);
@@ -169,11 +146,11 @@ int TCode39::SetData(const char* text, int length) {
 }
 
 int TExtCode39::SetData(const char* text, int length) {
-    if (KeepsPreEncoded(text, length)) return 0;
+    if (KeepsPreEncoded(text, length)) return BS_OK;
     if (const int result = Validate(text, length)) return result;
     const bool verify = includeCD_ && !autoCD_;
     std::string symbol;
-    if (!ToFullAscii(text, verify ? length - 1 : length, symbol)) return 24;
+    if (!ToFullAscii(text, verify ? length - 1 : length, symbol)) return BS_BAD_DATA;
     std::string kept(text, static_cast<size_t>(length));
     if (verify) {
         // The given check character is a Code 39 character and is drawn as itself.
@@ -189,36 +166,28 @@ int TExtCode39::SetData(const char* text, int length) {
 }
 
 int TCode32::SetData(const char* text, int length) {
-    if (KeepsPreEncoded(text, length)) return 0;
+    if (KeepsPreEncoded(text, length)) return BS_OK;
     if (const int result = Validate(text, length)) return result;
     const std::string digits = std::string(text, Code32Digits) + CalcCheckDigit(text, length);
     std::string symbol;
-    if (!Code32ToBase32(digits.data(), static_cast<int>(digits.size()), symbol)) return 24;
+    if (!Code32ToBase32(digits.data(), static_cast<int>(digits.size()), symbol)) return BS_BAD_DATA;
     dataText_ = "*" + digits + "*";
     return DrawSymbol(symbol, Code32Narrow, Code32Wide);
 }
 
-int TCode39::SetSampleData() {
-    if (includeCD_ && !autoCD_) {
-        const std::string full = std::string("TEST") + CalcCheckDigit("TEST", 4);
-        SetData(full.c_str(), static_cast<int>(full.size()));
-        return cdInText_ ? MakeHumanText(full.c_str(), static_cast<int>(full.size())) : MakeHumanText("TEST", 4);
-    }
-    SetData("TEST", 4);
-    return MakeHumanText("TEST", 4);
-}
-
+// The sample's text shows its check digit.
 int TCode32::SetSampleData() {
-    static constexpr char Sample[] = "02608901";
-    SetData(Sample, Code32Digits);
-    const std::string full = std::string(Sample) + CalcCheckDigit(Sample, Code32Digits);
+    const std::string sample = SampleText();
+    SetData(sample.data(), Code32Digits);
+    const std::string full = sample + CalcCheckDigit(sample.data(), Code32Digits);
     return MakeHumanText(full.c_str(), static_cast<int>(full.size()));
 }
 
 int TCode32::SetRawData(const char* text, int length) {
-    SetData("02608901", Code32Digits);
+    const std::string sample = SampleText();
+    SetData(sample.data(), Code32Digits);
     MakeHumanText(text, std::max(length, 0));
-    return 0;
+    return BS_OK;
 }
 
 // Human-readable text
@@ -228,22 +197,16 @@ void TCode39::RefreshAsterisks() {
     if (TPrinterDriver* driver = CachedDriver()) asterisksInText_ = !driver->CapsD2(typeId_, graphicsForced_);
 }
 
-int TCode39::MakeHumanText(const char* text, int length) {
-    std::string copy(text, static_cast<size_t>(std::max(length, 0)));
+std::string TCode39::HumanTextOf(const char* text, int length) {
+    std::string copy = TLinearBarcode::HumanTextOf(text, length);
     if (!preEncoded_) {
-        if (includeCD_ && cdInText_ && autoCD_) {
-            const char check = variable_ ? '?' : CalcCheckDigit(copy.data(), static_cast<int>(copy.size()));
-            if (check != '\0') copy += check;
-        }
         RefreshAsterisks();
         if (asterisksInText_) copy = "*" + copy + "*";
     }
-    const int result = TBarcodeBase::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
-    LayOutText();
-    return result;
+    return copy;
 }
 
-int TExtCode39::MakeHumanText(const char* text, int length) {
+std::string TExtCode39::HumanTextOf(const char* text, int length) {
     std::string copy;
     for (int i = 0; i < length; ++i)
         if (static_cast<unsigned char>(text[i]) >= 32 && static_cast<unsigned char>(text[i]) <= 127) copy += text[i];
@@ -259,25 +222,20 @@ int TExtCode39::MakeHumanText(const char* text, int length) {
         }
         copy = "*" + copy + "*";
     }
-    const int result = TBarcodeBase::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
-    LayOutText();
-    return result;
+    return copy;
 }
 
-int TCode32::MakeHumanText(const char* text, int length) {
-    std::string copy(text, static_cast<size_t>(std::max(length, 0)));
-    // The eight digits and their check digit; a placeholder stays as it is.
+std::string TCode32::HumanTextOf(const char* text, int length) {
+    // A placeholder stays as it is.
     if (!preEncoded_ && length >= Code32Digits && AllDigits(text, Code32Digits))
-        copy = std::string(text, Code32Digits) + CalcCheckDigit(text, length);
-    const int result = TBarcodeBase::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
-    LayOutText();
-    return result;
+        return std::string(text, Code32Digits) + CalcCheckDigit(text, length);
+    return std::string(text, static_cast<size_t>(std::max(length, 0)));
 }
 
 // Sizes
 
 void TCode39::SetDevice(TDeviceScale& device) {
-    TI2of5Barcode::SetDevice(device);
+    TLinearBarcode::SetDevice(device);
     RefreshAsterisks();
 }
 
@@ -285,7 +243,7 @@ void TCode39::SetDevice(TDeviceScale& device) {
 
 int TCode39::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
     xfer.GapValue = gap_;
-    return TI2of5Barcode::ToXfer(xfer, unit, dpiX, dpiY);
+    return TLinearBarcode::ToXfer(xfer, unit, dpiX, dpiY);
 }
 
 // The record's blocks
@@ -317,29 +275,27 @@ int TCode39::WriteExtraData(TBarcodeData& data) {
     if (dataText_.empty()) return -1;
     TPrinterDriver* driver = CachedDriver();
     const int version = driver ? driver->GetDriverVersion() : 1;
-    TNativeFields fields = NativeFieldsOf(NativeHeaderSize(version), NativeType(), barHeightDeviceSet_, NarrowModules(),
-                                          WideModules(), moduleWidth_);
+    TNativeFields fields = LinearNativeFields(NativeHeaderSize(version), NativeType(), barHeightDeviceSet_);
     fields.Setting = gap_;
     // The printer adds the start and stop characters itself.
     std::string payload = dataText_;
     if (!(preEncoded_ && version >= 6)) payload = payload.size() >= 2 ? payload.substr(1, payload.size() - 2) : "";
-    data.NativeBlock = MakeNativeBlock(fields, payload, static_cast<int>(payload.size()));
-    return data.NativeBlock ? 0 : -1;
+    return WriteNativeText(data, fields, payload);
 }
 
 // The stream part
 
 int TCode39::Save(TIO& io, TBarcodeData& data) {
     TCode39Block block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(BlockVersion));
     WriteCheckDigitFlags(io, block);
     io.Write(short(block.Reserved));
     io.Write(short(block.Asterisks));
-    WriteLinearStreamFields(io, block);
+    WriteLinearStreamFields(io, block.Linear);
     TSubStreamScope scope(io, 1);
     io.Write(static_cast<unsigned short>(block.Gap));
-    return 0;
+    return BS_OK;
 }
 
 int TCode39::Load(TIO& io, TBarcodeData& data) {
@@ -352,8 +308,7 @@ int TCode39::Load(TIO& io, TBarcodeData& data) {
     block.Reserved = value;
     io.Read(value);
     block.Asterisks = value;
-    // The older layout kept 26 text positions.
-    ReadLinearStreamFields(io, data, block, int(sizeof block.Pattern), 52);
+    ReadLinearStreamFields(io, data, block.Linear);
     block.Gap = 1;
     if (version >= FirstVersionWithGap) {
         // A stream that ends before its gap keeps the default gap.

@@ -3,12 +3,12 @@
 // over its 43 data characters with an optional modulo 43 or named check character;
 // Code 39 full ASCII (type 33), every ASCII byte through the published pairs; and
 // Code 32 (type 38), eight digits and a check digit written as six base-32
-// characters. Sizing, text layout and painting are those of Interleaved 2 of 5.
-#include "TI2of5Barcode.h"
+// characters.
+#include "TLinearBarcode.h"
 
 #include <string>
 
-class TCode39 : public TI2of5Barcode {
+class TCode39 : public TLinearBarcode {
 public:
     TCode39();
     explicit TCode39(const TBarcodeData& data);
@@ -23,9 +23,6 @@ public:
     int WriteExtraData(TBarcodeData& data) override;
     int Validate(const char* text, int length) override;
     int SetData(const char* text, int length) override;
-    int SetSampleData() override;
-    TBarcodeBase* GetBarcode() override { return this; }
-    int MakeHumanText(const char* text, int length) override;
     int GetFormatId() override { return 2001; }
     // The check character of the first `length` characters: the named algorithm's
     // when its first character is a data character, the modulo 43 one otherwise;
@@ -37,6 +34,13 @@ public:
     bool GetAsterisksInText() const { return asterisksInText_; }
 
 protected:
+    // A new symbol of a type of the family.
+    explicit TCode39(int typeId);
+
+    // The value with its computed check character where the text is to show it,
+    // framed by asterisks unless the printer frames it.
+    std::string HumanTextOf(const char* text, int length) override;
+    std::string SampleText() const override { return "TEST"; }
     // Draws the characters the bars carry (framed by '*').
     int DrawSymbol(const std::string& chars, int narrow, int wide);
     // The printer's say on the asterisks of the text, while a printer is cached.
@@ -59,11 +63,12 @@ public:
 
     int Validate(const char* text, int length) override;
     int SetData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
-    int MakeHumanText(const char* text, int length) override;
     int GetFormatId() override { return 4; }
 
 protected:
+    // The printable characters as typed, the check character computed over their
+    // full-ASCII pairs, framed by asterisks.
+    std::string HumanTextOf(const char* text, int length) override;
     int NativeType() const override { return 33; }
 };
 
@@ -77,12 +82,15 @@ public:
     int SetData(const char* text, int length) override;
     int SetSampleData() override;
     int SetRawData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
     void ReadData(TBarcodeData& data) override;
-    int MakeHumanText(const char* text, int length) override;
     int GetFormatId() override { return 1; }
     // The Code 32 check digit of the eight digits; character code 0 without them.
     char CalcCheckDigit(const char* text, int length) override;
+
+protected:
+    // The eight digits and their check digit; a placeholder as it is.
+    std::string HumanTextOf(const char* text, int length) override;
+    std::string SampleText() const override { return "02608901"; }
 
 private:
     // Fixed length of eight digits, the check digit always computed, no text line.

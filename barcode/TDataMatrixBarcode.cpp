@@ -72,7 +72,7 @@ int TDataMatrixBarcode::PutData(sDataMatrixData& record, const char* text, int l
     std::memcpy(record.Data, text, size_t(length));
     record.Data[length] = 0;
     record.DataLength = length;
-    return 0;
+    return BS_OK;
 }
 
 void TDataMatrixBarcode::ClearMatrix() {
@@ -89,12 +89,12 @@ int TDataMatrixBarcode::TrialEncode(const char* text, int length, int& rows, int
     if (TestDataMatrixData(copy.get())) return BS_BAD_DATA;
     // Data the check passes may still not encode; the trial tells.
     const TEncoded encoded = Encode(DLLDMatrix, *copy);
-    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 4) return BS_BAD_DATA;
+    if (!encoded.made || encoded.result != BS_OK || encoded.bytes.size() < 4) return BS_BAD_DATA;
     int16_t header[2];
     std::memcpy(header, encoded.bytes.data(), 4);
     rows = header[0];
     columns = header[1];
-    return rows == 0 && columns == 0 ? BS_BAD_DATA : 0;
+    return rows == 0 && columns == 0 ? BS_BAD_DATA : BS_OK;
 }
 
 int TDataMatrixBarcode::Validate(const char* text, int length) {
@@ -108,7 +108,7 @@ int TDataMatrixBarcode::SetData(const char* text, int length) {
     if (const int code = Validate(text, length)) return code;
     PutData(*record_, text, length);
     const TEncoded encoded = Encode(DLLDMatrix, *UprightCopy());
-    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
+    if (!encoded.made || encoded.result != BS_OK || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
     const std::vector<uint8_t>& bytes = encoded.bytes;
     int16_t header[2];
     std::memcpy(header, bytes.data(), 4);
@@ -118,7 +118,7 @@ int TDataMatrixBarcode::SetData(const char* text, int length) {
         return BS_ENCODING_FAILED;
     ClearMatrix();
     std::memcpy(&record_->Rows, bytes.data(), bytes.size());
-    return record_->Rows != 0 || record_->Columns != 0 ? 0 : BS_ENCODING_FAILED;
+    return record_->Rows != 0 || record_->Columns != 0 ? BS_OK : BS_ENCODING_FAILED;
 }
 
 std::string TDataMatrixBarcode::SampleText() const { return TakesLetters(*record_) ? "ABC" : "123"; }

@@ -4,6 +4,7 @@
 #include "TBarcodeData.h"
 #include "device_units.h"
 #include "ean_patterns.h"
+#include "engine_results.h"
 #include "native_block.h"
 #include "symbology_block.h"
 
@@ -146,18 +147,18 @@ int TEanBarcode::Validate(const char* text, int length) {
     const int full = shape_.fullLength;
     const int stringLength = static_cast<int>(strnlen(text, static_cast<size_t>(std::max(length, 0))));
     if (!autoCD_ || length == full) {
-        if (length != full || stringLength != full) return 22;
-        if (CalcCheckDigit(text) != text[full - 1]) return 23;
+        if (length != full || stringLength != full) return BS_BAD_LENGTH;
+        if (CalcCheckDigit(text) != text[full - 1]) return BS_BAD_CHECK_DIGIT;
     } else if (length != full - 1 || stringLength != full - 1) {
-        return 22;
+        return BS_BAD_LENGTH;
     }
     for (int i = 0; i < length; ++i)
-        if (!IsDigit(text[i])) return 24;
-    return 0;
+        if (!IsDigit(text[i])) return BS_BAD_DATA;
+    return BS_OK;
 }
 
 int TEanBarcode::SetData(const char* text, int length) {
-    if (KeepsPreEncoded(text, length)) return 0;
+    if (KeepsPreEncoded(text, length)) return BS_OK;
     if (int result = Validate(text, length)) return result;
     dataText_.assign(text, static_cast<size_t>(length));
     if (autoCD_ && length < shape_.fullLength) dataText_ += CalcCheckDigit(dataText_.c_str());
@@ -165,9 +166,9 @@ int TEanBarcode::SetData(const char* text, int length) {
         // A pattern that could not be made is never drawn.
         std::memset(pattern_, 0, sizeof pattern_);
         std::memset(guard_, 0, sizeof guard_);
-        return 25;
+        return BS_ENCODING_FAILED;
     }
-    return 0;
+    return BS_OK;
 }
 
 bool TEanBarcode::MakePatterns() {
@@ -341,18 +342,21 @@ void TEanBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&, TP
 
 int TEanBarcode::Paint(TDC& dc, TDeviceScale&) {
     const TColor oldText = dc.SetTextColor(barColor_);
-    PaintBars(dc, pattern_, symbolModules_, TPoint(barsX_, barsY_), dataBarHeight_, moduleWidth_, true);
+    // The bars and their guard extensions as one shape.
+    std::vector<TRect> bars;
+    AddBars(bars, pattern_, symbolModules_, TPoint(barsX_, barsY_), dataBarHeight_, moduleWidth_, true);
     if ((descenderBars_ || PaintsGuardsAlways()) && guardExtension_ > 0)
-        PaintBars(dc, guard_, symbolModules_, TPoint(barsX_, descenderY_), guardExtension_, moduleWidth_, true);
+        AddBars(bars, guard_, symbolModules_, TPoint(barsX_, descenderY_), guardExtension_, moduleWidth_, true);
+    PaintRects(dc, bars);
     if (humanPos_ != 0 && font_) PaintText(dc);
     dc.SetTextColor(oldText);
     return 0;
 }
 
-void TEanBarcode::PaintDigit(TDC& dc, char c, int x, bool reduced) {
+void TEanBarcode::PaintDigit(TDC& dc, std::vector<THumanText>& line, char c, int x, bool reduced) {
     if (c == '\0') return;
     if (!reduced) {
-        PaintHumanText(dc, &c, 1, TPoint(x, textY_));
+        line.push_back({std::string(1, c), TPoint(x, textY_)});
         return;
     }
     const int normal = FontHeight();
@@ -362,26 +366,34 @@ void TEanBarcode::PaintDigit(TDC& dc, char c, int x, bool reduced) {
 }
 
 void TEanBarcode::PaintText(TDC& dc) {
-    for (size_t i = 0; i < 13; ++i) PaintDigit(dc, TextChar(i), digitX_[i], false);
-    if (quietZoneMarks_) PaintDigit(dc, '>', rightMarkX_, false);
+    std::vector<THumanText> line;
+    for (size_t i = 0; i < 13; ++i) PaintDigit(dc, line, TextChar(i), digitX_[i], false);
+    if (quietZoneMarks_) PaintDigit(dc, line, '>', rightMarkX_, false);
+    PaintHumanTexts(dc, line);
 }
 
 void TEan8Barcode::PaintText(TDC& dc) {
-    if (quietZoneMarks_) PaintDigit(dc, '<', leftMarkX_, false);
-    for (size_t i = 0; i < 8; ++i) PaintDigit(dc, TextChar(i), digitX_[i], false);
-    if (quietZoneMarks_) PaintDigit(dc, '>', rightMarkX_, false);
+    std::vector<THumanText> line;
+    if (quietZoneMarks_) PaintDigit(dc, line, '<', leftMarkX_, false);
+    for (size_t i = 0; i < 8; ++i) PaintDigit(dc, line, TextChar(i), digitX_[i], false);
+    if (quietZoneMarks_) PaintDigit(dc, line, '>', rightMarkX_, false);
+    PaintHumanTexts(dc, line);
 }
 
 void TUpcABarcode::PaintText(TDC& dc) {
-    PaintDigit(dc, TextChar(0), digitX_[0], true);
-    for (size_t i = 1; i <= 10; ++i) PaintDigit(dc, TextChar(i), digitX_[i], false);
-    PaintDigit(dc, TextChar(11), digitX_[11], true);
+    std::vector<THumanText> line;
+    PaintDigit(dc, line, TextChar(0), digitX_[0], true);
+    for (size_t i = 1; i <= 10; ++i) PaintDigit(dc, line, TextChar(i), digitX_[i], false);
+    PaintDigit(dc, line, TextChar(11), digitX_[11], true);
+    PaintHumanTexts(dc, line);
 }
 
 void TUpcEBarcode::PaintText(TDC& dc) {
-    PaintDigit(dc, '0', digitX_[0], true);
-    for (size_t i = 0; i < 6; ++i) PaintDigit(dc, TextChar(i), digitX_[i + 1], false);
-    PaintDigit(dc, TextChar(6), digitX_[7], true);
+    std::vector<THumanText> line;
+    PaintDigit(dc, line, '0', digitX_[0], true);
+    for (size_t i = 0; i < 6; ++i) PaintDigit(dc, line, TextChar(i), digitX_[i + 1], false);
+    PaintDigit(dc, line, TextChar(6), digitX_[7], true);
+    PaintHumanTexts(dc, line);
 }
 
 // The dialog
@@ -462,7 +474,7 @@ int TEanBarcode::WriteExtraData(TBarcodeData& data) {
 
 int TEanBarcode::Save(TIO& io, TBarcodeData& data) {
     TEanBlock block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(StreamVersion));
     io.Write(short(block.Reserved2));
     io.Write(short(block.AutoCD));
@@ -470,7 +482,7 @@ int TEanBarcode::Save(TIO& io, TBarcodeData& data) {
     io.Write(short(block.ModuleWidth));
     TSubStreamScope scope(io, 1);
     io.Write(static_cast<unsigned short>(block.QuietZoneMarks));
-    return 0;
+    return BS_OK;
 }
 
 int TEanBarcode::Load(TIO& io, TBarcodeData& data) {

@@ -35,7 +35,6 @@ public:
     int SetData(const char* text, int length) override;
     int SetSampleData() override;
     int SetRawData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
@@ -76,8 +75,9 @@ protected:
     // there is no text, the bars then starting at barsX.
     bool StartDigitLayout(int barsX);
     virtual void PaintText(TDC& dc);
-    // Draws one character of the text at a digit position, reduced when asked.
-    void PaintDigit(TDC& dc, char c, int x, bool reduced);
+    // One character of the text at a digit position: a reduced one drawn at once, a
+    // full-size one added to `line`, whose characters are drawn together.
+    void PaintDigit(TDC& dc, std::vector<THumanText>& line, char c, int x, bool reduced);
     bool PaintsGuardsAlways() const { return shape_.typeId == 3 || shape_.typeId == 4; }
     char TextChar(size_t i) const { return i < humanText_.size() ? humanText_[i] : '\0'; }
 
@@ -106,7 +106,6 @@ public:
     TEan8Barcode();
     explicit TEan8Barcode(const TBarcodeData& data);
     explicit TEan8Barcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:
@@ -121,7 +120,6 @@ public:
     TUpcABarcode();
     explicit TUpcABarcode(const TBarcodeData& data);
     explicit TUpcABarcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:
@@ -136,7 +134,6 @@ public:
     TUpcEBarcode();
     explicit TUpcEBarcode(const TBarcodeData& data);
     explicit TUpcEBarcode(const BarDialogXfer& xfer);
-    TBarcodeBase* GetBarcode() override { return this; }
     char CalcCheckDigit(const char* text) override;
 
 protected:

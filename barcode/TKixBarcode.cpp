@@ -3,6 +3,7 @@
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
 #include "device_units.h"
+#include "engine_results.h"
 #include "native_block.h"
 #include "postal_patterns.h"
 #include "symbology_block.h"
@@ -70,34 +71,34 @@ void TKixBarcode::SetCommonFields() {
 // Validation and encoding
 
 int TKixBarcode::Validate(const char* text, int length) {
-    if (length < 1 || length > MaxCharacters) return 22;
+    if (length < 1 || length > MaxCharacters) return BS_BAD_LENGTH;
     for (int i = 0; i < length; ++i)
-        if (!IsKixChar(text[i])) return 24;
-    return 0;
+        if (!IsKixChar(text[i])) return BS_BAD_DATA;
+    return BS_OK;
 }
 
 int TKixBarcode::SetData(const char* text, int length) {
-    if (KeepsPreEncoded(text, length)) return 0;
-    if (Validate(text, length)) return 25;
+    if (KeepsPreEncoded(text, length)) return BS_OK;
+    if (Validate(text, length)) return BS_ENCODING_FAILED;
     dataText_.assign(text, static_cast<size_t>(length));
     uint8_t ascender[MaxCharacters], descender[MaxCharacters];
     if (!TakeBytes(MakeKixPattern(text, length, 0), ascender, sizeof ascender) ||
         !TakeBytes(MakeKixPattern(text, length, 1), descender, sizeof descender))
-        return 25;
+        return BS_ENCODING_FAILED;
     std::memcpy(ascender_, ascender, sizeof ascender_);
     std::memcpy(descender_, descender, sizeof descender_);
     barPositions_ = PositionsPerCharacter * length;
-    return 0;
+    return BS_OK;
 }
 
 int TKixBarcode::SetSampleData() {
     SetData("123456789012", 12);
-    return 0;
+    return BS_OK;
 }
 
 int TKixBarcode::SetRawData(const char*, int) {
     SetData("000000000000", 12);
-    return 0;
+    return BS_OK;
 }
 
 // Sizes and painting
@@ -215,11 +216,11 @@ int TKixBarcode::WriteExtraData(TBarcodeData& data) {
 
 int TKixBarcode::Save(TIO& io, TBarcodeData& data) {
     TKixBlock block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(StreamVersion));
     io.Write(Long32(block.BarHeight));
     io.Write(short(block.ModuleWidth));
-    return 0;
+    return BS_OK;
 }
 
 int TKixBarcode::Load(TIO& io, TBarcodeData& data) {

@@ -37,7 +37,7 @@ public:
         if (!FetchBlock(data.SymbologyBlock, *record)) return BS_ENCODING_FAILED;
         io.Write(StreamVersion);
         SaveSettings(io, *record);
-        return 0;
+        return BS_OK;
     }
 
     int WriteData(TBarcodeData& data) override { return WriteSymbologyBlock(data, *record_); }

@@ -64,7 +64,7 @@ int TMaxiCodeBarcode::PutData(sMaxiCodeData& record, const char* text, int lengt
     if (std::memchr(text, 0, size_t(length))) return BS_BAD_DATA;
     std::memset(record.Message, 0, sizeof record.Message);
     std::memcpy(record.Message, text, size_t(length));
-    return 0;
+    return BS_OK;
 }
 
 void TMaxiCodeBarcode::ClearMatrix() {
@@ -106,7 +106,7 @@ int TMaxiCodeBarcode::ReadText(sMaxiCodeData& record, const char* text, int leng
 int TMaxiCodeBarcode::Validate(const char* text, int length) {
     auto copy = UprightCopy();
     if (const int code = ReadText(*copy, text, length)) return code;
-    return TestMaxi3Data(copy.get()) ? BS_BAD_DATA : 0;
+    return TestMaxi3Data(copy.get()) ? BS_BAD_DATA : BS_OK;
 }
 
 int TMaxiCodeBarcode::SetData(const char* text, int length) {
@@ -116,7 +116,7 @@ int TMaxiCodeBarcode::SetData(const char* text, int length) {
     if (TBarServer* server = GetVordBarServer())
         if (TPrinterDriver* driver = server->GetPrinterDriver()) printerDpi_ = driver->GetResolution();
     const TEncoded encoded = Encode(printerDpi_ >= HighResolution ? DLLMaxiCode300 : DLLMaxiCode, *UprightCopy());
-    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
+    if (!encoded.made || encoded.result != BS_OK || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
     const std::vector<uint8_t>& bytes = encoded.bytes;
     int16_t header[2];
     std::memcpy(header, bytes.data(), 4);
@@ -126,7 +126,7 @@ int TMaxiCodeBarcode::SetData(const char* text, int length) {
         return BS_ENCODING_FAILED;
     ClearMatrix();
     std::memcpy(&record_->BitmapWidth, bytes.data(), bytes.size());
-    return record_->BitmapWidth != 0 || record_->BitmapHeight != 0 ? 0 : BS_ENCODING_FAILED;
+    return record_->BitmapWidth != 0 || record_->BitmapHeight != 0 ? BS_OK : BS_ENCODING_FAILED;
 }
 
 // Sizes and painting

@@ -18,7 +18,6 @@ public:
     int WriteExtraData(TBarcodeData& data) override;
     int Validate(const char* text, int length) override;
     int SetData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
@@ -37,8 +36,9 @@ protected:
     void LoadSettings(TIO& io, const TBarcodeData& data, sMaxiCodeData& record) override;
 
 private:
-    // The text read into a record's message fields, structured or not: 0, or 24 for
-    // non-digits where digits belong, 22 for a text too short or too long.
+    // The text read into a record's message fields, structured or not: BS_OK, or
+    // BS_BAD_DATA for non-digits where digits belong, BS_BAD_LENGTH for a text too
+    // short or too long.
     int ReadText(sMaxiCodeData& record, const char* text, int length) const;
     bool HasBitmap() const;
 

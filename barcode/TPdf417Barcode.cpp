@@ -66,7 +66,7 @@ int TPdf417Barcode::PutData(sPDF417Data& record, const char* text, int length) c
     if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
     std::memcpy(record.Data, text, size_t(length));
     record.DataLength = length;
-    return 0;
+    return BS_OK;
 }
 
 void TPdf417Barcode::ClearMatrix() {
@@ -74,7 +74,7 @@ void TPdf417Barcode::ClearMatrix() {
     record_->Width = record_->Rows = 0;
 }
 
-// Validation and encoding. The encoder's codes are already the engine's (22, 24, 25).
+// Validation and encoding. The encoder's codes are already the engine's.
 
 int TPdf417Barcode::Validate(const char* text, int length) {
     auto copy = UprightCopy();
@@ -92,7 +92,7 @@ int TPdf417Barcode::SetData(const char* text, int length) {
     copy->ModuleWidth = copy->RowHeight = 1;  // encoded in modules, scaled when painted
     const TEncoded encoded = Encode(DLLPDF417, *copy);
     if (!encoded.made) return encoded.result ? encoded.result : BS_ENCODING_FAILED;
-    if (encoded.result != 0) return encoded.result;
+    if (encoded.result != BS_OK) return encoded.result;
     const std::vector<uint8_t>& bytes = encoded.bytes;
     if (bytes.size() < 4) return BS_ENCODING_FAILED;
     int16_t header[2];
@@ -103,7 +103,7 @@ int TPdf417Barcode::SetData(const char* text, int length) {
         return BS_ENCODING_FAILED;
     ClearMatrix();
     std::memcpy(&record_->Width, bytes.data(), bytes.size());
-    return 0;
+    return BS_OK;
 }
 
 // Sizes and painting

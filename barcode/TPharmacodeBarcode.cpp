@@ -3,6 +3,7 @@
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
 #include "device_units.h"
+#include "engine_results.h"
 #include "native_block.h"
 #include "pharmacode_patterns.h"
 #include "symbology_block.h"
@@ -70,26 +71,26 @@ void TPharmacodeBarcode::SetCommonFields() {
 // Validation and encoding
 
 int TPharmacodeBarcode::Validate(const char* text, int length) {
-    if (length <= 0 || PharmacodeWidth(text, trackMode_, length) < 0) return 24;
+    if (length <= 0 || PharmacodeWidth(text, trackMode_, length) < 0) return BS_BAD_DATA;
     // Smaller values are no codes of the symbology (one track from 3, two from 4).
-    if (ValueOf(text, length) < PharmacodeMinimum(trackMode_)) return 24;
-    return 0;
+    if (ValueOf(text, length) < PharmacodeMinimum(trackMode_)) return BS_BAD_DATA;
+    return BS_OK;
 }
 
 int TPharmacodeBarcode::SetData(const char* text, int length) {
-    if (KeepsPreEncoded(text, length)) return 0;
-    if (Validate(text, length)) return 25;
+    if (KeepsPreEncoded(text, length)) return BS_OK;
+    if (Validate(text, length)) return BS_ENCODING_FAILED;
     dataText_.assign(text, static_cast<size_t>(length));
     int columns = 0, rows = 1;
     HGLOBAL block = MakePharmacodePattern(text, length, trackMode_, &columns, &rows);
-    if (!block) return 25;
+    if (!block) return BS_ENCODING_FAILED;
     // Each row starts on a byte of its own.
     std::vector<uint8_t> pattern = TakePattern(block, (columns + 7) / 8 * rows * 8);
-    if (pattern.empty()) return 25;
+    if (pattern.empty()) return BS_ENCODING_FAILED;
     pattern_ = std::move(pattern);
     columns_ = columns;
     rows_ = rows;
-    return 0;
+    return BS_OK;
 }
 
 int TPharmacodeBarcode::SetSampleData() {
@@ -107,7 +108,7 @@ int TPharmacodeBarcode::SetRawData(const char* text, int length) {
         SetData(minimum.data(), static_cast<int>(minimum.size()));
     }
     MakeHumanText(text, std::max(length, 0));
-    return 0;
+    return BS_OK;
 }
 
 // Sizes and painting
@@ -209,12 +210,12 @@ int TPharmacodeBarcode::WriteExtraData(TBarcodeData& data) {
 
 int TPharmacodeBarcode::Save(TIO& io, TBarcodeData& data) {
     TPharmacodeBlock block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(BlockVersion));
     io.Write(short(block.TrackMode));
     io.Write(Long32(block.BarHeight));
     io.Write(short(block.ModuleWidth));
-    return 0;
+    return BS_OK;
 }
 
 int TPharmacodeBarcode::Load(TIO& io, TBarcodeData& data) {

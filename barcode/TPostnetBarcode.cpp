@@ -2,6 +2,7 @@
 
 #include "BarDialogXfer.h"
 #include "TBarcodeData.h"
+#include "engine_results.h"
 #include "native_block.h"
 #include "postal_patterns.h"
 #include "symbology_block.h"
@@ -103,17 +104,17 @@ int TPostnetBarcode::Validate(const char* text, int length) {
     // The text's own length, never read beyond the given length.
     const int stringLength = static_cast<int>(strnlen(text, size_t(std::max(length, 0))));
     if (autoCD_) {
-        if (length != n - 1 || stringLength != n - 1) return 22;
+        if (length != n - 1 || stringLength != n - 1) return BS_BAD_LENGTH;
     } else {
-        if (length != n || stringLength != n) return 22;
-        if (CalcCheckDigit(text, n - 1) != text[n - 1]) return 23;
+        if (length != n || stringLength != n) return BS_BAD_LENGTH;
+        if (CalcCheckDigit(text, n - 1) != text[n - 1]) return BS_BAD_CHECK_DIGIT;
     }
-    return AllDigits(text, length) ? 0 : 24;
+    return AllDigits(text, length) ? BS_OK : BS_BAD_DATA;
 }
 
 int TPostnetBarcode::SetData(const char* text, int length) {
-    if (KeepsPreEncoded(text, length)) return 0;
-    if (Validate(text, length)) return 25;
+    if (KeepsPreEncoded(text, length)) return BS_OK;
+    if (Validate(text, length)) return BS_ENCODING_FAILED;
     dataText_.assign(text, static_cast<size_t>(length));
     if (autoCD_) dataText_ += CalcCheckDigit(text, length);
     int columns = 0;
@@ -121,10 +122,10 @@ int TPostnetBarcode::SetData(const char* text, int length) {
     std::vector<uint8_t> tall = TakePattern(tallBlock, columns);
     HGLOBAL barBlock = MakePostnetBarPattern(dataText_.c_str(), &columns);
     std::vector<uint8_t> bars = TakePattern(barBlock, columns);
-    if (tall.empty() || bars.empty()) return 25;
+    if (tall.empty() || bars.empty()) return BS_ENCODING_FAILED;
     tall_ = std::move(tall);
     bars_ = std::move(bars);
-    return 0;
+    return BS_OK;
 }
 
 int TPostnetBarcode::SetSampleData() {
@@ -132,13 +133,13 @@ int TPostnetBarcode::SetSampleData() {
     for (int i = 0; i < DigitCount() - 1; ++i) digits += char('0' + i % 10);
     if (!autoCD_) digits += CalcCheckDigit(digits.data(), static_cast<int>(digits.size()));
     SetData(digits.data(), static_cast<int>(digits.size()));
-    return 0;
+    return BS_OK;
 }
 
 int TPostnetBarcode::SetRawData(const char*, int) {
     const std::string zeros(size_t(autoCD_ ? DigitCount() - 1 : DigitCount()), '0');
     SetData(zeros.data(), static_cast<int>(zeros.size()));
-    return 0;
+    return BS_OK;
 }
 
 // Sizes and painting
@@ -250,10 +251,10 @@ int TPostnetBarcode::WriteExtraData(TBarcodeData& data) {
 
 int TPostnetBarcode::Save(TIO& io, TBarcodeData& data) {
     TPostnetBlock<StandardPatternBytes> block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(StreamVersion));
     io.Write(short(block.AutoCD));
-    return 0;
+    return BS_OK;
 }
 
 int TPostnetBarcode::Load(TIO& io, TBarcodeData& data) {

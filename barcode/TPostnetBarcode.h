@@ -27,7 +27,6 @@ public:
     int SetData(const char* text, int length) override;
     int SetSampleData() override;
     int SetRawData(const char* text, int length) override;
-    TBarcodeBase* GetBarcode() override { return this; }
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
@@ -63,7 +62,6 @@ public:
     TPostnet37Barcode() { SetType(14); }
     explicit TPostnet37Barcode(const TBarcodeData& data) : TPostnetBarcode(data) {}
     explicit TPostnet37Barcode(const BarDialogXfer& xfer) : TPostnetBarcode(xfer) {}
-    TBarcodeBase* GetBarcode() override { return this; }
 };
 
 class TPostnet52Barcode : public TPostnetBarcode {
@@ -71,7 +69,6 @@ public:
     TPostnet52Barcode() { SetType(15); }
     explicit TPostnet52Barcode(const TBarcodeData& data) : TPostnetBarcode(data) {}
     explicit TPostnet52Barcode(const BarDialogXfer& xfer) : TPostnetBarcode(xfer) {}
-    TBarcodeBase* GetBarcode() override { return this; }
 };
 
 class TPostnet62Barcode : public TPostnetBarcode {
@@ -79,5 +76,4 @@ public:
     TPostnet62Barcode() { SetType(16); }
     explicit TPostnet62Barcode(const TBarcodeData& data) : TPostnetBarcode(data) {}
     explicit TPostnet62Barcode(const BarDialogXfer& xfer) : TPostnetBarcode(xfer) {}
-    TBarcodeBase* GetBarcode() override { return this; }
 };

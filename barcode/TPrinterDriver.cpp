@@ -20,6 +20,32 @@ constexpr int CodeCapability = 9;
 // Resolution of a printer whose settings say nothing usable.
 constexpr int DefaultResolution = 200;
 
+// The resolution the printer's settings give.
+int SettingsResolution(const DEVMODE* dm) {
+    if (dm && dm->dmPrintQuality >= 100) return dm->dmPrintQuality;
+    if (dm && dm->dmYResolution >= 100) return dm->dmYResolution;
+    return DefaultResolution;
+}
+
+// The own driver's tail at the end of the driver's extra bytes of the settings; null
+// when the settings have none or own drivers are not to be asked.
+uint8_t* OwnDriverTailBytes(const TPrintDialog::TData& setup, DEVMODE* dm) {
+    if (!dm || queryDisabled || dm->dmDriverExtra < sizeof(platform::OwnDriverTail)) return nullptr;
+    const size_t end = size_t(dm->dmSize) + dm->dmDriverExtra;
+    if (end > setup.GetDevModeSize()) return nullptr;
+    auto* tailBytes = reinterpret_cast<uint8_t*>(dm) + end - sizeof(platform::OwnDriverTail);
+    platform::OwnDriverTail tail;
+    std::memcpy(&tail, tailBytes, sizeof tail);
+    return std::memcmp(tail.signature, platform::kOwnDriverSignature, sizeof tail.signature) == 0 ? tailBytes
+                                                                                                   : nullptr;
+}
+
+// The device's own resolution where the printer layer knows it; 0 otherwise.
+int DeviceResolution(const std::string& device) {
+    auto own = platform::FindOwnDriver(device);
+    return own ? own->Resolution() : 0;
+}
+
 bool AnswersFor(const TPrinterCapability& record, int typeId) {
     return record.Slot == typeId || (record.Slot == 11 && (typeId == 26 || typeId == 29 || typeId == 34));
 }
@@ -34,40 +60,26 @@ TPrinterDriver::TPrinterDriver(TPrinter* printer) : printer_(printer) {
     TPrintDialog::TData& setup = printer->GetSetup();
     device_ = setup.GetDeviceName();
     DEVMODE* dm = setup.GetDevModeSize() >= sizeof(DEVMODE) ? setup.GetDevMode() : nullptr;
-
-    // 2. The resolution the settings give.
-    resolution_ = DefaultResolution;
-    if (dm && dm->dmPrintQuality >= 100) resolution_ = dm->dmPrintQuality;
-    else if (dm && dm->dmYResolution >= 100) resolution_ = dm->dmYResolution;
-
-    // 3. The own driver's tail at the end of the driver's extra bytes.
-    const size_t end = dm ? size_t(dm->dmSize) + dm->dmDriverExtra : 0;
-    if (dm && !queryDisabled && dm->dmDriverExtra >= sizeof(platform::OwnDriverTail) &&
-        end <= setup.GetDevModeSize()) {
-        auto* tailBytes = reinterpret_cast<uint8_t*>(dm) + end - sizeof(platform::OwnDriverTail);
-        platform::OwnDriverTail tail;
-        std::memcpy(&tail, tailBytes, sizeof tail);
-        if (std::memcmp(tail.signature, platform::kOwnDriverSignature, sizeof tail.signature) == 0) {
-            ownDriver_ = true;
-            driverVersion_ = tail.version;
-            driverSubVersion_ = tail.subVersion;
-            const int d = GetDriverVersion();
-            mode256_ = tail.modeWord > 256;
-            // The driver learns which escapes the engine speaks: written into the
-            // caller's settings, as the designer's own-driver interface does.
-            tail.modeWord = static_cast<int16_t>((d < 3 ? 1 : d) + (mode256_ ? 256 : 0));
-            std::memcpy(tailBytes, &tail.modeWord, sizeof tail.modeWord);
-        }
-    }
-
-    // 4. The device's own resolution, where the printer layer knows it.
-    if (auto own = platform::FindOwnDriver(device_)) {
-        const int dpi = own->Resolution();
-        if (dpi > 0) resolution_ = dpi;
-    }
-
-    // 5. The barcode types the driver prints itself.
+    resolution_ = SettingsResolution(dm);
+    if (uint8_t* tail = OwnDriverTailBytes(setup, dm)) TakeOwnDriverTail(tail);
+    // The device's own resolution, where the printer layer knows it, counts over the settings'.
+    if (const int dpi = DeviceResolution(device_); dpi > 0) resolution_ = dpi;
+    // The barcode types the driver prints itself.
     if (ownDriver_) QueryDriver();
+}
+
+void TPrinterDriver::TakeOwnDriverTail(uint8_t* tailBytes) {
+    platform::OwnDriverTail tail;
+    std::memcpy(&tail, tailBytes, sizeof tail);
+    ownDriver_ = true;
+    driverVersion_ = tail.version;
+    driverSubVersion_ = tail.subVersion;
+    const int d = GetDriverVersion();
+    mode256_ = tail.modeWord > 256;
+    // The driver learns which escapes the engine speaks: written into the
+    // caller's settings, as the designer's own-driver interface does.
+    tail.modeWord = static_cast<int16_t>((d < 3 ? 1 : d) + (mode256_ ? 256 : 0));
+    std::memcpy(tailBytes, &tail.modeWord, sizeof tail.modeWord);
 }
 
 TPrinterDriver::~TPrinterDriver() = default;

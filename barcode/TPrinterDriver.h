@@ -63,6 +63,9 @@ public:
 private:
     // Own driver, graphics not forced and a record that answers for the type.
     const TPrinterCapability* PrinterPath(int typeId, bool forced) const;
+    // An own driver: its version from the tail of the settings' driver bytes, and the
+    // escapes the engine speaks written back into it.
+    void TakeOwnDriverTail(uint8_t* tailBytes);
     void QueryDriver();
 
     TPrinter* printer_ = nullptr;

@@ -67,7 +67,7 @@ int TQRBarcode::PutData(sQRData& record, const char* text, int length) const {
     if (length < 0 || length > DataCapacity) return BS_BAD_LENGTH;
     std::memcpy(record.Data, text, size_t(length));
     record.DataLength = length;
-    return 0;
+    return BS_OK;
 }
 
 void TQRBarcode::ClearMatrix() {
@@ -80,7 +80,7 @@ void TQRBarcode::ClearMatrix() {
 int TQRBarcode::Validate(const char* text, int length) {
     auto copy = UprightCopy();
     if (const int code = PutData(*copy, text, length)) return code;
-    return TestQRData(copy.get()) ? BS_BAD_DATA : 0;
+    return TestQRData(copy.get()) ? BS_BAD_DATA : BS_OK;
 }
 
 int TQRBarcode::SetData(const char* text, int length) {
@@ -88,7 +88,7 @@ int TQRBarcode::SetData(const char* text, int length) {
     if (const int code = Validate(text, length)) return code;
     PutData(*record_, text, length);
     const TEncoded encoded = Encode(DLLQR, *UprightCopy());
-    if (!encoded.made || encoded.result != 0 || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
+    if (!encoded.made || encoded.result != BS_OK || encoded.bytes.size() < 4) return BS_ENCODING_FAILED;
     const std::vector<uint8_t>& bytes = encoded.bytes;
     int32_t n = 0;
     std::memcpy(&n, bytes.data(), 4);
@@ -98,7 +98,7 @@ int TQRBarcode::SetData(const char* text, int length) {
     ClearMatrix();
     std::memcpy(record_->Matrix, bytes.data() + 4, rowBytes);
     record_->Width = record_->Height = n;
-    return 0;
+    return BS_OK;
 }
 
 // Sizes and painting

@@ -1,5 +1,6 @@
 #include "code128_patterns.h"
 
+#include "engine_results.h"
 #include "pattern_bits.h"
 #include "pattern_block.h"
 
@@ -63,10 +64,10 @@ int ValidateSetC(const char* data, int length) {
         } else if (b == Fnc1Byte && digits % 2 == 0) {
             digits = 0;
         } else {
-            return 24;
+            return BS_BAD_DATA;
         }
     }
-    return digits % 2 ? 24 : 0;
+    return digits % 2 ? BS_BAD_DATA : BS_OK;
 }
 
 // The next n values of a digit run in code set C: FNC1 for a FNC1 byte, else a pair.
@@ -142,15 +143,15 @@ uint8_t Code128Value(const uint8_t* set, unsigned char byte) {
 }
 
 int ValidateCode128(const char* data, int length, int mode) {
-    if (length < 1 || length > 200) return 22;
+    if (length < 1 || length > 200) return BS_BAD_LENGTH;
     if (mode == Code128ModeC) return ValidateSetC(data, length);
     for (int i = 0; i < length; ++i) {
         const unsigned char b = Byte(data, i);
         if (IsFunctionByte(b)) continue;
         const bool ok = mode == Code128ModeA ? b <= 95 : mode == Code128ModeB ? (b >= 32 && b <= 127) : b <= 127;
-        if (!ok) return 24;
+        if (!ok) return BS_BAD_DATA;
     }
-    return 0;
+    return BS_OK;
 }
 
 int CountDigitRun(int position, const char* data, int length, int* endsInControl) {

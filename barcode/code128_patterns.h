@@ -56,8 +56,8 @@ extern const TCode128Tables Code128Tables;
 // their own index, 188 to 191 at the function indexes; 255 for every other byte.
 uint8_t Code128Value(const uint8_t* set, unsigned char byte);
 
-// 0, 22 (length outside 1 to 200) or 24 (a byte the mode cannot encode; in mode 3
-// also an odd digit count before a FNC1 or at the end).
+// BS_OK, BS_BAD_LENGTH (length outside 1 to 200) or BS_BAD_DATA (a byte the mode
+// cannot encode; in mode 3 also an odd digit count before a FNC1 or at the end).
 int ValidateCode128(const char* data, int length, int mode);
 
 // The digits from `position` on, a FNC1 byte at `position` itself counting as two.

@@ -4,6 +4,7 @@
 // module width and the ratio index; record layouts before version 7 also stored the
 // pattern and the text layout between them.
 #include "TBarcodeData.h"
+#include "engine_results.h"
 #include "symbology_block.h"
 
 #include "controls/TIO.h"
@@ -16,6 +17,27 @@
 inline constexpr uint32_t FirstCompactRecordVersion = 7;
 
 #pragma pack(push, 1)
+// The fields from the bar height on that the blocks of the linear symbologies share:
+// the bar height, the module width, the first bytes of the pattern, the ratio index,
+// the text positions and the device layout.
+template <size_t PatternBytes, size_t Positions>
+struct TLinearFields {
+    int32_t BarHeight;  // 0.01 mm
+    int16_t ModuleWidth;
+    int16_t ModuleCount;
+    uint8_t Pattern[PatternBytes];  // the first bytes of a longer pattern
+    int16_t RatioIndex;
+    int16_t TextCount;
+    int16_t TextX[Positions];
+    int16_t Width;
+    int16_t Height;
+    int16_t TextOriginX;
+    int16_t TextOriginY;
+    int16_t TextLineY;
+    int16_t BarHeightDevice;
+    int16_t BarHeightDeviceSet;
+};
+
 // The block of Interleaved 2 of 5 and of the symbologies that keep its fields (MSI,
 // Codabar), each with its own pattern room.
 template <size_t PatternBytes>
@@ -24,20 +46,7 @@ struct TLinearBlock {
     int16_t IncludeCD;
     int16_t AutoCD;
     int16_t CDInText;
-    int32_t BarHeight;  // 0.01 mm
-    int16_t ModuleWidth;
-    int16_t ModuleCount;
-    uint8_t Pattern[PatternBytes];  // the first bytes of a longer pattern
-    int16_t RatioIndex;
-    int16_t TextCount;
-    int16_t TextX[52];
-    int16_t Width;
-    int16_t Height;
-    int16_t TextOriginX;
-    int16_t TextOriginY;
-    int16_t TextLineY;
-    int16_t BarHeightDevice;
-    int16_t BarHeightDeviceSet;
+    TLinearFields<PatternBytes, 52> Linear;
 };
 #pragma pack(pop)
 
@@ -100,6 +109,13 @@ void ReadLinearStreamFields(TIO& io, const TBarcodeData& data, Block& block, int
     }
 }
 
+// The same for the shared fields, whose older layouts kept their pattern bytes and the
+// first half of their text positions.
+template <size_t PatternBytes, size_t Positions>
+void ReadLinearStreamFields(TIO& io, const TBarcodeData& data, TLinearFields<PatternBytes, Positions>& fields) {
+    ReadLinearStreamFields(io, data, fields, int(PatternBytes), int(Positions));
+}
+
 // The check-digit flags of a block as the stream holds them.
 template <class Block>
 void WriteCheckDigitFlags(TIO& io, const Block& block) {
@@ -118,15 +134,15 @@ void ReadCheckDigitFlags(TIO& io, Block& block) {
 }
 
 // The stream part of a TLinearBlock: the version, the check-digit flags and the
-// fields from the bar height on. 25 when the record has no block.
+// fields from the bar height on. BS_ENCODING_FAILED when the record has no block.
 template <size_t PatternBytes>
 int SaveLinearBlock(TIO& io, const TBarcodeData& data, int16_t version) {
     TLinearBlock<PatternBytes> block{};
-    if (!FetchBlock(data.SymbologyBlock, block)) return 25;
+    if (!FetchBlock(data.SymbologyBlock, block)) return BS_ENCODING_FAILED;
     io.Write(short(version));
     WriteCheckDigitFlags(io, block);
-    WriteLinearStreamFields(io, block);
-    return 0;
+    WriteLinearStreamFields(io, block.Linear);
+    return BS_OK;
 }
 
 template <size_t PatternBytes>
@@ -136,7 +152,6 @@ int LoadLinearBlock(TIO& io, TBarcodeData& data, int16_t version) {
     io.Read(value);  // the stream's version, not used
     block.Version = version;
     ReadCheckDigitFlags(io, block);
-    // The older layouts kept 26 text positions.
-    ReadLinearStreamFields(io, data, block, int(sizeof block.Pattern), 52);
+    ReadLinearStreamFields(io, data, block.Linear);
     return ReplaceSymbologyBlock(data, StoreBlock(block));
 }

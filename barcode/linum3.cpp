@@ -55,8 +55,8 @@ private:
     bool made_ = false;
 };
 
-// The value as the paint calls take it: 0, or 24 for data the symbology refuses, or
-// the placeholder encoder's code for a variable.
+// The value as the paint calls take it: BS_OK, or BS_BAD_DATA for data the symbology
+// refuses, or the placeholder encoder's code for a variable.
 int EncodeForPainting(TBarcodeBase& object, const TBarcodeData& data, const std::string& content) {
     const char* text = content.c_str();
     const int length = static_cast<int>(content.size());
@@ -64,7 +64,46 @@ int EncodeForPainting(TBarcodeBase& object, const TBarcodeData& data, const std:
     if (object.Validate(text, length)) return BS_BAD_DATA;
     object.SetData(text, length);
     object.MakeHumanText(text, length);
-    return 0;
+    return BS_OK;
+}
+
+// Whether the cached printer draws the type itself, and its resolution.
+void TakePrinterAnswers(TBarServer& server, TBarcodeData& data) {
+    if (TPrinterDriver* driver = server.GetPrinterDriver()) {
+        data.PrnDoIt = driver->PrintsType(data.BarID);
+        data.PrinterDpi = driver->GetResolution();
+    }
+}
+
+// A record without a name takes its type's.
+void NameUnnamedRecord(const TBarServer& server, TBarcodeData& data) {
+    if (!data.GetBarcodeName().empty()) return;
+    std::string name;
+    server.GetBarcodeName(data.BarID, name);
+    data.SetBarcodeName(name);
+}
+
+// The value as bsVordProcessBarcode takes it: a variable's placeholder, printer data
+// kept for a printer that draws the symbol itself, or the value checked, encoded and
+// its text made. BS_OK, or the symbology's refusal.
+int EncodeForProcessing(TBarcodeBase& object, const TBarcodeData& data, const std::string& content) {
+    const char* value = content.c_str();
+    const int n = static_cast<int>(content.size());
+    object.SetPreEncoded(IsPreEncoded(content));
+    if (data.IsVariable) {
+        object.SetRawData(value, n);
+        return BS_OK;
+    }
+    if (object.IsPreEncoded()) {
+        // Printer data only goes to a printer that draws the barcode itself; drawn
+        // as graphics it would show the bars of some earlier value.
+        if (!data.PrnDoIt || data.ForceGraphicsPrint) return BS_BAD_DATA;
+    } else if (int result = object.Validate(value, n)) {
+        return result;
+    }
+    object.SetData(value, n);
+    object.MakeHumanText(value, n);
+    return BS_OK;
 }
 
 // The symbol's drawn extent in device units: turned a quarter, width and height swap.
@@ -102,18 +141,18 @@ extern "C" {
 
 int bsVordInit(int language, const char* folder, TAlgo* algo, int flag) {
     TPrinterDriver::SetQueryDisabled((flag & 0xFF) != 0);
-    if (GetVordBarServer()) return 0;
+    if (GetVordBarServer()) return BS_OK;
     SetVordBarServer(std::make_unique<TBarServer>(language, folder ? folder : "", algo));
-    return GetVordBarServer() ? 0 : BS_NOT_INITIALISED;
+    return GetVordBarServer() ? BS_OK : BS_NOT_INITIALISED;
 }
 
 int bsVordUnload() {
     SetVordBarServer(nullptr);
-    return 0;
+    return BS_OK;
 }
 
-int bsWinInit() { return 0; }
-int bsWinUnload() { return 0; }
+int bsWinInit() { return BS_OK; }
+int bsWinUnload() { return BS_OK; }
 
 int bsVordDefaults(TDeviceScale* device, TBarcodeData* out, int) {
     TBarServer* server = GetVordBarServer();
@@ -122,7 +161,7 @@ int bsVordDefaults(TDeviceScale* device, TBarcodeData* out, int) {
     if (!object || !device || !out) return BS_NO_TYPE;
     object->SetDevice(*device);
     object->ToBarcodeData(*out);
-    return 0;
+    return BS_OK;
 }
 
 int bsVordDefineBarcode(TDeviceScale*, TPrinter*, TBarcodeData*, TWindow*, int, bool*) {
@@ -135,14 +174,14 @@ int bsVordStartPrinterCache(TPrinter* printer) {
     TBarServer* server = GetVordBarServer();
     if (!server) return BS_NOT_INITIALISED;
     server->StartPrinterCache(printer);
-    return 0;
+    return BS_OK;
 }
 
 int bsVordEndPrinterCache() {
     TBarServer* server = GetVordBarServer();
     if (!server) return BS_NOT_INITIALISED;
     server->EndPrinterCache();
-    return 0;
+    return BS_OK;
 }
 
 int bsVordProcessBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* data, const char* text, int length,
@@ -150,40 +189,13 @@ int bsVordProcessBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* 
     TBarServer* server = GetVordBarServer();
     if (!server) return BS_NOT_INITIALISED;
     if (!device || !data || !x || !y) return BS_NO_TYPE;
-    // 1. - 2. The printer's answers for this type.
     TTemporaryDriver temporary(*server, printer);
-    if (TPrinterDriver* driver = server->GetPrinterDriver()) {
-        data->PrnDoIt = driver->PrintsType(data->BarID);
-        data->PrinterDpi = driver->GetResolution();
-    }
-    // 3.
-    if (data->GetBarcodeName().empty()) {
-        std::string name;
-        server->GetBarcodeName(data->BarID, name);
-        data->SetBarcodeName(name);
-    }
-    // 4. The caller learns that no object could be made.
+    TakePrinterAnswers(*server, *data);
+    NameUnnamedRecord(*server, *data);
+    // The caller learns that no object could be made.
     auto object = server->CreateFromData(*data);
     if (!object) return BS_NO_TYPE;
-    // 5. - 6.
-    const std::string content = Content(text, length);
-    const char* value = content.c_str();
-    const int n = static_cast<int>(content.size());
-    object->SetPreEncoded(IsPreEncoded(content));
-    if (data->IsVariable) {
-        object->SetRawData(value, n);
-    } else {
-        if (object->IsPreEncoded()) {
-            // Printer data only goes to a printer that draws the barcode itself; drawn
-            // as graphics it would show the bars of some earlier value.
-            if (!data->PrnDoIt || data->ForceGraphicsPrint) return BS_BAD_DATA;
-        } else if (int result = object->Validate(value, n)) {
-            return result;
-        }
-        object->SetData(value, n);
-        object->MakeHumanText(value, n);
-    }
-    // 7. - 8.
+    if (int result = EncodeForProcessing(*object, *data, Content(text, length))) return result;
     object->SetDevice(*device);
     object->GetModuleChoices(*x, *y, *device, server->GetPrinterDriver());
     const TSize symbol = object->GetSize(*device);
@@ -193,7 +205,7 @@ int bsVordProcessBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* 
     }
     object->ToBarcodeData(*data);
     if (data->QuietZone) x->StepUnit += 20;
-    return 0;
+    return BS_OK;
 }
 
 int bsVordResizeBarcode(TDeviceScale* device, TBarcodeData* data, const TSize* newSize, int) {
@@ -204,7 +216,7 @@ int bsVordResizeBarcode(TDeviceScale* device, TBarcodeData* data, const TSize* n
     object->SetDevice(*device);
     object->Resize(*device, *newSize);
     object->ToBarcodeData(*data);
-    return 0;
+    return BS_OK;
 }
 
 int bsVordPaint(TDeviceScale* device, TDC* dc, const TRect* bounds, const TPoint* offset, TBarcodeData* data,
@@ -236,7 +248,7 @@ int bsVordPaint(TDeviceScale* device, TDC* dc, const TRect* bounds, const TPoint
     dc->SetViewportOrg(origin);
     object->Paint(*dc, *device);
     dc->RestoreDC(saved);
-    return 0;
+    return BS_OK;
 }
 
 int bsWinPaint(TDeviceScale* device, int, HMETAFILE* out, int size[2], TBarcodeData* data, const char* text,
@@ -274,7 +286,7 @@ int bsWinPaint(TDeviceScale* device, int, HMETAFILE* out, int size[2], TBarcodeD
         size[0] = extent.cx;
         size[1] = extent.cy;
     }
-    return 0;
+    return BS_OK;
 }
 
 int bsVordLoad(TIO* stream, TBarcodeData* data, int) {
@@ -286,7 +298,7 @@ int bsVordLoad(TIO* stream, TBarcodeData* data, int) {
     auto object = server->CreateFromData(*data);
     if (!object) return BS_NO_TYPE;
     object->ToBarcodeData(*data);
-    return 0;
+    return BS_OK;
 }
 
 int bsVordSave(TIO* stream, TBarcodeData* data, int) {

@@ -2,14 +2,12 @@
 // The barcode engine's exported interface: the only way the designer reaches the
 // engine. Plain functions with C linkage; some take C++ types, so this is a C++
 // header. Every call carries the barcode's definition record; the engine builds an
-// object of the symbology from it, works on it and writes it back.
-//
-// Return codes: 0 success, 20 the engine is not initialised, 21 the barcode type
-// cannot be created, 22 a length the symbology does not allow, 23 a wrong check digit
-// given, 24 characters the symbology cannot encode, 25 encoding failed.
+// object of the symbology from it, works on it and writes it back. The calls return
+// the codes of engine_results.h.
 #include "TBarcodeData.h"
 #include "TBarcodeInputFormat.h"
 #include "TBarcodeLimits.h"
+#include "engine_results.h"
 
 #include "platform/geometry.h"
 
@@ -28,30 +26,23 @@ class TWindow;
 // A recorded drawing, owned by the caller once handed out.
 using HMETAFILE = QPicture*;
 
-inline constexpr int BS_OK = 0;
-inline constexpr int BS_NOT_INITIALISED = 20;
-inline constexpr int BS_NO_TYPE = 21;
-inline constexpr int BS_BAD_LENGTH = 22;
-inline constexpr int BS_BAD_CHECK_DIGIT = 23;
-inline constexpr int BS_BAD_DATA = 24;
-inline constexpr int BS_ENCODING_FAILED = 25;
-
 extern "C" {
 
 // Creates the module object: BARCODE.DEF from `folder` (or its resources/ folder), the
 // language texts by `language` (1 to 26; others: English), the check-digit set. The
 // low byte of `flag` nonzero: never ask the suite's own printer drivers. A second call
-// changes only the flag. 20 when the object cannot be made.
+// changes only the flag. BS_NOT_INITIALISED when the object cannot be made.
 int bsVordInit(int language, const char* folder, TAlgo* algo, int flag);
-// Deletes the module object; 0, also when there is none.
+// Deletes the module object; BS_OK, also when there is none.
 int bsVordUnload();
-// No effect; 0.
+// No effect; BS_OK.
 int bsWinInit();
 int bsWinUnload();
 
 // A default barcode (Code 128, automatic) sized for the device, written into `out`.
 int bsVordDefaults(TDeviceScale* device, TBarcodeData* out, int reserved);
-// The barcode property dialog: 0 done, 1 cancelled, -1 failure, 21 no object from its result.
+// The barcode property dialog: 0 done, 1 cancelled, -1 failure, BS_NO_TYPE no object from
+// its result.
 int bsVordDefineBarcode(TDeviceScale* device, TPrinter* printer, TBarcodeData* data, TWindow* parent, int unit,
                         bool* previewEnabled);
 // Keep one printer's driver answers for a series of calls (a print run); in pairs.

@@ -6,9 +6,12 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,38 +125,113 @@ int PackMatrix(const zint_symbol& symbol, int headerBytes, int rowBytes, bool ms
 
 int PackedRowBytes(const zint_symbol& symbol) { return (symbol.width + 7) / 8; }
 
-// The symbologies check a record and then encode the very same record. The last
-// symbol that a check or an encode made is kept, keyed by the record's bytes, so that
-// the encode after the check does not make it again. The encoders read nothing but the
-// record, so a symbol from the same bytes is the same symbol; only symbols made without
-// refusal are kept, since a refusal also leaves a sentence in the trace.
-template <class Record>
-class LastSymbol {
+// What an encoder reads of its record, as bytes: the data and the settings, never the
+// matrix, the orientation or the sizes the record also holds. Symbols are kept by it.
+class EncoderKey {
 public:
-    // The kept symbol when it was made from these bytes, else null.
-    const zint_symbol* Find(const Record& data) const {
-        if (!symbol_ || std::memcmp(key_.data(), &data, sizeof(Record)) != 0) return nullptr;
-        return symbol_.get();
+    EncoderKey& Int(int32_t value) {
+        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return *this;
     }
-    // The kept symbol, given up, when it was made from these bytes; else null.
-    Symbol Take(const Record& data) {
-        if (!Find(data)) return nullptr;
-        return std::move(symbol_);
+    // The first `length` of `capacity` bytes, the length clamped to the area.
+    EncoderKey& Bytes(const void* data, int32_t length, size_t capacity) {
+        const size_t count = std::min(size_t(std::max(length, 0)), capacity);
+        Int(length);
+        bytes_.append(static_cast<const char*>(data), count);
+        return *this;
     }
-    void Keep(const Record& data, Symbol symbol) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&data);
-        key_.assign(bytes, bytes + sizeof(Record));
-        symbol_ = std::move(symbol);
+    std::string Take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+std::string KeyOf(const sQRData& d) {
+    return EncoderKey().Int(d.Model).Int(d.Level).Int(d.Option).Bytes(d.Data, d.DataLength, sizeof d.Data).Take();
+}
+
+std::string KeyOf(const sAztecData& d) {
+    return EncoderKey()
+        .Int(d.FlagA)
+        .Int(d.SizeCode)
+        .Int(d.SymbolCount)
+        .Bytes(d.Data, d.DataLength, sizeof d.Data)
+        .Take();
+}
+
+std::string KeyOf(const sDataMatrixData& d) {
+    return EncoderKey()
+        .Int(d.Ecc)
+        .Int(d.RequestedRows)
+        .Int(d.RequestedColumns)
+        .Bytes(d.Data, d.DataLength, sizeof d.Data)
+        .Take();
+}
+
+std::string KeyOf(const sPDF417Data& d) {
+    return EncoderKey()
+        .Int(d.SecurityLevel)
+        .Int(d.RequestedColumns)
+        .Int(d.RequestedRows)
+        .Bytes(d.Data, d.DataLength, sizeof d.Data)
+        .Take();
+}
+
+std::string KeyOf(const sMaxiCodeData& d) {
+    return EncoderKey()
+        .Int(d.Structured)
+        .Bytes(d.PostalCode, sizeof d.PostalCode, sizeof d.PostalCode)
+        .Int(d.PostalExtension)
+        .Int(d.ServiceClass)
+        .Int(d.CountryCode)
+        .Bytes(d.Message, sizeof d.Message, sizeof d.Message)
+        .Take();
+}
+
+// The symbologies check a record and then encode the very same data, and a print
+// encodes each value again when it paints it. The symbols made last are kept by what
+// the encoder read to make them, so that a label encodes each of its values once:
+// the encoders read nothing else, so the same key gives the same symbol. Only symbols
+// made without refusal are kept, since a refusal also leaves a sentence in the trace.
+template <class Record>
+class RecentSymbols {
+public:
+    // The kept symbol made from this key, else null.
+    const zint_symbol* Find(const std::string& key) {
+        const auto kept = Locate(key);
+        if (kept == entries_.end()) return nullptr;
+        std::rotate(entries_.begin(), kept, kept + 1);  // the latest use first
+        return entries_.front().second.get();
+    }
+    // The kept symbol made from this key, given up; else null.
+    Symbol Take(const std::string& key) {
+        const auto kept = Locate(key);
+        if (kept == entries_.end()) return nullptr;
+        Symbol symbol = std::move(kept->second);
+        entries_.erase(kept);
+        return symbol;
+    }
+    const zint_symbol* Keep(std::string key, Symbol symbol) {
+        if (entries_.size() == Capacity) entries_.pop_back();
+        entries_.emplace(entries_.begin(), std::move(key), std::move(symbol));
+        return entries_.front().second.get();
     }
 
 private:
-    std::vector<uint8_t> key_;
-    Symbol symbol_;
+    // Enough for every two-dimensional symbol of a label.
+    static constexpr size_t Capacity = 8;
+    using Entries = std::vector<std::pair<std::string, Symbol>>;
+
+    typename Entries::iterator Locate(const std::string& key) {
+        return std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.first == key; });
+    }
+
+    Entries entries_;
 };
 
 template <class Record>
-LastSymbol<Record>& Kept() {
-    thread_local LastSymbol<Record> kept;
+RecentSymbols<Record>& Kept() {
+    thread_local RecentSymbols<Record> kept;
     return kept;
 }
 
@@ -331,7 +409,7 @@ int DrawMaxiCode(sMaxiCodeData* data, HGLOBAL* block, float scale) {
     if (!block) return Failed;
     *block = 0;
     if (!data) return BadData;
-    Symbol symbol = Kept<sMaxiCodeData>().Take(*data);
+    Symbol symbol = Kept<sMaxiCodeData>().Take(KeyOf(*data));
     if (!symbol) {
         symbol = NewSymbol(BARCODE_MAXICODE);
         if (!symbol) return Refuse(Failed, "MaxiCode: no memory for the encoder");
@@ -369,7 +447,8 @@ template <class Record>
 const zint_symbol* MakeSymbol(const Record& data, int symbology, const char* name, Encoder<Record> encode,
                               int& code) {
     code = 0;
-    if (const zint_symbol* kept = Kept<Record>().Find(data)) return kept;
+    std::string key = KeyOf(data);
+    if (const zint_symbol* kept = Kept<Record>().Find(key)) return kept;
     Symbol symbol = NewSymbol(symbology);
     if (!symbol) {
         code = Refuse(Failed, std::string(name) + ": no memory for the encoder");
@@ -377,8 +456,7 @@ const zint_symbol* MakeSymbol(const Record& data, int symbology, const char* nam
     }
     code = encode(data, symbol);
     if (code) return nullptr;
-    Kept<Record>().Keep(data, std::move(symbol));
-    return Kept<Record>().Find(data);
+    return Kept<Record>().Keep(std::move(key), std::move(symbol));
 }
 
 template <class Record>

@@ -4,8 +4,8 @@
 // Each check call returns 0 when the record's data can be encoded with its settings.
 // Each encode call returns 0 and stores in *block a new movable memory block with the
 // result (the caller frees it); on failure *block is 0. Every nonzero result is one of
-// the engine's codes: 22 data too long for the symbol, 24 data or settings the
-// encoder cannot make, 25 encoding failed. A refusal also leaves a plain sentence in
+// the engine's codes: BS_BAD_LENGTH data too long for the symbol, BS_BAD_DATA data or
+// settings the encoder cannot make, BS_ENCODING_FAILED encoding failed. A refusal also leaves a plain sentence in
 // the trace (SetEncoderTrace).
 //
 // Result blocks:
@@ -30,10 +30,10 @@
 //     only (the format code also chooses the sample text). Requested rows and
 //     columns pick an ECC 200 size: both 0 the smallest square that holds the data;
 //     both given the size of exactly that many rows and columns; one given the
-//     smallest size with that many that holds the data; none fits: refused (24).
+//     smallest size with that many that holds the data; none fits: refused (BS_BAD_DATA).
 //   PDF417: security level 0 to 8, columns 0 (automatic) or 1 to 30, rows 0
 //     (automatic) or 3 to 90; data that does not fit the columns and rows asked for
-//     is refused (24). The settings at offsets 24, 32 and 36 are carried only.
+//     is refused (BS_BAD_DATA). The settings at offsets 24, 32 and 36 are carried only.
 //   MaxiCode: structured messages are mode 2 for country code 840 (5-digit postal
 //     code and 4-digit extension) and mode 3 otherwise; unstructured ones mode 4.
 //     DLLMaxiCode draws hexagons of 7 pixels (about 0.89 mm at 200 dpi),

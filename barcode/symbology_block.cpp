@@ -4,10 +4,6 @@
 
 #include <cstring>
 
-TSubStreamScope::TSubStreamScope(TIO& io, int n) : io_(io) { io_.SetCurrentStream(n); }
-
-TSubStreamScope::~TSubStreamScope() { io_.ResetCurrentStream(); }
-
 bool TakeBytes(HGLOBAL block, uint8_t* bytes, size_t count) {
     if (!block) return false;
     const void* source = GlobalLock(block);

@@ -3,6 +3,7 @@
 // the definition record's movable memory blocks.
 #include "TBarcodeData.h"
 #include "pattern_block.h"
+#include "controls/TSubStreamScope.h"
 
 #include "platform/global_memory.h"
 
@@ -85,16 +86,3 @@ void ReadCommon(const Block& block, std::vector<uint8_t>& pattern, int& moduleCo
         textCount = 0;
     }
 }
-
-// Selects a numbered sub-stream of the stream for the lifetime of the object, also
-// when a read throws.
-class TSubStreamScope {
-public:
-    TSubStreamScope(TIO& io, int n);
-    ~TSubStreamScope();
-    TSubStreamScope(const TSubStreamScope&) = delete;
-    TSubStreamScope& operator=(const TSubStreamScope&) = delete;
-
-private:
-    TIO& io_;
-};

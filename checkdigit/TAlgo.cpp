@@ -10,8 +10,7 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-
-#include <QtGlobal>
+#include "platform/suite_log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -299,7 +298,7 @@ void TAlgo::SetDialogProvider(TAlgoDialogProvider* provider) { g_dialogProvider 
 TAlgoDialogProvider* TAlgo::GetDialogProvider() { return g_dialogProvider; }
 
 void TAlgo::Problem(std::string text) {
-    qWarning("%s", text.c_str());
+    qCWarning(platform::SuiteLog, "%s", text.c_str());
     problems_.push_back(std::move(text));
 }
 
@@ -411,12 +410,12 @@ void TAlgo::LoadPlugins() {
     for (const std::string& path : RegisteredPluginFiles()) {
         void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) {
-            qWarning("Check-digit plug-in %s is not loaded: %s", path.c_str(), dlerror());
+            qCWarning(platform::SuiteLog, "Check-digit plug-in %s is not loaded: %s", path.c_str(), dlerror());
             continue;
         }
         auto introduce = reinterpret_cast<IntroduceCheckDigitsProc>(dlsym(library, kIntroduceCheckDigits));
         if (!introduce) {
-            qWarning("Check-digit plug-in %s has no %s.", path.c_str(), kIntroduceCheckDigits);
+            qCWarning(platform::SuiteLog, "Check-digit plug-in %s has no %s.", path.c_str(), kIntroduceCheckDigits);
             dlclose(library);
             continue;
         }

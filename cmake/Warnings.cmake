@@ -1,4 +1,9 @@
-# Warnings on for our own targets; no warnings are tolerated in our code.
+# Warnings on for our own targets; no warnings are tolerated in our code, and CI turns them
+# into errors (VORD_WERROR).
+option(VORD_WERROR "Treat warnings in the project's code as errors" OFF)
 function(vord_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(VORD_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()

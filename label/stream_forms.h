@@ -3,23 +3,11 @@
 // are missing, and the test for the profile text form.
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
+#include "controls/TSubStreamScope.h"
 #include "platform/TXOwl.h"
 
 // The stream is the profile text form (a label template), not the binary form.
 inline bool IsProfileStream(const TIO& io) { return dynamic_cast<const TProfileIO*>(&io) != nullptr; }
-
-// Makes sub-stream `n` current for the duration and puts the previous one back
-// whatever happens.
-class TSubStreamScope {
-public:
-    TSubStreamScope(TIO& io, int n) : io_(io) { io_.SetCurrentStream(n); }
-    ~TSubStreamScope() { io_.ResetCurrentStream(); }
-    TSubStreamScope(const TSubStreamScope&) = delete;
-    TSubStreamScope& operator=(const TSubStreamScope&) = delete;
-
-private:
-    TIO& io_;
-};
 
 // Reads a part of a record that lies in sub-stream `n`; when the stream fails there
 // (older files lack the sub-stream) `missing` sets the defaults.

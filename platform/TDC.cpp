@@ -1,6 +1,7 @@
 #include "TDC.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
@@ -18,12 +19,28 @@ struct TDC::TRealizedFont {
     bool StrikeOut = false;
 };
 
+// A text laid out in its own frame, which Place puts on the device.
+struct TDC::TTextRun {
+    QTransform Place;
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;  // before the font's horizontal stretch
+    QRectF Cell;
+    std::vector<QRectF> Decorations;  // underline and strike-out
+    QRect Bounds;                     // device dots
+};
+
+// The fonts realised last, with what each was realised for: a label's texts and
+// symbols take turns with a few fonts.
 struct TDC::TFontCache {
-    LOGFONT Font{};
-    double ScaleX = 0;
-    double ScaleY = 0;
-    int DpiY = 0;
-    std::optional<TRealizedFont> Realized;
+    struct TEntry {
+        LOGFONT Font{};
+        double ScaleX = 0;
+        double ScaleY = 0;
+        int DpiY = 0;
+        TRealizedFont Realized;
+    };
+    static constexpr size_t Capacity = 8;
+    std::vector<TEntry> Entries;  // the latest use first
 };
 
 namespace {
@@ -151,6 +168,48 @@ void FillWithBrush(QPainter& painter, const QPainterPath& area, const TBrush& br
         painter.fillPath(area, ToQColor(brush.GetColor()));
         return;
     }
+}
+
+// Whether the painter writes a vector page (PDF, a printer) rather than dots.
+bool PaintsVectors(const QPainter& painter) {
+    return painter.paintEngine()->type() != QPaintEngine::Raster;
+}
+
+// Rectangles of one colour as rectangle operations with no pen, the pen and brush set
+// only when they change, since a page writes every change.
+template <class Rect>
+void FillRectsSolid(QPainter& painter, const Rect* rects, size_t count, const QColor& colour) {
+    if (painter.pen().style() != Qt::NoPen) {
+        painter.setPen(Qt::NoPen);
+    }
+    if (painter.brush().style() != Qt::SolidPattern || painter.brush().color() != colour) {
+        painter.setBrush(colour);
+    }
+    painter.drawRects(rects, int(count));
+}
+
+void FillRectSolid(QPainter& painter, const QRectF& rect, const QColor& colour) {
+    FillRectsSolid(painter, &rect, 1, colour);
+}
+
+// Paints a brush's area made of rectangles. A page takes a solid brush's as rectangle
+// operations; dots, and the other brushes, are painted from the area's outline.
+void FillRectsWithBrush(QPainter& painter, const std::vector<QRect>& rects, const TBrush& brush, bool opaque,
+                        QColor background) {
+    const int style = brush.GetStyle();
+    if (rects.empty() || style == BS_NULL) {
+        return;
+    }
+    if (style != BS_HATCHED && style != BS_PATTERN && PaintsVectors(painter)) {
+        FillRectsSolid(painter, rects.data(), rects.size(), ToQColor(brush.GetColor()));
+        return;
+    }
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);  // overlapping rectangles stay filled
+    for (const QRect& rect : rects) {
+        area.addRect(rect);
+    }
+    FillWithBrush(painter, area, brush, opaque, background);
 }
 
 QVector<qreal> DashPattern(int style) {
@@ -450,12 +509,27 @@ bool TDC::Draw(const QRect& bounds, QPainter::CompositionMode mode, std::functio
     if (target_ == TTarget::Image) {
         Run(painter_, state_.Clip, mode, paint);
     } else if (mode == QPainter::CompositionMode_SourceOver) {
-        Run(painter_, state_.Clip, mode, paint);
+        PaintOnPage(state_.Clip, paint);
         page_.push_back({bounds, state_.Clip, std::move(paint)});
     } else {
         Emulate(bounds, mode, paint);
     }
     return true;
+}
+
+// A page keeps its painter's state between drawings: every save and restore, and every
+// clip set again, would be written into the page. Drawings set the pen and brush they
+// use and undo any other change they make.
+void TDC::PaintOnPage(const std::optional<QRect>& clip, const std::function<void(QPainter&)>& paint) {
+    if (clip != pageClip_) {
+        if (clip) {
+            painter_.setClipRect(*clip);
+        } else {
+            painter_.setClipping(false);
+        }
+        pageClip_ = clip;
+    }
+    paint(painter_);
 }
 
 // A page cannot be read back: the area is drawn again from what the page holds so
@@ -488,10 +562,12 @@ void TDC::Emulate(const QRect& bounds, QPainter::CompositionMode mode, const std
     }
     const QPoint at = canvasArea.topLeft();
     std::function<void(QPainter&)> place = [canvas, at, area](QPainter& painter) {
+        painter.save();
         painter.setClipRect(area, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         PlaceImage(painter, QRect(at, canvas.size()), canvas);
+        painter.restore();
     };
-    Run(painter_, std::nullopt, QPainter::CompositionMode_SourceOver, place);
+    PaintOnPage(std::nullopt, place);
     page_.push_back({area, std::nullopt, std::move(place)});
 }
 
@@ -502,6 +578,8 @@ bool TDC::StartPagePainting(QPagedPaintDevice& device) {
         }
     } else if (!painter_.begin(&device)) {
         return false;
+    } else {
+        pageClip_.reset();
     }
     page_.clear();
     return true;
@@ -512,7 +590,7 @@ bool TDC::CopyPage(QPagedPaintDevice& device) {
         return false;
     }
     for (const TRecorded& drawn : page_) {
-        Run(painter_, drawn.Clip, QPainter::CompositionMode_SourceOver, drawn.Paint);
+        PaintOnPage(drawn.Clip, drawn.Paint);
     }
     return true;
 }
@@ -577,36 +655,42 @@ bool TDC::Rectangle(int left, int top, int right, int bottom) {
     const QColor colour = ToQColor(state_.Pen.GetColor());
 
     if (width == 0) {
-        QPainterPath interior;
-        interior.addRect(QRect(r.topLeft(), r.size() - QSize(1, 1)));
-        return Draw(r, *mode, [=](QPainter& painter) { FillWithBrush(painter, interior, brush, opaque, background); });
+        const std::vector<QRect> interior{QRect(r.topLeft(), r.size() - QSize(1, 1))};
+        return Draw(r, *mode,
+                    [=](QPainter& painter) { FillRectsWithBrush(painter, interior, brush, opaque, background); });
     }
 
     const int style = state_.Pen.GetStyle();
     const QRect outer = style == PS_INSIDEFRAME ? r : r.adjusted(-(width - 1) / 2, -(width - 1) / 2, width / 2, width / 2);
-    QPainterPath frame;
-    QPainterPath interior;
+    std::vector<QRect> bands;  // a frame of whole dots
+    QPainterPath stroke;       // or the pen's dashes
+    std::vector<QRect> interior;
     const bool solid = style == PS_SOLID || style == PS_INSIDEFRAME || width > 1;
     if (outer.width() <= 2 * width || outer.height() <= 2 * width) {
-        frame.addRect(outer);
+        bands.push_back(outer);
     } else if (solid) {
         // The frame as four bands of whole dots, so that it lands on the same dots on
         // every device and never overlaps the interior.
         const int w = width;
-        frame.addRect(QRect(outer.left(), outer.top(), outer.width(), w));
-        frame.addRect(QRect(outer.left(), outer.bottom() + 1 - w, outer.width(), w));
-        frame.addRect(QRect(outer.left(), outer.top() + w, w, outer.height() - 2 * w));
-        frame.addRect(QRect(outer.right() + 1 - w, outer.top() + w, w, outer.height() - 2 * w));
-        interior.addRect(outer.adjusted(w, w, -w, -w));
+        bands.emplace_back(outer.left(), outer.top(), outer.width(), w);
+        bands.emplace_back(outer.left(), outer.bottom() + 1 - w, outer.width(), w);
+        bands.emplace_back(outer.left(), outer.top() + w, w, outer.height() - 2 * w);
+        bands.emplace_back(outer.right() + 1 - w, outer.top() + w, w, outer.height() - 2 * w);
+        interior.push_back(outer.adjusted(w, w, -w, -w));
     } else {
         QPainterPath path;
         path.addRect(QRectF(Centre(outer.topLeft()), QSizeF(outer.width() - 1, outer.height() - 1)));
-        frame = StrokeOutline(path, width, style, Qt::FlatCap);
-        interior.addRect(outer.adjusted(1, 1, -1, -1));
+        stroke = StrokeOutline(path, width, style, Qt::FlatCap);
+        interior.push_back(outer.adjusted(1, 1, -1, -1));
     }
+    const TBrush pen{state_.Pen.GetColor()};
     return Draw(outer, *mode, [=](QPainter& painter) {
-        FillWithBrush(painter, interior, brush, opaque, background);
-        painter.fillPath(frame, colour);
+        FillRectsWithBrush(painter, interior, brush, opaque, background);
+        if (bands.empty()) {
+            painter.fillPath(stroke, colour);
+        } else {
+            FillRectsWithBrush(painter, bands, pen, opaque, background);
+        }
     });
 }
 
@@ -687,30 +771,30 @@ bool TDC::Polyline(const TPoint* points, int count) {
 
 bool TDC::FillRect(const TRect& rect, const TBrush& brush) {
     const QRect r = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
-    QPainterPath area;
-    area.addRect(r);
+    const std::vector<QRect> area{r};
     const bool opaque = state_.BkMode == OPAQUE;
     const QColor background = ToQColor(state_.BkColor);
     return Draw(r, QPainter::CompositionMode_SourceOver,
-                [=](QPainter& painter) { FillWithBrush(painter, area, brush, opaque, background); });
+                [=](QPainter& painter) { FillRectsWithBrush(painter, area, brush, opaque, background); });
 }
 
 bool TDC::FillRects(const std::vector<TRect>& rects, const TBrush& brush) {
     if (rects.empty()) {
         return painter_.isActive();
     }
-    QPainterPath area;
-    area.setFillRule(Qt::WindingFill);  // overlapping rectangles stay filled
+    std::vector<QRect> area;
+    area.reserve(rects.size());
     QRect bounds;
     for (const TRect& rect : rects) {
-        const QRect r = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
-        area.addRect(r);
-        bounds = bounds.united(r);
+        area.push_back(ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom));
+        bounds = bounds.united(area.back());
     }
     const bool opaque = state_.BkMode == OPAQUE;
     const QColor background = ToQColor(state_.BkColor);
-    return Draw(bounds, QPainter::CompositionMode_SourceOver,
-                [=](QPainter& painter) { FillWithBrush(painter, area, brush, opaque, background); });
+    return Draw(bounds, QPainter::CompositionMode_SourceOver, [area = std::move(area), brush, opaque, background](
+                                                                  QPainter& painter) {
+        FillRectsWithBrush(painter, area, brush, opaque, background);
+    });
 }
 
 bool TDC::InvertRect(const TRect& rect) {
@@ -771,12 +855,11 @@ bool TDC::Blit(int x, int y, int width, int height, const QImage* source, QPoint
         break;
     }
     case TBlitOp::Pattern: {
-        QPainterPath area;
-        area.addRect(target);
+        const std::vector<QRect> area{target};
         const TBrush brush = state_.Brush;
         const bool opaque = state_.BkMode == OPAQUE;
         const QColor background = ToQColor(state_.BkColor);
-        paint = [=](QPainter& painter) { FillWithBrush(painter, area, brush, opaque, background); };
+        paint = [=](QPainter& painter) { FillRectsWithBrush(painter, area, brush, opaque, background); };
         break;
     }
     case TBlitOp::None:
@@ -790,20 +873,23 @@ bool TDC::Blit(int x, int y, int width, int height, const QImage* source, QPoint
 
 TDC::TRealizedFont TDC::Realize() const {
     const LOGFONT& lf = state_.Font.GetObject();
-    TFontCache& cache = *fontCache_;
-    if (cache.Realized && std::memcmp(&cache.Font, &lf, sizeof lf) == 0 && cache.ScaleX == ScaleX() &&
-        cache.ScaleY == ScaleY() && cache.DpiY == info_.DpiY) {
-        return *cache.Realized;
+    std::vector<TFontCache::TEntry>& entries = fontCache_->Entries;
+    const auto kept = std::find_if(entries.begin(), entries.end(), [&](const TFontCache::TEntry& entry) {
+        return std::memcmp(&entry.Font, &lf, sizeof lf) == 0 && entry.ScaleX == ScaleX() &&
+               entry.ScaleY == ScaleY() && entry.DpiY == info_.DpiY;
+    });
+    if (kept != entries.end()) {
+        std::rotate(entries.begin(), kept, kept + 1);
+        return entries.front().Realized;
     }
     TRealizedFont realized{TFontMetrics(lf, ScaleX(), ScaleY(), info_.DpiY / 6.0)};  // twelve points by default
     realized.Angle = lf.lfEscapement / 10.0;
     realized.Underline = lf.lfUnderline != 0;
     realized.StrikeOut = lf.lfStrikeOut != 0;
-    cache.Font = lf;
-    cache.ScaleX = ScaleX();
-    cache.ScaleY = ScaleY();
-    cache.DpiY = info_.DpiY;
-    cache.Realized = realized;
+    if (entries.size() == TFontCache::Capacity) {
+        entries.pop_back();
+    }
+    entries.insert(entries.begin(), TFontCache::TEntry{lf, ScaleX(), ScaleY(), info_.DpiY, realized});
     return realized;
 }
 
@@ -832,8 +918,8 @@ bool TDC::TextOut(int x, int y, std::string_view text) {
     return ExtTextOut(x, y, 0, nullptr, text, nullptr);
 }
 
-bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::string_view text, const int* dx) {
-    const TRealizedFont font = Realize();
+TDC::TTextRun TDC::LayOutText(const TRealizedFont& font, int x, int y, std::string_view text, const int* dx) {
+    TTextRun run;
     QString unicode = font.Metrics.Decode(text);
     if (state_.TextAlign & TA_RTLREADING) {
         // Right-to-left reading: the first character stands at the right end; `dx`
@@ -881,72 +967,155 @@ bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::str
         state_.Position.x += int32_t(std::lround(advance / ScaleX()));
     }
 
+    run.Glyphs = raw.glyphIndexesForString(unicode);
+    for (qsizetype i = 0; i < unicode.size(); ++i) {
+        run.Positions << QPointF((left + positions[size_t(i)]) / stretchX, baseline);
+    }
+    run.Cell = QRectF(left, baseline - ascent, width, ascent + descent);
+    const double thickness = std::max(1.0, raw.lineThickness());
+    if (font.Underline) {
+        run.Decorations.emplace_back(left, baseline + raw.underlinePosition(), width, thickness);
+    }
+    if (font.StrikeOut) {
+        run.Decorations.emplace_back(left, baseline - raw.xHeight() / 2 - thickness / 2, width, thickness);
+    }
+
+    run.Place.translate(origin.x(), origin.y());
+    if (state_.TextMirrored) {
+        run.Place.scale(-1, 1);
+    }
+    run.Place.rotate(-font.Angle);
+    // Italic and overhanging glyphs reach beyond the cell; half an em covers them.
+    run.Bounds = run.Place.mapRect(run.Cell.adjusted(-em / 2, -em / 2, em / 2, em / 2)).toAlignedRect();
+    return run;
+}
+
+bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::string_view text, const int* dx) {
+    const TRealizedFont font = Realize();
+    TTextRun run = LayOutText(font, x, y, text, dx);
     std::optional<QRect> box;
     if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
         box = ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
     }
     const bool fillBox = box && (options & ETO_OPAQUE);
     const bool clipToBox = box && (options & ETO_CLIPPED);
-    if (unicode.isEmpty() && !fillBox) {
+    if (run.Glyphs.isEmpty() && !fillBox) {
         return true;
     }
-
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(raw.glyphIndexesForString(unicode));
-    QList<QPointF> glyphPositions;
-    for (qsizetype i = 0; i < unicode.size(); ++i) {
-        glyphPositions << QPointF((left + positions[size_t(i)]) / stretchX, baseline);
-    }
-    run.setPositions(glyphPositions);
-
-    const QRectF cell(left, baseline - ascent, width, ascent + descent);
-    std::vector<QRectF> decorations;
-    const double thickness = std::max(1.0, raw.lineThickness());
-    if (font.Underline) {
-        decorations.emplace_back(left, baseline + raw.underlinePosition(), width, thickness);
-    }
-    if (font.StrikeOut) {
-        decorations.emplace_back(left, baseline - raw.xHeight() / 2 - thickness / 2, width, thickness);
-    }
-
-    QTransform place;
-    place.translate(origin.x(), origin.y());
-    if (state_.TextMirrored) {
-        place.scale(-1, 1);
-    }
-    place.rotate(-font.Angle);
-    // Italic and overhanging glyphs reach beyond the cell; half an em covers them.
-    QRect bounds = place.mapRect(cell.adjusted(-em / 2, -em / 2, em / 2, em / 2)).toAlignedRect();
     if (box) {
-        bounds = clipToBox ? bounds.intersected(*box) : bounds;
+        run.Bounds = clipToBox ? run.Bounds.intersected(*box) : run.Bounds;
         if (fillBox) {
-            bounds = bounds.united(*box);
+            run.Bounds = run.Bounds.united(*box);
         }
     }
+    return DrawText(font, run, fillBox ? box : std::nullopt, clipToBox ? box : std::nullopt);
+}
 
+bool TDC::PolyTextOut(const std::vector<TTextPiece>& pieces) {
+    if (state_.BkMode == OPAQUE) {
+        // Each piece's cell covers the pieces drawn before it, as separate calls do.
+        bool drawn = true;
+        for (const TTextPiece& piece : pieces) {
+            drawn = ExtTextOut(piece.X, piece.Y, 0, nullptr, piece.Text) && drawn;
+        }
+        return drawn;
+    }
+    const TRealizedFont font = Realize();
+    const double stretchX = font.Metrics.StretchX();
+    std::optional<TTextRun> merged;
+    QTransform toFrame;
+    for (const TTextPiece& piece : pieces) {
+        TTextRun run = LayOutText(font, piece.X, piece.Y, piece.Text, nullptr);
+        if (!merged) {
+            merged = std::move(run);
+            toFrame = merged->Place.inverted();
+            continue;
+        }
+        // The piece's origin in the frame of the first piece.
+        const QPointF shift = toFrame.map(run.Place.map(QPointF(0, 0)));
+        merged->Glyphs += run.Glyphs;
+        for (const QPointF& at : run.Positions) {
+            merged->Positions << at + QPointF(shift.x() / stretchX, shift.y());
+        }
+        for (const QRectF& line : run.Decorations) {
+            merged->Decorations.push_back(line.translated(shift));
+        }
+        merged->Bounds = merged->Bounds.united(run.Bounds);
+    }
+    if (!merged || merged->Glyphs.isEmpty()) {
+        return painter_.isActive();
+    }
+    return DrawText(font, *merged, std::nullopt, std::nullopt);
+}
+
+bool TDC::DrawText(const TRealizedFont& font, const TTextRun& text, const std::optional<QRect>& fillBox,
+                   const std::optional<QRect>& clipBox) {
+    QGlyphRun run;
+    run.setRawFont(font.Metrics.Outline());
+    run.setGlyphIndexes(text.Glyphs);
+    run.setPositions(text.Positions);
     const QColor colour = ToQColor(state_.TextColor);
     const QColor background = ToQColor(state_.BkColor);
-    const bool opaqueCell = state_.BkMode == OPAQUE;
-    const double stretch = stretchX;
+    const bool opaqueCell = state_.BkMode == OPAQUE && !text.Glyphs.isEmpty();
+    const double stretch = font.Metrics.StretchX();
+    const QTransform place = text.Place;
+    const QRectF cell = text.Cell;
+    const std::vector<QRectF> decorations = text.Decorations;
     // Text is drawn in the ordinary way whatever the mix mode, as the devices do.
-    return Draw(bounds, QPainter::CompositionMode_SourceOver, [=](QPainter& painter) {
+    return Draw(text.Bounds, QPainter::CompositionMode_SourceOver, [=](QPainter& painter) {
+        if (!PaintsVectors(painter)) {
+            if (fillBox) {
+                painter.fillRect(*fillBox, background);
+            }
+            if (clipBox) {
+                painter.setClipRect(*clipBox, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            }
+            painter.setTransform(place, true);
+            if (opaqueCell) {
+                painter.fillRect(cell, background);
+            }
+            for (const QRectF& line : decorations) {
+                painter.fillRect(line, colour);
+            }
+            painter.scale(stretch, 1.0);
+            painter.setPen(colour);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            return;
+        }
+        // On a page, upright text of the font's own width is placed by its glyph
+        // positions alone, which needs no change of the painter's frame.
+        const bool framed = clipBox || place.type() > QTransform::TxTranslate || stretch != 1.0;
+        if (framed) {
+            painter.save();
+        }
         if (fillBox) {
-            painter.fillRect(*box, background);
+            FillRectSolid(painter, QRectF(*fillBox), background);
         }
-        if (clipToBox) {
-            painter.setClipRect(*box, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        if (clipBox) {
+            painter.setClipRect(*clipBox, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         }
-        painter.setTransform(place, true);
-        if (opaqueCell && !run.glyphIndexes().isEmpty()) {
-            painter.fillRect(cell, background);
+        QPointF at(0, 0);
+        if (framed) {
+            painter.setTransform(place, true);
+        } else {
+            at = QPointF(place.dx(), place.dy());
+        }
+        if (opaqueCell) {
+            FillRectSolid(painter, cell.translated(at), background);
         }
         for (const QRectF& line : decorations) {
-            painter.fillRect(line, colour);
+            FillRectSolid(painter, line.translated(at), colour);
         }
-        painter.scale(stretch, 1.0);
-        painter.setPen(colour);
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        if (framed) {
+            painter.scale(stretch, 1.0);
+        }
+        if (painter.pen() != QPen(colour)) {
+            painter.setPen(colour);
+        }
+        painter.drawGlyphRun(at, run);
+        if (framed) {
+            painter.restore();
+        }
     });
 }
 

@@ -132,6 +132,14 @@ public:
     // (no kerning). ETO_OPAQUE fills `rect` with the background colour first,
     // ETO_CLIPPED clips the text to it.
     bool TextOut(int x, int y, std::string_view text);
+    // Short texts of the current font, alignment and colours, each at its own reference
+    // point as TextOut places it (a symbol's digits), drawn as one run of glyphs.
+    struct TTextPiece {
+        int X;
+        int Y;
+        std::string_view Text;
+    };
+    bool PolyTextOut(const std::vector<TTextPiece>& pieces);
     bool ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::string_view text,
                     const int* dx = nullptr);
     TSize GetTextExtent(std::string_view text) const;
@@ -201,6 +209,7 @@ private:
     };
 
     struct TRealizedFont;
+    struct TTextRun;
 
     double ScaleX() const;
     double ScaleY() const;
@@ -213,12 +222,18 @@ private:
     TRealizedFont Realize() const;
     // Where each character starts along the baseline, in device dots, and the end.
     std::vector<double> Positions(const TRealizedFont& font, const QString& text, const int* dx) const;
+    // The glyphs of a text placed as ExtTextOut places them; moves the current position
+    // when the alignment says so.
+    TTextRun LayOutText(const TRealizedFont& font, int x, int y, std::string_view text, const int* dx);
+    bool DrawText(const TRealizedFont& font, const TTextRun& text, const std::optional<QRect>& fillBox,
+                  const std::optional<QRect>& clipBox);
 
     // Draws with `mode`; `bounds` (device dots) holds everything `paint` touches.
     bool Draw(const QRect& bounds, QPainter::CompositionMode mode, std::function<void(QPainter&)> paint);
     void Emulate(const QRect& bounds, QPainter::CompositionMode mode, const std::function<void(QPainter&)>& paint);
     void Run(QPainter& painter, const std::optional<QRect>& clip, QPainter::CompositionMode mode,
              const std::function<void(QPainter&)>& paint) const;
+    void PaintOnPage(const std::optional<QRect>& clip, const std::function<void(QPainter&)>& paint);
     bool DrawShape(const QPainterPath& outline, const QRect& bounds);
     bool Blit(int x, int y, int width, int height, const QImage* source, QPoint s0, QPoint s1, uint32_t rop);
     QRect Surface() const;
@@ -234,5 +249,6 @@ private:
     TState state_;
     std::vector<TState> saved_;
     std::vector<TRecorded> page_;
+    std::optional<QRect> pageClip_;  // the clip the page's painter holds
     bool bandGiven_ = false;
 };

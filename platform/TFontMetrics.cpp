@@ -105,8 +105,35 @@ QString TFontMetrics::Decode(std::string_view bytes) const {
 }
 
 std::vector<int> TFontMetrics::Advances(const QString& text) const {
-    std::vector<int> advances(size_t(text.size()), 0);
     if (!IsValid() || text.isEmpty()) {
+        return std::vector<int>(size_t(text.size()), 0);
+    }
+    // A surrogate pair is one glyph for two characters: such a text is measured whole.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+        return DesignAdvances(text);
+    }
+    QHash<char16_t, int>& known = *advances_;
+    QString missing;
+    for (const QChar c : text) {
+        if (!known.contains(c.unicode()) && !missing.contains(c)) {
+            missing += c;
+        }
+    }
+    const std::vector<int> measured = DesignAdvances(missing);
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        known.insert(missing[i].unicode(), measured[size_t(i)]);
+    }
+    std::vector<int> advances;
+    advances.reserve(size_t(text.size()));
+    for (const QChar c : text) {
+        advances.push_back(known.value(c.unicode()));
+    }
+    return advances;
+}
+
+std::vector<int> TFontMetrics::DesignAdvances(const QString& text) const {
+    std::vector<int> advances(size_t(text.size()), 0);
+    if (text.isEmpty()) {
         return advances;
     }
     const QList<quint32> glyphs = design_.glyphIndexesForString(text);

@@ -13,8 +13,10 @@
 //   lfWidth, alike for measuring and drawing;
 // - text bytes are characters of the code page the record's character set names.
 // All values are in device dots.
+#include <QHash>
 #include <QRawFont>
 #include <QString>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +54,8 @@ public:
 
 private:
     double DesignToDots(double units) const { return units * em_ / unitsPerEm_; }
+    // The advances of the text's glyphs as the font file gives them.
+    std::vector<int> DesignAdvances(const QString& text) const;
 
     QRawFont outline_;
     QRawFont design_;  // at one dot per font unit, so that metrics are exact
@@ -64,4 +68,7 @@ private:
     int descent_ = 0;
     int aveCharWidth_ = 0;
     int maxCharWidth_ = 0;
+    // The advances of the characters measured so far, shared by copies of these
+    // measures: the font file's design metrics are slow to read again.
+    std::shared_ptr<QHash<char16_t, int>> advances_ = std::make_shared<QHash<char16_t, int>>();
 };

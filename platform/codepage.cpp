@@ -1,8 +1,6 @@
 #include "codepage.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace platform {
 namespace {
@@ -44,12 +42,6 @@ std::string UnicodeToAnsi(const QString& text) {
         out += mapped;
     }
     return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 }  // namespace platform

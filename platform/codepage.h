@@ -10,7 +10,5 @@ namespace platform {
 QString AnsiToUnicode(std::string_view ansi);
 // Characters that Windows-1252 lacks become '?'.
 std::string UnicodeToAnsi(const QString& text);
-// Equal but for the case of ASCII letters, as names of printers, files and keys compare.
-bool EqualNoCase(std::string_view a, std::string_view b);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -52,7 +53,10 @@ void SetMessageShower(MessageShower s) { shower = std::move(s); }
 int MessageBox(const std::string& text, const std::string& title, unsigned style) {
     if (answerer) return answerer(title, text, style);
     if (IsUnattended() || !shower) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        // The texts break their lines the Windows way; the standard error takes plain line feeds.
+        std::string lines = text;
+        for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) lines.erase(at, 1);
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), lines.c_str());
         if (sink) sink(title, text);
         return DefaultAnswer(style);
     }

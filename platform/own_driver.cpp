@@ -1,6 +1,6 @@
 #include "own_driver.h"
 
-#include "codepage.h"
+#include "nocase.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "paths.h"
 
 #include "TFileReplacement.h"
-#include "codepage.h"
+#include "nocase.h"
 
 #include <algorithm>
 #include <cctype>

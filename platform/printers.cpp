@@ -1,6 +1,7 @@
 #include "printers.h"
 
 #include "codepage.h"
+#include "nocase.h"
 #include "devmode_printer.h"
 #include "message_service.h"
 #include "own_driver.h"

@@ -1,8 +1,8 @@
 #include "registry.h"
 
+#include "nocase.h"
 #include "paths.h"
-
-#include <QtGlobal>
+#include "suite_log.h"
 
 #include <charconv>
 #include <cstring>
@@ -41,19 +41,7 @@ struct Key {
     std::vector<std::unique_ptr<Key>> subKeys;
 };
 
-// Windows-1252 names: ASCII letters and the accented Latin-1 letters fold.
-unsigned char fold(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    return c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return platform::EqualNoCase(a, b); }
 
 Key* findSubKey(Key& key, std::string_view name) {
     for (auto& k : key.subKeys)
@@ -370,8 +358,9 @@ Hive& hiveFor(int root) {
     int broken = parse(text.str(), hive.root);
     if (broken > 0) {
         hive.damaged = true;
-        qWarning("Registry store %s: %d unreadable lines skipped; the file is kept as %s.damaged when next written.",
-                 path.c_str(), broken, path.c_str());
+        qCWarning(platform::SuiteLog,
+                  "Registry store %s: %d unreadable lines skipped; the file is kept as %s.damaged when next written.",
+                  path.c_str(), broken, path.c_str());
     }
     return hive;
 }
@@ -464,6 +453,10 @@ int32_t openOrCreate(HKEY parent, const char* subKey, uint32_t access, bool crea
     return ERROR_SUCCESS;
 }
 
+// What a change reports when the key already holds what it would write: the file is
+// left as it is, since the program writes its settings back at every start and end.
+constexpr int32_t Unchanged = -1;
+
 // Runs `change` on the key and writes the root's file when it reports success.
 template <typename Fn>
 int32_t changeKey(HKEY key, Fn change) {
@@ -473,7 +466,9 @@ int32_t changeKey(HKEY key, Fn change) {
     Key* k = nullptr;
     if (int32_t r = resolve(key, h, hive, k)) return r;
     if (!mayWrite(h) || !(h.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    if (int32_t r = change(*k)) return r;
+    const int32_t r = change(*k);
+    if (r == Unchanged) return ERROR_SUCCESS;
+    if (r) return r;
     return save(h.root, *hive) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
@@ -509,7 +504,9 @@ int32_t RegSetValueEx(HKEY key, const char* valueName, uint32_t, uint32_t type, 
     if (!data && size > 0) return ERROR_INVALID_PARAMETER;
     std::string bytes = size ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
     return changeKey(key, [&](Key& k) {
-        setValue(k, valueName ? valueName : "", type, std::move(bytes));
+        const std::string_view name = valueName ? valueName : "";
+        if (const Value* old = findValue(k, name); old && old->type == type && old->data == bytes) return Unchanged;
+        setValue(k, name, type, std::move(bytes));
         return ERROR_SUCCESS;
     });
 }

@@ -1,18 +1,28 @@
-// Printing in quantity: a label of a text, a counter, a Code 128 and a QR code of
-// the counter and a fixed EAN-13, on A4 sheets of 3 × 7 labels, printed to a PDF
-// file through the print-out and the printer's page loop (ToPdf), and the same run's
-// model work alone, with every label's values, encoding and layout but no page
-// (ModelOnly). Reports labels per second, the peak memory of the process and how
-// much the resident memory grew over the run.
+// Printing in quantity, the job of the bare reference program: A4 sheets of 3 × 7
+// labels of 63.5 × 38.1 mm, each with the title "Item 000001", a Code 128 of
+// "ITEM-000001", an EAN-13 of 400638133, the label number modulo 1000 and its check
+// digit, and a QR code of "https://example.com/i/000001" (left out in the runs
+// without QR). The label is made as a user makes it: four counters with their
+// prefixes, shown by a text and three barcodes.
 //
-//   print_run_bench --benchmark_filter=ToPdf
+// ToPdf prints through the print-out and the printer's page loop to a PDF file;
+// ModelOnly does the same run's model work alone (values, encoding, layout) and draws
+// no page. Each reports labels per second, the peak memory of the process during the
+// run, how much the resident memory grew and the PDF's size.
+//
+//   print_run_bench --benchmark_filter=ToPdf [--pdf_folder=DIR to keep the PDF files]
+//   print_run_bench --job_folder=DIR
+// The second form writes the label, with and without QR, and job files that print
+// 1,000 and 10,000 of it into DIR, to run the same job through quorra3 as a user does.
 #include "app/services/TDeskTop.h"
 #include "documents/TPrintRequest.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/APXPrintOut.h"
 #include "documents/printing/TBSModule.h"
+#include "documents/TCommonDocData.h"
 #include "documents/TProduction.h"
 #include "documents/printing/printer_table.h"
+#include "documents/vordDocument.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
@@ -21,31 +31,50 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
-#include "variables/TConcOperator.h"
 #include "variables/TFormat.h"
 #include "variables/TPromptVar.h"
 
 #include "bench/support/print_bench_support.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
 QTemporaryDir* gFolder = nullptr;
+// Where the PDF files go: the temporary folder, or the one given by --pdf_folder,
+// where they stay to be looked at.
+QString gPdfFolder;
 
+// The process's peak resident memory since the last ResetPeak, in megabytes.
 double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    double peak = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %lf", &peak) == 1) break;
+        std::fclose(status);
+    }
+    return peak / 1024.0;
+}
+
+// Starts the peak over from the resident memory of now, so that each run reports its own.
+void ResetPeak() {
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
 }
 
 double ResidentMegabytes() {
@@ -57,20 +86,51 @@ double ResidentMegabytes() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-TBarcode* AddBarcode(TLabel& label, int x, int y, TVar* var, int type, const std::string& contents) {
+// A counter of `digits` digits from `first`, shown behind `prefix`; one step per label.
+TPromptVar* AddCounter(TLabel& label, int id, const char* name, const char* prefix, const char* first, int digits) {
+    auto* counter = new TPromptVar(&label, id);
+    counter->InputType = TVar::Prompted;
+    counter->Name = name;
+    counter->SetFormat(label.FindFormat(TFormat::DigitsId));
+    counter->DefaultType = TPromptVar::FixedDefault;
+    counter->DefaultValue = first;
+    counter->Prefix = prefix;
+    counter->IncrementType = 1;
+    counter->Length = digits;
+    counter->FixedLength = true;
+    label.GetVariables().Add(counter);
+    return counter;
+}
+
+// A barcode of the counter's values whose narrowest bars are `moduleDots` printer dots
+// wide, `height` label units high (0: as the engine makes it), as a user sizes it.
+void AddBarcode(TLabel& label, int x, int y, TVar* var, int type, const std::string& contents, int moduleDots,
+                int height) {
     auto* barcode = new TBarcode(&label, label.IncLastObjectId(), x, y);
     barcode->BarcodeData.FreeSymbologyBlock();
     barcode->BarcodeData.BarID = type;
     barcode->Var = var;
-    barcode->VarID = var ? var->ID : 0;
+    barcode->VarID = var->ID;
+    ++var->UseCount;
     barcode->Contents = contents;
     barcode->UpdateForPrinter();
+    // The engine offers widths in whole modules: the symbol's modules times one of the
+    // module widths it allows, plus its fixed parts.
+    const TAxisData& axis = barcode->ResizeData.AxisX;
+    TSize size = barcode->Rect.Size();
+    for (int32_t multiple : axis.GetValues())
+        if (multiple == moduleDots)
+            size.cx = label.GetPrinterScale().DeviceToLabel(
+                multiple * axis.StepUnit + axis.FixedLead + axis.FixedTrail, true);
+    if (height > 0) size.cy = height;
+    GetBarcodeModule()->ResizeBarcode(&label.GetPrinterScale(), &barcode->BarcodeData, &size, 0);
+    barcode->LastLayoutRect = TBarcode::NoLayout;
+    barcode->UpdateForPrinter();
     label.AddObject(barcode, false);
-    return barcode;
 }
 
-// The label of an A4 sheet of 3 × 7 labels of 63.5 × 38.1 mm.
-std::unique_ptr<TLabel> MakeLabel() {
+// The label of the bare program's job, on an A4 sheet of 3 × 7 labels of 63.5 × 38.1 mm.
+std::unique_ptr<TLabel> MakeLabel(bool qr) {
     auto label = std::make_unique<TLabel>(false);
     // Bound first: a new label takes the printable page as its layout.
     label->ApplyPrinter(false, false);
@@ -79,57 +139,39 @@ std::unique_ptr<TLabel> MakeLabel() {
     s.WEBY = 7;
     s.LabelSizeX = 6350;
     s.LabelSizeY = 3810;
-    s.GapX = 250;
+    s.GapX = 254;
     s.GapY = 0;
-    s.LabelOffsetX = 720;
-    s.LabelOffsetY = 1510;
+    s.LabelOffsetX = 721;
+    s.LabelOffsetY = 1515;
 
-    auto* digits = new TFormat(1, "Digits");
+    auto* digits = new TFormat(TFormat::DigitsId, "Digits");
     digits->Codes.fill(0);
     for (char c = '0'; c <= '9'; ++c) digits->SetAllowed(static_cast<unsigned char>(c), true);
     digits->CanIncrement = true;
-    label->GetFormats().push_back(new TFormat(0, "All"));
+    label->GetFormats().push_back(new TFormat(TFormat::FallbackId, "All"));
     label->GetFormats().push_back(digits);
     // The engine's input formats, as the program's start-up gives every label.
     for (const TBarcodeInputFormat& format : GetBarcodeModule()->InputFormats())
         label->GetFormats().push_back(new TFormat(reinterpret_cast<const uint8_t(&)[TFormat::RecordSize]>(format)));
 
-    auto* counter = new TPromptVar(label.get(), 1);
-    counter->InputType = TVar::Prompted;
-    counter->Name = "SERIAL";
-    counter->SetFormat(digits);
-    counter->DefaultType = TPromptVar::FixedDefault;
-    counter->DefaultValue = "100000";
-    counter->IncrementType = 1;
-    counter->Length = 8;
-    label->GetVariables().Add(counter);
+    TPromptVar* title = AddCounter(*label, 1, "TITLE", "Item ", "000001", 6);
+    TPromptVar* item = AddCounter(*label, 2, "ITEM", "ITEM-", "000001", 6);
+    // Three digits that wrap from 999 to 000: the label number modulo 1000.
+    TPromptVar* article = AddCounter(*label, 3, "ARTICLE", "400638133", "001", 3);
+    TPromptVar* address = AddCounter(*label, 4, "ADDRESS", "https://example.com/i/", "000001", 6);
 
-    auto* address = new TPromptVar(label.get(), 2);
-    address->InputType = TVar::Prompted;
-    address->Name = "ADDRESS";
-    address->SetFormat(label->FindFormat(0));
-    address->DefaultType = TPromptVar::FixedDefault;
-    address->DefaultValue = "HTTPS://EXAMPLE.COM/P/";
-    address->Length = 30;
-    label->GetVariables().Add(address);
-
-    auto* link = new TConcOperator(label.get(), 1, label->GetVariables(), true);
-    link->Inputs = {address, counter};
-    link->Parts = {address->ID, counter->ID};
-    link->Outputs.front()->Length = 40;
-    label->GetFunctions().Add(link);
-    address->GetFunctions().Add(link);
-    counter->GetFunctions().Add(link);
-
-    auto* text = new TText(label.get(), label->IncLastObjectId(), 300, 150);
-    text->Var = counter;
-    text->VarID = counter->ID;
-    text->Contents = "100000";
+    auto* text = new TText(label.get(), label->IncLastObjectId(), 254, 169);
+    std::strcpy(text->LogFont.lfFaceName, "Liberation Sans");
+    text->PtSizeY = 90;
+    text->Var = title;
+    text->VarID = title->ID;
+    ++title->UseCount;
+    text->Contents = "Item 000001";
     text->UpdateForPrinter();
     label->AddObject(text, false);
-    AddBarcode(*label, 300, 800, counter, 11, "100000");
-    AddBarcode(*label, 2700, 1200, nullptr, 1, "400638133393");
-    AddBarcode(*label, 5200, 150, link->Outputs.front(), 28, "HTTPS://EXAMPLE.COM/P/100000");
+    AddBarcode(*label, 254, 610, item, 11, "ITEM-000001", 3, 1000);
+    AddBarcode(*label, 135, 1693, article, 1, "400638133001", 4, 1900);
+    if (qr) AddBarcode(*label, 4318, 1058, address, 28, "https://example.com/i/000001", 8, 0);
     return label;
 }
 
@@ -143,19 +185,23 @@ void Report(benchmark::State& state, int labels, double residentBefore) {
 // the drawing of every label into the PDF.
 void ToPdf(benchmark::State& state) {
     const int labels = int(state.range(0));
-    auto label = MakeLabel();
-    const std::string file = gFolder->filePath("labels.pdf").toStdString();
+    auto label = MakeLabel(state.range(1) != 0);
+    const QString file = QDir(gPdfFolder).filePath(
+        QString("labels-%1%2.pdf").arg(labels).arg(state.range(1) ? "-qr" : ""));
+    ResetPeak();
     const double residentBefore = ResidentMegabytes();
     for (auto _ : state)
-        if (!bench_support::PrintToPdf(*label, file, labels)) state.SkipWithError("the print failed");
+        if (!bench_support::PrintToPdf(*label, file.toStdString(), labels)) state.SkipWithError("the print failed");
     Report(state, labels, residentBefore);
+    state.counters["pdf_MB"] = double(QFileInfo(file).size()) / 1e6;
 }
 
 // The same run without pages: every sheet prepared and every position's values put
 // into the objects (values, encoding, layout), nothing drawn.
 void ModelOnly(benchmark::State& state) {
     const int labels = int(state.range(0));
-    auto label = MakeLabel();
+    auto label = MakeLabel(state.range(1) != 0);
+    ResetPeak();
     const double residentBefore = ResidentMegabytes();
     for (auto _ : state) {
         TPrintRequest request;
@@ -180,8 +226,35 @@ void ModelOnly(benchmark::State& state) {
     Report(state, labels, residentBefore);
 }
 
-BENCHMARK(ModelOnly)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ToPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The labels and the job files of --job_folder; false when one cannot be written.
+bool WriteJobs(const QString& folder) {
+    QDir().mkpath(folder);
+    for (const bool qr : {true, false}) {
+        const QString name = qr ? "sheet-qr" : "sheet";
+        const std::string labelFile = QDir(folder).filePath(name + ".lbl").toStdString();
+        TCommonDocData::HandOver(MakeLabel(qr).release(), false);
+        vordDocument document;
+        if (!document.InitDoc()) return false;
+        document.SetDocPath(labelFile);
+        if (!document.Commit(true)) return false;
+        for (const int labels : {1000, 10000}) {
+            const QString job = QString("%1-%2").arg(name).arg(labels);
+            std::ofstream out(QDir(folder).filePath(job + ".job").toStdString(), std::ios::binary);
+            out << "LABEL " << labelFile << "\nPORT " << QDir(folder).filePath(job + ".pdf").toStdString()
+                << "\nPRINT " << labels << "\nQUIT\n";
+            if (!out) return false;
+        }
+    }
+    return true;
+}
+
+void Runs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"labels", "qr"})->ArgsProduct({{1000, 10000}, {1, 0}});
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(ModelOnly)->Apply(Runs);
+BENCHMARK(ToPdf)->Apply(Runs);
 
 }  // namespace
 
@@ -189,6 +262,16 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     gFolder = &folder;
     bench_support::PrepareProcess(folder);
+    gPdfFolder = folder.path();
+    const std::string pdfOption = "--pdf_folder=";
+    const std::string jobOption = "--job_folder=";
+    QString jobFolder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind(pdfOption, 0) == 0) gPdfFolder = QString::fromStdString(argument.substr(pdfOption.size()));
+        if (argument.rfind(jobOption, 0) == 0) jobFolder = QString::fromStdString(argument.substr(jobOption.size()));
+    }
+    QDir().mkpath(gPdfFolder);
     QApplication app(argc, argv);
     bench_support::RunUnattended();
     InitPrinterTable();
@@ -201,12 +284,18 @@ int main(int argc, char** argv) {
     module.Init(1, system.c_str(), &algo, false);
     SetBarcodeModule(&module);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int result = 0;
+    if (!jobFolder.isEmpty()) {
+        result = WriteJobs(jobFolder) ? 0 : 1;
+        if (result) std::fprintf(stderr, "The job files cannot be written into %s.\n", qPrintable(jobFolder));
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
 
     SetBarcodeModule(nullptr);
     module.Unload();
     ExitPrinterTable();
-    return 0;
+    return result;
 }

@@ -138,8 +138,8 @@ public:
         Calls.push_back("save " + target + (convertedPath == ImportedTo ? "" : " (another file)"));
         return SaveImportSucceeds;
     }
-    void CloseMainWindow() override {
-        Calls.push_back("closemain");
+    void CloseMainWindow(int exitStatus) override {
+        Calls.push_back("closemain " + std::to_string(exitStatus));
         MainWindowOpen = false;
     }
     bool IsMainWindowOpen() override { return MainWindowOpen; }

@@ -89,12 +89,12 @@ TEST(Registration, TheRegistrarTakesItsOwnOptionsAndTheFirstMatchWins) {
             AppReg(),
             [&](bool) {
                 ran = true;
-                return 0;
+                return 3;
             },
             line, DocTemplates(), "/opt/q/quorra3");
         EXPECT_TRUE(registrar.IsOptionSet(c.option)) << c.line.front();
         EXPECT_EQ(line, c.left) << c.line.front();
-        EXPECT_EQ(registrar.Run(), 0);
+        EXPECT_EQ(registrar.Run(), 3) << "the application's status is the program's";
         EXPECT_TRUE(ran);
     }
 }

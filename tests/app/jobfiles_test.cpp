@@ -116,11 +116,74 @@ TEST_F(JobFilesTest, LongLinesAreRefusedWholeNeverSplit) {
 
 TEST_F(JobFilesTest, MissingJobFileIsReported) {
     app_.Port = "old.pdf";
-    RunJobFile(app_, dir_.file("none.job").c_str(), kJobRun);
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_NE(shown_[0].find("Job file not found"), std::string::npos);
+    EXPECT_EQ(RunJobFile(app_, dir_.file("none.job").c_str(), kJobRun), kJobFileUnreadable);
+    EXPECT_EQ(shown_, std::vector<std::string>{"Job file not found\r\n" + dir_.file("none.job") +
+                                               ": No such file or directory"});
     EXPECT_TRUE(app_.Calls.empty());
     EXPECT_TRUE(app_.Port.empty());
+
+    // A folder opens, but does not read.
+    std::filesystem::create_directory(dir_.file("folder.job"));
+    shown_.clear();
+    EXPECT_EQ(RunJobFile(app_, dir_.file("folder.job").c_str(), kJobRun), kJobFileUnreadable);
+    EXPECT_EQ(shown_, std::vector<std::string>{"Job file not found\r\n" + dir_.file("folder.job") +
+                                               ": Is a directory"});
+}
+
+// A job's status is 1 as soon as one of its lines is refused or fails, whether the job
+// stops there or goes on; ending it by RETURN or QUIT is no failure.
+TEST_F(JobFilesTest, TheJobStatusSaysWhetherEveryLineSucceeded) {
+    struct Case {
+        std::string lines;
+        int status;
+        std::vector<std::string> sets;  // the values set, to see where the job stopped
+        bool quiet = false;             // "NoDDEWarning"
+        int printFailure = 0;
+    };
+    const std::string missingFolder = dir_.file("missing") + "/marker";
+    const Case cases[] = {
+        {"LABEL demo\nSET A=1\nPRINT 1\n", kJobSucceeded, {"A=1,-9999,-9999"}},
+        {"LABEL demo\nRETURN\nSET Bad=1\n", kJobSucceeded, {}},
+        {"DELETEFILE " + dir_.file("nothere") + "\n", kJobSucceeded, {}},
+        {"LABEL demo\nSET Bad=1\nSET A=1\n", kJobLineFailed, {"Bad=1,-9999,-9999"}},
+        {"LABEL demo\nSET Bad=1\nSET A=1\n", kJobLineFailed, {"Bad=1,-9999,-9999", "A=1,-9999,-9999"}, true},
+        {"FOO\nSET A=1\n", kJobLineFailed, {}, true},
+        {"SET A=1\n", kJobLineFailed, {}},
+        {"LABEL nosuch\n", kJobLineFailed, {}},
+        {"LABEL demo\nPRINT 1\nSET A=1\n", kJobLineFailed, {}, false, 32742},
+        {"LABEL demo\nSESSIONSTART\nPORT x.pdf\nSET A=1\n", kJobLineFailed, {}},
+        {"LABEL demo\nCREATEFILE " + missingFolder + "\nSET A=1\n", kJobLineFailed, {"A=1,-9999,-9999"}},
+        {"LABEL demo\nSET A=" + std::string(300, 'a') + "\n", kJobLineFailed, {}},
+    };
+    const bool quiet = DeskTop().NoDDEWarning;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        app_ = FakeCommandClient();
+        app_.VariableErrors["Bad"] = 1140;
+        app_.PrintFailure = c.printFailure;
+        DeskTop().NoDDEWarning = c.quiet;
+        EXPECT_EQ(RunJobFile(app_, Job("a.job", c.lines).c_str(), kJobRun), c.status);
+        EXPECT_EQ(Sets(), c.sets);
+        EXPECT_FALSE(app_.JobFailed) << "the next job starts afresh";
+    }
+    DeskTop().NoDDEWarning = quiet;
+}
+
+// QUIT ends the program with the status of its job; a job run while another one
+// prints has a status of its own.
+TEST_F(JobFilesTest, QuitEndsTheProgramWithTheJobsStatus) {
+    RunJobFile(app_, Job("a.job", "LABEL demo\nQUIT\n").c_str(), kJobRun);
+    EXPECT_EQ(app_.Calls.back(), "closemain 0");
+    app_ = FakeCommandClient();
+    RunJobFile(app_, Job("b.job", "CREATEFILE " + dir_.file("missing") + "/marker\nQUIT\n").c_str(), kJobRun);
+    EXPECT_EQ(app_.Calls.back(), "closemain 1");
+
+    app_ = FakeCommandClient();
+    app_.VariableErrors["Bad"] = 1140;
+    int inner = -1;
+    app_.DuringPrint = [&] { inner = RunJobFile(app_, Job("inner.job", "LABEL demo\nSET Bad=1\n").c_str(), kJobRun); };
+    EXPECT_EQ(RunJobFile(app_, Job("outer.job", "LABEL demo\nPRINT 1\n").c_str(), kJobRun), kJobSucceeded);
+    EXPECT_EQ(inner, kJobLineFailed);
 }
 
 TEST_F(JobFilesTest, EveryJobStartsWithoutAPort) {
@@ -209,7 +272,15 @@ TEST_F(JobFilesTest, ProcessCommandLineRunsTheFirstJobAndClosesOnlyWhenAsked) {
     ProcessCommandLine(closing, {"quorra3", "-x", first});
     EXPECT_EQ(closing.Close, 2);
     EXPECT_FALSE(closing.MainWindowOpen);
-    EXPECT_EQ(closing.Calls.back(), "closemain");
+    EXPECT_EQ(closing.Calls.back(), "closemain 0");
+
+    // Closed after the job, the program ends with the job's status.
+    for (const auto& [job, status] : {std::pair{Job("bad.job", "SET A=1\n"), kJobLineFailed},
+                                      std::pair{dir_.file("none.job"), kJobFileUnreadable}}) {
+        FakeCommandClient failing;
+        ProcessCommandLine(failing, {"quorra3", job, "-x"});
+        EXPECT_EQ(failing.Calls.back(), "closemain " + std::to_string(status)) << job;
+    }
 }
 
 TEST_F(JobFilesTest, ProcessCommandLineOpensLabelsBeforeStocksAndShowsTheWizardWhenEmpty) {

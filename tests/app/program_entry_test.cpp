@@ -8,6 +8,7 @@
 #include "platform/message_service.h"
 #include "platform/printers.h"
 #include "platform/registry.h"
+#include "platform/suite_log.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -144,6 +146,17 @@ TEST_F(ProgramRun, LogAsTheLastArgumentWritesTheStartUpTrace) {
     EXPECT_EQ(log.find("Splash Created"), std::string::npos) << "an argument was given";
 }
 
+TEST_F(ProgramRun, StartRegistersTheAutomationServersOfTheProgramFolder) {
+    EXPECT_EQ(readDefaultValue("VORDLabel.BvDatabase\\CLSID"), "<missing>");
+    EXPECT_EQ(Run({"-log"}), 0);
+    EXPECT_EQ(readDefaultValue("VORDLabel.BvDatabase\\CLSID"), "{19067254-BC2C-11D3-B0A4-0050042F04BC}");
+    EXPECT_NE(ReadFile(programFolder_.file("VORDRUN.LOG")).find(".....BVDS.so registered\r\n"), std::string::npos);
+    std::remove(programFolder_.file("VORDRUN.LOG").c_str());
+    EXPECT_EQ(Run({"-log"}), 0);
+    EXPECT_EQ(ReadFile(programFolder_.file("VORDRUN.LOG")).find("registered"), std::string::npos)
+        << "a standing registration is left alone";
+}
+
 TEST_F(ProgramRun, LogFollowedByAnotherArgumentStartsNoTrace) {
     EXPECT_EQ(Run({"-log", "x.lbl"}), 0);
     EXPECT_TRUE(ReadFile(programFolder_.file("VORDRUN.LOG")).empty());
@@ -247,6 +260,24 @@ TEST_F(ProgramRun, AMissingLanguageModuleCancelsTheStart) {
     const std::string log = ReadFile(programFolder_.file("VORDRUN.LOG"));
     EXPECT_EQ(log.find("....Frame Created"), std::string::npos);
     EXPECT_NE(log.find("Closing ODBC"), std::string::npos) << "the globals are still freed";
+}
+
+// With nobody at the screen Qt's own notices go to the trace log only, while the
+// suite's own still reach the standard error.
+TEST(QtMessageRoute, QtsOwnMessagesStayOffTheStandardError) {
+    TempDir folder;
+    StartTraceLog(folder.file("VORDRUN.LOG"));
+    InstallQtMessageRoute(true);
+    ::testing::internal::CaptureStderr();
+    qWarning("This plugin does not support propagateSizeHints()");
+    qCWarning(platform::SuiteLog, "Registry store %s: %d unreadable lines skipped", "user.reg", 2);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    qInstallMessageHandler(nullptr);
+    StopTraceLog();
+    EXPECT_EQ(errors, "Registry store user.reg: 2 unreadable lines skipped\n");
+    const std::string log = ReadFile(folder.file("VORDRUN.LOG"));
+    EXPECT_NE(log.find("Qt: This plugin does not support propagateSizeHints()\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Registry store user.reg"), std::string::npos) << log;
 }
 
 TEST(CrashGuard, TheFirstFatalSignalIsReportedAndEndsTheProcess) {

@@ -59,6 +59,34 @@ TEST(TBarcodeData, CopiesOwnTheirBlocks) {
     EXPECT_EQ(assigned.GetBarcodeName(), "Null barcode");
 }
 
+TEST(TBarcodeData, AssignmentReplacesTheBlocksItHeld) {
+    TBarcodeData source;
+    source.BarID = 19;
+    source.Font.lfHeight = -20;
+    source.SymbologyBlock = GlobalAlloc(GHND, 657);
+    TBarcodeData target;
+    target.SetCustomCDName("Modulo 43");
+    target.NativeBlock = GlobalAlloc(GHND, 34);
+    const HGLOBAL oldName = target.BarcodeName, oldAlgorithm = target.CustomCDName, oldNative = target.NativeBlock;
+
+    target = source;
+    EXPECT_EQ(GlobalSize(oldName), 0u) << "freed";
+    EXPECT_EQ(GlobalSize(oldAlgorithm), 0u);
+    EXPECT_EQ(GlobalSize(oldNative), 0u);
+    EXPECT_EQ(+target.BarID, 19);
+    EXPECT_EQ(+target.Font.lfHeight, -20);
+    EXPECT_EQ(target.GetCustomCDName(), "");
+    EXPECT_EQ(+target.NativeBlock, 0u);
+    ASSERT_NE(+target.SymbologyBlock, +source.SymbologyBlock);
+    EXPECT_EQ(GlobalSize(target.SymbologyBlock), 657u);
+
+    const HGLOBAL kept = target.SymbologyBlock;
+    const TBarcodeData& self = target;
+    target = self;
+    EXPECT_EQ(+target.SymbologyBlock, kept) << "assigning a record to itself keeps its blocks";
+    EXPECT_EQ(GlobalSize(kept), 657u);
+}
+
 TEST(TBarcodeData, ABlockOfSizeZeroCopiesAsNone) {
     TBarcodeData original;
     original.NativeBlock = GlobalAlloc(GHND, 0);

@@ -40,7 +40,7 @@ std::string PatternOf(const std::string& chars, int narrow, int wide, int gap = 
     return s;
 }
 
-std::string PatternOf(const TI2of5Barcode& object) {
+std::string PatternOf(const TLinearBarcode& object) {
     return Modules(object.GetPattern().data(), object.GetModuleCount());
 }
 

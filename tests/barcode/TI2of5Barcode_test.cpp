@@ -4,6 +4,7 @@
 
 #include "barcode/TBarServer.h"
 #include "barcode/TI2of5Barcode.h"
+#include "barcode/TITF14Barcode.h"
 #include "checkdigit/TAlgo.h"
 #include "platform/paths.h"
 

@@ -31,7 +31,7 @@ std::unique_ptr<T> Make(bool include, bool automatic, bool inText, int ratio = 1
     return object;
 }
 
-std::string PatternOf(const TI2of5Barcode& object) {
+std::string PatternOf(const TLinearBarcode& object) {
     return Modules(object.GetPattern().data(), object.GetModuleCount());
 }
 

@@ -140,7 +140,7 @@ TEST_F(NativeBlocks, HeaderFormsByDriverVersion) {
 
     TBarcodeData codabar = Record(10);
     auto object = GetVordBarServer()->CreateFromData(codabar);
-    dynamic_cast<TI2of5Barcode&>(*object).SetCheckDigitFlags(true, true, false);
+    dynamic_cast<TLinearBarcode&>(*object).SetCheckDigitFlags(true, true, false);
     object->ToBarcodeData(codabar);
     b = NativeOf(codabar, "A123B");
     EXPECT_EQ(Word(b, 2), 10);

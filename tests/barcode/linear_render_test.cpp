@@ -34,7 +34,7 @@ TBarcodeData Configured(int type, const Setting& s) {
     TBarcodeData data = Record(type);
     data.Orientation = static_cast<uint8_t>(s.orientation);
     auto object = GetVordBarServer()->CreateFromData(data);
-    auto& linear = dynamic_cast<TI2of5Barcode&>(*object);
+    auto& linear = dynamic_cast<TLinearBarcode&>(*object);
     linear.SetCheckDigitFlags(s.include, s.automatic, true);
     linear.SetRatioIndex(s.ratio);
     if (auto* code39 = dynamic_cast<TCode39*>(object.get())) code39->SetGap(s.gap);

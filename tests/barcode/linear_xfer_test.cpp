@@ -33,9 +33,9 @@ TEST_F(LinearXfer, CheckDigitFlagsRatioAndGap) {
     for (int type : {6, 33, 38, 10, 30}) {
         SCOPED_TRACE(type);
         BarDialogXfer xfer;
-        auto back = ThroughTheDialog<TI2of5Barcode>(
+        auto back = ThroughTheDialog<TLinearBarcode>(
             type,
-            [](TI2of5Barcode& o) {
+            [](TLinearBarcode& o) {
                 o.SetCheckDigitFlags(true, false, true);
                 o.SetRatioIndex(2);
                 if (auto* code39 = dynamic_cast<TCode39*>(&o)) code39->SetGap(4);
@@ -45,7 +45,7 @@ TEST_F(LinearXfer, CheckDigitFlagsRatioAndGap) {
         EXPECT_EQ(xfer.VerifyCD, 1);
         EXPECT_EQ(xfer.RatioIndex, 2);
         ASSERT_TRUE(back);
-        const auto& read = dynamic_cast<const TI2of5Barcode&>(*back);
+        const auto& read = dynamic_cast<const TLinearBarcode&>(*back);
         EXPECT_EQ(back->GetTypeId(), type);
         EXPECT_EQ(read.GetRatioIndex(), 2);
         EXPECT_TRUE(read.GetIncludeCheckDigit());

@@ -141,6 +141,29 @@ TEST_F(EncoderTest, QREncodeAfterACheckFollowsTheRecord) {
     EXPECT_EQ(trace.size(), 2u);
 }
 
+// A symbol is kept by what the encoder reads: the matrix, sizes and orientation the
+// record also holds, and bytes past the data's length, change nothing; several values
+// taking turns each get their own symbol.
+TEST_F(EncoderTest, QRSymbolsKeptByDataAndSettingsAlone) {
+    const Matrix first = EncodeQR(*QR("FIRST VALUE"));
+    const Matrix second = EncodeQR(*QR("SECOND VALUE"));
+    auto painted = QR("FIRST VALUE");
+    std::memset(painted->Matrix, 0xA5, sizeof painted->Matrix);
+    std::memset(painted->Data + 11, 'Z', 20);
+    painted->Orientation = 2;
+    painted->ModuleSize = 9;
+    painted->Width = painted->Height = 77;
+    EXPECT_EQ(EncodeQR(*painted).bits, first.bits);
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_EQ(EncodeQR(*QR("SECOND VALUE")).bits, second.bits) << turn;
+        EXPECT_EQ(EncodeQR(*painted).bits, first.bits) << turn;
+    }
+    painted->Option = 3;  // a forced mask is another symbol
+    EXPECT_NE(EncodeQR(*painted).bits, first.bits);
+    EXPECT_EQ(DecodeImage(Paint(EncodeQR(*painted), 4, 4, 4), "QRCode"), "FIRST VALUE");
+    EXPECT_TRUE(trace.empty());
+}
+
 TEST_F(EncoderTest, QRCodeRowsKeep23BytesLowestBitFirst) {
     auto record = QR("1");
     const Matrix m = EncodeQR(*record);

@@ -12,7 +12,7 @@
 #include "app/vordApp.h"
 #include "barcode/TBarServer.h"
 #include "barcode/TBarcodeBase.h"
-#include "barcode/TI2of5Barcode.h"
+#include "barcode/TLinearBarcode.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/TCommonDocData.h"
 #include "documents/application_link.h"
@@ -238,7 +238,7 @@ protected:
         if (!defaults) return barcode;
         defaults->SetDevice(label.GetPrinterScale());
         if (s.checkDigit)
-            if (auto* withDigit = dynamic_cast<TI2of5Barcode*>(defaults.get()))
+            if (auto* withDigit = dynamic_cast<TLinearBarcode*>(defaults.get()))
                 withDigit->SetCheckDigitFlags(true, true, true);
         defaults->ToBarcodeData(barcode->BarcodeData);
         barcode->Contents = var ? static_cast<TPromptVar*>(var)->DefaultValue : s.fixed;

@@ -341,6 +341,44 @@ TEST(TDC, TextAlignmentPlacesTheReferencePoint) {
     EXPECT_NEAR(ink.bottom(), 149, 1) << "H sits on the baseline";
 }
 
+// PolyTextOut puts every piece where TextOut puts it, upright, turned and mirrored.
+TEST(TDC, PolyTextOutDrawsThePiecesAsTextOutDoes) {
+    struct Case {
+        const char* name;
+        unsigned align;
+        int escapement;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"centred", TA_CENTER | TA_TOP, 0, false},
+        {"left on the baseline", TA_LEFT | TA_BASELINE, 0, false},
+        {"right at the bottom", TA_RIGHT | TA_BOTTOM, 0, false},
+        {"turned", TA_CENTER | TA_TOP, 900, false},
+        {"mirrored", TA_CENTER | TA_TOP, 0, true},
+    };
+    const std::vector<TDC::TTextPiece> pieces = {{60, 100, "4"}, {120, 104, "00"}, {200, 96, "W"}, {260, 100, ">"}};
+    for (const Case& c : cases) {
+        const auto draw = [&](QImage& image, bool together) {
+            TDC dc(image);
+            dc.SelectObject(TFont("Arial", -36, 0, c.escapement));
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextAlign(c.align);
+            dc.SetTextMirrored(c.mirrored);
+            if (together) {
+                dc.PolyTextOut(pieces);
+            } else {
+                for (const TDC::TTextPiece& piece : pieces) dc.TextOut(piece.X, piece.Y, piece.Text);
+            }
+        };
+        QImage one = Canvas(320, 200);
+        QImage each = Canvas(320, 200);
+        draw(one, true);
+        draw(each, false);
+        EXPECT_EQ(one, each) << c.name;
+        EXPECT_FALSE(Ink(one, one.rect()).isEmpty()) << c.name;
+    }
+}
+
 TEST(TDC, EscapementTurnsTextCounterClockwise) {
     QImage image = Canvas(200, 300);
     TDC dc(image);

@@ -117,6 +117,30 @@ void DrawScene(TDC& dc) {
     dc.PatBlt(400, 330, 160, 50, DSTINVERT);
 }
 
+// The page contents of a PDF file as written, inflated.
+std::vector<QByteArray> ContentStreams(const std::string& pdf) {
+    QFile file(QString::fromStdString(pdf));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<QByteArray> streams;
+    for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at + 1)) {
+        if (at >= 3 && bytes.mid(at - 3, 3) == "end") continue;
+        const qsizetype dictionary = bytes.lastIndexOf("<<", at);
+        if (dictionary < 0 || !bytes.mid(dictionary, at - dictionary).contains("/FlateDecode")) continue;
+        const qsizetype start = at + 7;
+        const qsizetype end = bytes.indexOf("endstream", start);
+        if (end < 0) break;
+        // qUncompress wants the size first; it grows its buffer when the guess is short.
+        QByteArray packed = bytes.mid(start, end - start);
+        const quint32 guess = quint32(packed.size()) * 8;
+        packed.prepend(char(guess & 0xFF)).prepend(char((guess >> 8) & 0xFF));
+        packed.prepend(char((guess >> 16) & 0xFF)).prepend(char(guess >> 24));
+        const QByteArray content = qUncompress(packed);
+        if (content.contains(" re\n") || content.contains("BT\n")) streams.push_back(content);
+    }
+    return streams;
+}
+
 struct Region {
     const char* name;
     QRect area;
@@ -212,6 +236,53 @@ TEST(TPrintDC, SceneLandsOnTheSameDotsInPngAndPdf) {
     }
     EXPECT_GT(whiteInArea[0], 300) << "the text shows white on the inverted area";
     EXPECT_NEAR(whiteInArea[0], whiteInArea[1], whiteInArea[0] / 10);
+}
+
+// On a page, fills of solid brushes are rectangle operators that share one graphics
+// state, and a symbol's digits drawn with PolyTextOut are one text object, with the
+// same dots as on an image.
+TEST(TPrintDC, SolidFillsAreRectanglesAndDigitsOneTextObject) {
+    TempDir dir;
+    const auto draw = [](TDC& dc) {
+        std::vector<TRect> bars;
+        for (int i = 0; i < 20; ++i) bars.emplace_back(20 + 12 * i, 20, 26 + 12 * i, 120);
+        dc.FillRects(bars, TBrush(TColor::Black));
+        for (int i = 0; i < 10; ++i) dc.FillRect(TRect(20 + 24 * i, 140, 32 + 24 * i, 200), TBrush(TColor::Black));
+        dc.SelectObject(TFont("Arial", -40));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        static const char digits[] = "4006381";
+        std::vector<TDC::TTextPiece> pieces;
+        for (int i = 0; i < 7; ++i) pieces.push_back({60 + 40 * i, 260, std::string_view(digits + i, 1)});
+        dc.PolyTextOut(pieces);
+    };
+    const std::string pdf = dir.file("fills.pdf");
+    {
+        TPrintDC dc(pdf, SmallPage(), 300);
+        ASSERT_GT(dc.StartDoc("fills"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        draw(dc);
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    const std::vector<QByteArray> streams = ContentStreams(pdf);
+    ASSERT_EQ(streams.size(), 1u);
+    const QByteArray& page = streams.front();
+    EXPECT_EQ(page.count(" re\n"), 30);
+    EXPECT_EQ(page.count(" m\n"), 0) << "no fill is written as a path";
+    EXPECT_EQ(page.count("BT\n"), 1) << "the digits are one text object";
+    EXPECT_EQ(page.count("> Tj"), 7);
+    EXPECT_LE(page.count("q\n"), 5) << "no save and restore around every drawing:\n" << page.toStdString();
+
+    QImage image = Canvas(600, 400, 300);
+    {
+        TDC dc(image);
+        draw(dc);
+    }
+    const QImage rendered = RenderPdf(pdf, dir);
+    ASSERT_FALSE(rendered.isNull());
+    for (const QRect area : {QRect(0, 0, 600, 130), QRect(0, 130, 600, 80), QRect(0, 250, 600, 100)}) {
+        EXPECT_EQ(Ink(rendered, area), Ink(image, area)) << "area at y " << area.y();
+    }
 }
 
 TEST(TPrintDC, MarginsAreThePrintableOffset) {

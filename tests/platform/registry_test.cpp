@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
@@ -183,6 +184,39 @@ TEST(Registry, ChangesOnDiskAreSeenByTheNextCall) {
     WriteFile(userFile(settings), "[Software\\QK]\n\"Count\"=dword:0000002a\n\"Name\"=\"from the file\"\n");
     EXPECT_EQ(query(k, "Count").bytes, std::string("\x2a\0\0\0", 4));
     EXPECT_EQ(query(k, "name").bytes, "from the file");
+    RegCloseKey(k);
+}
+
+// Setting a value to what it holds writes nothing: the file, which every write
+// replaces, keeps its inode; a new value, type or name is written as always.
+TEST(Registry, SettingTheSameValueLeavesTheFileAlone) {
+    ScopedSettingsFolder settings;
+    HKEY k = create(HKEY_CURRENT_USER, "Software\\QK");
+    setBytes(k, "Count", REG_DWORD, kDword7);
+    const auto inode = [&] {
+        struct stat file {};
+        return ::stat(userFile(settings).c_str(), &file) == 0 ? file.st_ino : ino_t(0);
+    };
+    const std::string eight("\x08\x00\x00\x00", 4);
+    struct Step {
+        const char* name;
+        uint32_t type;
+        std::string bytes;
+        bool writes;
+    };
+    const Step steps[] = {
+        {"count", REG_DWORD, kDword7, false}, {"Count", REG_BINARY, kDword7, true},
+        {"Count", REG_BINARY, eight, true},   {"Other", REG_BINARY, eight, true},
+        {"OTHER", REG_BINARY, eight, false},
+    };
+    for (const Step& step : steps) {
+        const ino_t before = inode();
+        ASSERT_NE(before, ino_t(0));
+        setBytes(k, step.name, step.type, step.bytes);
+        EXPECT_EQ(inode() != before, step.writes) << step.name << " " << step.type;
+        EXPECT_EQ(query(k, step.name).bytes, step.bytes);
+        EXPECT_EQ(query(k, step.name).type, step.type);
+    }
     RegCloseKey(k);
 }
 

@@ -1,0 +1,336 @@
+#include "TTextDataSet.h"
+
+#include "EDatabaseError.h"
+#include "TBvDatabase.h"
+#include "TBvDatabases.h"
+#include "ansi_paths.h"
+#include "calc_records.h"
+#include "line_scrambler.h"
+#include "split_line.h"
+
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+// Lines of a file may be written after every post only while the table is this small.
+constexpr size_t kWriteAtOnceBelow = 100;
+
+bool isRegularFile(const std::string& path) { return QFileInfo(PathToQString(path)).isFile(); }
+
+// Where the lines of a file's text lie: each ends at CR LF, CR or LF; a NUL ends the
+// text; a last line without an end counts.
+std::vector<std::pair<size_t, size_t>> findLines(std::string_view text) {
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    std::vector<std::pair<size_t, size_t>> lines;
+    size_t begin = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(begin, i - begin);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        begin = i + 1;
+    }
+    if (begin < text.size()) lines.emplace_back(begin, text.size() - begin);
+    return lines;
+}
+
+bool isDataLineField(const TField& field) {
+    return field.FieldKind() == TFieldKind::fkData && field.FieldNo() == 1;
+}
+
+}  // namespace
+
+TTextDataSet::TTextDataSet(std::string name) : TDataSet(std::move(name)) {}
+
+TTextDataSet::~TTextDataSet() {
+    try {
+        Close();
+    } catch (const std::exception&) {
+        // The file could not be written; nothing is left to tell.
+    }
+    ClearCalc(*this, true);
+}
+
+void TTextDataSet::SetDatabaseName(std::string name) {
+    CheckInactive();
+    databaseName_ = std::move(name);
+}
+
+void TTextDataSet::SetTableName(std::string name) {
+    CheckInactive();
+    tableName_ = std::move(name);
+}
+
+bool TTextDataSet::SplitsLines() const { return DelimitedSplitOf(*this) != nullptr; }
+
+bool TTextDataSet::ReadWrite() const { return readWrite_ && !SplitsLines(); }
+
+void TTextDataSet::SetReadWrite(bool readWrite) {
+    if (Active()) DatabaseError("Cannot set read/write property while cursor is open.");
+    readWrite_ = readWrite;
+}
+
+void TTextDataSet::SetPassword(std::string password) {
+    password_ = std::move(password);
+    if (Active()) modified_ = true;
+}
+
+TBvDatabase& TTextDataSet::ResolveConnection() const {
+    if (databaseName_.empty()) DatabaseError("Database name missing");
+    TBvDatabase* connection = TBvDatabases::Find(databaseName_);
+    if (!connection) DatabaseError("Cannot connect to database '%s'", databaseName_);
+    if (connection->Driver() != TBvDbDriver::bdkText) DatabaseError("Wrong database driver.");
+    return *connection;
+}
+
+std::string TTextDataSet::TablePath(const TBvDatabase& connection, bool& exists) const {
+    // Only files of the connection's own folder are tables.
+    if (tableName_.find_first_of("/\\") != std::string::npos || tableName_.find("..") != std::string::npos)
+        DatabaseError("Invalid table name '%s'", tableName_);
+    const std::string base = platform::JoinPath(connection.NativeFileName(), Utf8FromAnsi(tableName_));
+    std::string path;
+    for (const char* extension : {"", ".TXT", ".CSV"}) {
+        path = platform::NativePath(base + extension);
+        if (isRegularFile(path)) {
+            exists = true;
+            return path;
+        }
+    }
+    exists = false;
+    return path;
+}
+
+void TTextDataSet::InternalOpen() {
+    TBvDatabase& connection = ResolveConnection();
+    if (!connection.Connected()) DatabaseError("Cannot perform this operation on a closed database");
+    bool exists = false;
+    const std::string path = TablePath(connection, exists);
+    if (!exists) DatabaseError("File " + AnsiFromPath(PathToQString(path)) + " does not exist.");
+    ReadLines(path);
+
+    FieldDefs().clear();
+    FieldDefs().push_back({"LINE", TFieldType::ftString, MaxStrLen(), false, false});
+    splitCount_ = 0;
+    if (const TBvCalcDataSet* split = DelimitedSplitOf(*this); split && !lines_.empty()) {
+        splitCount_ = SplitLine(Line(0), split->Separator, split->Delimiter).size();
+        for (size_t k = 1; k <= splitCount_; ++k)
+            FieldDefs().push_back({"FIELD" + std::to_string(k), TFieldType::ftString, MaxStrLen(), false, true});
+    }
+    CreateFields();
+    ApplyRenamesAndCalcFields(*this);
+    BindFields();
+    if (SplitsLines())
+        for (TField* field : Fields())
+            if (isDataLineField(*field)) field->SetVisible(false);
+
+    connection_ = &connection;
+    connection.RegisterClient(*this);
+}
+
+void TTextDataSet::ReadLines(const std::string& path) {
+    QFile file(PathToQString(path));
+    if (!file.open(QIODevice::ReadOnly)) DatabaseError("Cannot open file " + AnsiFromPath(file.fileName()));
+    if (file.size() >= std::numeric_limits<uint32_t>::max())
+        DatabaseError("The file " + AnsiFromPath(file.fileName()) + " is too large.");
+    text_.resize(static_cast<size_t>(file.size()));
+    const qint64 read = file.read(text_.data(), file.size());
+    text_.resize(static_cast<size_t>(std::max<qint64>(read, 0)));
+    const auto found = findLines(text_);
+    lines_.clear();
+    lines_.reserve(found.size());
+    for (const auto& [offset, length] : found)
+        lines_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length), static_cast<int32_t>(lines_.size() + 1)});
+    // Unscrambling keeps every line's length, so the lines stay where they are.
+    if (!password_.empty() && !SplitsLines())
+        for (size_t i = 0; i < lines_.size(); ++i)
+            text_.replace(lines_[i].Offset, lines_[i].Length, UnscrambleLine(Line(i), LineKey(password_, i)));
+    modified_ = false;
+    nextTag_ = static_cast<int32_t>(lines_.size());
+    index_ = -1;
+}
+
+void TTextDataSet::WriteLines() {
+    bool exists = false;
+    const std::string path = TablePath(*connection_, exists);
+    const bool scrambled = !password_.empty() && !SplitsLines();
+    std::string bytes;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (scrambled)
+            bytes += ScrambleLine(Line(i), LineKey(password_, i));
+        else
+            bytes += Line(i);
+        bytes += "\r\n";
+    }
+    if (!platform::WriteFileAtomically(path, bytes))
+        DatabaseError("Cannot write file " + AnsiFromPath(PathToQString(path)));
+}
+
+void TTextDataSet::InternalClose() {
+    std::exception_ptr failure;
+    if (ReadWrite() && modified_ && connection_) {
+        try {
+            WriteLines();
+            modified_ = false;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (connection_) connection_->UnregisterClient(*this);
+    connection_ = nullptr;
+    lines_ = {};
+    text_ = {};
+    splitCount_ = 0;
+    DetachCalcFields(*this);
+    DestroyFields();
+    index_ = -1;
+    if (failure) std::rethrow_exception(failure);
+}
+
+TGetResult TTextDataSet::GetRecord(TGetMode mode, bool doCheck) {
+    const TGetResult result = StepIndex(index_, static_cast<int32_t>(lines_.size()), mode, doCheck);
+    if (result != TGetResult::grOK) return result;
+    const std::string_view line = Line(static_cast<size_t>(index_));
+    const auto longest = static_cast<size_t>(MaxStrLen());
+    recordCut_ = line.size() > longest;
+    recordText_.assign(line, 0, longest);
+    recordValues_.clear();
+    if (const TBvCalcDataSet* split = DelimitedSplitOf(*this); split && splitCount_ > 0)
+        recordValues_ = SplitLine(recordText_, split->Separator, split->Delimiter, splitCount_);
+    recordTag_ = lines_[static_cast<size_t>(index_)].Tag;
+    return TGetResult::grOK;
+}
+
+void TTextDataSet::InternalGotoBookmark(TBookmark bookmark) {
+    // Lines keep their file order, so a tag is usually found at its own place.
+    const size_t guess = static_cast<size_t>(bookmark) - 1;
+    if (bookmark > 0 && guess < lines_.size() && lines_[guess].Tag == bookmark) {
+        index_ = static_cast<int32_t>(guess);
+        return;
+    }
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].Tag == bookmark) {
+            index_ = static_cast<int32_t>(i);
+            return;
+        }
+    DatabaseError("Bookmark not found");
+}
+
+void TTextDataSet::InternalInitRecord() {
+    recordText_.clear();
+    recordValues_.clear();
+    recordCut_ = false;
+    recordTag_ = 0;
+}
+
+void TTextDataSet::CheckReadWrite() const {
+    if (!ReadWrite()) DatabaseError("TTextDataSet is a ReadOnly dataset.");
+}
+
+void TTextDataSet::InternalPost() {
+    CheckReadWrite();
+    if (State() == TDataSetState::dsEdit) {
+        // The record holds only the line's first MaxStrLen characters; writing it back would lose the rest.
+        if (recordCut_)
+            DatabaseError("Line " + std::to_string(index_ + 1) + " is longer than " + std::to_string(MaxStrLen()) +
+                          " characters and cannot be changed here.");
+        modified_ = true;
+        SetLine(static_cast<size_t>(index_), recordText_);
+    } else {
+        modified_ = true;
+        const int32_t tag = ++nextTag_;
+        if (index_ < 0) index_ = 0;
+        lines_.insert(lines_.begin() + index_, TLine{0, 0, tag});
+        SetLine(static_cast<size_t>(index_), recordText_);
+    }
+    if (lines_.size() < kWriteAtOnceBelow) {
+        WriteLines();
+        modified_ = false;
+    }
+}
+
+void TTextDataSet::InternalDelete() {
+    CheckReadWrite();
+    modified_ = true;
+    lines_.erase(lines_.begin() + index_);
+    if (index_ >= static_cast<int32_t>(lines_.size())) --index_;
+}
+
+void TTextDataSet::InternalSetFieldData(TField& field, const std::optional<std::string>& value) {
+    const std::string text = value.value_or(std::string());
+    if (isDataLineField(field)) {
+        recordText_.assign(text, 0, static_cast<size_t>(field.Size()));
+        recordCut_ = false;
+        return;
+    }
+    const TBvCalcField* record = field.CalcRecord();
+    if (!field.IsCalculated()) DatabaseError("Field '%s' cannot be modified", field.FieldName());
+    if (!record) {
+        TDataSet::InternalSetFieldData(field, value);
+        return;
+    }
+    // A sub-field writes its slice of the line, padded with blanks; a line that ends
+    // before the slice is first filled with blanks up to it.
+    const auto offset = static_cast<size_t>(record->Offset);
+    const auto len = static_cast<size_t>(record->Len);
+    std::string slice = text.substr(0, std::min(len, text.find('\0')));
+    slice.resize(len, ' ');
+    std::string line = recordText_.substr(0, recordText_.find('\0'));
+    if (line.size() < offset) line.resize(offset, ' ');
+    line.replace(offset, len, slice);
+    recordText_ = std::move(line);
+    CalcValue(field) = slice;
+}
+
+void TTextDataSet::DoOnCalcFields() {
+    ComputeCalcFields(*this);
+    TDataSet::DoOnCalcFields();
+}
+
+std::optional<std::string> TTextDataSet::GetFieldData(const TField& field) const {
+    if (!HasRecord()) return std::nullopt;
+    if (field.IsCalculated()) return TDataSet::GetFieldData(field);
+    std::string text;
+    if (isDataLineField(field)) {
+        text = recordText_;
+    } else {
+        const auto k = static_cast<size_t>(field.FieldNo() - 2);
+        const TBvCalcDataSet* split = DelimitedSplitOf(*this);
+        if (!split || k >= recordValues_.size()) return std::nullopt;
+        const auto [begin, end] = recordValues_[k];
+        text = UnquoteValue(std::string_view(recordText_).substr(begin, end - begin), split->Separator,
+                            split->Delimiter);
+        text.resize(std::min(text.size(), static_cast<size_t>(MaxStrLen())));
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+int32_t TTextDataSet::RecNo() const { return RecNoOfIndex(index_, static_cast<int32_t>(lines_.size())); }
+
+void TTextDataSet::SetRecNo(int32_t number) {
+    if (!Active() || number < 1 || number > static_cast<int32_t>(lines_.size())) return;
+    index_ = number - 1;
+    Resync();
+}
+
+std::string_view TTextDataSet::Line(size_t index) const {
+    const TLine& line = lines_[index];
+    return std::string_view(text_).substr(line.Offset, line.Length);
+}
+
+void TTextDataSet::SetLine(size_t index, std::string_view text) {
+    if (text_.size() + text.size() >= std::numeric_limits<uint32_t>::max())
+        DatabaseError("The table has grown too large to be held.");
+    lines_[index].Offset = static_cast<uint32_t>(text_.size());
+    lines_[index].Length = static_cast<uint32_t>(text.size());
+    text_.append(text);
+}
+
+int32_t TTextDataSet::RecordCount() const { return static_cast<int32_t>(lines_.size()); }

@@ -1,0 +1,96 @@
+#pragma once
+// A text table: the lines of one file of a folder connection as records. The file is
+// read once at open into a list of lines (8-bit text, lines ending at CR LF, CR or LF,
+// the text ending at a NUL byte) and written back whole, each line followed by CR LF.
+//
+// Fields: "LINE", the whole line, then with a delimited split record FIELD1 to FIELDn,
+// the values of the line, n fixed by the first line; "LINE" is then hidden and the
+// table read-only. Each line carries a tag, its bookmark: line i of the file has tag i,
+// a line added later the next number; tags are never reused while the table is open.
+#include "datasource/TDataSet.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TBvDatabase;
+
+class TTextDataSet : public TDataSet {
+public:
+    explicit TTextDataSet(std::string name);
+    ~TTextDataSet() override;
+
+    // The connection's name. This and the next setters work only while closed.
+    const std::string& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(std::string name);
+    // The file's name in the connection's folder, with or without its extension.
+    const std::string& TableName() const { return tableName_; }
+    void SetTableName(std::string name);
+    // The effective read/write right: false while a delimited split record is attached.
+    bool ReadWrite() const;
+    void SetReadWrite(bool readWrite);
+    // The scrambler's key; may change while open (the file is then written at close).
+    const std::string& Password() const { return password_; }
+    void SetPassword(std::string password);
+
+    bool CanModify() const override { return ReadWrite(); }
+    int32_t RecNo() const override;
+    void SetRecNo(int32_t number) override;
+    int32_t RecordCount() const override;
+    std::optional<std::string> GetFieldData(const TField& field) const override;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalFirst() override { index_ = -1; }
+    void InternalLast() override { index_ = static_cast<int32_t>(lines_.size()); }
+    TGetResult GetRecord(TGetMode mode, bool doCheck) override;
+    TBookmark RecordBookmark() const override { return recordTag_; }
+    void InternalGotoBookmark(TBookmark bookmark) override;
+    void InternalInitRecord() override;
+    void InternalPost() override;
+    void InternalDelete() override;
+    void InternalSetFieldData(TField& field, const std::optional<std::string>& value) override;
+    void DoOnCalcFields() override;
+
+private:
+    TBvDatabase& ResolveConnection() const;
+    // The file of TableName: the name itself, else with ".TXT", else with ".CSV" (the last
+    // candidate also when none exists).
+    std::string TablePath(const TBvDatabase& connection, bool& exists) const;
+    void ReadLines(const std::string& path);
+    void WriteLines();
+    void CheckReadWrite() const;
+    bool SplitsLines() const;
+    std::string_view Line(size_t index) const;
+    // Keeps a line's new text after the file's own, so that no other line moves.
+    void SetLine(size_t index, std::string_view text);
+
+    std::string databaseName_;
+    std::string tableName_;
+    bool readWrite_ = false;
+    std::string password_;
+
+    // The file's text once, then the text of lines changed or added since; each line
+    // is a slice of it with its tag.
+    struct TLine {
+        uint32_t Offset;
+        uint32_t Length;
+        int32_t Tag;
+    };
+    std::string text_;
+    std::vector<TLine> lines_;
+    int32_t index_ = -1;
+    int32_t nextTag_ = 0;
+    bool modified_ = false;
+    size_t splitCount_ = 0;
+    TBvDatabase* connection_ = nullptr;
+
+    // The current record: the line's first MaxStrLen characters, where its values lie,
+    // whether the line was longer, and its tag.
+    std::string recordText_;
+    std::vector<std::pair<size_t, size_t>> recordValues_;
+    bool recordCut_ = false;
+    int32_t recordTag_ = 0;
+};

@@ -1,0 +1,45 @@
+#include "split_line.h"
+
+std::vector<TValueSpan> SplitLine(std::string_view line, char separator, char delimiter, size_t count) {
+    std::vector<TValueSpan> values;
+    size_t begin = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (delimiter != '\0' && c == delimiter) {
+            if (i != begin && i + 1 < line.size() && line[i + 1] == delimiter)
+                ++i;  // a doubled delimiter is a literal one
+            else
+                quoted = !quoted;
+        } else if (c == separator && !quoted) {
+            values.emplace_back(begin, i);
+            if (count != 0 && values.size() == count) return values;
+            begin = i + 1;
+        }
+    }
+    values.emplace_back(begin, line.size());
+    while (count != 0 && values.size() < count) values.emplace_back(line.size(), line.size());
+    return values;
+}
+
+std::string UnquoteValue(std::string_view value, char separator, char delimiter) {
+    if (delimiter == '\0') return std::string(value);
+    std::string out;
+    bool quoted = false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == delimiter) {
+            if (i != 0 && i + 1 < value.size() && value[i + 1] == delimiter) {
+                out += delimiter;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == separator && !quoted) {
+            break;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

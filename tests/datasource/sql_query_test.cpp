@@ -1,0 +1,108 @@
+#include "TextTableFixture.h"
+
+#include "datasource/TExcelDataSet.h"
+#include "datasource/TSqlQuery.h"
+#include "datasource/calc_records.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+class SqlQuery : public TextTableFixture {
+protected:
+    SqlQuery() : query_("Query") {
+        write("orders.csv", "007,M\xFCller \x80,12\r\n008,Smith,3\r\n010,\"Lee, Ann\",40\r\n011,,\r\n");
+        RegisterCalcDataSet(table_, std::make_unique<TBvCalcDataSet>(true, ',', '"'));
+        RegisterRenameField(table_, 1, "CODE", 0);
+        RegisterRenameField(table_, 2, "NAME", 0);
+        RegisterRenameField(table_, 3, "QTY", 0);
+        table_.SetTableName("orders.csv");
+        table_.Open();
+        query_.SetDataSet(&table_);
+        query_.SetAlias("orders.csv");
+    }
+
+    void run(const std::string& sql, std::vector<TSqlValue> params = {}) {
+        query_.Close();
+        query_.SetSQL(sql);
+        query_.SetParams(std::move(params));
+        query_.Open();
+    }
+
+    TSqlQuery query_;
+};
+
+TEST_F(SqlQuery, AStatementWithBoundValuesReadsTheTableUnderItsName) {
+    run("SELECT NAME, QTY FROM \"orders.csv\" WHERE CODE = ?", {std::string("007")});
+    EXPECT_EQ(query_.RecordCount(), 1);
+    EXPECT_EQ(column(query_, "NAME"), (std::vector<std::string>{"M\xFCller \x80"})) << "texts come back exactly";
+
+    run("SELECT CODE FROM \"orders.csv\" WHERE CAST(QTY AS INTEGER) > ? ORDER BY CODE DESC", {int64_t{5}});
+    EXPECT_EQ(column(query_, "CODE"), (std::vector<std::string>{"010", "007"})) << "leading zeros kept";
+
+    run("SELECT CODE FROM \"orders.csv\" WHERE NAME IS NULL OR NAME LIKE ?", {std::string("lee%")});
+    EXPECT_EQ(column(query_, "CODE"), (std::vector<std::string>{"010", "011"}));
+
+    run("SELECT * FROM \"orders.csv\" WHERE CODE = ?", {std::string("x' OR '1'='1")});
+    EXPECT_EQ(query_.RecordCount(), 0) << "a bound value is a value, never SQL";
+}
+
+TEST_F(SqlQuery, ResultFieldsTakeTheTypesOfTheirValues) {
+    run("SELECT CODE, COUNT(*) AS N, SUM(CAST(QTY AS REAL)) / 2 AS HALF, 5000000000 AS BIG, 'x' || CODE AS TAG "
+        "FROM \"orders.csv\"");
+    struct Case {
+        const char* name;
+        TFieldType type;
+        const char* value;
+    };
+    for (const Case& c : std::vector<Case>{{"CODE", TFieldType::ftString, "007"},
+                                           {"N", TFieldType::ftInteger, "4"},
+                                           {"HALF", TFieldType::ftFloat, "27.5"},
+                                           {"BIG", TFieldType::ftLargeint, "5000000000"},
+                                           {"TAG", TFieldType::ftString, "x007"}}) {
+        const TField* field = query_.FindField(c.name);
+        ASSERT_NE(field, nullptr) << c.name;
+        EXPECT_EQ(field->DataType(), c.type) << c.name;
+        EXPECT_EQ(field->AsString(), c.value) << c.name;
+    }
+    EXPECT_EQ(query_.FindField("CODE")->Size(), table_.MaxStrLen());
+    EXPECT_EQ(query_.FindField("TAG")->Size(), 4);
+}
+
+TEST_F(SqlQuery, StatementsThatWouldChangeOrReachOutsideAreRefused) {
+    const std::string attached = folder_.file("x.db");
+    for (const std::string& sql : {"ATTACH DATABASE '" + attached + "' AS x", std::string("DELETE FROM \"orders.csv\""),
+                                   std::string("CREATE TABLE y (a)"), std::string("PRAGMA table_info(\"orders.csv\")"),
+                                   std::string("SELECT 1; DELETE FROM \"orders.csv\""),
+                                   std::string("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                               "SELECT x FROM c"),
+                                   std::string("SELECT * FROM \"orders.csv\" WHERE CODE = ?"), std::string("")}) {
+        EXPECT_ANY_THROW(run(sql)) << sql;
+        EXPECT_FALSE(query_.Active()) << sql;
+    }
+    EXPECT_FALSE(std::filesystem::exists(attached));
+    run("SELECT COUNT(*) AS N FROM \"orders.csv\"");
+    EXPECT_EQ(column(query_, "N")[0], "4") << "and the table is whole";
+}
+
+TEST(SqlOverAWorksheet, TheSheetIsQueriedUnderItsTableName) {
+    TBvDatabase connection("SqlWorkbook");
+    connection.SetDriver(TBvDbDriver::bdkExcel);
+    connection.SetFileName(testing_support::TestDataFolder() + "/excel/orders.xlsx");
+    connection.SetConnected(true);
+    TExcelDataSet table("SqlSheet");
+    table.SetDatabaseName("SqlWorkbook");
+    table.SetTableName("Numbers$");
+    table.Open();
+    TSqlQuery query("SqlQuery");
+    query.SetDataSet(&table);
+    query.SetAlias("Numbers$");
+    query.SetSQL("SELECT TEXT FROM \"Numbers$\" WHERE CAST(SQUARE AS INTEGER) BETWEEN 40 AND 70");
+    query.Open();
+    std::vector<std::string> texts;
+    for (query.First(); !query.Eof(); query.Next()) texts.push_back(query.FindField("TEXT")->AsString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"row 7", "row 8"}));
+}
+
+}  // namespace
