@@ -23,10 +23,8 @@
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-
 void WriteInput(const char* name, const uint8_t* data, size_t size) {
-    WriteInputFile(platform::JoinPath(folder->path().toStdString(), name), data, size);
+    WriteInputFile(platform::JoinPath(InputFolder(), name), data, size);
 }
 
 void UseWhatWasRead() {
@@ -52,8 +50,7 @@ void UseWhatWasRead() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static QTemporaryDir settings;
     setenv("BRIMVALE_SETTINGS_DIR", settings.path().toUtf8().constData(), 1);
-    folder = new QTemporaryDir();
-    DeskTop().SystemDir = folder->path().toStdString();
+    DeskTop().SystemDir = InputFolder();
     // The object defaults are of this program's version, so the reader keeps its files.
     const int32_t version = TDefinitionFileReader::ObjectDefaultsVersion;
     WriteInput("DEFVER.DV", reinterpret_cast<const uint8_t*>(&version), sizeof version);
@@ -71,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const TXOwl&) {
         // A FORMATS.DEF without a format refuses the start; the other files are read.
     }
-    LoadAppIDs(platform::JoinPath(folder->path().toStdString(), "APPI.DEF"));
+    LoadAppIDs(platform::JoinPath(InputFolder(), "APPI.DEF"));
     UseWhatWasRead();
     FreeAppIDs();
     ClearApplicationFormats();

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string base = FuzzFolder() + "/input";
+    const std::string base = InputFolder() + "/input";
     const std::string input(reinterpret_cast<const char*>(data), std::min<size_t>(size, 8));
     if (input == std::string(CompoundSignature, 8)) {
         WriteInputFile(base + ".lbl", data, size);

@@ -4,7 +4,6 @@
 // records do not call for, or crash.
 #include <QGuiApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +18,6 @@
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-
 void Play(const TMetaFile& meta, TSize extent) {
     QImage image(120, 80, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -33,13 +30,12 @@ void Play(const TMetaFile& meta, TSize extent) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     new QGuiApplication(*argc, *argv);
-    folder = new QTemporaryDir();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto meta = TMetaFile::FromBytes(std::span(data, size))) Play(*meta, meta->GetPlaySize());
-    const std::string path = folder->path().toStdString() + "/picture.wmf";
+    const std::string path = InputFolder() + "/picture.wmf";
     WriteInputFile(path, data, size);
     TPlaceableWMF placeable(path.c_str());
     const TSize extent = placeable.GetSize();

@@ -52,19 +52,19 @@ void ApplyDrawAndWrite(TObject& object) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     SetUpLabelFuzzing(argc, argv);
-    DeskTop().SystemDir = FuzzFolder();
+    DeskTop().SystemDir = InputFolder();
     // The settings load needs the character formats before it reaches the defaults.
     std::ifstream formats(platform::JoinPath(platform::JoinPath(platform::ProgramFolder(), "system"), "FORMATS.DEF"),
                           std::ios::binary);
-    std::ofstream(platform::JoinPath(FuzzFolder(), "FORMATS.DEF"), std::ios::binary) << formats.rdbuf();
+    std::ofstream(platform::JoinPath(InputFolder(), "FORMATS.DEF"), std::ios::binary) << formats.rdbuf();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t head = std::min(size, VersionSize);
-    WriteInputFile(platform::JoinPath(FuzzFolder(), "DEFVER.DV"), data, head);
+    WriteInputFile(platform::JoinPath(InputFolder(), "DEFVER.DV"), data, head);
     for (int kind = 0; kind < TDeskTop::ObjectDefaultKinds; ++kind)
-        WriteInputFile(platform::JoinPath(FuzzFolder(), TDefinitionFileReader::ObjectDefaultsFile(kind)), data + head,
+        WriteInputFile(platform::JoinPath(InputFolder(), TDefinitionFileReader::ObjectDefaultsFile(kind)), data + head,
                        size - head);
     try {
         TDefinitionFileReader().ReadDefinitions(DeskTop());

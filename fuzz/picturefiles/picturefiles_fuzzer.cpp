@@ -4,7 +4,6 @@
 // A picture's header must never make the readers take more room than its bytes can
 // fill, read past them or crash.
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +16,6 @@
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-
 void Exercise(const TDib& dib) {
     if (auto mirrored = dibMirror(dib, 3)) (void)mirrored->GetPacked().size();
     if (auto turned = dibRotate(dib, -90, 0, TColor::White)) (void)turned->GetPacked().size();
@@ -29,14 +26,13 @@ void Exercise(const TDib& dib) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     new QGuiApplication(*argc, *argv);
-    folder = new QTemporaryDir();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // PCX and PUT are told by the file's extension; every other kind by its bytes.
     for (const char* name : {"/picture.pcx", "/picture.put", "/picture.img"}) {
-        const std::string path = folder->path().toStdString() + name;
+        const std::string path = InputFolder() + name;
         WriteInputFile(path, data, size);
         if (auto dib = dibRead(path.c_str(), 0)) Exercise(*dib);
     }

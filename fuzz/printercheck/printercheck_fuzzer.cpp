@@ -2,19 +2,15 @@
 // list "xprint.inf", and after a form feed the crash guard "chkprint.inf" that a killed
 // check leaves behind. Then the printer check runs over them and writes the list again,
 // which is read once more. Nothing may read past a line or crash.
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/printer_check.h"
 #include "app/services/TDeskTop.h"
 #include "input_file.h"
-#include "platform/message_service.h"
 #include "platform/printers.h"
+#include "quiet_application.h"
 
 namespace {
 
@@ -23,15 +19,9 @@ constexpr uint8_t GuardSeparator = '\f';
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QTemporaryDir settings, system;
-    setenv("BRIMVALE_SETTINGS_DIR", settings.path().toUtf8().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    new QApplication(*argc, *argv);
-    platform::SetUnattended(true);
-    platform::SetMessageSink([](const std::string&, const std::string&) {});
-    platform::SetSystemPrintersEnabled(false);
+    StartQuietApplication(argc, argv);
     SetPrinterProbe([](const platform::PrinterEntry&, const DEVMODE*) { return true; });
-    DeskTop().SystemDir = system.path().toStdString();
+    DeskTop().SystemDir = InputFolder();
     return 0;
 }
 

@@ -1,10 +1,8 @@
 #include "label_fuzzing.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
-#include <cstdlib>
+#include <string>
 
 #include "checkdigit/TAlgo.h"
 #include "documents/printing/TBSModule.h"
@@ -12,30 +10,22 @@
 #include "label/TLabel.h"
 #include "label/label_modes.h"
 #include "platform/TDC.h"
-#include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
+#include "quiet_application.h"
 
 namespace {
 
 constexpr int Resolution = 300;
 
 // The run's own objects, made once and kept for the whole run.
-QTemporaryDir* folder = nullptr;
 TAlgo* algo = nullptr;
 TBSModule* engine = nullptr;
 
 }  // namespace
 
 void SetUpLabelFuzzing(int* argc, char*** argv) {
-    static QTemporaryDir settings;
-    folder = new QTemporaryDir();
-    setenv("BRIMVALE_SETTINGS_DIR", settings.path().toUtf8().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    new QApplication(*argc, *argv);
-    platform::SetUnattended(true);
-    platform::SetMessageSink([](const std::string&, const std::string&) {});
-    platform::SetSystemPrintersEnabled(false);
+    StartQuietApplication(argc, argv);
     InitPrinterTable();
     TCXPrinterInfo& pdf = PrinterTable()[PrinterTableCount()++];
     pdf.PrinterName = platform::kPdfPrinterName;
@@ -48,11 +38,6 @@ void SetUpLabelFuzzing(int* argc, char*** argv) {
     engine = new TBSModule();
     engine->BindEntryPoints();
     if (engine->Init(1, system.c_str(), algo, false) == 0) SetBarcodeModule(engine);
-}
-
-const std::string& FuzzFolder() {
-    static const std::string path = folder->path().toStdString();
-    return path;
 }
 
 std::unique_ptr<TLabel> MakeFuzzLabel() {
