@@ -3,11 +3,7 @@
 // a number, then a new key written and read back and the section deleted. Nothing may
 // read past a buffer or crash.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "input_file.h"
@@ -15,16 +11,9 @@
 
 namespace {
 
-// The file the calls read, removed when the run ends.
-struct FuzzFile {
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("inifiles-fuzz-" + std::to_string(::getpid()) + ".ini")).native();
-    ~FuzzFile() { std::remove(path.c_str()); }
-};
-
 const std::string& fuzzFile() {
-    static const FuzzFile file;
-    return file.path;
+    static const std::string path = InputFolder() + "/input.ini";
+    return path;
 }
 
 // A zero-separated name list as the enumerating calls fill it.
@@ -45,17 +34,22 @@ std::vector<std::string> Names(const char* section) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteInputFile(fuzzFile(), data, size);
     const char* file = fuzzFile().c_str();
-    const std::vector<std::string> sections = Names(nullptr);
-    for (const std::string& section : sections) {
-        for (const std::string& key : Names(section.c_str())) {
-            for (uint32_t length : {1u, 2u, 7u, 300u}) {
-                std::vector<char> buffer(length);
-                GetPrivateProfileString(section.c_str(), key.c_str(), "default", buffer.data(), length, file);
+    std::vector<std::string> sections;
+    {
+        // The walk shares one copy of the file, as a template's reader does.
+        const platform::ProfileSession session(fuzzFile());
+        sections = Names(nullptr);
+        for (const std::string& section : sections) {
+            for (const std::string& key : Names(section.c_str())) {
+                for (uint32_t length : {1u, 2u, 7u, 300u}) {
+                    std::vector<char> buffer(length);
+                    GetPrivateProfileString(section.c_str(), key.c_str(), "default", buffer.data(), length, file);
+                }
+                GetPrivateProfileInt(section.c_str(), key.c_str(), -1, file);
             }
-            GetPrivateProfileInt(section.c_str(), key.c_str(), -1, file);
         }
     }
-    // Each write replaces the file: one key written and read back, then a section deleted.
+    // Outside a session each write replaces the file: one key written and read back, then a section deleted.
     const char* section = sections.empty() ? "New" : sections.front().c_str();
     if (WritePrivateProfileString(section, "FuzzKey", "written", file)) {
         char buffer[8];
