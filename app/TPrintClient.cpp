@@ -131,9 +131,11 @@ void setOutput(TLabel& label, const TJobOutput& output) {
     label.Printer.SetOutputName(output.Name.empty() ? nullptr : output.Name.c_str());
 }
 
-// Where a file named after the job went; a print from the menu also tells the person
-// at the screen, a print from a job never waits for anyone.
-void announce(const TJobOutput& output, int mode) {
+// Where a file named after the job went, or which CUPS job the print became; a print
+// from the menu also tells the person at the screen of a file, a print from a job never
+// waits for anyone.
+void announce(const TVordPrinter& printer, const TJobOutput& output, int mode) {
+    if (const TVordPrinter::TSentJob& sent = printer.GetSentJob(); sent.Id > 0) AnnounceJobSent(sent.Queue, sent.Id);
     if (!output.Made) return;
     AnnounceJobOutput(output.Name);
     if (mode == TProduction::ModePrintDialog && !platform::IsUnattended()) {
@@ -214,7 +216,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     afterPrint(view, label);
     if (printer.IsAborted()) throw TXOwl(TextUserAbort);
     if (!printed) throw TXOwl(TextPrinterFailed);
-    announce(target, mode);
+    announce(printer, target, mode);
 }
 
 void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char* port, int source,
@@ -314,17 +316,22 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
 
 void TPrintClient::SessionEnd() {
     if (!SessionPrintout || !SessionLabel) return;
-    // The job ends, or is aborted when its last labels fail, and the session closes.
-    bool ended = false;
-    const OnExit close([this, &ended] {
-        if (!ended) SessionLabel->Printer.AbortJob();
-        if (SessionLabel->Printer.EndSession() && ended) announce(SessionOutput, TProduction::ModeCommand);
-        CloseSession();
-    });
-    const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
-                                        SessionRequest.StartPosition};
-    PrintSessionSheets(SessionSheets.End(request));
-    ended = true;
+    // The job ends, or is aborted when its last labels fail, and the session closes. A
+    // job the printer did not take at its end is a failed print too.
+    bool ended = false, finished = false;
+    {
+        const OnExit close([this, &ended, &finished] {
+            if (!ended) SessionLabel->Printer.AbortJob();
+            finished = SessionLabel->Printer.EndSession();
+            if (finished && ended) announce(SessionLabel->Printer, SessionOutput, TProduction::ModeCommand);
+            CloseSession();
+        });
+        const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
+                                            SessionRequest.StartPosition};
+        PrintSessionSheets(SessionSheets.End(request));
+        ended = true;
+    }
+    if (!finished) throw TXOwl(TextPrinterFailed);
 }
 
 void TPrintClient::CloseSession() {

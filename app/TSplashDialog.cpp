@@ -1,7 +1,8 @@
 #include "TSplashDialog.h"
 
-#include "app/services/bitmaps.h"
-#include "app/services/commands.h"
+#include "app/services/application_module.h"
+#include "platform/TModule.h"
+#include "platform/window_ids.h"
 #include "registration.h"
 
 #include "platform/codepage.h"
@@ -29,17 +30,17 @@ TSplashDialog::TSplashDialog(QWidget* parent, int resourceId)
     setObjectName(QString::number(resourceId));
     FrameButton = new QPushButton(this);
     FrameButton->setEnabled(false);
-    SetWindowId(FrameButton, FrameButtonId);
+    platform::SetWindowId(FrameButton, FrameButtonId);
     Picture = new QLabel(this);
-    SetWindowId(Picture, PictureId);
+    platform::SetWindowId(Picture, PictureId);
     Picture->setAlignment(Qt::AlignCenter);
-    const QPixmap picture = LoadBitmapResource(PictureBitmap);
+    const QPixmap picture = ApplicationModule().LoadBitmap(PictureBitmap);
     if (picture.isNull())
         Picture->setText(QString::fromStdString(*AppReg().Lookup("appname")));
     else
         Picture->setPixmap(picture);
     StatusLine = new QLineEdit(this);
-    SetWindowId(StatusLine, StatusLineId);
+    platform::SetWindowId(StatusLine, StatusLineId);
     StatusLine->setReadOnly(true);
     StatusLine->setFocusPolicy(Qt::NoFocus);
     QFont font("MS Sans Serif");

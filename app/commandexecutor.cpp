@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 std::string PrintJobName;
+bool PrintCommandFailed = false;
 
 namespace {
 
@@ -89,6 +90,7 @@ bool noLabel() {
 const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nullptr : app.CmdPort().c_str(); }
 
 void printFailed(const char* command, const std::exception& failure) {
+    PrintCommandFailed = true;
     const auto* owl = dynamic_cast<const TXOwl*>(&failure);
     JobNotice(std::string(command) + " failed: " + (owl ? LoadResString(owl->TextId()) : failure.what()));
 }

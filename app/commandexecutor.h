@@ -8,6 +8,10 @@ class TCommandClient;
 // Set by PRINTJOBNAME: the spooler name of the next print, which takes it once and empties it.
 extern std::string PrintJobName;
 
+// Set when a print command failed in this program run: the program then ends with status 1,
+// so that the program that wrote the job learns of it.
+extern bool PrintCommandFailed;
+
 // Parses the line and carries it out; true to go on with the next line, false to
 // stop the job. The job reader passes `convert` true: SET values come from the DOS
 // code page unless an OEMTOANSI has said otherwise in this program run.

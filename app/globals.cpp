@@ -2,11 +2,13 @@
 
 #include "app/services/TDeskTop.h"
 #include "app/services/TVordProfile.h"
+#include "app/services/application_module.h"
 #include "app/services/startflags.h"
 #include "app/services/tracelog.h"
 
 #include "barcode/matrix_encoders.h"
 #include "checkdigit/TAlgo.h"
+#include "dialogs/engine/TAlgoDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
 #include "label/label_modes.h"
@@ -28,6 +30,7 @@
 namespace {
 
 std::unique_ptr<TAlgo> algo;
+std::unique_ptr<TAlgoDialogs> algoDialogs;
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -86,6 +89,8 @@ void ConstructGlobals() {
 
     algo = std::make_unique<TAlgo>();
     algo->Setup(DeskTop().SystemDir.c_str(), nullptr);
+    algoDialogs = std::make_unique<TAlgoDialogs>(&ApplicationModule());
+    TAlgo::SetDialogProvider(algoDialogs.get());
     SetCheckDigitAlgorithms(algo.get());
     TraceLog(".....Algo set\r\n");
 
@@ -116,6 +121,8 @@ void DestructGlobals() {
     ClearApplicationFormats();
     DefaultPictures().clear();
     FreeAppIDs();
+    TAlgo::SetDialogProvider(nullptr);
+    algoDialogs.reset();
     algo.reset();
     TraceLog("Closing ODBC");
     ReleaseProfileCache();

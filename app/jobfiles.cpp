@@ -72,12 +72,13 @@ int runLines(TCommandClient& app, std::FILE* file, const std::string& path, int 
     std::string line;
     bool tooLong = false;
     while (readLine(file, line, tooLong)) {
+        // Comments are skipped whatever their length.
+        if (line.empty() || line.front() == ';') continue;
         // Never split: the tail of a long value must not run as a command of its own.
         if (tooLong) {
             ReportSyntaxError(app, line.substr(0, kMaxJobLine) + "...");
             return kJobLineFailed;
         }
-        if (line.empty() || line.front() == ';') continue;
         if (!ExecuteCommand(app, source, line.c_str(), true)) break;
     }
     // A folder opens, but reading it fails.

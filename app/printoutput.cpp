@@ -63,6 +63,12 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
     return output;
 }
 
+void AnnounceJobSent(const std::string& queue, int job) {
+    std::printf("The print was sent to %s as job %d.\n", queue.c_str(), job);
+    std::fflush(stdout);
+    TraceLog("The print was sent to %s as job %d.\r\n", queue.c_str(), job);
+}
+
 void AnnounceJobOutput(const std::string& file) {
     std::printf("The print was written to the file %s.\n", file.c_str());
     std::fflush(stdout);

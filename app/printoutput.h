@@ -23,3 +23,5 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
 
 // Tells where a made output file went: its full path on the standard output and in the trace log.
 void AnnounceJobOutput(const std::string& file);
+// Tells which CUPS job a print became, the same way.
+void AnnounceJobSent(const std::string& queue, int job);

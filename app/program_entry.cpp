@@ -2,6 +2,7 @@
 
 #include "app/services/TDeskTop.h"
 #include "TOcRegistrar.h"
+#include "commandexecutor.h"
 #include "commandline.h"
 #include "registration.h"
 #include "app/services/startflags.h"
@@ -114,6 +115,7 @@ void InstallCrashHandler() {
 int OwlMain(int argc, char** argv) {
     InstallCrashHandler();
     resetStartFlags();
+    PrintCommandFailed = false;
     ProgramPath = absoluteProgramPath(argc > 0 ? argv[0] : nullptr);
     std::vector<std::string> commandLine;
     for (int i = 1; i < argc; ++i) commandLine.emplace_back(argv[i]);
@@ -176,7 +178,9 @@ int OwlMain(int argc, char** argv) {
         }
 
         TraceLog(".CommandLine pre-processed\r\n");
-        return registrar.Run();
+        const int result = registrar.Run();
+        // The program that wrote the job learns of a print that failed.
+        return PrintCommandFailed ? 1 : result;
     } catch (const std::exception& failure) {
         platform::MessageBox(failure.what(), "Exception", platform::MB_OK);
         return -1;

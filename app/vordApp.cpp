@@ -7,12 +7,15 @@
 #include "app/services/TLanguageModule.h"
 #include "TSplashDialog.h"
 #include "TVordFrame.h"
-#include "app/services/bitmaps.h"
+#include "app/services/application_module.h"
+#include "platform/TModule.h"
 #include "commandline.h"
 #include "app/services/commands.h"
+#include "controls/goodies.h"
+#include "platform/window_ids.h"
 #include "documents/document_link.h"
 #include "globals.h"
-#include "app/services/help.h"
+#include "platform/help.h"
 #include "jobfiles.h"
 #include "app/services/messages.h"
 #include "printer_check.h"
@@ -215,10 +218,12 @@ void vordApp::InitMainWindow() {
     TraceLog("....HelpFileName Set\r\n");
     TErrorDialog::Register();
     platform::InstallMessageBoxes();
+    TModule::SetWindowModule(Frame.get(), &ApplicationModule());
+    InitGoodiesLibrary(HelpFileName, &ApplicationModule(), Frame->GetLangModule());
     TraceLog("....Goodies Initialized\r\n");
     InitVPrinter();
     TraceLog("....NPrinter Initialized\r\n");
-    if (const QPixmap icon = LoadBitmapResource(kFrameIcon); !icon.isNull()) Frame->setWindowIcon(icon);
+    if (const QPixmap icon = ApplicationModule().LoadBitmap(kFrameIcon); !icon.isNull()) Frame->setWindowIcon(icon);
     TraceLog("....Icons Set\r\n");
     Frame->SetMenu();
     TraceLog("....Menu Set\r\n");
@@ -227,7 +232,7 @@ void vordApp::InitMainWindow() {
     TraceLog("....SpeedBar Set\r\n");
     auto* statusBar = new TVordStatusBar(Frame.get(), TVordStatusBar::Recessed, 0, dialogFont());
     TraceLog("....StatusBar Created\r\n");
-    SetWindowId(statusBar, TVordFrame::StatusBarId);
+    platform::SetWindowId(statusBar, TVordFrame::StatusBarId);
     Frame->setStatusBar(statusBar);
     Frame->StatusBar = statusBar;
     TraceLog("....StatusBar Initialized\r\n");
@@ -255,7 +260,7 @@ void vordApp::InitMainWindow() {
 void vordApp::CreateBars() {
     for (const TBarInfo& info : kBars) {
         auto* bar = new QToolBar(Frame.get());
-        SetWindowId(bar, info.WindowId);
+        platform::SetWindowId(bar, info.WindowId);
         bar->setWindowTitle(platform::AnsiToUnicode(LoadResString(info.WindowId - TVordFrame::CaptionOffset)));
         bar->setFont(gadgetFont());
         bar->hide();
@@ -339,7 +344,7 @@ void vordApp::EvNewView(TViewLink& view) {
     vordChild* child = nullptr;
     try {
         child = new vordChild(*client, view.GetTitle(), &view);
-        if (const QPixmap icon = LoadBitmapResource(label ? kLabelViewIcon : kStockViewIcon); !icon.isNull())
+        if (const QPixmap icon = ApplicationModule().LoadBitmap(label ? kLabelViewIcon : kStockViewIcon); !icon.isNull())
             child->setWindowIcon(icon);
         client->addSubWindow(child);
         if (maximize)
@@ -616,7 +621,7 @@ void BuildSpeedBar(vordApp&, TVordFrame& frame) {
         toggle = false;
     }
     bar->SetHintMode(TGadgetWindow::EnterHints);
-    SetWindowId(bar, TVordFrame::SpeedBarId);
+    platform::SetWindowId(bar, TVordFrame::SpeedBarId);
     frame.addToolBar(Qt::TopToolBarArea, bar);
     frame.addToolBarBreak(Qt::TopToolBarArea);
     frame.SpeedBar = bar;

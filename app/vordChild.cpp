@@ -3,7 +3,7 @@
 #include "app/services/TCommandEnabler.h"
 #include "app/services/TDeskTop.h"
 #include "TVordFrame.h"
-#include "app/services/commands.h"
+#include "platform/window_ids.h"
 #include "documents/document_link.h"
 #include "vordApp.h"
 #include "vordClient.h"
@@ -34,12 +34,12 @@ vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* vi
     VertRuler = new QWidget(Body);
     VertRuler->setObjectName("VertRuler");
     UnitButton = new QToolButton(Body);
-    SetWindowId(UnitButton, UnitButtonId);
+    platform::SetWindowId(UnitButton, UnitButtonId);
     UnitButton->setText(kUnitTexts[0]);
     UnitButton->setGeometry(0, 0, 18, 18);
     UnitButton->setEnabled(false);
     Dimensions = new QWidget(Body);
-    SetWindowId(Dimensions, DimensionsDialogId);
+    platform::SetWindowId(Dimensions, DimensionsDialogId);
     Dimensions->hide();
     Dimensions->setEnabled(false);
     for (QWidget* strip : {HorzRuler, VertRuler}) strip->setAutoFillBackground(true);

@@ -94,6 +94,10 @@ public:
     int GetOrientation() const { return orientation_; }
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
+    // The symbol's drawn extent in device units: turned a quarter, width and height swap.
+    TSize DrawnExtent() const { return orientation_ % 2 ? TSize(height_, width_) : TSize(width_, height_); }
+    bool IsVerMirror() const { return verMirror_; }
+    bool IsHorMirror() const { return horMirror_; }
     const std::string& GetDataText() const { return dataText_; }
     const std::string& GetHumanText() const { return humanText_; }
     bool IsPreEncoded() const { return preEncoded_; }

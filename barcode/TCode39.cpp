@@ -100,12 +100,11 @@ char TCode32::CalcCheckDigit(const char* text, int length) {
 int TCode39::ValidateSymbolText(const std::string& symbolText, const char* text, int length) {
     for (char c : symbolText)
         if (!IsCode39DataChar(c)) return BS_BAD_DATA;
-    // The check character is computed, and a named algorithm run, only when the
-    // symbol carries one.
-    if (!includeCD_) return BS_OK;
+    // The check character is made whether or not the symbol carries it: a named rule
+    // that cannot run refuses every value.
     const char check = CalcCheckDigit(symbolText.data(), static_cast<int>(symbolText.size()));
     if (check == '\0') return BS_BAD_DATA;
-    if (!autoCD_ && text[length - 1] != check) return BS_BAD_CHECK_DIGIT;
+    if (includeCD_ && !autoCD_ && text[length - 1] != check) return BS_BAD_CHECK_DIGIT;
     return BS_OK;
 }
 
@@ -276,6 +275,9 @@ int TCode39::WriteExtraData(TBarcodeData& data) {
     TPrinterDriver* driver = CachedDriver();
     const int version = driver ? driver->GetDriverVersion() : 1;
     TNativeFields fields = LinearNativeFields(NativeHeaderSize(version), NativeType(), barHeightDeviceSet_);
+    // The printer's elements: 1:3, 1:2, and 2:5 for any other ratio index.
+    fields.Narrow = ratioIndex_ == 1 || ratioIndex_ == 2 ? 1 : 2;
+    fields.Wide = ratioIndex_ == 1 ? 3 : ratioIndex_ == 2 ? 2 : 5;
     fields.Setting = gap_;
     // The printer adds the start and stop characters itself.
     std::string payload = dataText_;

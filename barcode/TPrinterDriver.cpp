@@ -4,6 +4,7 @@
 #include "platform/TPrinter.h"
 #include "platform/devmode.h"
 #include "platform/own_driver.h"
+#include "platform/printer_context.h"
 
 #include <cstring>
 
@@ -17,13 +18,14 @@ constexpr int Code8Size = 8;
 constexpr int CodeDriverInfo = 8;
 constexpr int CodeCapability = 9;
 
-// Resolution of a printer whose settings say nothing usable.
+// Resolution of a printer whose settings say nothing usable, and the least that counts.
 constexpr int DefaultResolution = 200;
+constexpr int MinResolution = 100;
 
 // The resolution the printer's settings give.
 int SettingsResolution(const DEVMODE* dm) {
-    if (dm && dm->dmPrintQuality >= 100) return dm->dmPrintQuality;
-    if (dm && dm->dmYResolution >= 100) return dm->dmYResolution;
+    if (dm && dm->dmPrintQuality >= MinResolution) return dm->dmPrintQuality;
+    if (dm && dm->dmYResolution >= MinResolution) return dm->dmYResolution;
     return DefaultResolution;
 }
 
@@ -40,10 +42,11 @@ uint8_t* OwnDriverTailBytes(const TPrintDialog::TData& setup, DEVMODE* dm) {
                                                                                                    : nullptr;
 }
 
-// The device's own resolution where the printer layer knows it; 0 otherwise.
-int DeviceResolution(const std::string& device) {
-    auto own = platform::FindOwnDriver(device);
-    return own ? own->Resolution() : 0;
+// The resolution of the printer's device context (an own driver's is the driver's);
+// 0 when no context can be made.
+int DeviceResolution(const TPrintDialog::TData& setup) {
+    if (auto own = platform::FindOwnDriver(setup.GetDeviceName())) return own->Resolution();
+    return platform::PrinterContextResolution(setup);
 }
 
 bool AnswersFor(const TPrinterCapability& record, int typeId) {
@@ -62,8 +65,8 @@ TPrinterDriver::TPrinterDriver(TPrinter* printer) : printer_(printer) {
     DEVMODE* dm = setup.GetDevModeSize() >= sizeof(DEVMODE) ? setup.GetDevMode() : nullptr;
     resolution_ = SettingsResolution(dm);
     if (uint8_t* tail = OwnDriverTailBytes(setup, dm)) TakeOwnDriverTail(tail);
-    // The device's own resolution, where the printer layer knows it, counts over the settings'.
-    if (const int dpi = DeviceResolution(device_); dpi > 0) resolution_ = dpi;
+    // The device context's resolution counts over the settings'.
+    if (const int dpi = DeviceResolution(setup); dpi > 0) resolution_ = dpi;
     // The barcode types the driver prints itself.
     if (ownDriver_) QueryDriver();
 }
@@ -88,7 +91,11 @@ void TPrinterDriver::QueryDriver() {
     std::memset(code8_, 0, sizeof code8_);
     code8_[0] = Code8Size;
     int reply = 0;
-    if (PassThrough(CodeDriverInfo, Code8Size, code8_, &reply) < 0) return;
+    // A driver that does not answer is taken as a plain printer.
+    if (PassThrough(CodeDriverInfo, Code8Size, code8_, &reply) < 0) {
+        ownDriver_ = false;
+        return;
+    }
     if ((code8_[2] | code8_[3] << 8) == 0) return;
     const bool old = GetDriverVersion() < 4;
     for (int slot = 0; slot < BarcodeSlotCount; ++slot) {

@@ -106,12 +106,6 @@ int EncodeForProcessing(TBarcodeBase& object, const TBarcodeData& data, const st
     return BS_OK;
 }
 
-// The symbol's drawn extent in device units: turned a quarter, width and height swap.
-TSize DrawnExtent(const TBarcodeBase& object) {
-    return object.GetOrientation() % 2 ? TSize(object.GetHeight(), object.GetWidth())
-                                       : TSize(object.GetWidth(), object.GetHeight());
-}
-
 struct TFormatSet {
     int id;
     int nameId;
@@ -243,7 +237,7 @@ int bsVordPaint(TDeviceScale* device, TDC* dc, const TRect* bounds, const TPoint
     }
     const int saved = dc->SaveDC();
     dc->SetMapMode(MM_ANISOTROPIC);
-    dc->SetWindowExt(DrawnExtent(*object));
+    dc->SetWindowExt(object->DrawnExtent());
     dc->SetViewportExt(extent);
     dc->SetViewportOrg(origin);
     object->Paint(*dc, *device);
@@ -263,7 +257,7 @@ int bsWinPaint(TDeviceScale* device, int, HMETAFILE* out, int size[2], TBarcodeD
     if (int result = EncodeForPainting(*object, *data, Content(text, length))) return result;
     object->ToBarcodeData(*data);
 
-    const TSize extent = DrawnExtent(*object);
+    const TSize extent = object->DrawnExtent();
     if (extent.cx <= 0 || extent.cy <= 0 || int64_t(extent.cx) * extent.cy > MaxRecordedDots)
         return BS_ENCODING_FAILED;
     // The symbol drawn at the device's resolution, then recorded.

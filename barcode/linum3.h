@@ -9,6 +9,7 @@
 #include "TBarcodeLimits.h"
 #include "engine_results.h"
 
+#include "platform/TWindow.h"
 #include "platform/geometry.h"
 
 #include <string>
@@ -21,7 +22,6 @@ class TDC;
 class TDeviceScale;
 class TIO;
 class TPrinter;
-class TWindow;
 
 // A recorded drawing, owned by the caller once handed out.
 using HMETAFILE = QPicture*;

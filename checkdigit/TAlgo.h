@@ -3,13 +3,14 @@
 // kept in algo.def, and the rules of plug-in libraries named in the registry.
 // An algorithm's id is its position in the set; ids shift whenever one is added or
 // deleted, so callers keep the name and look the id up with GetID on every use.
+#include "platform/TWindow.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TModule;
-class TWindow;
 class TAlgoDialogProvider;
 
 // Modulus values that select a rule other than the generic weighted sum.

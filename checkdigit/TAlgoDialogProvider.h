@@ -1,12 +1,13 @@
 #pragma once
 // The algorithm dialogs live with the designer's other dialogs; the set reaches them
 // through this interface, which the designer registers with TAlgo::SetDialogProvider.
+#include "platform/TWindow.h"
+
 #include <cstdint>
 #include <string>
 
 class TAlgo;
 class TModule;
-class TWindow;
 struct tagAlgoStr;
 
 // What TAlgo::EditStr hands the editor and takes back, in the order of its controls.

@@ -4,9 +4,11 @@
 # Read by check_layers.cmake, which a test runs over every source and header.
 set(VORD_LAYERS
   platform            0   # stand-ins for the platform services
-  controls            1   # trinket3: streams, profile form, units
-  checkdigit          2   # verix3: check-digit algorithms
-  barcode             3   # linum3: the barcode engine
+  controls            1   # trinket3: streams, profile form, units, library set-up
+  controls/widgets    2   # trinket3_widgets: dialog bases, page manager, number and unit edits
+  checkdigit          3   # verix3: check-digit algorithms
+  barcode             4   # linum3: the barcode engine
+  dialogs/engine      5   # the check digits' and the engine's dialogs: trinket3, verix3 and linum3 only
   app/services        10  # texts and messages, errors, trace log, settings, help, utilities
   variables           11  # variables and functions
   database            11  # connections, cursors and field descriptions

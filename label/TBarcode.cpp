@@ -104,7 +104,7 @@ void TBarcode::GetDescription(std::string& out) {
 }
 
 TColor TBarcode::GetDrawColor() {
-    if (PaddedValue && Label && Label->GetPreviewState() == 1) return TColor(255, 0, 0);
+    if (PaddedValue && Label && Label->IsInDataPreview()) return TColor(255, 0, 0);
     return TObject::GetDrawColor();
 }
 
@@ -161,7 +161,7 @@ void TBarcode::UpdateContents() {
         // Within a print run the value is known: SaveValue cleared the mark for the
         // run, and RestoreValue sets it again.
         if (!Label->GetProduction()) {
-            previewTry = Label->GetPreviewState() == 1 && !Var->PreviewValue.empty();
+            previewTry = Label->IsInDataPreview() && !Var->PreviewValue.empty();
             BarcodeData.IsVariable = previewTry ? 0 : 1;
         }
     } else {

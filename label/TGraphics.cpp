@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int TextUnknownFormat = 1013, TextEmptyClipboard = 1014, TextCannotLoad = 1064;
+constexpr int TextMetaFileNotOpened = 32761;
 constexpr int TextPicture = 7613, TextPrinterPicture = 7828;
 constexpr int TextNotInPrinter = 15017, TextNotListed = 15022, TextNoTurn = 15028, TextNoStoredPictures = 15029,
               TextValueNotLoaded = 15030;
@@ -243,13 +244,14 @@ void TGraphics::TakeBitmapSizes() {
 }
 
 void TGraphics::LoadMetaFile(const std::string& path) {
+    if (!TMetaFile::IsMetaFileFile(path.c_str())) throw TXOwl(TextMetaFileNotOpened, "no metafile in " + path);
     TSize size;
     if (auto plain = TMetaFile::ReadFile(path.c_str())) {
         size = plain->GetPlaySize() == TSize() ? PlainMetaFileSize : plain->GetPlaySize();
         MetaFile = std::move(plain);
     } else {
         TPlaceableWMF placeable(path.c_str());
-        if (!placeable.HasMetaFile()) throw TXOwl(TextUnknownFormat, "no metafile in " + path);
+        if (!placeable.HasMetaFile()) throw TXOwl(TextUnknownFormat, "metafile " + path + " does not play");
         size = placeable.GetSize();
         MetaFile = placeable.Release();
         FileName = path;
@@ -309,14 +311,14 @@ void TGraphics::LoadPicture(bool reading) {
             }
         }
         if (!reading) SetSizeAtAnchor(OrigSizeInLabelUnits());
-    } catch (const TXOwl&) {
+    } catch (const TXOwl& failure) {
         if (MemoryCard) {
             FallBackToDownload();
             if (!reading) SetSizeAtAnchor(OrigSizeInLabelUnits());
             return;
         }
         if (reading) throw TXGraphLoad(TextCannotLoad, FileName);
-        throw TXOwl(TextCannotLoad, "picture " + FileName);
+        throw TXOwl(TextCannotLoad, "picture " + FileName + " (" + failure.what() + ")");
     }
 }
 
@@ -700,6 +702,13 @@ int TGraphics::SetValue(const std::string& value, int record, int slot) {
         FileName = old;
         NeedsLayout = true;
         return 1;
+    } catch (...) {
+        // Anything else (memory running out) takes no value: the old name comes back
+        // and the caller hears of it, so that no label goes out without its picture.
+        FileName = old;
+        NeedsLayout = true;
+        ErrorStack().SetMessage(FormatText(LoadResString(TextValueNotLoaded), {v}));
+        return 0;
     }
 }
 

@@ -71,7 +71,7 @@ TLabel::TLabel(bool stock)
 
 TLabel::~TLabel() {
     TraceLog("TLabel Destructor \r\n");
-    if (previewState_ == 1)
+    if (IsInDataPreview())
         if (TLabelOperations* operations = GetLabelOperations()) operations->LeaveDataPreview(*this);
     printerDC_.reset();
     editor_.reset();
@@ -124,6 +124,19 @@ bool TLabel::IsVarShownByObject(int varId) const {
     for (const TObject* object : objects_)
         if (object->Status != 2 && object->Var && object->Var->ID == varId) return true;
     return false;
+}
+
+std::optional<std::string> TLabel::NameOfObjectShowing(int varId) const {
+    for (const TObject* object : objects_)
+        if ((object->Var && object->Var->ID == varId) || (object->AuxVar && object->AuxVar->ID == varId))
+            return object->Name;
+    return std::nullopt;
+}
+
+TVar* TLabel::VarOfObjectNamed(const std::string& name) const {
+    for (const TObject* object : objects_)
+        if (object->Name == name && (object->Var || object->AuxVar)) return object->Var ? object->Var : object->AuxVar;
+    return nullptr;
 }
 
 void TLabel::UpdateFormats(const std::vector<TBarcodeInputFormat>& formats) {

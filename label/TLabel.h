@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "variables/TLabelContext.h"
 #include "variables/TOperator.h"
 #include "variables/TVars.h"
+#include "variables/modes.h"
 
 class QWidget;
 class TFormat;
@@ -114,10 +116,15 @@ public:
     bool PrinterHasClock() const override;
     std::vector<std::string> GetPrinterClockFormats(int pictureType) const override;
     bool IsVarShownByObject(int varId) const override;
+    void ShowVarInObjects(const TVar& var, const std::string& text) override;
+    std::optional<std::string> NameOfObjectShowing(int varId) const override;
+    TVar* VarOfObjectNamed(const std::string& name) const override;
     // The driver's formats become the label's own (through the label operations).
     void UpdateFormats(const std::vector<TBarcodeInputFormat>& formats) override;
     TSVisor& GetVisor() { return Visor; }
     int32_t GetPreviewState() const { return previewState_; }
+    // The label last applied the data preview switched on.
+    bool IsInDataPreview() const { return previewState_ == DataPreviewViewMode; }
     void SetPreviewState(int32_t state) { previewState_ = state; }
 
     // Device scales: the screen's, the printer's and the one in use.

@@ -14,6 +14,7 @@
 #include "platform/TDC.h"
 #include "platform/TDib.h"
 #include "platform/profile.h"
+#include "variables/modes.h"
 
 namespace {
 
@@ -97,10 +98,10 @@ class PreviewOnScope {
 public:
     PreviewOnScope(TLabel& label, bool withValues) : label_(label) {
         if (!withValues) return;
-        if (DeskTop().VariableViewMode != 1) {
+        if (!IsDataPreviewMode()) {
             saved_ = DeskTop().VariableViewMode;
             restore_ = true;
-            DeskTop().VariableViewMode = 1;
+            DeskTop().VariableViewMode = DataPreviewViewMode;
         }
         label_.UpdateVariableValues(nullptr, false, false);
     }

@@ -218,9 +218,7 @@ void TLabel::PaintLabelShape(TDC& dc, const TRect& clip) {
             const int64_t bottom = std::min<int64_t>(s.LabelSizeY, clip.bottom);
             dc.SelectObject(TPen(TColor::Black));
             for (int64_t y = firstAtOrBefore(clip.top, oy, stepY); y < bottom; y += stepY) {
-                if (y < 0) continue;
                 for (int64_t x = firstAtOrBefore(clip.left, ox, stepX); x < right; x += stepX) {
-                    if (x < 0) continue;
                     const TPoint p = screen.LabelToDevicePoint(int(x), int(y)).OffsetBy(-offset.x, -offset.y);
                     dc.MoveTo(p.x, p.y);
                     dc.LineTo(p.x + 1, p.y);
@@ -268,15 +266,16 @@ void TLabel::PaintObjects(TDC& dc, const TRect& clip) {
         return state == 2 || state == 3 || state == 4 || object->Kind == TObject::KindInverse ||
                !painter.Admits(object) || (testCopying && IsCopying() && state != 1);
     };
-    // A copy of the drawing order: laying an object out may re-sort the object list.
-    const std::vector<TObject*> order = GetZOrder();
+    // Copies: laying an object out may re-sort the object list.
     if (GetVisor().GetGraphicsCaps().Mode == 1) {
-        for (TObject* object : order) {
+        // The driver takes the objects as the list holds them, smallest first.
+        const std::vector<TObject*> byArea(GetObjects().begin(), GetObjects().end());
+        for (TObject* object : byArea) {
             const bool textOrBarcode = IsText(object) || object->Kind == TObject::KindBarcode;
             if (textOrBarcode && !skipped(object, true) && painter.Meets(object)) painter.Draw(object);
         }
         const int rop = dc.SetROP2(R2_NOTXORPEN);
-        for (TObject* object : order) {
+        for (TObject* object : byArea) {
             const bool textOrBarcode = IsText(object) || object->Kind == TObject::KindBarcode;
             if (textOrBarcode || skipped(object, false) || !painter.Meets(object)) continue;
             if (object->IsUnsupportedByPrinter() || object->Status == 1) {
@@ -289,6 +288,7 @@ void TLabel::PaintObjects(TDC& dc, const TRect& clip) {
         }
         dc.SetROP2(rop);
     } else {
+        const std::vector<TObject*> order = GetZOrder();
         for (const bool withVariable : {false, true}) {
             for (const bool picture : {true, false}) {
                 for (TObject* object : order) {

@@ -155,7 +155,7 @@ int ReadInt(TIO& io) {
 class PreviewOffScope {
 public:
     explicit PreviewOffScope(TLabel& label) : label_(label) {
-        if (label_.GetPreviewState() != 1) return;
+        if (!label_.IsInDataPreview()) return;
         saved_ = DeskTop().VariableViewMode;
         restore_ = true;
         DeskTop().VariableViewMode = 0;

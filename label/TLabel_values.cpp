@@ -20,6 +20,7 @@
 #include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
 #include "variables/levels.h"
+#include "variables/modes.h"
 
 namespace {
 
@@ -97,14 +98,13 @@ void TLabel::LeaveDataPreview() {
 }
 
 void TLabel::UpdateVariableValues(TOperator* changed, bool evaluate, bool check) {
-    const int mode = DeskTop().VariableViewMode;
-    if (previewState_ == 1 && mode != 1)
+    if (IsInDataPreview() && !IsDataPreviewMode())
         LeaveDataPreview();
-    else if (previewState_ != 1 && mode == 1)
+    else if (!IsInDataPreview() && IsDataPreviewMode())
         EnterDataPreview();
-    previewState_ = mode;
+    previewState_ = DeskTop().VariableViewMode;
 
-    if (previewState_ == 1 && changed) {
+    if (IsDataPreviewMode() && changed) {
         evaluating_ = true;
         if (evaluate) {
             changed->EndRun();
@@ -121,15 +121,7 @@ void TLabel::UpdateVariableValues(TOperator* changed, bool evaluate, bool check)
         std::string text;
         if (var->Length != 0) var->GetDisplayText(text, false, false);
         evaluating_ = true;
-        for (TObject* object : objects_) {
-            if (object->Var != var) continue;
-            const TRect before = object->GetWindowRect();
-            object->SetValue(text, -1, -1);
-            if (window_) {
-                window_->InvalidateRect(before.InflatedBy(SelectionInflate, SelectionInflate));
-                window_->InvalidateRect(object->GetWindowRect().InflatedBy(SelectionInflate, SelectionInflate));
-            }
-        }
+        ShowVarInObjects(*var, text);
         evaluating_ = false;
     };
     if (changed) {
@@ -139,6 +131,18 @@ void TLabel::UpdateVariableValues(TOperator* changed, bool evaluate, bool check)
     }
     if (engine) engine->EndPrinterCache(&Printer);
     if (check) CheckObjects();
+}
+
+void TLabel::ShowVarInObjects(const TVar& var, const std::string& text) {
+    for (TObject* object : objects_) {
+        if (object->Var != &var) continue;
+        const TRect before = object->GetWindowRect();
+        object->SetValue(text, -1, -1);
+        if (window_) {
+            window_->InvalidateRect(before.InflatedBy(SelectionInflate, SelectionInflate));
+            window_->InvalidateRect(object->GetWindowRect().InflatedBy(SelectionInflate, SelectionInflate));
+        }
+    }
 }
 
 int TLabel::SetVariableValue(const char* name, const char* value, int first, int second) {

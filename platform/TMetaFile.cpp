@@ -55,6 +55,14 @@ private:
     bool bad_ = false;
 };
 
+// The header of a standard metafile: type 1 or 2, 9 words, version 1.0 or 3.0.
+bool IsPlainHeader(std::span<const uint8_t> bytes) {
+    if (bytes.size() < HeaderSize) return false;
+    TParams header(bytes.first(HeaderSize));
+    const uint16_t type = header.UShort(0), headerWords = header.UShort(1), version = header.UShort(2);
+    return (type == 1 || type == 2) && headerWords == HeaderSize / 2 && (version == 0x0100 || version == 0x0300);
+}
+
 // Walks the records after the header; false when one is malformed.
 template <typename Visit>
 bool WalkRecords(std::span<const uint8_t> bits, Visit visit) {
@@ -276,11 +284,8 @@ struct TPlayer {
 }  // namespace
 
 std::unique_ptr<TMetaFile> TMetaFile::FromBytes(std::span<const uint8_t> bytes) {
-    if (bytes.size() < HeaderSize) return nullptr;
+    if (!IsPlainHeader(bytes)) return nullptr;
     TParams header(bytes.first(HeaderSize));
-    const uint16_t type = header.UShort(0), headerWords = header.UShort(1), version = header.UShort(2);
-    if ((type != 1 && type != 2) || headerWords != HeaderSize / 2 || (version != 0x0100 && version != 0x0300))
-        return nullptr;
     std::unique_ptr<TMetaFile> meta(new TMetaFile(std::vector<uint8_t>(bytes.begin(), bytes.end())));
     bool sized = false;
     const bool whole = WalkRecords(meta->bits_, [&](uint16_t function, TParams r) {
@@ -292,6 +297,18 @@ std::unique_ptr<TMetaFile> TMetaFile::FromBytes(std::span<const uint8_t> bytes) 
     });
     if (!whole) return nullptr;
     return meta;
+}
+
+bool TMetaFile::IsMetaFileFile(const char* path) {
+    if (!path || !*path) return false;
+    QFile file(QString::fromStdString(platform::NativePath(path)));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(HeaderSize);
+    const std::span bytes(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()));
+    if (bytes.size() >= 4 && (uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                              uint32_t(bytes[3]) << 24) == PlaceableKey)
+        return true;
+    return IsPlainHeader(bytes);
 }
 
 std::unique_ptr<TMetaFile> TMetaFile::ReadFile(const char* path) {

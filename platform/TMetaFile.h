@@ -24,6 +24,11 @@ public:
     // A plain metafile file, through the path layer; null when it cannot be read or is
     // not a metafile (a placeable metafile, for one, is not: see TPlaceableWMF).
     static std::unique_ptr<TMetaFile> ReadFile(const char* path);
+    // The key a placeable metafile file begins with.
+    static constexpr uint32_t PlaceableKey = 0x9AC6CDD7u;
+    // The file, through the path layer, reads and begins with a metafile's header,
+    // plain or placeable: it opens as a metafile, whether or not it then plays.
+    static bool IsMetaFileFile(const char* path);
 
     const std::vector<uint8_t>& GetBits() const { return bits_; }
     // The window extent the records set, the picture's logical size; (0, 0) without one.

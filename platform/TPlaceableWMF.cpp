@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t PlaceableKey = 0x9AC6CDD7u;
 constexpr qint64 PlaceableHeaderSize = 22;
 constexpr qint64 MetaHeaderSize = 18;
 // The metafile header's size in 16-bit words lies 6 bytes into it.
@@ -27,7 +26,7 @@ TPlaceableWMF::TPlaceableWMF(const char* path) {
     QFile file(QString::fromStdString(platform::NativePath(path)));
     if (!file.open(QIODevice::ReadOnly) || file.size() > TMetaFile::MaxFileSize + PlaceableHeaderSize) return;
     const QByteArray head = file.read(PlaceableHeaderSize + MetaHeaderSize);
-    if (head.size() != PlaceableHeaderSize + MetaHeaderSize || DWord(head, 0) != PlaceableKey) return;
+    if (head.size() != PlaceableHeaderSize + MetaHeaderSize || DWord(head, 0) != TMetaFile::PlaceableKey) return;
     const qint64 bytes = qint64(DWord(head, PlaceableHeaderSize + MetaSizeOffset)) * 2;
     // The size is checked against the file before anything is read into memory.
     if (bytes < MetaHeaderSize || bytes > file.size() - PlaceableHeaderSize) return;

@@ -1,10 +1,10 @@
 #include "TPrintDC.h"
 
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <algorithm>
 
+#include "TCupsJob.h"
 #include "codepage.h"
 
 // Qt keeps page rectangles in whole points and places the drawing origin from
@@ -22,11 +22,9 @@ TPrintDC::TPrintDC(const std::string& fileName, const QPageLayout& layout, int d
     : TDC(TTarget::Pdf, Describe(layout, std::max(dpi, 1))), layout_(layout), dpi_(std::max(dpi, 1)),
       fileName_(fileName) {}
 
-TPrintDC::TPrintDC(std::unique_ptr<QPrinter> printer)
-    : TDC(TTarget::Printer, Describe(printer->pageLayout(), printer->resolution())),
-      printer_(std::move(printer)),
-      layout_(printer_->pageLayout()),
-      dpi_(printer_->resolution()) {}
+TPrintDC::TPrintDC(std::unique_ptr<TCupsJob> job, const QPageLayout& layout, int dpi)
+    : TDC(TTarget::Printer, Describe(layout, std::max(dpi, 1))), job_(std::move(job)), layout_(layout),
+      dpi_(std::max(dpi, 1)) {}
 
 TPrintDC::~TPrintDC() {
     if (docStarted_) {
@@ -34,23 +32,23 @@ TPrintDC::~TPrintDC() {
     }
 }
 
-QPagedPaintDevice* TPrintDC::Device() const {
-    if (printer_) {
-        return printer_.get();
-    }
-    return pdf_.get();
+int TPrintDC::Refuse(const std::string& reason) {
+    errorText_ = reason;
+    return SP_ERROR;
 }
 
 int TPrintDC::StartDoc(std::string_view docName, const std::string& outputName) {
     if (docStarted_) {
         return SP_ERROR;
     }
+    errorText_.clear();
     const QString title = platform::AnsiToUnicode(docName);
-    if (printer_) {
-        printer_->setDocName(title);
-        if (!outputName.empty()) {
-            printer_->setOutputFileName(QString::fromStdString(outputName));
-        }
+    toJob_ = job_ && outputName.empty();
+    QIODevice* output = job_.get();
+    if (toJob_) {
+        // The job itself is made with the first page, so that a document without
+        // pages leaves no job behind.
+        docName_ = title.toStdString();
     } else {
         if (!outputName.empty()) {
             fileName_ = outputName;
@@ -62,18 +60,25 @@ int TPrintDC::StartDoc(std::string_view docName, const std::string& outputName) 
             file_.reset();
             return SP_ERROR;
         }
-        pdf_ = std::make_unique<QPdfWriter>(file_.get());
-        pdf_->setResolution(dpi_);
-        pdf_->setPageLayout(layout_);
-        pdf_->setTitle(title);
+        output = file_.get();
     }
+    pdf_ = std::make_unique<QPdfWriter>(output);
+    pdf_->setResolution(dpi_);
+    pdf_->setPageLayout(layout_);
+    pdf_->setTitle(title);
     docStarted_ = true;
     pagesPrinted_ = 0;
     return 1;
 }
 
 int TPrintDC::StartPage() {
-    if (!docStarted_ || pageStarted_ || !StartPagePainting(*Device())) {
+    if (!docStarted_ || pageStarted_) {
+        return SP_ERROR;
+    }
+    if (toJob_ && !job_->IsStarted() && !job_->Start(docName_)) {
+        return Refuse(job_->GetError());
+    }
+    if (!StartPagePainting(*pdf_)) {
         return SP_ERROR;
     }
     pageStarted_ = true;
@@ -87,10 +92,14 @@ int TPrintDC::EndPage() {
     pageStarted_ = false;
     ++pagesPrinted_;
     for (int copy = 1; copy < copies_; ++copy) {
-        if (!CopyPage(*Device())) {
+        if (!CopyPage(*pdf_)) {
             return SP_ERROR;
         }
         ++pagesPrinted_;
+    }
+    // The queue hears of every page, so that a job that died stops the print here.
+    if (toJob_ && !job_->Check()) {
+        return Refuse(job_->GetError());
     }
     return 1;
 }
@@ -102,10 +111,17 @@ int TPrintDC::EndDoc() {
     docStarted_ = false;
     const bool painted = IsPainting();
     const bool ended = EndPainting();
-    if (printer_) {
-        return ended ? 1 : SP_ERROR;
-    }
     pdf_.reset();
+    if (toJob_) {
+        if (!painted) {
+            return 1;
+        }
+        if (!ended) {
+            job_->Cancel();
+            return SP_ERROR;
+        }
+        return job_->Finish() ? 1 : Refuse(job_->GetError());
+    }
     if (!painted) {
         file_->cancelWriting();
     }
@@ -120,18 +136,17 @@ int TPrintDC::AbortDoc() {
     }
     docStarted_ = false;
     pageStarted_ = false;
-    if (printer_) {
-        if (IsPainting()) {
-            printer_->abort();
-        }
-        EndPainting();
-        return 1;
+    // The job goes first, so that the end the writer still writes reaches no queue.
+    if (toJob_) {
+        job_->Cancel();
     }
     EndPainting();
     pdf_.reset();
-    file_->cancelWriting();
-    file_->commit();
-    file_.reset();
+    if (file_) {
+        file_->cancelWriting();
+        file_->commit();
+        file_.reset();
+    }
     return 1;
 }
 
@@ -140,14 +155,7 @@ void TPrintDC::SetCopyCount(int copies) {
 }
 
 bool TPrintDC::SetPageLayout(const QPageLayout& layout) {
-    if (!layout.isValid()) {
-        return false;
-    }
-    if (printer_) {
-        if (!printer_->setPageLayout(layout)) {
-            return false;
-        }
-    } else if (pdf_ && !pdf_->setPageLayout(layout)) {
+    if (!layout.isValid() || (pdf_ && !pdf_->setPageLayout(layout))) {
         return false;
     }
     layout_ = layout;

@@ -2,6 +2,10 @@
 // A device context on a printer or a PDF file, with the job calls that frame its
 // pages. Drawing before StartPage or after EndPage is refused; measuring text and
 // asking the capabilities work at any time.
+//
+// A printer is a CUPS queue: the pages are written as a PDF at the resolution the
+// queue prints at and sent as the one document of a CUPS job, page by page, so that
+// the queue's answer is the answer of StartPage, EndPage and EndDoc.
 #include <QPageLayout>
 #include <memory>
 #include <string>
@@ -10,17 +14,16 @@
 #include "TDC.h"
 
 class QPdfWriter;
-class QPrinter;
 class QSaveFile;
+class TCupsJob;
 
 class TPrintDC : public TDC {
 public:
     // A PDF file of pages laid out as `layout` (its margins are the printable offset)
     // at `dpi` dots per inch, written to `fileName` unless StartDoc names another file.
     TPrintDC(const std::string& fileName, const QPageLayout& layout, int dpi);
-    // A system printer that the caller has set up (printer name, paper, orientation,
-    // resolution); an output file set on it makes it print to that file.
-    explicit TPrintDC(std::unique_ptr<QPrinter> printer);
+    // A CUPS job whose queue prints at `dpi`, its pages laid out as `layout`.
+    TPrintDC(std::unique_ptr<TCupsJob> job, const QPageLayout& layout, int dpi);
     ~TPrintDC() override;
 
     // Each returns a positive value, or SP_ERROR when the device refuses.
@@ -39,8 +42,11 @@ public:
     bool SetPageLayout(const QPageLayout& layout);
     QPageLayout GetPageLayout() const { return layout_; }
 
-    bool IsPdf() const { return !printer_; }
-    QPrinter* GetPrinter() const { return printer_.get(); }
+    bool IsPdf() const { return !job_; }
+    // The CUPS job of a printer (its queue, and its number once started); null for a PDF file.
+    const TCupsJob* GetJob() const { return job_.get(); }
+    // Why the device refused the last call that failed, where it said; else empty.
+    const std::string& GetErrorText() const { return errorText_; }
     // The file the PDF target writes (after StartDoc, the output name when one was given).
     const std::string& GetFileName() const { return fileName_; }
     // Pages put out so far, copies included.
@@ -50,14 +56,17 @@ public:
 
 private:
     static TDeviceInfo Describe(const QPageLayout& layout, int dpi);
-    QPagedPaintDevice* Device() const;
+    int Refuse(const std::string& reason);
 
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<TCupsJob> job_;
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QPdfWriter> pdf_;
     QPageLayout layout_;
     int dpi_ = 0;
     std::string fileName_;
+    std::string docName_;
+    std::string errorText_;
+    bool toJob_ = false;  // this document goes to the CUPS job, not to a file
     bool docStarted_ = false;
     bool pageStarted_ = false;
     int copies_ = 1;

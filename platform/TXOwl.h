@@ -10,7 +10,7 @@ public:
     TXOwl(int textId, const std::string& detail);
 
     int TextId() const noexcept { return textId_; }
-    // What the thrower knew of the failure (names, counts), empty when it said nothing.
+    // What failed, for the catcher to show with the text (empty when none was given).
     const std::string& Detail() const noexcept { return detail_; }
 
 private:

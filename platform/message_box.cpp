@@ -4,6 +4,7 @@
 #include "message_service.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 namespace {
@@ -42,8 +43,26 @@ int showBox(const std::string& text, const std::string& title, unsigned style) {
     return DefaultAnswer(style);
 }
 
+int showButtons(const QString& text, const QString& title, unsigned icon, const std::vector<MessageButton>& buttons,
+                int defaultAnswer) {
+    QMessageBox box(qtIcon(icon), title, text);
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    for (const MessageButton& b : buttons) {
+        QPushButton* button = box.addButton(b.Caption, QMessageBox::AcceptRole);
+        made.emplace_back(button, b.Answer);
+        if (b.Answer == defaultAnswer) box.setDefaultButton(button);
+    }
+    box.exec();
+    for (const auto& [button, answer] : made)
+        if (box.clickedButton() == button) return answer;
+    return defaultAnswer;
+}
+
 }  // namespace
 
-void InstallMessageBoxes() { SetMessageShower(showBox); }
+void InstallMessageBoxes() {
+    SetMessageShower(showBox);
+    SetButtonsShower(showButtons);
+}
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "message_service.h"
 
+#include "codepage.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -14,6 +16,7 @@ bool forcedUnattended = false;
 MessageSink sink;
 MessageAnswerer answerer;
 MessageShower shower;
+ButtonsShower buttonsShower;
 
 }  // namespace
 
@@ -50,6 +53,8 @@ void SetMessageAnswerer(MessageAnswerer a) { answerer = std::move(a); }
 
 void SetMessageShower(MessageShower s) { shower = std::move(s); }
 
+void SetButtonsShower(ButtonsShower s) { buttonsShower = std::move(s); }
+
 int MessageBox(const std::string& text, const std::string& title, unsigned style) {
     if (answerer) return answerer(title, text, style);
     if (IsUnattended() || !shower) {
@@ -61,6 +66,25 @@ int MessageBox(const std::string& text, const std::string& title, unsigned style
         return DefaultAnswer(style);
     }
     return shower(text, title, style);
+}
+
+int MessageBoxWithButtons(const QString& text, const QString& title, unsigned icon,
+                          const std::vector<MessageButton>& buttons, int defaultAnswer) {
+    auto offered = [&](int answer) {
+        for (const MessageButton& b : buttons)
+            if (b.Answer == answer) return true;
+        return false;
+    };
+    if (answerer) {
+        int answer = answerer(title.toStdString(), text.toStdString(), MB_USERBUTTONS | (icon & MB_ICONMASK));
+        return offered(answer) ? answer : defaultAnswer;
+    }
+    if (IsUnattended() || !buttonsShower) {
+        std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+        if (sink) sink(UnicodeToAnsi(title), UnicodeToAnsi(text));
+        return defaultAnswer;
+    }
+    return buttonsShower(text, title, icon, buttons, defaultAnswer);
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 // with nobody there (a job file, no display, tests) it never blocks: the message goes
 // to the standard error and to the registered sink (the trace log), and the box
 // takes its default answer.
+#include <QString>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,18 @@ inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE 
 
 // Text and title are Windows-1252, as the model holds them. Returns the IDxxx of the answer.
 int MessageBox(const std::string& text, const std::string& title, unsigned style);
+
+// A box with the caller's own buttons, in order: each an answer and its caption. Texts are
+// Unicode. Unattended, it takes `defaultAnswer`; a test's answerer sees the texts in
+// UTF-8 and the style MB_USERBUTTONS with the icon, and an answer that is none of the
+// buttons counts as the default.
+inline constexpr unsigned MB_USERBUTTONS = 0xE;
+struct MessageButton {
+    int Answer;
+    QString Caption;
+};
+int MessageBoxWithButtons(const QString& text, const QString& title, unsigned icon,
+                          const std::vector<MessageButton>& buttons, int defaultAnswer);
 
 // The answer an unattended box takes: the button the style names as default.
 int DefaultAnswer(unsigned style);
@@ -38,6 +52,12 @@ void SetMessageSink(MessageSink sink);
 // part (InstallMessageBoxes). Without one a box is handled as if nobody were there.
 using MessageShower = std::function<int(const std::string& text, const std::string& title, unsigned style)>;
 void SetMessageShower(MessageShower shower);
+
+// Shows a box with the caller's own buttons (MessageBoxWithButtons) to the person at the
+// screen; set by the widget part as well.
+using ButtonsShower = std::function<int(const QString& text, const QString& title, unsigned icon,
+                                        const std::vector<MessageButton>& buttons, int defaultAnswer)>;
+void SetButtonsShower(ButtonsShower shower);
 
 // Tests answer boxes through this instead of a person; null restores the default behaviour.
 using MessageAnswerer = std::function<int(const std::string& title, const std::string& text, unsigned style)>;

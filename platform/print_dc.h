@@ -23,4 +23,8 @@ std::unique_ptr<TPrintDC> CreatePrintDC(std::string_view driver, std::string_vie
 // pages that follow.
 bool ResetPrintDC(TPrintDC& dc, const DEVMODE& devMode);
 
+// Lets code below this layer ask a printer's context for its resolution
+// (PrinterContextResolution, printer_context.h).
+void InstallPrinterContexts();
+
 }  // namespace platform

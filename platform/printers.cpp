@@ -2,13 +2,12 @@
 
 #include "codepage.h"
 #include "nocase.h"
-#include "devmode_printer.h"
+#include "cups_queues.h"
 #include "message_service.h"
 #include "own_driver.h"
 #include "paths.h"
 #include "profile.h"
 
-#include <QPrinter>
 #include <QPrinterInfo>
 
 #include <algorithm>
@@ -20,7 +19,7 @@
 namespace platform {
 namespace {
 
-constexpr int kPdfResolution = 300;
+constexpr int kPdfResolution = kCupsDefaultResolution;
 constexpr int kSystemMaxCopies = 9999;
 // Extents reported for sheets of the user's own, tenths of a millimetre; they stay
 // below 32768 so that the packed answer is never negative.
@@ -39,10 +38,18 @@ bool usableName(std::string_view name) {
            name.front() != ';' && name.front() != ' ' && name.back() != ' ';
 }
 
+// A CUPS queue as listed; what CUPS says of it is asked when first needed.
+struct SystemPrinter {
+    std::string name;
+    QPrinterInfo info;
+    bool asked = false;
+    std::optional<CupsQueue> queue;
+};
+
 struct State {
     bool systemEnabled = true;
     bool systemLoaded = false;
-    std::vector<QPrinterInfo> system;
+    std::vector<SystemPrinter> system;
     std::string labelsFolder;
 };
 
@@ -56,16 +63,34 @@ void loadSystemPrinters(bool again) {
     if (s.systemLoaded && !again) return;
     s.system.clear();
     if (s.systemEnabled)
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-            s.system.push_back(info);
+        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
+            std::string name = UnicodeToAnsi(info.printerName());
+            if (EqualNoCase(name, kPdfPrinterName)) name = kCupsPdfPrinterName;
+            s.system.push_back({name, info, false, std::nullopt});
+        }
     s.systemLoaded = true;
 }
 
-const QPrinterInfo* systemPrinter(std::string_view name) {
+SystemPrinter* systemPrinter(std::string_view name) {
     loadSystemPrinters(false);
-    for (const QPrinterInfo& info : state().system)
-        if (EqualNoCase(UnicodeToAnsi(info.printerName()), name)) return &info;
+    for (SystemPrinter& printer : state().system)
+        if (EqualNoCase(printer.name, name)) return &printer;
     return nullptr;
+}
+
+// What CUPS says of the queue; nothing when it cannot tell.
+const CupsQueue* queueOf(SystemPrinter& printer) {
+    if (!printer.asked) {
+        std::string problem;
+        printer.queue = LookUpCupsQueue(UnicodeToAnsi(printer.info.printerName()), problem);
+        printer.asked = true;
+    }
+    return printer.queue ? &*printer.queue : nullptr;
+}
+
+int resolutionOf(SystemPrinter& printer) {
+    const CupsQueue* queue = queueOf(printer);
+    return queue ? queue->resolution : kCupsDefaultResolution;
 }
 
 std::string profileValue(const PrinterEntry& p) { return p.driver + "," + p.port + ","; }
@@ -113,8 +138,8 @@ PaperInfo paperOf(const QPageSize& size, int16_t fallbackCode) {
 
 bool takesCustomSizes(const PrinterEntry& p) {
     if (p.kind != PrinterEntry::Kind::System) return true;
-    const QPrinterInfo* info = systemPrinter(p.name);
-    return info && info->supportsCustomPageSizes();
+    const SystemPrinter* printer = systemPrinter(p.name);
+    return printer && printer->info.supportsCustomPageSizes();
 }
 
 std::vector<int> resolutionsOf(const PrinterEntry& p) {
@@ -123,19 +148,19 @@ std::vector<int> resolutionsOf(const PrinterEntry& p) {
         case PrinterEntry::Kind::OwnDriver: return {FindOwnDriver(p.name)->Resolution()};
         case PrinterEntry::Kind::System: break;
     }
-    std::vector<int> list;
-    if (const QPrinterInfo* info = systemPrinter(p.name))
-        for (int dpi : info->supportedResolutions()) list.push_back(dpi);
-    if (list.empty()) list.push_back(kPdfResolution);
-    return list;
+    SystemPrinter* printer = systemPrinter(p.name);
+    const CupsQueue* queue = printer ? queueOf(*printer) : nullptr;
+    if (!queue) return {kCupsDefaultResolution};
+    if (queue->resolutions.empty()) return {queue->resolution};
+    return queue->resolutions;
 }
 
 std::pair<PaperExtent, PaperExtent> extentsOf(const PrinterEntry& p) {
     if (p.kind == PrinterEntry::Kind::System) {
-        const QPrinterInfo* info = systemPrinter(p.name);
-        if (info && info->supportsCustomPageSizes()) {
-            const QSizeF lo = info->minimumPhysicalPageSize().size(QPageSize::Millimeter);
-            const QSizeF hi = info->maximumPhysicalPageSize().size(QPageSize::Millimeter);
+        const SystemPrinter* printer = systemPrinter(p.name);
+        if (printer && printer->info.supportsCustomPageSizes()) {
+            const QSizeF lo = printer->info.minimumPhysicalPageSize().size(QPageSize::Millimeter);
+            const QSizeF hi = printer->info.maximumPhysicalPageSize().size(QPageSize::Millimeter);
             auto clampTenths = [](double mm) { return std::clamp(static_cast<int>(mm * 10), 1, 32767); };
             return {{clampTenths(lo.width()), clampTenths(lo.height())},
                     {clampTenths(hi.width()), clampTenths(hi.height())}};
@@ -190,14 +215,15 @@ std::vector<PrinterEntry> InstalledPrinters() {
     auto listed = [&](std::string_view name) {
         return std::any_of(list.begin(), list.end(), [&](const PrinterEntry& p) { return EqualNoCase(p.name, name); });
     };
-    const std::string systemDefault = UnicodeToAnsi(QPrinterInfo::defaultPrinterName());
-    for (const QPrinterInfo& info : s.system) {
-        std::string name = UnicodeToAnsi(info.printerName());
-        // The built-in "PDF" keeps its name; an own driver takes over a queue of its name.
-        if (!usableName(name) || EqualNoCase(name, kPdfPrinterName) || listed(name)) continue;
+    const QString systemDefault = QPrinterInfo::defaultPrinterName();
+    for (const SystemPrinter& printer : s.system) {
+        const std::string& name = printer.name;
+        // An own driver takes over a queue of its name.
+        if (!usableName(name) || listed(name)) continue;
         if (std::any_of(OwnPrinters().begin(), OwnPrinters().end(), [&](const OwnPrinter& o) { return EqualNoCase(o.name, name); }))
             continue;
-        list.push_back({name, kSystemDriverName, kSystemPort, PrinterEntry::Kind::System, name == systemDefault});
+        list.push_back({name, kSystemDriverName, kSystemPort, PrinterEntry::Kind::System,
+                        printer.info.printerName() == systemDefault});
     }
     for (const OwnPrinter& o : OwnPrinters())
         list.push_back({o.name, o.driver->DriverName(), kPdfPort, PrinterEntry::Kind::OwnDriver, false});
@@ -284,11 +310,10 @@ std::optional<DevModeBlock> DefaultDevMode(std::string_view printerName) {
             break;
         }
         case PrinterEntry::Kind::System: {
-            const QPrinterInfo* info = systemPrinter(printer->name);
+            SystemPrinter* system = systemPrinter(printer->name);
             block = DevModeBlock::Make(printer->name);
-            QPrinter qprinter(*info, QPrinter::HighResolution);
-            qprinter.setPageSize(info->defaultPageSize());
-            ReadDevMode(qprinter, *block.Get());
+            SetDevModePageSize(*block.Get(), system->info.defaultPageSize());
+            SetDevModeResolution(*block.Get(), resolutionOf(*system));
             break;
         }
     }
@@ -320,8 +345,13 @@ std::optional<DevModeBlock> MergeDevMode(std::string_view printerName, const Dev
     if (take & DM_PAPERLENGTH && in.dmPaperLength > 0) out.dmPaperLength = in.dmPaperLength;
     if (take & DM_COPIES) out.dmCopies = std::max<int16_t>(1, in.dmCopies);
     if (take & DM_DEFAULTSOURCE) out.dmDefaultSource = in.dmDefaultSource;
-    if (take & DM_PRINTQUALITY) out.dmPrintQuality = in.dmPrintQuality;
-    if (take & DM_YRESOLUTION) out.dmYResolution = in.dmYResolution;
+    // A CUPS queue prints only at the resolutions it offers; at any other it prints at its own.
+    const PrinterEntry printer = *FindPrinter(printerName);
+    const std::vector<int> offered = resolutionsOf(printer);
+    const bool printable = printer.kind != PrinterEntry::Kind::System ||
+                           std::find(offered.begin(), offered.end(), DevModeResolution(in)) != offered.end();
+    if (take & DM_PRINTQUALITY && printable) out.dmPrintQuality = in.dmPrintQuality;
+    if (take & DM_YRESOLUTION && printable) out.dmYResolution = in.dmYResolution;
     if (in.dmDriverVersion == out.dmDriverVersion && in.dmDriverExtra == out.dmDriverExtra) {
         const auto from = given.DriverExtra();
         std::copy(from.begin(), from.end(), merged->DriverExtra().begin());
@@ -342,8 +372,7 @@ std::vector<PaperInfo> PrinterPapers(std::string_view printerName) {
             break;
         case PrinterEntry::Kind::OwnDriver: break;
         case PrinterEntry::Kind::System: {
-            const QPrinterInfo* info = systemPrinter(printer->name);
-            const QList<QPageSize> sizes = info->supportedPageSizes();
+            const QList<QPageSize> sizes = systemPrinter(printer->name)->info.supportedPageSizes();
             // Sheets without a standard code get codes of the printer's own above 256.
             for (qsizetype i = 0; i < sizes.size(); ++i)
                 papers.push_back(paperOf(sizes[i], static_cast<int16_t>(DMPAPER_USER + 1 + i)));
@@ -431,7 +460,7 @@ PrintTarget ResolvePrintTarget(std::string_view device, std::string_view port, s
         target.file = NativePath(port);
     } else if (printer->kind == PrinterEntry::Kind::System) {
         target.kind = PrintTarget::Kind::Queue;
-        target.queue = systemPrinter(printer->name)->printerName().toStdString();
+        target.queue = systemPrinter(printer->name)->info.printerName().toStdString();
     } else {
         const std::string& folder = state().labelsFolder;
         const std::string base = folder.empty() ? std::filesystem::current_path().native() : NativePath(folder);

@@ -1,7 +1,9 @@
 #pragma once
 // The installed printers: those CUPS knows, then the printers an own driver is
 // registered for, then the built-in printer "PDF" (port "PDF:") that writes a PDF
-// file. "PDF" is the default printer only when nothing else is installed.
+// file. "PDF" is the default printer only when nothing else is installed. A CUPS
+// queue named "PDF" (as Debian's cups-pdf names its queue) is listed as "PDF (CUPS)",
+// so that both can be chosen.
 //
 // The list is also kept in WIN.INI, where the Windows-era code reads it:
 //   [PrinterPorts] <name>=<driver>,<port>,
@@ -28,6 +30,7 @@ inline constexpr char kPdfDriverName[] = "PDF";
 inline constexpr char kPdfPort[] = "PDF:";
 inline constexpr char kSystemDriverName[] = "CUPS";
 inline constexpr char kSystemPort[] = "CUPS:";
+inline constexpr char kCupsPdfPrinterName[] = "PDF (CUPS)";
 
 struct PrinterEntry {
     enum class Kind { System, OwnDriver, Pdf };
@@ -79,7 +82,8 @@ std::optional<DevModeBlock> MergeDevMode(std::string_view printerName, const Dev
 // as two 32-bit values in tenths of a millimetre, DC_PAPERNAMES 64 and DC_BINNAMES
 // 24 characters per entry, DC_ENUMRESOLUTIONS (x, y) as two 32-bit values,
 // DC_MINEXTENT and DC_MAXEXTENT the packed extent as one 32-bit value.
-// `devMode` may be null; the answers do not depend on it here.
+// `devMode` may be null; the answers do not depend on it here. A CUPS queue's
+// resolutions are those CUPS reports for it (its own first when it names no others).
 inline constexpr uint16_t DC_FIELDS = 1, DC_PAPERS = 2, DC_PAPERSIZE = 3, DC_MINEXTENT = 4, DC_MAXEXTENT = 5,
                           DC_BINS = 6, DC_DUPLEX = 7, DC_SIZE = 8, DC_EXTRA = 9, DC_BINNAMES = 12,
                           DC_ENUMRESOLUTIONS = 13, DC_PAPERNAMES = 16, DC_ORIENTATION = 17, DC_COPIES = 18;
@@ -105,6 +109,7 @@ struct PrintTarget {
     std::string queue;       // CUPS's name of the printer
     std::string file;        // the file on this machine
     bool madeName = false;   // the file name was made from the job title
+    std::string problem;     // why a printer that is listed cannot be printed on, where known
 };
 PrintTarget ResolvePrintTarget(std::string_view device, std::string_view port, std::string_view outputName,
                                std::string_view jobTitle);

@@ -1,5 +1,6 @@
 #include "text_table.h"
 
+#include "TResId.h"
 #include "codepage.h"
 
 #include <QString>
@@ -18,6 +19,15 @@ bool ParseId(std::string_view text, int& id) {
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
     return ec == std::errc() && end == text.data() + text.size() && id >= 0 && id <= MaxId;
+}
+
+// A dialog named rather than numbered: a letter or '_', then letters, digits and '_'.
+bool IsTemplateName(std::string_view name) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (name.empty() || !letter(name.front())) return false;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
 }
 
 std::string Unescape(std::string_view text) {
@@ -46,23 +56,29 @@ bool TakeLine(TextTable& table, std::string_view key, const std::string& text) {
     int id = 0, control = 0;
     if (ParseId(key, id)) return table.strings.emplace(id, text).second;
     if (key.size() < 2 || key.front() != 'D') return false;
-    const size_t dot = key.find('.');
-    if (dot == std::string_view::npos || !ParseId(key.substr(1, dot - 1), id) || !ParseId(key.substr(dot + 1), control))
-        return false;
-    return table.dialogTexts.emplace(std::make_pair(id, control), text).second;
+    const size_t dot = key.rfind('.');
+    if (dot == std::string_view::npos || dot < 2 || !ParseId(key.substr(dot + 1), control)) return false;
+    const std::string_view dialog = key.substr(1, dot - 1);
+    if (!ParseId(dialog, id) && !IsTemplateName(dialog)) return false;
+    return table.dialogTexts.emplace(std::make_pair(TResId(dialog).Key(), control), text).second;
 }
 
 }  // namespace
+
+std::string_view NextLine(std::string_view& text) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
 
 TextTable ParseTextTable(std::string_view table) {
     TextTable result;
     int lineNumber = 0;
     while (!table.empty()) {
-        const size_t end = table.find('\n');
-        std::string_view line = table.substr(0, end);
-        table = end == std::string_view::npos ? std::string_view() : table.substr(end + 1);
+        const std::string_view line = NextLine(table);
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
         const size_t tab = line.find('\t');
         bool taken = false;

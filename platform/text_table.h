@@ -1,7 +1,8 @@
 #pragma once
 // The text tables of the language modules. Each line is "<key><TAB><text>" in UTF-8;
 // the key is a text id (0 to 65535), or "D<dialog>.<control>" for a text of a dialog
-// page (control 0: its caption). Empty lines and lines beginning with '#' are
+// template (control 0: its caption), the dialog given by number or by name. Empty lines
+// and lines beginning with '#' are
 // skipped. In the text, "\n", "\r", "\t" and "\\" stand for a line feed, a carriage
 // return, a tab and a backslash. Texts come out in Windows-1252, as the model holds them.
 #include <map>
@@ -15,13 +16,17 @@ namespace platform {
 
 struct TextTable {
     std::map<int, std::string> strings;
-    std::map<std::pair<int, int>, std::string> dialogTexts;
+    // By the template's key (TResId::Key: the number in decimal or the name in capitals) and control id.
+    std::map<std::pair<std::string, int>, std::string> dialogTexts;
     // Line numbers (from 1) of the lines that were neither skipped nor taken: no
     // key, a bad key, or a key given before. The first line for a key wins.
     std::vector<int> badLines;
 };
 
 TextTable ParseTextTable(std::string_view table);
+
+// The first line of `text` without its line end ("\n" or "\r\n"); `text` keeps what follows it.
+std::string_view NextLine(std::string_view& text);
 // The table in a file; nothing when the file cannot be opened.
 std::optional<TextTable> ReadTextTable(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "platform/TXOwl.h"
+#include "variables/TLabelContext.h"
 #include "variables/TVar.h"
 #include "variables/TVars.h"
 #include "variables/function_support.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -180,4 +182,43 @@ void TConcOperator::RestoreVarRefs() {
         Parts[i] = at < Inputs.size() ? Inputs[at]->ID : 1;
     }
     ReferencesKept = false;
+}
+
+void TConcOperator::InputsToObjectNames(TVar* editedVar, TVar* editedAuxVar, const std::string& editedName) {
+    objectNames_.clear();
+    TLabelContext* label = GetLabel();
+    for (int part : Parts) {
+        if (!label || !FindVarById(label->GetVariables(), part)) continue;
+        if ((editedVar && editedVar->ID == part) || (editedAuxVar && editedAuxVar->ID == part)) {
+            objectNames_.push_back(editedName);
+        } else if (const std::optional<std::string> name = label->NameOfObjectShowing(part)) {
+            objectNames_.push_back(*name);
+        }
+    }
+    DetachFromInputs(*this);
+    Inputs.clear();
+    Parts.clear();
+    namesHeld_ = true;
+}
+
+void TConcOperator::InputsFromObjectNames(TVar* editedVar, TVar* editedAuxVar, const std::string& editedName) {
+    if (!namesHeld_) return;
+    TLabelContext* label = GetLabel();
+    for (const std::string& name : objectNames_) {
+        if (name == editedName) {
+            if (editedVar) AppendPart(editedVar);
+            if (editedAuxVar) AppendPart(editedAuxVar);
+        } else if (TVar* var = label ? label->VarOfObjectNamed(name) : nullptr) {
+            AppendPart(var);
+        }
+    }
+    UpdateOutputs();
+    objectNames_.clear();
+}
+
+void TConcOperator::AppendPart(TVar* var) {
+    if (Parts.size() >= MaxParts) return;
+    Parts.push_back(var->ID);
+    Inputs.push_back(var);
+    if (!var->GetFunctions().Contains(this)) var->GetFunctions().Add(this);
 }

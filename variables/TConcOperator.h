@@ -36,10 +36,26 @@ public:
     // hexadecimal digits the byte of that value; a '#' before anything else stays.
     std::string DecodedSeparator() const;
 
+    // While a property dialog replaces the variable of the object it edits, the parts
+    // are held as the names of the objects that show them. InputsToObjectNames takes
+    // the parts out (the inputs emptied, the function off their reader lists) and keeps
+    // one name per part that an object shows: `editedName` for the edited object's
+    // variables. InputsFromObjectNames makes the parts again from the held names, the
+    // object named `editedName` giving the edited object's variables, and updates the
+    // output; nothing when no names are held.
+    void InputsToObjectNames(TVar* editedVar, TVar* editedAuxVar, const std::string& editedName);
+    void InputsFromObjectNames(TVar* editedVar, TVar* editedAuxVar, const std::string& editedName);
+    const std::vector<std::string>& GetObjectNames() const { return objectNames_; }
+    bool AreNamesHeld() const { return namesHeld_; }
+
     // The VarID of each part, in order; a variable may appear more than once.
     std::vector<int> Parts;
 
 private:
+    void AppendPart(TVar* var);
+
     std::string separator_;
     std::vector<int> keptPositions_;
+    std::vector<std::string> objectNames_;
+    bool namesHeld_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The label as its variables and functions see it. The label document implements
 // it; variables hold a non-owning pointer to it (null for a variable without a label).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,13 @@ public:
     virtual bool IsVarShownByObject(int varId) const = 0;
     // Puts `text` into every object that shows the variable and redraws them, after a
     // function changed the variable's length or picture.
-    virtual void ShowVarInObjects(const TVar& /*var*/, const std::string& /*text*/) {}
+    virtual void ShowVarInObjects(const TVar& var, const std::string& text) = 0;
+    // The name of the first object whose variable or second variable has this id;
+    // nothing when no object shows it.
+    virtual std::optional<std::string> NameOfObjectShowing(int varId) const = 0;
+    // The variable of the first object of that name that shows one (its second
+    // variable when it has no first); null when there is none.
+    virtual TVar* VarOfObjectNamed(const std::string& name) const = 0;
     // The named databases that labels before version 25 keep, while they are read;
     // null when there are none.
     virtual std::vector<TVordDatabase*>* GetDatabases() { return nullptr; }

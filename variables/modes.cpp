@@ -8,6 +8,6 @@ bool labelStoringMode = false;
 
 }  // namespace
 
-bool IsDataPreviewMode() { return DeskTop().VariableViewMode != 0; }
+bool IsDataPreviewMode() { return DeskTop().VariableViewMode == DataPreviewViewMode; }
 bool IsLabelStoringMode() { return labelStoringMode; }
 void SetLabelStoringMode(bool on) { labelStoringMode = on; }

@@ -1,6 +1,8 @@
 #pragma once
 // Program-wide modes that the variables read.
 
+// The "Variable View Mode" value of the data preview; every other value is off.
+inline constexpr int DataPreviewViewMode = 1;
 // The data-preview mode: the "Variable View Mode" setting is on, and objects and
 // variables show sample values.
 bool IsDataPreviewMode();

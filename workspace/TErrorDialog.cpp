@@ -1,7 +1,7 @@
 #include "TErrorDialog.h"
 
 #include "app/services/TLanguageModule.h"
-#include "app/services/help.h"
+#include "platform/help.h"
 #include "app/services/messages.h"
 
 #include "platform/codepage.h"

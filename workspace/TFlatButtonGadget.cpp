@@ -2,7 +2,8 @@
 
 #include "TGadgetWindow.h"
 
-#include "app/services/bitmaps.h"
+#include "app/services/application_module.h"
+#include "platform/TModule.h"
 #include "app/services/commands.h"
 
 #include <QIcon>
@@ -22,7 +23,7 @@ TFlatButtonGadget::TFlatButtonGadget(int bitmapId, int commandId, TType type, bo
     setAutoRepeat(repeat || type == RepeatCmd);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
-    BuildCelArray(LoadBitmapResource(bitmapId));
+    BuildCelArray(ApplicationModule().LoadBitmap(bitmapId));
     connect(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
 }
 

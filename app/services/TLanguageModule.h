@@ -1,20 +1,17 @@
 #pragma once
-// The language module: the designer's user texts in one language, by number.
-//
-// A module is a text table (platform/text_table.h) in the program folder's
-// resources/lang folder, named by the module name (LEXRES3.dll reads LEXRES3.txt,
-// without regard to case). Texts are handed out in Windows-1252, as the model holds them.
-#include "platform/text_table.h"
+// The language module: the designer's user texts and dialog templates in one
+// language, a resource module (platform/TModule.h) in the program folder's
+// resources/lang folder, named by the module name (LEXRES3.dll reads LEXRES3.txt and
+// LEXRES3.dlg, without regard to case). Texts are handed out in Windows-1252, as the
+// model holds them.
+#include "platform/TModule.h"
 
 #include <array>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
-class TLanguageModule {
+class TLanguageModule : public TModule {
 public:
     // The 26 language codes in their fixed order; English is the first.
     static constexpr std::array<std::string_view, 26> LanguageCodes = {
@@ -30,24 +27,14 @@ public:
     static std::string DefaultFolder();
 
     // Loads the named module from `folder` (the default folder when empty); null when
-    // its table does not exist or cannot be read. Malformed lines are skipped with a
-    // trace line.
+    // its table does not exist or cannot be read. Malformed lines and templates are
+    // skipped with a trace line each.
     static std::unique_ptr<TLanguageModule> Load(std::string_view moduleName, const std::string& folder = {});
-    // A module from table text, as Load reads it from a file.
-    static std::unique_ptr<TLanguageModule> FromText(std::string_view moduleName, std::string_view table);
-
-    const std::string& Name() const { return name_; }
-    // The text with that id; null when the module has none or an empty one.
-    const std::string* GetString(int id) const;
-    // The text of a dialog's control (control 0: the dialog's caption).
-    std::optional<std::string> GetDialogText(int dialogId, int controlId) const;
+    // A module from table text (and templates text), as Load reads them from files.
+    static std::unique_ptr<TLanguageModule> FromText(std::string_view moduleName, std::string_view table,
+                                                     std::string_view templates = {});
 
 private:
-    explicit TLanguageModule(std::string name) : name_(std::move(name)) {}
-    // Malformed lines of the table leave a trace line each.
-    static std::unique_ptr<TLanguageModule> FromTable(std::string_view moduleName, platform::TextTable table);
-
-    std::string name_;
-    std::map<int, std::string> strings_;
-    std::map<std::pair<int, int>, std::string> dialogTexts_;
+    explicit TLanguageModule(std::string name) : TModule(std::move(name)) {}
+    void TraceProblems() const;
 };

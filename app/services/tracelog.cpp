@@ -2,6 +2,7 @@
 
 #include "platform/message_service.h"
 #include "platform/paths.h"
+#include "platform/trace.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -32,6 +33,7 @@ void StartTraceLog(const std::string& path) {
     platform::SetMessageSink([](const std::string& title, const std::string& text) {
         TraceLog("%s: %s\r\n", title.c_str(), text.c_str());
     });
+    platform::SetTraceSink([](const std::string& line) { TraceLog("%s\r\n", line.c_str()); });
     TraceLog("LOG FILE BEGIN\r\n");
 }
 
@@ -40,6 +42,7 @@ void StopTraceLog() {
     logFileName.clear();
     previousLine.reset();
     platform::SetMessageSink(nullptr);
+    platform::SetTraceSink(nullptr);
 }
 
 const std::string& TraceLogFileName() { return logFileName; }

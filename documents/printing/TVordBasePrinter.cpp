@@ -3,6 +3,7 @@
 #include "TAbortWindow.h"
 #include "TPrintSetupDialog.h"
 
+#include "platform/TCupsJob.h"
 #include "platform/TPrintDC.h"
 #include "platform/gdi.h"
 #include "platform/message_service.h"
@@ -53,7 +54,11 @@ private:
 
 TPrintDC* TVordBasePrinter::UserAbortDC = nullptr;
 
-void InitVPrinter() { platform::RefreshPrinters(); }
+void InitVPrinter() {
+    platform::RefreshPrinters();
+    // The barcode engine sizes symbols for the resolution the printer's context has.
+    platform::InstallPrinterContexts();
+}
 
 TVordBasePrinter::TVordBasePrinter() {
     Job.Error = 0;
@@ -195,6 +200,9 @@ std::unique_ptr<TPrintDC> TVordBasePrinter::MakeJobDC(const std::string& jobTitl
                                       OutputName, jobTitle, &target);
     jobOutput = target.file;
     madeName = target.madeName;
+    PrinterMissing = target.kind == platform::PrintTarget::Kind::None;
+    SentJob = TSentJob();
+    if (!dc) ErrorText = target.problem;
     return dc;
 }
 
@@ -202,6 +210,9 @@ void TVordBasePrinter::FinishJob(QWidget* parent, TPrintout& printout, TPrintDC*
                                  const std::string& jobOutput) {
     DestroyAbortWindow();
     if (dc && UserAbortDC == dc) UserAbortDC = nullptr;
+    if (dc && ErrorText.empty()) ErrorText = dc->GetErrorText();
+    const TCupsJob* job = dc ? dc->GetJob() : nullptr;
+    if (Job.Error > 0 && !Job.Abort && job && job->IsStarted()) SentJob = {job->GetQueue(), job->GetJobId()};
     if (Job.Error > 0 && !Job.Abort && madeName) {
         platform::PrintTarget target;
         target.kind = platform::PrintTarget::Kind::PdfFile;

@@ -76,6 +76,15 @@ public:
     void CalcBandingFlags(TPrintDC& dc);
 
     int GetError() const { return Job.Error; }
+    // The last job found no such printer (a CUPS queue deleted since it was chosen, or
+    // a server that cannot be reached).
+    bool IsPrinterMissing() const { return PrinterMissing; }
+    // The CUPS job the last job that ended well was sent as; Id 0 for a job written to a file.
+    struct TSentJob {
+        std::string Queue;
+        int Id = 0;
+    };
+    const TSentJob& GetSentJob() const { return SentJob; }
     void ClearError() { Job.Error = 0; }
     bool IsAborted() const { return Job.Abort; }
     int GetCopies() const { return Job.Copies; }
@@ -91,9 +100,11 @@ public:
 
 protected:
     // A context for a job on the setup data's printer (its output name, or the file
-    // a "PDF" job is given when it has none). Null when the printer is not installed.
+    // a "PDF" job is given when it has none). Null when the printer is not installed
+    // or cannot be opened; the error text then says why, where the printer layer knows.
     std::unique_ptr<TPrintDC> MakeJobDC(const std::string& jobTitle, std::string& jobOutput, bool& madeName);
-    // The end of every job: report a failure not yet reported, tell where a made file went.
+    // The end of every job: report a failure not yet reported (in the device's words when
+    // it gave any), tell where a made file went, keep which CUPS job a print became.
     void FinishJob(QWidget* parent, TPrintout& printout, TPrintDC* dc, bool madeName, const std::string& jobOutput);
     void DestroyAbortWindow();
 
@@ -106,6 +117,8 @@ protected:
     bool SplitJob = false;
     int SplitCount = 1;
     std::string OutputName;
+    bool PrinterMissing = false;
+    TSentJob SentJob;
     std::unique_ptr<TAbortWindow> AbortWindow;
     std::string ErrorText;
 };

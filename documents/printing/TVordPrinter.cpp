@@ -11,7 +11,6 @@
 #include "platform/profile.h"
 
 #include <QApplication>
-#include <QPrinter>
 #include <QWidget>
 
 #include <cstring>
@@ -128,13 +127,22 @@ void TVordPrinter::AbortJob() {
     SetAbort();
 }
 
+bool TVordPrinter::Print(QWidget* parent, TPrintout& printout, bool prompt, bool showAbortWindow) {
+    const bool printed = TVordBasePrinter::Print(parent, printout, prompt, showAbortWindow);
+    if (IsPrinterMissing())
+        throw TXOwl(kPrinterNotInstalled, "printer \"" + Data.GetDeviceName() + "\" cannot be opened");
+    return printed;
+}
+
 int TVordPrinter::BeginSession(QWidget* parent, TPrintout& printout, bool, bool showAbortWindow) {
     if (SessionDC) EndSession();
     Job = TPrintJobState();
     WaitCursor wait;
     SessionDC = MakeJobDC(printout.GetTitle(), SessionOutput, SessionMadeName);
     if (!SessionDC) {
-        // The exception carries the report; the job counts as failed and reported.
+        // The reason first, then the exception; the job counts as failed and reported.
+        if (!ErrorText.empty()) ReportError(parent, printout);
+        ErrorText.clear();
         Job.Error = kJobFailedReported;
         throw TXOwl(kPrinterDCFailed, "no device context for printer \"" + Data.GetDeviceName() + "\"");
     }
@@ -146,10 +154,7 @@ int TVordPrinter::BeginSession(QWidget* parent, TPrintout& printout, bool, bool 
     if (parent) parent->setEnabled(false);
     CalcBandingFlags(*SessionDC);
     Data.Copies = 1;
-    if (!(Data.Flags & PD_COLLATE)) {
-        SessionDC->SetCopyCount(1);
-        if (QPrinter* printer = SessionDC->GetPrinter()) printer->setCopyCount(1);
-    }
+    if (!(Data.Flags & PD_COLLATE)) SessionDC->SetCopyCount(1);
     SessionPage = 0;
     SessionPrinting = false;
     SessionDocument = false;

@@ -42,9 +42,12 @@ public:
 
     // Ends the job as failed and already reported.
     void AbortJob();
+    // The base's whole job; a printer that is not there (a CUPS queue deleted since it
+    // was chosen) throws TXOwl 1012 after the reason was reported.
+    bool Print(QWidget* parent, TPrintout& printout, bool prompt, bool showAbortWindow) override;
 
     // The session page loop: BeginSession opens the job's device context (TXOwl
-    // 32742 when it cannot be made) and returns 1; each PrintSessionPages prints the
+    // 32742 when it cannot be made, the reason reported first) and returns 1; each PrintSessionPages prints the
     // pages the print-out has ready (the first starts the document) and says whether
     // the job is alive; EndSession ends the job and says whether it ended well.
     int BeginSession(QWidget* parent, TPrintout& printout, bool unused, bool showAbortWindow);

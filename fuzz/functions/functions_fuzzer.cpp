@@ -63,6 +63,9 @@ public:
     bool PrinterHasClock() const override { return false; }
     std::vector<std::string> GetPrinterClockFormats(int) const override { return {}; }
     bool IsVarShownByObject(int varId) const override { return varId % 4 == 0; }
+    void ShowVarInObjects(const TVar&, const std::string&) override {}
+    std::optional<std::string> NameOfObjectShowing(int) const override { return std::nullopt; }
+    TVar* VarOfObjectNamed(const std::string&) const override { return nullptr; }
 
 private:
     int version_;

@@ -1,5 +1,5 @@
 #include "app/services/TLanguageModule.h"
-#include "app/services/help.h"
+#include "platform/help.h"
 #include "app/services/messages.h"
 
 #include "TestSupport.h"

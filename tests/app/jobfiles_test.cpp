@@ -72,6 +72,19 @@ TEST_F(JobFilesTest, LinesEndInLfOrCrLf) {
     }
 }
 
+// A comment is skipped whatever its length; only command lines have a limit.
+TEST_F(JobFilesTest, LongCommentsAreSkipped) {
+    const std::string comment = ";" + std::string(400, 'c');
+    for (const char* end : {"\n", "\r\n"}) {
+        app_.Calls.clear();
+        shown_.clear();
+        RunJobFile(app_, Job("a.job", "LABEL demo" + std::string(end) + comment + end + "SET A=1" + end).c_str(),
+                   kJobRun);
+        EXPECT_EQ(Sets(), std::vector<std::string>{"A=1,-9999,-9999"});
+        EXPECT_TRUE(shown_.empty());
+    }
+}
+
 TEST_F(JobFilesTest, BadLinesStopTheJob) {
     const struct {
         const char* bad;

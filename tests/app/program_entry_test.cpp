@@ -3,7 +3,9 @@
 #include "app/program_entry.h"
 #include "app/services/startflags.h"
 #include "app/services/tracelog.h"
+#include "app/globals.h"
 #include "app/vordApp.h"
+#include "checkdigit/TAlgo.h"
 #include "documents/printing/printer_table.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
@@ -12,6 +14,7 @@
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +126,22 @@ TEST_F(ProgramRun, WithoutArgumentsShowsTheFrameAndSavesTheSettingsAtExit) {
     EXPECT_EQ(PrinterTableCount(), 0) << "the globals are freed";
 }
 
+// The designer's set has no module of its own: its manager comes from the language module.
+TEST_F(ProgramRun, TheCheckDigitDialogsAreRegisteredWhileTheProgramRuns) {
+    std::string caption;
+    int result = 0;
+    Run({}, [&](vordApp& app) {
+        testing_support::ScopedDialogDriver driver([&](TDialog& d) {
+            caption = d.windowTitle().toStdString();
+            QTest::mouseClick(d.GetControl(2), Qt::LeftButton);
+        });
+        result = GetAlgo()->Manipulate(app.GetMainWindow(), 0);
+    });
+    EXPECT_EQ(caption, "Check Digit Algorithms");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(TAlgo::GetDialogProvider(), nullptr);
+}
+
 TEST_F(ProgramRun, LogAsTheLastArgumentWritesTheStartUpTrace) {
     EXPECT_EQ(Run({"-log"}), 0);
     const std::string log = ReadFile(programFolder_.file("VORDRUN.LOG"));
@@ -155,6 +174,17 @@ TEST_F(ProgramRun, StartRegistersTheAutomationServersOfTheProgramFolder) {
     EXPECT_EQ(Run({"-log"}), 0);
     EXPECT_EQ(ReadFile(programFolder_.file("VORDRUN.LOG")).find("registered"), std::string::npos)
         << "a standing registration is left alone";
+}
+
+// The option is "/log" or "-log", as the README says; a bare "log" is no option.
+TEST_F(ProgramRun, TheLogOptionTakesASlashOrAMinus) {
+    for (const auto& [argument, traced] : {std::pair{"/log", true}, std::pair{"/LOG", true}, std::pair{"log", false}}) {
+        std::remove(programFolder_.file("VORDRUN.LOG").c_str());
+        StopTraceLog();
+        EXPECT_EQ(Run({argument}), 0) << argument;
+        EXPECT_EQ(ReadFile(programFolder_.file("VORDRUN.LOG")).find("LOG FILE BEGIN\r\n") != std::string::npos, traced)
+            << argument;
+    }
 }
 
 TEST_F(ProgramRun, LogFollowedByAnotherArgumentStartsNoTrace) {

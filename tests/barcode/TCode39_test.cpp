@@ -251,8 +251,37 @@ TEST_F(Code39, LongFullAsciiPatternStaysInsideTheBlock) {
     EXPECT_EQ(ratio, 3);
     EXPECT_EQ(gap, 1);
     // Painting encodes the data anew: the whole symbol is drawn.
+    std::string pairs;
+    for (size_t i = 0; i < text.size(); ++i) pairs += "+Z";
+    EXPECT_EQ(PatternOf(dynamic_cast<TCode39&>(*object)), PatternOf("*" + pairs + "*", 2, 5));
     const QImage image = Render(data, text, 300, 40);
-    EXPECT_FALSE(image.isNull());
+    ASSERT_FALSE(image.isNull());
+    const auto found = Decode(image);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].format, "Code39");
+    EXPECT_EQ(found[0].text, pairs) << "ZXingReader reads full ASCII as its raw pairs";
+}
+
+// The printer's narrow and wide elements: 1:3, 1:2, and 2:5 for every other index.
+TEST_F(Code39, NativeBlockRatios) {
+    struct Case {
+        int ratio, narrow, wide;
+    };
+    for (const Case& c : {Case{1, 1, 3}, Case{2, 1, 2}, Case{3, 2, 5}, Case{0, 2, 5}, Case{7, 2, 5}}) {
+        SCOPED_TRACE(c.ratio);
+        TBarcodeData data = Record(6);
+        auto object = GetVordBarServer()->CreateFromData(data);
+        dynamic_cast<TCode39&>(*object).SetRatioIndex(c.ratio);
+        ASSERT_EQ(object->SetData("AB12", 4), 0);
+        ASSERT_EQ(object->WriteExtraData(data), 0);
+        const auto* b = static_cast<const uint8_t*>(GlobalLock(data.NativeBlock));
+        EXPECT_EQ(b[0], 14) << "the header of a driverless engine";
+        EXPECT_EQ(b[6], c.narrow);
+        EXPECT_EQ(b[7], c.wide);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 13), 4), "AB12");
+        GlobalUnlock(data.NativeBlock);
+        data.FreeNativeBlock();
+    }
 }
 
 // Named check-digit algorithms: a user rule in algo.def and the built-in ones.
@@ -301,16 +330,26 @@ TEST_F(Code39Algorithm, TheNamedAlgorithmGivesTheCheckCharacter) {
     EXPECT_EQ(unknown->GetDataText(), "*TESTE*");
 }
 
-TEST_F(Code39Algorithm, WithoutACheckDigitTheAlgorithmIsNotAsked) {
+TEST_F(Code39Algorithm, WithoutAnAlgorithmSetANamedRuleRefusesEveryValue) {
     bsVordUnload();
     ASSERT_EQ(bsVordInit(1, platform::ProgramFolder().c_str(), nullptr, 0), 0);
-    // No check-digit set in the engine: a symbol without a check digit is still
-    // valid, one that needs the named algorithm's character is refused.
-    auto plain = Make("Sum mod 7", false, false);
+    // No check-digit set in the engine: the named rule cannot run, whether or not
+    // the symbol carries its character.
+    for (const bool include : {false, true}) {
+        auto code39 = Make("Sum mod 7", include, true);
+        EXPECT_EQ(code39->Validate("TEST", 4), 24) << include;
+        EXPECT_EQ(code39->SetData("TEST", 4), 24) << include;
+        TBarcodeData data;
+        data.BarID = 33;
+        data.CustomCD = 1;
+        data.SetCustomCDName("Sum mod 7");
+        TExtCode39 full(data);
+        full.SetCheckDigitFlags(include, true, true);
+        EXPECT_EQ(full.Validate("Test", 4), 24) << include;
+    }
+    // Without a named rule modulo 43 needs no set.
+    auto plain = std::make_unique<TCode39>();
     EXPECT_EQ(plain->Validate("TEST", 4), 0);
-    EXPECT_EQ(plain->Validate("TeST", 4), 24) << "the characters are tested first";
-    auto included = Make("Sum mod 7", true, true);
-    EXPECT_EQ(included->Validate("TEST", 4), 24);
 }
 
 }  // namespace

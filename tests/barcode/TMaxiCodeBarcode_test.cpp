@@ -47,6 +47,9 @@ protected:
     }
 };
 
+// An unstructured message as the record keeps it: blanks up to 84 characters.
+std::string Padded(const std::string& text) { return text + std::string(84 - text.size(), ' '); }
+
 TBarcodeData Structured(bool structured) {
     TBarcodeData data = Record(25);
     Edit<TMaxiCodeBarcode>(data, [&](TMaxiCodeBarcode& maxi) { maxi.GetRecord().Structured = structured; });
@@ -82,7 +85,9 @@ TEST_F(MaxiCode, ReadsBackUpright) {
         for (int dpi : {200, 300}) {
             TBarcodeData data = Structured(c.structured);
             data.PrinterDpi = dpi;  // the resolution of the last print run chooses the encoder
-            EXPECT_EQ(ReadOne(Render(data, c.text, dpi, 30), "MaxiCode"), c.read) << dpi;
+            // An unstructured message carries its padding.
+            EXPECT_EQ(ReadOne(Render(data, c.text, dpi, 30), "MaxiCode"), c.structured ? c.read : Padded(c.read))
+                << dpi;
         }
     }
 }
@@ -166,17 +171,36 @@ TEST_F(MaxiCode, StructuredMessage) {
     EXPECT_STREQ(r.Message, "REST");
 }
 
-TEST_F(MaxiCode, UnstructuredMessagesAsTyped) {
+TEST_F(MaxiCode, UnstructuredMessagesArePaddedTo84Characters) {
     auto object = GetVordBarServer()->CreateBarcode(25);
     const sMaxiCodeData& r = dynamic_cast<TMaxiCodeBarcode&>(*object).GetRecord();
     ASSERT_EQ(object->SetData("SHORT", 5), 0);
-    EXPECT_STREQ(r.Message, "SHORT");  // no blanks padded on
-    EXPECT_EQ(r.Message[5], 0);
+    EXPECT_EQ(std::string(r.Message), Padded("SHORT"));
+    const std::string exact(84, 'A');
+    ASSERT_EQ(object->SetData(exact.data(), 84), 0);
+    EXPECT_EQ(std::string(r.Message), exact);
     const std::string digits(138, '7');
     ASSERT_EQ(object->SetData(digits.data(), 138), 0);
     EXPECT_EQ(std::string(r.Message, 138), digits);  // the whole message, none cut
     const std::string longer(139, '7');
     EXPECT_EQ(object->Validate(longer.data(), 139), 22);
+}
+
+// Printer data is kept as the message, padded as unstructured text, and nothing is
+// drawn for it, whether or not the printer draws the symbol.
+TEST_F(MaxiCode, PreEncodedTextBecomesTheMessage) {
+    for (const bool structured : {false, true}) {
+        SCOPED_TRACE(structured);
+        auto object = GetVordBarServer()->CreateBarcode(25);
+        auto& maxi = dynamic_cast<TMaxiCodeBarcode&>(*object);
+        maxi.GetRecord().Structured = structured;
+        ASSERT_EQ(object->SetSampleData(), 0);
+        ASSERT_GT(maxi.GetRecord().BitmapWidth, 0);
+        object->SetPreEncoded(true);
+        EXPECT_EQ(object->SetData("#!#PRINTER DATA", 15), 0);
+        EXPECT_EQ(std::string(maxi.GetRecord().Message), Padded("#!#PRINTER DATA"));
+        EXPECT_EQ(maxi.GetRecord().BitmapWidth, 0) << "no symbol of the earlier value stays";
+    }
 }
 
 TEST_F(MaxiCode, NativeBlock) {
@@ -209,7 +233,7 @@ TEST_F(MaxiCode, NativeBlock) {
         EXPECT_STREQ(reinterpret_cast<const char*>(b + 8), c.postal);
         EXPECT_STREQ(reinterpret_cast<const char*>(b + 18), c.country);
         EXPECT_STREQ(reinterpret_cast<const char*>(b + 22), c.service);
-        EXPECT_STREQ(reinterpret_cast<const char*>(b + 26), c.message);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 26)), c.mode == 4 ? Padded(c.message) : c.message);
         GlobalUnlock(data.NativeBlock);
     }
 }

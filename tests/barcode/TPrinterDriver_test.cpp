@@ -10,6 +10,8 @@
 #include "platform/devmode.h"
 #include "platform/own_driver.h"
 #include "platform/paths.h"
+#include "platform/print_dc.h"
+#include "platform/printer_context.h"
 #include "platform/printers.h"
 
 #include "TestSupport.h"
@@ -39,8 +41,12 @@ int16_t ModeWord(TestPrinter& printer) {
 
 class PrinterQuery : public ::testing::Test {
 protected:
-    void SetUp() override { platform::SetSystemPrintersEnabled(false); }
+    void SetUp() override {
+        platform::SetSystemPrintersEnabled(false);
+        platform::InstallPrinterContexts();
+    }
     void TearDown() override {
+        platform::SetPrinterResolutionQuery(nullptr);
         platform::UnregisterOwnDriver("Label printer");
         platform::SetSystemPrintersEnabled(true);
         TPrinterDriver::SetQueryDisabled(false);
@@ -138,6 +144,43 @@ TEST_F(PrinterQuery, ResolutionOfAPlainPrinter) {
     devMode->dmYResolution = 300;
     printer.setup.SetDevMode(devMode.Bytes().data(), devMode.TotalSize());
     EXPECT_EQ(TPrinterDriver(&printer).GetResolution(), 300);
+}
+
+// The printer's device context has the last word: "PDF" runs at 300 dots per inch
+// whatever a draft setting says.
+TEST_F(PrinterQuery, ResolutionOfThePrintersDeviceContext) {
+    struct Case {
+        int16_t quality, yResolution;
+        int expected;
+    };
+    const Case cases[] = {{-2, 0, 300}, {-2, 150, 150}, {600, 0, 600}};
+    for (const Case& c : cases) {
+        platform::DevModeBlock devMode = platform::DevModeBlock::Make(platform::kPdfPrinterName);
+        devMode->dmPrintQuality = c.quality;
+        devMode->dmYResolution = c.yResolution;
+        printer.setup.SetDevNames("", platform::kPdfPrinterName, "PDF:");
+        printer.setup.SetDevMode(devMode.Bytes().data(), devMode.TotalSize());
+        EXPECT_EQ(TPrinterDriver(&printer).GetResolution(), c.expected) << c.quality << " " << c.yResolution;
+    }
+}
+
+// An own driver that does not answer the query is a plain printer: nothing native.
+TEST_F(PrinterQuery, AFailedQueryLeavesAPlainPrinter) {
+    auto driver = std::make_shared<RecordingDriver>(506);
+    driver->Answer(8, {.result = -1, .answer = 0, .data = {}});
+    platform::RegisterOwnDriver("Label printer", driver);
+    printer.setup.SetDevNames("VORD", "Label printer", "LPT1:");
+    const auto devMode = platform::DevModeBlock::Make("Label printer", driver->DriverExtra());
+    printer.setup.SetDevMode(devMode.Bytes().data(), devMode.TotalSize());
+
+    TPrinterDriver query(&printer);
+    EXPECT_FALSE(query.IsOwnDriver());
+    EXPECT_TRUE(driver->RecordsOf(9).empty());
+    for (const int type : {1, 5, 6, 25}) {
+        EXPECT_FALSE(query.PrintsType(type)) << type;
+        EXPECT_FALSE(query.CapsNative(type, false)) << type;
+        EXPECT_TRUE(query.CapsB0(type, false)) << type;
+    }
 }
 
 TEST_F(PrinterQuery, SlotsOfTypes) {

@@ -67,7 +67,10 @@ TEST_F(MatrixSymbologies, PreEncodedDataLeavesNoEarlierSymbol) {
             data.PrnDoIt = native;
             auto object = GetVordBarServer()->CreateFromData(data);
             object->SetPreEncoded(true);
-            EXPECT_EQ(object->SetData(printerData.data(), int(printerData.size())), native ? 0 : 24);
+            // MaxiCode keeps printer data as its message either way; the engine's
+            // processing call refuses it for a printer that does not draw the symbol.
+            EXPECT_EQ(object->SetData(printerData.data(), int(printerData.size())),
+                      native || s.typeId == 25 ? 0 : 24);
             QImage image(400, 400, QImage::Format_RGB32);
             TDC dc(image);
             TDeviceScale device = Dpi(300);

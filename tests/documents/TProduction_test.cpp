@@ -222,19 +222,30 @@ TEST_F(PrintRun, QuantityVariableSetsTheQuantity) {
 
 // Preview and simulation prepare every label on its own and keep the defaults.
 TEST_F(PrintRun, PreviewStepsLabelByLabelAndKeepsDefaults) {
-    auto label = MakeLabel(4, 1);
-    TPromptVar* text = AddFixed(*label, 1, "TEXT", "SAME");
-    text->DynamicValue = true;
-    TPromptVar* counter = AddCounter(*label, 2, "SERIAL");
-    counter->DynamicValue = true;
-    AddObject(*label, counter);
-    ValueObject* object = AddObject(*label, text);
-    Request.Quantity = 4;
-    TProduction run(nullptr, label->Printer, *label, TProduction::ModePreview, Request, Record);
+    // A counter that keeps each value for four labels: a print run takes the four
+    // in one step, the preview one label at a time.
+    for (const auto& [mode, stepLabels] : {std::pair{TProduction::ModePreview, 1}, {TProduction::ModeCommand, 4}}) {
+        SCOPED_TRACE(mode);
+        auto label = MakeLabel(4, 1);
+        TPromptVar* text = AddFixed(*label, 1, "TEXT", "SAME");
+        text->DynamicValue = true;
+        TPromptVar* counter = AddCounter(*label, 2, "SERIAL", "1", 4);
+        counter->DynamicValue = true;
+        AddObject(*label, text);
+        ValueObject* object = AddObject(*label, counter);
+        TPrintRequest request;
+        request.Quantity = 8;
+        TProduction run(nullptr, label->Printer, *label, mode, request, Record);
 
-    RunSheets(run, Request, Record, *object);
-    EXPECT_EQ(counter->DefaultValue, "1");
-    EXPECT_FALSE(run.AreDefaultsChanged());
+        const auto sheets = RunSheets(run, request, Record, *object);
+        EXPECT_EQ(LabelsPerSheet(sheets), (std::vector<int>{4, 4}));
+        for (const PreparedSheet& sheet : sheets) EXPECT_EQ(sheet.Record.Labels, stepLabels);
+        EXPECT_EQ(AllValues(sheets), (std::vector<std::string>{"1", "1", "1", "1", "2", "2", "2", "2"}));
+        if (mode == TProduction::ModePreview) {
+            EXPECT_EQ(counter->DefaultValue, "1");
+            EXPECT_FALSE(run.AreDefaultsChanged());
+        }
+    }
 }
 
 TEST_F(PrintRun, DynamicCounterGoesOnAfterTheLastLabel) {

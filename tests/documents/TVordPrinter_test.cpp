@@ -305,6 +305,17 @@ TEST_F(PrinterObject, ASessionOnAPrinterThatIsGoneRaises32742) {
     EXPECT_FALSE(printer.EndSession());
 }
 
+// A whole job on a printer that is gone is the printer-not-installed error, never a
+// print on another printer.
+TEST_F(PrinterObject, APrintOnAPrinterThatIsGoneRaises1012) {
+    TVordPrinter printer;
+    printer.SetPrinter("PDF", "Gone", "PDF:");
+    TRecordingPrintout printout("Gone", 1);
+    EXPECT_EQ(ThrownTextId([&] { printer.Print(nullptr, printout, false, false); }), 1012);
+    EXPECT_TRUE(printer.IsPrinterMissing());
+    EXPECT_TRUE(printout.Calls.empty()) << "nothing of the print-out ran";
+}
+
 TEST_F(PrinterObject, PageSetupRunsWithSetupFlagsAndTheInSetupMark) {
     class Watched : public TVordPrinter {
     public:

@@ -309,8 +309,10 @@ TEST_F(BarcodePrintTest, EverySymbologyPrintsItsValueFromAStoredLabel) {
             const QImage page(Q(pages[labelIndex]));
             for (const Placed& placed : labels[part]) {
                 const Symbology& s = *placed.symbology;
-                const std::string expected =
+                std::string expected =
                     placed.bound ? s.decoded[std::min(labelIndex, s.decoded.size() - 1)] : s.fixedDecoded;
+                // An unstructured MaxiCode message goes out padded with blanks.
+                if (s.type == 25) expected.resize(84, ' ');
                 const auto found = testing_support::DecodeBarcodes(Cut(page, placed.symbol));
                 const std::string where = std::string(s.name) + (placed.bound ? " bound" : " fixed") + " on label " +
                                           std::to_string(labelIndex);

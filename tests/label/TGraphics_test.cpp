@@ -155,6 +155,43 @@ TEST_F(TGraphicsTest, MetaFilesPlainOrPlaceable) {
     EXPECT_EQ(fromPlaceable.MetaFile->GetBits(), meta);
 }
 
+// A file that is no metafile at all does not open (32761); one that opens but does not
+// play, and is no placeable metafile either, is refused by the placeable reader (1013).
+// Both reach the caller as 1064, the cause in the detail.
+TEST_F(TGraphicsTest, BrokenMetaFilesSayWhy) {
+    auto label = MakeLabel();
+    Bytes cutPlaceable;
+    Put32(cutPlaceable, 0x9AC6CDD7u);
+    for (int i = 0; i < 9; ++i) Put16(cutPlaceable, 0);
+    Bytes cutPlain = MetaFileBytes();
+    cutPlain.resize(cutPlain.size() - 8);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"text.wmf", "no metafile here", "error 32761"},
+        {"empty.wmf", "", "error 32761"},
+        {"cut-placeable.wmf", AsString(cutPlaceable), "error 1013"},
+        {"cut-plain.wmf", AsString(cutPlain), "error 1013"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir_.file(c.name), c.bytes);
+        TGraphics picture(label.get(), 5);
+        picture.FileName = dir_.file(c.name);
+        try {
+            picture.LoadPicture(false);
+            FAIL() << "loaded";
+        } catch (const TXOwl& failure) {
+            EXPECT_EQ(failure.TextId(), 1064);
+            EXPECT_NE(std::string(failure.what()).find(c.cause), std::string::npos) << failure.what();
+        }
+        EXPECT_FALSE(picture.MetaFile);
+    }
+}
+
 TEST_F(TGraphicsTest, EmbeddedPicturesRoundTripByteForByte) {
     auto label = MakeLabel();
     TGraphics bitmap(label.get(), 5, 0, 0, dir_.file("logo.bmp"));

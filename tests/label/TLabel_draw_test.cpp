@@ -8,6 +8,8 @@
 #include <QPageSize>
 
 #include "PrintingTestSupport.h"
+#include "documents/printing/own_driver_records.h"
+#include "platform/RecordingDriver.h"
 #include "app/services/TDeskTop.h"
 #include "label/TBarcode.h"
 #include "label/TGraphics.h"
@@ -101,6 +103,23 @@ protected:
         TDC dc(image);
         label->Paint(dc, TRect(0, 0, width, height));
         return image;
+    }
+    // The screen at zoom 50 with a grid of `step` label units from the origin.
+    QImage PaintGrid(int step, const char* grab) {
+        TDeskTop& desk = DeskTop();
+        const bool snap = desk.SnapToGrid;
+        desk.SnapToGrid = true;
+        desk.GridXStep.SetIntValue(step);
+        desk.GridYStep.SetIntValue(step);
+        desk.GridXOffset.SetIntValue(0);
+        desk.GridYOffset.SetIntValue(0);
+        label->Settings.RadiusX = label->Settings.RadiusY = 0;
+        label->SetZoom(50);
+        label->SetViewOrigin(TPoint(100, 100));
+        const QImage screen = PaintOnScreen();
+        printing_test::SaveForViewing(screen, grab);
+        desk.SnapToGrid = snap;
+        return screen;
     }
     QPoint OnScreen(int x, int y) {
         const TPoint p = label->GetScreenScale().LabelToDevicePoint(x, y);
@@ -304,6 +323,31 @@ TEST_F(LabelDrawing, StatusDecidesWhatPrints) {
     DeskTop().PrintInvalidElements = false;
 }
 
+// An own driver in graphics mode 1 takes the objects smallest first, not in drawing
+// order: after an invalid object every later one inverts what lies under it.
+TEST_F(LabelDrawing, GraphicsMode1WalksTheObjectsByArea) {
+    auto driver = InstallOwnDriver(*label);
+    const TGraphicsCaps caps{.Size = 6, .Mode = 1, .EmptyRectangles = 0};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&caps);
+    driver->Answer(4, {.result = 1, .answer = 0, .data = std::vector<uint8_t>(bytes, bytes + sizeof caps)});
+    label->GetVisor().QueryDriver();
+    ASSERT_EQ(label->GetVisor().GetGraphicsCaps().Mode, 1);
+    const TColor red(255, 0, 0);
+    TRectangle* large = Box(1000, 1000, 3000, 100, true);
+    TRectangle* invalid = Box(1000, 2000, 2000, 100, true);
+    TRectangle* small = Box(1000, 3000, 1000, 100, true);
+    for (TRectangle* line : {large, invalid, small}) line->Color = red;
+    invalid->Status = 1;
+    ASSERT_LT(large->ZOrder, small->ZOrder);
+    DeskTop().PrintInvalidElements = true;
+    const QImage image = PrintToImage();
+    DeskTop().PrintInvalidElements = false;
+    printing_test::SaveForViewing(image, "graphics-mode-1.png");
+    EXPECT_EQ(image.pixel(Dots(1500), Dots(3050)), qRgb(255, 0, 0)) << "the smallest, before the invalid one";
+    EXPECT_EQ(image.pixel(Dots(1500), Dots(2050)), qRgb(255, 0, 0)) << "the invalid one, copied";
+    EXPECT_EQ(image.pixel(Dots(1500), Dots(1050)), qRgb(0, 0, 0)) << "the largest, inverting the paper";
+}
+
 TEST_F(LabelDrawing, PicturesLieUnderOtherKindsAndInverseAreasOverAll) {
     // The line comes first in the drawing order, the black picture after it; the
     // picture pass is drawn first, so the line (white) shows on the picture.
@@ -341,19 +385,7 @@ TEST_F(LabelDrawing, ACopyOfTheSelectionLeavesOutTheRest) {
 }
 
 TEST_F(LabelDrawing, GridMarksStayMoreThanFourDotsApart) {
-    TDeskTop& desk = DeskTop();
-    const bool snap = desk.SnapToGrid;
-    desk.SnapToGrid = true;
-    desk.GridXStep.SetIntValue(10);  // 0.1 mm
-    desk.GridYStep.SetIntValue(10);
-    desk.GridXOffset.SetIntValue(0);
-    desk.GridYOffset.SetIntValue(0);
-    label->Settings.RadiusX = label->Settings.RadiusY = 0;
-    label->SetZoom(50);
-    label->SetViewOrigin(TPoint(100, 100));
-    const QImage screen = PaintOnScreen();
-    printing_test::SaveForViewing(screen, "grid.png");
-    desk.SnapToGrid = snap;
+    const QImage screen = PaintGrid(10, "grid.png");  // 0.1 mm
     // The second row of marks, inside the first label.
     const TSize step = label->GetScreenScale().LabelToDeviceSize(10, 10);
     ASSERT_EQ(step.cx, 0) << "0.1 mm is below a dot at this zoom";
@@ -369,7 +401,25 @@ TEST_F(LabelDrawing, GridMarksStayMoreThanFourDotsApart) {
     for (int x = OnScreen(100, 0).x(); x < OnScreen(LabelWidth - 100, 0).x(); ++x)
         if (Dark(screen.pixel(x, row))) marks.push_back(x);
     ASSERT_GT(marks.size(), 10u);
-    for (size_t i = 1; i < marks.size(); ++i) EXPECT_GT(marks[i] - marks[i - 1], 3) << "marks " << i;
+    // The step measures more than 4 dots; each mark's place is rounded on its own, so
+    // neighbours may lie a dot closer.
+    for (size_t i = 1; i < marks.size(); ++i) EXPECT_GE(marks[i] - marks[i - 1], 4) << "marks " << i;
+    const double mean = double(marks.back() - marks.front()) / double(marks.size() - 1);
+    EXPECT_GT(mean, 4.0);
+    EXPECT_LT(mean, 5.0) << "the smallest multiple of 0.1 mm that is more than 4 dots";
+}
+
+// The grid's marks run from the clip's edges, also over the paper left of and above
+// the first label.
+TEST_F(LabelDrawing, GridMarksReachLeftOfAndAboveTheLabel) {
+    TLabelSettings& s = label->Settings;
+    s.LabelOffsetX = s.LabelOffsetY = 2000;
+    s.PhysicalPageSize = TPoint(LabelWidth + 4000, LabelHeight + 4000);
+    const QImage screen = PaintGrid(500, "grid-outside.png");  // 5 mm
+    for (const TPoint at : {TPoint(-1000, -1000), TPoint(-500, 1000), TPoint(1000, -500), TPoint(1000, 1000)}) {
+        const QPoint p = OnScreen(at.x, at.y);
+        EXPECT_TRUE(Dark(screen.pixel(p))) << at.x << "," << at.y;
+    }
 }
 
 TEST_F(LabelDrawing, PageViewDrawsConstructionLinesInsteadOfObjects) {

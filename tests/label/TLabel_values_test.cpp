@@ -53,14 +53,27 @@ protected:
         DeskTop().VariableViewMode = 0;
         LabelFileTest::TearDown();
     }
+
+    // Prompts A ("AB") and B ("CD") joined, and a text showing the join.
+    struct TJoined {
+        std::unique_ptr<TLabel> label;
+        TPromptVar* a;
+        TPromptVar* b;
+        TConcOperator* join;
+        TText* text;
+    };
+    TJoined MakeJoined() {
+        TJoined made{MakeLabel(), nullptr, nullptr, nullptr, nullptr};
+        made.a = AddPrompt(*made.label, 1, "A", "AB");
+        made.b = AddPrompt(*made.label, 2, "B", "CD");
+        made.join = Join(*made.label, made.a, made.b);
+        made.text = Show<TText>(*made.label, made.join->Outputs.front());
+        return made;
+    }
 };
 
 TEST_F(TLabelValuesTest, ThePreviewShowsDefaultsAndWhatTheFunctionsMakeOfThem) {
-    auto label = MakeLabel();
-    TPromptVar* a = AddPrompt(*label, 1, "A", "AB");
-    TPromptVar* b = AddPrompt(*label, 2, "B", "CD");
-    TConcOperator* join = Join(*label, a, b);
-    TText* text = Show<TText>(*label, join->Outputs.front());
+    auto [label, a, b, join, text] = MakeJoined();
 
     DeskTop().VariableViewMode = 1;
     label->UpdateVariableValues(nullptr, false, false);
@@ -69,11 +82,73 @@ TEST_F(TLabelValuesTest, ThePreviewShowsDefaultsAndWhatTheFunctionsMakeOfThem) {
     EXPECT_EQ(join->Outputs.front()->PreviewValue, "ABCD");
     EXPECT_EQ(text->Contents, "ABCD");
 
-    // Switched off, the objects show the design text again.
-    DeskTop().VariableViewMode = 0;
-    label->UpdateVariableValues(nullptr, false, false);
-    EXPECT_EQ(label->GetPreviewState(), 0);
-    EXPECT_NE(text->Contents, "ABCD");
+    // Switched off, the objects show the design text again; only 1 is on.
+    for (const int off : {0, 2}) {
+        DeskTop().VariableViewMode = 1;
+        label->UpdateVariableValues(nullptr, false, false);
+        ASSERT_EQ(text->Contents, "ABCD");
+        DeskTop().VariableViewMode = off;
+        label->UpdateVariableValues(nullptr, false, false);
+        EXPECT_EQ(label->GetPreviewState(), off);
+        EXPECT_EQ(text->Contents, std::string(10, '?')) << "mode " << off;
+    }
+}
+
+// A changed concatenation shows its new designer text in the objects of the label.
+TEST_F(TLabelValuesTest, AFunctionsNewOutputReachesTheObjectsThatShowIt) {
+    auto [label, a, b, join, text] = MakeJoined();
+    TText* other = Show<TText>(*label, a);
+    const std::string otherBefore = other->Contents;
+
+    join->SetSeparator("-");
+    join->UpdateOutputs();
+    EXPECT_EQ(join->Outputs.front()->Length, 9);
+    EXPECT_EQ(text->Contents, std::string(9, '?'));
+    EXPECT_EQ(other->Contents, otherBefore) << "objects of other variables keep their text";
+}
+
+// A property dialog replaces the variable of the object it edits: the parts are held
+// as object names meanwhile and come back with the new variable.
+TEST_F(TLabelValuesTest, APropertyDialogSwapsAConcatenationsPartThroughObjectNames) {
+    auto label = MakeLabel();
+    TPromptVar* a = AddPrompt(*label, 1, "A", "AB");
+    TPromptVar* b = AddPrompt(*label, 2, "B", "CD");
+    TPromptVar* c = AddPrompt(*label, 3, "C", "EF");
+    c->Length = 6;
+    TConcOperator* join = Join(*label, a, b);
+    join->Parts = {a->ID, b->ID, a->ID, c->ID};
+    TText* first = Show<TText>(*label, a);
+    first->Name = "First";
+    TText* second = Show<TText>(*label, b);
+    second->Name = "Second";
+    TText* joined = Show<TText>(*label, join->Outputs.front());
+    joined->Name = "Joined";
+
+    join->InputsToObjectNames(a, nullptr, "Edited");
+    EXPECT_EQ(join->GetObjectNames(), (std::vector<std::string>{"Edited", "Second", "Edited"}))
+        << "a part that no object shows holds no name";
+    EXPECT_TRUE(join->AreNamesHeld());
+    EXPECT_TRUE(join->Parts.empty());
+    EXPECT_TRUE(join->Inputs.empty());
+    EXPECT_FALSE(a->GetFunctions().Contains(join));
+    EXPECT_FALSE(b->GetFunctions().Contains(join));
+
+    // The edited object now shows C; its name went from "First" to "Edited".
+    first->Var = c;
+    first->Name = "Edited";
+    join->InputsFromObjectNames(c, nullptr, "Edited");
+    EXPECT_EQ(join->Parts, (std::vector<int>{c->ID, b->ID, c->ID}));
+    EXPECT_EQ(join->Inputs, (std::vector<TVar*>{c, b, c}));
+    EXPECT_TRUE(c->GetFunctions().Contains(join));
+    EXPECT_TRUE(b->GetFunctions().Contains(join));
+    EXPECT_TRUE(join->GetObjectNames().empty());
+    EXPECT_EQ(join->Outputs.front()->Length, 16);
+    EXPECT_EQ(joined->Contents, std::string(16, '?')) << "the output's objects show the new length";
+
+    // Names not held: nothing changes.
+    TConcOperator other(label.get(), 2, label->GetVariables(), false);
+    other.InputsFromObjectNames(c, nullptr, "Edited");
+    EXPECT_TRUE(other.Parts.empty());
 }
 
 TEST_F(TLabelValuesTest, AValueIsSetByItsNameInAnyCase) {

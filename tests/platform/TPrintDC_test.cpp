@@ -1,3 +1,4 @@
+#include "platform/TCupsJob.h"
 #include "platform/TPrintDC.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
 #include <QProcess>
 
 #include "TestSupport.h"
@@ -366,13 +366,10 @@ TEST(TPrintDC, UnwritableFileFailsStartDoc) {
     EXPECT_EQ(dc.StartDoc("Nowhere"), SP_ERROR);
 }
 
+// An output file given to StartDoc takes the place of the queue: no CUPS job is made.
 TEST(TPrintDC, PrinterTargetPrintingToAFile) {
     TempDir dir;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setResolution(300);
-    printer->setPageLayout(SmallPage());
-    TPrintDC dc(std::move(printer));
+    TPrintDC dc(std::make_unique<TCupsJob>("NoSuchQueue"), SmallPage(), 300);
     EXPECT_FALSE(dc.IsPdf());
     EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 300);
     EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 600);

@@ -1,10 +1,9 @@
 #include "platform/DevModeBlock.h"
 #include "platform/devmode.h"
-#include "platform/devmode_printer.h"
 
 #include <gtest/gtest.h>
 
-#include <QPrinter>
+#include <QSizeF>
 
 #include <cstddef>
 #include <cstring>
@@ -170,34 +169,26 @@ TEST(DevMode, QtPageSizesBecomeCodesWithPortraitSizes) {
     }
 }
 
-TEST(DevMode, OrientationResolutionAndCopiesGoToAQtPrinterAndBack) {
+TEST(DevMode, ASheetOfItsOwnTurnedGoesToAPageLayoutAndBack) {
     DEVMODE dm{};
     dm.dmPaperSize = DMPAPER_USER;
     dm.dmPaperWidth = 1000;
     dm.dmPaperLength = 1500;
     dm.dmOrientation = DMORIENT_LANDSCAPE;
-    dm.dmPrintQuality = 600;
-    dm.dmCopies = 3;
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    ApplyDevMode(dm, printer);
-    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_EQ(printer.resolution(), 600);
-    EXPECT_EQ(printer.copyCount(), 3);
-    const QSizeF portrait = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    const QPageLayout layout = DevModePageLayout(dm);
+    EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+    const QSizeF portrait = layout.pageSize().size(QPageSize::Millimeter);
     EXPECT_NEAR(portrait.width(), 100, 0.1);
     EXPECT_NEAR(portrait.height(), 150, 0.1);
 
     DEVMODE back{};
-    ReadDevMode(printer, back);
+    SetDevModePageSize(back, layout.pageSize());
+    SetDevModeOrientation(back, layout.orientation());
     EXPECT_EQ(back.dmPaperSize, DMPAPER_USER);
     EXPECT_EQ(back.dmPaperWidth, 1000);
     EXPECT_EQ(back.dmPaperLength, 1500);
     EXPECT_EQ(back.dmOrientation, DMORIENT_LANDSCAPE);
-    EXPECT_EQ(back.dmPrintQuality, 600);
-    EXPECT_EQ(back.dmYResolution, 600);
-    EXPECT_EQ(back.dmCopies, 3);
 }
 
 TEST(DevMode, ResolutionComesFromQualityThenYResolution) {

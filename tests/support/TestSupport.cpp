@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -77,6 +81,14 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 
 std::string TestDataFolder() {
     return VORD_TEST_DATA_DIR;
+}
+
+std::string SaveGrab(QWidget& widget, std::string_view subsystem, std::string_view name) {
+    const fs::path folder = fs::path(VORD_GRABS_DIR) / subsystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string path = (folder / (std::string(name) + ".png")).native();
+    return widget.grab().save(QString::fromStdString(path)) ? path : std::string();
 }
 
 }  // namespace testing_support

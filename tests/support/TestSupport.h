@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+class QWidget;
+
 namespace testing_support {
 
 // A fresh folder under the system's temporary folder, removed with the object.
@@ -56,5 +58,9 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 // The folder of the checked-in fixtures, tests/data.
 std::string TestDataFolder();
+
+// Saves what the widget shows as <build>/grabs/<subsystem>/<name>.png, for a person
+// to look at; the path written, empty when it could not be written.
+std::string SaveGrab(QWidget& widget, std::string_view subsystem, std::string_view name);
 
 }  // namespace testing_support

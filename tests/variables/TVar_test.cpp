@@ -1,4 +1,5 @@
 #include "VarsTestSupport.h"
+#include "app/services/TDeskTop.h"
 #include "app/services/TVordError.h"
 #include "app/services/TLanguageModule.h"
 #include "app/services/messages.h"
@@ -302,6 +303,22 @@ TEST_F(VarTest, DesignerPlaceholders) {
     multi->Length = 14;
     multi->GetDisplayText(out, false, false);
     EXPECT_EQ(out, "????\r\n????\r\n??");
+}
+
+// Only the view mode 1 is the data preview; any other stored mode shows the design.
+TEST_F(VarTest, OnlyViewMode1ShowsThePreviewValue) {
+    TVar* var = label_.NewVar(1, "P");
+    var->Length = 4;
+    var->PreviewValue = "prev";
+    const std::pair<int, const char*> cases[] = {{0, "????"}, {1, "prev"}, {2, "????"}, {-1, "????"}};
+    for (const auto& [mode, shown] : cases) {
+        DeskTop().VariableViewMode = mode;
+        EXPECT_EQ(IsDataPreviewMode(), mode == 1) << mode;
+        std::string out;
+        var->GetDisplayText(out, false, false);
+        EXPECT_EQ(out, shown) << mode;
+    }
+    DeskTop().VariableViewMode = 0;
 }
 
 TEST_F(VarTest, NumberTexts) {

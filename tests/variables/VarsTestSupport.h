@@ -29,6 +29,7 @@ protected:
 #include "variables/TVars.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,6 +89,10 @@ public:
         return type == 1 ? std::vector<std::string>{"DD.MM.YY", "YYMMDD"} : std::vector<std::string>{"HH:MM"};
     }
     bool IsVarShownByObject(int varId) const override { return shown.count(varId) != 0; }
+    // A label without objects.
+    void ShowVarInObjects(const TVar&, const std::string&) override {}
+    std::optional<std::string> NameOfObjectShowing(int) const override { return std::nullopt; }
+    TVar* VarOfObjectNamed(const std::string&) const override { return nullptr; }
 
     int version = 29;
     bool evaluating = false;

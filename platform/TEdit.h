@@ -1,0 +1,39 @@
+#pragma once
+// The framework's edit object: a line of text with a limit, an optional validator
+// that filters what is typed and checks the text at the close check, and a transfer
+// of the text (or, when the validator carries the value, of the value).
+#include "TControl.h"
+#include "TValidator.h"
+#include "TWindow.h"
+
+#include <QLineEdit>
+
+#include <memory>
+#include <string>
+
+class TEdit : public QLineEdit, public TControl {
+    Q_OBJECT
+
+public:
+    // `textLimit` counts the terminating zero of the transfer buffer, as the framework's does.
+    TEdit(TWindow* parent, int id, unsigned textLimit);
+    TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, unsigned textLimit);
+    ~TEdit() override;
+
+    // Takes the validator (null: none).
+    void SetValidator(TValidator* validator);
+    TValidator* GetValidator() const { return validator_.get(); }
+    // The validator's check of the text; with `reportError` a refusal tells the user.
+    bool IsValid(bool reportError);
+
+    std::string GetText() const;
+    void SetText(const std::string& text);
+    unsigned GetTextLimit() const { return textLimit_; }
+
+    bool CanClose() override;
+    unsigned Transfer(void* buffer, TTransferDirection direction) override;
+
+private:
+    unsigned textLimit_;
+    std::unique_ptr<TValidator> validator_;
+};

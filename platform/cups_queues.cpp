@@ -1,0 +1,111 @@
+#include "cups_queues.h"
+
+#include "numbers.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// A server that answers nothing for this long is taken as gone, so that a print never hangs.
+constexpr int kConnectMilliseconds = 10000;
+constexpr double kExchangeSeconds = 30.0;
+// Sheets that differ by less than a millimetre are the same sheet.
+constexpr int kSameSheet = 100;
+
+const char* const kQueueAttributes[] = {"printer-name", "printer-resolution-default", "printer-resolution-supported",
+                                        "media-supported", "printer-state-message"};
+
+int dotsPerInch(ipp_attribute_t* attribute, int index) {
+    int y = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int x = ippGetResolution(attribute, index, &y, &units);
+    return units == IPP_RES_PER_CM ? static_cast<int>(std::lround(x * 2.54)) : x;
+}
+
+std::string text(ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    const char* value = attribute ? ippGetString(attribute, 0, nullptr) : nullptr;
+    return value ? value : "";
+}
+
+CupsQueue queueOf(ipp_t* response, std::string_view name) {
+    CupsQueue queue;
+    queue.name = text(response, "printer-name");
+    if (queue.name.empty()) queue.name = name;
+    queue.stateMessage = text(response, "printer-state-message");
+    if (ipp_attribute_t* supported = ippFindAttribute(response, "printer-resolution-supported", IPP_TAG_RESOLUTION))
+        for (int i = 0; i < ippGetCount(supported); ++i) queue.resolutions.push_back(dotsPerInch(supported, i));
+    ipp_attribute_t* preset = ippFindAttribute(response, "printer-resolution-default", IPP_TAG_RESOLUTION);
+    queue.resolution = preset ? dotsPerInch(preset, 0)
+                              : (queue.resolutions.empty() ? kCupsDefaultResolution : queue.resolutions.front());
+    if (ipp_attribute_t* media = ippFindAttribute(response, "media-supported", IPP_TAG_ZERO))
+        for (int i = 0; i < ippGetCount(media); ++i) {
+            const char* pwgName = ippGetString(media, i, nullptr);
+            if (const pwg_media_t* size = pwgName ? pwgMediaForPWG(pwgName) : nullptr)
+                if (size->width > 0 && size->length > 0) queue.media.push_back({pwgName, size->width, size->length});
+        }
+    return queue;
+}
+
+}  // namespace
+
+std::string CupsLastError() {
+    std::string text = cupsLastErrorString();
+    if (text.empty() || text.back() != '.') text += '.';
+    return text;
+}
+
+http_t* ConnectToCups(std::string& problem) {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                kConnectMilliseconds, nullptr);
+    if (!http) {
+        problem = std::string("The CUPS server ") + cupsServer() + " cannot be reached: " + std::strerror(errno) + ".";
+        return nullptr;
+    }
+    httpSetTimeout(http, kExchangeSeconds, nullptr, nullptr);
+    return http;
+}
+
+std::optional<CupsQueue> LookUpCupsQueue(std::string_view name, std::string& problem) {
+    http_t* http = ConnectToCups(problem);
+    if (!http) return std::nullopt;
+    const std::string queueName(name);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queueName.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    std::optional<CupsQueue> queue;
+    const ipp_status_t status = cupsLastError();
+    if (response && status <= IPP_STATUS_OK_CONFLICTING)
+        queue = queueOf(response, name);
+    else if (status == IPP_STATUS_ERROR_NOT_FOUND)
+        problem = "CUPS has no printer \"" + queueName + "\".";
+    else
+        problem = "CUPS did not describe the printer \"" + queueName + "\": " + CupsLastError();
+    ippDelete(response);
+    httpClose(http);
+    return queue;
+}
+
+std::string ResolutionChoice(int dpi) { return std::to_string(dpi) + "dpi"; }
+
+std::string MediaChoice(const CupsQueue& queue, int width, int length) {
+    const auto same = std::find_if(queue.media.begin(), queue.media.end(), [&](const CupsMedia& media) {
+        return std::abs(media.width - width) < kSameSheet && std::abs(media.length - length) < kSameSheet;
+    });
+    if (same != queue.media.end()) return same->name;
+    return "Custom." + FormatFixed(width / 100.0, 2) + "x" + FormatFixed(length / 100.0, 2) + "mm";
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// The CUPS server as the printer layer asks it, through libcups: what a queue prints
+// at and on, asked afresh each time, since queues come and go while the suite runs.
+// The server is the one libcups is set up for (CUPS_SERVER, client.conf).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _http_s http_t;
+
+namespace platform {
+
+// A sheet a queue offers, by its PWG name, in hundredths of a millimetre, portrait.
+struct CupsMedia {
+    std::string name;
+    int width = 0;
+    int length = 0;
+};
+
+struct CupsQueue {
+    std::string name;
+    int resolution = 0;            // dots per inch of the queue's own setting
+    std::vector<int> resolutions;  // those a job may ask for; empty when the queue names none
+    std::vector<CupsMedia> media;
+    std::string stateMessage;      // what the queue says about itself, e.g. why it rejects jobs
+};
+
+// The resolution of a queue that names none (a raw queue): the one the PDF printer uses.
+inline constexpr int kCupsDefaultResolution = 300;
+
+// CUPS's words on the last request that failed, as a sentence.
+std::string CupsLastError();
+
+// A connection of our own to the server, with a time limit on every exchange;
+// null, with `problem` saying why, when the server cannot be reached. Closed with httpClose.
+http_t* ConnectToCups(std::string& problem);
+
+// The queue, or nothing with `problem` saying why: the server knows no such queue,
+// or cannot be reached.
+std::optional<CupsQueue> LookUpCupsQueue(std::string_view name, std::string& problem);
+
+// The job option that asks a queue for `dpi` ("Resolution" "203dpi", the name CUPS's
+// drivers give their choices); the job option of a sheet: the queue's own name of the
+// sheet when it offers one of that size, else a size of the job's own.
+std::string ResolutionChoice(int dpi);
+std::string MediaChoice(const CupsQueue& queue, int width, int length);
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+// Printing to CUPS queues of a private server: the printer list, what each queue
+// reports, the device contexts made for it and the jobs they send.
+#include "platform/DevModeBlock.h"
+#include "platform/TCupsJob.h"
+#include "platform/TPrintDC.h"
+#include "platform/cups_queues.h"
+#include "platform/gdi.h"
+#include "platform/print_dc.h"
+#include "platform/printers.h"
+
+#include "OutsideReaders.h"
+#include "PrivateCupsServer.h"
+#include "TestSupport.h"
+#include "ZplGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace platform;
+using testing_support::PrivateCupsServer;
+
+namespace {
+
+class CupsPrintingTest : public ::testing::Test {
+protected:
+    void SetUp() override { RefreshPrinters(); }
+    void TearDown() override {
+        server_.reset();
+        RefreshPrinters();
+    }
+
+    // A label printer's DEVMODE asking for `dpi`, on a sheet of 60 x 40 mm.
+    static DevModeBlock LabelSettings(int dpi) {
+        DevModeBlock block = *DefaultDevMode(PrivateCupsServer::kLabelQueue);
+        block->dmPaperSize = DMPAPER_USER;
+        block->dmPaperWidth = 600;
+        block->dmPaperLength = 400;
+        block->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+        block->dmPrintQuality = block->dmYResolution = static_cast<int16_t>(dpi);
+        return block;
+    }
+
+    static std::unique_ptr<TPrintDC> QueueDC(const std::string& queue, const DEVMODE* devMode,
+                                            PrintTarget* target = nullptr) {
+        return CreatePrintDC(kSystemDriverName, queue, kSystemPort, devMode, {}, "Cups test", target);
+    }
+
+    // One page with a black square of 100 dots whose corner is 50 dots in from the top left.
+    static bool PrintSquare(TPrintDC& dc) {
+        if (dc.StartDoc("Square") <= 0 || dc.StartPage() <= 0) return false;
+        dc.PatBlt(50, 50, 100, 100, BLACKNESS);
+        return dc.EndPage() > 0 && dc.EndDoc() > 0;
+    }
+
+    std::unique_ptr<PrivateCupsServer> server_ = std::make_unique<PrivateCupsServer>();
+    testing_support::TempDir dir_;
+};
+
+bool dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+}  // namespace
+
+TEST_F(CupsPrintingTest, EachQueueSaysWhatItPrintsAt) {
+    struct Case {
+        const char* queue;
+        int resolution;
+        std::vector<int> resolutions;
+    };
+    for (const Case& c : {Case{PrivateCupsServer::kLabelQueue, 203, {203, 300, 600}},
+                          Case{PrivateCupsServer::kPdfQueue, 300, {150, 300, 600, 1200, 2400}},
+                          Case{PrivateCupsServer::kRawQueue, kCupsDefaultResolution, {}}}) {
+        std::string problem;
+        const std::optional<CupsQueue> queue = LookUpCupsQueue(c.queue, problem);
+        ASSERT_TRUE(queue) << c.queue << ": " << problem;
+        EXPECT_EQ(queue->name, c.queue);
+        EXPECT_EQ(queue->resolution, c.resolution) << c.queue;
+        EXPECT_EQ(queue->resolutions, c.resolutions) << c.queue;
+    }
+    std::string problem;
+    EXPECT_FALSE(LookUpCupsQueue("NoSuchQueue", problem));
+    EXPECT_EQ(problem, "CUPS has no printer \"NoSuchQueue\".");
+    server_->Stop();
+    EXPECT_FALSE(LookUpCupsQueue(PrivateCupsServer::kLabelQueue, problem));
+    EXPECT_NE(problem.find("cannot be reached"), std::string::npos) << problem;
+}
+
+TEST_F(CupsPrintingTest, TheCupsPdfQueueIsListedBesideTheBuiltInPrinter) {
+    std::vector<std::string> names;
+    for (const PrinterEntry& p : InstalledPrinters()) names.push_back(p.name);
+    for (const char* name : {"PDF (CUPS)", "LabelPrinter", "RawLabels", "PDF"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(FindPrinter("PDF")->kind, PrinterEntry::Kind::Pdf);
+    EXPECT_EQ(FindPrinter("PDF (CUPS)")->kind, PrinterEntry::Kind::System);
+    EXPECT_EQ(ResolvePrintTarget("PDF (CUPS)", kSystemPort, {}, "t").queue, "PDF");
+}
+
+TEST_F(CupsPrintingTest, TheQueuesResolutionIsThePrintersCapability) {
+    const std::optional<DevModeBlock> settings = DefaultDevMode(PrivateCupsServer::kLabelQueue);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ((*settings)->dmPrintQuality, 203);
+    EXPECT_EQ((*settings)->dmYResolution, 203);
+    int32_t list[16] = {};
+    ASSERT_EQ(DeviceCapabilities(PrivateCupsServer::kLabelQueue, kSystemPort, DC_ENUMRESOLUTIONS, list, nullptr), 3);
+    EXPECT_EQ(list[0], 203);
+    EXPECT_EQ(list[2], 300);
+    EXPECT_EQ(list[4], 600);
+    EXPECT_EQ(DeviceCapabilities(PrivateCupsServer::kRawQueue, kSystemPort, DC_ENUMRESOLUTIONS, list, nullptr), 1);
+    EXPECT_EQ(list[0], kCupsDefaultResolution);
+}
+
+// The settings ask for a resolution: the job gets it when the queue offers it, else the
+// queue prints at its own, and the context is laid out in the dots the queue prints.
+TEST_F(CupsPrintingTest, TheJobIsLaidOutInTheDotsTheQueuePrints) {
+    struct Case {
+        int asked;
+        int printed;
+        const char* option;
+    };
+    for (const Case& c : {Case{300, 300, "300dpi"}, Case{600, 600, "600dpi"}, Case{250, 203, nullptr},
+                          Case{0, 203, nullptr}}) {
+        const DevModeBlock settings = LabelSettings(c.asked);
+        const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, settings.Get());
+        ASSERT_TRUE(dc) << c.asked;
+        EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), c.printed) << c.asked;
+        EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSY), c.printed) << c.asked;
+        const auto& options = dc->GetJob()->GetOptions();
+        const auto resolution = std::find_if(options.begin(), options.end(),
+                                             [](const auto& option) { return option.first == "Resolution"; });
+        if (c.option) {
+            ASSERT_NE(resolution, options.end()) << c.asked;
+            EXPECT_EQ(resolution->second, c.option);
+        } else {
+            EXPECT_EQ(resolution, options.end()) << c.asked;
+        }
+    }
+}
+
+TEST_F(CupsPrintingTest, APageOnTheLabelPrinterLandsOnItsDots) {
+    const DevModeBlock settings = LabelSettings(0);
+    const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, settings.Get());
+    ASSERT_TRUE(dc);
+    ASSERT_TRUE(PrintSquare(*dc)) << dc->GetErrorText();
+    EXPECT_GT(dc->GetJob()->GetJobId(), 0);
+    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    const auto graphics = testing_support::ZplGraphics(testing_support::ReadFile(server_->ZplFile()));
+    ASSERT_EQ(graphics.size(), 1u) << server_->Log();
+    const QImage& page = graphics[0].image;
+    graphics[0].image.save(QString::fromStdString(dir_.file("square.png")));
+    // 60 mm at 203 dpi.
+    EXPECT_EQ(graphics[0].bytesPerRow, (480 + 7) / 8);
+    EXPECT_TRUE(dark(page, 50, 50));
+    EXPECT_TRUE(dark(page, 149, 149));
+    EXPECT_FALSE(dark(page, 49, 100));
+    EXPECT_FALSE(dark(page, 150, 100));
+    EXPECT_FALSE(dark(page, 100, 49));
+    EXPECT_FALSE(dark(page, 100, 150));
+}
+
+// Settings made for another printer keep their resolution only where the queue offers it.
+TEST_F(CupsPrintingTest, MergedSettingsKeepAResolutionTheQueueOffers) {
+    for (const auto& [asked, kept] : {std::pair{300, 300}, std::pair{250, 203}}) {
+        DevModeBlock given = DevModeBlock::Make("PDF");
+        SetDevModeResolution(*given.Get(), asked);
+        const std::optional<DevModeBlock> merged = MergeDevMode(PrivateCupsServer::kLabelQueue, given);
+        ASSERT_TRUE(merged);
+        EXPECT_EQ((*merged)->dmPrintQuality, kept) << asked;
+        EXPECT_EQ((*merged)->dmYResolution, kept) << asked;
+    }
+}
+
+TEST_F(CupsPrintingTest, TheRawQueueReceivesThePdfAsItIs) {
+    const DevModeBlock settings = LabelSettings(0);
+    const auto dc = QueueDC(PrivateCupsServer::kRawQueue, settings.Get());
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), kCupsDefaultResolution);
+    ASSERT_TRUE(PrintSquare(*dc)) << dc->GetErrorText();
+    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    const std::string pdf = dir_.file("raw.pdf");
+    testing_support::WriteFile(pdf, server_->RawData());
+    const QImage page = testing_support::RenderPdfPage(pdf, 300, 1, dir_.file("raw"));
+    ASSERT_FALSE(page.isNull()) << server_->RawData().substr(0, 16);
+    EXPECT_TRUE(dark(page, 50, 50));
+    EXPECT_TRUE(dark(page, 149, 149));
+    EXPECT_FALSE(dark(page, 150, 150));
+}
+
+TEST_F(CupsPrintingTest, ADocumentWithoutPagesMakesNoJob) {
+    const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_GT(dc->StartDoc("Nothing"), 0);
+    EXPECT_GT(dc->EndDoc(), 0);
+    EXPECT_FALSE(dc->GetJob()->IsStarted());
+    EXPECT_TRUE(server_->Jobs().empty());
+}
+
+// A queue that rejects jobs refuses the first page, in CUPS's words and with the
+// queue's own reason; nothing prints anywhere.
+TEST_F(CupsPrintingTest, ARejectingQueueRefusesTheFirstPage) {
+    ASSERT_TRUE(server_->Reject(PrivateCupsServer::kLabelQueue, "out of labels"));
+    const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_GT(dc->StartDoc("Refused"), 0);
+    EXPECT_EQ(dc->StartPage(), SP_ERROR);
+    EXPECT_NE(dc->GetErrorText().find("not accepting jobs"), std::string::npos) << dc->GetErrorText();
+    EXPECT_NE(dc->GetErrorText().find("out of labels"), std::string::npos) << dc->GetErrorText();
+    EXPECT_GT(dc->AbortDoc(), 0);
+    EXPECT_TRUE(server_->Jobs().empty());
+}
+
+// The queue is asked for when the context is made: a queue deleted since the list was
+// read is no printer, never another one.
+TEST_F(CupsPrintingTest, ADeletedQueueIsNoPrinter) {
+    ASSERT_TRUE(FindPrinter(PrivateCupsServer::kLabelQueue));
+    ASSERT_TRUE(server_->Delete(PrivateCupsServer::kLabelQueue));
+    PrintTarget target;
+    EXPECT_FALSE(QueueDC(PrivateCupsServer::kLabelQueue, nullptr, &target));
+    EXPECT_EQ(target.kind, PrintTarget::Kind::None);
+    EXPECT_EQ(target.problem, "CUPS has no printer \"LabelPrinter\".");
+    EXPECT_TRUE(server_->Jobs().empty());
+}
+
+// A job that CUPS loses while it is being written (cancelled, the server gone) fails at
+// the next page or at the end, and says why.
+TEST_F(CupsPrintingTest, AJobLostWhileItIsWrittenFailsThePrint) {
+    struct Case {
+        const char* name;
+        bool stopServer;
+        bool atEnd;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"cancelled", false, false, "was cancelled in CUPS"},
+                          Case{"server stopped", true, false, "broke off"},
+                          Case{"server stopped before the end", true, true, "did not take"}}) {
+        if (!server_) server_ = std::make_unique<PrivateCupsServer>();
+        const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, nullptr);
+        ASSERT_TRUE(dc) << c.name;
+        ASSERT_GT(dc->StartDoc("Lost"), 0) << c.name;
+        ASSERT_GT(dc->StartPage(), 0) << c.name;
+        ASSERT_GT(dc->EndPage(), 0) << c.name << ": " << dc->GetErrorText();
+        if (c.stopServer)
+            server_->Stop();
+        else
+            ASSERT_TRUE(server_->CancelAll()) << c.name;
+        if (c.atEnd) {
+            EXPECT_EQ(dc->EndDoc(), SP_ERROR) << c.name;
+        } else {
+            ASSERT_GT(dc->StartPage(), 0) << c.name;
+            EXPECT_EQ(dc->EndPage(), SP_ERROR) << c.name;
+            EXPECT_GT(dc->AbortDoc(), 0);
+        }
+        EXPECT_NE(dc->GetErrorText().find(c.reason), std::string::npos) << c.name << ": " << dc->GetErrorText();
+        if (c.stopServer) server_.reset();
+    }
+}
