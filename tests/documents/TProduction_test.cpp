@@ -239,7 +239,7 @@ TEST_F(PrintRun, PreviewStepsLabelByLabelAndKeepsDefaults) {
 
         const auto sheets = RunSheets(run, request, Record, *object);
         EXPECT_EQ(LabelsPerSheet(sheets), (std::vector<int>{4, 4}));
-        for (const PreparedSheet& sheet : sheets) EXPECT_EQ(sheet.Record.Labels, stepLabels);
+        for (const PreparedSheet& sheet : sheets) EXPECT_EQ(int32_t(sheet.Record.Labels), stepLabels);
         EXPECT_EQ(AllValues(sheets), (std::vector<std::string>{"1", "1", "1", "1", "2", "2", "2", "2"}));
         if (mode == TProduction::ModePreview) {
             EXPECT_EQ(counter->DefaultValue, "1");
