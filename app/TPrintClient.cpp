@@ -122,23 +122,23 @@ void afterPrint(vordView* view, TLabel& label) {
 // The output of a print: a chosen print file, else the port or, for a printer that
 // would write a file named after the job, that file made unique in this run.
 TJobOutput outputOf(TLabel& label, const std::string& printFile, const char* port, const std::string& title) {
-    if (!printFile.empty()) return {printFile, false};
     const TPrintDialog::TData& setup = label.Printer.GetSetup();
-    return CommandOutputName(setup.GetDeviceName(), setup.GetOutputName(), port, title);
+    return CommandOutputName(setup.GetDeviceName(), setup.GetOutputName(), printFile.empty() ? port : printFile.c_str(),
+                             title);
 }
 
 void setOutput(TLabel& label, const TJobOutput& output) {
     label.Printer.SetOutputName(output.Name.empty() ? nullptr : output.Name.c_str());
 }
 
-// Where a file named after the job went, or which CUPS job the print became; a print
-// from the menu also tells the person at the screen of a file, a print from a job never
-// waits for anyone.
+// Where a print file went, however its name was chosen, or which CUPS job the print
+// became; of a file named after the job, a print from the menu also tells the person at
+// the screen, a print from a job never waits for anyone.
 void announce(const TVordPrinter& printer, const TJobOutput& output, int mode) {
     if (const TVordPrinter::TSentJob& sent = printer.GetSentJob(); sent.Id > 0) AnnounceJobSent(sent.Queue, sent.Id);
-    if (!output.Made) return;
-    AnnounceJobOutput(output.Name);
-    if (mode == TProduction::ModePrintDialog && !platform::IsUnattended()) {
+    if (output.File.empty()) return;
+    AnnounceJobOutput(output.File);
+    if (output.Made && mode == TProduction::ModePrintDialog && !platform::IsUnattended()) {
         platform::PrintTarget target;
         target.kind = platform::PrintTarget::Kind::PdfFile;
         target.file = output.Name;
@@ -341,6 +341,7 @@ void TPrintClient::CloseSession() {
     SessionPrintout.reset();
     SessionDevMode.reset();
     SessionRunning.reset();
+    SessionOutput = TJobOutput();
     SessionLabel = nullptr;
     SessionView = nullptr;
     vordDocument* document = std::exchange(SessionDocument, nullptr);

@@ -8,6 +8,8 @@
 
 #include "barcode/matrix_encoders.h"
 #include "checkdigit/TAlgo.h"
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
 #include "dialogs/engine/TAlgoDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
@@ -20,6 +22,7 @@
 #include "variables/TFormat.h"
 
 #include "platform/automation.h"
+#include "platform/odbc_installer.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -83,6 +86,7 @@ TBSModule* GetBSModule() { return bsModule.get(); }
 
 void ConstructGlobals() {
     TraceLog("Initializing ODBC");
+    LoadOdbcInstaller();
     TraceLog("....ConstructGlobals BEGIN\r\n");
     TDeskTop::SetDefinitionFiles(&DefinitionFileReader());
     DeskTop().Load();
@@ -124,7 +128,11 @@ void DestructGlobals() {
     TAlgo::SetDialogProvider(nullptr);
     algoDialogs.reset();
     algo.reset();
+    FreeDriverList();
+    if (IsDatabaseAvailable(true)) CloseDatabaseEngine();
+    ReleaseBvCatalogue();
     TraceLog("Closing ODBC");
+    FreeOdbcInstaller();
     ReleaseProfileCache();
     ExitPrinterTable();
 }

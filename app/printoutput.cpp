@@ -19,18 +19,20 @@ std::set<std::string>& madeNames() {
     return names;
 }
 
-// "<stem>-<n>.pdf" for the first n from 2 on that has not been given out.
-std::string unusedName(const std::string& file) {
-    std::set<std::string>& names = madeNames();
-    if (names.insert(file).second) return file;
+// The first of "<stem>.pdf", "<stem>-2.pdf", ... that this run has not given out and
+// no other run holds, locked by `lock` where it can be opened.
+std::string freeName(const std::string& file, platform::FileLock& lock) {
     const size_t dot = file.rfind('.');
     const size_t slash = file.rfind('/');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string stem = hasExtension ? file.substr(0, dot) : file;
     const std::string extension = hasExtension ? file.substr(dot) : std::string();
-    for (int n = 2;; ++n) {
-        std::string candidate = stem + "-" + std::to_string(n) + extension;
-        if (names.insert(candidate).second) return candidate;
+    std::set<std::string>& names = madeNames();
+    for (int n = 1;; ++n) {
+        std::string candidate = n == 1 ? file : stem + "-" + std::to_string(n) + extension;
+        if (names.count(candidate) || lock.Take(candidate) == platform::FileLock::Result::Busy) continue;
+        names.insert(candidate);
+        return candidate;
     }
 }
 
@@ -52,13 +54,19 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
     TJobOutput output;
     if (port) output.Name = port;
     const platform::PrintTarget target = platform::ResolvePrintTarget(device, printerPort, output.Name, jobTitle);
-    if (!target.madeName) return output;
+    std::error_code error;
+    if (!target.madeName) {
+        if (target.kind == platform::PrintTarget::Kind::PdfFile)
+            output.File = std::filesystem::absolute(target.file, error).lexically_normal().native();
+        return output;
+    }
     // The printer layer names the file; the folder is the labels folder of the settings.
     const std::string& labels = DeskTop().LabelsDir;
-    std::error_code error;
     const std::string folder =
         labels.empty() ? std::filesystem::current_path(error).native() : platform::NativePath(labels);
-    output.Name = unusedName(platform::JoinPath(folder, std::filesystem::path(target.file).filename().native()));
+    output.Name = freeName(platform::JoinPath(folder, std::filesystem::path(target.file).filename().native()),
+                           output.Lock);
+    output.File = output.Name;
     output.Made = true;
     return output;
 }

@@ -35,6 +35,7 @@
 #include "platform/printers.h"
 #include "platform/registry.h"
 #include "variables/TFormat.h"
+#include "dialogs/TPasswordDialog.h"
 #include "workspace/TErrorDialog.h"
 #include "platform/message_box.h"
 #include "workspace/TFlatButtonGadget.h"
@@ -217,6 +218,7 @@ void vordApp::InitMainWindow() {
     ResolveHelpFileNames(folderOf(ProgramPath), LoadResString(HelpFileTextId), HelpFileName, HtmlHelpFileName);
     TraceLog("....HelpFileName Set\r\n");
     TErrorDialog::Register();
+    TPasswordDialog::Register();
     platform::InstallMessageBoxes();
     TModule::SetWindowModule(Frame.get(), &ApplicationModule());
     InitGoodiesLibrary(HelpFileName, &ApplicationModule(), Frame->GetLangModule());

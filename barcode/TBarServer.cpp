@@ -24,6 +24,7 @@
 #include "TPrinterDriver.h"
 #include "TQRBarcode.h"
 #include "barcode_def.h"
+#include "engine_results.h"
 #include "language_texts.h"
 #include "symbology_table.h"
 
@@ -169,6 +170,14 @@ std::unique_ptr<TBarcodeBase> TBarServer::CreateFromData(TBarcodeData& data) {
 std::unique_ptr<TBarcodeBase> TBarServer::CreateBarcode(int typeId) { return MakeDefault(typeId); }
 
 std::unique_ptr<TBarcodeBase> TBarServer::CreateFromXfer(BarDialogXfer& xfer) { return MakeFrom(xfer.TypeId, xfer); }
+
+int TBarServer::WriteDefaults(int typeId, TDeviceScale& device, TBarcodeData& out) {
+    auto object = CreateBarcode(typeId);
+    if (!object) return BS_NO_TYPE;
+    object->SetDevice(device);
+    object->ToBarcodeData(out);
+    return BS_OK;
+}
 
 void TBarServer::StartPrinterCache(TPrinter* printer) {
     if (!printer) return;

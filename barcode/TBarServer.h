@@ -11,6 +11,7 @@
 class TAlgo;
 class TBarcodeBase;
 class TBarcodeData;
+class TDeviceScale;
 class TPrinter;
 class TPrinterDriver;
 struct BarDialogXfer;
@@ -40,6 +41,9 @@ public:
     std::unique_ptr<TBarcodeBase> CreateFromData(TBarcodeData& data);
     std::unique_ptr<TBarcodeBase> CreateBarcode(int typeId);
     std::unique_ptr<TBarcodeBase> CreateFromXfer(BarDialogXfer& xfer);
+    // A new barcode of the type, sized for the device, written into the record: its
+    // symbology's defaults. BS_NO_TYPE for a type without a class.
+    int WriteDefaults(int typeId, TDeviceScale& device, TBarcodeData& out);
 
     // The BARCODE.DEF slot 0 to 46.
     const TBarcodeLimits& GetLimits(int slot) const { return limits_[slot]; }

@@ -151,11 +151,8 @@ int bsWinUnload() { return BS_OK; }
 int bsVordDefaults(TDeviceScale* device, TBarcodeData* out, int) {
     TBarServer* server = GetVordBarServer();
     if (!server) return BS_NOT_INITIALISED;
-    auto object = server->CreateBarcode(11);
-    if (!object || !device || !out) return BS_NO_TYPE;
-    object->SetDevice(*device);
-    object->ToBarcodeData(*out);
-    return BS_OK;
+    if (!device || !out) return BS_NO_TYPE;
+    return server->WriteDefaults(11, *device, *out);
 }
 
 int bsVordDefineBarcode(TDeviceScale*, TPrinter*, TBarcodeData*, TWindow*, int, bool*) {

@@ -1,8 +1,12 @@
-# vord_add_test(<name> SUBSYSTEM <label> SOURCES <files...> LIBS <targets...>)
+# vord_add_test(<name> SUBSYSTEM <label> [FIXTURES <fixture>] SOURCES <files...> LIBS <targets...>)
 # Builds one GoogleTest binary and registers its cases with CTest, labelled by subsystem.
 # Tests run on the offscreen Qt platform; the test main gives each process its own settings folder.
 function(vord_add_test name)
-  cmake_parse_arguments(T "" "SUBSYSTEM" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SUBSYSTEM;FIXTURES" "SOURCES;LIBS" ${ARGN})
+  set(fixtures)
+  if(T_FIXTURES)
+    set(fixtures FIXTURES_REQUIRED ${T_FIXTURES})
+  endif()
   add_executable(${name} ${T_SOURCES})
   vord_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock test_support)
@@ -10,5 +14,6 @@ function(vord_add_test name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES LABELS ${T_SUBSYSTEM}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ${fixtures}
     DISCOVERY_TIMEOUT 60)
 endfunction()

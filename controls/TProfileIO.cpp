@@ -74,17 +74,30 @@ uint8_t hexByte(const std::string& value, size_t at) {
 
 }  // namespace
 
-TProfileIO::TProfileIO(const char* fileName) : fileName_(fileName ? fileName : ""), session_(fileName_) {}
+TProfileIO::TProfileIO(const char* fileName) : fileName_(fileName ? fileName : "") { session_.emplace(fileName_); }
 
-TProfileIO::TProfileIO(const TProfileIO& outer)
-    : TIO(), fileName_(outer.fileName_), version_(outer.version_), session_(fileName_) {}
+TProfileIO::TProfileIO(const TProfileIO& outer) : TIO(), fileName_(outer.fileName_), version_(outer.version_) {
+    session_.emplace(fileName_);
+}
 
 TProfileIO::~TProfileIO() = default;
 
-bool TProfileIO::FlushFile(std::error_code* reason) { return session_.Flush(reason); }
+std::unique_ptr<TProfileIO> TProfileIO::Follow(const TProfileIO& at) {
+    std::unique_ptr<TProfileIO> io(new TProfileIO());
+    io->group_ = at.group_;
+    io->rows_ = at.rows_;
+    io->row_ = at.row_;
+    io->pastEnd_ = at.pastEnd_;
+    io->section_ = at.section_;
+    io->spare_ = at.spare_;
+    io->version_ = at.version_;
+    return io;
+}
+
+bool TProfileIO::FlushFile(std::error_code* reason) { return !session_ || session_->Flush(reason); }
 
 bool TProfileIO::HasSection(const std::string& section) const {
-    return !platform::ProfileKeys(fileName_, section).empty();
+    return session_ && !platform::ProfileKeys(fileName_, section).empty();
 }
 
 void TProfileIO::SetSection(const char* section, const char* group) {
@@ -143,16 +156,25 @@ std::string TProfileIO::nextGroupKey() {
 
 // A call before any section or key is chosen reads the default and writes nothing.
 std::string TProfileIO::readValue(const std::string& key, const char* defaultValue, int size) const {
-    if (section_.empty() || key.empty()) return defaultValue;
+    if (section_.empty() || key.empty() || !session_) return defaultValue;
+    const auto given = missing_ ? missing_->find(key) : TKeyValues::const_iterator();
+    const bool hasGiven = missing_ && given != missing_->end();
+    // A default no file can hold tells a missing key apart.
+    const char* absent = hasGiven ? "\x01" : defaultValue;
     std::vector<char> buffer(size_t(std::max(size, 1)));
-    uint32_t n = GetPrivateProfileString(section_.c_str(), key.c_str(), defaultValue, buffer.data(),
+    uint32_t n = GetPrivateProfileString(section_.c_str(), key.c_str(), absent, buffer.data(),
                                          uint32_t(buffer.size()), fileName_.c_str());
-    return std::string(buffer.data(), n);
+    std::string value(buffer.data(), n);
+    if (hasGiven && value == absent) value = given->second.substr(0, buffer.size() - 1);
+    return value;
 }
 
 void TProfileIO::writeValue(const std::string& key, const std::string& value) {
     if (section_.empty() || key.empty()) return;
-    WritePrivateProfileString(section_.c_str(), key.c_str(), value.c_str(), fileName_.c_str());
+    if (!session_)
+        written_[key] = platform::ValueAsRead(value);
+    else
+        WritePrivateProfileString(section_.c_str(), key.c_str(), value.c_str(), fileName_.c_str());
 }
 
 void TProfileIO::Read(void* buffer, int count) {

@@ -10,6 +10,9 @@
 #include "controls/profile_keys.h"
 #include "platform/profile.h"
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 class TProfileIO : public TIO {
@@ -23,12 +26,24 @@ public:
     ~TProfileIO() override;
     TProfileIO& operator=(const TProfileIO&) = delete;
 
+    // Values by key name, as a read of each key gives them.
+    using TKeyValues = std::map<std::string, std::string>;
+    // A stream on no file that goes on with the keys of `at` from where it stands: what
+    // is written to it is kept (GetWritten), so that a record written there gives the
+    // values for the same keys of `at`.
+    static std::unique_ptr<TProfileIO> Follow(const TProfileIO& at);
+    const TKeyValues& GetWritten() const { return written_; }
+    // Keys missing from the file read as these values where they have one, instead of
+    // the default of their type; null for the defaults again.
+    void SetMissingKeyValues(const TKeyValues* values) { missing_ = values; }
+
     // Chooses the section and the key group (case-insensitive). An unknown group keeps
     // the rows chosen before, with the cursor back at their start.
     void SetSection(const char* section, const char* group);
     // Readers set the version found in the file, writers the one they write; -1 takes
     // every key.
     void SetVersion(int version) { version_ = version; }
+    int GetVersion() const { return version_; }
     // A counted list whose items have n fields (at most 10): the next n keys of the
     // group become field keys, and each item's calls take them with the item number.
     void StartCounter(int n);
@@ -78,6 +93,8 @@ public:
     void Write(const TColor& value) override;
 
 private:
+    TProfileIO() = default;
+
     std::string readValue(const std::string& key, const char* defaultValue, int size) const;
     void writeValue(const std::string& key, const std::string& value);
     std::string nextGroupKey();
@@ -96,7 +113,10 @@ private:
     std::string fieldKeys_[MaxCounterFields];
     int spare_ = 0;
     int version_ = -1;
-    platform::ProfileSession session_;
+    // None for a stream on no file.
+    std::optional<platform::ProfileSession> session_;
+    TKeyValues written_;
+    const TKeyValues* missing_ = nullptr;
 };
 
 // Reads a stored count of records or items. A count the binary form cannot hold (outside

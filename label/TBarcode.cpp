@@ -13,6 +13,7 @@
 #include "controls/TProfileIO.h"
 #include "documents/printing/TBSModule.h"
 #include "label_modes.h"
+#include "stream_forms.h"
 #include "platform/TDC.h"
 #include "platform/TXOwl.h"
 #include "platform/numbers.h"
@@ -36,6 +37,24 @@ constexpr int Code128C = 9, Ean128 = 26;
 constexpr size_t OldBlockChunk = 1 << 16;
 constexpr uint32_t MaxOldBlock = 16u << 20;
 
+bool IsPositive(const TSize& size) { return size.cx > 0 && size.cy > 0; }
+
+// For its life, the keys a template leaves out read as the given record's.
+class TMissingKeys {
+public:
+    TMissingKeys(TProfileIO* io, const TProfileIO* given) : io_(given ? io : nullptr) {
+        if (io_) io_->SetMissingKeyValues(&given->GetWritten());
+    }
+    ~TMissingKeys() {
+        if (io_) io_->SetMissingKeyValues(nullptr);
+    }
+    TMissingKeys(const TMissingKeys&) = delete;
+    TMissingKeys& operator=(const TMissingKeys&) = delete;
+
+private:
+    TProfileIO* io_;
+};
+
 void ThrowForEngineResult(int r) {
     switch (r) {
     case BS_NOT_INITIALISED:
@@ -46,19 +65,6 @@ void ThrowForEngineResult(int r) {
     case BS_BAD_DATA: throw TXOwl(TextBadData);
     default: break;
     }
-}
-
-// Whether the engine's own part follows the record: in the text form it lies in the
-// spare keys after the group's last key, which a template written by another program
-// may leave out. Read as zeros, it would give the symbology no module size or model.
-bool HasEnginePart(const TIO& io) {
-    const auto* profile = dynamic_cast<const TProfileIO*>(&io);
-    if (!profile) return true;
-    char value[2];
-    const char* absent = "\x01";
-    GetPrivateProfileString(profile->GetSection().c_str(), "Param001", absent, value, sizeof value,
-                            profile->GetFileName().c_str());
-    return value[0] != absent[0];
 }
 
 }  // namespace
@@ -210,6 +216,11 @@ void TBarcode::UpdateContents() {
     ResizeData.AxisUnit = 2;
     ResizeData.AxesFollowRotation = true;
     HandleMask = BarcodeData.HandleMask;
+    if (IsPositive(StatedSize)) {
+        const TSize stated = StatedSize;
+        StatedSize = TSize();
+        FitTo(stated);
+    }
 }
 
 void TBarcode::UpdateForPrinter() {
@@ -219,6 +230,11 @@ void TBarcode::UpdateForPrinter() {
     } catch (const TXOwl&) {
         // The object keeps its last layout; the print check reports the data.
     }
+    ChooseSizeSteps();
+    NeedsLayout = false;
+}
+
+void TBarcode::ChooseSizeSteps() {
     if (Label) {
         ResizeData.SizeX.Recompute(ResizeData.AxisX, ResizeData.AxisUnit, Label->GetPrinterScale());
         ResizeData.SizeY.Recompute(ResizeData.AxisY, ResizeData.AxisUnit, Label->GetPrinterScale());
@@ -235,32 +251,42 @@ void TBarcode::UpdateForPrinter() {
     };
     choose(ResizeData.SizeX, ResizeData.AxisX, turned ? GetHeight() : GetWidth());
     choose(ResizeData.SizeY, ResizeData.AxisY, turned ? GetWidth() : GetHeight());
-    NeedsLayout = false;
 }
 
 void TBarcode::AdjustToLabel() {
     TObject::AdjustToLabel();
+    FitTo(Rect.Size());
+}
+
+void TBarcode::FitTo(TSize s) {
     if (!Label) return;
+    LastLayoutRect = NoLayout;
+    // A symbol not encoded yet, or a size not given, is nothing to fit: fitted, the bars
+    // would shrink to the smallest module. The contents are encoded all the same.
+    if (Contents.empty() || !IsPositive(s)) {
+        UpdateContents();
+        return;
+    }
     TBSModule* module = GetBarcodeModule();
     TDeviceScale& printer = Label->GetPrinterScale();
-    TSize s = Rect.Size();
     for (int pass = 0; pass < 2; ++pass) {
         LastLayoutRect = NoLayout;
         UpdateContents();
         if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
     }
+    ChooseSizeSteps();
     const bool horizontal = GetQuarterTurns() % 2 == 0;
     const int32_t extent = horizontal ? GetWidth() : GetHeight();
     int32_t& target = horizontal ? s.cx : s.cy;
-    const int32_t divisor = target == 0 ? 1 : target;
     const TWAxisData& steps = ResizeData.SizeX;
     // Only a step below the current one can narrow the bars; at the first step they stay.
-    if (extent > divisor && double(extent) / divisor > 1.03 && steps.Current > 0 && steps.Current <= steps.StepCount()) {
+    if (extent > target && double(extent) / target > 1.03 && steps.Current > 0 && steps.Current <= steps.StepCount()) {
         target = steps.Steps[size_t(steps.Current - 1)];
         if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
-        LastLayoutRect = NoLayout;
-        UpdateContents();
     }
+    // The object takes the size of the symbol as last fitted.
+    LastLayoutRect = NoLayout;
+    UpdateContents();
 }
 
 void TBarcode::Draw(TDC& dc, const TRect& clip) {
@@ -324,16 +350,33 @@ void TBarcode::ReadOldLayout(TIO& io) {
     }
 }
 
+std::unique_ptr<TProfileIO> TBarcode::SymbologyDefaults(const TProfileIO& file) {
+    TBSModule* module = GetBarcodeModule();
+    if (!module || !Label) return nullptr;
+    const int typeId = GetPrivateProfileInt(file.GetSection().c_str(), "BarID", 0, file.GetFileName().c_str());
+    TBarcodeData defaults;
+    if (module->TypeDefaults(&Label->GetPrinterScale(), &defaults, typeId) != BS_OK || defaults.BarID != typeId)
+        return nullptr;
+    std::unique_ptr<TProfileIO> keys = TProfileIO::Follow(file);
+    WriteBarcodeData(defaults, *keys, Label->GetVersion() > 9);
+    module->Save(keys.get(), &defaults, 0);
+    return keys;
+}
+
 void TBarcode::Read(TIO& io, bool defaultsOnly) {
     TObject::Read(io, defaultsOnly);
     const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;
     if (!defaultsOnly) io.Read(Contents);
     if (v > 6) {
-        ReadBarcodeData(BarcodeData, io, v > 9);
-        if (!HasEnginePart(io))
-            BarcodeData.FreeSymbologyBlock();  // the engine takes its symbology's defaults
-        else if (TBSModule* module = GetBarcodeModule())
-            module->Load(&io, &BarcodeData, 0);
+        // A template may leave out any key of the record and of the engine's part: each
+        // reads as its symbology gives it to a new barcode.
+        auto* profile = dynamic_cast<TProfileIO*>(&io);
+        const std::unique_ptr<TProfileIO> defaults = profile ? SymbologyDefaults(*profile) : nullptr;
+        {
+            const TMissingKeys missing(profile, defaults.get());
+            ReadBarcodeData(BarcodeData, io, v > 9);
+            if (TBSModule* module = GetBarcodeModule()) module->Load(&io, &BarcodeData, 0);
+        }
         BarcodeData.Orientation = uint8_t(Rotation);
         HandleMask = BarcodeData.HandleMask;
         RotateFlag = BarcodeData.RotateFlag;
@@ -341,6 +384,8 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
     } else {
         ReadOldLayout(io);
     }
+    // The binary form keeps the symbol's own size; a template's size is one to fit to.
+    StatedSize = IsProfileStream(io) && !defaultsOnly ? Rect.Size() : TSize();
     LastLayoutRect = NoLayout;
 }
 

@@ -7,6 +7,10 @@
 #include "TObject.h"
 #include "barcode/TBarcodeData.h"
 
+#include <memory>
+
+class TProfileIO;
+
 class TBarcode : public TObject {
 public:
     // The layout rectangle that means "no layout yet".
@@ -47,9 +51,21 @@ public:
     TBarcodeData BarcodeData;
     TRect LastLayoutRect;
     bool PaddedValue = false;
+    // The size a label template gives the object: the symbol is fitted to it once it
+    // has bars. Empty when there is none to fit.
+    TSize StatedSize;
 
 private:
     void TakeEngineDefaults();
+    // The allowed sizes for the symbol as encoded last, and the steps its size is at.
+    void ChooseSizeSteps();
+    // Fits the encoded symbol to a size in label units and narrows its bars to an
+    // allowed module size; nothing without contents or size.
+    void FitTo(TSize size);
+    // The keys of a new barcode of the template's symbology, from where the template's
+    // record stands: what the keys the template leaves out read as. Null when the engine
+    // makes no barcode of that type.
+    std::unique_ptr<TProfileIO> SymbologyDefaults(const TProfileIO& file);
     // The contents as painted: with a padded preview, filled with '?' to the variable's length.
     std::string PaintedText() const;
     void ReadOldLayout(TIO& io);

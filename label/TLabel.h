@@ -74,7 +74,7 @@ public:
     TLabelView* GetWindow() const { return window_; }
     void SetWindow(TLabelView* window) { window_ = window; }
     // Parent of the label's messages: the view's widget, or null.
-    QWidget* GetParentWidget() const;
+    QWidget* GetParentWidget() const override;
     // Who answers the messages and questions of reading and printer binding; the
     // message service when the owner set none.
     void SetQuestions(TLabelQuestions* questions) { questions_ = questions; }
@@ -101,7 +101,7 @@ public:
     int32_t GetLastObjectId() const { return lastObjectId_; }
     TIO& GetBodyStream() { return bodyStream_; }
     // The file of the label's document (its folder is searched for pictures); empty without one.
-    const std::string& GetDocumentPath() const { return documentPath_; }
+    const std::string& GetDocumentPath() const override { return documentPath_; }
     void SetDocumentPath(std::string path) { documentPath_ = std::move(path); }
     bool IsFirstSetup() const { return firstSetup_; }
     void SetFirstSetup(bool firstSetup) { firstSetup_ = firstSetup; }

@@ -37,7 +37,7 @@
 #include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
-#include "variables/TVordDatabase.h"
+#include "database/TVordDatabase.h"
 #include "variables/functionlist.h"
 
 namespace {

@@ -447,6 +447,10 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
         io.Read(right);
         io.Read(bottom);
         Rect = TRect(left, top, right, bottom);
+        // A template may give an object only its place: the far edges it leaves out read
+        // as 0, before the near ones. Such an object has no size until it takes its own.
+        if (IsProfileStream(io))
+            Rect = TRect(Rect.left, Rect.top, std::max(Rect.left, Rect.right), std::max(Rect.top, Rect.bottom));
         if (v < 8) {
             SetupUnits();
         } else {

@@ -3,6 +3,7 @@
 // item datum per string, the selection text and the selection index (-1: none).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TComboBoxData {
@@ -28,6 +29,11 @@ public:
         }
         selIndex_ = index;
         selection_ = strings_[static_cast<size_t>(index)];
+    }
+    // A selection text with no entry selected, as typed into a combo box's edit field.
+    void SetSelection(std::string text) {
+        selIndex_ = -1;
+        selection_ = std::move(text);
     }
     // Selects the first entry with this text.
     void SelectString(const std::string& text) {

@@ -114,9 +114,7 @@ QWidget* CreateControlWindow(std::string_view className, uint32_t style, QWidget
     if (platform::EqualNoCase(className, "Listbox")) {
         auto* list = new QListWidget(parent);
         if (style & LBS_SORT) list->setSortingEnabled(true);
-        if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
-            list->setSelectionMode(style & LBS_EXTENDEDSEL ? QAbstractItemView::ExtendedSelection
-                                                           : QAbstractItemView::MultiSelection);
+        list->setSelectionMode(ListBoxSelectionMode(style));
         return list;
     }
     if (platform::EqualNoCase(className, "Scrollbar"))
@@ -133,6 +131,12 @@ QWidget* CreateControlWindow(std::string_view className, uint32_t style, QWidget
         return tree;
     }
     return nullptr;
+}
+
+QAbstractItemView::SelectionMode ListBoxSelectionMode(uint32_t style) {
+    if (style & LBS_EXTENDEDSEL) return QAbstractItemView::ExtendedSelection;
+    if (style & LBS_MULTIPLESEL) return QAbstractItemView::MultiSelection;
+    return QAbstractItemView::SingleSelection;
 }
 
 std::string_view ControlClassName(const TDialogItemTemplate& item) {

@@ -1,6 +1,7 @@
 #pragma once
 // The plain windows of template controls, made by class name and style, and what
 // dialogs and page managers ask of any control: its text and its dialog code.
+#include <QAbstractItemView>
 #include <QString>
 
 #include <cstdint>
@@ -16,6 +17,8 @@ namespace platform {
 // button, group box; "Edit", "Static", "Listbox", "Scrollbar", "Combobox",
 // "SysTreeView32"), child of `parent`; null for a class this does not make.
 QWidget* CreateControlWindow(std::string_view className, uint32_t style, QWidget* parent);
+// The selection a list box of that LBS_ style allows.
+QAbstractItemView::SelectionMode ListBoxSelectionMode(uint32_t style);
 // The class of a template control: its name, or the predefined class of its ordinal.
 std::string_view ControlClassName(const TDialogItemTemplate& item);
 // The title a template gives its control: "#<n>" for an ordinal, else its text.

@@ -15,4 +15,16 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+int CompareNoCase(std::string_view a, std::string_view b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int ca = FoldCase(static_cast<unsigned char>(a[i])), cb = FoldCase(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca - cb;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
 }  // namespace platform

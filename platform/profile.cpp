@@ -30,14 +30,13 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Blanks around the value go, then one pair of matching quotes.
-std::string unquote(std::string v) {
+}  // namespace
+
+std::string ValueAsRead(std::string v) {
     v = trim(v);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
     return v;
 }
-
-}  // namespace
 
 // One INI file in memory. Lines that are not entries (comments, blank lines) are kept
 // so that a rewrite changes only what was written.
@@ -284,7 +283,7 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
     return platform::withDocument(fileName, false, [&](IniDocument& doc) {
         if (IniDocument::Section* s = doc.FindSection(section))
             if (IniDocument::Line* l = IniDocument::FindKey(*s, key))
-                return platform::copyOut(platform::unquote(l->value), buffer, size);
+                return platform::copyOut(platform::ValueAsRead(l->value), buffer, size);
         // The default loses its trailing blanks, as Windows does.
         std::string def = defaultValue ? defaultValue : "";
         def.erase(def.find_last_not_of(' ') + 1);

@@ -36,6 +36,10 @@ private:
     std::string path_;
 };
 
+// What a read gives for an entry that holds `written`: the value without the blanks
+// around it and one pair of matching quotes.
+std::string ValueAsRead(std::string written);
+
 // The file's path on this machine, as every call below resolves it.
 std::string ProfilePath(const std::string& fileName);
 

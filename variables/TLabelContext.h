@@ -1,6 +1,8 @@
 #pragma once
 // The label as its variables and functions see it. The label document implements
 // it; variables hold a non-owning pointer to it (null for a variable without a label).
+#include "database/TDatabaseOwner.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +14,8 @@ class TVordDatabase;
 class TFormat;
 class TProductionInfo;
 
-class TLabelContext {
+class TLabelContext : public TDatabaseOwner {
 public:
-    virtual ~TLabelContext() = default;
-
-    // The label file version being read or written (29 for a new label).
-    virtual int GetVersion() const = 0;
     virtual TVars& GetVariables() = 0;
     virtual TOperators& GetFunctions() = 0;
     // The label's formats: the application's formats followed by its printer's own.

@@ -352,7 +352,7 @@ void TSeekOperator::ReplaceVar(TVar* old, TVar* replacement) {
 
 void TSeekOperator::SaveVarRefs() {
     for (const auto& param : Params) param->KeptName = param->Var ? param->Var->Name : "";
-    for (TVordField& field : Fields) field.Text = field.Var ? field.Var->Name : "";
+    for (TVordField& field : Fields) field.KeptVarName = field.Var ? field.Var->Name : "";
     ReferencesKept = true;
 }
 
@@ -360,7 +360,7 @@ void TSeekOperator::RestoreVarRefs() {
     if (!ReferencesKept) return;
     for (const auto& param : Params) param->Var = FindListVarByName(Inputs, param->KeptName);
     for (TVordField& field : Fields) {
-        field.Var = field.Text.empty() ? nullptr : FindListVarByName(Outputs, field.Text);
+        field.Var = field.KeptVarName.empty() ? nullptr : FindListVarByName(Outputs, field.KeptVarName);
         field.VarID = field.Var ? field.Var->ID : -1;
     }
     ReferencesKept = false;

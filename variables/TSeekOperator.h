@@ -10,8 +10,8 @@
 // evaluation without a cursor returns 1085.
 #include "variables/TOperator.h"
 #include "variables/TSeekParam.h"
-#include "variables/TVordDatabase.h"
-#include "variables/TVordField.h"
+#include "database/TVordDatabase.h"
+#include "database/TVordField.h"
 
 #include <array>
 #include <cstdint>

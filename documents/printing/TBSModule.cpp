@@ -21,6 +21,7 @@ void TBSModule::BindEntryPoints() {
     DefaultsEntry = &bsVordDefaults;
     BarcodeStandardEntry = &bsBarcodeStandard;
     GetBarcodePropertyEntry = &bsGetBarcodeProperty;
+    GetServerEntry = &GetVordBarServer;
 }
 
 int TBSModule::Init(int language, const char* folder, TAlgo* algo, bool noVord) {
@@ -32,6 +33,14 @@ int TBSModule::Unload() { return UnloadEntry ? UnloadEntry() : 0; }
 
 int TBSModule::Defaults(TDeviceScale* device, TBarcodeData* data, int reserved) {
     return DefaultsEntry ? DefaultsEntry(device, data, reserved) : 0;
+}
+
+int TBSModule::TypeDefaults(TDeviceScale* device, TBarcodeData* data, int typeId) {
+    if (!GetServerEntry) return 0;
+    TBarServer* server = GetServerEntry();
+    if (!server) return BS_NOT_INITIALISED;
+    if (!device || !data) return BS_NO_TYPE;
+    return server->WriteDefaults(typeId, *device, *data);
 }
 
 int TBSModule::DefineBarcode(TDeviceScale* device, TVordPrinter* printer, TBarcodeData* data, TWindow* parent,

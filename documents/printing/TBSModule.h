@@ -1,12 +1,13 @@
 #pragma once
 // The designer's one way into the barcode engine: a table of the engine's fourteen
-// entry points and one wrapper per entry point. The engine library is a load-time
+// entry points and its module object's, and one wrapper per entry point. The engine library is a load-time
 // dependency; BindEntryPoints fills the table from its exported functions. A wrapper
 // whose entry is not bound calls nothing and returns 0, as a success would.
 //
 // Calling order over a run of the designer: construction, BindEntryPoints, Init,
 // InputFormats, then any number of object calls, with StartPrinterCache and
 // EndPrinterCache in pairs around groups of them, and last Unload.
+#include "barcode/TBarServer.h"
 #include "barcode/linum3.h"
 
 #include <vector>
@@ -30,8 +31,9 @@ public:
     using TDefaults = decltype(&bsVordDefaults);
     using TBarcodeStandard = decltype(&bsBarcodeStandard);
     using TGetBarcodeProperty = decltype(&bsGetBarcodeProperty);
+    using TGetServer = decltype(&GetVordBarServer);
 
-    // All fourteen slots empty.
+    // All slots empty.
     TBSModule() = default;
     virtual ~TBSModule();
     TBSModule(const TBSModule&) = delete;
@@ -44,6 +46,9 @@ public:
     int Init(int language, const char* folder, TAlgo* algo, bool noVord);
     int Unload();
     int Defaults(TDeviceScale* device, TBarcodeData* data, int reserved);
+    // A new barcode of the type, with its symbology's defaults, as Defaults gives one of
+    // Code 128; BS_NO_TYPE for a type the engine has no class for.
+    int TypeDefaults(TDeviceScale* device, TBarcodeData* data, int typeId);
     int DefineBarcode(TDeviceScale* device, TVordPrinter* printer, TBarcodeData* data, TWindow* parent, int unit,
                       bool* previewEnabled);
     int ProcessBarcode(TDeviceScale* device, TVordPrinter* printer, TBarcodeData* data, const char* text, int length,
@@ -83,4 +88,5 @@ private:
     TBarcodeStandard BarcodeStandardEntry = nullptr;
     // Bound with the others; nothing in the designer calls it.
     TGetBarcodeProperty GetBarcodePropertyEntry = nullptr;
+    TGetServer GetServerEntry = nullptr;
 };

@@ -5,6 +5,8 @@
 // standard error, and what it leaves in its folder.
 #include "TestSupport.h"
 
+#include "platform/file_lock.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -170,6 +172,36 @@ TEST(UnattendedRun, TheExitStatusSaysHowTheJobWent) {
         cases.push_back({"locked_job", "QUIT\n", {"{job}", "-x"}, 2, {},
                          "Error: The job file cannot be opened.\nlocked_job.job: Permission denied\n", true});
     RunCases(cases);
+}
+
+// Every print file is named on the standard output, whichever way its name came: a
+// PORT that is a file (with a folder, or in the current one), or the PDF printer's own
+// name after the job.
+TEST(UnattendedRun, EveryPrintFileIsNamedOnTheStandardOutput) {
+    RunCases({
+        {"port_path", "LABEL demo.lbl\nPORT {dir}/by_path.pdf\nPRINT 1\nQUIT\n", {"{job}"}, 0, {"by_path.pdf"}, ""},
+        {"port_name", "LABEL demo.lbl\nPORT by_name.pdf\nPRINT 1\nQUIT\n", {"{job}"}, 0, {"by_name.pdf"}, ""},
+        {"job_name", "LABEL demo.lbl\nPRINTJOBNAME by_job\nPRINT 1\nPRINTJOBNAME by_job\nPRINT 1\nQUIT\n", {"{job}"}, 0,
+         {"by_job.pdf", "by_job-2.pdf"}, ""},
+    });
+}
+
+// Another run writing the file the PDF printer would name after the job: this run
+// writes beside it under the next free name and says so. A name the job gives is used
+// as it stands.
+TEST(UnattendedRun, APrintNeverWritesTheFileAnotherRunIsWriting) {
+    ProgramRun run({"busy", "LABEL demo.lbl\nPRINTJOBNAME busy\nPRINT 1\nPORT busy.pdf\nPRINT 1\nQUIT\n", {"{job}"},
+                    0, {}, ""});
+    platform::FileLock other;
+    ASSERT_EQ(other.Take(run.File("busy.pdf")), platform::FileLock::Result::Held);
+    run.Start();
+    ASSERT_TRUE(run.Process.waitForFinished(kRunTimeoutMs));
+    EXPECT_EQ(run.Process.exitCode(), 0) << run.Process.readAllStandardError().toStdString();
+    EXPECT_EQ(run.Process.readAllStandardOutput().toStdString(),
+              "The print was written to the file " + run.File("busy-2.pdf") + ".\n" +
+                  "The print was written to the file " + run.File("busy.pdf") + ".\n");
+    EXPECT_EQ(ReadFile(run.File("busy-2.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_EQ(ReadFile(run.File("busy.pdf")).substr(0, 5), "%PDF-") << "the job's own name, though another holds it";
 }
 
 // With no display, a run with neither a job nor automation has nothing to do: it says

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using testing_support::ReadFile;
@@ -168,6 +169,40 @@ TEST(TProfileIO, MissingKeysReadAsDefaults) {
     EXPECT_EQ(r.color, TColor(0u));
     EXPECT_EQ(r.raw[69], 0);
     EXPECT_FALSE(std::filesystem::exists(file)) << "reading creates no file";
+}
+
+// A record written where a reader stands gives the values of the keys its file leaves
+// out; the keys the file has, and the keys before that place, read as the file says.
+TEST(TProfileIO, KeysLeftOutReadAsARecordWrittenInTheirPlace) {
+    TempDir dir;
+    const std::string file = dir.file("partial.lbt");
+    WriteFile(file, "[SPARE]\nnPromptVariables=7\nnGenVariables=9\nParam002=\"given\"\n");
+    TProfileIO in(file.c_str());
+    in.SetSection("SPARE", "varonly");
+    int first = -1;
+    in.Read(first);
+
+    const std::unique_ptr<TProfileIO> defaults = TProfileIO::Follow(in);
+    for (int value : {2, 3, 4}) defaults->Write(value);
+    for (const char* text : {"one", "two", " blanks kept "}) defaults->Write(std::string(text));
+    EXPECT_TRUE(defaults->FlushFile());
+    EXPECT_EQ(ReadFile(file), "[SPARE]\nnPromptVariables=7\nnGenVariables=9\nParam002=\"given\"\n")
+        << "a stream on no file writes nothing";
+
+    in.SetMissingKeyValues(&defaults->GetWritten());
+    int ints[3] = {};
+    for (int& value : ints) in.Read(value);
+    std::string texts[3];
+    for (std::string& text : texts) in.Read(text);
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(std::vector<int>(std::begin(ints), std::end(ints)), (std::vector<int>{2, 9, 4}));
+    EXPECT_EQ(std::vector<std::string>(std::begin(texts), std::end(texts)),
+              (std::vector<std::string>{"one", "given", " blanks kept "}));
+
+    in.SetMissingKeyValues(nullptr);
+    in.SetSection("SPARE", "varonly");
+    for (int& value : ints) in.Read(value);
+    EXPECT_EQ(ints[1], 0) << "without them the default of the type again";
 }
 
 TEST(TProfileIO, VersionFilterSkipsKeysOutsideTheirVersions) {

@@ -105,6 +105,7 @@ TEST_F(BarcodeEngineBinding, AnUnboundModuleCallsNothingAndReportsSuccess) {
     EXPECT_EQ(module.Init(1, systemFolder_.c_str(), &algo_, false), 0);
     EXPECT_EQ(GetVordBarServer(), nullptr) << "the engine was not started";
     EXPECT_EQ(module.Defaults(&scale, &data, 0), 0);
+    EXPECT_EQ(module.TypeDefaults(&scale, &data, 28), 0);
     EXPECT_EQ(module.DefineBarcode(&scale, &printer, &data, nullptr, 0, &preview), 0);
     EXPECT_EQ(module.ProcessBarcode(&scale, &printer, &data, kEan13, 13, &x, &y, size, 0), 0);
     EXPECT_EQ(module.BarcodeStandard(&scale, &data, kEan13, 13, &limits), 0);
@@ -131,6 +132,7 @@ TEST_F(BarcodeEngineBinding, BoundToTheEngineStartsItAndReachesEveryCall) {
     TDeviceScale scale = Scale300();
     TBarcodeData data = Ean13();
     EXPECT_EQ(module.Defaults(&scale, &data, 0), BS_NOT_INITIALISED) << "the call reached the engine";
+    EXPECT_EQ(module.TypeDefaults(&scale, &data, 28), BS_NOT_INITIALISED);
     EXPECT_TRUE(module.InputFormats().empty()) << "an engine not started has no formats";
 
     // Start-up: the "System directory" and the check-digit set, then the input formats.
@@ -154,6 +156,14 @@ TEST_F(BarcodeEngineBinding, BoundToTheEngineStartsItAndReachesEveryCall) {
     EXPECT_EQ(limits.Slot, 1);
     EXPECT_EQ(limits.Defined, 1);
     EXPECT_EQ(int(limits.MinX), 2719);
+
+    // A new barcode of any symbology, with that symbology's defaults.
+    TBarcodeData qr;
+    ASSERT_EQ(module.TypeDefaults(&scale, &qr, 28), BS_OK);
+    EXPECT_EQ(qr.BarID, 28);
+    EXPECT_EQ(qr.nHumanPos, 0);
+    EXPECT_NE(qr.SymbologyBlock, HGLOBAL{});
+    EXPECT_EQ(module.TypeDefaults(&scale, &qr, 12), BS_NO_TYPE) << "a type without a class";
 
     TAxisData x(true), y(false);
     int size[2] = {0, 0};

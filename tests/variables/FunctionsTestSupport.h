@@ -1,11 +1,13 @@
 #pragma once
 // Shared set-up of the function tests: a label with variables that hold values, and
 // the stream targets a label file and the clipboard give the function records.
+#include "StoredBlock.h"
 #include "VarsTestSupport.h"
 #include "app/services/TLanguageModule.h"
 #include "app/services/TVordError.h"
 #include "app/services/messages.h"
 #include "controls/TIO.h"
+#include "database/driver_list.h"
 #include "platform/global_memory.h"
 
 #include <array>
@@ -18,6 +20,15 @@
 #include <vector>
 
 class TVordDatabase;
+
+using testing_support::ReadBlock;
+using testing_support::WriteBlock;
+
+// The driver list a lookup sees: records of these type names, or none.
+inline void SetDriverTypes(std::initializer_list<const char*> types) {
+    DriverList().clear();
+    for (const char* type : types) DriverList().push_back(MakeDriverRecord(type, type, "STANDARD"));
+}
 
 // One byte string per sub-stream, as a compound label file keeps them.
 struct SubStreams {
@@ -36,40 +47,6 @@ struct SubStreams {
     void SetBytes(int i, const std::string& bytes) { streams[size_t(i)].str(bytes); }
 };
 
-// Everything written through `write` into one memory block, as the clipboard holds it.
-inline std::string WriteBlock(const std::function<void(TIO&)>& write) {
-    HGLOBAL handle = GlobalAlloc(GHND, 0);
-    TIO io;
-    io.SetOutputBlock(&handle);
-    io.Open();
-    write(io);
-    io.Close();
-    io.Strip();
-    std::string bytes(GlobalSize(handle), '\0');
-    if (!bytes.empty()) std::memcpy(bytes.data(), GlobalLock(handle), bytes.size());
-    GlobalUnlock(handle);
-    GlobalFree(handle);
-    return bytes;
-}
-
-// Reads `bytes` through `read` from a memory block.
-inline void ReadBlock(const std::string& bytes, const std::function<void(TIO&)>& read) {
-    HGLOBAL handle = GlobalAlloc(GHND, bytes.size());
-    if (!bytes.empty()) std::memcpy(GlobalLock(handle), bytes.data(), bytes.size());
-    GlobalUnlock(handle);
-    TIO io;
-    io.SetInputBlock(&handle);
-    io.Open();
-    try {
-        read(io);
-    } catch (...) {
-        io.Close();
-        GlobalFree(handle);
-        throw;
-    }
-    io.Close();
-    GlobalFree(handle);
-}
 
 // The label as the function tests need it: it records which objects were told a new
 // designer text, and it may keep a database list as labels before version 25 do.

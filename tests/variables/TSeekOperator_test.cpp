@@ -2,7 +2,7 @@
 #include "controls/long32.h"
 #include "variables/TConcOperator.h"
 #include "variables/TSeekOperator.h"
-#include "variables/TVordDatabase.h"
+#include "database/TVordDatabase.h"
 
 namespace {
 
@@ -10,10 +10,10 @@ class SeekTest : public FunctionTest {
 protected:
     void SetUp() override {
         FunctionTest::SetUp();
-        DriverTypeNames() = {"ASCIIDRV", "PARADOX", "DBASE"};
+        SetDriverTypes({"ASCIIDRV", "PARADOX", "DBASE"});
     }
     void TearDown() override {
-        DriverTypeNames().clear();
+        SetDriverTypes({});
         FunctionTest::TearDown();
     }
     // Reads one lookup record from `bytes` at the label's version.
@@ -131,7 +131,7 @@ TEST_F(SeekTest, VariableReferences) {
     EXPECT_EQ(seek->SQL, "SELECT * FROM T WHERE A = :Customer AND B = :Customer");
     seek->Params.push_back(std::make_unique<TSeekParam>(&label_));
     seek->Params[0]->Var = seek->Inputs[0];
-    seek->Fields.push_back(TVordField{0, "NAME", 10, 0, true, seek->Outputs[0], 2, {}, 0});
+    seek->Fields.push_back(TVordField{0, "NAME", 10, 0, true, seek->Outputs[0], 2, 0});
     seek->SaveVarRefs();
     seek->Params[0]->Var = nullptr;
     seek->Outputs[0]->ID = 42;
@@ -162,11 +162,11 @@ TEST_F(SeekTest, RunsNeedTheDatabaseAccess) {
 TEST_F(SeekTest, DatabaseRecordFollowsTheLabelVersion) {
     TVordDatabase database(&label_);
     EXPECT_EQ(database.DriverType, "PARADOX");
-    DriverTypeNames() = {"ASCIIDRV", "TEXT"};
+    SetDriverTypes({"ASCIIDRV", "TEXT"});
     EXPECT_EQ(TVordDatabase(&label_).DriverType, "TEXT");
-    DriverTypeNames() = {"ASCIIDRV"};
+    SetDriverTypes({"ASCIIDRV"});
     EXPECT_EQ(TVordDatabase(&label_).DriverType, "ASCIIDRV");
-    DriverTypeNames() = {"ASCIIDRV", "PARADOX", "DBASE"};
+    SetDriverTypes({"ASCIIDRV", "PARADOX", "DBASE"});
 
     database.DBPassword = "pw";
     database.AutoBrowse = false;
@@ -175,10 +175,10 @@ TEST_F(SeekTest, DatabaseRecordFollowsTheLabelVersion) {
         size_t bytes;
     };
     // Name, driver, alias, IsAlias; then the text-table fields above 13, AutoBrowse
-    // above 25, the password above 26.
+    // above 25, the password field above 26, always written empty.
     const size_t head = 2 + (2 + 8) + 2 + 2;
     for (const Case& c : {Case{13, head}, Case{25, head + 2 + 1 + 1 + 2 + 5}, Case{26, head + 11 + 2},
-                          Case{27, head + 11 + 2 + 2 + 2}}) {
+                          Case{27, head + 11 + 2 + 2}}) {
         SCOPED_TRACE(c.version);
         label_.version = c.version;
         const std::string bytes = WriteBlock([&](TIO& io) { database.Write(io); });
@@ -186,11 +186,18 @@ TEST_F(SeekTest, DatabaseRecordFollowsTheLabelVersion) {
         TVordDatabase read(&label_);
         read.Delimited = false;
         ReadBlock(bytes, [&](TIO& io) { EXPECT_TRUE(read.Read(io)); });
-        EXPECT_EQ(read.DBPassword, c.version > 26 ? "pw" : "");
+        EXPECT_EQ(read.DBPassword, "");
         EXPECT_EQ(read.AutoBrowse, c.version < 26);
         EXPECT_EQ(read.Delimited, c.version < 14) << "before version 14 text tables are delimited";
         EXPECT_EQ(read.FileMask, "*.txt");
     }
+    // An older label's stored password is still read, and used to open the database.
+    label_.version = 27;
+    std::string stored = WriteBlock([&](TIO& io) { database.Write(io); });
+    stored.replace(stored.size() - 2, 2, std::string("\x02\x00pw", 4));
+    TVordDatabase read(&label_);
+    ReadBlock(stored, [&](TIO& io) { EXPECT_TRUE(read.Read(io)); });
+    EXPECT_EQ(read.DBPassword, "pw");
 }
 
 TEST_F(SeekTest, StoredDriverThatIsNotInstalled) {
@@ -202,7 +209,7 @@ TEST_F(SeekTest, StoredDriverThatIsNotInstalled) {
     ReadBlock(bytes, [&](TIO& io) { EXPECT_TRUE(read.Read(io)); });
     EXPECT_EQ(read.DriverType, "ASCIIDRV") << "the first driver of the list";
     // Without a driver list the record is still read whole and the driver kept.
-    DriverTypeNames().clear();
+    SetDriverTypes({});
     TVordDatabase kept(&label_);
     ReadBlock(bytes, [&](TIO& io) { EXPECT_FALSE(kept.Read(io)); });
     EXPECT_EQ(kept.DriverType, "ORACLE");

@@ -1,6 +1,6 @@
 #include "FunctionsTestSupport.h"
 #include "variables/TSubsetOperator.h"
-#include "variables/delimited.h"
+#include "app/services/delimited.h"
 
 namespace {
 

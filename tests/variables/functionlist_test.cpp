@@ -80,8 +80,8 @@ void AddFunctions(FunctionLabel& label) {
     database.AutoBrowse = false;
     database.DBPassword = "secret";
     seek->TableName = "ITEMS";
-    seek->Fields = {TVordField{0, "NAME", 20, 0, true, FindVarById(label.vars, 8), 8, {}, 0},
-                    TVordField{1, "PRICE", 8, 20, false, nullptr, -1, {}, 0}};
+    seek->Fields = {TVordField{0, "NAME", 20, 0, true, FindVarById(label.vars, 8), 8, 0},
+                    TVordField{1, "PRICE", 8, 20, false, nullptr, -1, 0}};
     seek->Index = "BYNAME";
     seek->SeekType = TSeekOperator::PickedRecords;
     seek->Lifetime = 3;
@@ -132,13 +132,13 @@ class FunctionListTest : public FunctionTest {
 protected:
     void SetUp() override {
         FunctionTest::SetUp();
-        DriverTypeNames() = {"ASCIIDRV", "PARADOX"};
+        SetDriverTypes({"ASCIIDRV", "PARADOX"});
         AddVariables(label_);
         AddFunctions(label_);
         AddVariables(copy_);
     }
     void TearDown() override {
-        DriverTypeNames().clear();
+        SetDriverTypes({});
         FunctionTest::TearDown();
     }
     // The kinds of the list, in order.
@@ -170,7 +170,7 @@ TEST_F(FunctionListTest, EveryKindRoundTripsByteForByteInAFile) {
 
     const auto* seek = dynamic_cast<const TSeekOperator*>(FindOperatorById(copy_.functions, 4));
     ASSERT_NE(seek, nullptr);
-    EXPECT_EQ(seek->GetDatabase().DBPassword, "secret");
+    EXPECT_EQ(seek->GetDatabase().DBPassword, "") << "a database password is never written back";
     EXPECT_EQ(seek->SkipRecords, 70000);
     EXPECT_EQ(seek->Fields[0].Var, FindVarById(copy_.vars, 8));
     EXPECT_EQ(seek->DlgColumnWidths[0], 123456);
@@ -223,8 +223,8 @@ TEST_F(FunctionListTest, TextFormRoundTrips) {
     EXPECT_STREQ(value, "2");
     GetPrivateProfileString("EAN1281", "Multiplier2", "", value, sizeof value, first.c_str());
     EXPECT_STREQ(value, "3");
-    GetPrivateProfileString("DBFUNC1", "DBPassword", "", value, sizeof value, first.c_str());
-    EXPECT_STREQ(value, "secret");
+    GetPrivateProfileString("DBFUNC1", "DBPassword", "<none>", value, sizeof value, first.c_str());
+    EXPECT_STREQ(value, "") << "the key stays, the password does not";
 }
 
 TEST_F(FunctionListTest, ExternalFunctionsAreRefused) {

@@ -1,0 +1,47 @@
+#include "TOpenSaveDialog.h"
+
+#include "codepage.h"
+#include "message_service.h"
+#include "modal_dialogs.h"
+#include "paths.h"
+
+#include <algorithm>
+
+QStringList NameFilters(const std::string& filter) {
+    const QStringList parts = platform::AnsiToUnicode(filter).split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        // "*.*" meant every file, names without a dot included.
+        for (QString& pattern : patterns)
+            if (pattern.trimmed() == u"*.*") pattern = QStringLiteral("*");
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
+    }
+    return filters;
+}
+
+TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const std::string& title)
+    : QFileDialog(parent), data_(data) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    if (!title.empty()) setWindowTitle(platform::AnsiToUnicode(title));
+    Init();
+}
+
+void TOpenSaveDialog::Init() {
+    const QStringList filters = NameFilters(data_.Filter);
+    if (!filters.isEmpty()) {
+        setNameFilters(filters);
+        // The record counts its filters from 1; 0 is the custom filter, here the first.
+        selectNameFilter(filters.value(std::max(0, data_.FilterIndex - 1)));
+    }
+    if (!data_.InitialDir.empty()) setDirectory(QString::fromStdString(platform::NativePath(data_.InitialDir)));
+    if (!data_.DefExt.empty()) setDefaultSuffix(platform::AnsiToUnicode(data_.DefExt));
+    if (!data_.FileName.empty()) selectFile(QString::fromStdString(platform::NativePath(data_.FileName)));
+}
+
+int TOpenSaveDialog::Execute() {
+    data_.Error = 0;
+    if (platform::ExecModal(*this) != QDialog::Accepted || selectedFiles().isEmpty()) return platform::IDCANCEL;
+    data_.FileName = selectedFiles().front().toStdString();
+    return platform::IDOK;
+}

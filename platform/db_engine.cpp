@@ -1,0 +1,543 @@
+#include "platform/db_engine.h"
+
+#include "platform/codepage.h"
+#include "platform/nocase.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+using platform::UnicodeToAnsi;
+
+namespace {
+
+struct Database {
+    QString connection;     // Qt SQL connection name; empty for a folder
+    std::string alias;      // the data source; empty for the standard database
+    std::string directory;  // working directory of the standard database
+};
+
+struct EngineState {
+    bool started = false;
+    std::map<hDBIDb, Database> databases;
+    hDBIDb nextHandle = 1;
+    int nextConnection = 1;
+    std::vector<std::string> odbcSources;
+    std::map<std::string, std::string> temporaryAliases;  // name -> driver type
+    std::multiset<std::string> passwords;
+    TDbiErrorInfo lastError;
+};
+
+EngineState& engine() {
+    static EngineState state;
+    return state;
+}
+
+constexpr char kSqliteHeader[] = "SQLite format 3";
+constexpr int DriverNameLength = DbiNameSize - 1;
+
+void copyName(char (&target)[DbiNameSize], const std::string& text) {
+    std::memset(target, 0, sizeof target);
+    std::memcpy(target, text.data(), std::min<size_t>(text.size(), DriverNameLength));
+}
+
+uint16_t fail(uint16_t code, std::string text, std::string state = {}, std::string source = {},
+              std::string object = {}) {
+    engine().lastError = TDbiErrorInfo{code, std::move(text), {std::move(state), std::move(source), std::move(object), {}}};
+    return code;
+}
+
+// The error information stays that of the last call that failed.
+uint16_t succeed() { return DBIERR_NONE; }
+
+// A password never leaves the engine, not even inside a driver's message.
+std::string withoutSecret(std::string text, const std::string& secret) {
+    if (secret.empty()) return text;
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
+        text.replace(at, secret.size(), "****");
+    }
+    return text;
+}
+
+bool isSqliteFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(sizeof kSqliteHeader - 1);
+    return head == QByteArray(kSqliteHeader);
+}
+
+// ODBC's own lists (drivers, data sources) through a fresh environment, so that
+// changes to the ini files since the last call are seen.
+template <typename Fetch>
+std::vector<std::string> odbcList(Fetch fetch) {
+    std::vector<std::string> names;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return names;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLCHAR name[512];
+    SQLSMALLINT length = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+        if (!SQL_SUCCEEDED(fetch(env, direction, name, static_cast<SQLSMALLINT>(sizeof name), &length))) break;
+        names.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return names;
+}
+
+std::vector<std::string> odbcDrivers() {
+    return odbcList([](SQLHENV env, SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT size, SQLSMALLINT* length) {
+        SQLCHAR attributes[4];
+        SQLSMALLINT attributesLength = 0;
+        return SQLDrivers(env, direction, name, size, length, attributes, sizeof attributes, &attributesLength);
+    });
+}
+
+std::vector<std::string> odbcDataSources() {
+    return odbcList([](SQLHENV env, SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT size, SQLSMALLINT* length) {
+        SQLCHAR description[4];
+        SQLSMALLINT descriptionLength = 0;
+        return SQLDataSources(env, direction, name, size, length, description, sizeof description,
+                              &descriptionLength);
+    });
+}
+
+// ODBC forbids these characters in data source names; a name with them, or one ending
+// in ".dsn", would reach the driver manager as a connection string or a file.
+bool isDataSourceName(const std::string& name) {
+    if (name.find_first_of("[]{}(),;?*=!@\\") != std::string::npos) return false;
+    return !QString::fromStdString(name).contains(QLatin1String(".dsn"), Qt::CaseInsensitive);
+}
+
+Database* findDatabase(hDBIDb handle) {
+    const auto it = engine().databases.find(handle);
+    return it == engine().databases.end() ? nullptr : &it->second;
+}
+
+QString newConnectionName() { return QStringLiteral("vord_engine_%1").arg(engine().nextConnection++); }
+
+// Qt's ODBC driver gives the driver's message; the SQLSTATE of a refused login shows in
+// psqlODBC's wording only.
+bool isLoginRefusal(const QString& text) {
+    return text.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("28000")) || text.contains(QLatin1String("28P01"));
+}
+
+uint16_t openFailure(const QSqlError& error, const std::string& source, const std::string& password) {
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const std::string message = withoutSecret(UnicodeToAnsi(text.trimmed()), password);
+    if (isLoginRefusal(text)) return fail(DBIERR_INVALIDPASSWORD, message, "28000", source);
+    if (text.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive))
+        return fail(DBIERR_UNKNOWNDB, message, "IM002", source);
+    return fail(DBIERR_DRIVERERROR, message, "08001", source);
+}
+
+// Field type of a column from the ODBC SQL type that Qt's ODBC driver reports.
+int16_t odbcFieldType(int sqlType) {
+    switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: return 1;
+    case SQL_TYPE_DATE: case SQL_DATE: return 2;
+    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR: case SQL_LONGVARBINARY: return 3;
+    case SQL_BIT: return 4;
+    case SQL_SMALLINT: case SQL_TINYINT: return 5;
+    case SQL_INTEGER: return 6;
+    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: return 7;
+    case SQL_NUMERIC: case SQL_DECIMAL: return 8;
+    case SQL_BINARY: case SQL_VARBINARY: return 9;
+    case SQL_TYPE_TIME: case SQL_TIME: return 10;
+    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: return 11;
+    case SQL_BIGINT: return 14;
+    default: return 3;
+    }
+}
+
+// Field type of a SQLite column from its declared type, by SQLite's affinity words.
+int16_t sqliteFieldType(const QString& declared, int16_t& size) {
+    const QString type = declared.toUpper();
+    const int open = type.indexOf('(');
+    size = open < 0 ? 0 : static_cast<int16_t>(type.mid(open + 1).section(QLatin1Char(')'), 0, 0).section(',', 0, 0).toInt());
+    if (type.contains("CHAR") && size > 0) return 1;
+    if (type.contains("TIMESTAMP") || type.contains("DATETIME")) return 11;
+    if (type.contains("DATE")) return 2;
+    if (type.contains("TIME")) return 10;
+    if (type.contains("BIGINT")) return 14;
+    if (type.contains("SMALLINT") || type.contains("TINYINT")) return 5;
+    if (type.contains("INT")) return 6;
+    if (type.contains("BOOL") || type == "BIT") return 4;
+    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB")) return 7;
+    if (type.contains("NUMERIC") || type.contains("DECIMAL")) return 8;
+    return 3;  // TEXT, CLOB, BLOB and undeclared: long values
+}
+
+std::string tableTypeOfFile(const QFileInfo& file) {
+    const QString suffix = file.suffix().toUpper();
+    if (suffix == "TXT") return "ASCIIDRV";
+    if (suffix == "DBF") return "DBASE";
+    if (suffix == "DB" && !isSqliteFile(file.filePath().toStdString())) return "PARADOX";
+    if (isSqliteFile(file.filePath().toStdString())) return "SQLITE";
+    return {};
+}
+
+uint16_t sqliteFieldList(const QSqlDatabase& db, const std::string& table, std::vector<TDbiFieldDesc>& fields) {
+    QSqlQuery query(db);
+    const QString quoted = db.driver()->escapeIdentifier(QString::fromStdString(table), QSqlDriver::TableName);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted)))
+        return fail(DBIERR_DRIVERERROR, UnicodeToAnsi(query.lastError().text()), {}, {}, table);
+    while (query.next()) {
+        TDbiFieldDesc field;
+        field.number = static_cast<int16_t>(fields.size() + 1);
+        field.name = UnicodeToAnsi(query.value(1).toString());
+        int16_t size = 0;
+        field.type = sqliteFieldType(query.value(2).toString(), size);
+        field.units1 = size;
+        field.length = size;
+        fields.push_back(field);
+    }
+    if (fields.empty()) return fail(DBIERR_NOSUCHTABLE, "Table does not exist.", {}, {}, table);
+    return succeed();
+}
+
+uint16_t odbcFieldList(const QSqlDatabase& db, const std::string& table, std::vector<TDbiFieldDesc>& fields) {
+    const QSqlRecord record = db.record(QString::fromStdString(table));
+    if (record.isEmpty()) {
+        const QSqlError error = db.lastError();
+        return fail(error.isValid() ? DBIERR_DRIVERERROR : DBIERR_NOSUCHTABLE,
+                    error.isValid() ? UnicodeToAnsi(error.text()) : std::string("Table does not exist."), {}, {},
+                    table);
+    }
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField column = record.field(i);
+        TDbiFieldDesc field;
+        field.number = static_cast<int16_t>(i + 1);
+        field.name = UnicodeToAnsi(column.name());
+        field.type = odbcFieldType(column.typeID());
+        field.length = column.length();
+        field.units1 = static_cast<int16_t>(std::clamp(column.length(), 0, 32767));
+        fields.push_back(field);
+    }
+    return succeed();
+}
+
+// The schema file beside a text table: its name with ".SCH" for the extension.
+std::string schemaFileOf(const std::string& folder, const std::string& table) {
+    const QString name = QFileInfo(QString::fromStdString(table)).completeBaseName();
+    return platform::NativePath(platform::JoinPath(folder, name.toStdString() + ".SCH"));
+}
+
+uint16_t asciiFieldList(const Database& database, const std::string& table, std::vector<TDbiFieldDesc>& fields) {
+    const std::string schema = schemaFileOf(database.directory, table);
+    if (!QFileInfo::exists(QString::fromStdString(schema)))
+        return fail(DBIERR_NOSUCHTABLE, "The text table has no schema file.", {}, database.directory, table);
+    for (const TSchemaItem& item : ReadSchemaSection(schema, table)) {
+        TDbiFieldDesc field;
+        field.number = static_cast<int16_t>(fields.size() + 1);
+        field.name = item.name;
+        field.type = 1;
+        field.units1 = static_cast<int16_t>(std::clamp(item.width, 0, 32767));
+        field.length = item.width;
+        fields.push_back(field);
+    }
+    if (fields.empty()) return fail(DBIERR_NOSUCHTABLE, "The schema file does not describe the table.", {}, schema, table);
+    return succeed();
+}
+
+// One item of a schema line from `at`, quotes taken off; `at` moves past its comma.
+std::string nextSchemaItem(const std::string& line, size_t& at) {
+    std::string item;
+    bool quoted = false;
+    while (at < line.size()) {
+        const char c = line[at];
+        if (c == '"') {
+            if (quoted && at + 1 < line.size() && line[at + 1] == '"') {
+                item += '"';
+                at += 2;
+                continue;
+            }
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            break;
+        } else {
+            item += c;
+        }
+        ++at;
+    }
+    if (at < line.size()) ++at;
+    return item;
+}
+
+int32_t leadingNumber(const std::string& text) {
+    try {
+        return static_cast<int32_t>(std::stol(text));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+TDriverRecord MakeDriverRecord(const std::string& type, const std::string& text, const std::string& dbType) {
+    TDriverRecord record{};
+    copyName(record.szType, type);
+    copyName(record.szText, text);
+    copyName(record.szDbType, dbType);
+    record.iDrvCat = 1;
+    return record;
+}
+
+uint16_t DbiInit() {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        engine().started = false;
+        return fail(DBIERR_NOENGINE, "The SQLite driver of Qt SQL cannot be loaded.");
+    }
+    engine().started = true;
+    engine().odbcSources = odbcDataSources();
+    return succeed();
+}
+
+void DbiExit() {
+    std::vector<hDBIDb> open;
+    for (const auto& [handle, database] : engine().databases) open.push_back(handle);
+    for (hDBIDb handle : open) DbiCloseDatabase(handle);
+    engine() = EngineState{};
+}
+
+uint16_t DbiOpenDriverList(std::vector<TDriverRecord>& drivers) {
+    if (!engine().started) return fail(DBIERR_NOENGINE, "The engine has not started.");
+    drivers.push_back(MakeDriverRecord("SQLITE", "SQLite", "SQLITE"));
+    for (const std::string& name : odbcDrivers()) drivers.push_back(MakeDriverRecord(name, name, "ODBC"));
+    return succeed();
+}
+
+std::string DbiGetDriverConfig(const std::string& driverType, const std::string& entry) {
+    if (!platform::EqualNoCase(entry, "ODBC DRIVER") || driverType.empty()) return {};
+    for (const std::string& name : odbcDrivers()) {
+        if (name.substr(0, DriverNameLength) == driverType) return name;
+    }
+    return {};
+}
+
+uint16_t DbiOpenDatabaseList(std::vector<std::string>& names) {
+    if (!engine().started) return fail(DBIERR_NOENGINE, "The engine has not started.");
+    names = engine().odbcSources;
+    for (const auto& [name, type] : engine().temporaryAliases) names.push_back(name);
+    return succeed();
+}
+
+void DbiImportODBC() {
+    if (engine().started) engine().odbcSources = odbcDataSources();
+}
+
+uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params) {
+    if (!engine().started) return fail(DBIERR_NOENGINE, "The engine has not started.");
+    if (DbiGetDriverConfig(driverType, "ODBC DRIVER").empty() && driverType != "SQLITE")
+        return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the database.", {}, params, driverType);
+    engine().temporaryAliases[name] = driverType;
+    return succeed();
+}
+
+uint16_t DbiDeleteAlias(const std::string& name) {
+    if (engine().temporaryAliases.erase(name) == 0) return fail(DBIERR_UNKNOWNDB, "Unknown alias.", {}, name);
+    return succeed();
+}
+
+uint16_t DbiOpenDatabase(const std::string& name, const std::string& dbType, const std::string& password,
+                         hDBIDb& handle) {
+    handle = 0;
+    if (!engine().started) return fail(DBIERR_NOENGINE, "The engine has not started.");
+    Database database;
+    if (!name.empty()) {
+        if (!dbType.empty() && dbType != "ODBC" && DbiGetDriverConfig(dbType, "ODBC DRIVER").empty())
+            return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the database.", {}, name, dbType);
+        if (!isDataSourceName(name)) return fail(DBIERR_UNKNOWNDB, "Not a data source name.", "IM002", name);
+        database.alias = name;
+        database.connection = newConnectionName();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), database.connection);
+        // Qt's ODBC driver opens a plain name as "DSN=<name>".
+        db.setDatabaseName(QString::fromStdString(name));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
+        if (!password.empty()) db.setPassword(QString::fromStdString(password));
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(database.connection);
+            return openFailure(error, name, password);
+        }
+    }
+    handle = engine().nextHandle++;
+    engine().databases[handle] = database;
+    return succeed();
+}
+
+uint16_t DbiSetDirectory(hDBIDb handle, const std::string& folder) {
+    Database* database = findDatabase(handle);
+    if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (!database->alias.empty()) return succeed();
+    if (!database->connection.isEmpty()) {
+        QSqlDatabase::removeDatabase(database->connection);
+        database->connection.clear();
+    }
+    database->directory = platform::NativePath(folder);
+    if (isSqliteFile(database->directory)) {
+        database->connection = newConnectionName();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), database->connection);
+        db.setDatabaseName(QString::fromStdString(database->directory));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            const std::string text = UnicodeToAnsi(db.lastError().text());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(database->connection);
+            database->connection.clear();
+            return fail(DBIERR_DRIVERERROR, text, {}, folder);
+        }
+    }
+    return succeed();
+}
+
+uint16_t DbiCloseDatabase(hDBIDb& handle) {
+    Database* database = findDatabase(handle);
+    if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (!database->connection.isEmpty()) {
+        QSqlDatabase::database(database->connection, false).close();
+        QSqlDatabase::removeDatabase(database->connection);
+    }
+    engine().databases.erase(handle);
+    handle = 0;
+    return succeed();
+}
+
+uint16_t DbiAddPassword(const std::string& password) {
+    engine().passwords.insert(password);
+    return succeed();
+}
+
+uint16_t DbiDropPassword(const std::string& password) {
+    const auto it = engine().passwords.find(password);
+    if (it != engine().passwords.end()) engine().passwords.erase(it);
+    return succeed();
+}
+
+uint16_t DbiOpenTableList(hDBIDb handle, bool systemTables, const std::string& wildcard,
+                          std::vector<TDbiTableDesc>& tables) {
+    Database* database = findDatabase(handle);
+    if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (!database->connection.isEmpty()) {
+        const QSqlDatabase db = QSqlDatabase::database(database->connection, false);
+        // A data source's tables carry no type of their own.
+        const std::string type = database->alias.empty() ? "SQLITE" : std::string();
+        const QSql::TableType kinds = systemTables ? QSql::TableType(QSql::Tables | QSql::SystemTables) : QSql::Tables;
+        QStringList names = db.tables(kinds);
+        if (systemTables) names += db.tables(QSql::Views);
+        for (const QString& name : names) tables.push_back({UnicodeToAnsi(name), UnicodeToAnsi(name), {}, type});
+        return succeed();
+    }
+    const QDir folder(QString::fromStdString(database->directory));
+    if (!folder.exists()) return fail(DBIERR_UNKNOWNDB, "The folder does not exist.", {}, database->directory);
+    const QStringList filters = wildcard.empty() ? QStringList{QStringLiteral("*")}
+                                                 : QStringList{QString::fromStdString(wildcard)};
+    for (const QFileInfo& file : folder.entryInfoList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        const std::string type = tableTypeOfFile(file);
+        if (type.empty()) continue;
+        tables.push_back({UnicodeToAnsi(file.fileName()), UnicodeToAnsi(file.fileName()),
+                          UnicodeToAnsi(file.suffix()), type});
+    }
+    return succeed();
+}
+
+uint16_t DbiOpenFieldList(hDBIDb handle, const std::string& table, const std::string& tableType,
+                          std::vector<TDbiFieldDesc>& fields) {
+    Database* database = findDatabase(handle);
+    if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    if (!database->alias.empty())
+        return odbcFieldList(QSqlDatabase::database(database->connection, false), table, fields);
+    if (!database->connection.isEmpty()) {
+        if (tableType != "SQLITE") return fail(DBIERR_WRONGTBLTYPE, "Wrong table type.", {}, {}, table);
+        return sqliteFieldList(QSqlDatabase::database(database->connection, false), table, fields);
+    }
+    const std::string path = platform::NativePath(platform::JoinPath(database->directory, table));
+    const QFileInfo file(QString::fromStdString(path));
+    if (!file.exists()) return fail(DBIERR_NOSUCHTABLE, "Table does not exist.", {}, database->directory, table);
+    const std::string actual = tableTypeOfFile(file);
+    const std::string asked = tableType.substr(0, tableType.find('-'));
+    if (actual != asked) return fail(DBIERR_WRONGTBLTYPE, "Wrong table type.", {}, database->directory, table);
+    if (actual == "ASCIIDRV") return asciiFieldList(*database, table, fields);
+    if (actual == "SQLITE") {
+        const QString connection = newConnectionName();
+        uint16_t result;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(file.filePath());
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            result = db.open() ? sqliteFieldList(db, file.completeBaseName().toStdString(), fields)
+                               : fail(DBIERR_DRIVERERROR, UnicodeToAnsi(db.lastError().text()), {}, path, table);
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return result;
+    }
+    return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the table.", {}, database->directory, table);
+}
+
+TDbiErrorInfo DbiGetErrorInfo() { return engine().lastError; }
+
+std::string DbiGetErrorString(uint16_t code) {
+    switch (code) {
+    case DBIERR_NONE: return {};
+    case DBIERR_NOENGINE: return "The database engine is not available.";
+    case DBIERR_UNKNOWNDB: return "Unknown database.";
+    case DBIERR_UNKNOWNDRIVER: return "Unknown driver or one that cannot read this database.";
+    case DBIERR_INVALIDHNDL: return "Invalid handle.";
+    case DBIERR_WRONGTBLTYPE: return "Wrong table type.";
+    case DBIERR_NOSUCHTABLE: return "Table does not exist.";
+    case DBIERR_INVALIDPASSWORD: return "Invalid password or login refused.";
+    case DBIERR_NEEDPASSWORD: return "Insufficient password for the table.";
+    case DBIERR_DRIVERERROR: return "The database driver reported an error.";
+    default: return "Database engine error.";
+    }
+}
+
+TSchemaItem ParseSchemaLine(const std::string& line) {
+    size_t at = 0;
+    TSchemaItem item;
+    item.name = nextSchemaItem(line, at);
+    nextSchemaItem(line, at);
+    item.width = leadingNumber(nextSchemaItem(line, at));
+    nextSchemaItem(line, at);
+    item.offset = leadingNumber(nextSchemaItem(line, at));
+    return item;
+}
+
+std::string FormatSchemaLine(const std::string& name, int32_t width, int32_t offset) {
+    std::string written = name;
+    if (name.find_first_of(",\" \t") != std::string::npos) {
+        written = "\"";
+        for (char c : name) written += c == '"' ? std::string("\"\"") : std::string(1, c);
+        written += '"';
+    }
+    return written + ",CHAR," + std::to_string(width) + ",0," + std::to_string(offset);
+}
+
+std::vector<TSchemaItem> ReadSchemaSection(const std::string& file, const std::string& section) {
+    std::vector<TSchemaItem> items;
+    for (int n = 1;; ++n) {
+        char buffer[255];
+        const std::string key = "Field" + std::to_string(n);
+        if (GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer, sizeof buffer, file.c_str()) == 0) break;
+        items.push_back(ParseSchemaLine(buffer));
+    }
+    return items;
+}

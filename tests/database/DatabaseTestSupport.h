@@ -1,0 +1,83 @@
+#pragma once
+// What the database tests share: the test server's ODBC files copied for this test process
+// (unixODBC reads ODBCSYSINI and ODBCINI once per process, and data sources made by a test
+// then stay its own), an owner label, and the program-wide database state put back.
+#include "database/TDatabaseOwner.h"
+#include "database/bv_catalogue.h"
+#include "database/database_errors.h"
+#include "database/driver_list.h"
+
+#include "app/services/TVordError.h"
+
+#include "platform/message_service.h"
+#include "platform/odbc_installer.h"
+
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace database_test {
+
+class PrivateOdbc {
+public:
+    // `extraDrivers`: more sections for odbcinst.ini.
+    explicit PrivateOdbc(const std::string& extraDrivers = {}) {
+        const std::string server = PG_TEST_SERVER_DIR;
+        std::ifstream env(server + "/env");
+        for (std::string line; std::getline(env, line);) {
+            const size_t equals = line.find('=');
+            if (equals != std::string::npos) values_[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        testing_support::WriteFile(dir_.file("odbcinst.ini"),
+                                   testing_support::ReadFile(server + "/odbcinst.ini") + "\n" + extraDrivers);
+        testing_support::WriteFile(OdbcIni(), testing_support::ReadFile(server + "/odbc.ini"));
+        setenv("ODBCSYSINI", dir_.path().c_str(), 1);
+        setenv("ODBCINI", OdbcIni().c_str(), 1);
+    }
+    // Empty when the test server did not start.
+    std::string Password() const { return value("PG_TEST_PASSWORD"); }
+    std::string OdbcIni() const { return dir_.file("odbc.ini"); }
+
+private:
+    std::string value(const std::string& key) const {
+        const auto it = values_.find(key);
+        return it == values_.end() ? std::string() : it->second;
+    }
+    testing_support::TempDir dir_;
+    std::map<std::string, std::string> values_;
+};
+
+class Owner : public TDatabaseOwner {
+public:
+    int GetVersion() const override { return Version; }
+    const std::string& GetDocumentPath() const override { return Document; }
+    int Version = 29;
+    std::string Document;
+};
+
+// Puts back the driver list, the engine, the installer, the prompt and the message answers.
+inline void ResetDatabaseState() {
+    FreeDriverList();
+    CloseDatabaseEngine();
+    ReleaseBvCatalogue();
+    FreeOdbcInstaller();
+    SetPasswordPrompt(nullptr);
+    platform::SetMessageAnswerer(nullptr);
+    ErrorStack().Clear();
+}
+
+// The error stack's texts, oldest first.
+inline std::vector<std::string> StackTexts() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < ErrorStack().GetCount(); ++i) {
+        std::string text;
+        ErrorStack().GetEntryText(text, i);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+}  // namespace database_test
