@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QTransform>
 #include <cstring>
-#include <limits>
 #include <strings.h>
 
 #include "paths.h"
@@ -140,6 +140,16 @@ bool HasExtension(const char* path, const char* ext) {
     return n >= m && strncasecmp(path + n - m, ext, m) == 0;
 }
 
+// The size Qt takes room for before it reads the data. A GIF's image is its whole
+// screen, which Qt's reader does not report as the size.
+QSize ClaimedSize(const std::vector<uint8_t>& bytes, QImageReader& reader) {
+    const QSize size = reader.size();
+    if (bytes.size() >= 10 && std::memcmp(bytes.data(), "GIF8", 4) == 0) {
+        return size.expandedTo(QSize(Word(&bytes[6]), Word(&bytes[8])));
+    }
+    return size;
+}
+
 }  // namespace
 
 std::unique_ptr<TDib> TDib::FromPacked(std::span<const uint8_t> bytes) {
@@ -221,9 +231,13 @@ std::unique_ptr<TDib> dibRead(const char* path, int) {
     if (HasExtension(path, ".PCX")) return TDib::FromImage(platform::ReadPcx(bytes));
     if (HasExtension(path, ".PUT")) return TDib::FromImage(platform::ReadPut(bytes));
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return FromBmpFile(bytes);
-    QImage image;
-    image.loadFromData(bytes.data(), int(std::min<size_t>(bytes.size(), std::numeric_limits<int>::max())));
-    return TDib::FromImage(image);
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    const QSize claimed = ClaimedSize(bytes, reader);
+    using platform::MaxPictureSide;
+    if (claimed.width() > MaxPictureSide || claimed.height() > MaxPictureSide) return nullptr;
+    return TDib::FromImage(reader.read());
 }
 
 std::unique_ptr<TDib> dibMirror(const TDib& dib, int mode) {

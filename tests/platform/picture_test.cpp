@@ -310,6 +310,16 @@ TEST(PictureReadersTest, HeadersClaimingMoreThanTheFileHoldsAreRefusedUnallocate
     Put32(dib, 0);
     dib.resize(40 + 8 + 3752, 0);
     EXPECT_FALSE(TDib::FromPacked(dib));
+
+    // A GIF of a few bytes whose screen is 57341 dots wide, read through Qt.
+    TempDir dir;
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0xFD, 0xDF, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                 ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'};
+    WriteFile(dir.file("wide.gif"), AsString(gif));
+    EXPECT_FALSE(dibRead(dir.file("wide.gif").c_str(), 0));
+    Put16Into(gif, 6, 30000);
+    WriteFile(dir.file("widest.gif"), AsString(gif));
+    EXPECT_TRUE(dibRead(dir.file("widest.gif").c_str(), 0)) << "a screen of the largest side";
 }
 
 TEST(TDibTest, MirrorsAndTurns) {
