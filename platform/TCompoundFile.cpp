@@ -44,6 +44,8 @@ constexpr size_t kDifatStartAt = 0x44;
 constexpr size_t kDifatCountAt = 0x48;
 constexpr size_t kHeaderFatAt = 0x4C;
 constexpr uint32_t kDirectoryEntrySize = 128;
+constexpr size_t kEntryTypeAt = 0x42;
+constexpr uint8_t kRootEntryType = 5;
 // libgsf's reader descends one level of recursion per directory entry of a sibling
 // chain, so that some tens of thousands of entries exhaust the stack. Label files
 // hold a few dozen elements.
@@ -119,7 +121,15 @@ StgResult checkStructure(GsfInput* input) {
             return StgResult::Corrupt;
         s = le32(next);
     }
-    return entries == 0 ? StgResult::Corrupt : StgResult::Ok;
+    if (entries == 0) return StgResult::Corrupt;
+    // The first entry is the root; libgsf reads a file whose first entry is anything
+    // else with a warning and loses track of the entries it made for it.
+    const uint32_t first = le32(header + kDirectoryStartAt);
+    uint8_t type = 0;
+    if (first >= sectors || !readAt(input, dataStart + first * sectorSize + kEntryTypeAt, 1, &type) ||
+        type != kRootEntryType)
+        return StgResult::Corrupt;
+    return StgResult::Ok;
 }
 
 StgResult openInfile(GsfInput* input, GsfInfile*& infile) {
