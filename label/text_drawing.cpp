@@ -10,6 +10,9 @@
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
+// The largest bitmap a text is drawn through, in dots: a whole page at 600 dpi fits,
+// a box from damaged data does not.
+constexpr int64_t kMaxBitmapDots = int64_t{64} * 1024 * 1024;
 
 // Where the lines go: the device context, and how a point in label units becomes
 // one of its dots.
@@ -175,7 +178,7 @@ void DrawTextBlock(TDC& dc, const TTextDrawing& d) {
     // it on as it emulates every raster operation there, so a page prints what the
     // view shows. Boxes too large for a bitmap take the vector form.
     QImage bitmap;
-    if (d.ViaBitmap) {
+    if (d.ViaBitmap && int64_t(box.Width()) * box.Height() <= kMaxBitmapDots) {
         bitmap = QImage(std::max(1, box.Width()), std::max(1, box.Height()), QImage::Format_RGB32);
     }
     if (bitmap.isNull()) {
