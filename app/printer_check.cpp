@@ -7,6 +7,7 @@
 
 #include "documents/printing/TPrintSetupDialog.h"
 #include "documents/printing/printer_table.h"
+#include "platform/file_lock.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
@@ -114,6 +115,8 @@ std::string BadPrinterListPath() { return systemFile("xprint.inf"); }
 
 std::string CrashGuardPath() { return systemFile("chkprint.inf"); }
 
+std::string PrinterCheckLockPath() { return systemFile("chkprint.lck"); }
+
 void SetPrinterProbe(TPrinterProbe newProbe) { probe = std::move(newProbe); }
 
 void ReadBadPrinterList() {
@@ -148,6 +151,11 @@ int GetCXPrinterInfo(TSplashDialog* splash) {
     char device[256];
     GetProfileString("windows", "device", "", device, sizeof device);
     const std::string defaultName = std::string(device).substr(0, std::string(device).find(','));
+
+    // Programs started together share the system folder: one at a time reads the guard
+    // and tests the printers, or one would take the other's guard for a crash.
+    platform::FileLock checking;
+    if (const std::string lockPath = PrinterCheckLockPath(); !lockPath.empty()) checking.Take(lockPath, true);
 
     std::vector<TBadPrinter>& badList = BadPrinterList();
     badList.clear();

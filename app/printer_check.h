@@ -44,6 +44,8 @@ void ReadBadPrinterList();
 void WriteBadPrinterList();
 std::string BadPrinterListPath();
 std::string CrashGuardPath();
+// Held while the printers are tested.
+std::string PrinterCheckLockPath();
 
 // How a printer is tried: true when a device context for it can be made. Tests put
 // their own test here; null restores the real one.

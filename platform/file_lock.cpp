@@ -35,7 +35,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-FileLock::Result FileLock::Take(const std::string& path) {
+FileLock::Result FileLock::Take(const std::string& path, bool wait) {
     Release();
     for (;;) {
         int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -48,7 +48,10 @@ FileLock::Result FileLock::Take(const std::string& path) {
                 return Result::Unavailable;
             }
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int locked = 0;
+        do locked = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
             const bool busy = errno == EWOULDBLOCK;
             ::close(fd);
             return busy ? Result::Busy : Result::Unavailable;

@@ -22,8 +22,8 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Gives up any lock held, then takes the one on `path`, creating an empty file where
-    // there is none.
-    Result Take(const std::string& path);
+    // there is none; with `wait` a lock another holder has is waited for instead of Busy.
+    Result Take(const std::string& path, bool wait = false);
     bool IsHeld() const { return fd_ >= 0; }
     // Gives the lock up. An empty file that Take created and nothing replaced goes with
     // it, so that a print that wrote nothing leaves nothing behind.

@@ -5,6 +5,7 @@
 #include "app/printer_check.h"
 #include "documents/printing/printer_table.h"
 #include "platform/RecordingDriver.h"
+#include "platform/file_lock.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
 #include "platform/profile.h"
@@ -13,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <set>
+#include <thread>
 
 using testing_support::ReadFile;
 using testing_support::WriteFile;
@@ -96,6 +101,27 @@ TEST_F(PrinterCheck, ACrashGuardLeftByADeadTestBadListsItsPrinter) {
     EXPECT_EQ(ReadFile(CrashGuardPath()), "") << "the guard file is gone";
     EXPECT_EQ(ReadFile(BadPrinterListPath()), "Lab\nVORD\n" + Size("Lab") + "\n");
     EXPECT_EQ(std::count(tried_.begin(), tried_.end(), "Lab"), 0);
+}
+
+// Two programs started together: the second waits while the first tests its printers,
+// so it never takes the first's guard for one left by a crash.
+TEST_F(PrinterCheck, AStartWaitsWhileAnotherTestsThePrinters) {
+    platform::FileLock first;
+    ASSERT_EQ(first.Take(PrinterCheckLockPath()), platform::FileLock::Result::Held);
+    WriteFile(CrashGuardPath(), "Lab\nVORD\n" + Size("Lab") + "\n");
+    std::atomic<bool> done{false};
+    int count = 0;
+    std::thread second([&] {
+        count = GetCXPrinterInfo(nullptr);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done) << "the second start did not wait";
+    std::remove(CrashGuardPath().c_str());
+    first.Release();
+    second.join();
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(ReadFile(BadPrinterListPath()), "");
 }
 
 TEST_F(PrinterCheck, ARecordThatNoLongerMatchesIsTriedAgainAndDropped) {
