@@ -54,9 +54,15 @@ vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* vi
     }
 }
 
-// The view's window is among the children the base class deletes: by then this child
-// is no longer whole.
-vordChild::~vordChild() { disconnect(ViewGone); }
+// Whatever reaches back into this child while it goes must find it whole: the client
+// lets go of it as the active child, and the view's window, which the base class would
+// delete among its children when this child is no longer one, goes first (unless it
+// was taken out of the child already).
+vordChild::~vordChild() {
+    disconnect(ViewGone);
+    Client.ChildClosing(*this);
+    if (QWidget* window = GetClientWindow(); window && window->parent() == Body) delete window;
+}
 
 QWidget* vordChild::GetClientWindow() const { return View ? View->GetWindow() : nullptr; }
 

@@ -25,6 +25,11 @@ vordClient::vordClient(QWidget* parent) : QMdiArea(parent) {
     connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) { ChildActivated(window); });
 }
 
+// The children go while the client is whole: a child going tells the client (ChildClosing).
+vordClient::~vordClient() {
+    for (vordChild* child : GetChildren()) delete child;
+}
+
 vordChild* vordClient::GetActiveChild() const { return dynamic_cast<vordChild*>(activeSubWindow()); }
 
 std::vector<vordChild*> vordClient::GetChildren() const {
@@ -32,6 +37,12 @@ std::vector<vordChild*> vordClient::GetChildren() const {
     for (QMdiSubWindow* window : subWindowList())
         if (auto* child = dynamic_cast<vordChild*>(window)) children.push_back(child);
     return children;
+}
+
+void vordClient::ChildClosing(vordChild& child) {
+    if (LastActive != &child) return;
+    LastActive = nullptr;
+    child.EvMDIActivate(nullptr, &child);
 }
 
 void vordClient::ChildActivated(QMdiSubWindow* window) {

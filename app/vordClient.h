@@ -35,6 +35,7 @@ public:
     static constexpr int TypingOnLabelMode = 19;
 
     explicit vordClient(QWidget* parent = nullptr);
+    ~vordClient() override;
 
     // A menu print or test run with values typed on the label runs.
     bool OnLabelProduction = false;
@@ -42,6 +43,9 @@ public:
     int ChildCount = 0;
 
     vordChild* GetActiveChild() const;
+    // A child going away, while it is still whole: when it was the active one it is
+    // deactivated now, so that the client never reaches it again.
+    void ChildClosing(vordChild& child);
     std::vector<vordChild*> GetChildren() const;
 
     void RepaintChildren();

@@ -163,8 +163,10 @@ int T2DPharmacodeBarcode::Validate(const char* text, int length) {
 // Sizes
 
 TSize T2DPharmacodeBarcode::LayoutSize(bool withMillimetres) {
-    const int mw = record_->ModuleWidth, mh = record_->ModuleHeight;
-    int W = record_->Columns * mw, V = record_->Rows * mh;
+    // Summed in 64 bits: a damaged record's module sizes may be anything, and the size
+    // stops at the int range instead of overflowing it.
+    const int64_t mw = record_->ModuleWidth, mh = record_->ModuleHeight;
+    int64_t W = record_->Columns * mw, V = record_->Rows * mh;
     for (bool top : {true, false})
         if (ZonePresent(top)) V += ZoneModules * mh;
     if (frame_) {
@@ -177,7 +179,7 @@ TSize T2DPharmacodeBarcode::LayoutSize(bool withMillimetres) {
     RefreshResolution();
     for (TSide side : {Top, Bottom})
         if (marks_[side]) V += 3 * mh + (withMillimetres ? MarkMargin(resY_) : 0) - (frame_ ? mh : 0);
-    return TSize(W, V);
+    return TSize(SaturatedCoordinate(W), SaturatedCoordinate(V));
 }
 
 void T2DPharmacodeBarcode::SetDevice(TDeviceScale&) {
@@ -187,20 +189,21 @@ void T2DPharmacodeBarcode::SetDevice(TDeviceScale&) {
 }
 
 int T2DPharmacodeBarcode::Scale(TDeviceScale& device, TSize& size) {
-    int& mw = record_->ModuleWidth;
-    int& mh = record_->ModuleHeight;
-    // The width in modules; the millimetres come off the target instead.
-    int W = record_->Columns * mw + (frame_ ? 4 * mw : 0);
-    int target = size.cx;
+    // The record is packed: its fields are worked on through copies.
+    const int mw = record_->ModuleWidth, mh = record_->ModuleHeight;
+    // The width in modules; the millimetres come off the target instead. Summed in 64
+    // bits, as in LayoutSize.
+    int64_t W = record_->Columns * int64_t(mw) + (frame_ ? 4 * int64_t(mw) : 0);
+    int64_t target = size.cx;
     RefreshResolution();
     for (TSide side : {Left, Right})
         if (marks_[side]) {
-            W += 3 * mw;
-            target += (frame_ ? 2 * mw : 0) - MarkMargin(resX_);
+            W += 3 * int64_t(mw);
+            target += (frame_ ? 2 * int64_t(mw) : 0) - MarkMargin(resX_);
         }
-    const int width = std::max(1, MulDiv(target, mw, W));
+    const int width = std::max(1, MulDiv(SaturatedCoordinate(target), mw, SaturatedCoordinate(W)));
     // Square modules on paper, whatever the two resolutions.
-    const int height = std::max(1, resX_ ? width * resY_ / resX_ : width);
+    const int height = std::max(1, resX_ ? SaturatedCoordinate(int64_t(width) * resY_ / resX_) : width);
     std::vector<int> widths, heights;
     if (TPrinterDriver* driver = CachedDriver()) {
         TComboBoxData list;
@@ -211,8 +214,8 @@ int T2DPharmacodeBarcode::Scale(TDeviceScale& device, TSize& size) {
     } else {
         widths = heights = ModuleSteps(1, 12, 15);
     }
-    mw = Snap(width, widths);
-    mh = Snap(height, heights);
+    record_->ModuleWidth = Snap(width, widths);
+    record_->ModuleHeight = Snap(height, heights);
     SetDevice(device);
     return 0;
 }
@@ -403,7 +406,7 @@ void T2DPharmacodeBarcode::ReadData(TBarcodeData& data) {
 }
 
 int T2DPharmacodeBarcode::WriteExtraData(TBarcodeData& data) {
-    const int length = std::clamp(record_->DataLength, 0, int(sizeof record_->Data) - 1);
+    const int length = std::clamp(int(record_->DataLength), 0, int(sizeof record_->Data) - 1);
     TNativeLayout block(67, TypeId, size_t(length));
     PutNativeSettings(block);
     block.Int16(26, topReserved_);

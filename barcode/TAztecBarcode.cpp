@@ -188,14 +188,12 @@ void TAztecBarcode::SaveSettings(TIO& io, const sAztecData& record) {
 }
 
 void TAztecBarcode::LoadSettings(TIO& io, const TBarcodeData&, sAztecData& record) {
-    int value = 0;
-    for (int32_t* field : {&record.FlagA, &record.SizeCode, &record.FlagB, &record.SymbolCount}) {
-        io.Read(value);
-        *field = value;
-    }
+    record.FlagA = ReadSetting(io);
+    record.SizeCode = ReadSetting(io);
+    record.FlagB = ReadSetting(io);
+    record.SymbolCount = ReadSetting(io);
     io.Read(static_cast<void*>(record.Identifier), int(sizeof record.Identifier));
-    for (int32_t* field : {&record.Reserved, &record.Orientation, &record.ModuleSize}) {
-        io.Read(value);
-        *field = value;
-    }
+    record.Reserved = ReadSetting(io);
+    record.Orientation = ReadSetting(io);
+    record.ModuleSize = ReadSetting(io);
 }

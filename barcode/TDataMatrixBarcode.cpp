@@ -134,8 +134,8 @@ bool TDataMatrixBarcode::HasMatrix() const {
 }
 
 void TDataMatrixBarcode::SizeFromMatrix() {
-    width_ = record_->Columns * record_->ModuleWidth;
-    height_ = record_->Rows * record_->ModuleHeight;
+    width_ = ModuleLength(record_->Columns, record_->ModuleWidth);
+    height_ = ModuleLength(record_->Rows, record_->ModuleHeight);
 }
 
 void TDataMatrixBarcode::SetDevice(TDeviceScale&) {
@@ -201,7 +201,7 @@ void TDataMatrixBarcode::PutNativeSettings(TNativeLayout& block) const {
 }
 
 int TDataMatrixBarcode::WriteExtraData(TBarcodeData& data) {
-    const int length = std::clamp(record_->DataLength, 0, DataCapacity);
+    const int length = std::clamp(int(record_->DataLength), 0, DataCapacity);
     TNativeLayout block(29, TypeId, size_t(length));
     PutNativeSettings(block);
     block.Int16(26, length);
@@ -225,17 +225,16 @@ void TDataMatrixBarcode::SaveSettings(TIO& io, const sDataMatrixData& record) {
 }
 
 void TDataMatrixBarcode::LoadSettings(TIO& io, const TBarcodeData&, sDataMatrixData& record) {
-    int value = 0;
-    for (int32_t* field : {&record.Format, &record.Ecc, &record.Option}) {
-        io.Read(value);
-        *field = value;
-    }
+    record.Format = ReadSetting(io);
+    record.Ecc = ReadSetting(io);
+    record.Option = ReadSetting(io);
     unsigned char flag = 0;
     io.Read(flag);
     record.Flag = flag;
-    for (int32_t* field : {&record.ModuleWidth, &record.ModuleHeight, &record.RequestedColumns,
-                           &record.RequestedRows, &record.Orientation, &record.DataLength}) {
-        io.Read(value);
-        *field = value;
-    }
+    record.ModuleWidth = ReadSetting(io);
+    record.ModuleHeight = ReadSetting(io);
+    record.RequestedColumns = ReadSetting(io);
+    record.RequestedRows = ReadSetting(io);
+    record.Orientation = ReadSetting(io);
+    record.DataLength = ReadSetting(io);
 }

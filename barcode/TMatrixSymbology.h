@@ -14,6 +14,8 @@
 #include "controls/TIO.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -85,6 +87,20 @@ protected:
         return record;
     }
 
+    // A setting of the stream part, for a field of the packed record: taken through a
+    // copy, never through a reference to a field that need not be aligned.
+    static int32_t ReadSetting(TIO& io) {
+        int value = 0;
+        io.Read(value);
+        return value;
+    }
+
+    // `modules` modules of `size` device units. A damaged record may hold any sizes: the
+    // length stops at the int range instead of overflowing it.
+    static int ModuleLength(int modules, int size) {
+        return int(std::clamp<int64_t>(int64_t(modules) * size, INT_MIN, INT_MAX));
+    }
+
     // The symbol's size in device units from the matrix in the record.
     virtual void SizeFromMatrix() = 0;
     // No symbol in the record.
@@ -132,8 +148,8 @@ protected:
     // The square modules of QR Code and Aztec Code: Width by Height modules of
     // ModuleSize device units, at least minimum.
     void SizeFromSquareModules() {
-        width_ = record_->Width * record_->ModuleSize;
-        height_ = record_->Height * record_->ModuleSize;
+        width_ = ModuleLength(record_->Width, record_->ModuleSize);
+        height_ = ModuleLength(record_->Height, record_->ModuleSize);
     }
     int ScaleSquareModules(TDeviceScale& device, const TSize& size, int minimum) {
         record_->ModuleSize = std::max(minimum, MulDiv(size.cx, record_->ModuleSize, width_));

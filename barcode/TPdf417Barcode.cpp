@@ -113,8 +113,8 @@ bool TPdf417Barcode::HasMatrix() const {
 }
 
 void TPdf417Barcode::SizeFromMatrix() {
-    width_ = record_->Width * record_->ModuleWidth;
-    height_ = record_->Rows * record_->RowHeight;
+    width_ = ModuleLength(record_->Width, record_->ModuleWidth);
+    height_ = ModuleLength(record_->Rows, record_->RowHeight);
 }
 
 void TPdf417Barcode::SetDevice(TDeviceScale&) {
@@ -163,7 +163,7 @@ int TPdf417Barcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
 // The printer-native block
 
 int TPdf417Barcode::WriteExtraData(TBarcodeData& data) {
-    const int length = std::clamp(record_->DataLength, 0, DataCapacity);
+    const int length = std::clamp(int(record_->DataLength), 0, DataCapacity);
     TNativeLayout block(19, TypeId, size_t(length));
     block.Int16(4, record_->ModuleWidth);
     block.Int16(6, record_->RowHeight);
@@ -186,13 +186,16 @@ void TPdf417Barcode::SaveSettings(TIO& io, const sPDF417Data& record) {
 }
 
 void TPdf417Barcode::LoadSettings(TIO& io, const TBarcodeData& data, sPDF417Data& record) {
-    int value = 0;
-    for (int32_t* field : {&record.ModuleWidth, &record.RowHeight, &record.SecurityLevel, &record.RequestedColumns,
-                           &record.RequestedRows, &record.Orientation, &record.Setting24, &record.DataLength,
-                           &record.Setting32, &record.Setting36}) {
-        io.Read(value);
-        *field = value;
-    }
+    record.ModuleWidth = ReadSetting(io);
+    record.RowHeight = ReadSetting(io);
+    record.SecurityLevel = ReadSetting(io);
+    record.RequestedColumns = ReadSetting(io);
+    record.RequestedRows = ReadSetting(io);
+    record.Orientation = ReadSetting(io);
+    record.Setting24 = ReadSetting(io);
+    record.DataLength = ReadSetting(io);
+    record.Setting32 = ReadSetting(io);
+    record.Setting36 = ReadSetting(io);
     if (data.Version < FirstCompactRecordVersion) {
         // The older layout kept the data, the matrix and the size in device units.
         io.Read(static_cast<void*>(record.Data), int(sizeof record.Data));

@@ -162,9 +162,9 @@ void TQRBarcode::SaveSettings(TIO& io, const sQRData& record) {
 }
 
 void TQRBarcode::LoadSettings(TIO& io, const TBarcodeData&, sQRData& record) {
-    int value = 0;
-    for (int32_t* field : {&record.Model, &record.Level, &record.Option, &record.Orientation, &record.ModuleSize}) {
-        io.Read(value);
-        *field = value;
-    }
+    record.Model = ReadSetting(io);
+    record.Level = ReadSetting(io);
+    record.Option = ReadSetting(io);
+    record.Orientation = ReadSetting(io);
+    record.ModuleSize = ReadSetting(io);
 }

@@ -1,5 +1,6 @@
 #include "TProfileIO.h"
 
+#include "platform/TXOwl.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@ constexpr int NumberChars = 255;
 constexpr int StringBuffer = 4096;
 constexpr int EscapeRoom = 100;
 constexpr int HexBytesPerKey = 32;
+constexpr int ReadFailed = 10003;
+// The largest count the binary form's 2-byte integer holds.
+constexpr int MaxStoredCount = 32767;
 
 // CR, LF and the backslash are escaped so that a text stays on its line; the quotes
 // keep leading and trailing blanks, and the profile read strips them again.
@@ -90,7 +94,11 @@ std::unique_ptr<TProfileIO> TProfileIO::Follow(const TProfileIO& at) {
     return io;
 }
 
-bool TProfileIO::FlushFile() { return !session_ || session_->Flush(); }
+bool TProfileIO::FlushFile(std::error_code* reason) { return !session_ || session_->Flush(reason); }
+
+bool TProfileIO::HasSection(const std::string& section) const {
+    return session_ && !platform::ProfileKeys(fileName_, section).empty();
+}
 
 void TProfileIO::SetSection(const char* section, const char* group) {
     section_ = section ? section : "";
@@ -333,3 +341,12 @@ void TProfileIO::Read(TColor& value) {
 }
 
 void TProfileIO::Write(const TColor& value) { Write(ULong32(value.GetValue())); }
+
+int ReadCount(TIO& io) {
+    int count = 0;
+    io.Read(count);
+    if (count >= 0 && count <= MaxStoredCount) return count;
+    const auto* profile = dynamic_cast<const TProfileIO*>(&io);
+    const std::string name = profile ? profile->GetCurrentKey() : std::string("a stored count");
+    throw TXOwl(ReadFailed, name + " is " + std::to_string(count) + ", outside 0 to " + std::to_string(MaxStoredCount));
+}

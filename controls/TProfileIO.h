@@ -52,10 +52,13 @@ public:
     void GetNextTopic();
 
     const std::string& GetFileName() const { return fileName_; }
+    // The file holds a section of that name with at least one key.
+    bool HasSection(const std::string& section) const;
     const std::string& GetSection() const { return section_; }
     const std::string& GetCurrentKey() const { return key_; }
-    // Writes the file's shared copy now; false when the file cannot be written.
-    bool FlushFile();
+    // Writes the file's shared copy now; false when the file cannot be written, with the
+    // system's reason in `reason` when given.
+    bool FlushFile(std::error_code* reason = nullptr);
 
     // Raw blocks become hex keys k_1, k_2, ... of 32 bytes each under one key name k.
     void Read(void* buffer, int count) override;
@@ -115,3 +118,8 @@ private:
     TKeyValues written_;
     const TKeyValues* missing_ = nullptr;
 };
+
+// Reads a stored count of records or items. A count the binary form cannot hold (outside
+// 0 to 32767) is damage in either form: it fails with 10003, naming the count's key in
+// the text form, before anything is made for it.
+int ReadCount(TIO& io);

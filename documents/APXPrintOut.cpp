@@ -68,7 +68,7 @@ void APXPrintOut::BeginPrinting() {
     if (Request.StartPosition >= perSheet || Request.StartPosition < 0) Request.StartPosition = 0;
     if (Request.Mode == TPrintRequest::ModeUnlimited && Label.IsPromptFree()) {
         Request.Mode = TPrintRequest::ModeCount;
-        Request.Quantity = SaturatedMul(std::max(Label.GetVisor().GetCopiesInfo().MaxCopies, 1), perSheet);
+        Request.Quantity = SaturatedMul(std::max(int(Label.GetVisor().GetCopiesInfo().MaxCopies), 1), perSheet);
     }
     TPrintout::BeginPrinting();
     try {

@@ -129,9 +129,10 @@ bool TStockDocument::Commit(bool /*force*/) {
         std::copy_n(static_cast<const char*>(data), bytes.size(), bytes.data());
         GlobalUnlock(block.Handle());
     }
-    if (!platform::WriteFileAtomically(platform::NativePath(GetDocPath()), bytes)) {
+    std::error_code reason;
+    if (!platform::WriteFileAtomically(platform::NativePath(GetDocPath()), bytes, &reason)) {
         SetDirty(true);
-        throw TXOwl(MessageStockFile, "cannot write " + GetDocPath());
+        throw TXOwl(MessageStockFile, GetDocPath() + ": " + reason.message());
     }
     NotifyCommitted();
     SetDirty(false);

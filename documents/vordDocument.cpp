@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
+#include "app/services/TVordError.h"
 #include "app/services/messages.h"
 #include "controls/TIO.h"
 #include "documents/TDocTemplate.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int PrinterErrorNoDefault = 4104;
 constexpr int MessageNoTextForm = 1168;
+constexpr int MessageNotWritten = 10004;
 constexpr size_t MaxPartName = 32;
 constexpr char PartListStream[] = "OcDocument";
 constexpr char PreviewStream[] = "VORD Preview";
@@ -89,6 +93,15 @@ void PutLE(std::string& out, uint32_t value, int width) {
 }
 
 std::string TemporaryBeside(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+
+// The bytes of a file just written; false with the system's reason when it cannot be read.
+bool ReadWrittenFile(const std::string& path, std::string& bytes, std::error_code& reason) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.is_open() && !in.bad()) return true;
+    reason = std::error_code(errno ? errno : EIO, std::generic_category());
+    return false;
+}
 
 }  // namespace
 
@@ -216,6 +229,8 @@ bool vordDocument::CommitTextForm() {
         return false;
     }
     label.SetTextFormat(true);
+    // The text is written into a new file beside the old one, so that no key of the old
+    // file survives, then replaces the old file whole.
     const std::string target = platform::NativePath(GetDocPath());
     const std::string temporary = TemporaryBeside(target);
     std::error_code ec;
@@ -225,14 +240,16 @@ bool vordDocument::CommitTextForm() {
     try {
         written = label.Write();
     } catch (const TXOwl& error) {
-        ShowMessageById(nullptr, error.TextId());
+        ReportWriteFailure(error.TextId(), error.Detail());
     }
     label.SetDocumentPath(GetDocPath());
     if (written) {
-        fs::rename(temporary, target, ec);
-        written = !ec;
+        std::string bytes;
+        std::error_code reason;
+        written = ReadWrittenFile(temporary, bytes, reason) && platform::WriteFileAtomically(target, bytes, &reason);
+        if (!written) ReportWriteFailure(MessageNotWritten, reason.message());
     }
-    if (!written) fs::remove(temporary, ec);
+    fs::remove(temporary, ec);
     return written;
 }
 
@@ -266,7 +283,7 @@ bool vordDocument::CommitCompound() {
         try {
             written = label.Write() && binding.Flushed();
         } catch (const TXOwl& error) {
-            ShowMessageById(nullptr, error.TextId());
+            ReportWriteFailure(error.TextId(), error.Detail());
             written = false;
         }
     }
@@ -278,12 +295,18 @@ bool vordDocument::CommitCompound() {
             try {
                 label.WritePreview(io);
             } catch (const TXOwl& error) {
-                ShowMessageById(nullptr, error.TextId());
+                ReportWriteFailure(error.TextId(), error.Detail());
                 written = false;
             }
         }
     }
-    if (written) written = file->Commit() == StgResult::Ok;
+    if (written) {
+        const StgResult committed = file->Commit();
+        written = committed == StgResult::Ok;
+        if (!written)
+            ReportWriteFailure(MessageNotWritten, file->CommitError() ? file->CommitError().message()
+                                                                      : platform::StgResultText(committed));
+    }
     if (!written) {
         file->Revert();
         return false;
@@ -305,6 +328,11 @@ bool vordDocument::CommitCompound() {
         label.SyncOleParts(parts_, 0);
     }
     return true;
+}
+
+void vordDocument::ReportWriteFailure(int messageId, const std::string& reason) const {
+    ErrorStack().PushString(reason.empty() ? GetDocPath() : GetDocPath() + ": " + reason);
+    ShowMessageById(nullptr, messageId);
 }
 
 // Writes the part list; under a new name the parts' storages are copied along.

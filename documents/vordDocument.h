@@ -7,7 +7,9 @@
 //
 // Saving never leaves a file half written: a compound file is committed through a
 // temporary file renamed over the old one, and the text form is written beside the
-// old file and renamed over it. A save that fails keeps the document modified.
+// old file and then replaces it whole. A save that fails says so, with the file's path
+// and the reason (10004 for a file the system would not write), and keeps the document
+// modified.
 //
 // The view side (title, the child window, the views told to commit) belongs to the
 // document's views.
@@ -71,6 +73,8 @@ private:
     bool CommitTextForm();
     bool CommitCompound();
     bool WritePartList(platform::TCompoundFile& file, bool copyParts);
+    // A failed save's message `messageId`, naming the file and what went wrong.
+    void ReportWriteFailure(int messageId, const std::string& reason) const;
 
     TCommonDocData data_;
     TOcPartList parts_;

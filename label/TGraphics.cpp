@@ -575,7 +575,7 @@ void TGraphics::Write(TIO& io, bool defaultsOnly) {
     io.Write(static_cast<int>(GRM));
     io.Write(MemoryCard);
     if (MemoryCard) {
-        const int16_t size = std::clamp<int16_t>(PrinterGraphic.Size, 2, int16_t(sizeof PrinterGraphic));
+        const int16_t size = std::clamp(int16_t(PrinterGraphic.Size), int16_t(2), int16_t(sizeof PrinterGraphic));
         io.Write(static_cast<short>(size));
         io.Write(reinterpret_cast<const uint8_t*>(&PrinterGraphic) + sizeof(int16_t), int(size) - 2);
         io.Write(DriverRotates);

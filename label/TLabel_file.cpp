@@ -31,7 +31,6 @@
 #include "platform/devmode.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
 #include "stream_forms.h"
 #include "variables/TClockVar.h"
 #include "variables/TOperator.h"
@@ -116,7 +115,7 @@ public:
         auto* profile = dynamic_cast<TProfileIO*>(&io);
         if (profile && !clipboard) {
             const std::string section = SectionName(pattern, n);
-            if (reading && platform::ProfileKeys(profile->GetFileName(), section).empty())
+            if (reading && !profile->HasSection(section))
                 throw TXOwl(TextReadFailed, "the template has no section " + section);
             layered_ = std::make_unique<TProfileIO>(*profile);
             layered_->SetSection(section.c_str(), group);
@@ -136,6 +135,13 @@ std::unique_ptr<TVar> MakeVariable(int kind, TLabel* label) {
     case TVar::ComputerClock: return std::make_unique<TClockVar>(label);
     default: return std::make_unique<TVar>(label);
     }
+}
+
+// A list of the body that failed to read: its message, with what the reader knew of
+// the damage (the count or section at fault) below it.
+void ReportListFailure(const TLabel& label, const TXOwl& error) {
+    if (!error.Detail().empty()) ErrorStack().PushString(error.Detail());
+    label.Questions().Ask(label, error.TextId());
 }
 
 int ReadInt(TIO& io) {
@@ -205,11 +211,11 @@ bool TLabel::Read() {
     if (IsProfileFormat()) {
         profile = std::make_unique<TProfileIO>(TemplateFile(documentPath_).c_str());
         profile->SetSection("GENERAL", "label");
+        // A file without the section is no template at all: read on, it would open as
+        // an empty label and print blank ones. The magic itself is read, not compared.
+        if (!profile->HasSection("GENERAL")) throw TXOwl(TextNoLabel, "no section GENERAL in " + documentPath_);
         char magic[TextMagicBuffer];
         profile->Read(magic, TextMagicBuffer);
-        // The value is not compared, yet a file without it is no template at all: read
-        // on, it would open as an empty label and print blank ones.
-        if (magic[0] == '\0') throw TXOwl(TextNoLabel, "no template magic in " + documentPath_);
         Version = ReadInt(*profile);
         if (Version == 0) Version = TextFormDefaultVersion;
         profile->SetVersion(Version);
@@ -511,7 +517,7 @@ void TLabel::dropUnusedFunctionOutputs() {
 bool TLabel::ReadVariables(TVars& list, TIO& io, bool clipboard) {
     try {
         for (const VarBlock& block : VarBlocks) {
-            const int count = ReadInt(io);
+            const int count = ReadCount(io);
             // The list puts new entries first; adding the block backwards keeps the
             // stored order, so that a label saves its variables as it read them.
             std::vector<std::unique_ptr<TVar>> read;
@@ -524,7 +530,7 @@ bool TLabel::ReadVariables(TVars& list, TIO& io, bool clipboard) {
             for (auto it = read.rbegin(); it != read.rend(); ++it) list.Add(it->release());
         }
     } catch (const TXOwl& error) {
-        Questions().Ask(*this, error.TextId());
+        ReportListFailure(*this, error);
         return false;
     }
     return true;
@@ -535,7 +541,7 @@ bool TLabel::ReadFunctions(TOperators& list, TIO& io, bool clipboard) {
     try {
         ReadFunctionList(io, this, list, vars, stock_);
     } catch (const TXOwl& error) {
-        Questions().Ask(*this, error.TextId());
+        ReportListFailure(*this, error);
         return false;
     }
     return true;
@@ -543,7 +549,7 @@ bool TLabel::ReadFunctions(TOperators& list, TIO& io, bool clipboard) {
 
 bool TLabel::ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clipboard) {
     try {
-        const int count = ReadInt(io);
+        const int count = ReadCount(io);
         for (int n = 1; n <= count; ++n) {
             RecordStream record(io, clipboard, "DATABASE%d", n, "database", true);
             auto database = std::make_unique<TVordDatabase>(this);
@@ -551,7 +557,7 @@ bool TLabel::ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clip
             list.push_back(database.release());
         }
     } catch (const TXOwl& error) {
-        Questions().Ask(*this, error.TextId());
+        ReportListFailure(*this, error);
         return false;
     }
     return true;
@@ -580,7 +586,7 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
             AddObject(object, true);
     };
     const auto readBlock = [&](const char* section, const char* group, auto make, auto after) {
-        const int count = ReadInt(io);
+        const int count = ReadCount(io);
         for (int n = 1; n <= count; ++n) {
             RecordStream record(io, clipboard, section, n, group, true);
             TObject* object = readObjectRecord(make(), *record, clipboard);
@@ -596,7 +602,7 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
             TSubStreamScope scope(io, ParagraphStream);
             int count = 0;
             try {
-                count = ReadInt(io);
+                count = ReadCount(io);
             } catch (const TXOwl&) {
                 count = 0;
             }
@@ -621,7 +627,7 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
             if (engine) engine->EndPrinterCache(&Printer);
         }
     } catch (const TXOwl& error) {
-        Questions().Ask(*this, error.TextId());
+        ReportListFailure(*this, error);
         return false;
     }
     return true;
@@ -630,7 +636,7 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
 // Pictures are read one by one: a picture that cannot be loaded is reported and
 // dropped, and the next one is read.
 void TLabel::readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
-    const int count = ReadInt(io);
+    const int count = ReadCount(io);
     for (int n = 1; n <= count; ++n) {
         RecordStream record(io, clipboard, "GRAPHICS%d", n, "graphics", true);
         auto picture = std::make_unique<TGraphics>(this, 0);
@@ -702,7 +708,8 @@ bool TLabel::Write() {
             if (RFID.IsPresent()) RFID.Write(io);
         });
     }
-    if (profile && !profile->FlushFile()) throw TXOwl(TextProfileFailed, "cannot write " + documentPath_);
+    std::error_code reason;
+    if (profile && !profile->FlushFile(&reason)) throw TXOwl(TextProfileFailed, reason.message());
     return true;
 }
 

@@ -71,26 +71,31 @@ void TLabel::SetupScroller(int mode) {
     while (zoom_ > 1 && (Dots(screenScale_, int64_t(AreaSheets) * sheet.cx, true) > Limit ||
                          Dots(screenScale_, int64_t(AreaSheets) * sheet.cy, false) > Limit))
         setZoomValue(zoom_ - 1);
+    // Sheets may be as large as a damaged file says: lengths stop at the int range.
+    const TPoint corner(SaturatedCoordinate(int64_t(MarginSheets) * sheet.cx),
+                        SaturatedCoordinate(int64_t(MarginSheets) * sheet.cy));
+    const TSize whole(SaturatedCoordinate(int64_t(AreaSheets) * sheet.cx),
+                      SaturatedCoordinate(int64_t(AreaSheets) * sheet.cy));
     TSize area;
     for (;;) {
-        viewOrigin_ = screenScale_.LabelToDevicePoint(MarginSheets * sheet.cx, MarginSheets * sheet.cy);
-        area = screenScale_.LabelToDeviceSize(AreaSheets * sheet.cx, AreaSheets * sheet.cy);
+        viewOrigin_ = screenScale_.LabelToDevicePoint(corner.x, corner.y);
+        area = screenScale_.LabelToDeviceSize(whole.cx, whole.cy);
         // A sheet of no size never covers the window; the zoom stops at its maximum.
         if ((area.cx >= client.cx && area.cy >= client.cy) || zoom_ >= MaxZoom) break;
         setZoomValue(zoom_ + 1);
     }
     const TSize offset = screenScale_.LabelToDeviceSize(Settings.LabelOffsetX, Settings.LabelOffsetY);
     viewOrigin_ = viewOrigin_.OffsetBy(offset.cx, offset.cy);
-    const TPoint corner(MarginSheets * sheet.cx, MarginSheets * sheet.cy);
     if (mode == 1) {
-        viewCentre_ = TPoint(corner.x + Settings.LabelOffsetX + Settings.LabelSizeX / 2,
-                             corner.y + Settings.LabelOffsetY + Settings.LabelSizeY / 2);
+        viewCentre_ = corner.OffsetBy(Settings.LabelOffsetX, Settings.LabelOffsetY)
+                          .OffsetBy(Settings.LabelSizeX / 2, Settings.LabelSizeY / 2);
     } else if (mode == 2) {
-        viewCentre_ = TPoint(corner.x + sheet.cx / 2, corner.y + sheet.cy / 2);
+        viewCentre_ = corner.OffsetBy(sheet.cx / 2, sheet.cy / 2);
     } else if (mode == 3) {
         const TRect bounds = GetObjectsBounds(false);
-        viewCentre_ = TPoint(corner.x + Settings.LabelOffsetX + bounds.left + bounds.Width() / 2,
-                             corner.y + Settings.LabelOffsetY + bounds.top + bounds.Height() / 2);
+        viewCentre_ = corner.OffsetBy(Settings.LabelOffsetX, Settings.LabelOffsetY)
+                          .OffsetBy(bounds.left, bounds.top)
+                          .OffsetBy(bounds.Width() / 2, bounds.Height() / 2);
     }
     if (window_) {
         TSize unit = window_->GetScrollUnit();
@@ -118,7 +123,8 @@ void TLabel::ZoomToFit(int what) {
     if (what == 1) size = TSize(Settings.LabelSizeX, Settings.LabelSizeY);
     if (what == 2) size = GetSheetSize();
     if (what == 3) size = GetObjectsBounds(false).Size();
-    if (what != 3 && (stock_ || PageView)) size = TSize(size.cx + FitMargin, size.cy + FitMargin);
+    if (what != 3 && (stock_ || PageView))
+        size = TSize(SaturatedCoordinate(int64_t(size.cx) + FitMargin), SaturatedCoordinate(int64_t(size.cy) + FitMargin));
     const TSize client = window_ ? window_->GetClientSize() : TSize();
     const TSize unit = window_ ? window_->GetScrollUnit() : TSize();
     const TSize available(client.cx - unit.cx, client.cy - unit.cy);

@@ -31,12 +31,18 @@ static_assert(sizeof(TBoxThicknessRecord) == 6);
 
 // A strip drawn as a box edge: one dot more at its right and bottom, and one more toward
 // the inside of the box along an axis on which it is thinner than 2 dots.
-TRect EdgeOnDevice(TRect r, int insideX, int insideY) {
-    r.right += 1;
-    r.bottom += 1;
-    if (r.Width() < 2) (insideX > 0 ? r.right : r.left) += insideX;
-    if (r.Height() < 2) (insideY > 0 ? r.bottom : r.top) += insideY;
-    return r;
+// Coordinates and thicknesses are read from files as they stand: what is computed
+// from them stops at the coordinate range instead of wrapping.
+TRect SaturatedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    return TRect(SaturatedCoordinate(left), SaturatedCoordinate(top), SaturatedCoordinate(right),
+                 SaturatedCoordinate(bottom));
+}
+
+TRect EdgeOnDevice(const TRect& r, int insideX, int insideY) {
+    int64_t left = r.left, top = r.top, right = int64_t(r.right) + 1, bottom = int64_t(r.bottom) + 1;
+    if (right - left < 2) (insideX > 0 ? right : left) += insideX;
+    if (bottom - top < 2) (insideY > 0 ? bottom : top) += insideY;
+    return SaturatedRect(left, top, right, bottom);
 }
 
 }  // namespace
@@ -183,15 +189,20 @@ bool TRectangle::HitTestEdges(const TRect& rect) {
     if (!IsBox()) return true;
     const TDeviceScale& screen = Label ? Label->GetScreenScale() : TDeviceScale();
     const int mx = screen.DeviceToLabel(FrameSlack, true), my = screen.DeviceToLabel(FrameSlack, false);
-    const TRect& r = Rect;
-    const TRect strips[] = {
-        TRect(r.left, r.top, r.left + Thickness_Y + mx, r.bottom),
-        TRect(r.right - Thickness_Y - mx, r.top + Thickness_X, r.right, r.bottom),
-        TRect(r.left + Thickness_Y, r.top, r.right, r.top + Thickness_X + my),
-        TRect(r.left + Thickness_Y, r.bottom - Thickness_X - my, r.right - Thickness_Y, r.bottom),
-    };
-    return std::any_of(std::begin(strips), std::end(strips),
+    const std::array<TRect, 4> strips = Edges(mx, my);
+    return std::any_of(strips.begin(), strips.end(),
                        [&rect](const TRect& strip) { return TLabel::TestRect(strip, rect, true); });
+}
+
+std::array<TRect, 4> TRectangle::Edges(int64_t slackX, int64_t slackY) const {
+    const int64_t left = Rect.left, top = Rect.top, right = Rect.right, bottom = Rect.bottom;
+    const int64_t x = Thickness_X, y = Thickness_Y;
+    return {
+        SaturatedRect(left, top, left + y + slackX, bottom),
+        SaturatedRect(right - y - slackX, top + x, right, bottom),
+        SaturatedRect(left + y, top, right, top + x + slackY),
+        SaturatedRect(left + y, bottom - x - slackY, right - y, bottom),
+    };
 }
 
 void TRectangle::Resize(TPoint& delta) {
@@ -235,7 +246,8 @@ TRect TRectangle::ToDevice(const TRect& r) const {
 }
 
 TRect TRectangle::InnerOutline() const {
-    return TRect(Rect.left + Thickness_Y, Rect.top + Thickness_X, Rect.right - Thickness_Y, Rect.bottom - Thickness_X);
+    const int64_t x = Thickness_X, y = Thickness_Y;
+    return SaturatedRect(Rect.left + y, Rect.top + x, Rect.right - y, Rect.bottom - x);
 }
 
 void TRectangle::Draw(TDC& dc, const TRect& clip) {
@@ -253,11 +265,11 @@ void TRectangle::Draw(TDC& dc, const TRect& clip) {
             if (Status != 1) dc.SetROP2(R2_NOT);
             dc.Rectangle(ToDevice(r).InflatedBy(1, 1));
         } else {
-            dc.Rectangle(EdgeOnDevice(ToDevice(TRect(r.left, r.top, r.left + Thickness_Y, r.bottom)), 1, 0));
-            dc.Rectangle(EdgeOnDevice(ToDevice(TRect(r.right - Thickness_Y, r.top + Thickness_X, r.right, r.bottom)), -1, 0));
-            dc.Rectangle(EdgeOnDevice(ToDevice(TRect(r.left + Thickness_Y, r.top, r.right, r.top + Thickness_X)), 0, 1));
-            dc.Rectangle(EdgeOnDevice(
-                ToDevice(TRect(r.left + Thickness_Y, r.bottom - Thickness_X, r.right - Thickness_Y, r.bottom)), 0, -1));
+            const std::array<TRect, 4> edges = Edges(0, 0);
+            dc.Rectangle(EdgeOnDevice(ToDevice(edges[0]), 1, 0));
+            dc.Rectangle(EdgeOnDevice(ToDevice(edges[1]), -1, 0));
+            dc.Rectangle(EdgeOnDevice(ToDevice(edges[2]), 0, 1));
+            dc.Rectangle(EdgeOnDevice(ToDevice(edges[3]), 0, -1));
         }
     } else if (SelectState == 2 || SelectState == 3) {
         if (IsBox() && (SelectState == 3 || (Thickness_X > 1 && Thickness_Y > 1))) {

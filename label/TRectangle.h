@@ -3,6 +3,8 @@
 // its direction) and inverse areas (306, a rectangle whose dots are inverted on the
 // screen and which the suite's own drivers print natively): one class, the kind
 // telling them apart. Their sizes are limited by the printer driver's records.
+#include <array>
+
 #include "TObject.h"
 
 class TRectangle : public TObject {
@@ -50,4 +52,6 @@ private:
     // A rectangle in label units on the device the label draws on, in its pixels.
     TRect ToDevice(const TRect& rect) const;
     TRect InnerOutline() const;
+    // The box's left, right, top and bottom edges, each widened inwards by the slack.
+    std::array<TRect, 4> Edges(int64_t slackX, int64_t slackY) const;
 };

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
+// The largest bitmap a text is drawn through, in dots: a whole page at 600 dpi fits,
+// a box from damaged data does not.
+constexpr int64_t kMaxBitmapDots = int64_t{64} * 1024 * 1024;
 
 // Where the lines go: the device context, and how a point in label units becomes
 // one of its dots.
@@ -53,8 +56,8 @@ void DrawLines(const TTextDrawing& d, const TTarget& target, bool mirrored) {
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_BOTTOM | (d.RightToLeft ? TA_RTLREADING : 0));
     dc.SetTextMirrored(mirrored);
-    // On a page, inverse text that the screen takes through a bitmap is a black box
-    // with the glyphs in white on it.
+    // Without the bitmap it asks for, inverse text is a black box with the glyphs in
+    // white on it.
     const bool inverseBox = d.Inverse && d.ViaBitmap && !target.InBitmap;
     if (inverseBox) {
         dc.FillRect(target.Clip, TBrush(TColor::Black));
@@ -171,12 +174,13 @@ void DrawTextBlock(TDC& dc, const TTextDrawing& d) {
         return;
     }
 
-    const bool page = dc.GetTarget() != TDC::TTarget::Image;
+    // Pages take the bitmap too, at the device's resolution: the device context puts
+    // it on as it emulates every raster operation there, so a page prints what the
+    // view shows. Boxes too large for a bitmap take the vector form.
     QImage bitmap;
-    if (d.ViaBitmap && !page) {
+    if (d.ViaBitmap && int64_t(box.Width()) * box.Height() <= kMaxBitmapDots) {
         bitmap = QImage(std::max(1, box.Width()), std::max(1, box.Height()), QImage::Format_RGB32);
     }
-    // Pages, and boxes too large for a bitmap, take the vector form.
     if (bitmap.isNull()) {
         DrawLines(d, TTarget{dc, false, box}, d.Mirror);
         dc.RestoreDC(saved);

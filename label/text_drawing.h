@@ -1,10 +1,11 @@
 #pragma once
 // Drawing the laid-out lines of a text or paragraph object on a device context: the
 // reference point of every line in its box, the characters at the advances measured
-// on the printer, alignment, inverse and mirrored text. Image targets take the
-// mirrored and inverse texts through a bitmap and a raster operation; pages (PDF,
-// printers), which have no raster operations, draw them as vectors: mirrored text
-// with a transform, inverse text as a black box with white glyphs.
+// on the printer, alignment, inverse and mirrored text. Mirrored texts, and inverse
+// texts of several lines or with a variable, go through a bitmap of the device's
+// resolution and a raster operation on every target; only a box too large for a
+// bitmap is drawn as vectors: mirrored text with a transform, inverse text as a black
+// box with white glyphs.
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "TCompoundFile.h"
 
+#include "TFileReplacement.h"
 #include "TStorage.h"
 #include "paths.h"
 
@@ -15,11 +16,9 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -45,6 +44,8 @@ constexpr size_t kDifatStartAt = 0x44;
 constexpr size_t kDifatCountAt = 0x48;
 constexpr size_t kHeaderFatAt = 0x4C;
 constexpr uint32_t kDirectoryEntrySize = 128;
+constexpr size_t kEntryTypeAt = 0x42;
+constexpr uint8_t kRootEntryType = 5;
 // libgsf's reader descends one level of recursion per directory entry of a sibling
 // chain, so that some tens of thousands of entries exhaust the stack. Label files
 // hold a few dozen elements.
@@ -120,7 +121,15 @@ StgResult checkStructure(GsfInput* input) {
             return StgResult::Corrupt;
         s = le32(next);
     }
-    return entries == 0 ? StgResult::Corrupt : StgResult::Ok;
+    if (entries == 0) return StgResult::Corrupt;
+    // The first entry is the root; libgsf reads a file whose first entry is anything
+    // else with a warning and loses track of the entries it made for it.
+    const uint32_t first = le32(header + kDirectoryStartAt);
+    uint8_t type = 0;
+    if (first >= sectors || !readAt(input, dataStart + first * sectorSize + kEntryTypeAt, 1, &type) ||
+        type != kRootEntryType)
+        return StgResult::Corrupt;
+    return StgResult::Ok;
 }
 
 StgResult openInfile(GsfInput* input, GsfInfile*& infile) {
@@ -142,34 +151,6 @@ StgResult openWritten(const std::string& path, GsfInfile*& infile) {
     StgResult r = openInfile(input, infile);
     g_object_unref(input);
     return r == StgResult::Ok ? r : StgResult::WriteFault;
-}
-
-// A new file beside `target` that no one else has, with the permissions the old
-// file had (or the process's default for a new one).
-int createTemporary(const fs::path& target, std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = (folder / ("." + target.filename().native() + "." + std::to_string(::getpid()) + "." +
-                          std::to_string(counter++) + ".tmp"))
-                   .native();
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            struct stat old;
-            if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-            return fd;
-        }
-        if (errno != EEXIST) break;
-    }
-    return -1;
-}
-
-void syncFolder(const fs::path& target) {
-    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -268,6 +249,7 @@ StgResult TCompoundFile::WriteImage(std::string& image) const {
 }
 
 StgResult TCompoundFile::Commit() {
+    commitError_.clear();
     if (!Writable()) return StgResult::AccessDenied;
     StgResult r = path_.empty() ? CommitToMemory() : CommitToFile();
     if (r == StgResult::Ok) modified_ = false;
@@ -298,40 +280,24 @@ StgResult TCompoundFile::CommitToMemory() {
 }
 
 StgResult TCompoundFile::CommitToFile() {
-    std::error_code ec;
-    fs::path target(path_);
-    // Through a link the file it points at is replaced, not the link.
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    std::string temporary;
-    const int fd = createTemporary(target, temporary);
-    if (fd < 0) return StgResult::WriteFault;
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return StgResult::WriteFault;
-    }
-    GsfOutput* sink = gsf_output_stdio_new_FILE(temporary.c_str(), f, TRUE);
+    TFileReplacement replacement(path_);
+    GsfOutput* sink = replacement.Stream()
+                          ? gsf_output_stdio_new_FILE(replacement.TemporaryPath().c_str(), replacement.Stream(), TRUE)
+                          : nullptr;
     StgResult r = sink ? WriteTo(sink) : StgResult::WriteFault;
-    if (sink) g_object_unref(sink);
-    bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    flushed = std::fclose(f) == 0 && flushed;
-    if (r == StgResult::Ok && !flushed) r = StgResult::WriteFault;
+    if (sink) {
+        // The stdio sink gives the system's error number as its error's code.
+        if (const GError* error = gsf_output_error(sink)) replacement.Fail({error->code, std::generic_category()});
+        g_object_unref(sink);
+    }
+    if (!replacement.Finish() && r == StgResult::Ok) r = StgResult::WriteFault;
 
     GsfInfile* written = nullptr;
-    if (r == StgResult::Ok) r = openWritten(temporary, written);
-    if (r == StgResult::Ok) {
-        r = root_->Rebind(written, true, [&] {
-            if (::rename(temporary.c_str(), target.c_str()) != 0) return StgResult::WriteFault;
-            syncFolder(target);
-            return StgResult::Ok;
-        });
-    }
+    if (r == StgResult::Ok) r = openWritten(replacement.TemporaryPath(), written);
+    if (r == StgResult::Ok)
+        r = root_->Rebind(written, true, [&] { return replacement.Replace() ? StgResult::Ok : StgResult::WriteFault; });
+    commitError_ = replacement.Error();
     if (r != StgResult::Ok) {
-        ::unlink(temporary.c_str());
         if (written) g_object_unref(written);
         return r;
     }

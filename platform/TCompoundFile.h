@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 typedef struct _GsfInfile GsfInfile;
 typedef struct _GsfInput GsfInput;
@@ -51,6 +52,9 @@ public:
     bool IsModified() const { return modified_; }
 
     StgResult Commit();
+    // The system's reason for the last Commit's failure to write the file (disk full,
+    // no permission); empty when it did not fail there.
+    std::error_code CommitError() const { return commitError_; }
     StgResult Revert();
     // The current content, changes included, as the bytes of a compound file.
     StgResult WriteImage(std::string& image) const;
@@ -71,6 +75,7 @@ private:
     StgMode mode_;
     bool modified_ = false;
     GsfInfile* base_ = nullptr;  // the committed content; null before a new file's first Commit
+    std::error_code commitError_;
     std::shared_ptr<TStorage> root_;
 };
 

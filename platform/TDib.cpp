@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QTransform>
 #include <cstring>
-#include <limits>
 #include <strings.h>
 
 #include "paths.h"
@@ -17,7 +17,6 @@ constexpr uint32_t CoreHeaderSize = 12;
 constexpr uint32_t InfoHeaderSize = 40;
 constexpr uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3;
 constexpr size_t FileHeaderSize = 14;
-constexpr int MaxSide = 32767;
 // Files larger than this are not pictures this program prints.
 constexpr qint64 MaxFileSize = 256LL * 1024 * 1024;
 
@@ -67,7 +66,8 @@ bool ReadLayout(std::span<const uint8_t> bytes, TLayout& layout) {
         used = DWord(p + 32);
     }
     height = height < 0 ? -height : height;
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return false;
+    using platform::MaxPictureSide;
+    if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
     switch (layout.bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return false;
@@ -138,6 +138,16 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
 bool HasExtension(const char* path, const char* ext) {
     const size_t n = std::strlen(path), m = std::strlen(ext);
     return n >= m && strncasecmp(path + n - m, ext, m) == 0;
+}
+
+// The size Qt takes room for before it reads the data. A GIF's image is its whole
+// screen, which Qt's reader does not report as the size.
+QSize ClaimedSize(const std::vector<uint8_t>& bytes, QImageReader& reader) {
+    const QSize size = reader.size();
+    if (bytes.size() >= 10 && std::memcmp(bytes.data(), "GIF8", 4) == 0) {
+        return size.expandedTo(QSize(Word(&bytes[6]), Word(&bytes[8])));
+    }
+    return size;
 }
 
 }  // namespace
@@ -221,9 +231,13 @@ std::unique_ptr<TDib> dibRead(const char* path, int) {
     if (HasExtension(path, ".PCX")) return TDib::FromImage(platform::ReadPcx(bytes));
     if (HasExtension(path, ".PUT")) return TDib::FromImage(platform::ReadPut(bytes));
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return FromBmpFile(bytes);
-    QImage image;
-    image.loadFromData(bytes.data(), int(std::min<size_t>(bytes.size(), std::numeric_limits<int>::max())));
-    return TDib::FromImage(image);
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    const QSize claimed = ClaimedSize(bytes, reader);
+    using platform::MaxPictureSide;
+    if (claimed.width() > MaxPictureSide || claimed.height() > MaxPictureSide) return nullptr;
+    return TDib::FromImage(reader.read());
 }
 
 std::unique_ptr<TDib> dibMirror(const TDib& dib, int mode) {

@@ -13,13 +13,13 @@ namespace {
 // Lets through only what the validator allows to be typed.
 class InputFilter : public QValidator {
 public:
-    InputFilter(QObject* parent, const TValidator* validator) : QValidator(parent), validator_(validator) {}
+    InputFilter(QObject* parent, const platform::TValidator* validator) : QValidator(parent), validator_(validator) {}
     State validate(QString& input, int&) const override {
         return validator_->IsValidInput(platform::UnicodeToAnsi(input)) ? Acceptable : Invalid;
     }
 
 private:
-    const TValidator* validator_;
+    const platform::TValidator* validator_;
 };
 
 }  // namespace
@@ -36,7 +36,7 @@ TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int
 
 TEdit::~TEdit() { setValidator(nullptr); }
 
-void TEdit::SetValidator(TValidator* validator) {
+void TEdit::SetValidator(platform::TValidator* validator) {
     setValidator(nullptr);
     validator_.reset(validator);
     if (validator_) setValidator(new InputFilter(this, validator_.get()));
@@ -60,7 +60,7 @@ bool TEdit::CanClose() {
 
 unsigned TEdit::Transfer(void* buffer, TTransferDirection direction) {
     const std::string current = GetText();
-    if (validator_ && validator_->HasOption(TValidator::voTransfer)) {
+    if (validator_ && validator_->HasOption(platform::TValidator::voTransfer)) {
         std::string text = current;
         const unsigned size = validator_->Transfer(text, buffer, direction);
         if (size != 0) {

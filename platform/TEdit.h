@@ -21,8 +21,8 @@ public:
     ~TEdit() override;
 
     // Takes the validator (null: none).
-    void SetValidator(TValidator* validator);
-    TValidator* GetValidator() const { return validator_.get(); }
+    void SetValidator(platform::TValidator* validator);
+    platform::TValidator* GetValidator() const { return validator_.get(); }
     // The validator's check of the text; with `reportError` a refusal tells the user.
     bool IsValid(bool reportError);
 
@@ -35,5 +35,5 @@ public:
 
 private:
     unsigned textLimit_;
-    std::unique_ptr<TValidator> validator_;
+    std::unique_ptr<platform::TValidator> validator_;
 };

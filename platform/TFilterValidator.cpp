@@ -1,5 +1,7 @@
 #include "TFilterValidator.h"
 
+namespace platform {
+
 TFilterValidator::TFilterValidator(std::string_view charSet) {
     for (size_t i = 0; i < charSet.size(); ++i) {
         const auto first = static_cast<unsigned char>(charSet[i]);
@@ -20,3 +22,5 @@ bool TFilterValidator::IsValidInput(const std::string& text) const {
 }
 
 bool TFilterValidator::IsValid(const char* text) const { return IsValidInput(text ? text : ""); }
+
+}  // namespace platform

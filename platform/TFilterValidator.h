@@ -7,6 +7,8 @@
 #include <bitset>
 #include <string_view>
 
+namespace platform {
+
 class TFilterValidator : public TValidator {
 public:
     explicit TFilterValidator(std::string_view charSet);
@@ -21,3 +23,5 @@ protected:
 private:
     std::bitset<256> validChars_;
 };
+
+}  // namespace platform

@@ -15,7 +15,6 @@ namespace {
 // words, object count, largest record, unused; 18 bytes.
 constexpr size_t HeaderSize = 18;
 constexpr size_t RecordHead = 6;  // size in words (32 bits) and function (16 bits)
-constexpr qint64 MaxFileSize = 64LL * 1024 * 1024;
 constexpr int MaxObjects = 65535;
 
 // Record functions (the low byte numbers the call, the high byte counts its words).
@@ -288,7 +287,6 @@ std::unique_ptr<TMetaFile> TMetaFile::FromBytes(std::span<const uint8_t> bytes) 
     if (!IsPlainHeader(bytes)) return nullptr;
     TParams header(bytes.first(HeaderSize));
     std::unique_ptr<TMetaFile> meta(new TMetaFile(std::vector<uint8_t>(bytes.begin(), bytes.end())));
-    meta->objectCount_ = header.UShort(6);
     bool sized = false;
     const bool whole = WalkRecords(meta->bits_, [&](uint16_t function, TParams r) {
         if (function == META_SETWINDOWEXT && !sized) {
@@ -328,8 +326,8 @@ void TMetaFile::Play(TDC& dc, const TRect& area, TSize extent) const {
     dc.SetViewportExt(area.Size());
     dc.SetWindowOrg(TPoint());
     dc.SetWindowExt(TSize(extent.cx ? extent.cx : 1, extent.cy ? extent.cy : 1));
+    // The header's object count is not trusted: the table grows with the objects made.
     TPlayer player{dc, {}};
-    player.objects.reserve(size_t(objectCount_));
     WalkRecords(bits_, [&](uint16_t function, TParams r) { return player.Record(function, r); });
     dc.RestoreDC(saved);
 }

@@ -15,6 +15,9 @@ class TDC;
 
 class TMetaFile {
 public:
+    // Metafile files larger than this are refused unread.
+    static constexpr int64_t MaxFileSize = 64LL * 1024 * 1024;
+
     // From the bytes of a standard metafile; null when the header is not one or a record
     // reaches past the bytes.
     static std::unique_ptr<TMetaFile> FromBytes(std::span<const uint8_t> bytes);
@@ -41,5 +44,4 @@ private:
 
     std::vector<uint8_t> bits_;
     TSize playSize_;
-    int objectCount_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace platform {
+
 TRangeValidator::TRangeValidator(int32_t min, int32_t max) : TFilterValidator("0-9+-"), min_(min), max_(max) {
     SetMin(min);
 }
@@ -31,3 +33,5 @@ unsigned TRangeValidator::Transfer(std::string& text, void* buffer, TTransferDir
     }
     return sizeof(int32_t);
 }
+
+}  // namespace platform

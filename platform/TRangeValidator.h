@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 class TRangeValidator : public TFilterValidator {
 public:
     TRangeValidator(int32_t min, int32_t max);
@@ -23,3 +25,5 @@ private:
     int32_t min_;
     int32_t max_;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "TValidator.h"
 
+namespace platform {
+
 bool TValidator::IsValidInput(const std::string&) const { return true; }
 
 bool TValidator::IsValid(const char*) const { return true; }
@@ -13,3 +15,5 @@ bool TValidator::Valid(const char* text, TWindow* owner) {
     if (owner) Error(owner);
     return false;
 }
+
+}  // namespace platform

@@ -7,6 +7,10 @@
 
 #include <string>
 
+// In the platform's namespace: the class library's own validators of texts
+// (variables/) carry the same class names, and both live in one program.
+namespace platform {
+
 class TValidator {
 public:
     // The validator moves the value to and from the transfer field.
@@ -34,3 +38,5 @@ public:
 private:
     unsigned options_ = 0;
 };
+
+}  // namespace platform

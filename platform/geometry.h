@@ -1,15 +1,25 @@
 #pragma once
 // The class library's point, size and rectangle, in 32-bit coordinates. A rectangle
 // holds left, top, right and bottom; right and bottom are exclusive, as on Windows.
+// Sums and differences that leave the 32-bit range stop at its ends: sizes from a
+// damaged file give a far-off shape, never undefined arithmetic.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+
+// A coordinate computed in 64 bits, brought back into the 32-bit range.
+constexpr int32_t SaturatedCoordinate(int64_t value) {
+    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 struct TPoint {
     int32_t x = 0;
     int32_t y = 0;
     constexpr TPoint() = default;
     constexpr TPoint(int32_t x_, int32_t y_) : x(x_), y(y_) {}
-    constexpr TPoint OffsetBy(int32_t dx, int32_t dy) const { return {x + dx, y + dy}; }
+    constexpr TPoint OffsetBy(int32_t dx, int32_t dy) const {
+        return {SaturatedCoordinate(int64_t(x) + dx), SaturatedCoordinate(int64_t(y) + dy)};
+    }
     constexpr bool operator==(const TPoint&) const = default;
 };
 
@@ -29,10 +39,13 @@ struct TRect {
     constexpr TRect() = default;
     constexpr TRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
     constexpr TRect(TPoint origin, TSize extent)
-        : left(origin.x), top(origin.y), right(origin.x + extent.cx), bottom(origin.y + extent.cy) {}
+        : left(origin.x),
+          top(origin.y),
+          right(SaturatedCoordinate(int64_t(origin.x) + extent.cx)),
+          bottom(SaturatedCoordinate(int64_t(origin.y) + extent.cy)) {}
 
-    constexpr int32_t Width() const { return right - left; }
-    constexpr int32_t Height() const { return bottom - top; }
+    constexpr int32_t Width() const { return SaturatedCoordinate(int64_t(right) - left); }
+    constexpr int32_t Height() const { return SaturatedCoordinate(int64_t(bottom) - top); }
     constexpr TPoint TopLeft() const { return {left, top}; }
     constexpr TPoint BottomRight() const { return {right, bottom}; }
     constexpr TSize Size() const { return {Width(), Height()}; }
@@ -41,10 +54,17 @@ struct TRect {
     constexpr TRect Normalized() const {
         return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
     }
-    constexpr TRect OffsetBy(int32_t dx, int32_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    constexpr TRect InflatedBy(int32_t dx, int32_t dy) const { return {left - dx, top - dy, right + dx, bottom + dy}; }
+    constexpr TRect OffsetBy(int32_t dx, int32_t dy) const { return MovedEdges(dx, dy, dx, dy); }
+    constexpr TRect InflatedBy(int32_t dx, int32_t dy) const { return MovedEdges(-int64_t(dx), -int64_t(dy), dx, dy); }
     constexpr TRect operator&(const TRect& o) const {
         return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
     }
     constexpr bool operator==(const TRect&) const = default;
+
+private:
+    // The edges moved: left and top by the first pair, right and bottom by the second.
+    constexpr TRect MovedEdges(int64_t dLeft, int64_t dTop, int64_t dRight, int64_t dBottom) const {
+        return {SaturatedCoordinate(left + dLeft), SaturatedCoordinate(top + dTop), SaturatedCoordinate(right + dRight),
+                SaturatedCoordinate(bottom + dBottom)};
+    }
 };

@@ -3,6 +3,7 @@
 // Every file operation that takes such a path goes through NativePath.
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -21,8 +22,10 @@ std::string SettingsFolder();
 // a/b with exactly one separator between the two.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so
-// that the old file stays whole when anything fails. Creates missing parent folders.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Replaces the file at `path` by `bytes`, whole or not at all (TFileReplacement: the old
+// file's permission bits kept, a link written through, synced to the disk). Creates
+// missing parent folders. On failure the old file is as it was, and `reason`, when
+// given, holds the system's reason.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::error_code* reason = nullptr);
 
 }  // namespace platform

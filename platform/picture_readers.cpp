@@ -6,9 +6,6 @@ namespace platform {
 
 namespace {
 
-// Pictures above this many dots on a side are refused, whatever the header says.
-constexpr int MaxSide = 32767;
-
 uint16_t Word(std::span<const uint8_t> bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
 
 // PCX header fields (ZSoft's 128-byte header).
@@ -19,6 +16,9 @@ constexpr size_t PcxBitsPerPixel = 3, PcxXMin = 4, PcxYMin = 6, PcxXMax = 8, Pcx
 // The 256-colour palette: a 0x0C marker and 768 bytes at the end of the file.
 constexpr size_t PcxPalette256Size = 769;
 constexpr uint8_t PcxPalette256Marker = 0x0C;
+
+// The most bytes run-length data of `size` bytes decodes to: every pair a run of 63.
+uint64_t MostDecodedPcxBytes(size_t size) { return uint64_t(size / 2) * 63 + size % 2; }
 
 // Decodes the run-length coded scan lines; false when the data ends early.
 bool DecodePcxRuns(std::span<const uint8_t> data, std::vector<uint8_t>& out) {
@@ -48,7 +48,7 @@ QImage ReadPcx(std::span<const uint8_t> bytes) {
     const int width = int(Word(bytes, PcxXMax)) - int(Word(bytes, PcxXMin)) + 1;
     const int height = int(Word(bytes, PcxYMax)) - int(Word(bytes, PcxYMin)) + 1;
     const int bytesPerLine = Word(bytes, PcxBytesPerLine);
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return {};
+    if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return {};
     const bool mono = bits == 1 && planes >= 1 && planes <= 4;
     const bool packed = (bits == 2 || bits == 4) && planes == 1;
     const bool indexed8 = bits == 8 && planes == 1;
@@ -56,13 +56,15 @@ QImage ReadPcx(std::span<const uint8_t> bytes) {
     if (!mono && !packed && !indexed8 && !rgb) return {};
     if (int64_t(bytesPerLine) * 8 < int64_t(width) * bits) return {};
 
-    std::vector<uint8_t> lines(size_t(bytesPerLine) * size_t(planes) * size_t(height));
     std::span<const uint8_t> data = bytes.subspan(PcxHeaderSize);
     std::span<const uint8_t> palette256;
     if (indexed8 && data.size() >= PcxPalette256Size && data[data.size() - PcxPalette256Size] == PcxPalette256Marker) {
         palette256 = data.subspan(data.size() - PcxPalette256Size + 1);
         data = data.first(data.size() - PcxPalette256Size);
     }
+    const uint64_t lineBytes = uint64_t(bytesPerLine) * uint64_t(planes) * uint64_t(height);
+    if (lineBytes > MostDecodedPcxBytes(data.size())) return {};
+    std::vector<uint8_t> lines(lineBytes);
     if (!DecodePcxRuns(data, lines)) return {};
 
     if (rgb) {
@@ -129,7 +131,7 @@ QImage ReadPut(std::span<const uint8_t> bytes) {
     if (bytes.size() < FragmentHeaderSize) return {};
     const int width = Word(bytes, 0);
     const int height = Word(bytes, 2);
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return {};
+    if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return {};
     const size_t stride = (size_t(width) + 7) / 8;
     if (bytes.size() - FragmentHeaderSize < stride * size_t(height)) return {};
     QImage image(width, height, QImage::Format_Mono);

@@ -156,9 +156,9 @@ Cache& cache() {
     return c;
 }
 
-bool save(const std::string& path, IniDocument& doc) {
+bool save(const std::string& path, IniDocument& doc, std::error_code* reason = nullptr) {
     if (!doc.dirty) return true;
-    if (!WriteFileAtomically(path, doc.Text())) return false;
+    if (!WriteFileAtomically(path, doc.Text(), reason)) return false;
     doc.dirty = false;
     return true;
 }
@@ -250,11 +250,11 @@ ProfileSession::~ProfileSession() {
     }
 }
 
-bool ProfileSession::Flush() {
+bool ProfileSession::Flush(std::error_code* reason) {
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
     auto it = c.files.find(path_);
-    return it == c.files.end() || save(path_, *it->second);
+    return it == c.files.end() || save(path_, *it->second, reason);
 }
 
 std::vector<std::string> ProfileSections(const std::string& fileName) {

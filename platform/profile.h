@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -27,8 +28,9 @@ public:
     ProfileSession(const ProfileSession&) = delete;
     ProfileSession& operator=(const ProfileSession&) = delete;
 
-    // Writes the shared copy when it holds unsaved changes; false when that fails.
-    bool Flush();
+    // Writes the shared copy when it holds unsaved changes; false when that fails, with
+    // the system's reason in `reason` when given.
+    bool Flush(std::error_code* reason = nullptr);
 
 private:
     std::string path_;

@@ -16,8 +16,7 @@ constexpr int CurrentVersion = 29;
 
 // Reads a counted list of variable ids, keeping the variables the label has.
 void ReadVarList(TIO& io, TVars& labelVars, std::vector<TVar*>& list) {
-    int count = 0;
-    io.Read(count);
+    const int count = ReadCount(io);
     auto* profile = dynamic_cast<TProfileIO*>(&io);
     if (profile) profile->StartCounter(1);
     list.clear();

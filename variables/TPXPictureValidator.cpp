@@ -170,15 +170,15 @@ private:
     void Match(const Node& node, size_t pos, std::string& out, const Cont& k) {
         if (Stop()) return;
         // Every step of a path nests the calls of the next one, so a long input in a
-        // deeply nested picture nests deep: the search ends before the stack does.
-        const char marker = 0;
-        const auto here = reinterpret_cast<uintptr_t>(&marker);
-        if (stackBase_ == 0) stackBase_ = here;
-        if ((stackBase_ > here ? stackBase_ - here : here - stackBase_) > StackBudget) {
+        // deeply nested picture nests deep: the search ends at a depth that every stack
+        // holds, however large the calls' frames are.
+        if (depth_ == MaxDepth) {
             exhausted_ = true;
             return;
         }
+        ++depth_;
         MatchNode(node, pos, out, k);
+        --depth_;
     }
 
     void MatchNode(const Node& node, size_t pos, std::string& out, const Cont& k) {
@@ -269,11 +269,12 @@ private:
     }
 
     static constexpr long MaxSteps = 200000;
-    // The longest input in a deeply nested picture takes about 1.3 MB; a thread has 8.
-    static constexpr uintptr_t StackBudget = uintptr_t{4} << 20;
+    // The longest input nests about six searches a character in a picture of repeated
+    // groups with optional parts; deeper pictures end with an error.
+    static constexpr int MaxDepth = 8 * int(TPXPictureValidator::MaxInput);
     const std::string& input_;
     long steps_ = 0;
-    uintptr_t stackBase_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int CurrentVersion = 29;
 constexpr int TextExternalFunctions = 1282;
+constexpr int TextReadFailed = 10003;
 constexpr int CurrencyStream = 5;
 constexpr int ExternalStream = 10;
 
@@ -50,15 +51,22 @@ std::string SectionName(const Block& block, int n) {
     return name;
 }
 
-void ReadRecords(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, const Block& block, int count) {
+// `countKey` names the count in the text form, whose records are sections of their own:
+// a count that names sections the file lacks would read defaults in their place.
+void ReadRecords(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, const Block& block, int count,
+                 const std::string& countKey) {
     auto* profile = dynamic_cast<TProfileIO*>(&io);
     for (int n = 1; n <= count; ++n) {
         const TOperator blank(label);
         std::unique_ptr<TOperator> function = MakeOperatorOfKind(block.kind, blank);
         try {
             if (profile) {
+                const std::string section = SectionName(block, n);
+                if (!profile->HasSection(section))
+                    throw TXOwl(TextReadFailed, countKey + " is " + std::to_string(count) +
+                                                    ", and the file has no section " + section);
                 TProfileIO record(*profile);
-                record.SetSection(SectionName(block, n).c_str(), block.group);
+                record.SetSection(section.c_str(), block.group);
                 function->Read(record, vars);
             } else {
                 function->Read(io, vars);
@@ -74,12 +82,11 @@ void ReadRecords(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, c
 }
 
 void ReadBlock(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, const Block& block, int version) {
-    const bool profile = dynamic_cast<TProfileIO*>(&io) != nullptr;
+    const auto* profile = dynamic_cast<const TProfileIO*>(&io);
     // The text form always has the count key, so the label's keys stay in step.
     if (!profile && version < block.firstVersion) return;
-    int count = 0;
-    io.Read(count);
-    ReadRecords(io, label, list, vars, block, count);
+    const int count = ReadCount(io);
+    ReadRecords(io, label, list, vars, block, count, profile ? profile->GetCurrentKey() : std::string());
 }
 
 void WriteBlock(TIO& io, const TOperators& list, const Block& block) {
@@ -125,12 +132,18 @@ void ReadFunctionList(TIO& io, TLabelContext* label, TOperators& list, TVars& va
     for (const Block& block : Blocks) ReadBlock(io, label, list, vars, block, version);
     if (stock) return;
 
-    // A failed read of the currency block ends it quietly: files written before the
-    // conversion existed have no such block.
+    // A failed read of the currency block ends it quietly in the binary form: files
+    // written before the conversion existed have no such block. The text form always
+    // has its count, so there a failure is damage.
+    const bool textForm = dynamic_cast<TProfileIO*>(&io) != nullptr;
     io.SetCurrentStream(CurrencyStream);
     try {
         ReadBlock(io, label, list, vars, CurrencyBlock, version);
     } catch (const TXOwl&) {
+        if (textForm) {
+            io.ResetCurrentStream();
+            throw;
+        }
     }
     io.ResetCurrentStream();
 

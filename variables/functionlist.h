@@ -19,9 +19,10 @@ std::unique_ptr<TOperator> MakeOperatorOfKind(int kind, const TOperator& blank);
 // version gates) and appends the functions to `list`, their variables looked up in
 // `vars`. A stock has no currency or external block. A record's kind comes from its
 // block; a stored kind that does not fit the block is read as the block's kind.
-// Failures throw TXOwl: stream errors, a stored count of parts the functions cannot
-// hold (10005), and a label with external functions (1282), which this program
-// does not support. The functions read before a failure stay in the list.
+// Failures throw TXOwl: stream errors, a count the stored form cannot hold or, in the
+// text form, one that names sections the file lacks (10003), a stored count of parts
+// the functions cannot hold (10005), and a label with external functions (1282),
+// which this program does not support. The functions read before a failure stay in the list.
 void ReadFunctionList(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, bool stock);
 
 // Writes the block for `list`; external functions never exist here, so their count

@@ -8,7 +8,7 @@
 
 #include <string>
 
-class TDRangeValidator : public TFilterValidator {
+class TDRangeValidator : public platform::TFilterValidator {
 public:
     TDRangeValidator(double min, double max, int decimals, int errorId);
 

@@ -41,7 +41,7 @@ void TExNumEdit::EvVScroll(unsigned scrollCode, unsigned, QWidget*) {
     if (value != old) {
         const std::string stepped = IsWholeNumber() ? std::to_string(static_cast<int64_t>(std::trunc(value)))
                                                     : platform::FormatFixed(value, Decimals);
-        TValidator* validator = GetValidator();
+        platform::TValidator* validator = GetValidator();
         if (!validator || validator->IsValid(stepped.c_str())) {
             std::string shown = stepped;
             if (validator && !IsWholeNumber()) validator->Transfer(shown, &value, tdSetData);

@@ -4,7 +4,7 @@
 // owner that is an edit corrected to the nearest bound instead of being told.
 #include "platform/TRangeValidator.h"
 
-class TIRangeValidator : public TRangeValidator {
+class TIRangeValidator : public platform::TRangeValidator {
 public:
     TIRangeValidator(double min, double max, int errorId);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -12,7 +11,7 @@ constexpr size_t kMaxTitle = 15;
 // Copies at most size - 1 bytes, so that the zero the record was cleared with stays.
 template <size_t N>
 void PutText(char (&field)[N], std::string_view text) {
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+    std::copy_n(text.begin(), std::min(text.size(), N - 1), field);
 }
 
 // The download job's names: ESC ESC "#003" and the job number.

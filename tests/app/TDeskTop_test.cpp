@@ -121,9 +121,9 @@ TEST_F(TDeskTopTest, EmptyProfileGivesEveryDefault) {
         EXPECT_EQ(length->unit, 0);
         EXPECT_EQ(length->resolution, 300);
     }
-    EXPECT_EQ(desk_.GridXOffset.value, 0.0);
-    EXPECT_EQ(desk_.GridXStep.value, 0.1);
-    EXPECT_EQ(desk_.GridYStep.value, 0.1);
+    EXPECT_EQ(double(desk_.GridXOffset.value), 0.0);
+    EXPECT_EQ(double(desk_.GridXStep.value), 0.1);
+    EXPECT_EQ(double(desk_.GridYStep.value), 0.1);
     EXPECT_EQ(desk_.NumberOfLanguages, 1);
     EXPECT_EQ(desk_.LanguageNames[0], "ENGLISH");
     EXPECT_EQ(desk_.ModuleNames[0], "LEXRES.DLL");
@@ -193,7 +193,7 @@ TEST_F(TDeskTopTest, SaveWritesTheListedValues) {
     EXPECT_FALSE(again.ControlBarEnabled[3]);
     EXPECT_TRUE(again.StandardChecking);
     EXPECT_FALSE(again.GridVisible);  // the grid always starts hidden
-    EXPECT_EQ(again.GridXStep.value, 0.25);
+    EXPECT_EQ(double(again.GridXStep.value), 0.25);
     EXPECT_EQ(again.CustomColors[15], TColor(1, 2, 3));
 }
 
@@ -277,9 +277,9 @@ TEST_F(TDeskTopTest, BadValuesAreSkippedOrClamped) {
     EXPECT_EQ(desk_.Media.GetValue(), 8454143u);
     EXPECT_TRUE(desk_.SysBackground);
     EXPECT_EQ(desk_.Label.GetValue(), 255u);
-    EXPECT_EQ(desk_.GridXStep.value, 0.1);
-    EXPECT_EQ(desk_.GridYStep.value, 0.1);
-    EXPECT_EQ(desk_.GridXOffset.value, 2.5);
+    EXPECT_EQ(double(desk_.GridXStep.value), 0.1);
+    EXPECT_EQ(double(desk_.GridYStep.value), 0.1);
+    EXPECT_EQ(double(desk_.GridXOffset.value), 2.5);
     EXPECT_EQ(desk_.NumberOfLanguages, TDeskTop::MaxLanguages);
     EXPECT_EQ(desk_.LanguageNames[24], "ENGLISH");
     EXPECT_EQ(desk_.LanguageIds[24], 25);

@@ -188,6 +188,7 @@ TEST_F(Shell, AViewThatFailsToSetUpLeavesNoChildBehind) {
         Messages.clear();
         App->EvNewView(*view);
         EXPECT_TRUE(Client->subWindowList().isEmpty()) << path;
+        EXPECT_EQ(Frame->StatusBar->GetActiveChild(), nullptr) << path << ": the status bar lets go of the child";
         ASSERT_EQ(Messages.size(), 1u) << path;
         EXPECT_NE(Messages[0].find("Application unproperly installed"), std::string::npos);
         EXPECT_EQ(view->Calls, (std::vector<std::string>{"attach", "discard", "close"})) << path;

@@ -111,7 +111,8 @@ TEST_F(TextFormPrintTest, AMinimalTemplateNamedWithoutAFolderPrints) {
 }
 
 // Bad templates: each is reported in the program's own words and never printed from
-// half read; a reference to a variable the template lacks prints the stored contents.
+// half read; a reference to a variable the template lacks prints the stored contents,
+// and a template without its magic value prints (the value is read, not compared).
 TEST_F(TextFormPrintTest, BadTemplatesAreReportedInPlainWords) {
     const std::string head = "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\n";
     const std::string settings =
@@ -124,8 +125,7 @@ TEST_F(TextFormPrintTest, BadTemplatesAreReportedInPlainWords) {
         const char* printed;  // a text on the page, or null when nothing is printed
     };
     const Case cases[] = {
-        {"nomagic", "[GENERAL]\nVersion=29\nPrnDevice=PDF\nnTexts=1\n" + settings + text + "Contents=A\n",
-         "The label file has no label in it.", nullptr},
+        {"nomagic", "[GENERAL]\nVersion=29\nPrnDevice=PDF\nnTexts=1\n" + settings + text + "Contents=A\n", "", "A"},
         {"empty", "", "The label file has no label in it.", nullptr},
         {"missingsection", head + "nTexts=3\n" + settings + text + "Contents=B\n",
          "The file cannot be read: its data is damaged.", nullptr},

@@ -150,8 +150,8 @@ TEST_F(Pharmacode2D, FittingKeepsModulesSquareOnPaperAndSnapsThem) {
     ASSERT_EQ(s->Scale(device, target), 0);
     // The target less the 7.5 mm of the marks, 256 - 89 = 167 dots, for 13 modules: 12.8,
     // rounded 13, the nearest of 12 and 15 is 12. Twice the dots vertically: 26, snapped to 25.
-    EXPECT_EQ(s->GetRecord().ModuleWidth, 12);
-    EXPECT_EQ(s->GetRecord().ModuleHeight, 25);
+    EXPECT_EQ(int(s->GetRecord().ModuleWidth), 12);
+    EXPECT_EQ(int(s->GetRecord().ModuleHeight), 25);
 }
 
 TEST_F(Pharmacode2D, ModuleChoicesCountTheMillimetresApart) {
@@ -160,8 +160,8 @@ TEST_F(Pharmacode2D, ModuleChoicesCountTheMillimetresApart) {
     ASSERT_EQ(p.code, 0);
     EXPECT_EQ(p.x.StepUnit, 10 + 3);
     EXPECT_EQ(p.x.FixedLead, 89);
-    EXPECT_EQ(p.y.StepUnit, 10 + 10);
-    EXPECT_EQ(p.y.FixedLead, 0);
+    EXPECT_EQ(int32_t(p.y.StepUnit), 10 + 10);
+    EXPECT_EQ(int32_t(p.y.FixedLead), 0);
     EXPECT_EQ(p.x.GetValues().size(), 100u);
 }
 

@@ -86,7 +86,7 @@ TEST_F(AztecCode, DialogRoundTripKeepsTheFullRangeLayers) {
     const sAztecData& r = dynamic_cast<TAztecBarcode&>(*back).GetRecord();
     EXPECT_EQ(r.SizeCode, 223);
     EXPECT_EQ(r.FlagB, 1);
-    EXPECT_EQ(r.ModuleSize, 4);
+    EXPECT_EQ(int32_t(r.ModuleSize), 4);
     EXPECT_EQ(r.SymbolCount, 1);
     EXPECT_STREQ(r.Identifier, "0123456789ABCDEFGHIJKLMN");
 }
@@ -131,7 +131,7 @@ TEST_F(AztecCode, StreamRoundTrip) {
     Edit<TAztecBarcode>(loaded, [](TAztecBarcode& aztec) {
         EXPECT_EQ(aztec.GetRecord().FlagA, 1);
         EXPECT_EQ(aztec.GetRecord().SizeCode, 40);
-        EXPECT_EQ(aztec.GetRecord().ModuleSize, 3);
+        EXPECT_EQ(int(aztec.GetRecord().ModuleSize), 3);
     });
 }
 

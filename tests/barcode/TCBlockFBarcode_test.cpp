@@ -279,7 +279,7 @@ TEST_F(NativePrinting, CodablockValuesFromDriverVersion5) {
     Install(506);
     TBarcodeData data = WithLayout(4, 3);
     ASSERT_EQ(Process(data, "ABCDEF", Dpi(203)).code, 0);
-    ASSERT_NE(data.NativeBlock, 0u);
+    ASSERT_NE(uint32_t(data.NativeBlock), 0u);
     auto object = ObjectOf(data);
     object->SetData("ABCDEF", 6);
     const std::vector<uint8_t>& values = Codablock(object).GetValues();
@@ -305,7 +305,7 @@ TEST_F(NativePrinting, OlderDriverGetsNoCodablockBlock) {
     Install(504);
     TBarcodeData data = WithLayout(4, 3);
     ASSERT_EQ(Process(data, "ABCDEF", Dpi(203)).code, 0);
-    EXPECT_EQ(data.NativeBlock, 0u);
+    EXPECT_EQ(uint32_t(data.NativeBlock), 0u);
 }
 
 TEST_F(NativePrinting, Code128SendsItsSymbolValues) {
@@ -313,7 +313,7 @@ TEST_F(NativePrinting, Code128SendsItsSymbolValues) {
     TBarcodeData data = Record(26);
     const std::string text = "0100614141999996";
     ASSERT_EQ(Process(data, text, Dpi(203)).code, 0);
-    ASSERT_NE(data.NativeBlock, 0u);
+    ASSERT_NE(uint32_t(data.NativeBlock), 0u);
     const std::vector<uint8_t> values = EncodeCode128(("\xbc" + text).data(), 17, Code128ModeUcc);
     ASSERT_EQ(GlobalSize(data.NativeBlock), 30 + values.size());
     const auto* b = static_cast<const uint8_t*>(GlobalLock(data.NativeBlock));

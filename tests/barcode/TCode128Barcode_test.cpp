@@ -83,10 +83,10 @@ TEST_F(Code128, TypesModesAndDefaults) {
         TBarcodeData data = Record(c.type);
         EXPECT_EQ(data.BarID, c.type);
         EXPECT_EQ(data.GetBarcodeName(), c.name);
-        EXPECT_EQ(data.FormatId, c.formatId) << c.type;
+        EXPECT_EQ(int(data.FormatId), c.formatId) << c.type;
         EXPECT_EQ(data.IsMultiline != 0, c.multiline) << c.type;
-        EXPECT_EQ(data.nDataLen, c.type == 34 ? 14 : 200);
-        EXPECT_EQ(data.nHumanPos, 1);
+        EXPECT_EQ(int(data.nDataLen), c.type == 34 ? 14 : 200);
+        EXPECT_EQ(int(data.nHumanPos), 1);
         auto object = ObjectOf(data);
         EXPECT_EQ(dynamic_cast<TCode128Barcode&>(*object).GetMode(), c.mode) << c.type;
     }
@@ -213,7 +213,7 @@ TEST_F(Code128, BlockKeepsAtMostItsPositionsAndPatternBytes) {
     data.SetContentsMask(mask);
     data.PrnDoIt = 0;
     ASSERT_EQ(Process(data, text, Dpi(300)).code, 0);
-    ASSERT_NE(data.SymbologyBlock, 0u);
+    ASSERT_NE(uint32_t(data.SymbologyBlock), 0u);
     EXPECT_EQ(GlobalSize(data.SymbologyBlock), 717u);
     const auto* block = static_cast<const uint8_t*>(GlobalLock(data.SymbologyBlock));
     int16_t modules = 0, textCount = 0;

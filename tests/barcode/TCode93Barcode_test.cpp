@@ -42,8 +42,8 @@ TEST_F(Code93, ReaderReadsDataAndFullAsciiCharacters) {
 TEST_F(Code93, DefaultsAndValidation) {
     TBarcodeData data = Record(19);
     EXPECT_EQ(data.GetBarcodeName(), "Code-93");
-    EXPECT_EQ(data.FormatId, 4);
-    EXPECT_EQ(data.nDataLen, 200);
+    EXPECT_EQ(int(data.FormatId), 4);
+    EXPECT_EQ(int(data.nDataLen), 200);
     EXPECT_TRUE(data.IsMultiline);
     struct Case {
         std::string text;

@@ -47,7 +47,7 @@ TEST_F(DataMatrix, ReadsBackSquareAndRectangularInEveryOrientation) {
         Request(data, c.rows, c.columns);
         const Processed p = Process(data, c.text, Dpi(300));
         ASSERT_EQ(p.code, 0);
-        EXPECT_EQ(p.y.StepUnit, c.wantRows);
+        EXPECT_EQ(int32_t(p.y.StepUnit), c.wantRows);
         EXPECT_EQ(p.x.StepUnit, c.wantColumns);
         // Odd orientations swap the size in label units.
         const int w = c.wantColumns * 4 * 2540 / 300, h = c.wantRows * 4 * 2540 / 300;
@@ -76,8 +76,8 @@ TEST_F(DataMatrix, ModulesOfTheirOwnWidthAndHeight) {
     const TSize target(2 * 254, 254);
     ASSERT_EQ(bsVordResizeBarcode(&device, &data, &target, 0), 0);
     Edit<TDataMatrixBarcode>(data, [](TDataMatrixBarcode& dm) {
-        EXPECT_EQ(dm.GetRecord().ModuleWidth, 6);
-        EXPECT_EQ(dm.GetRecord().ModuleHeight, 3);
+        EXPECT_EQ(int(dm.GetRecord().ModuleWidth), 6);
+        EXPECT_EQ(int(dm.GetRecord().ModuleHeight), 3);
     });
 }
 
@@ -152,8 +152,8 @@ TEST_F(DataMatrix, DialogRoundTripKeepsTheRequestedSize) {
     EXPECT_EQ(r.Ecc, 26);
     EXPECT_EQ(r.Option, 7);
     EXPECT_EQ(r.Flag, 1);
-    EXPECT_EQ(r.ModuleWidth, 5);
-    EXPECT_EQ(r.ModuleHeight, 6);
+    EXPECT_EQ(int32_t(r.ModuleWidth), 5);
+    EXPECT_EQ(int32_t(r.ModuleHeight), 6);
 }
 
 TEST_F(DataMatrix, NativeBlockAndStream) {

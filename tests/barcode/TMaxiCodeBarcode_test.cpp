@@ -122,9 +122,9 @@ TEST_F(MaxiCode, ThePrintersResolutionChoosesTheEncoder) {
         TBarcodeData data = Structured(true);
         const Processed p = ProcessFor(data, "0000000000000000YOUR MESSAGE HERE", c.dpi);
         ASSERT_EQ(p.code, 0);
-        EXPECT_EQ(data.PrinterDpi, c.dpi);
+        EXPECT_EQ(int(data.PrinterDpi), c.dpi);
         EXPECT_EQ(p.x.StepUnit, c.width);
-        EXPECT_EQ(p.y.StepUnit, c.height);
+        EXPECT_EQ(int32_t(p.y.StepUnit), c.height);
         EXPECT_EQ(p.x.GetValues(), std::vector<int32_t>{1});
         EXPECT_NEAR(p.size.cx, c.size.cx, 1);
         EXPECT_NEAR(p.size.cy, c.size.cy, 1);
@@ -145,8 +145,8 @@ TEST_F(MaxiCode, StructuredMessage) {
     maxi.GetRecord().Structured = 1;
     ASSERT_EQ(object->SetSampleData(), 0);
     const sMaxiCodeData& r = maxi.GetRecord();
-    EXPECT_EQ(r.ServiceClass, 0);
-    EXPECT_EQ(r.CountryCode, 0);
+    EXPECT_EQ(int32_t(r.ServiceClass), 0);
+    EXPECT_EQ(int32_t(r.CountryCode), 0);
     EXPECT_STREQ(r.PostalCode, "000000");
     EXPECT_STREQ(r.Message, "0000YOUR MESSAGE HERE");
 
@@ -167,7 +167,7 @@ TEST_F(MaxiCode, StructuredMessage) {
 
     ASSERT_EQ(object->SetData("001276D-12  REST", 16), 0);
     EXPECT_STREQ(r.PostalCode, "D-12");  // trailing blanks removed
-    EXPECT_EQ(r.CountryCode, 276);
+    EXPECT_EQ(int32_t(r.CountryCode), 276);
     EXPECT_STREQ(r.Message, "REST");
 }
 

@@ -58,7 +58,7 @@ TEST_F(PDF417, EncodedInModulesAndSizedByModuleWidthAndRowHeight) {
     ASSERT_EQ(p.code, 0);
     // Two data columns: 17 x (2 + 4) + 1 modules; seven rows.
     EXPECT_EQ(p.x.StepUnit, 103);
-    EXPECT_EQ(p.y.StepUnit, 7);
+    EXPECT_EQ(int32_t(p.y.StepUnit), 7);
     auto object = GetVordBarServer()->CreateFromData(data);
     EXPECT_EQ(object->GetWidth(), 309);
     EXPECT_EQ(object->GetHeight(), 63);

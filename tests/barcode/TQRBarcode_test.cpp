@@ -41,7 +41,7 @@ TEST_F(QRCode, SizedInWholeModules) {
     ASSERT_EQ(p.code, 0);
     // Version 1: 21 modules of 3 dots, 63 dots = 533 hundredths of a millimetre.
     EXPECT_EQ(p.x.StepUnit, 21);
-    EXPECT_EQ(p.y.StepUnit, 21);
+    EXPECT_EQ(int32_t(p.y.StepUnit), 21);
     EXPECT_EQ(p.size, TSize(533, 533));
     EXPECT_EQ(p.x.GetValues(), std::vector<int32_t>({3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 15,
                                                      20, 25, 30, 35, 40, 50, 60, 70, 80, 90, 100}));
@@ -54,10 +54,10 @@ TEST_F(QRCode, FittingKeepsModulesOfAtLeastThreeDots) {
     TDeviceScale device = Dpi(300);
     const TSize twice(2 * 533, 2 * 533);
     ASSERT_EQ(bsVordResizeBarcode(&device, &data, &twice, 0), 0);
-    Edit<TQRBarcode>(data, [](TQRBarcode& qr) { EXPECT_EQ(qr.GetRecord().ModuleSize, 6); });
+    Edit<TQRBarcode>(data, [](TQRBarcode& qr) { EXPECT_EQ(int(qr.GetRecord().ModuleSize), 6); });
     const TSize tiny(10, 10);
     ASSERT_EQ(bsVordResizeBarcode(&device, &data, &tiny, 0), 0);
-    Edit<TQRBarcode>(data, [](TQRBarcode& qr) { EXPECT_EQ(qr.GetRecord().ModuleSize, 3); });
+    Edit<TQRBarcode>(data, [](TQRBarcode& qr) { EXPECT_EQ(int(qr.GetRecord().ModuleSize), 3); });
 }
 
 TEST_F(QRCode, RefusesWhatTheEncoderCannotMake) {
@@ -99,11 +99,11 @@ TEST_F(QRCode, PreEncodedDataKeepsNoEarlierSymbol) {
     // For a printer that draws it itself the data is kept, the old matrix cleared.
     auto object = GetVordBarServer()->CreateFromData(data);
     auto& qr = dynamic_cast<TQRBarcode&>(*object);
-    ASSERT_GT(qr.GetRecord().Width, 0);
+    ASSERT_GT(int(qr.GetRecord().Width), 0);
     object->SetPreEncoded(true);
     EXPECT_EQ(object->SetData(printerData.data(), int(printerData.size())), 24);
-    EXPECT_EQ(qr.GetRecord().Width, 0);
-    EXPECT_EQ(qr.GetRecord().Height, 0);
+    EXPECT_EQ(int(qr.GetRecord().Width), 0);
+    EXPECT_EQ(int(qr.GetRecord().Height), 0);
 
     TBarcodeData native = Record(28);
     native.PrnDoIt = 1;
@@ -153,7 +153,7 @@ TEST_F(QRCode, DialogRoundTripKeepsEverySetting) {
     EXPECT_EQ(r.Model, 2);
     EXPECT_EQ(r.Level, 'Q');
     EXPECT_EQ(r.Option, 4);
-    EXPECT_EQ(r.ModuleSize, 7);
+    EXPECT_EQ(int32_t(r.ModuleSize), 7);
 }
 
 TEST_F(QRCode, StreamRoundTrip) {
@@ -174,8 +174,8 @@ TEST_F(QRCode, StreamRoundTrip) {
     Edit<TQRBarcode>(loaded, [](TQRBarcode& qr) {
         EXPECT_EQ(qr.GetRecord().Level, 'H');
         EXPECT_EQ(qr.GetRecord().Option, 8);
-        EXPECT_EQ(qr.GetRecord().ModuleSize, 5);
-        EXPECT_EQ(qr.GetRecord().Width, 0) << "the matrix waits for the next value";
+        EXPECT_EQ(int(qr.GetRecord().ModuleSize), 5);
+        EXPECT_EQ(int(qr.GetRecord().Width), 0) << "the matrix waits for the next value";
     });
     EXPECT_EQ(SaveStream(loaded), bytes);
     EXPECT_EQ(ReadOne(Render(loaded, "STREAMED", 300, 40), "QRCode"), "STREAMED");

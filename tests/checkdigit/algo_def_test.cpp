@@ -181,8 +181,8 @@ TEST(AlgoDef, FailedSaveKeepsTheOldFile) {
     folder.WriteDef(old);
     TAlgo algo;
     algo.Setup(folder.system.path().c_str(), nullptr);
-    // Something already stands where the new copy would be written.
-    fs::create_directory(folder.DefPath() + ".tmp" + std::to_string(getpid()));
+    // The disk is full: no new copy of the file can be written.
+    testing_support::ScopedFileSizeLimit full(10);
     ASSERT_TRUE(algo.Delete(algo.GetID("Keep me")));  // its own rewrite fails the same way
     EXPECT_FALSE(algo.WriteDefFile());
     EXPECT_EQ(folder.DefText(), old);

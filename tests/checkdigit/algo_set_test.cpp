@@ -129,7 +129,7 @@ TEST_F(AlgoSet, NewTakesWhatTheOperatorEntered) {
     EXPECT_EQ(algo.New(nullptr, 2), 2);
     // The editor opened on the new record's defaults.
     EXPECT_STREQ(dialogs.shown.Name, "");
-    EXPECT_EQ(dialogs.shown.Modulus, 10);
+    EXPECT_EQ(int(dialogs.shown.Modulus), 10);
     EXPECT_STREQ(dialogs.shown.Weights, "1");
     EXPECT_EQ(dialogs.shown.Products, 0);
     EXPECT_EQ(dialogs.shown.Digits, 1);

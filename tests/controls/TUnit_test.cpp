@@ -8,7 +8,7 @@
 TEST(TUnit, DefaultIsAllZero) {
     TUnit u;
     EXPECT_EQ(u.unit, TUnit::Centimetre);
-    EXPECT_EQ(u.value, 0.0);
+    EXPECT_EQ(double(u.value), 0.0);
     EXPECT_EQ(u.resolution, 0);
     EXPECT_EQ(sizeof(TUnit), 16u);
 }
@@ -80,7 +80,7 @@ TEST(TUnit, ConversionsRoundThroughTheInternalUnit) {
     TUnit fine(TUnit::Millimetre, 0, 0);
     fine.value = 0.123456;
     fine.ConvertTo(TUnit::Millimetre);
-    EXPECT_EQ(fine.value, 0.123456) << "the same unit converts nothing";
+    EXPECT_EQ(double(fine.value), 0.123456) << "the same unit converts nothing";
     fine.ConvertTo(TUnit::Centimetre);
     EXPECT_DOUBLE_EQ(fine.value, 0.012);
 
@@ -104,7 +104,7 @@ TEST(TUnit, ChangeResKeepsTheLengthOfDots) {
     TUnit unset(TUnit::Dot, 2540, 0);
     unset.value = 42;
     unset.ChangeRes(300);
-    EXPECT_EQ(unset.value, 42.0) << "without a resolution there is no length to keep";
+    EXPECT_EQ(double(unset.value), 42.0) << "without a resolution there is no length to keep";
     EXPECT_EQ(unset.resolution, 300);
 
     TUnit kept(TUnit::Dot, 2540, 300);

@@ -315,13 +315,13 @@ TEST_P(OwnDriverSheets, ExchangeRecordsPerSheet) {
     std::memcpy(&sent, variables[0].data.data(), sizeof sent);
     EXPECT_STREQ(sent.Name, "SERIAL");
     EXPECT_STREQ(sent.Prompt, "Serial number");
-    EXPECT_EQ(sent.VariableId, 1);
+    EXPECT_EQ(int16_t(sent.VariableId), 1);
     const auto counts = driver->RecordsOf(sdCountRecord);
     ASSERT_EQ(counts.size(), 2u);
     TCountRecord count;
     std::memcpy(&count, counts[0].data.data(), sizeof count);
     EXPECT_EQ(count.Size, 12);
-    EXPECT_EQ(count.Labels, 1);
+    EXPECT_EQ(int(count.Labels), 1);
     if (download) {
         const auto header = driver->RecordsOf(sdJobHeader);
         ASSERT_EQ(header[0].data.size(), sizeof(TJobHeader));

@@ -155,7 +155,7 @@ TEST_F(BarcodeEngineBinding, BoundToTheEngineStartsItAndReachesEveryCall) {
     module.BarcodeStandard(&scale, &data, kEan13, 13, &limits);
     EXPECT_EQ(limits.Slot, 1);
     EXPECT_EQ(limits.Defined, 1);
-    EXPECT_EQ(limits.MinX, 2719);
+    EXPECT_EQ(int(limits.MinX), 2719);
 
     // A new barcode of any symbology, with that symbology's defaults.
     TBarcodeData qr;

@@ -88,7 +88,7 @@ TEST_P(CountedRun, PlacesEveryCounterValueOnceInOrder) {
     EXPECT_EQ(AllValues(sheets), Numbers(1, c.quantity));
     for (const PreparedSheet& sheet : sheets) {
         EXPECT_EQ(sheet.Result, 0);
-        EXPECT_EQ(sheet.Record.Labels, 1) << "a counter makes every label its own step";
+        EXPECT_EQ(int32_t(sheet.Record.Labels), 1) << "a counter makes every label its own step";
     }
     EXPECT_EQ(Request.StartPosition, 0);
 }
@@ -121,7 +121,7 @@ TEST_P(IdenticalRun, MakesCopiesOnlyWhenTheLabelAllowsIt) {
     const auto sheets = RunSheets(run, Request, Record, *object);
 
     EXPECT_EQ(LabelsPerSheet(sheets), GetParam().sheets);
-    EXPECT_EQ(sheets.front().Record.Labels, GetParam().firstRecordLabels);
+    EXPECT_EQ(int32_t(sheets.front().Record.Labels), GetParam().firstRecordLabels);
     EXPECT_EQ(sheets.front().Values, std::vector<std::string>(4, "SAME"));
 }
 
@@ -239,7 +239,7 @@ TEST_F(PrintRun, PreviewStepsLabelByLabelAndKeepsDefaults) {
 
         const auto sheets = RunSheets(run, request, Record, *object);
         EXPECT_EQ(LabelsPerSheet(sheets), (std::vector<int>{4, 4}));
-        for (const PreparedSheet& sheet : sheets) EXPECT_EQ(sheet.Record.Labels, stepLabels);
+        for (const PreparedSheet& sheet : sheets) EXPECT_EQ(int32_t(sheet.Record.Labels), stepLabels);
         EXPECT_EQ(AllValues(sheets), (std::vector<std::string>{"1", "1", "1", "1", "2", "2", "2", "2"}));
         if (mode == TProduction::ModePreview) {
             EXPECT_EQ(counter->DefaultValue, "1");
@@ -416,7 +416,7 @@ TEST_F(PrintRun, PrinterSteppedCounterMakesOneSheetForAll) {
 
     const auto sheets = RunSheets(run, Request, Record, *object);
     ASSERT_EQ(LabelsPerSheet(sheets), std::vector<int>{10});
-    EXPECT_EQ(sheets[0].Record.Labels, 10);
+    EXPECT_EQ(int32_t(sheets[0].Record.Labels), 10);
     EXPECT_EQ(sheets[0].Values, std::vector<std::string>{"5"});
     EXPECT_TRUE(object->PrintFlag);
     EXPECT_EQ(object->PrintWords[TObject::PrintWordRepeat], 2);

@@ -207,7 +207,7 @@ TEST_F(OwnDriverInterface, AnOrdinaryDriverGetsTheFixedRecords) {
     EXPECT_EQ(BytesOf(visor.GetGraphicsCaps()), BytesOf(TGraphicsCaps{6, 2, 0}));
     EXPECT_EQ(BytesOf(visor.GetInternalFonts()), Asked(62));
     const int copies = platform::DeviceCapabilities("PDF", "PDF:", platform::DC_COPIES, nullptr, nullptr);
-    EXPECT_EQ(visor.GetCopiesInfo().MaxCopies, copies < 1 ? 9999 : copies);
+    EXPECT_EQ(int32_t(visor.GetCopiesInfo().MaxCopies), copies < 1 ? 9999 : copies);
     EXPECT_EQ(visor.GetCopiesInfo().Size, 74);
     EXPECT_EQ(label_.Updates, 1);
     EXPECT_TRUE(label_.Formats.empty());
@@ -232,13 +232,13 @@ TEST_F(OwnDriverInterface, AnOrdinaryDriverWithoutCopyCountOffers9999Copies) {
     TSVisor visor(&label_);
     visor.AttachPrinter(printer_.get());
     visor.QueryDriver();
-    EXPECT_EQ(visor.GetCopiesInfo().MaxCopies, 9999);
+    EXPECT_EQ(int32_t(visor.GetCopiesInfo().MaxCopies), 9999);
 
     TSVisor unbound(nullptr);
     unbound.AttachPrinter(nullptr);
     unbound.QueryDriver();
     EXPECT_FALSE(unbound.IsDriverPresent());
-    EXPECT_EQ(unbound.GetCopiesInfo().MaxCopies, 9999);
+    EXPECT_EQ(int32_t(unbound.GetCopiesInfo().MaxCopies), 9999);
 }
 
 TEST_F(OwnDriverInterface, EachVersionIsAskedItsRecordsInOrder) {
@@ -294,7 +294,7 @@ TEST_F(OwnDriverInterface, EachVersionIsAskedItsRecordsInOrder) {
             EXPECT_FALSE(all[i + 1].extended);
             EXPECT_EQ(all[i + 1].data, all[i].reply);
         }
-        EXPECT_EQ(visor.GetCopiesInfo().MaxCopies, c.version >= 3 ? 0 : 9999) << c.raw;
+        EXPECT_EQ(int32_t(visor.GetCopiesInfo().MaxCopies), c.version >= 3 ? 0 : 9999) << c.raw;
         platform::UnregisterOwnDriver(kLabelPrinter);
     }
 }
@@ -306,7 +306,7 @@ TEST_F(OwnDriverInterface, AFullDriverFillsEveryRecordAndTable) {
     visor.AttachPrinter(printer_.get());
     visor.QueryDriver();
 
-    EXPECT_EQ(visor.GetCopiesInfo().MaxCopies, 500);
+    EXPECT_EQ(int32_t(visor.GetCopiesInfo().MaxCopies), 500);
     EXPECT_EQ(visor.GetCopiesInfo().PlainElementIds, 1);
     EXPECT_EQ(visor.GetCopiesInfo().Flags, 4);
     EXPECT_EQ(BytesOf(visor.GetCounterCaps()), BytesOf(TCounterCaps{12, 2, 10, 5, 3, 8}));

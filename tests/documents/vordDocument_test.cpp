@@ -2,14 +2,20 @@
 
 #include <unistd.h>
 
+#include <QImage>
+
+#include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "LabelFileSupport.h"
 #include "app/services/TDeskTop.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/messages.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TStockDocument.h"
 #include "documents/vordDocument.h"
+#include "label/TGraphics.h"
 #include "label/TLabel.h"
 #include "label/TOleObject.h"
 #include "platform/TCompoundFile.h"
@@ -19,7 +25,9 @@
 #include "variables/TVar.h"
 
 using platform::StgResult;
+using testing_support::FolderEntries;
 using testing_support::ReadFile;
+using testing_support::ScopedFileSizeLimit;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -189,6 +197,143 @@ TEST_F(DocumentStorageTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
         EXPECT_EQ(ReadFile(path), before) << c.file;
         EXPECT_TRUE(Mentions(TakeMessages(), c.message)) << c.file;
     }
+}
+
+// Hostile files and failed saves, with the messages as the user reads them.
+class HostileDocumentTest : public DocumentStorageTest {
+protected:
+    void SetUp() override {
+        DocumentStorageTest::SetUp();
+        english_ = TLanguageModule::Load(TLanguageModule::EnglishModule);
+        ASSERT_TRUE(english_);
+        SetLanguageModule(english_.get());
+    }
+    void TearDown() override {
+        SetLanguageModule(nullptr);
+        DocumentStorageTest::TearDown();
+    }
+    // The one message shown since the last call.
+    std::string TakeMessage() {
+        const std::vector<std::string> messages = TakeMessages();
+        EXPECT_EQ(messages.size(), 1u);
+        return messages.empty() ? std::string() : messages.front();
+    }
+
+    std::unique_ptr<TLanguageModule> english_;
+};
+
+// A disk that fills (here: the file-size limit) while a label is saved: the message
+// names the file and the reason, the document stays modified, the old file stays as it
+// was and nothing is left beside it. With room again the same document saves.
+TEST_F(HostileDocumentTest, ASaveOnAFullDiskSaysWhereAndWhyAndLosesNothing) {
+    for (const auto& [file, textForm] : {std::pair{"full.lbl", false}, std::pair{"full.lbt", true}}) {
+        const std::string path = dir_.file(file);
+        Save(MakeSampleLabel(), path, textForm);
+        const std::string before = ReadFile(path);
+        const auto entries = FolderEntries(dir_.path());
+        auto document = OpenDocument(path, textForm);
+        document->GetLabel()->Settings.Title = "Changed";
+        document->SetDirty(true);
+        {
+            ScopedFileSizeLimit limit(512);
+            EXPECT_FALSE(document->Commit(true)) << file;
+        }
+        EXPECT_TRUE(document->IsDirty()) << file;
+        EXPECT_EQ(ReadFile(path), before) << file;
+        EXPECT_EQ(FolderEntries(dir_.path()), entries) << file;
+        EXPECT_EQ(TakeMessage(), "Error: The data cannot be written.\r\n" + path + ": File too large") << file;
+
+        EXPECT_TRUE(document->Commit(true)) << file;
+        EXPECT_NE(ReadFile(path), before) << file;
+    }
+}
+
+// Damaged templates: a count larger than the sections present or than the binary form
+// could hold fails the read, naming the key, instead of reading defaults in place of
+// the missing records without end.
+TEST_F(HostileDocumentTest, ATemplateCountingMoreThanItHoldsFailsNamingTheCount) {
+    const std::string good = dir_.file("good.lbt");
+    Save(MakeSampleLabel(), good, true);
+    const std::string text = ReadFile(good);
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* detail;  // below the message
+    };
+    const Case cases[] = {
+        {"nLinFuncFunctions=0", "nLinFuncFunctions=2000000000", "nLinFuncFunctions is 2000000000, outside 0 to 32767"},
+        {"nLinFuncFunctions=0", "nLinFuncFunctions=3", "nLinFuncFunctions is 3, and the file has no section LINFUNC1"},
+        {"nEuroFunctions=0", "nEuroFunctions=5", "nEuroFunctions is 5, and the file has no section EURO1"},
+        {"nInputVars=2", "nInputVars=2000000000", "nInputVars is 2000000000, outside 0 to 32767"},
+        {"nTexts=1", "nTexts=-1", "nTexts is -1, outside 0 to 32767"},
+        {"nTexts=1", "nTexts=30000", "the template has no section TEXT2"},
+    };
+    for (const Case& c : cases) {
+        std::string damaged = text;
+        const size_t at = damaged.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        damaged.replace(at, std::strlen(c.from), c.to);
+        const std::string path = dir_.file("damaged.lbt");
+        WriteFile(path, damaged);
+        auto document = MakeDocument(MakeLabel(), path, true);
+        ASSERT_TRUE(document->InitDoc());
+        EXPECT_FALSE(document->Open(0)) << c.to;
+        EXPECT_EQ(TakeMessage(), std::string("Error: The file cannot be read: its data is damaged.\r\n") + c.detail);
+    }
+}
+
+// A hand-written template need not carry the magic value, which is read and not compared;
+// a text file without the template's first section is no template.
+TEST_F(HostileDocumentTest, ATemplateWithoutTheMagicValueOpens) {
+    const std::string path = dir_.file("hand.lbt");
+    Save(MakeSampleLabel(), path, true);
+    std::string text = ReadFile(path);
+    const size_t at = text.find("Magic=\"VordLabel\"\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, 19);
+    WriteFile(path, text);
+    auto document = OpenDocument(path, true);
+    EXPECT_EQ(document->GetLabel()->GetObjects().size(), 5u);
+    EXPECT_TRUE(TakeMessages().empty());
+
+    WriteFile(path, "[TEXT1]\r\nKind=301\r\n");
+    auto notTemplate = MakeDocument(MakeLabel(), path, true);
+    ASSERT_TRUE(notTemplate->InitDoc());
+    EXPECT_FALSE(notTemplate->Open(0));
+    EXPECT_EQ(TakeMessage(), "Error: The label file has no label in it.");
+}
+
+// A picture whose header claims gigabytes is refused unread: the label opens without it,
+// and the picture failure names the file.
+TEST_F(HostileDocumentTest, ALabelNamingAPictureThatClaimsGigabytesOpensWithoutIt) {
+    const std::string bmp = dir_.file("logo.bmp"), pcx = dir_.file("logo.pcx");
+    QImage bitmap(8, 8, QImage::Format_RGB32);
+    bitmap.fill(Qt::black);
+    ASSERT_TRUE(bitmap.save(QString::fromStdString(bmp), "BMP"));
+    auto label = MakeSampleLabel();
+    label->AddObject(new TGraphics(label.get(), label->IncLastObjectId(), 100, 100, bmp), false);
+    const std::string path = dir_.file("picture.lbt");
+    Save(std::move(label), path, true);
+    std::string text = ReadFile(path);
+    const size_t at = text.find(bmp);
+    ASSERT_NE(at, std::string::npos);
+    WriteFile(path, text.replace(at, bmp.size(), pcx));
+
+    // 30000 x 30000 dots in 4 planes of 65535 bytes a line: 7.8 GB from 130 bytes.
+    std::string header(128, '\0');
+    header[0] = 0x0A;
+    header[1] = 5;
+    header[2] = 1;
+    header[3] = 1;
+    header[8] = header[10] = char(0x2F);  // 29999
+    header[9] = header[11] = char(0x75);
+    header[65] = 4;
+    header[66] = header[67] = char(0xFF);
+    WriteFile(pcx, header + std::string("\xFF\x00", 2));
+
+    auto document = OpenDocument(path, true);
+    EXPECT_EQ(document->GetLabel()->GetObjects().size(), 5u) << "every object but the picture";
+    EXPECT_EQ(TakeMessage(), "The picture cannot be loaded.\r\nThe picture cannot be loaded: " + pcx);
 }
 
 TEST_F(DocumentStorageTest, ALabelWithAnEmbeddedObjectIsNotSavedAsATemplate) {

@@ -140,7 +140,7 @@ TEST_F(TBarcodeTest, TheDefinitionRecordAcrossItsVersions) {
     ReadRecord(read, main, &mask, true);
     EXPECT_EQ(read.BarID, 9);
     EXPECT_STREQ(read.Font.lfFaceName, "Courier New");
-    EXPECT_EQ(read.QuietZoneSizeX, 33);
+    EXPECT_EQ(int(read.QuietZoneSizeX), 33);
 
     // Version 7: the quiet zone, mirrors and check digit keep what they had; version 1
     // reads no printer flag and takes it as set.
@@ -150,7 +150,7 @@ TEST_F(TBarcodeTest, TheDefinitionRecordAcrossItsVersions) {
     seven.QuietZoneSizeX = 5;
     const size_t extraBytes = 2 * 3 + 4 * 2 + 2 * 3 + 2;  // three flags, two sizes, three flags, an empty name
     ReadRecord(seven, v7.substr(0, v7.size() - extraBytes), &mask, true);
-    EXPECT_EQ(seven.QuietZoneSizeX, 5);
+    EXPECT_EQ(int(seven.QuietZoneSizeX), 5);
     std::string v1 = v7.substr(0, v7.size() - extraBytes - 2);
     v1[0] = 1;
     TBarcodeData one;
@@ -197,7 +197,7 @@ TEST_F(TBarcodeTest, CopiesKeepTheirOwnVersionAndBlocks) {
     copy.Version = 8;
     AssignBarcodeData(copy, source);
     EXPECT_EQ(copy.Version, 8u);
-    EXPECT_NE(copy.SymbologyBlock, source.SymbologyBlock);
+    EXPECT_NE(uint32_t(copy.SymbologyBlock), uint32_t(source.SymbologyBlock));
     EXPECT_EQ(GlobalSize(copy.SymbologyBlock), 16u);
 }
 

@@ -251,7 +251,7 @@ TEST_F(TGraphicsTest, PicturesInPrinterMemoryKeepTheirRecord) {
     TGraphics read(label.get(), 6);
     ReadBinary(read, bytes);
     EXPECT_TRUE(read.MemoryCard);
-    EXPECT_EQ(read.PrinterGraphic.Number, 7);
+    EXPECT_EQ(int16_t(read.PrinterGraphic.Number), 7);
     EXPECT_STREQ(read.PrinterGraphic.Name, "LOGO");
     EXPECT_EQ(read.RotateFlag, 7);
     EXPECT_EQ(read.GetPrintKind(), TObject::KindPrinterPicture);

@@ -189,8 +189,8 @@ TEST_F(TLabelSettingsTest, NegativeOffsetsReadAsZero) {
     TLabelSettings read;
     ReadSplit(read, *label, WriteSplit(written, *label));
     EXPECT_EQ(read.LabelOffsetX, 0);
-    EXPECT_EQ(read.UOffsetY.value, 0);
-    EXPECT_EQ(read.UOffsetX.value, 0);
+    EXPECT_EQ(double(read.UOffsetY.value), 0);
+    EXPECT_EQ(double(read.UOffsetX.value), 0);
 }
 
 TEST_F(TLabelSettingsTest, DeviceValuesComeBackFromTheirUnitsButForAnOddRadius) {

@@ -70,7 +70,7 @@ TEST_F(PrinterBinding, ANewLabelTakesThePrintableAreaOfAnA4Page) {
     ASSERT_EQ(label->Printer.GetSetup().GetDeviceName(), "PDF");
     label->ApplyPrinter(false, false);
     const TLabelSettings& s = label->Settings;
-    EXPECT_EQ(label->GetPrinterScale().ResolutionX, 300);
+    EXPECT_EQ(int(label->GetPrinterScale().ResolutionX), 300);
     // The sheet comes from the page in whole dots: A4 within a dot (8.5 units) of 210 x 297 mm.
     EXPECT_NEAR(s.PhysicalPageSize.x, 21000, 12);
     EXPECT_NEAR(s.PhysicalPageSize.y, 29700, 12);
@@ -183,7 +183,7 @@ TEST_F(PrinterBinding, MovingToAnOwnDriverMakesARollThatWritesItsPaperBack) {
     EXPECT_TRUE(label->Printer.IsOwnDriver());
     EXPECT_TRUE(label->GetVisor().IsDriverPresent());
     EXPECT_FALSE(driver->RecordsOf(6117).empty()) << "the driver's records were asked";
-    EXPECT_EQ(label->GetPrinterScale().ResolutionX, 300) << "the label's quality merged into the new settings";
+    EXPECT_EQ(int(label->GetPrinterScale().ResolutionX), 300) << "the label's quality merged into the new settings";
     EXPECT_FALSE(s.MediaSheets);
     EXPECT_EQ(s.nPages, 1);
     EXPECT_EQ(s.WEBY, 1) << "a roll holds one label down";

@@ -219,7 +219,7 @@ TEST_F(TLabelTest, ZoomStepsAndLimits) {
         EXPECT_EQ(label->GetZoom(), c.from) << "SetZoom takes any value";
         c.in ? label->ZoomIn(c.fine) : label->ZoomOut(c.fine);
         EXPECT_EQ(label->GetZoom(), c.to) << c.from;
-        EXPECT_EQ(label->GetScreenScale().Zoom, c.to);
+        EXPECT_EQ(int(label->GetScreenScale().Zoom), c.to);
     }
 }
 

@@ -234,7 +234,7 @@ TEST_F(TLabelValuesTest, ThePreviewFitsTheLabelAndKeepsItsProportions) {
     EXPECT_EQ(QColor(image.pixel(50, 77)), QColor(Qt::white));
     EXPECT_EQ(QColor(image.pixel(50, 81)), QColor(Qt::black));
     EXPECT_EQ(QColor(image.pixel(2, 50)), QColor(Qt::white)) << "the full width";
-    EXPECT_EQ(label->GetScreenScale().Zoom, before.Zoom);
-    EXPECT_EQ(label->GetScreenScale().ScaleX, before.ScaleX);
+    EXPECT_EQ(int(label->GetScreenScale().Zoom), int(before.Zoom));
+    EXPECT_EQ(double(label->GetScreenScale().ScaleX), double(before.ScaleX));
     EXPECT_EQ(DeskTop().VariableViewMode, 0) << "the preview mode is put back";
 }

@@ -189,7 +189,7 @@ TEST_F(TObjectTest, HeadFieldsFollowTheFileVersion) {
             EXPECT_EQ(object.UW.GetIntValue(), 1000);
             EXPECT_FALSE(object.UnitsStale);
         } else {
-            EXPECT_EQ(object.UW.value, 10);
+            EXPECT_EQ(double(object.UW.value), 10);
         }
         EXPECT_TRUE(object.HeadExtensionMissing);
         EXPECT_EQ(object.AnchorElementID, -1);

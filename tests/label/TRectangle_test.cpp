@@ -210,3 +210,21 @@ TEST_F(TRectangleTest, DrawsFramesBarsAndInversions) {
     EXPECT_EQ(image.pixel(330, 330), qRgb(0, 0, 0)) << "white turned black";
     EXPECT_EQ(image.pixel(380, 380), qRgb(255, 255, 255));
 }
+
+// Places and thicknesses from a damaged file reach past the coordinate range: the
+// frame's edges stop at its end instead of wrapping round to the other side.
+TEST_F(TRectangleTest, EdgesOfAFarOffFrameStopAtTheCoordinateRange) {
+    auto label = MakeLabel();
+    TRectangle* box = Make(*label, TObject::KindBox, {0, 0, 2540, 2540});
+    box->Rect = TRect(656877351, 0, 2000000000, 2540);
+    box->Thickness_X = 10;
+    box->Thickness_Y = 1735289202;
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TDC dc(image);
+        box->Draw(dc, TRect());
+    }
+    EXPECT_EQ(image.pixel(50, 50), qRgb(255, 255, 255)) << "nothing of it on the sheet";
+    EXPECT_TRUE(box->HitTestEdges(TRect(2100000000, 100, 2100000010, 110))) << "the left edge runs to the end";
+}

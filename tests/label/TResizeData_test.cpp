@@ -138,7 +138,7 @@ TEST(TResizeData, SwapAxesTwiceGivesTheRecordBack) {
     data.SizeY.Current = 300;
 
     data.SwapAxes();
-    EXPECT_EQ(data.AxisY.StepUnit, 11);
+    EXPECT_EQ(int(data.AxisY.StepUnit), 11);
     EXPECT_EQ(data.AxisY.GetValues(), (std::vector<int32_t>{2, 4}));
     EXPECT_EQ(data.AxisX.MaxValue, 99);
     EXPECT_EQ(data.AxisX.MultipleCount, 0);
@@ -149,7 +149,7 @@ TEST(TResizeData, SwapAxesTwiceGivesTheRecordBack) {
     data.SwapAxes();
     EXPECT_EQ(data.AxisX.StepUnit, 11);
     EXPECT_EQ(data.AxisX.GetValues(), (std::vector<int32_t>{2, 4}));
-    EXPECT_EQ(data.AxisY.MaxValue, 99);
+    EXPECT_EQ(int(data.AxisY.MaxValue), 99);
     EXPECT_EQ(data.GetCurrentSize(), TSize(6, 300));
     EXPECT_EQ(data.AxisY.IsX, 0);
 }

@@ -251,6 +251,33 @@ TEST_F(TextOnDevices, InverseAndMirroredTexts) {
     EXPECT_LT(differing, total / 4) << "the page's mirrored glyphs cover the image's";
 }
 
+// Texts the view draws through a bitmap print what the view shows: an inverse text of
+// two lines is black only in its character cells, not over its whole frame, on the
+// image and on the page alike, mirrored or not.
+TEST_F(TextOnDevices, TextsDrawnThroughABitmapPrintWhatTheViewShows) {
+    TText* plain = AddText("Inverse\r\ntext on two lines", 0, 0, {300, 300});
+    TText* mirrored = AddText("Inverse\r\ntext on two lines", 0, 0, {300, 3000});
+    for (TText* text : {plain, mirrored}) text->bInverse = true;
+    mirrored->bMirror = true;
+    const QImage screen = DrawOnScreen(300);
+    const QImage page = DrawOnPdf();
+    SaveForViewing(screen, "bitmap-texts-300.png");
+    SaveForViewing(page, "bitmap-texts-pdf.png");
+    for (TText* text : {plain, mirrored}) {
+        const TRect box = text->Rect;
+        int dark = 0, light = 0, differing = 0;
+        for (int y = box.top * 300 / 2540; y < box.bottom * 300 / 2540; ++y) {
+            for (int x = box.left * 300 / 2540; x < box.right * 300 / 2540; ++x) {
+                const bool onScreen = Dark(screen.pixel(x, y));
+                (onScreen ? dark : light) += 1;
+                differing += onScreen != Dark(page.pixel(x, y)) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(light, dark / 4) << text->bMirror << ": beside the short line the box stays light";
+        EXPECT_LT(differing, (dark + light) / 100) << text->bMirror;
+    }
+}
+
 TEST_F(TextOnDevices, TheCharacterSetPicksTheLettersMeasured) {
     TText* latin = AddText("\xC6\xC6\xC6", 0, 0, {300, 300});
     TText* cyrillic = AddText("\xC6\xC6\xC6", 0, 0, {300, 1300});

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -519,6 +520,11 @@ TEST(CompoundFile, DamagedFilesGiveAnErrorNotACrash) {
         copy.replace(offset, bytes.size(), bytes);
         return copy;
     };
+    // The type of the directory's first entry, the root.
+    const size_t sectorSize = size_t{1} << uint8_t(image[0x1E]);
+    const size_t directory = uint8_t(image[0x30]) | uint8_t(image[0x31]) << 8 | uint8_t(image[0x32]) << 16;
+    const size_t rootType = std::max<size_t>(512, sectorSize) + directory * sectorSize + 0x42;
+    ASSERT_EQ(image[rootType], 5);
     struct Case {
         const char* what;
         std::string bytes;
@@ -534,6 +540,7 @@ TEST(CompoundFile, DamagedFilesGiveAnErrorNotACrash) {
         {"table count huge", patched(0x2C, "\xFF\xFF\xFF\x0F"), StgResult::Corrupt},
         {"table sector outside", patched(0x4C, "\xFF\xFF\xFF\x0F"), StgResult::Corrupt},
         {"directory outside", patched(0x30, std::string("\x00\x00\x01\x00", 4)), StgResult::Corrupt},
+        {"first entry a storage, not the root", patched(rootType, "\x01"), StgResult::Corrupt},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file("bad.lbl");

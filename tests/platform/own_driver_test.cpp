@@ -183,8 +183,8 @@ TEST_F(OwnDriverChannel, TheDriversPrinterCarriesTheTailInItsSettings) {
     EXPECT_EQ((*devMode)->dmDriverExtra, 18);
     const OwnDriverTail* tail = FindOwnDriverTail(*devMode);
     ASSERT_NE(tail, nullptr);
-    EXPECT_EQ(tail->version, 503);
-    EXPECT_EQ(tail->subVersion, 7);
+    EXPECT_EQ(int16_t(tail->version), 503);
+    EXPECT_EQ(int16_t(tail->subVersion), 7);
     EXPECT_EQ(devMode->DriverExtra()[0], 1);
     EXPECT_EQ(FindOwnDriverTail(*DefaultDevMode("PDF")), nullptr);
 }

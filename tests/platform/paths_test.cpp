@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
+namespace fs = std::filesystem;
+
+using testing_support::FolderEntries;
+using testing_support::ReadFile;
+using testing_support::ScopedFileSizeLimit;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -36,6 +42,43 @@ TEST(Paths, AtomicWriteReplacesWholeFile) {
     ASSERT_TRUE(platform::WriteFileAtomically(f, "second"));
     EXPECT_EQ(testing_support::ReadFile(f), "second");
     EXPECT_FALSE(platform::WriteFileAtomically("/proc/no/such/file", "x"));
+}
+
+// Settings, templates and definition files are replaced through links and keep who may
+// read them.
+TEST(Paths, AtomicWriteGoesThroughLinksAndKeepsThePermissionBits) {
+    TempDir dir;
+    const std::string real = dir.file("shared/VORD.INI");
+    WriteFile(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string link = dir.file("VORD.INI");
+    fs::create_symlink("shared/VORD.INI", link);
+
+    ASSERT_TRUE(platform::WriteFileAtomically(link, "new"));
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FolderEntries(dir.file("shared")), std::vector<std::string>{"VORD.INI"});
+}
+
+// A write past the file-size limit (a full disk) is a failure with its reason: the program
+// goes on, the old file stays as it was and no temporary file is left behind.
+TEST(Paths, AFailedAtomicWriteKeepsTheOldFileAndSaysWhy) {
+    TempDir dir;
+    const std::string file = dir.file("REGISTRY.DAT");
+    WriteFile(file, "old");
+    std::error_code reason;
+    {
+        ScopedFileSizeLimit limit(100);
+        EXPECT_FALSE(platform::WriteFileAtomically(file, std::string(1000, 'x'), &reason));
+    }
+    EXPECT_EQ(reason, std::errc::file_too_large) << reason.message();
+    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"REGISTRY.DAT"});
+
+    EXPECT_FALSE(platform::WriteFileAtomically(dir.file("REGISTRY.DAT/inside"), "x", &reason));
+    EXPECT_EQ(reason, std::errc::not_a_directory) << reason.message();
 }
 
 TEST(Paths, SettingsFolderFollowsTheEnvironment) {

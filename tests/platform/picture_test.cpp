@@ -31,6 +31,11 @@ void Put32(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
+void Put16Into(Bytes& b, size_t at, int v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
 std::string AsString(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 // A BMP file of `image` as Qt writes it.
@@ -241,6 +246,80 @@ TEST(PictureReadersTest, ShortOrInconsistentFilesGiveNoPicture) {
     EXPECT_TRUE(platform::ReadPut(put).isNull());
     const Bytes longBsave = {0xFD, 0, 0, 0, 0, 100, 0, 8, 0, 1, 0, 0xFF};
     EXPECT_TRUE(platform::ReadPut(longBsave).isNull());
+}
+
+// Headers that claim far more than their files hold are refused before any room is
+// taken for what they claim: a 130-byte PCX once asked for 7.8 GB.
+TEST(PictureReadersTest, HeadersClaimingMoreThanTheFileHoldsAreRefusedUnallocated) {
+    // 30000 dots wide and high, 4 planes of 65535 bytes a line, and two bytes of runs.
+    Bytes hugePcx(128, 0);
+    hugePcx[0] = 0x0A;
+    hugePcx[1] = 5;
+    hugePcx[2] = 1;
+    hugePcx[3] = 1;
+    Put16Into(hugePcx, 8, 29999);
+    Put16Into(hugePcx, 10, 29999);
+    hugePcx[65] = 4;
+    Put16Into(hugePcx, 66, 65535);
+    hugePcx.push_back(0xFF);
+    hugePcx.push_back(0x00);
+    ASSERT_EQ(hugePcx.size(), 130u);
+
+    Bytes widePcx = MonoPcx(0x80, 0x01);
+    Put16Into(widePcx, 8, 30000);  // one dot past the largest side
+    Put16Into(widePcx, 66, 3751);
+
+    // One run of 63 bytes decodes 63 bytes; 64 lines of one byte need more than it holds.
+    Bytes longPcx = MonoPcx(0x80, 0x01);
+    longPcx.resize(128);
+    Put16Into(longPcx, 10, 63);
+    Put16Into(longPcx, 66, 1);
+    longPcx.push_back(0xFF);
+    longPcx.push_back(0x00);
+
+    Bytes hugePut;
+    Put16(hugePut, 30001);
+    Put16(hugePut, 1);
+    hugePut.resize(hugePut.size() + 3751, 0);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        QImage (*reader)(std::span<const uint8_t>);
+    };
+    const Case cases[] = {
+        {"PCX of 7.8 GB in 130 bytes", hugePcx, platform::ReadPcx},
+        {"PCX wider than the largest side", widePcx, platform::ReadPcx},
+        {"PCX with more lines than its runs make", longPcx, platform::ReadPcx},
+        {"PUT wider than the largest side", hugePut, platform::ReadPut},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.reader(c.bytes).isNull()) << c.name;
+
+    // Exactly as many lines as the runs make is still a picture.
+    Bytes fullPcx = longPcx;
+    Put16Into(fullPcx, 10, 62);
+    EXPECT_EQ(platform::ReadPcx(fullPcx).height(), 63);
+
+    // A DIB header of 30001 dots a side.
+    Bytes dib;
+    Put32(dib, 40);
+    Put32(dib, 30001);
+    Put32(dib, 1);
+    Put16(dib, 1);
+    Put16(dib, 1);
+    Put32(dib, 0);
+    dib.resize(40 + 8 + 3752, 0);
+    EXPECT_FALSE(TDib::FromPacked(dib));
+
+    // A GIF of a few bytes whose screen is 57341 dots wide, read through Qt.
+    TempDir dir;
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0xFD, 0xDF, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                 ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'};
+    WriteFile(dir.file("wide.gif"), AsString(gif));
+    EXPECT_FALSE(dibRead(dir.file("wide.gif").c_str(), 0));
+    Put16Into(gif, 6, 30000);
+    WriteFile(dir.file("widest.gif"), AsString(gif));
+    EXPECT_TRUE(dibRead(dir.file("widest.gif").c_str(), 0)) << "a screen of the largest side";
 }
 
 TEST(TDibTest, MirrorsAndTurns) {

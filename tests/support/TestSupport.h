@@ -2,6 +2,7 @@
 // Helpers shared by the tests of every subsystem.
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -35,6 +36,23 @@ private:
     std::string previous_;
     bool hadPrevious_;
 };
+
+// Lowers the process's file-size limit for the object's lifetime, as a disk that fills
+// after `bytes` would: a longer write to a regular file fails (the signal it sends is
+// the program's to handle).
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    unsigned long previous_;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);

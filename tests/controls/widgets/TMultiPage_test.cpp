@@ -41,8 +41,8 @@ public:
         : TMultiPage(nullptr, categories, count, rows, resId, module) {
         CurrentCategory = preset;
         Number = new TEdit(this, 301, 4);
-        auto* range = new TRangeValidator(1, 10);
-        range->SetOption(TValidator::voTransfer);
+        auto* range = new platform::TRangeValidator(1, 10);
+        range->SetOption(platform::TValidator::voTransfer);
         Number->SetValidator(range);
         Bind(Number, &Value);
     }

@@ -110,7 +110,7 @@ TEST_F(NumEditTest, RangesAndFilters) {
         {0, 10, 2, "-1", false},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<TValidator> validator;
+        std::unique_ptr<platform::TValidator> validator;
         if (c.kind < 2)
             validator = std::make_unique<TIRangeValidator>(c.min, c.max, 0);
         else
