@@ -9,7 +9,7 @@
 
 #include "platform/paths.h"
 
-#include <unistd.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
@@ -89,25 +89,26 @@ TEST_F(InstallActions, FailuresFailThePhase) {
         {"BDECONFIGFILEPATH [\\DRIVERS][PATH][NOSUCHITEM]", false},
         {"LOGFILEITEM [DIR][..][x][1][][]", false},
     };
-    const std::string refused = platform::JoinPath(platform::SettingsFolder(),
-                                                   "HKEY_CURRENT_USER.reg.tmp" + std::to_string(::getpid()));
     for (const Case& c : cases) {
         Distribution({}, {c.action});
         Prepare();
-        // The store's file cannot be replaced while a folder sits where its temporary file goes.
-        if (c.refuseWrites) fs::create_directory(refused);
-        EXPECT_FALSE(RunActions(nullptr)) << c.action;
-        fs::remove(refused);
+        {
+            // A file-size limit of nothing: the store cannot write its file.
+            std::optional<testing_support::ScopedFileSizeLimit> full;
+            if (c.refuseWrites) full.emplace(0);
+            EXPECT_FALSE(RunActions(nullptr)) << c.action;
+        }
         ResetInstallLog();
     }
     // The root's own actions do not count for the phase, but fail as well.
     Distribution({"FIRSTINSTALL [HKEY_CURRENT_USER\\Software\\Brimvale]"}, {});
     Prepare();
-    fs::create_directory(refused);
     SetActionsOk(true);
-    ExecuteAction(GetInstallTree(), GetInstallTree()->Actions.at(0));
+    {
+        testing_support::ScopedFileSizeLimit full(0);
+        ExecuteAction(GetInstallTree(), GetInstallTree()->Actions.at(0));
+    }
     EXPECT_FALSE(GetActionsOk());
-    fs::remove(refused);
 }
 
 TEST_F(InstallActions, LanguageNumbersStayConsecutive) {
