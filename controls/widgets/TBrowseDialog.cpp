@@ -20,10 +20,10 @@ TOpenSaveDialog::TData& browseData() {
 }
 
 std::string withoutTrailingSlash(const std::string& path) {
-    FileSpec spec(path);
+    FileSpec folder(path);
     // The root keeps its only separator.
-    if (path.size() > 1) spec.stripTrailingSlash();
-    return spec.path();
+    if (path.size() > 1) folder.stripTrailingSlash();
+    return folder.path();
 }
 
 }  // namespace

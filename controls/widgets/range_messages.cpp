@@ -40,15 +40,15 @@ std::string FormatRange(const std::string& format, double min, double max) {
             continue;
         }
         const char conversion = format[end];
-        std::string spec = format.substr(i, end - i);
-        if (!spec.empty() && spec.back() == 'l') spec.pop_back();
+        std::string flags = format.substr(i, end - i);
+        if (!flags.empty() && flags.back() == 'l') flags.pop_back();
         const double value = next < 2 ? bounds[next] : 0.0;
         char buffer[64];
         if (conversion == 'd' || conversion == 'i' || conversion == 'u') {
             const long long whole = std::isfinite(value) ? static_cast<long long>(value) : 0;
-            std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), whole);
+            std::snprintf(buffer, sizeof buffer, (flags + "lld").c_str(), whole);
         } else if (conversion == 'f' || conversion == 'g' || conversion == 'e') {
-            std::snprintf(buffer, sizeof buffer, (spec + conversion).c_str(), value);
+            std::snprintf(buffer, sizeof buffer, (flags + conversion).c_str(), value);
         } else {
             out += format[i];
             continue;
