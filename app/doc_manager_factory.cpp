@@ -22,6 +22,14 @@ public:
     bool IsClientBusy() const override { return false; }
     bool ShowCommandHelp(int commandId) override { return App.ShowCommandHelp(commandId); }
     void PressPointerTool() override {}
+    void PressRectangleTool() override {}
+    void PressLineTool() override {}
+    void PressInverseTool() override {}
+    void PressTextTool() override {}
+    void PressSpareTool() override {}
+    void PressPictureTool() override {}
+    void PressBarcodeTool() override {}
+    void NotifyZoomTool() override {}
     void ViewClosing(QWidget* view) override {
         if (auto* link = dynamic_cast<TViewLink*>(view)) App.EvCloseView(*link);
     }

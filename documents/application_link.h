@@ -20,8 +20,16 @@ public:
     // In the help mode of a menu item (F1): ends it, shows the help topic of the
     // command and answers true; otherwise false and the command runs.
     virtual bool ShowCommandHelp(int commandId) = 0;
-    // The toolbox shows its pointer tool pressed.
+    // The toolbox shows the tool a view's mode or command took as pressed.
     virtual void PressPointerTool() = 0;
+    virtual void PressRectangleTool() = 0;
+    virtual void PressLineTool() = 0;
+    virtual void PressInverseTool() = 0;
+    virtual void PressTextTool() = 0;
+    virtual void PressSpareTool() = 0;
+    virtual void PressPictureTool() = 0;
+    virtual void PressBarcodeTool() = 0;
+    virtual void NotifyZoomTool() = 0;
     // A label view is going: the frame's edge windows forget it.
     virtual void ViewClosing(QWidget* view) = 0;
     // The view's child window got or lost the focus: the status bar follows it.

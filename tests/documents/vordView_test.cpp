@@ -48,6 +48,14 @@ public:
     bool IsClientBusy() const override { return false; }
     bool ShowCommandHelp(int) override { return false; }
     void PressPointerTool() override {}
+    void PressRectangleTool() override {}
+    void PressLineTool() override {}
+    void PressInverseTool() override {}
+    void PressTextTool() override {}
+    void PressSpareTool() override {}
+    void PressPictureTool() override {}
+    void PressBarcodeTool() override {}
+    void NotifyZoomTool() override {}
     void ViewClosing(QWidget*) override {}
     void ChildFocusChanged(QWidget*, bool) override {}
     void ControlBarsChanged(TLabel&) override {}
