@@ -187,7 +187,7 @@ protected:
     // The line length the line rules use: LineLength, or Length when that is not positive.
     int EffectiveLineLength() const;
     void ResetPictureCaches();
-    // Takes the first queued value (NextLifetime step 4); 0 or a SetText error.
+    // Takes the first queued value for the next lifetime; 0 or a SetText error.
     int TakeQueuedValue();
     // Keeps the state after a value from outside in the slot the next page starts from.
     void SaveForNextPage();
