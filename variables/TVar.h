@@ -199,6 +199,11 @@ protected:
 
 private:
     void InitCommon();
+    void ReadStep(TIO& io, int version);
+    void ReadPictures(TIO& io);
+    static int CheckDialogRanges(const TVarDialogXfer& xfer, int format, long long computedLength);
+    void ReadDialogStep(const TVarDialogXfer& xfer, int format);
+    void ReadDialogPictures(const TVarDialogXfer& xfer);
     int StepCharacters();
     void ApplyRollOver();
     void WritePlaceholders(std::string& text) const;
