@@ -182,7 +182,9 @@ void TPostnetBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&
 int TPostnetBarcode::ToXfer(BarDialogXfer& xfer, int unit, int dpiX, int dpiY) {
     xfer.RatioIndex = 1;
     xfer.HeightHundredths = ModuleHeightHundredths;
-    xfer.ModuleHeight = ModuleHeightHundredths * (orientation_ % 2 ? dpiX : dpiY) / 2540;
+    // Whole dots, as the printer places them.
+    const int heightDots = ModuleHeightHundredths * (orientation_ % 2 ? dpiX : dpiY) / 2540;
+    xfer.ModuleHeight = heightDots;
     xfer.ModuleX = 1;
     TBarcodeBase::ToXfer(xfer, unit, dpiX, dpiY);
     xfer.IncludeCD = 1;

@@ -113,7 +113,7 @@ bool regWriteDrivers(TItemNode* item, const std::vector<std::string>& p) {
 
 // The vendor's logo and files beside the designer, and its values in OTHER.
 void writeVendorFiles(const TActionKey& key, TItemNode* item, const std::string& folder) {
-    const std::string setup = GetSetupDir();
+    const std::string& setup = GetSetupDir();
     const std::string vendor = JoinPath(setup, "VENDOR.INF");
     TActionKey other;
     std::error_code ec;

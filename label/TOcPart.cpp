@@ -70,7 +70,7 @@ std::string PrefixedText(TByteReader& in) {
 
 TOcPart::TOcPart(std::string name, TRect rect) : name_(std::move(name)), rect_(rect) {}
 
-std::unique_ptr<TOcPart> TOcPart::FromStorage(std::string name, std::shared_ptr<platform::TStorage> storage) {
+std::unique_ptr<TOcPart> TOcPart::FromStorage(std::string name, const std::shared_ptr<platform::TStorage>& storage) {
     auto part = std::make_unique<TOcPart>(std::move(name), TRect());
     part->storage_ = storage;
     if (!storage) return part;

@@ -25,7 +25,7 @@ public:
     // The part of a stored part storage: the class name from its "\1CompObj" stream, the
     // picture and its size from "\2OlePres000" (what of them is missing or damaged is
     // left out), placed at the top-left corner.
-    static std::unique_ptr<TOcPart> FromStorage(std::string name, std::shared_ptr<platform::TStorage> storage);
+    static std::unique_ptr<TOcPart> FromStorage(std::string name, const std::shared_ptr<platform::TStorage>& storage);
 
     const std::string& GetName() const { return name_; }
     const std::string& GetClassName() const { return className_; }

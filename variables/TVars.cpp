@@ -51,11 +51,11 @@ int NextFreeVarIdBoth(const TVars& a, const TVars& b, int start) {
 }
 
 std::string MakeUniqueName(const TVars& vars, const char* base) {
-    const std::string name = std::string(base ? base : "").substr(0, TVar::MaxNameLength);
+    std::string name = std::string(base ? base : "").substr(0, TVar::MaxNameLength);
     if (!FindVarByName(vars, name.c_str(), -1)) return name;
     for (int n = 1;; ++n) {
         const std::string digits = std::to_string(n);
-        const std::string candidate = name.substr(0, TVar::MaxNameLength - digits.size()) + digits;
+        std::string candidate = name.substr(0, TVar::MaxNameLength - digits.size()) + digits;
         if (!FindVarByName(vars, candidate.c_str(), -1)) return candidate;
     }
 }

@@ -28,7 +28,7 @@ std::string caption(const TModule* module, int id) {
 
 TMultiPage::TMultiPage(TWindow* parent, tagCATEGORYDEF* categories, int count, int rows, TResId resId,
                        const TModule* module)
-    : TPagedDialog(parent, resId, module), Categories(categories), CategoryCount(count), Rows(rows) {
+    : TPagedDialog(parent, std::move(resId), module), Categories(categories), CategoryCount(count), Rows(rows) {
     Shade = new TGroupShade(this, FrameId);
     Shade->DisableTransfer();
     for (int i = 0; i < CategoryCount; ++i) {

@@ -1,6 +1,6 @@
 #include "TPagedDialog.h"
 
-TPagedDialog::TPagedDialog(TWindow* parent, TResId resId, const TModule* module) : THelpDialog(parent, resId, module) {
+TPagedDialog::TPagedDialog(TWindow* parent, TResId resId, const TModule* module) : THelpDialog(parent, std::move(resId), module) {
     OnAnyCode(PageNotifyId, [this](unsigned code) { CategoryNotify(code); });
     OnCommand(NotifyA, [this] { OnCategoryNotifyA(); });
     OnCommand(NotifyB, [this] { OnCategoryNotifyB(); });

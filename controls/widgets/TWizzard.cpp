@@ -16,7 +16,7 @@ constexpr int kSetupFailed = 10001;
 
 TWizzard::TWizzard(TWindow* parent, tagCATEGORYDEF* pages, tagV3WIZSECTION* sections, int count, int* bitmapIds,
                    const TModule* bitmapModule, TResId resId, const TModule* module)
-    : TPagedDialog(parent, resId, module), Pages(pages), Sections(sections), PageCount(count), BitmapIds(bitmapIds) {
+    : TPagedDialog(parent, std::move(resId), module), Pages(pages), Sections(sections), PageCount(count), BitmapIds(bitmapIds) {
     Frame = new TButton(this, FrameId);
     Frame->DisableTransfer();
     Next = new TButton(this, NextId);
