@@ -2,6 +2,8 @@
 // What a view and its view data need of the MDI child window that frames the view: the
 // status texts shown while the child is active, its rulers and the label it shows. The
 // shell's child window implements it.
+#include "platform/geometry.h"
+
 class TLabel;
 
 class TChildLink {
@@ -16,4 +18,10 @@ public:
     virtual void ShowPosition(double x, double y, int unit) = 0;
     // Both rulers draw again.
     virtual void InvalidateRulers() = 0;
+    // The rulers: their markers taken off, the mouse position or an extent marked
+    // (label device points), and their scroll position in pixels. A child without
+    // rulers ignores them.
+    virtual void ClearRulerTracking() {}
+    virtual void MarkRulers(const TRect& /*extent*/) {}
+    virtual void ScrollRulers(const TPoint& /*position*/) {}
 };

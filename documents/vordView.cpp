@@ -14,11 +14,16 @@
 #include "label/TLabel.h"
 #include "label/TLabelOperations.h"
 #include "label/TObject.h"
+#include "label/label_modes.h"
+#include "controls/TMyUIHandle.h"
 #include "platform/TDC.h"
+#include "platform/paths.h"
 #include "platform/TPrintDC.h"
 #include "platform/print_dc.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -42,7 +47,35 @@ constexpr double InchesPerCentimetre = 0.39370078740157477;
 // The fit modes of TLabel::ZoomToFit.
 constexpr int FitLabel = 1, FitPage = 2, FitObjects = 3;
 
+constexpr unsigned CtrlKey = Qt::ControlModifier, AltKey = Qt::AltModifier;
+
+unsigned Modifiers(Qt::KeyboardModifiers modifiers) { return unsigned(modifiers.toInt()); }
+
+TPoint WindowPoint(const QPointF& position) {
+    const QPoint p = position.toPoint();
+    return TPoint(p.x(), p.y());
+}
+
+QRect ToQRect(const TRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+// Style of the rubber band and the zoom rectangle: a dashed frame, no handles.
+constexpr unsigned BandStyle = TMyUIHandle::DashedFrame;
+
 }  // namespace
+
+std::vector<vordView*>& vordView::LiveViews() {
+    static std::vector<vordView*> views;
+    return views;
+}
+
+vordView::TEditorFactory& vordView::EditorFactory() {
+    static TEditorFactory factory;
+    return factory;
+}
+
+TPoint vordView::KeyResizeDelta;
+
+void vordView::SetEditorFactory(TEditorFactory factory) { EditorFactory() = std::move(factory); }
 
 vordView::vordView(TDocument& document, QWidget* parent)
     : QAbstractScrollArea(parent), TView(document), ViewData(document), DisplayUnit(DeskTop().CurrentUnit) {
@@ -54,10 +87,14 @@ vordView::vordView(TDocument& document, QWidget* parent)
         bar->setSingleStep(1);
         bar->setTracking(true);
     }
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { Scrolled(Qt::Horizontal); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Scrolled(Qt::Vertical); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { Scrolled(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Scrolled(); });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { LastScrollAction = action; });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { LastScrollAction = action; });
+    LoadCursors();
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    LiveViews().push_back(this);
     if (TLabel* label = Label()) {
         label->SetWindow(this);
         PageView = label->PageView;
@@ -66,6 +103,9 @@ vordView::vordView(TDocument& document, QWidget* parent)
 
 vordView::~vordView() {
     StickyTool = -999;
+    std::erase(LiveViews(), this);
+    for (vordView* view : LiveViews())
+        if (view->DropTarget == this) view->DropTarget = nullptr;
     TApplicationLink* app = GetApplicationLink();
     if (app && MouseMode != ModePointer && MouseMode != ModeSelected) app->PressPointerTool();
     if (app) app->ViewClosing(this);
@@ -114,6 +154,7 @@ void vordView::ZoomToFit(int what) {
     if (!label) return;
     label->ZoomToFit(what);
     label->SetupScroller(what);
+    ClearRulerTracking();
 }
 
 void vordView::ZoomToLabel() { ZoomToFit(FitLabel); }
@@ -222,31 +263,150 @@ void vordView::PaintPreview(TDC& dc, const TRect& rect) {
     if (madeDC) label.SetPrinterDC(nullptr);
 }
 
-void vordView::paintEvent(QPaintEvent* event) {
-    const QRect area = event->rect();
-    QImage image(viewport()->size(), QImage::Format_RGB32);
-    if (image.isNull()) return;
-    // The image has the screen scale's resolution, so that fonts come out at the label's size.
-    if (TLabel* label = Label(); label && label->GetScreenScale().ResolutionX > 0) {
-        image.setDotsPerMeterX(qRound(label->GetScreenScale().ResolutionX / 0.0254));
-        image.setDotsPerMeterY(qRound(label->GetScreenScale().ResolutionY / 0.0254));
+bool vordView::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::LayoutRequest: EvGetMinMaxInfo(); break;
+        default: break;
     }
-    image.fill(palette().color(QPalette::Window));
-    {
-        TDC dc(image);
+    return QAbstractScrollArea::event(event);
+}
+
+void vordView::EvGetMinMaxInfo() {
+    const int limit = IsPrinting() ? PrintingMaxSize : QWIDGETSIZE_MAX;
+    if (maximumWidth() != limit || maximumHeight() != limit) setMaximumSize(limit, limit);
+}
+
+void vordView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    BackBuffer = QImage();
+}
+
+// The client area is kept in the back buffer: a paint draws the label again where it
+// was invalidated or exposed, and only shows the buffer where a drag step drew on it.
+void vordView::paintEvent(QPaintEvent* event) {
+    if (!EnsureBuffer()) return;
+    const QRegion draw = (event->region() - (ShowOnly - Repaint)) + Repaint;
+    ShowOnly = Repaint = QRegion();
+    if (!draw.isEmpty()) {
+        // The buffer has the screen scale's resolution, so that fonts come out at the label's size.
+        if (TLabel* label = Label(); label && label->GetScreenScale().ResolutionX > 0) {
+            BackBuffer.setDotsPerMeterX(qRound(label->GetScreenScale().ResolutionX / 0.0254));
+            BackBuffer.setDotsPerMeterY(qRound(label->GetScreenScale().ResolutionY / 0.0254));
+        }
+        const QRect area = draw.boundingRect();
+        QPainter(&BackBuffer).fillRect(area, palette().color(QPalette::Window));
+        TDC dc(BackBuffer);
         TRect rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
         dc.IntersectClipRect(rect);
         Paint(dc, true, rect);
+        // What the view draws over the label stays shown.
+        if (BandShown) TMyUIHandle(DragRect, BandStyle, 1, 255, -1).Paint(dc);
+        if (MarkerShown && Label()) {
+            dc.SetROP2(R2_NOT);
+            dc.SelectStockObject(NULL_BRUSH);
+            Label()->DrawDimensionMarker(dc, HitCode);
+        }
     }
     QPainter painter(viewport());
-    painter.drawImage(area.topLeft(), image, area);
+    painter.drawImage(event->rect().topLeft(), BackBuffer, event->rect());
 }
 
-void vordView::Scrolled(Qt::Orientation) {
+bool vordView::EnsureBuffer() {
+    if (BackBuffer.size() == viewport()->size()) return true;
+    BackBuffer = QImage(viewport()->size(), QImage::Format_RGB32);
+    ShowOnly = QRegion();
+    Repaint = QRegion(BackBuffer.rect());
+    return !BackBuffer.isNull();
+}
+
+void vordView::DrawOnBuffer(const std::function<void(TDC&)>& draw, const TRect& touched) {
+    if (!EnsureBuffer()) return;
+    {
+        TDC dc(BackBuffer);
+        draw(dc);
+    }
+    ShowBuffer(touched);
+}
+
+void vordView::ShowBuffer(const TRect& rect) {
+    const QRect shown = ToQRect(rect.Normalized()).intersected(BackBuffer.rect());
+    if (shown.isEmpty()) return;
+    ShowOnly += shown;
+    viewport()->update(shown);
+}
+
+// The tracking frames of the selection change: the window shows them where they were and are.
+void vordView::TrackSelection(const std::function<void(TDC&)>& draw) {
+    const TRect before = SelectionArea();
+    DrawOnBuffer(draw, before);
+    ShowBuffer(SelectionArea());
+}
+
+void vordView::DrawBand() {
+    BandShown = !BandShown;
+    DrawOnBuffer([this](TDC& dc) { TMyUIHandle(DragRect, BandStyle, 1, 255, -1).Paint(dc); },
+                 DragRect.InflatedBy(2, 2));
+}
+
+void vordView::DrawMarker() {
+    TLabel* label = Label();
+    if (!label) return;
+    MarkerShown = !MarkerShown;
+    DrawOnBuffer(
+        [&](TDC& dc) {
+            dc.SetROP2(R2_NOT);
+            dc.SelectStockObject(NULL_BRUSH);
+            label->DrawDimensionMarker(dc, HitCode);
+        },
+        TRect(0, 0, viewport()->width(), viewport()->height()));
+}
+
+void vordView::Scrolled() {
     if (SettingScroller) return;
-    if (TLabel* label = Label()) label->SaveViewCentre();
+    TLabel* label = Label();
+    if (label) label->SaveViewCentre();
+    const TPoint position = GetScrollPosition();
+    const TPoint moved((position.x - LastScrollPosition.x) * ScrollUnit, (position.y - LastScrollPosition.y) * ScrollUnit);
+    LastScrollPosition = position;
+    if (TChildLink* child = ViewData.GetChild()) {
+        child->ClearRulerTracking();
+        child->ScrollRulers(TPoint(position.x * ScrollUnit, position.y * ScrollUnit));
+    }
     InvalidateRulers();
+    const bool lineStep =
+        LastScrollAction == QAbstractSlider::SliderSingleStepAdd || LastScrollAction == QAbstractSlider::SliderSingleStepSub;
+    LastScrollAction = 0;
+    if (!PageView || !lineStep || BackBuffer.size() != viewport()->size()) {
+        Invalidate();
+        return;
+    }
+    // Page view: the picture moves with the scroll; only what came in and the strip of
+    // the page view's markers at the left are drawn again.
+    QImage shifted(BackBuffer.size(), BackBuffer.format());
+    shifted.fill(palette().color(QPalette::Window));
+    QPainter(&shifted).drawImage(-moved.x, -moved.y, BackBuffer);
+    BackBuffer = shifted;
+    const TSize client = GetClientSize();
+    QRegion exposed(BackBuffer.rect());
+    exposed -= BackBuffer.rect().translated(-moved.x, -moved.y);
+    const int strip = client.cy / 20 * 12 + ScrollUnit;
+    exposed += QRect(0, 0, strip, client.cy);
+    ShowOnly += QRegion(BackBuffer.rect()) - exposed;
+    Repaint += exposed;
     viewport()->update();
+}
+
+void vordView::ClearRulerTracking() {
+    if (TChildLink* child = ViewData.GetChild()) child->ClearRulerTracking();
+}
+
+void vordView::MarkRulersWithSelection() {
+    TLabel* label = Label();
+    TChildLink* child = ViewData.GetChild();
+    if (label && child) child->MarkRulers(label->GetSelectionScreenRect(false));
 }
 
 void vordView::wheelEvent(QWheelEvent* event) {
@@ -264,13 +424,48 @@ void vordView::wheelEvent(QWheelEvent* event) {
         QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? horizontalScrollBar() : verticalScrollBar();
         bar->setValue(bar->value() - notches * WheelLines);
     }
+    ClearRulerTracking();
     event->accept();
 }
 
-void vordView::mouseMoveEvent(QMouseEvent* event) {
-    SetMousePosition(TPoint(event->position().toPoint().x(), event->position().toPoint().y()));
-    UpdatePosition();
+void vordView::mousePressEvent(QMouseEvent* event) {
+    MousePoint = WindowPoint(event->position());
+    if (event->button() == Qt::LeftButton) EvLButtonDown(Modifiers(event->modifiers()), MousePoint);
 }
+
+void vordView::mouseMoveEvent(QMouseEvent* event) {
+    MousePoint = WindowPoint(event->position());
+    EvMouseMove(Modifiers(event->modifiers()), MousePoint);
+}
+
+void vordView::mouseReleaseEvent(QMouseEvent* event) {
+    MousePoint = WindowPoint(event->position());
+    if (event->button() == Qt::LeftButton) EvLButtonUp(Modifiers(event->modifiers()), MousePoint);
+    if (event->button() == Qt::RightButton) EvRButtonUp(Modifiers(event->modifiers()), MousePoint);
+}
+
+void vordView::mouseDoubleClickEvent(QMouseEvent* event) {
+    MousePoint = WindowPoint(event->position());
+    if (event->button() == Qt::LeftButton) EvLButtonDblClk(Modifiers(event->modifiers()), MousePoint);
+}
+
+void vordView::keyPressEvent(QKeyEvent* event) {
+    const unsigned modifiers = Modifiers(event->modifiers() & ~Qt::KeypadModifier);
+    EvKeyDown(event->key(), modifiers);
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7f &&
+        !(modifiers & (CtrlKey | AltKey)))
+        EvChar(text.at(0).unicode());
+}
+
+void vordView::keyReleaseEvent(QKeyEvent* event) {
+    // As with the keyboard of old, a held key repeats its press alone.
+    if (event->isAutoRepeat()) return;
+    EvKeyUp(event->key(), Modifiers(event->modifiers() & ~Qt::KeypadModifier));
+}
+
+// Tab and Shift+Tab walk the label's objects instead of the focus chain.
+bool vordView::focusNextPrevChild(bool) { return false; }
 
 void vordView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
@@ -318,11 +513,15 @@ void vordView::SetScroller(TSize range, TPoint position) {
     SettingScroller = false;
 }
 
-void vordView::Invalidate() { viewport()->update(); }
+void vordView::Invalidate() {
+    Repaint += viewport()->rect();
+    viewport()->update();
+}
 
 void vordView::InvalidateRect(const TRect& windowRect) {
-    const TRect r = windowRect.Normalized();
-    viewport()->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+    const QRect r = ToQRect(windowRect.Normalized());
+    Repaint += r;
+    viewport()->update(r);
 }
 
 void vordView::InvalidateObject(TObject* object) {
@@ -419,21 +618,36 @@ bool vordView::DispatchCommand(int id) {
         case CmZoomInId:
         case CmZoomOutId:
         case CmPageViewId:
+        case CmLabelSetupId:
         case CmZoomLabelId:
         case CmZoomPageId:
         case CmZoomObjectsId:
         case CmZoomBackId:
         case CmFormInfoId:
-        case CmNextPageId: break;
-        default: return false;
+        case CmNextPageId:
+        case CmDeleteId: break;
+        default:
+            if (!IsToolCommand(id)) return false;
+            break;
     }
     if (ShowCommandHelp(id)) return true;
     TLabel* label = Label();
     if (!label) return true;
+    if (IsToolCommand(id)) {
+        ChooseTool(id, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
     switch (id) {
-        case CmZoomInId: label->ZoomIn(false); break;
-        case CmZoomOutId: label->ZoomOut(false); break;
+        case CmZoomInId:
+            label->ZoomIn(false);
+            ClearRulerTracking();
+            break;
+        case CmZoomOutId:
+            label->ZoomOut(false);
+            ClearRulerTracking();
+            break;
         case CmPageViewId: TogglePageView(); break;
+        case CmLabelSetupId: label->LabelSetup(); break;
         case CmZoomLabelId: ZoomToLabel(); break;
         case CmZoomPageId: ZoomToPage(); break;
         case CmZoomObjectsId: ZoomToObjects(); break;
@@ -442,13 +656,17 @@ bool vordView::DispatchCommand(int id) {
                 label->PopZoom();
             else
                 label->ZoomOut(false);
-            SetMode(label->GetSelection().size() ? ModeSelected : ModePointer);
+            ClearRulerTracking();
+            PressToolOfMode(ModePointer);
+            StickyTool = 0;
+            MouseMode = label->GetInPlaceEditor() ? ModeEditing : ModeBySelection();
             break;
         case CmNextPageId:
             label->Settings.CurrentPage = label->Settings.CurrentPage % std::max(1, label->Settings.nPages) + 1;
             label->ShowPageInfo();
             Invalidate();
             break;
+        case CmDeleteId: Delete(); break;
         default: break;
     }
     return true;
@@ -470,7 +688,16 @@ bool vordView::DispatchEnabler(TCommandEnabler& enabler) {
             return true;
         case CmZoomBackId: enabler.Enable(!PageView && MouseMode != ModePrompting); return true;
         case CmFormInfoId: enabler.Enable(label && !label->Settings.FormName.empty()); return true;
+        case CmLabelSetupId: enabler.Enable(true); return true;
+        case CmZoomToolId: enabler.Enable(!PageView && MouseMode != ModePrompting); return true;
+        case CmDeleteId:
+            enabler.Enable((label && !label->GetSelection().empty() && editable) ||
+                           (label && label->GetInPlaceEditor()));
+            return true;
         case CmNextPageId: enabler.Enable(label && label->Settings.nPages > 1); return true;
-        default: return false;
+        default:
+            if (!IsToolCommand(enabler.GetId())) return false;
+            enabler.Enable(editable);
+            return true;
     }
 }

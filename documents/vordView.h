@@ -15,26 +15,50 @@
 #include "platform/geometry.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
+#include <QImage>
+#include <QRegion>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TDC;
 class TDocument;
+class TInPlaceEditor;
+class TObject;
 class TPreviewRun;
 
 class vordView : public QAbstractScrollArea, public TView, public TLabelView, public TViewLink, public TCommandTarget {
 public:
     // Mouse modes that other code sets and reads.
-    static constexpr int ModePointer = 1, ModeSelected = 3, ModeMoving = 4, ModeEditing = 18, ModePrompting = 19,
-                         ModePreview = 20;
+    static constexpr int ModePointer = 1, ModeBand = 2, ModeSelected = 3, ModeMoving = 4, ModeResizing = 5,
+                         ModeZoomTool = 6, ModeZoomBand = 7, ModeAddBand = 8, ModeBoxTool = 9, ModeTextTool = 10,
+                         ModePictureTool = 11, ModeBarcodeTool = 12, ModeLineTool = 16, ModeInverseTool = 17,
+                         ModeEditing = 18, ModePrompting = 19, ModePreview = 20, ModeTextVarTool = 22,
+                         ModePictureVarTool = 23, ModeBarcodeVarTool = 24, ModeParagraphTool = 25,
+                         ModeParagraphVarTool = 26;
+    // DragDropState: where a selection dragged out of the view would go.
+    static constexpr int DragNone = 0, DragMove = 1, DragCopy = 2, DragDelete = 3, DragRefused = 4;
+    // The modifier bit of a double click that the Enter key makes.
+    static constexpr unsigned KeyboardFlag = 0x1000;
     // The scroller: units of 10 × 10 pixels, 100 × 100 units before the label sets its
     // range, pages of 5 units.
     static constexpr int ScrollUnit = 10, InitialRange = 100, PageUnits = 5;
     // Commands of the view (the editing commands and tools come with the designer's editing).
     static constexpr int CmZoomInId = 103, CmZoomOutId = 104, CmPageViewId = 105, CmZoomLabelId = 115,
                          CmZoomPageId = 116, CmZoomObjectsId = 117, CmZoomBackId = 121, CmFormInfoId = 178,
-                         CmNextPageId = 188;
+                         CmNextPageId = 188, CmLabelSetupId = 113, CmZoomToolId = 120, CmPointerId = 201,
+                         CmDeleteId = 24325;
+    // The maximum size of the view while the application prints.
+    static constexpr int PrintingMaxSize = 32000;
+
+    // Makes the in-place text editor on an object of a label (mode 0 editing, 1 a
+    // prompted value); the shell registers it, as the editor's class lives above the view.
+    using TEditorFactory = std::function<std::unique_ptr<TInPlaceEditor>(TLabel&, TObject&, int mode, bool isNew)>;
+    static void SetEditorFactory(TEditorFactory factory);
 
     vordView(TDocument& document, QWidget* parent);
     ~vordView() override;
@@ -69,6 +93,36 @@ public:
     void SetMousePosition(const TPoint& windowPoint);
     // Draws the label (or the preview's labels) into `rect`, in window pixels.
     void Paint(TDC& dc, bool erase, TRect& rect);
+
+    // The mouse and the keyboard. Points are window pixels; `modKeys` are Qt's modifiers.
+    void EvLButtonDown(unsigned modKeys, const TPoint& point);
+    void EvMouseMove(unsigned modKeys, const TPoint& point);
+    void EvLButtonUp(unsigned modKeys, const TPoint& point);
+    void EvLButtonDblClk(unsigned modKeys, const TPoint& point);
+    void EvRButtonUp(unsigned modKeys, const TPoint& point);
+    void EvSetCursor();
+    void EvKeyDown(int key, unsigned modKeys);
+    void EvKeyUp(int key, unsigned modKeys);
+    void EvChar(int character);
+    // A tool command (201 to 212, 120, 413 to 431); with Shift the tool stays after each
+    // new object.
+    void ChooseTool(int command, bool shift);
+    // Leaves the client area with Alt held while moving: what a drop would do where the
+    // mouse is; DropSelection then does it.
+    void TrackDragOut(unsigned modKeys, const TPoint& point);
+    void DropSelection(const TPoint& point);
+    // Inside the client rectangle, right and bottom edges excluded.
+    bool PointInClient(const TPoint& point) const;
+    // The window's size limits: 32000 x 32000 while printing, else the default.
+    void EvGetMinMaxInfo();
+
+    int GetHitCode() const { return HitCode; }
+    int GetStickyTool() const { return StickyTool; }
+    int GetDragDropState() const { return DragDropState; }
+    TPoint GetDragPoint() const { return DragPoint; }
+    QCursor GetCurrentCursor() const { return viewport()->cursor(); }
+    // The size change that Shift+arrow keys gathered.
+    static TPoint KeyResizeDelta;
 
     // TView.
     QWidget* GetWindow() override { return this; }
@@ -120,19 +174,66 @@ public:
     bool DispatchEnabler(TCommandEnabler& enabler) override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool BeginInPlaceEdit(TObject& object) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TLabel* Label() const { return ViewData.GetLabel(); }
-    void Scrolled(Qt::Orientation orientation);
+    void Scrolled();
     void PaintLabel(TDC& dc, const TRect& rect);
     void PaintPreview(TDC& dc, const TRect& rect);
     void ZoomToFit(int what);
     void TogglePageView();
+    void ClearRulerTracking();
+    void MarkRulersWithSelection();
+    // Tools and the modes they leave behind.
+    void PressToolOfMode(int mode);
+    int ModeBySelection();
+    void ToStickyTool(int otherwise);
+    void EndEditor();
+    void InsertNew(int kind, const TPoint& labelPoint, bool withVariable, int mode);
+    void StartSizingNew(TObject& object);
+    void StartTextEdit(TObject& object, const TPoint& labelPoint);
+    void Delete();
+    void MarkDocumentModified();
+    // The selection's screen area, 6 pixels more all round, in window pixels.
+    TRect SelectionArea();
+    void InvalidateSelection();
+    TPoint ToLabel(const TPoint& windowPoint) const;
+    // Drawing while dragging: a context on the back buffer, the window updated over what
+    // was touched without painting the label again.
+    void DrawOnBuffer(const std::function<void(TDC&)>& draw, const TRect& touched);
+    void ShowBuffer(const TRect& rect);
+    // A buffer of the client's size; a new one is drawn whole at the next paint.
+    bool EnsureBuffer();
+    void TrackSelection(const std::function<void(TDC&)>& draw);
+    void DrawBand();
+    void DrawMarker();
+    void EndDrag(unsigned modKeys, TPoint point);
+    void SnapWindowPoint(TPoint& point, unsigned modKeys);
+    void KeyMove(int dx, int dy);
+    void KeyResize(int dx, int dy);
+    void FollowDragKeys(unsigned modKeys);
+    void ScrollTowards(const TPoint& point);
+    void LoadCursors();
+    static bool IsToolCommand(int id);
+    static std::vector<vordView*>& LiveViews();
+    static TEditorFactory& EditorFactory();
+    // The label view whose window lies under a screen point, or null.
+    static vordView* ViewAt(const QPoint& global);
+    void ShowPopupMenu(const TPoint& point);
 
     TCommonViewData ViewData;
     int DisplayUnit;
@@ -148,4 +249,26 @@ private:
     int PreviewState = 0;
     // Set while the label sets the scroller, which is no scroll of the user's.
     bool SettingScroller = false;
+    int HitCode = 0;
+    int SavedRop = 0;
+    bool AxisLockY = false, AxisLockX = false;
+    int DragDropState = DragNone;
+    vordView* DropTarget = nullptr;
+    TPoint PopupPoint;
+    // The drag: running from button down to up, its start, current point and rectangle.
+    bool Dragging = false;
+    bool NotEditable = false;
+    TPoint DragStart, DragPoint;
+    TRect DragRect;
+    // What the view draws over the label itself (the band, a dimension marker) is shown.
+    bool BandShown = false, MarkerShown = false;
+    std::array<QCursor, 13> Cursors;
+    // The client area as last drawn; drag steps draw on it and only show it again.
+    QImage BackBuffer;
+    QRegion ShowOnly;
+    QRegion Repaint;
+    int LastScrollAction = 0;
+    TPoint LastScrollPosition;
+    // Where the mouse pointer was last seen, in window pixels.
+    TPoint MousePoint;
 };

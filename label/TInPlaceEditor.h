@@ -1,6 +1,8 @@
 #pragma once
 // What the label model uses of the in-place text editor that the workspace opens on a
 // text or paragraph object; the label owns the editor while it is open.
+#include "platform/geometry.h"
+
 class TObject;
 
 class TInPlaceEditor {
@@ -18,4 +20,9 @@ public:
     virtual void SetState(int state) = 0;
     // Reads the object's lines again after it turned.
     virtual void RefreshLines() = 0;
+    // Puts the caret at a point in label units: 1 when the point lies in the edited text.
+    virtual int SetCaretFromPoint(const TPoint& labelPoint) = 0;
+    // A key (Qt's key code and modifiers) or, with `character`, a typed character: 1 while
+    // editing goes on, 0 Esc, 2 Ctrl+Enter, 3 Tab, 4 Shift+Tab, 5 Ctrl+End.
+    virtual int HandleKey(int key, unsigned modifiers, bool character) = 0;
 };

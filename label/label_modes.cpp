@@ -21,3 +21,5 @@ TBSModule* GetBarcodeModule() { return barcodeModule; }
 void SetLabelOperations(TLabelOperations* operations) { labelOperations = operations; }
 
 TLabelOperations* GetLabelOperations() { return labelOperations; }
+
+int NewObjectVariableKind = -1;

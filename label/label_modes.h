@@ -13,3 +13,7 @@ bool IsFormatCheckingOff();
 // shell registers it (barcode objects then take the record's own defaults and draw nothing).
 void SetBarcodeModule(TBSModule* module);
 TBSModule* GetBarcodeModule();
+
+// The kind of variable source the wizard of the next new text or barcode opens on
+// (-1 unset); the view's tools set it.
+extern int NewObjectVariableKind;
