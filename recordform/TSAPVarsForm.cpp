@@ -61,8 +61,6 @@ TSAPVarsForm::TSAPVarsForm(int dictionaryIndex, const std::vector<std::string>& 
 }
 
 void TSAPVarsForm::Button1Click() {
-    // An edit still open ends first, so its text counts.
-    if (QWidget* editor = VarGrid->focusWidget(); editor && editor != VarGrid) VarGrid->setFocus();
     std::vector<std::string> entered;
     for (int row = 0; row < VarGrid->rowCount(); ++row) {
         const QTableWidgetItem* cell = VarGrid->item(row, 1);
