@@ -48,9 +48,6 @@ TSAPVarsForm::TSAPVarsForm(int dictionaryIndex, const std::vector<std::string>& 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(VarGrid, 1);
-    main->activate();
-    const int half = VarGrid->viewport()->width() / 2 - 2;
-    VarGrid->horizontalHeader()->setDefaultSectionSize(std::max(half, 40));
 
     VarGrid->setObjectName(QStringLiteral("VarGrid"));
     OKButton->setObjectName(QStringLiteral("OK"));
@@ -58,6 +55,14 @@ TSAPVarsForm::TSAPVarsForm(int dictionaryIndex, const std::vector<std::string>& 
 
     connect(OKButton, &QPushButton::clicked, this, &TSAPVarsForm::Button1Click);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TSAPVarsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const int half = std::max(VarGrid->width() / 2 - 2, 40);
+    VarGrid->horizontalHeader()->setDefaultSectionSize(half);
+    VarGrid->horizontalHeader()->resizeSection(0, half);
+    VarGrid->horizontalHeader()->resizeSection(1, half);
 }
 
 void TSAPVarsForm::Button1Click() {

@@ -20,6 +20,10 @@ public:
     QPushButton* OKButton;
     QPushButton* CancelButton;
 
+protected:
+    // The columns share the grid's width once it has one.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Button1Click();
 
