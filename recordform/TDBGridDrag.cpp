@@ -15,7 +15,7 @@ TDBGridDrag::TDBGridDrag(QWidget* parent) : QTableView(parent), titles_(new TSor
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setCornerButtonEnabled(false);
+    // The corner cell opens the sort menu with the right button.
     if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(this);
 }
 

@@ -6,11 +6,14 @@
 
 #include "TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -108,6 +111,28 @@ TEST_F(Grid, TheWheelMovesOneRecordPerStep) {
     QApplication::sendEvent(grid_.viewport(), &away);
     QApplication::sendEvent(grid_.viewport(), &away);
     EXPECT_EQ(grid_.currentIndex().row(), 1);
+}
+
+TEST_F(Grid, TheCornerCellOpensTheSortMenuAndItsChoiceClearsTheMarks) {
+    QMenu menu;
+    menu.addAction("By name");
+    menu.addAction("By code");
+    grid_.SetSortMenu(&menu);
+    std::vector<int> chosen;
+    grid_.OnSortMenuClick = [&chosen](TDBGridDrag&, int index) { chosen.push_back(index); };
+    grid_.SetSortMark("NAME", 1);
+    QTimer::singleShot(0, [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    auto* corner = grid_.findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseClick(corner, Qt::RightButton);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(grid_.GetSortMark(0), 0);
 }
 
 class ThousandRecords : public Grid {

@@ -6,6 +6,7 @@
 #include "platform/TVariant.h"
 #include "platform/automation.h"
 #include "platform/db_engine.h"
+#include "platform/help.h"
 #include "platform/message_service.h"
 
 #include "TestSupport.h"
@@ -135,6 +136,7 @@ protected:
         form_.put("DlgColumnFields", TVariant(",,,,,,,,,,,,,,,,,,,"));
         form_.put("DlgColumnWidths", TVariant("0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"));
         form_.put("SQL", TVariant(""));
+        form_.put("HelpFileName", TVariant(""));
     }
     ~Vordlib() override { form_.call("Close"); }
 
@@ -202,13 +204,25 @@ TEST_F(Vordlib, PropertiesKeepTheirValuesAsTheFormsContractSays) {
 }
 
 TEST_F(Vordlib, WithNoRowPickedTheWalkIsTheCurrentRecord) {
+    form_.put("HelpFileName", TVariant("labels.hlp"));
     ASSERT_TRUE(openText("ITEMS"));
+    std::vector<HelpRequest> help;
+    SetHelpHook([&help](const HelpRequest& request) {
+        help.push_back(request);
+        return true;
+    });
     EXPECT_TRUE(whileShown(form_, "Show", [](QWidget& form) {
+                    click(form, "Help");
                     QTableView& grid = gridOf(form);
                     grid.selectionModel()->setCurrentIndex(grid.model()->index(1, 0), QItemSelectionModel::NoUpdate);
                     EXPECT_EQ(form.findChild<QLineEdit*>("ETable")->text(), "ITEMS");
                     click(form, "OK");
                 }).Bool());
+    SetHelpHook(nullptr);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].helpFile, "labels.hlp");
+    EXPECT_EQ(help[0].command, HELP_CONTEXT);
+    EXPECT_EQ(help[0].data, 25u);
     EXPECT_EQ(form_.call("GetRecordCount").I4(), 1);
     EXPECT_EQ(walk("NOTE"), (std::vector<std::string>{"second", "|"}));
     EXPECT_EQ(form_.value("qty"), (std::pair<std::string, int16_t>{"5", 0}));
