@@ -294,6 +294,7 @@ bool OpenSQL(const std::vector<TVariant>& values) {
             f.Query1.SetAlias(s.TableName);
             f.Query1.SetSQL(sql);
             std::vector<TSqlValue> params;
+            params.reserve(values.size());
             for (const TVariant& value : values) params.push_back(serverValue(value));
             f.Query1.SetParams(std::move(params));
             f.Query1.Open();
@@ -307,6 +308,7 @@ bool OpenSQL(const std::vector<TVariant>& values) {
     const bool folder = isFolderKind(s.DriverName);
     if (!f.OpenEngineDatabase(s.DatabaseName, folder ? s.DatabaseName : std::string(), std::string())) return false;
     std::vector<QVariant> bound;
+    bound.reserve(values.size());
     for (const TVariant& value : values) bound.push_back(engineValue(value));
     hDBICur cursor = 0;
     if (DbiQExecDirect(f.EngineDatabase(), sql, bound, false, cursor) != DBIERR_NONE) return false;
@@ -317,6 +319,7 @@ bool OpenSQL(const std::vector<TVariant>& values) {
 std::vector<int> shownColumns(const TDBGridDrag& grid) {
     std::vector<int> columns;
     const QHeaderView* header = grid.horizontalHeader();
+    columns.reserve(static_cast<size_t>(header->count()));
     for (int visual = 0; visual < header->count(); ++visual) columns.push_back(header->logicalIndex(visual));
     return columns;
 }

@@ -92,6 +92,7 @@ uint16_t TRecordTable::Load(hDBICur cursor) {
     std::vector<TDbiFieldDesc> descs;
     uint16_t error = DbiGetFieldDescs(cursor, descs);
     std::vector<TColumn> columns;
+    columns.reserve(descs.size());
     for (const TDbiFieldDesc& desc : descs)
         columns.push_back({platform::AnsiToUnicode(desc.name), kindOf(desc.type), true});
     setColumns(std::move(columns));

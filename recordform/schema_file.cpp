@@ -32,7 +32,7 @@ std::string withBackslash(const std::string& folder) {
 }  // namespace
 
 std::string SchemaFilePath(const std::string& folder, const std::string& table) {
-    const std::string literal = platform::NativePath(withBackslash(folder) + table + ".SCH");
+    std::string literal = platform::NativePath(withBackslash(folder) + table + ".SCH");
     std::error_code ec;
     if (std::filesystem::exists(literal, ec)) return literal;
     std::string bare = table;
