@@ -300,6 +300,7 @@ public:
     int SetVariableValue(const char* name, const char* value, int first, int second);
     bool AllPromptVarsOnLabel();
     bool IsPromptFree();
+    void MarkModified() override;
     void UpdateFormats(const std::vector<TFormat*>& formats);
     void ClearPictureFileNames();
     int CheckForDownload(bool checkPictures);

@@ -170,6 +170,10 @@ bool TLabel::AllPromptVarsOnLabel() {
     return true;
 }
 
+void TLabel::MarkModified() {
+    if (window_) window_->MarkModified();
+}
+
 bool TLabel::IsPromptFree() {
     for (TVar* var : variables_) {
         const auto* prompt = dynamic_cast<const TPromptVar*>(var);

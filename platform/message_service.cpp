@@ -1,5 +1,7 @@
 #include "message_service.h"
 
+#include "attended.h"
+
 #include "codepage.h"
 
 #include <QGuiApplication>
@@ -13,6 +15,7 @@ namespace platform {
 namespace {
 
 bool forcedUnattended = false;
+bool attendedForTests = false;
 MessageSink sink;
 MessageAnswerer answerer;
 MessageShower shower;
@@ -39,6 +42,7 @@ int DefaultAnswer(unsigned style) {
 
 bool IsUnattended() {
     if (forcedUnattended) return true;
+    if (attendedForTests) return false;
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || !app->inherits("QApplication")) return true;
     const QString platformName = QGuiApplication::platformName();
@@ -46,6 +50,8 @@ bool IsUnattended() {
 }
 
 void SetUnattended(bool unattended) { forcedUnattended = unattended; }
+
+void SetAttendedForTests(bool attended) { attendedForTests = attended; }
 
 void SetMessageSink(MessageSink s) { sink = std::move(s); }
 

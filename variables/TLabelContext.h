@@ -44,6 +44,9 @@ public:
     virtual TVar* VarOfObjectNamed(const std::string& name) const = 0;
     // No variable of the label asks for a value while it prints (the label answers).
     virtual bool IsPromptFree() { return false; }
+    // Something stored with the label changed while it printed (the record selection
+    // form's place or columns): the label is to be saved again.
+    virtual void MarkModified() {}
     // The named databases that labels before version 25 keep, while they are read;
     // null when there are none.
     virtual std::vector<TVordDatabase*>* GetDatabases() { return nullptr; }

@@ -550,6 +550,7 @@ int TSeekOperator::OpenRecords(bool preview, bool once) {
     DlgSize = {cursor_->DlgWidth, cursor_->DlgHeight};
     cursor_->DlgColumnWidths = nullptr;
     cursor_->DlgColumnFields = nullptr;
+    if (cursor_->FormLayoutChanged() && GetLabel()) GetLabel()->MarkModified();
 
     if (result == TVordCursor::OpenFailed && (once || !preview || !bUseFilter)) {
         if (!failure.empty()) ErrorStack().PushString(failure);

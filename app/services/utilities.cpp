@@ -1,5 +1,6 @@
 #include "utilities.h"
 
+#include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -69,13 +71,6 @@ std::string fileNameOf(const std::string& path) {
     return name;
 }
 
-// A shortcut here is a freedesktop link file, named as the shortcut with ".desktop"
-// in place of ".lnk".
-std::string linkFileName(std::string path) {
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0) path.resize(path.size() - 4);
-    return path + ".desktop";
-}
-
 }  // namespace
 
 std::string LocateFile(const std::string& storedPath, const std::string& documentPath, const std::string& subFolder,
@@ -131,11 +126,17 @@ void CreateSampleShortcut(const std::string& shortcutPath, const std::string& sa
     if (installation.empty()) return;
     std::string target = platform::JoinPath(platform::NativePath(installation), "Samples");
     if (sampleFolder != "Samples") target = platform::JoinPath(target, sampleFolder);
-    const std::string name = fileNameOf(linkFileName(shortcutPath));
-    const std::string link = "[Desktop Entry]\nType=Link\nName=" + name.substr(0, name.size() - 8) + "\nURL=" +
-                             QUrl::fromLocalFile(QString::fromStdString(target)).toString().toStdString() +
-                             "\nIcon=folder\n";
-    platform::WriteFileAtomically(linkFileName(shortcutPath), link);
+    const std::string name = fileNameOf(platform::DesktopShortcutFile(shortcutPath));
+    platform::TDesktopShortcut link;
+    link.Type = "Link";
+    link.Name = name.substr(0, name.size() - 8);
+    link.Url = QUrl::fromLocalFile(QString::fromStdString(target)).toString().toStdString();
+    link.Icon = "folder";
+    try {
+        platform::WriteDesktopShortcut(shortcutPath, link);
+    } catch (const std::runtime_error&) {
+        // A sample shortcut is a convenience: the folder is there without it.
+    }
 }
 
 std::string IntToText(int value) { return std::to_string(value); }

@@ -6,19 +6,36 @@
 #include "database/bv_catalogue.h"
 #include "variables/TSeekOperator.h"
 
+#include "app/TPrintClient.h"
+#include "documents/TDocument.h"
+#include "documents/TPrintRequest.h"
+#include "documents/TProduction.h"
+#include "documents/vordDocument.h"
+#include "documents/vordView.h"
+#include "documents/vordDocManager.h"
+
 #include "platform/automation.h"
+#include "platform/attended.h"
+#include "platform/message_service.h"
 
 #include "../LabelBuilder.h"
 #include "DatabaseTestSupport.h"
 #include "OutsideReaders.h"
 #include "RunningDesigner.h"
 
+#include <QHeaderView>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,7 +101,8 @@ protected:
     }
 
     // A label of the item as text and the code as a Code 128, filled by a lookup.
-    void MakeLabel(const Source& source, const std::string& alias, bool quantityField) {
+    void MakeLabel(const Source& source, const std::string& alias, bool quantityField,
+                   int seekType = TSeekOperator::AllRecords) {
         LabelBuilder b(3);
         TLabel& l = b.Label();
         auto* seek = b.Function(new TSeekOperator(&l, 1), {});
@@ -95,6 +113,7 @@ protected:
         database.IsAlias = source.isAlias;
         database.Delimited = true;
         seek->TableName = "articles";
+        seek->SeekType = seekType;
         TVar* code = b.NewOutput(seek, "Code", 10);
         TVar* item = b.NewOutput(seek, "Item", 20);
         TVar* qty = b.NewOutput(seek, "Qty", 4);
@@ -158,6 +177,112 @@ TEST_F(DatabasePrintTest, AQuantityFieldPrintsEachRecordThatOften) {
     std::vector<std::string> printed = PrintedLines(dir_.file("quantity.pdf"));
     printed.resize(std::min(printed.size(), expected.size()));
     EXPECT_EQ(printed, expected) << testing::PrintToString(Messages);
+}
+
+// The operator picks the records in the record selection form, which the print shows.
+class PickedRecordsPrintTest : public DatabasePrintTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_EQ(platform::RegisterServer(VORDLIB_MODULE, error), S_OK) << error;
+        DatabasePrintTest::SetUp();
+        platform::SetAttendedForTests(true);
+        MakeLabel(Source{"csv", "TEXT", false}, MakeTable(Source{"csv", "TEXT", false}), false,
+                  TSeekOperator::PickedRecords);
+    }
+    void TearDown() override {
+        platform::SetAttendedForTests(false);
+        DatabasePrintTest::TearDown();
+    }
+
+    using TFormAct = std::function<void(QWidget& form, QTableView& grid)>;
+
+    // Prints the label as job `name` while `act` works the form once it shows.
+    void PrintPicking(const std::string& name, const TFormAct& act) {
+        WhileFormShows(act, [&] {
+            RunJob(name + ".job",
+                   "LABEL " + dir_.file("articles.lbl") + "\nPRINTJOBNAME " + name + "\nPRINT UNLIMITED\n");
+        });
+    }
+    // Prints the open label as the designer's print command does, to `pdf`.
+    void PrintInDesigner(const std::string& pdf, const TFormAct& act) {
+        auto* document = dynamic_cast<vordDocument*>(Document());
+        ASSERT_NE(document, nullptr);
+        TLabel& label = *document->GetLabel();
+        TPrintRequest request;
+        TPrintRequest::Init(request);
+        request.Mode = TPrintRequest::ModeUnlimited;
+        WhileFormShows(act, [&] {
+            GetCommandClient()->GetPrintClient().PrintLabel(dynamic_cast<vordView*>(label.GetWindow()), label, request,
+                                                             TProduction::ModeCommand, pdf.c_str());
+        });
+    }
+    void WhileFormShows(const TFormAct& act, const std::function<void()>& print) {
+        bool shown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            if (!form) return;
+            auto* grid = form->findChild<QTableView*>("DBGrid1");
+            if (!grid) {
+                // The run's own messages (the end of the records) are boxes a person closes.
+                Messages.push_back(form->windowTitle().toStdString());
+                form->close();
+                return;
+            }
+            if (shown) return;
+            shown = true;
+            act(*form, *grid);
+        });
+        poll.start(10);
+        print();
+        EXPECT_TRUE(shown) << testing::PrintToString(Messages);
+    }
+    static void Click(QWidget& form, const char* button) {
+        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    static void ClickRow(QTableView& grid, int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers,
+                          grid.visualRect(grid.model()->index(row, 0)).center());
+    }
+    TDocument* Document() const {
+        auto* manager = dynamic_cast<vordDocManager*>(App->GetDocManager());
+        return manager ? manager->GetCurrentDoc() : nullptr;
+    }
+};
+
+TEST_F(PickedRecordsPrintTest, ThreePickedRowsPrintThreeLabelsAndCancelPrintsNothing) {
+    PrintPicking("picked", [](QWidget& form, QTableView& grid) {
+        ClickRow(grid, 2);
+        ClickRow(grid, 4, Qt::ShiftModifier);
+        Click(form, "OK");
+    });
+    EXPECT_EQ(PrintedLines(dir_.file("picked.pdf")),
+              (std::vector<std::string>{Item(3), Code(3), Item(4), Code(4), Item(5), Code(5)}))
+        << testing::PrintToString(Messages);
+    PrintPicking("cancelled", [](QWidget& form, QTableView&) { Click(form, "Cancel"); });
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("cancelled.pdf")));
+}
+
+TEST_F(PickedRecordsPrintTest, OnlyAChangedFormLayoutMarksTheLabelModified) {
+    const auto pickFirst = [](QWidget& form, QTableView& grid) {
+        ClickRow(grid, 0);
+        Click(form, "OK");
+    };
+    RunJob("open.job", "LABEL " + dir_.file("articles.lbl") + "\n");
+    ASSERT_NE(Document(), nullptr);
+    PrintInDesigner(dir_.file("first.pdf"), pickFirst);
+    EXPECT_TRUE(Document()->IsDirty()) << "the form was centred, not where the label had it";
+    EXPECT_EQ(PrintedLines(dir_.file("first.pdf")), (std::vector<std::string>{Item(1), Code(1)}));
+    Document()->SetDirty(false);
+    PrintInDesigner(dir_.file("same.pdf"), pickFirst);
+    EXPECT_FALSE(Document()->IsDirty()) << "the form came back as it was shown";
+    PrintInDesigner(dir_.file("wider.pdf"), [](QWidget& form, QTableView& grid) {
+        grid.horizontalHeader()->resizeSection(0, grid.horizontalHeader()->sectionSize(0) + 30);
+        ClickRow(grid, 0);
+        Click(form, "OK");
+    });
+    EXPECT_TRUE(Document()->IsDirty());
 }
 
 }  // namespace
