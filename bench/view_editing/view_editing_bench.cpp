@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../support/print_bench_support.h"
+#include "documents/TDocument.h"
 #include "documents/doc_manager_setup.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
