@@ -9,6 +9,8 @@ public:
 
     // The object being edited.
     virtual TObject* GetObject() const = 0;
+    // 0 design editing, 1 typing a prompted value on the label.
+    virtual int GetMode() const = 0;
     // Hides and destroys the caret; creates it again, turned with the text, and shows it.
     virtual void HideCursor() = 0;
     virtual void ShowCursor() = 0;
@@ -18,4 +20,6 @@ public:
     virtual void SetState(int state) = 0;
     // Reads the object's lines again after it turned.
     virtual void RefreshLines() = 0;
+    // Takes the line height, spacing and line offsets from the object after its font changed.
+    virtual void SyncFromText() = 0;
 };
