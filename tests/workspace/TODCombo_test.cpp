@@ -66,8 +66,10 @@ TEST(ODCombo, EntriesShowTheirFontTypeAndTheHighlightStaysBehindTheText) {
 }
 
 TEST(ODCombo, TheWheelDoesNotChangeTheSelection) {
-    TODComboGadget combo(nullptr, 304, 10, 10, 60, 160, TODCombo::Sizes, 2, 0);
-    TComboControlGadget gadget(combo);
+    // The gadget takes the combo box over.
+    auto* owned = new TODComboGadget(nullptr, 304, 10, 10, 60, 160, TODCombo::Sizes, 2, 0);
+    TComboControlGadget gadget(*owned);
+    TODCombo& combo = *owned;
     EXPECT_EQ(gadget.sizeHint(), QSize(60, 20));
     for (const char* size : {"8", "9", "10"}) combo.AddString(size);
     combo.SetSelIndex(1);

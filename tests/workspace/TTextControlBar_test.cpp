@@ -97,7 +97,17 @@ protected:
         for (TObject* object : objects) Label().SelectObject(object, true);
         Label().UpdateStatus(true);
     }
+    // Clicks a button once the idle pass has enabled it or not, as the frame asks:
+    // the bar first, then the frame's answers for slot 0.
     void Press(int id) {
+        TCommandEnabler enabler(id);
+        if (!Bar->DispatchEnabler(enabler)) {
+            if (id == TTextControlBar::CmBoldId)
+                Bar->CeTextFormat(enabler);
+            else
+                enabler.Enable(Bar->GetCurrentView() != nullptr);
+        }
+        Bar->GetButton(id).setEnabled(enabler.IsEnabled());
         QTest::mouseClick(&Bar->GetButton(id), Qt::LeftButton);
         QApplication::processEvents();
     }
@@ -242,10 +252,11 @@ TEST_F(TextBarTest, ACommandOnTheSelectionIsOneUndoStepAndSparesWhatItMayNotChan
     EXPECT_EQ(fitted->PtSizeY, 100) << "a best-fit paragraph keeps its size";
     EXPECT_EQ(Label().GetUndoCount(), undo + 3);
 
+    const int32_t id = plain->ID;
     Label().Undo(true);
     Label().Undo(true);
     Label().Undo(true);
-    auto* restored = dynamic_cast<TText*>(Label().FindObject(plain->ID));
+    auto* restored = dynamic_cast<TText*>(Label().FindObject(id));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->LogFont.lfWeight, FW_NORMAL);
 }
