@@ -306,7 +306,7 @@ void TLabel::clearDatabases() {
     databases_.clear();
 }
 
-// Step 7 of the reader: the printer names, the resolutions, the printer and its DEVMODE.
+// The printer binding: the printer names, the resolutions, the printer and its DEVMODE.
 bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
     char driver[DriverBuffer], device[DeviceBuffer], output[OutputBuffer];
     io.Read(driver, DriverBuffer);
@@ -394,9 +394,9 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
     return true;
 }
 
-// Step 4 of the printer binding: the stored DEVMODE replaces or is merged into the
-// printer's. A stored record that is not whole (shorter than the public part, or not
-// as long as its own sizes say) is read and dropped as the replace path drops one.
+// The stored DEVMODE replaces or is merged into the printer's. A stored record that
+// is not whole (shorter than the public part, or not as long as its own sizes say) is
+// read and dropped as the replace path drops one.
 void TLabel::readDevMode(TIO& io, bool changed, bool storedWanted) {
     TPrintDialog::TData& setup = Printer.GetSetup();
     const size_t m = setup.GetDevModeSize();
