@@ -410,31 +410,26 @@ void TTextControlBar::ApplyChange(bool fontCommand, const std::function<bool(con
     }
 }
 
-void TTextControlBar::CmBold() {
-    const int weight = GetButton(CmBoldId).GetButtonState() == TFlatButtonGadget::Down ? FW_BOLD : FW_NORMAL;
-    ApplyChange(false, [](const TText&) { return true; }, [weight](TText& text, TTarget target) {
+void TTextControlBar::ApplyFontButton(int id, void (*set)(LOGFONT& font, bool down)) {
+    const bool down = GetButton(id).GetButtonState() == TFlatButtonGadget::Down;
+    // A printer-internal font keeps its weight, slant and underline.
+    ApplyChange(false, [](const TText&) { return true; }, [set, down](TText& text, TTarget target) {
         if (text.IsVordFont) return;
-        text.LogFont.lfWeight = weight;
+        set(text.LogFont, down);
         if (target == TTarget::InPlace) text.UpdateForPrinter();
     });
+}
+
+void TTextControlBar::CmBold() {
+    ApplyFontButton(CmBoldId, [](LOGFONT& font, bool down) { font.lfWeight = down ? FW_BOLD : FW_NORMAL; });
 }
 
 void TTextControlBar::CmItalic() {
-    const uint8_t italic = GetButton(CmItalicId).GetButtonState() == TFlatButtonGadget::Down ? 255 : 0;
-    ApplyChange(false, [](const TText&) { return true; }, [italic](TText& text, TTarget target) {
-        if (text.IsVordFont) return;
-        text.LogFont.lfItalic = italic;
-        if (target == TTarget::InPlace) text.UpdateForPrinter();
-    });
+    ApplyFontButton(CmItalicId, [](LOGFONT& font, bool down) { font.lfItalic = down ? 255 : 0; });
 }
 
 void TTextControlBar::CmUnderline() {
-    const uint8_t underline = GetButton(CmUnderlineId).GetButtonState() == TFlatButtonGadget::Down ? 255 : 0;
-    ApplyChange(false, [](const TText&) { return true; }, [underline](TText& text, TTarget target) {
-        if (text.IsVordFont) return;
-        text.LogFont.lfUnderline = underline;
-        if (target == TTarget::InPlace) text.UpdateForPrinter();
-    });
+    ApplyFontButton(CmUnderlineId, [](LOGFONT& font, bool down) { font.lfUnderline = down ? 255 : 0; });
 }
 
 void TTextControlBar::CmAlignment(int id) {

@@ -79,6 +79,8 @@ private:
     // Runs a command's change on the edited text, the selected texts of `kinds` or the
     // stored defaults; `fontCommand`: the font and size commands give the focus back.
     void ApplyChange(bool fontCommand, const std::function<bool(const TText&)>& selects, const TChange& change);
+    // Bold, italic and underline: the button's state into the font of what changes.
+    void ApplyFontButton(int id, void (*set)(LOGFONT& font, bool down));
     // The size typed or chosen, in tenths of a point; 0 when none or not a size.
     int ReadSize() const;
     void ShowButtons(int bold, int italic, int underline, int alignment);
