@@ -543,7 +543,10 @@ void TTextControlBar::CheckContent(TText& text, TLabel& label) {
     }
     if (!dropped) return;
     if (std::all_of(kept.begin(), kept.end(), isLineBreak)) kept = std::string(1, char(format->GetOneChar()));
-    text.SetValue(kept, -1, -1);
+    // Not through SetValue: it would refuse the line breaks that the check keeps.
+    text.ValueChanged = true;
+    text.Contents = kept;
+    text.UpdateForPrinter();
     ReentryGuard = true;
     ShowMessageById(label.GetWindow() ? label.GetWindow()->GetWidget() : nullptr, CharactersRemovedMessage);
     ReentryGuard = false;

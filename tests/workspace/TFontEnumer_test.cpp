@@ -99,15 +99,16 @@ TEST_F(OwnDriverFonts, TheDriverIsAskedByARecordOfItsVersionAndMayHideADeviceFon
         driver->ClearRecords();
         driver->AnswerWith([](const platform::RecordingDriver::Record& request)
                                -> std::optional<platform::RecordingDriver::Reply> {
+            if (request.subCode != sdFontQuery || request.data.size() < 10) return std::nullopt;
             const bool hidden = std::memcmp(request.data.data() + 4, "HIDDEN", 6) == 0;
             return platform::RecordingDriver::Reply{1, int16_t(hidden ? -1 : 0), {}};
         });
         TFontEnumer enumer(&label->GetVisor(), false);
-        ENUMLOGFONTEX shown = font("SHOWN FONT NAME LONGER THAN SIXTEEN", 0);
+        ENUMLOGFONTEX shown = font("SHOWN FONT LONGER THAN SIXTEEN", 0);
         give(enumer, font("HIDDEN", 0), DEVICE_FONTTYPE);
         give(enumer, shown, DEVICE_FONTTYPE);
         give(enumer, font("Outline", 0), TRUETYPE_FONTTYPE);
-        EXPECT_EQ(enumer.Names, (std::vector<std::string>{"SHOWN FONT NAME LONGER THAN SIXTEEN", "Outline"}))
+        EXPECT_EQ(enumer.Names, (std::vector<std::string>{"SHOWN FONT LONGER THAN SIXTEEN", "Outline"}))
             << c.rawVersion;
         const std::vector<platform::RecordingDriver::Record> queries = driver->RecordsOf(sdFontQuery);
         ASSERT_EQ(queries.size(), 2u) << "only device fonts are offered";
@@ -115,8 +116,9 @@ TEST_F(OwnDriverFonts, TheDriverIsAskedByARecordOfItsVersionAndMayHideADeviceFon
         ASSERT_EQ(record.size(), c.length);
         EXPECT_EQ(record[0] | record[1] << 8, int(c.length));
         const size_t field = c.length == 128 ? 32 : 16;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 4), field),
-                  std::string("SHOWN FONT NAME LONGER THAN SIXTEEN").substr(0, field));
+        std::string expected = std::string("SHOWN FONT LONGER THAN SIXTEEN").substr(0, field);
+        expected.resize(field, '\0');
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 4), field), expected);
         EXPECT_EQ(int16_t(record[c.minusOneAt] | record[c.minusOneAt + 1] << 8), -1);
         for (size_t at : c.zeroWords) EXPECT_EQ(record[at] | record[at + 1], 0) << at;
     }
