@@ -9,6 +9,7 @@
 
 #include "workspace/TControlBarFrame.h"
 #include "workspace/TDecoratedFrame.h"
+#include "workspace/TVordControlBar.h"
 
 #include <QTimer>
 
@@ -23,7 +24,6 @@ class TEdgeSlipEx;
 class THarborEx;
 class TLanguageModule;
 class TVControlBar;
-class TVordControlBar;
 class TVordStatusBar;
 class vordClient;
 
