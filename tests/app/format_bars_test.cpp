@@ -2,11 +2,13 @@
 // the frame to the bar of the right slot, and the label's notes reaching every bar
 // through the shell's link.
 #include "app/TVordFrame.h"
+#include "app/doc_manager_factory.h"
 #include "app/services/TCommandEnabler.h"
 #include "app/services/TDeskTop.h"
 #include "app/services/startflags.h"
 #include "app/vordApp.h"
 #include "documents/application_link.h"
+#include "documents/document_link.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
 #include "workspace/TAlignControlBar.h"
@@ -45,6 +47,7 @@ protected:
         Arguments = {folder_.file("quorra3")};
         ProgramPath = Arguments.front();
         DeskTop().Silent = DeskTop().HiddenStart = false;
+        vordApp::SetDocManagerFactory(MakeDocManager);
         App = std::make_unique<vordApp>();
         App->InitInstance();
         ASSERT_NE(App->GetMainWindow(), nullptr);
@@ -53,6 +56,8 @@ protected:
     }
     void TearDown() override {
         App.reset();
+        vordApp::SetDocManagerFactory(nullptr);
+        SetApplicationLink(nullptr);
         platform::SetMessageAnswerer(nullptr);
         platform::SetSystemPrintersEnabled(true);
     }
