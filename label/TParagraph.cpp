@@ -9,6 +9,7 @@
 #include "app/services/TVordError.h"
 #include "app/services/messages.h"
 #include "controls/TIO.h"
+#include "controls/message_ids.h"
 #include "documents/printing/TSVisor.h"
 #include "platform/TXOwl.h"
 #include "platform/charset.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int TextParagraphName = 7619;
 constexpr int TextDoesNotFit = 15025;
-constexpr int TextFixedSizeOutOfRange = 10008;
 // The desktop's block of stored paragraph defaults.
 constexpr size_t DefaultsParagraph = 6;
 // A new paragraph's box: 20 x 5 mm.

@@ -4,6 +4,7 @@
 #include "app/services/messages.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
+#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "platform/numbers.h"
 #include "variables/TFPPicture.h"
@@ -30,14 +31,10 @@ namespace {
 // Detail texts of the value errors.
 constexpr int TextBelowMinimum = 15001;
 constexpr int TextAboveMaximum = 15002;
-constexpr int TextFormatRefuses = 15003;
 constexpr int TextFixedLength = 15004;
 constexpr int TextBinaryTooLong = 15005;
 constexpr int TextEntryBelowMinimum = 1130;
 constexpr int TextEntryAboveMaximum = 1131;
-constexpr int TextOutOfMemory = 32761;
-constexpr int TextWriteFailed = 10004;
-constexpr int TextRange = 32522;
 // Names of kinds, justifications and picture types in the dialog.
 constexpr int TextKindFirst = 7524;
 constexpr int TextJustificationFirst = 7530;
