@@ -26,6 +26,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -234,7 +235,7 @@ void TTextControlBar::FillSizeList(TLabel& label, const char* face, int wanted, 
         bool found = false;
         for (int32_t height : text->ResizeData.AxisY.GetValues()) {
             const int hundredths = label.GetPrinterScale().DeviceToLabel(height, false);
-            const int tenths = int(hundredths * kTenthsPerHundredth + 0.5);
+            const int tenths = int(std::lround(hundredths * kTenthsPerHundredth));
             if (nearest == 0 || tenths < wanted) nearest = tenths;
             if ((tenths + 5) / 10 == (wanted + 5) / 10) found = true;
             SizeList->AddString(std::to_string((tenths + 5) / 10));
