@@ -454,13 +454,18 @@ int TTextControlBar::ReadSize() const {
     return points > 0 && points <= INT32_MAX / 10 ? int(points * 10) : 0;
 }
 
-void TTextControlBar::CmFontSize() {
+TLabel* TTextControlBar::FontCommandLabel() {
     if (ReentryGuard) {
         ReentryGuard = false;
-        return;
+        return nullptr;
     }
     TLabel* label = CurrentView ? CurrentView->GetLabel() : nullptr;
-    if (!label || label->GetPrinter().GetSetup().GetDeviceName().empty()) return;
+    return label && !label->GetPrinter().GetSetup().GetDeviceName().empty() ? label : nullptr;
+}
+
+void TTextControlBar::CmFontSize() {
+    TLabel* label = FontCommandLabel();
+    if (!label) return;
     if (SizeList->GetSelIndex() < 0 && SizeList->GetText().empty()) return;
     const int size = ReadSize();
     if (size == 0) {
@@ -490,12 +495,8 @@ void TTextControlBar::CmFontSize() {
 }
 
 void TTextControlBar::CmFontName() {
-    if (ReentryGuard) {
-        ReentryGuard = false;
-        return;
-    }
-    TLabel* label = CurrentView ? CurrentView->GetLabel() : nullptr;
-    if (!label || label->GetPrinter().GetSetup().GetDeviceName().empty()) return;
+    TLabel* label = FontCommandLabel();
+    if (!label) return;
     LOGFONT wanted;
     wanted.lfCharSet = DEFAULT_CHARSET;
     if (GetSelectedFont(wanted) < 0) return;

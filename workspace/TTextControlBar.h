@@ -81,6 +81,9 @@ private:
     void ApplyChange(bool fontCommand, const std::function<bool(const TText&)>& selects, const TChange& change);
     // Bold, italic and underline: the button's state into the font of what changes.
     void ApplyFontButton(int id, void (*set)(LOGFONT& font, bool down));
+    // The label a font or size command works on: none when the bar moved the focus
+    // itself (the guard is cleared), without a view, or on a printer without a name.
+    TLabel* FontCommandLabel();
     // The size typed or chosen, in tenths of a point; 0 when none or not a size.
     int ReadSize() const;
     void ShowButtons(int bold, int italic, int underline, int alignment);
