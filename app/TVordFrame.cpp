@@ -15,11 +15,14 @@
 
 #include "platform/codepage.h"
 #include "platform/TXOwl.h"
+#include "workspace/TAlignControlBar.h"
+#include "workspace/TDBControlBar.h"
 #include "workspace/TDockableControlBarEx.h"
 #include "workspace/TEdgeSlipEx.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TFloatingSlipEx.h"
 #include "workspace/THarborEx.h"
+#include "workspace/TTextControlBar.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -33,6 +36,7 @@
 #include <QMimeData>
 #include <QStatusTipEvent>
 
+#include <algorithm>
 #include <stdexcept>
 
 bool MenuHelpMode = false;
@@ -50,6 +54,28 @@ std::string tooltipFromMenuText(std::string text) {
     while (!text.empty() && text.back() == '.') text.pop_back();
     return text;
 }
+
+// How the frame answers an enabler for a bar of one of its slots.
+enum class TBarAnswer { TextFormat, HasView, Database, DatabaseMenu, AlignRefresh, Align };
+
+struct TBarEnabler {
+    int First, Last;
+    int Slot;
+    TBarAnswer Answer;
+};
+
+const TBarEnabler kBarEnablers[] = {
+    {301, 301, 0, TBarAnswer::TextFormat},        {302, 302, 0, TBarAnswer::HasView},
+    {305, 305, 0, TBarAnswer::HasView},           {490, 490, 1, TBarAnswer::HasView},
+    {401, 401, 2, TBarAnswer::HasView},           {405, 405, 2, TBarAnswer::HasView},
+    {402, 404, 4, TBarAnswer::Database},          {407, 407, 4, TBarAnswer::Database},
+    {409, 420, 4, TBarAnswer::Database},          {423, 426, 4, TBarAnswer::Database},
+    {429, 431, 4, TBarAnswer::Database},          {501, 504, 4, TBarAnswer::Database},
+    {506, 506, 4, TBarAnswer::Database},          {34790, 34815, 4, TBarAnswer::DatabaseMenu},
+    {34990, 35015, 4, TBarAnswer::DatabaseMenu},  {35190, 35215, 4, TBarAnswer::DatabaseMenu},
+    {35390, 35415, 4, TBarAnswer::DatabaseMenu},  {170, 170, 3, TBarAnswer::AlignRefresh},
+    {171, 177, 3, TBarAnswer::Align},
+};
 
 }  // namespace
 
@@ -128,6 +154,44 @@ void TVordFrame::FillWindowMenu(QMenu* menu) {
 
 bool TVordFrame::IsBarShown(TDockableControlBarEx* bar, bool enabled) const {
     return bar && enabled && !DeskTop().Silent;
+}
+
+bool TVordFrame::HasActiveChild() const { return Client && Client->GetActiveChild(); }
+
+QWidget* TVordFrame::GetActiveView() const {
+    vordChild* child = Client ? Client->GetActiveChild() : nullptr;
+    return child ? child->GetClientWindow() : nullptr;
+}
+
+bool TVordFrame::CeControlBarCommand(TCommandEnabler& enabler) {
+    const int id = enabler.GetId();
+    const auto entry = std::find_if(std::begin(kBarEnablers), std::end(kBarEnablers),
+                                    [id](const TBarEnabler& e) { return id >= e.First && id <= e.Last; });
+    if (entry == std::end(kBarEnablers)) return false;
+    // An empty slot leaves the command disabled.
+    TVordControlBar* bar = ControlBars[static_cast<size_t>(entry->Slot)];
+    switch (entry->Answer) {
+    case TBarAnswer::TextFormat:
+        if (auto* text = dynamic_cast<TTextControlBar*>(bar)) text->CeTextFormat(enabler);
+        break;
+    case TBarAnswer::HasView:
+        enabler.Enable(bar && bar->GetCurrentView());
+        break;
+    case TBarAnswer::Database:
+    case TBarAnswer::DatabaseMenu:
+        if (auto* database = dynamic_cast<TDBControlBar*>(bar)) {
+            database->CeDatabase(enabler);
+            if (entry->Answer == TBarAnswer::DatabaseMenu) enabler.Enable(true);
+        }
+        break;
+    case TBarAnswer::AlignRefresh:
+        if (auto* align = dynamic_cast<TAlignControlBar*>(bar)) align->CeAlignRefresh(enabler);
+        break;
+    case TBarAnswer::Align:
+        if (auto* align = dynamic_cast<TAlignControlBar*>(bar)) align->CeAlign(enabler);
+        break;
+    }
+    return true;
 }
 
 TDockableControlBarEx* TVordFrame::GetControlBarSlot(int slot) const {
@@ -294,7 +358,9 @@ void TVordFrame::UpdateCommandEnablers() {
     }
     for (TFlatButtonGadget* button : findChildren<TFlatButtonGadget*>()) {
         TCommandEnabler enabler(button->GetId());
-        RouteEnabler(enabler);
+        // A bar's button asks its own bar first.
+        auto* bar = dynamic_cast<TCommandTarget*>(button->parentWidget());
+        if (!bar || !bar->DispatchEnabler(enabler)) RouteEnabler(enabler);
         button->setEnabled(enabler.IsEnabled());
         if (enabler.HasCheck())
             button->SetButtonState(enabler.GetCheck() == TCommandEnabler::Checked        ? TFlatButtonGadget::Down
@@ -343,7 +409,7 @@ void TVordFrame::CeToolBox(TCommandEnabler& enabler) {
 
 void TVordFrame::CmControlBar(int id) {
     const int slot = id - CmControlBarFirst;
-    TDockableControlBarEx* bar = GetControlBarSlot(slot);
+    TVordControlBar* bar = slot >= 0 && slot < ControlBarCount ? ControlBars[static_cast<size_t>(slot)] : nullptr;
     THarborEx* harbor = Harbor();
     if (!bar || !harbor) return;
     TDeskTop& desk = DeskTop();
@@ -376,6 +442,7 @@ void TVordFrame::CmControlBar(int id) {
         }
     }
     enabled = true;
+    bar->MarkStale();
 }
 
 void TVordFrame::CeControlBar(TCommandEnabler& enabler) {
@@ -419,6 +486,7 @@ bool TVordFrame::DispatchEnabler(TCommandEnabler& enabler) {
         CeControlBar(enabler);
         return true;
     }
+    if (CeControlBarCommand(enabler)) return true;
     if (id == CmExitId) {
         enabler.Enable(true);
         return true;

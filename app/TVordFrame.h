@@ -7,7 +7,9 @@
 #include "app/services/TCommandTarget.h"
 #include "menus.h"
 
+#include "workspace/TControlBarFrame.h"
 #include "workspace/TDecoratedFrame.h"
+#include "workspace/TVordControlBar.h"
 
 #include <QTimer>
 
@@ -29,7 +31,7 @@ class vordClient;
 // instead of running, and clears the flag.
 extern bool MenuHelpMode;
 
-class TVordFrame : public TDecoratedFrame, public TCommandTarget, public TCommandWindow {
+class TVordFrame : public TDecoratedFrame, public TCommandTarget, public TCommandWindow, public TControlBarFrame {
 public:
     static constexpr int StatusBarId = 32040;
     static constexpr int SpeedBarId = 32041;
@@ -59,7 +61,7 @@ public:
     TVControlBar* SpeedBar = nullptr;
     TDockableControlBarEx* ToolBox = nullptr;
     // Slot 0 text bar, 3 align bar, 4 database bar; 1 and 2 stay empty.
-    std::array<TDockableControlBarEx*, ControlBarCount> ControlBars{};
+    std::array<TVordControlBar*, ControlBarCount> ControlBars{};
 
     TDockableControlBarEx* GetToolBoxBar() const override { return ToolBox; }
     TDockableControlBarEx* GetControlBarSlot(int slot) const override;
@@ -84,6 +86,13 @@ public:
     void CeToolBox(TCommandEnabler& enabler);
     void CmControlBar(int id);
     void CeControlBar(TCommandEnabler& enabler);
+
+    // The enablers that the frame hands on to the bars of its slots.
+    bool CeControlBarCommand(TCommandEnabler& enabler);
+
+    bool HasClient() const override { return Client != nullptr; }
+    bool HasActiveChild() const override;
+    QWidget* GetActiveView() const override;
 
     bool RouteCommand(int id) override;
     void RouteEnabler(TCommandEnabler& enabler) override;

@@ -1,11 +1,13 @@
 #include "doc_manager_factory.h"
 
+#include "TVordFrame.h"
 #include "vordApp.h"
 #include "documents/application_link.h"
 #include "documents/doc_manager_setup.h"
 #include "documents/document_link.h"
 #include "documents/vordDocManager.h"
 #include "documents/TView.h"
+#include "workspace/TVordControlBar.h"
 
 #include <QWidget>
 
@@ -31,12 +33,26 @@ public:
     void PressBarcodeTool() override {}
     void NotifyZoomTool() override {}
     void ViewClosing(QWidget* view) override {
+        // The bars must not keep a view that is going.
+        ForEachBar([](TVordControlBar& bar) { bar.Reset(); });
         if (auto* link = dynamic_cast<TViewLink*>(view)) App.EvCloseView(*link);
     }
     void ChildFocusChanged(QWidget*, bool) override {}
-    void ControlBarsChanged(TLabel&) override {}
+    void ControlBarsChanged(TLabel& label) override {
+        ForEachBar([&label](TVordControlBar& bar) { bar.UpdateFromLabel(label); });
+    }
+    void ControlBarsStale() override {
+        ForEachBar([](TVordControlBar& bar) { bar.MarkStale(); });
+    }
 
 private:
+    template <class TAction>
+    void ForEachBar(TAction action) {
+        if (TVordFrame* frame = App.GetMainWindow())
+            for (TVordControlBar* bar : frame->ControlBars)
+                if (bar) action(*bar);
+    }
+
     vordApp& App;
 };
 

@@ -36,6 +36,8 @@
 #include "platform/registry.h"
 #include "variables/TFormat.h"
 #include "dialogs/TPasswordDialog.h"
+#include "workspace/TAlignControlBar.h"
+#include "workspace/TDBControlBar.h"
 #include "workspace/TDockableControlBarEx.h"
 #include "workspace/TErrorDialog.h"
 #include "platform/message_box.h"
@@ -43,6 +45,7 @@
 #include "workspace/TFlatSeparatorGadget.h"
 #include "workspace/THarborEx.h"
 #include "label/TFontCache.h"
+#include "workspace/TTextControlBar.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -267,14 +270,22 @@ void vordApp::CreateBars() {
     for (const TBarInfo& info : kBars) {
         const bool shown = !desk.Silent && (info.Slot < 0 ? desk.ToolBoxEnabled
                                                           : desk.ControlBarEnabled[static_cast<size_t>(info.Slot)]);
-        auto* bar = new TDockableControlBarEx(info.WindowId,
-                                              LoadResString(info.WindowId - TVordFrame::CaptionOffset).c_str(),
-                                              GetHarbor(), shown, gadgetFont());
-        bar->hide();
-        if (info.Slot < 0)
-            Frame->ToolBox = bar;
+        const std::string caption = LoadResString(info.WindowId - TVordFrame::CaptionOffset);
+        if (info.Slot < 0) {
+            Frame->ToolBox = new TDockableControlBarEx(info.WindowId, caption.c_str(), GetHarbor(), shown, gadgetFont());
+            Frame->ToolBox->hide();
+            continue;
+        }
+        TVordControlBar* bar = nullptr;
+        TVordFrame* frame = Frame.get();
+        if (info.WindowId == TTextControlBar::WindowId)
+            bar = new TTextControlBar(info.WindowId, caption.c_str(), frame, GetHarbor(), shown, gadgetFont());
+        else if (info.WindowId == TAlignControlBar::WindowId)
+            bar = new TAlignControlBar(info.WindowId, caption.c_str(), frame, GetHarbor(), shown, gadgetFont());
         else
-            Frame->ControlBars[static_cast<size_t>(info.Slot)] = bar;
+            bar = new TDBControlBar(info.WindowId, caption.c_str(), frame, GetHarbor(), shown, gadgetFont());
+        bar->hide();
+        Frame->ControlBars[static_cast<size_t>(info.Slot)] = bar;
     }
 }
 

@@ -36,6 +36,8 @@ public:
     virtual void ChildFocusChanged(QWidget* view, bool gained) = 0;
     // The selection or the label of the active view changed: the control bars follow.
     virtual void ControlBarsChanged(TLabel& label) = 0;
+    // A label's printer changed: the control bars fill their lists again when next asked.
+    virtual void ControlBarsStale() {}
 };
 
 void SetApplicationLink(TApplicationLink* link);

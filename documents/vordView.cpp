@@ -547,6 +547,10 @@ void vordView::NotifyControlBars(TLabel& label) {
     if (TApplicationLink* app = GetApplicationLink()) app->ControlBarsChanged(label);
 }
 
+void vordView::MarkControlBarsStale() {
+    if (TApplicationLink* app = GetApplicationLink()) app->ControlBarsStale();
+}
+
 const void* vordView::GetDocumentId() const { return &GetDocument(); }
 std::string vordView::GetDocumentPath() const { return GetDocument().GetDocPath(); }
 std::string vordView::GetTitle() const { return GetDocument().GetTitle(); }

@@ -147,6 +147,7 @@ public:
     void SetRulerMarks(int xRange, int yRange, int xPos, int yPos) override;
     void InvalidateRulers() override;
     void NotifyControlBars(TLabel& label) override;
+    void MarkControlBarsStale() override;
     void SetMouseMode(int mode) override;
     void MarkModified() override;
 

@@ -11,6 +11,8 @@ public:
 
     // The object being edited.
     virtual TObject* GetObject() const = 0;
+    // 0 design editing, 1 typing a prompted value on the label.
+    virtual int GetMode() const = 0;
     // Hides and destroys the caret; creates it again, turned with the text, and shows it.
     virtual void HideCursor() = 0;
     virtual void ShowCursor() = 0;
@@ -25,4 +27,6 @@ public:
     // A key (Qt's key code and modifiers) or, with `character`, a typed character: 1 while
     // editing goes on, 0 Esc, 2 Ctrl+Enter, 3 Tab, 4 Shift+Tab, 5 Ctrl+End.
     virtual int HandleKey(int key, unsigned modifiers, bool character) = 0;
+    // Takes the line height, spacing and line offsets from the object after its font changed.
+    virtual void SyncFromText() = 0;
 };

@@ -38,6 +38,8 @@ public:
     virtual void InvalidateRulers() = 0;
     // Tells the frame's control bars that the selection or the label changed.
     virtual void NotifyControlBars(TLabel& label) = 0;
+    // The label's printer changed: the control bars fill their lists again when next asked.
+    virtual void MarkControlBarsStale() {}
     // The label's page changed with its printer: the window shows it at the user's
     // default zoom.
     virtual void ShowAtDefaultZoom(TLabel& label);

@@ -253,7 +253,7 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     }
 
     // 17 to 19
-    if (GetWindow()) GetWindow()->NotifyControlBars(*this);
+    if (GetWindow()) GetWindow()->MarkControlBarsStale();
     if (TLabelOperations* operations = GetLabelOperations()) operations->UpdateVariableValues(*this, nullptr, true, true);
     if (module) module->EndPrinterCache(&Printer);
 }

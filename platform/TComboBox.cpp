@@ -15,6 +15,10 @@ TComboBox::TComboBox(TWindow* parent, int id) : QComboBox(parent), TControl(this
     setInsertPolicy(QComboBox::NoInsert);
 }
 
+TComboBox::TComboBox(TWindow* parent, int id, const QRect& rect) : QComboBox(parent), TControl(this, id, rect) {
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
 void TComboBox::SetupWindow() {
     if (FromTemplate())
         setEditable((platform::GetWindowStyle(this) & platform::CBS_TYPEMASK) != platform::CBS_DROPDOWNLIST);

@@ -19,6 +19,8 @@ class TComboBox : public QComboBox, public TControl {
 
 public:
     TComboBox(TWindow* parent, int id);
+    // A combo box of its own at `rect`, outside any template.
+    TComboBox(TWindow* parent, int id, const QRect& rect);
 
     // The new entry's index.
     int AddString(const std::string& text);

@@ -97,13 +97,14 @@ protected:
 
 TEST_F(DockingShell, BarsComeBackWhereTheSettingsLeftThem) {
     PutBar(0, 1, 1, -2, -2);
-    PutBar(3, 1, 1, 300, -2);
+    // The align bar just right of the text bar, whose combo boxes and buttons take 419 pixels.
+    PutBar(3, 1, 1, 419, -2);
     PutBar(4, 1, 0, 420, 310);
     testing_support::WriteUserInt(kDesktop, "ToolBoxEnabled", 1);
     testing_support::WriteUserInt(kDesktop, "ToolBoxLocation", 3);
     testing_support::WriteUserInt(kDesktop, "ToolBoxX", -2);
     testing_support::WriteUserInt(kDesktop, "ToolBoxY", -2);
-    const std::vector<Place> expected = {{1, -2, -2}, {1, 300, -2}, {0, 420, 310}, {3, -2, -2}};
+    const std::vector<Place> expected = {{1, -2, -2}, {1, 419, -2}, {0, 420, 310}, {3, -2, -2}};
     for (int run = 0; run < 2; ++run) {
         Start();
         const std::vector<Place> places = {PlaceOf(Frame->ControlBars[0]), PlaceOf(Frame->ControlBars[3]),
@@ -114,7 +115,7 @@ TEST_F(DockingShell, BarsComeBackWhereTheSettingsLeftThem) {
             EXPECT_FALSE(testing_support::SaveGrab(*Frame, "app", "docking_from_settings").empty());
         }
         Quit();
-        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar3X"), 300);
+        EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar3X"), 419);
         EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar3Loc"), 1);
         EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4X"), 420);
         EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4Y"), 310);
@@ -138,7 +139,8 @@ TEST_F(DockingShell, AFloatingBarClosedByItsBoxIsNoLongerEnabled) {
 TEST_F(DockingShell, ASilentStartPlacesNoBarAndDisablesTheirCommands) {
     DeskTop().Silent = true;
     Start();
-    for (TDockableControlBarEx* bar : {Frame->ToolBox, Frame->ControlBars[0], Frame->ControlBars[3], Frame->ControlBars[4]})
+    for (TDockableControlBarEx* bar : std::initializer_list<TDockableControlBarEx*>{
+             Frame->ToolBox, Frame->ControlBars[0], Frame->ControlBars[3], Frame->ControlBars[4]})
         EXPECT_EQ(bar->GetSlip(), nullptr) << bar->GetId();
     for (int id : {109, 150, 151, 152, 153, 154}) EXPECT_FALSE(Enabled(id)) << id;
     Quit();
@@ -173,7 +175,8 @@ TEST_F(DockingShell, TheMainWindowKeepsItsPlacement) {
 
 TEST_F(DockingShell, TheToolbarListNamesTheBarsAndItsItemsPostTheirCommands) {
     PutBar(0, 1, 1, -2, -2);
-    PutBar(3, 1, 1, 300, -2);
+    // The align bar just right of the text bar, whose combo boxes and buttons take 419 pixels.
+    PutBar(3, 1, 1, 419, -2);
     PutBar(4, 0, 1, 0, 30);
     Start();
     std::unique_ptr<QMenu> menu = App->GetHarbor()->BuildToolbarMenu(true);
@@ -195,7 +198,8 @@ TEST_F(DockingShell, TheToolbarListNamesTheBarsAndItsItemsPostTheirCommands) {
 
 TEST_F(DockingShell, ARightClickOnABarBandIsTheHarborsAndReachesNoWindow) {
     PutBar(0, 1, 1, -2, -2);
-    PutBar(3, 1, 1, 300, -2);
+    // The align bar just right of the text bar, whose combo boxes and buttons take 419 pixels.
+    PutBar(3, 1, 1, 419, -2);
     Start();
     TEdgeSlipEx* top = App->GetHarbor()->GetEdgeSlip(TDockingSlip::Top);
     ASSERT_NE(top, nullptr);

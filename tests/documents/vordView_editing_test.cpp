@@ -83,6 +83,7 @@ class ScriptedEditor : public TInPlaceEditor {
 public:
     explicit ScriptedEditor(TObject& object) : Object(object) {}
     TObject* GetObject() const override { return &Object; }
+    int GetMode() const override { return 0; }
     void HideCursor() override {}
     void ShowCursor() override {}
     int GetState() const override { return 1; }
@@ -96,6 +97,7 @@ public:
         if (character) Typed += char(key);
         return key == Qt::Key_Escape ? 0 : 1;
     }
+    void SyncFromText() override {}
 
     TObject& Object;
     std::vector<TPoint> Carets;

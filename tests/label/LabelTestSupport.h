@@ -52,6 +52,7 @@ public:
     void SetRulerMarks(int, int, int, int) override { ++rulerMarks; }
     void InvalidateRulers() override {}
     void NotifyControlBars(TLabel&) override { ++barNotes; }
+    void MarkControlBarsStale() override { ++staleNotes; }
 
     TSize client{800, 600};
     TPoint position;
@@ -63,6 +64,7 @@ public:
     std::string printerText, positionText, statusText;
     int rulerMarks = 0;
     int barNotes = 0;
+    int staleNotes = 0;
 };
 
 // The object record in the binary form, all sub-streams inline in one block.

@@ -325,4 +325,14 @@ TEST_F(PrinterBinding, TheDefaultPrinterIsFollowedOnlyWhenTheLabelAsks) {
     EXPECT_EQ(stays->Printer.GetSetup().GetOutputName(), "PDF2:") << "only the port is refreshed";
 }
 
+TEST_F(PrinterBinding, ANewPrinterMarksTheControlBarsStaleWithoutShowingTheSelection) {
+    auto label = std::make_unique<TLabel>(false);
+    RecordingView view;
+    label->SetWindow(&view);
+    label->ApplyPrinter(false, false);
+    EXPECT_EQ(view.staleNotes, 1);
+    EXPECT_EQ(view.barNotes, 0);
+    label->SetWindow(nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,175 @@
+// The database bar on a real label view: the label's first look-up in its list, its
+// deletion, refused while its variables are used, and the wizard, which runs only
+// when one is registered and database access is there.
+#include "workspace/TDBControlBar.h"
+
+#include "BarTestSupport.h"
+
+#include "app/services/TDeskTop.h"
+#include "documents/TDocument.h"
+#include "label/TInPlaceEditor.h"
+#include "variables/TSeekOperator.h"
+#include "variables/TVar.h"
+#include "variables/TVars.h"
+#include "workspace/TFlatButtonGadget.h"
+#include "workspace/TODComboGadget.h"
+#include "workspace/database_wizard.h"
+
+#include <QApplication>
+#include <QTest>
+
+using testing_support::SaveGrab;
+
+namespace {
+
+class FakeWizard : public TDatabaseWizard {
+public:
+    bool IsDatabaseAvailable() override { return Available; }
+    void RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) override {
+        Runs.push_back({&label, owner, parent});
+    }
+
+    struct Run {
+        TLabel* Label;
+        QWidget* Owner;
+        QWidget* Parent;
+    };
+    bool Available = true;
+    std::vector<Run> Runs;
+};
+
+class EditorStub : public TInPlaceEditor {
+public:
+    TObject* GetObject() const override { return nullptr; }
+    int GetMode() const override { return 0; }
+    void HideCursor() override {}
+    void ShowCursor() override {}
+    int GetState() const override { return 1; }
+    void SetState(int) override {}
+    void RefreshLines() override {}
+    void SyncFromText() override {}
+    int SetCaretFromPoint(const TPoint&) override { return 0; }
+    int HandleKey(int, unsigned, bool) override { return 1; }
+};
+
+class DatabaseBarTest : public BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        Bar = std::make_unique<TDBControlBar>(TDBControlBar::WindowId, "Database", &Frame, nullptr, true, QFont());
+        App.Bars = {Bar.get()};
+        Bar->Layout(1);
+        Bar->show();
+    }
+    void TearDown() override {
+        SetDatabaseWizard(nullptr);
+        App.Bars.clear();
+        Bar.reset();
+        BarTest::TearDown();
+    }
+    TOperator* AddLookup(const std::string& name, bool used) {
+        TLabel& label = Label();
+        auto* lookup = new TSeekOperator(&label, NextFreeOperatorId(label.GetFunctions()));
+        lookup->Name = name;
+        auto* output = new TVar(&label, NextFreeVarId(label.GetVariables(), 1));
+        output->Name = name + "_FIELD";
+        output->UseCount = used ? 1 : 0;
+        label.GetVariables().Add(output);
+        lookup->Outputs.push_back(output);
+        label.GetFunctions().Add(lookup);
+        return lookup;
+    }
+    bool Bind() { return Enabled(*Bar, TDBControlBar::CmRunDatabaseWizardId); }
+    // Clicks a button of the bar after the idle pass has enabled it or not.
+    void Press(int id) {
+        for (TFlatButtonGadget* button : Bar->findChildren<TFlatButtonGadget*>())
+            if (button->GetId() == id) {
+                button->setEnabled(Enabled(*Bar, id));
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TDBControlBar> Bar;
+};
+
+TEST_F(DatabaseBarTest, TheFirstLookupIsShownAndDeletedThenTheSecond) {
+    AddLookup("CUSTOMERS", false);
+    AddLookup("ORDERS", false);
+    ASSERT_TRUE(Bind());
+    EXPECT_FALSE(Bar->GetFunctionList().isEnabled()) << "the list only shows the name";
+    EXPECT_EQ(Bar->GetFunctionList().GetText(), "CUSTOMERS");
+    EXPECT_TRUE(Enabled(*Bar, TDBControlBar::CmDeleteFunctionId));
+    SaveGrab(*Bar, "workspace", "database-bar");
+    const size_t variables = Label().GetVariables().size();
+
+    Press(TDBControlBar::CmDeleteFunctionId);
+    ASSERT_EQ(Label().GetFunctions().size(), 1u);
+    EXPECT_EQ(Label().GetFunctions()[0]->Name, "ORDERS");
+    EXPECT_EQ(Label().GetVariables().size(), variables - 1) << "the look-up's variables go with it";
+    EXPECT_EQ(Bar->GetFunctionList().GetText(), "ORDERS");
+    EXPECT_TRUE(Manager.GetCurrentDoc()->IsDirty());
+
+    Press(TDBControlBar::CmDeleteFunctionId);
+    EXPECT_TRUE(Label().GetFunctions().empty());
+    EXPECT_EQ(Bar->GetFunctionList().GetCount(), 0);
+    EXPECT_FALSE(Enabled(*Bar, TDBControlBar::CmDeleteFunctionId));
+}
+
+TEST_F(DatabaseBarTest, ALookupWhoseVariablesAreUsedIsNotDeleted) {
+    AddLookup("CUSTOMERS", true);
+    ASSERT_TRUE(Bind());
+    TakeMessages();
+    Press(TDBControlBar::CmDeleteFunctionId);
+    EXPECT_EQ(Label().GetFunctions().size(), 1u);
+    EXPECT_EQ(TakeMessages().size(), 1u);
+    EXPECT_FALSE(Manager.GetCurrentDoc()->IsDirty());
+}
+
+TEST_F(DatabaseBarTest, TheWizardRunsOnlyWhenRegisteredAndAvailable) {
+    ASSERT_TRUE(Bind());
+    Press(TDBControlBar::CmRunDatabaseWizardId);
+    EXPECT_FALSE(Manager.GetCurrentDoc()->IsDirty()) << "without a wizard nothing happens";
+
+    FakeWizard wizard;
+    SetDatabaseWizard(&wizard);
+    wizard.Available = false;
+    Press(TDBControlBar::CmRunDatabaseWizardId);
+    EXPECT_TRUE(wizard.Runs.empty());
+
+    wizard.Available = true;
+    Press(TDBControlBar::CmRunDatabaseWizardId);
+    ASSERT_EQ(wizard.Runs.size(), 1u);
+    EXPECT_EQ(wizard.Runs[0].Label, &Label());
+    EXPECT_EQ(wizard.Runs[0].Owner, Bar.get());
+    EXPECT_EQ(wizard.Runs[0].Parent, nullptr);
+    EXPECT_TRUE(Manager.GetCurrentDoc()->IsDirty());
+
+    QWidget dialog;
+    Bar->EditDatabase(&dialog);
+    ASSERT_EQ(wizard.Runs.size(), 2u);
+    EXPECT_EQ(wizard.Runs[1].Parent, &dialog);
+
+    // Not while a text is edited in place.
+    Label().SetInPlaceEditor(std::make_unique<EditorStub>());
+    Press(TDBControlBar::CmRunDatabaseWizardId);
+    EXPECT_EQ(wizard.Runs.size(), 2u);
+    Label().SetInPlaceEditor(nullptr);
+}
+
+TEST_F(DatabaseBarTest, ItDocksBesideTheBarsOnTheTopEdge) {
+    struct Case {
+        int textBar, spare, own;
+        int neighbour, position;
+    } cases[] = {{1, 0, 0, 0, 3}, {2, 1, 0, 2, 3}, {1, 1, 0, -1, 2}, {2, 2, 4, -1, 3}, {3, 0, 0, -1, 2}};
+    TDeskTop& desk = DeskTop();
+    for (const Case& c : cases) {
+        desk.ControlBars[0].Location = c.textBar;
+        desk.ControlBars[2].Location = c.spare;
+        desk.ControlBars[4].Location = c.own;
+        EXPECT_EQ(Bar->GetDockNeighbour(), c.neighbour) << c.textBar << c.spare << c.own;
+        EXPECT_EQ(Bar->GetDockPosition(), c.position) << c.textBar << c.spare << c.own;
+    }
+}
+
+}  // namespace

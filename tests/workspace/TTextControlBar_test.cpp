@@ -1,0 +1,345 @@
+// The text bar on a real label view: the printer's fonts in the name list, the sizes,
+// the buttons showing a selection, and the commands changing the text edited in place,
+// the selected texts or the defaults for new texts.
+#include "workspace/TTextControlBar.h"
+
+#include "BarTestSupport.h"
+
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
+#include "documents/TDocument.h"
+#include "label/TInPlaceEditor.h"
+#include "label/TParagraph.h"
+#include "label/TText.h"
+#include "platform/global_memory.h"
+#include "variables/TFormat.h"
+#include "workspace/TFlatButtonGadget.h"
+#include "workspace/TODComboGadget.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstring>
+
+using testing_support::SaveGrab;
+
+namespace {
+
+using B = TFlatButtonGadget;
+
+// An in-place editor that records what the bar asks of it.
+class FakeEditor : public TInPlaceEditor {
+public:
+    explicit FakeEditor(TObject* object) : Object(object) {}
+    TObject* GetObject() const override { return Object; }
+    int GetMode() const override { return 0; }
+    void HideCursor() override { Calls += "hide "; }
+    void ShowCursor() override { Calls += "show"; }
+    int GetState() const override { return 1; }
+    void SetState(int) override {}
+    void RefreshLines() override { Calls += "refresh "; }
+    void SyncFromText() override { Calls += "sync "; }
+    int SetCaretFromPoint(const TPoint&) override { return 0; }
+    int HandleKey(int, unsigned, bool) override { return 1; }
+
+    TObject* Object;
+    std::string Calls;
+};
+
+std::string face(const TText& text) {
+    return std::string(text.LogFont.lfFaceName, strnlen(text.LogFont.lfFaceName, sizeof text.LogFont.lfFaceName));
+}
+
+class TextBarTest : public BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        Bar = std::make_unique<TTextControlBar>(TTextControlBar::WindowId, "Text", &Frame, nullptr, true, QFont());
+        App.Bars = {Bar.get()};
+        Bar->Layout(1);
+        Bar->show();
+    }
+    void TearDown() override {
+        App.Bars.clear();
+        Bar.reset();
+        for (HGLOBAL& block : DeskTop().ObjectDefaults)
+            if (block) block = GlobalFree(block);
+        BarTest::TearDown();
+    }
+    // The frame's idle pass asks the enabler of 301.
+    bool IdlePass() {
+        TCommandEnabler enabler(TTextControlBar::CmBoldId);
+        Bar->CeTextFormat(enabler);
+        return enabler.IsEnabled();
+    }
+    std::vector<std::string> Entries(TODCombo& list) {
+        std::vector<std::string> entries;
+        for (int i = 0; i < list.GetCount(); ++i) entries.push_back(list.GetString(i));
+        return entries;
+    }
+    // Picks an entry in the open list with the keyboard, as a person does.
+    void Pick(TODCombo& list, int index) {
+        list.showPopup();
+        QAbstractItemView* popup = list.view();
+        popup->setCurrentIndex(popup->model()->index(index, 0));
+        QTest::keyClick(popup, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void TypeSize(const char* text, Qt::Key key = Qt::Key_Return) {
+        QLineEdit* edit = Bar->GetSizeList().lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, key);
+        QApplication::processEvents();
+    }
+    void Select(std::initializer_list<TObject*> objects) {
+        Label().DeselectAll();
+        for (TObject* object : objects) Label().SelectObject(object, true);
+        Label().UpdateStatus(true);
+    }
+    // Clicks a button once the idle pass has enabled it or not, as the frame asks:
+    // the bar first, then the frame's answers for slot 0.
+    void Press(int id) {
+        TCommandEnabler enabler(id);
+        if (!Bar->DispatchEnabler(enabler)) {
+            if (id == TTextControlBar::CmBoldId)
+                Bar->CeTextFormat(enabler);
+            else
+                enabler.Enable(Bar->GetCurrentView() != nullptr);
+        }
+        Bar->GetButton(id).setEnabled(enabler.IsEnabled());
+        QTest::mouseClick(&Bar->GetButton(id), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TTextControlBar> Bar;
+};
+
+TEST_F(TextBarTest, AFaceInTwoCharacterSetsIsListedOncePerSetAndPickingOneSetsThatSet) {
+    ASSERT_TRUE(IdlePass());
+    const std::vector<std::string> entries = Entries(Bar->GetNameList());
+    const auto western = std::find(entries.begin(), entries.end(), "DejaVu Sans (Western)");
+    const auto cyrillic = std::find(entries.begin(), entries.end(), "DejaVu Sans (Cyrillic)");
+    ASSERT_NE(western, entries.end());
+    ASSERT_NE(cyrillic, entries.end());
+    EXPECT_EQ(std::find(entries.begin(), entries.end(), "DejaVu Sans"), entries.end());
+    const int index = int(cyrillic - entries.begin());
+    EXPECT_EQ(Bar->GetNameList().GetItemData(index), 204u | (11u << 8) | (4u << 16));
+
+    TText* text = AddText("Liberation Sans", 100);
+    Select({text});
+    SaveGrab(*Bar, "workspace", "text-bar");
+    Bar->GetNameList().showPopup();
+    SaveGrab(*Bar->GetNameList().view()->window(), "workspace", "text-bar-font-list");
+    Bar->GetNameList().hidePopup();
+    Pick(Bar->GetNameList(), index);
+    EXPECT_EQ(face(*text), "DejaVu Sans");
+    EXPECT_EQ(text->LogFont.lfCharSet, 204);
+    EXPECT_TRUE(Manager.GetCurrentDoc()->IsDirty());
+
+    // A text of the default set finds the Western entry.
+    LOGFONT wanted = text->LogFont;
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    EXPECT_EQ(Bar->FindFont(wanted), int(western - entries.begin()));
+    wanted.lfCharSet = 161;
+    std::strcpy(wanted.lfFaceName, "DejaVu");
+    EXPECT_EQ(Bar->FindFont(wanted), -1) << "the whole face name counts";
+}
+
+TEST_F(TextBarTest, AFixedSizePrinterFontListsExactlyItsSizes) {
+    ASSERT_TRUE(IdlePass());
+    TText text(&Label(), 99);
+    text.FontKind = 1;
+    // 9, 12 and 20 points in the printer's dots.
+    std::vector<int> heights;
+    for (int points : {9, 12, 20})
+        heights.push_back(Label().GetPrinterScale().LabelToDevice(points * 2540 / 72, false));
+    text.ResizeData.AxisY.SetValues(heights.data(), int(heights.size()));
+    struct Case {
+        int wanted;
+        const char* shown;
+    } cases[] = {{140, "12"}, {80, "9"}, {120, "12"}, {200, "20"}};
+    for (const Case& c : cases) {
+        Bar->FillSizeList(Label(), "Printer font", c.wanted, &text);
+        EXPECT_EQ(Entries(Bar->GetSizeList()), (std::vector<std::string>{"9", "12", "20"}));
+        EXPECT_EQ(Bar->GetSizeList().GetString(Bar->GetSizeList().GetSelIndex()), c.shown) << c.wanted;
+    }
+    text.FontKind = 3;
+    Bar->FillSizeList(Label(), "Liberation Sans", 130, &text);
+    EXPECT_EQ(Bar->GetSizeList().GetCount(), 15);
+    EXPECT_EQ(Bar->GetSizeList().GetSelIndex(), -1);
+    EXPECT_EQ(Bar->GetSizeList().GetText(), "13");
+}
+
+TEST_F(TextBarTest, ATypedSizeAppliesOnEnterAndANoSizeChangesNothing) {
+    ASSERT_TRUE(IdlePass());
+    TText* text = AddText("Liberation Sans", 100);
+    Select({text});
+    TypeSize("13");
+    EXPECT_EQ(text->PtSizeY, 130);
+    TypeSize("15", Qt::Key_Tab);
+    EXPECT_EQ(text->PtSizeY, 150);
+    for (const char* refused : {"0", "-5", "abc", "9999999999"}) {
+        TypeSize(refused);
+        EXPECT_EQ(text->PtSizeY, 150) << refused;
+        EXPECT_EQ(Bar->GetSizeList().GetText(), "") << refused;
+    }
+}
+
+TEST_F(TextBarTest, AMixedSelectionShowsNoFontNoSizeAndIndeterminateButtons) {
+    ASSERT_TRUE(IdlePass());
+    TText* a = AddText("Liberation Sans", 100, 500, 500);
+    TText* b = AddText("DejaVu Sans", 140, 500, 1500);
+    a->LogFont.lfWeight = FW_BOLD;
+    a->Style = 2;
+    b->Style = 3;
+    Select({a, b});
+    EXPECT_EQ(Bar->GetNameList().GetText(), "");
+    EXPECT_EQ(Bar->GetSizeList().GetCount(), 15);
+    EXPECT_EQ(Bar->GetSizeList().GetSelIndex(), -1);
+    EXPECT_EQ(Bar->GetButton(301).GetButtonState(), B::Indeterminate);
+    EXPECT_EQ(Bar->GetButton(302).GetButtonState(), B::Up);
+    for (int id : {306, 307, 308}) EXPECT_EQ(Bar->GetButton(id).GetButtonState(), B::Indeterminate) << id;
+    SaveGrab(*Bar, "workspace", "text-bar-mixed");
+
+    // The same face: its name, its size, and the buttons as the texts agree.
+    b->LogFont = a->LogFont;
+    b->Style = 2;
+    Select({a, b});
+    EXPECT_EQ(Bar->GetNameList().GetText().rfind("Liberation Sans", 0), 0u);
+    EXPECT_EQ(Bar->GetSizeList().GetSelIndex(), -1) << "the sizes still differ";
+    EXPECT_EQ(Bar->GetButton(301).GetButtonState(), B::Down);
+    EXPECT_EQ(Bar->GetButton(307).GetButtonState(), B::Down);
+}
+
+TEST_F(TextBarTest, WithNothingSelectedTheButtonsChangeTheDefaultsForNewTexts) {
+    ASSERT_TRUE(IdlePass());
+    TText* existing = AddText("Liberation Sans", 100);
+    Select({});
+    EXPECT_EQ(Bar->GetButton(301).GetButtonState(), B::Up);
+    const int undo = Label().GetUndoCount();
+    Press(301);
+    EXPECT_EQ(existing->LogFont.lfWeight, FW_NORMAL);
+    EXPECT_EQ(Label().GetUndoCount(), undo);
+    TText next(&Label(), 100);
+    next.ApplyDefaults();
+    EXPECT_EQ(next.LogFont.lfWeight, FW_BOLD);
+    Select({});
+    EXPECT_EQ(Bar->GetButton(301).GetButtonState(), B::Down) << "the defaults shown again are the stored ones";
+}
+
+TEST_F(TextBarTest, ACommandOnTheSelectionIsOneUndoStepAndSparesWhatItMayNotChange) {
+    ASSERT_TRUE(IdlePass());
+    TText* plain = AddText("Liberation Sans", 100, 500, 500);
+    TText* internal = AddText("Liberation Sans", 100, 500, 1200);
+    internal->IsVordFont = true;
+    TText* other = AddText("Liberation Sans", 100, 500, 1900, 311);
+    auto* fitted = static_cast<TParagraph*>(AddText("Liberation Sans", 100, 500, 2600, 309));
+    fitted->BestFit = true;
+    Select({plain, internal, other, fitted});
+    const int undo = Label().GetUndoCount();
+    Press(301);
+    EXPECT_EQ(Label().GetUndoCount(), undo + 1);
+    EXPECT_EQ(plain->LogFont.lfWeight, FW_BOLD);
+    EXPECT_EQ(internal->LogFont.lfWeight, FW_NORMAL) << "a printer-internal font keeps its weight";
+    EXPECT_TRUE(Manager.GetCurrentDoc()->IsDirty());
+
+    Press(308);
+    EXPECT_EQ(plain->Style, 3);
+    EXPECT_EQ(other->Style, 0) << "type 311 keeps its alignment";
+    TypeSize("20");
+    EXPECT_EQ(plain->PtSizeY, 200);
+    EXPECT_EQ(fitted->PtSizeY, 100) << "a best-fit paragraph keeps its size";
+    EXPECT_EQ(Label().GetUndoCount(), undo + 3);
+
+    const int32_t id = plain->ID;
+    Label().Undo(true);
+    Label().Undo(true);
+    Label().Undo(true);
+    auto* restored = dynamic_cast<TText*>(Label().FindObject(id));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->LogFont.lfWeight, FW_NORMAL);
+}
+
+TEST_F(TextBarTest, WhileATextIsEditedInPlaceOnlyItChangesWithoutAnUndoStep) {
+    ASSERT_TRUE(IdlePass());
+    TText* edited = AddText("Liberation Sans", 100, 500, 500);
+    TText* selected = AddText("Liberation Sans", 100, 500, 1500);
+    Label().SelectObject(selected, true);
+    auto editor = std::make_unique<FakeEditor>(edited);
+    FakeEditor* probe = editor.get();
+    Label().SetInPlaceEditor(std::move(editor));
+    edited->LogFont.lfItalic = 255;
+    Label().UpdateStatus(true);
+    EXPECT_EQ(Bar->GetButton(302).GetButtonState(), B::Down) << "the edited text is shown";
+    const int undo = Label().GetUndoCount();
+    Press(301);
+    EXPECT_EQ(edited->LogFont.lfWeight, FW_BOLD);
+    EXPECT_EQ(selected->LogFont.lfWeight, FW_NORMAL);
+    EXPECT_EQ(Label().GetUndoCount(), undo);
+    EXPECT_EQ(probe->Calls.rfind("hide sync refresh show", 0), 0u) << probe->Calls;
+    Label().SetInPlaceEditor(nullptr);
+}
+
+TEST_F(TextBarTest, ANewFontRemovesWhatTheTextsFormatRefuses) {
+    ASSERT_TRUE(IdlePass());
+    TFormat digits(77, "Digits");
+    for (int code = 0; code < 256; ++code) digits.SetAllowed(uint8_t(code), code >= '0' && code <= '9');
+    Label().GetFormats().push_back(&digits);
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {{"12ab\r\n3c4", "12\r\n34"}, {"ab\r\ncd", "1"}, {"1234", "1234"}};
+    const int western = Bar->FindFont([] {
+        LOGFONT lf;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans");
+        return lf;
+    }());
+    ASSERT_GE(western, 0);
+    for (const Case& c : cases) {
+        TText* text = AddText("Liberation Sans", 100);
+        text->FormatID = 77;
+        text->Format = &digits;
+        text->Contents = c.before;
+        Select({text});
+        TakeMessages();
+        Pick(Bar->GetNameList(), western);
+        EXPECT_EQ(text->Contents, c.after) << c.before;
+        EXPECT_EQ(TakeMessages().size(), std::string(c.before) == c.after ? 0u : 1u) << c.before;
+        Label().RemoveObject(text, true);
+    }
+    std::erase(Label().GetFormats(), &digits);
+}
+
+TEST_F(TextBarTest, APrinterChangeRebuildsTheFontListAtTheNextIdlePassOnly) {
+    ASSERT_TRUE(IdlePass());
+    const int count = Bar->GetNameList().GetCount();
+    ASSERT_GT(count, 0);
+    Bar->GetNameList().removeItem(0);
+    IdlePass();
+    EXPECT_EQ(Bar->GetNameList().GetCount(), count - 1) << "idle passes do not fill the list again";
+    Label().ApplyPrinter(false, false);
+    EXPECT_TRUE(Bar->IsStale());
+    IdlePass();
+    EXPECT_EQ(Bar->GetNameList().GetCount(), count);
+    EXPECT_FALSE(Bar->IsStale());
+
+    // The view going empties the bar; no view, no enabling.
+    Frame.View = nullptr;
+    EXPECT_FALSE(IdlePass());
+    EXPECT_EQ(Bar->GetNameList().GetCount(), 0);
+    EXPECT_EQ(Bar->GetCurrentView(), nullptr);
+}
+
+TEST_F(TextBarTest, ItDocksLeftOfOthersOnTheTopAndBottomEdgesAndAboveOnTheSides) {
+    const int positions[][2] = {{0, 4}, {1, 4}, {2, 4}, {3, 1}, {4, 1}};
+    for (const auto& [location, position] : positions) {
+        DeskTop().ControlBars[0].Location = location;
+        EXPECT_EQ(Bar->GetDockPosition(), position) << location;
+    }
+    EXPECT_EQ(Bar->GetDockNeighbour(), -1);
+}
+
+}  // namespace

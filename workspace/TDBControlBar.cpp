@@ -1,0 +1,153 @@
+#include "TDBControlBar.h"
+
+#include "TComboControlGadget.h"
+#include "TControlBarFrame.h"
+#include "TFlatButtonGadget.h"
+#include "TFlatSeparatorGadget.h"
+#include "TODComboGadget.h"
+#include "database_wizard.h"
+
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TVordError.h"
+#include "app/services/messages.h"
+#include "documents/vordView.h"
+#include "label/TLabel.h"
+#include "platform/window_styles.h"
+#include "variables/TOperator.h"
+#include "variables/TVar.h"
+#include "variables/TVars.h"
+
+namespace {
+
+constexpr int kWidth = 150, kListHeight = 160;
+constexpr int kSelectionHeight = 14;
+constexpr int kTextBarSlot = 0, kSpareSlot = 2, kDatabaseSlot = 4;
+
+int savedLocation(int slot) { return DeskTop().ControlBars[size_t(slot)].Location; }
+
+}  // namespace
+
+TDBControlBar::TDBControlBar(int id, const char* title, TControlBarFrame* frame, QWidget* parent, bool isDefault,
+                             const QFont& font)
+    : TVordControlBar(id, title, frame, parent, isDefault, font) {
+    FunctionList = new TODComboGadget(nullptr, FunctionListId, 10, 10, kWidth, kListHeight, TODCombo::Functions,
+                                      platform::CBS_DROPDOWNLIST | platform::CBS_SORT, 0);
+    QFont comboFont("MS Sans Serif");
+    comboFont.setPixelSize(11);
+    FunctionList->setFont(comboFont);
+    FunctionList->setMinimumHeight(kSelectionHeight);
+    // The list only shows the look-up's name.
+    FunctionList->setEnabled(false);
+    Insert(new TComboControlGadget(*FunctionList));
+    Insert(new TFlatSeparatorGadget);
+    Insert(new TFlatButtonGadget(CmRunDatabaseWizardId, CmRunDatabaseWizardId));
+    Insert(new TFlatButtonGadget(CmDeleteFunctionId, CmDeleteFunctionId));
+}
+
+int TDBControlBar::GetDockNeighbour() const {
+    const bool textTop = savedLocation(kTextBarSlot) == 1, spareTop = savedLocation(kSpareSlot) == 1;
+    if (textTop && !spareTop) return kTextBarSlot;
+    if (!textTop && spareTop) return kSpareSlot;
+    return -1;
+}
+
+int TDBControlBar::GetDockPosition() const {
+    if (GetDockNeighbour() != -1) return 3;
+    const int location = savedLocation(kDatabaseSlot);
+    return location >= 1 && location <= 4 ? 3 : 2;
+}
+
+void TDBControlBar::Reset() {
+    TVordControlBar::Reset();
+    FunctionList->ClearList();
+    CurrentFunction = nullptr;
+}
+
+void TDBControlBar::Refill() { FillFunctionList(); }
+
+void TDBControlBar::CloseDropDowns() { FunctionList->ShowDropDown(false); }
+
+bool TDBControlBar::DispatchCommand(int id) {
+    if (id == CmRunDatabaseWizardId) {
+        CmRunDatabaseWizard();
+        return true;
+    }
+    if (id == CmDeleteFunctionId) {
+        CmDeleteFunction();
+        return true;
+    }
+    return false;
+}
+
+bool TDBControlBar::DispatchEnabler(TCommandEnabler& enabler) {
+    if (enabler.GetId() == CmRunDatabaseWizardId) {
+        CeDatabase(enabler);
+        return true;
+    }
+    if (enabler.GetId() == CmDeleteFunctionId) {
+        CeDeleteFunction(enabler);
+        return true;
+    }
+    return false;
+}
+
+TOperator* TDBControlBar::FirstLookup(TLabel& label) {
+    for (TOperator* function : label.GetFunctions())
+        if (function->OperatorKind == TOperator::DatabaseLookup) return function;
+    return nullptr;
+}
+
+void TDBControlBar::FillFunctionList() {
+    FunctionList->ClearList();
+    CurrentFunction = nullptr;
+    TLabel* label = CurrentView ? CurrentView->GetLabel() : nullptr;
+    if (label && (CurrentFunction = FirstLookup(*label))) FunctionList->AddString(CurrentFunction->Name);
+    const int index = CurrentFunction ? FunctionList->FindExact(CurrentFunction->Name) : 0;
+    FunctionList->SetSelIndex(index);
+}
+
+void TDBControlBar::CeDatabase(TCommandEnabler& enabler) {
+    if (!Frame || !Frame->HasClient()) return;
+    enabler.Enable(FollowActiveView(false));
+}
+
+void TDBControlBar::CeDeleteFunction(TCommandEnabler& enabler) { enabler.Enable(CurrentView && CurrentFunction); }
+
+void TDBControlBar::CmRunDatabaseWizard() { RunWizard(nullptr); }
+
+void TDBControlBar::EditDatabase(QWidget* parent) { RunWizard(parent); }
+
+void TDBControlBar::RunWizard(QWidget* parent) {
+    TLabel* label = CurrentView ? CurrentView->GetLabel() : nullptr;
+    if (!label || label->GetInPlaceEditor()) return;
+    TDatabaseWizard* wizard = GetDatabaseWizard();
+    if (!wizard || !wizard->IsDatabaseAvailable()) return;
+    wizard->RunDatabaseWizard(*label, this, parent);
+    CurrentView->MarkModified();
+    label->UpdateStatus(true);
+}
+
+void TDBControlBar::CmDeleteFunction() {
+    TLabel* label = CurrentView ? CurrentView->GetLabel() : nullptr;
+    if (!label || label->GetInPlaceEditor()) return;
+    if (TOperator* function = FirstLookup(*label)) {
+        if (function->IsUsed(true)) {
+            ErrorStack().Clear();
+            ShowMessageById(this, FunctionInUseMessage);
+            return;
+        }
+        for (TVar* output : function->Outputs) label->GetVariables().Remove(output);
+        for (TVar* input : function->Inputs) input->GetFunctions().Remove(function);
+        function->Inputs.clear();
+        const std::vector<TVar*> outputs = std::move(function->Outputs);
+        function->Outputs.clear();
+        for (TVar* output : outputs) delete output;
+        label->GetFunctions().Remove(function);
+        delete function;
+        CurrentFunction = nullptr;
+        FillFunctionList();
+        CurrentView->MarkModified();
+    }
+    label->UpdateStatus(true);
+}
