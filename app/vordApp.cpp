@@ -45,6 +45,7 @@
 #include "label/TFontCache.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
+#include "workspace/vordToolBox.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -267,16 +268,32 @@ void vordApp::CreateBars() {
     for (const TBarInfo& info : kBars) {
         const bool shown = !desk.Silent && (info.Slot < 0 ? desk.ToolBoxEnabled
                                                           : desk.ControlBarEnabled[static_cast<size_t>(info.Slot)]);
+        if (info.Slot < 0) {
+            Frame->ToolBox = new vordToolBox(Frame.get(), GetHarbor(), shown, gadgetFont());
+            Frame->ToolBox->hide();
+            continue;
+        }
         auto* bar = new TDockableControlBarEx(info.WindowId,
                                               LoadResString(info.WindowId - TVordFrame::CaptionOffset).c_str(),
                                               GetHarbor(), shown, gadgetFont());
         bar->hide();
-        if (info.Slot < 0)
-            Frame->ToolBox = bar;
-        else
-            Frame->ControlBars[static_cast<size_t>(info.Slot)] = bar;
+        Frame->ControlBars[static_cast<size_t>(info.Slot)] = bar;
     }
 }
+
+void vordApp::PressTool(void (vordToolBox::*push)()) {
+    if (vordToolBox* toolBox = Frame ? Frame->ToolBox : nullptr) (toolBox->*push)();
+}
+
+void vordApp::PressPointerTool() { PressTool(&vordToolBox::PushTool201); }
+void vordApp::PressRectangleTool() { PressTool(&vordToolBox::PushTool207); }
+void vordApp::PressLineTool() { PressTool(&vordToolBox::PushTool206); }
+void vordApp::PressInverseTool() { PressTool(&vordToolBox::PushTool205); }
+void vordApp::PressTextTool() { PressTool(&vordToolBox::PushTool204); }
+void vordApp::PressSpareTool() { PressTool(&vordToolBox::PushTool211); }
+void vordApp::PressPictureTool() { PressTool(&vordToolBox::PushTool203); }
+void vordApp::PressBarcodeTool() { PressTool(&vordToolBox::PushTool202); }
+void vordApp::NotifyZoomTool() { PressTool(&vordToolBox::PushTool120); }
 
 int vordApp::CountPrinters() {
     // The check program runs beside the designer while the printers are counted; it

@@ -138,7 +138,7 @@ TEST_F(DockingShell, AFloatingBarClosedByItsBoxIsNoLongerEnabled) {
 TEST_F(DockingShell, ASilentStartPlacesNoBarAndDisablesTheirCommands) {
     DeskTop().Silent = true;
     Start();
-    for (TDockableControlBarEx* bar : {Frame->ToolBox, Frame->ControlBars[0], Frame->ControlBars[3], Frame->ControlBars[4]})
+    for (TDockableControlBarEx* bar : {static_cast<TDockableControlBarEx*>(Frame->ToolBox), Frame->ControlBars[0], Frame->ControlBars[3], Frame->ControlBars[4]})
         EXPECT_EQ(bar->GetSlip(), nullptr) << bar->GetId();
     for (int id : {109, 150, 151, 152, 153, 154}) EXPECT_FALSE(Enabled(id)) << id;
     Quit();
