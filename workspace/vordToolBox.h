@@ -46,9 +46,6 @@ public:
     bool DispatchCommand(int id) override;
     bool DispatchEnabler(TCommandEnabler& enabler) override;
 
-    bool InPlaceHidden = false;
-    bool InPlaceRestoring = false;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 

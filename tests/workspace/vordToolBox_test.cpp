@@ -5,6 +5,7 @@
 #include "workspace/TVarsGadgetEx.h"
 #include "workspace/vordToolBox.h"
 
+#include "app/services/TCommandEnabler.h"
 #include "app/services/TCommandTarget.h"
 #include "app/services/TDeskTop.h"
 
@@ -38,7 +39,11 @@ public:
         Commands.push_back(id);
         return true;
     }
-    void RouteEnabler(TCommandEnabler&) override {}
+    void RouteEnabler(TCommandEnabler& enabler) override {
+        if (enabler.GetId() == 202) return;
+        enabler.Enable(enabler.GetId() != 204);
+        if (enabler.GetId() == 204) enabler.SetCheck(TCommandEnabler::Checked);
+    }
     void ShowHint(int) override {}
     std::unique_ptr<QMenu> LoadMenu(int menuId) override {
         if (menuId != vordToolBox::TextMenuId && menuId != vordToolBox::BarcodeMenuId) return nullptr;
@@ -139,6 +144,14 @@ TEST_F(ToolBox, ThePointerGivesTheFocusToTheActiveChild) {
     Button(206)->setFocus();
     Box->PushTool201();
     EXPECT_TRUE(child->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == child);
+}
+
+TEST_F(ToolBox, EachButtonTakesWhatItsEnablerAnswers) {
+    for (int id : {204, 202, 203}) Button(id)->CommandEnable();
+    EXPECT_FALSE(Button(204)->isEnabled());
+    EXPECT_EQ(DownButtons(), std::vector<int>{204}) << "a check sets the drop-down button down";
+    EXPECT_TRUE(Button(202)->isEnabled()) << "an enabler nobody answers leaves a drop-down button as it was";
+    EXPECT_TRUE(Button(203)->isEnabled());
 }
 
 TEST_F(ToolBox, DockedOnTheLeftItTakesTheMarginsOfAColumn) {
