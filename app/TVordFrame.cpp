@@ -4,6 +4,7 @@
 #include "app/services/TDeskTop.h"
 #include "TFileDrop.h"
 #include "app/services/TLanguageModule.h"
+#include "app/services/application_module.h"
 #include "app/services/clipboard_format.h"
 #include "app/services/commands.h"
 #include "documents/document_link.h"
@@ -19,7 +20,9 @@
 #include "workspace/TDBControlBar.h"
 #include "workspace/TDockableControlBarEx.h"
 #include "workspace/TEdgeSlipEx.h"
-#include "workspace/TFlatButtonGadget.h"
+#include "workspace/TBmpMenu.h"
+#include "workspace/TBmpMenuStyle.h"
+#include "workspace/TButtonGadget.h"
 #include "workspace/TFloatingSlipEx.h"
 #include "workspace/THarborEx.h"
 #include "workspace/TTextControlBar.h"
@@ -46,14 +49,8 @@ namespace {
 // The window ids of the MDI children in the window menu.
 constexpr int kFirstChildMenuId = 0xFF00;
 
-// A menu item's text as a tooltip: without its accelerator part, its first '&' and
-// trailing dots.
-std::string tooltipFromMenuText(std::string text) {
-    if (size_t tab = text.find('\t'); tab != std::string::npos) text.erase(tab);
-    if (size_t amp = text.find('&'); amp != std::string::npos) text.erase(amp, 1);
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    return text;
-}
+// Tooltips taken from menu texts are cut to this size, terminator included.
+constexpr size_t kHintSize = 256;
 
 // How the frame answers an enabler for a bar of one of its slots.
 enum class TBarAnswer { TextFormat, HasView, Database, DatabaseMenu, AlignRefresh, Align };
@@ -87,6 +84,10 @@ TVordFrame::TVordFrame(const std::string& title, int menuId, vordClient* client,
     std::optional<TMenuResource> menu = LoadMenuResource(*LangModule, menuId);
     if (!menu) throw std::runtime_error("Error loading menu");
     FrameMenu = std::move(*menu);
+    // The program's own resources hold the menu images.
+    BmpMenu = std::make_unique<TBmpMenu>(&ApplicationModule());
+    BmpMenu->AcceleratorsInHints = true;
+    MenuStyle = std::make_unique<TBmpMenuStyle>(*BmpMenu);
     // The client is taken over only once nothing can fail, so a failed frame leaves it to its maker.
     setWindowTitle(platform::AnsiToUnicode(title));
     SetClientWindow(Client);
@@ -133,9 +134,13 @@ void TVordFrame::SetMenu() {
         connect(menu, &QMenu::aboutToShow, this, [this] {
             MenuHelpMode = false;
             UpdateCommandEnablers();
+            BmpMenu->ConvertMenu(menuBar());
         });
         connect(menu, &QMenu::aboutToHide, this, [this] { ShowHint(-1); });
+        menu->setStyle(MenuStyle.get());
     }
+    bar->setStyle(MenuStyle.get());
+    BmpMenu->ConvertMenu(bar);
 }
 
 void TVordFrame::FillWindowMenu(QMenu* menu) {
@@ -209,9 +214,7 @@ std::unique_ptr<QMenu> TVordFrame::LoadMenu(int menuId) {
                 sub->addSeparator();
                 continue;
             }
-            QAction* action = sub->addAction(platform::AnsiToUnicode(item.Text));
-            const int id = item.Id;
-            connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+            sub->addAction(platform::AnsiToUnicode(item.Text))->setData(item.Id);
         }
     }
     return menu;
@@ -308,9 +311,7 @@ std::string TVordFrame::GetHintText(int id, bool tooltip) const {
     std::string hint;
     if (tooltip) {
         if (feed != std::string::npos) return text->substr(feed + 1);
-        for (const TMenuResource::Popup& popup : FrameMenu.Popups)
-            for (const TMenuResource::Item& item : popup.Items)
-                if (item.Id == id && hint.empty()) hint = tooltipFromMenuText(item.Text);
+        hint = BmpMenu->GetHintText(id, kHintSize);
     } else if (text) {
         hint = text->substr(0, feed);
     }
@@ -356,17 +357,7 @@ void TVordFrame::UpdateCommandEnablers() {
         }
         if (enabler.GetText()) action->setText(platform::AnsiToUnicode(*enabler.GetText()));
     }
-    for (TFlatButtonGadget* button : findChildren<TFlatButtonGadget*>()) {
-        TCommandEnabler enabler(button->GetId());
-        // A bar's button asks its own bar first.
-        auto* bar = dynamic_cast<TCommandTarget*>(button->parentWidget());
-        if (!bar || !bar->DispatchEnabler(enabler)) RouteEnabler(enabler);
-        button->setEnabled(enabler.IsEnabled());
-        if (enabler.HasCheck())
-            button->SetButtonState(enabler.GetCheck() == TCommandEnabler::Checked        ? TFlatButtonGadget::Down
-                                   : enabler.GetCheck() == TCommandEnabler::Indeterminate ? TFlatButtonGadget::Indeterminate
-                                                                                          : TFlatButtonGadget::Up);
-    }
+    for (TButtonGadget* button : findChildren<TButtonGadget*>()) button->CommandEnable();
 }
 
 void TVordFrame::CmToolBox() {

@@ -10,6 +10,7 @@
 #include "workspace/TControlBarFrame.h"
 #include "workspace/TDecoratedFrame.h"
 #include "workspace/TVordControlBar.h"
+#include "workspace/vordToolBox.h"
 
 #include <QTimer>
 
@@ -22,6 +23,8 @@
 class TDockableControlBarEx;
 class TEdgeSlipEx;
 class THarborEx;
+class TBmpMenu;
+class TBmpMenuStyle;
 class TLanguageModule;
 class TVControlBar;
 class TVordStatusBar;
@@ -56,19 +59,22 @@ public:
     const TLanguageModule* GetLangModule() const { return LangModule.get(); }
     vordClient* GetClientWindow() const { return Client; }
     const TMenuResource& GetFrameMenu() const { return FrameMenu; }
+    const TBmpMenu& GetBmpMenu() const { return *BmpMenu; }
 
     TVordStatusBar* StatusBar = nullptr;
     TVControlBar* SpeedBar = nullptr;
-    TDockableControlBarEx* ToolBox = nullptr;
+    vordToolBox* ToolBox = nullptr;
     // Slot 0 text bar, 3 align bar, 4 database bar; 1 and 2 stay empty.
     std::array<TVordControlBar*, ControlBarCount> ControlBars{};
 
     TDockableControlBarEx* GetToolBoxBar() const override { return ToolBox; }
     TDockableControlBarEx* GetControlBarSlot(int slot) const override;
-    // The frame's menus with their pop-ups as sub-menus: the main menu and the toolbar list.
+    // The frame's menus with their pop-ups as sub-menus: the main menu, the toolbar list
+    // and the toolbox's lists of variables. Each item carries its command id as its
+    // data; the caller sends the command of the item chosen.
     std::unique_ptr<QMenu> LoadMenu(int menuId) override;
 
-    // Builds the menu bar from the frame's menu.
+    // Builds the menu bar from the frame's menu, drawn with the commands' images.
     void SetMenu();
     // Places the bars from the settings and posts command 31980 (the command line).
     void SetupWindow();
@@ -122,6 +128,9 @@ private:
     vordClient* Client;
     bool TrackMenuSelect;
     std::map<int, QAction*> Actions;
+    // The style draws with the records of the bitmap menus, so it goes first.
+    std::unique_ptr<TBmpMenu> BmpMenu;
+    std::unique_ptr<TBmpMenuStyle> MenuStyle;
     QTimer EnablerTimer;
     bool CleanedUp = false;
 };

@@ -23,15 +23,15 @@ public:
     bool IsPrinting() const override { return App.PrintsRunning > 0; }
     bool IsClientBusy() const override { return false; }
     bool ShowCommandHelp(int commandId) override { return App.ShowCommandHelp(commandId); }
-    void PressPointerTool() override {}
-    void PressRectangleTool() override {}
-    void PressLineTool() override {}
-    void PressInverseTool() override {}
-    void PressTextTool() override {}
-    void PressSpareTool() override {}
-    void PressPictureTool() override {}
-    void PressBarcodeTool() override {}
-    void NotifyZoomTool() override {}
+    void PressPointerTool() override { App.PressPointerTool(); }
+    void PressRectangleTool() override { App.PressRectangleTool(); }
+    void PressLineTool() override { App.PressLineTool(); }
+    void PressInverseTool() override { App.PressInverseTool(); }
+    void PressTextTool() override { App.PressTextTool(); }
+    void PressSpareTool() override { App.PressSpareTool(); }
+    void PressPictureTool() override { App.PressPictureTool(); }
+    void PressBarcodeTool() override { App.PressBarcodeTool(); }
+    void NotifyZoomTool() override { App.NotifyZoomTool(); }
     void ViewClosing(QWidget* view) override {
         // The bars must not keep a view that is going.
         ForEachBar([](TVordControlBar& bar) { bar.Reset(); });

@@ -33,12 +33,35 @@ const std::vector<Layout>& toolbarMenuLayout() {
     return layout;
 }
 
+// The kinds of variables the toolbox's text and barcode tools place: prompted,
+// counter, date, time, database field, linked.
+const std::vector<Layout>& textVariablesMenuLayout() {
+    static const std::vector<Layout> layout = {{1, {34790, 34791, 34792, 34793, 34794, 34795}}};
+    return layout;
+}
+
+const std::vector<Layout>& barcodeVariablesMenuLayout() {
+    static const std::vector<Layout> layout = {{1, {34990, 34991, 34992, 34993, 34994, 34995}}};
+    return layout;
+}
+
+const std::vector<Layout>* layoutOf(int menuId) {
+    switch (menuId) {
+        case kMainMenuId: return &mainMenuLayout();
+        case kToolbarMenuId: return &toolbarMenuLayout();
+        case kTextVariablesMenuId: return &textVariablesMenuLayout();
+        case kBarcodeVariablesMenuId: return &barcodeVariablesMenuLayout();
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 std::optional<TMenuResource> LoadMenuResource(const TLanguageModule& module, int menuId) {
-    if (menuId != kMainMenuId && menuId != kToolbarMenuId) return std::nullopt;
+    const std::vector<Layout>* layouts = layoutOf(menuId);
+    if (!layouts) return std::nullopt;
     TMenuResource menu;
-    for (const Layout& layout : menuId == kMainMenuId ? mainMenuLayout() : toolbarMenuLayout()) {
+    for (const Layout& layout : *layouts) {
         TMenuResource::Popup popup;
         popup.Number = layout.Number;
         std::optional<std::string> title = module.GetDialogText(menuId, layout.Number);

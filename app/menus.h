@@ -1,6 +1,6 @@
 #pragma once
-// The main menu (menu resource 100), the toolbar list (20100) and the accelerators of
-// the main frame.
+// The main menu (menu resource 100), the toolbar list (20100), the toolbox's lists of
+// variables (20120 for text, 20121 for barcodes) and the accelerators of the main frame.
 //
 // The menu's layout is the program's; its texts come from the language module:
 // "D100.<n>" is the title of pop-up n, "D100.<command>" the text of a command's item.
@@ -28,6 +28,8 @@ struct TMenuResource {
 
 inline constexpr int kMainMenuId = 100;
 inline constexpr int kToolbarMenuId = 20100;
+inline constexpr int kTextVariablesMenuId = 20120;
+inline constexpr int kBarcodeVariablesMenuId = 20121;
 // The pop-up that lists the MDI children.
 inline constexpr int kWindowPopup = 6;
 

@@ -48,6 +48,7 @@
 #include "workspace/TTextControlBar.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
+#include "workspace/vordToolBox.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -270,12 +271,12 @@ void vordApp::CreateBars() {
     for (const TBarInfo& info : kBars) {
         const bool shown = !desk.Silent && (info.Slot < 0 ? desk.ToolBoxEnabled
                                                           : desk.ControlBarEnabled[static_cast<size_t>(info.Slot)]);
-        const std::string caption = LoadResString(info.WindowId - TVordFrame::CaptionOffset);
         if (info.Slot < 0) {
-            Frame->ToolBox = new TDockableControlBarEx(info.WindowId, caption.c_str(), GetHarbor(), shown, gadgetFont());
+            Frame->ToolBox = new vordToolBox(Frame.get(), GetHarbor(), shown, gadgetFont());
             Frame->ToolBox->hide();
             continue;
         }
+        const std::string caption = LoadResString(info.WindowId - TVordFrame::CaptionOffset);
         TVordControlBar* bar = nullptr;
         TVordFrame* frame = Frame.get();
         if (info.WindowId == TTextControlBar::WindowId)
@@ -288,6 +289,20 @@ void vordApp::CreateBars() {
         Frame->ControlBars[static_cast<size_t>(info.Slot)] = bar;
     }
 }
+
+void vordApp::PressTool(void (vordToolBox::*push)()) {
+    if (vordToolBox* toolBox = Frame ? Frame->ToolBox : nullptr) (toolBox->*push)();
+}
+
+void vordApp::PressPointerTool() { PressTool(&vordToolBox::PushTool201); }
+void vordApp::PressRectangleTool() { PressTool(&vordToolBox::PushTool207); }
+void vordApp::PressLineTool() { PressTool(&vordToolBox::PushTool206); }
+void vordApp::PressInverseTool() { PressTool(&vordToolBox::PushTool205); }
+void vordApp::PressTextTool() { PressTool(&vordToolBox::PushTool204); }
+void vordApp::PressSpareTool() { PressTool(&vordToolBox::PushTool211); }
+void vordApp::PressPictureTool() { PressTool(&vordToolBox::PushTool203); }
+void vordApp::PressBarcodeTool() { PressTool(&vordToolBox::PushTool202); }
+void vordApp::NotifyZoomTool() { PressTool(&vordToolBox::PushTool120); }
 
 int vordApp::CountPrinters() {
     // The check program runs beside the designer while the printers are counted; it

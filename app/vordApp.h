@@ -22,6 +22,7 @@ class TSplashDialog;
 class TViewLink;
 class TVordFrame;
 class vordClient;
+class vordToolBox;
 
 class vordApp : public QObject, public TCommandTarget, public THarborManagement {
 public:
@@ -104,6 +105,16 @@ public:
     void AddFiles(const std::vector<TFileDrop>& files);
     void EvWinIniChange(const char* section);
     void CmEnableActiveChild(TCommandEnabler& enabler);
+    // The toolbox shows the tool the label view took as pressed.
+    void PressPointerTool();
+    void PressRectangleTool();
+    void PressLineTool();
+    void PressInverseTool();
+    void PressTextTool();
+    void PressSpareTool();
+    void PressPictureTool();
+    void PressBarcodeTool();
+    void NotifyZoomTool();
     void RegisterInfo();
     void ProcessCommandLine();
     // In a help mode (F1 on a menu item, Shift+F1) a command shows its help topic
@@ -141,6 +152,8 @@ private:
     void CancelStart();
     void CancelStart(const std::exception& failure);
     int CountPrinters();
+    // The toolbox's press operation, when there is a toolbox.
+    void PressTool(void (vordToolBox::*push)());
     void CreateBars();
     void NameGlobalFormats();
     void OpenCommandLineFiles();

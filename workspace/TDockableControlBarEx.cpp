@@ -24,11 +24,6 @@ namespace {
 
 bool toolbarFlatStyle = false;
 
-TColor colorOf(const QColor& color) {
-    return TColor(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
-                  static_cast<uint8_t>(color.blue()));
-}
-
 bool remembered(const TRect& rect) {
     return rect.left != -1 || rect.top != -1 || rect.right != -1 || rect.bottom != -1;
 }
@@ -130,7 +125,12 @@ TDockableControlBarEx::TTiling TDockableControlBarEx::Tile(int location, QSize d
 
 QSize TDockableControlBarEx::ComputeSize(int location, QSize dim) const { return Tile(location, dim).Size; }
 
+void TDockableControlBarEx::SetDirection(int) {}
+
+void TDockableControlBarEx::GetMinMaxTrackSize(QSize&, QSize&) const {}
+
 void TDockableControlBarEx::Layout(int location, QSize dim) {
+    if (location != TDockingSlip::Floating) SetDirection(location);
     const TTiling tiling = Tile(location, dim);
     for (size_t i = 0; i < Gadgets.size(); ++i) Gadgets[i]->setGeometry(tiling.Bounds[i]);
     RowEnds = tiling.RowEnds;
@@ -274,8 +274,8 @@ void TDockableControlBarEx::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TDockableControlBarEx::PaintVerticalSeparators(TDC& dc, size_t first, size_t last, int y1, int y2,
                                                     bool rowEnds) const {
-    const TColor shadow = colorOf(palette().color(QPalette::Mid));
-    const TColor highlight = colorOf(palette().color(QPalette::Light));
+    const TColor shadow = ToTColor(palette().color(QPalette::Mid));
+    const TColor highlight = ToTColor(palette().color(QPalette::Light));
     for (size_t i = first; i <= last && i < Gadgets.size(); ++i) {
         if (!IsSeparator(i) || i + 1 == Gadgets.size() || (!rowEnds && EndsRow(i))) continue;
         const QRect bounds = Gadgets[i]->geometry();
@@ -286,8 +286,8 @@ void TDockableControlBarEx::PaintVerticalSeparators(TDC& dc, size_t first, size_
 }
 
 void TDockableControlBarEx::PaintHorizontalSeparators(TDC& dc, int x1, int x2) const {
-    const TColor shadow = colorOf(palette().color(QPalette::Mid));
-    const TColor highlight = colorOf(palette().color(QPalette::Light));
+    const TColor shadow = ToTColor(palette().color(QPalette::Mid));
+    const TColor highlight = ToTColor(palette().color(QPalette::Light));
     for (size_t i = 0; i + 1 < Gadgets.size(); ++i) {
         if (!IsSeparator(i)) continue;
         const QRect bounds = Gadgets[i]->geometry();
@@ -298,9 +298,9 @@ void TDockableControlBarEx::PaintHorizontalSeparators(TDC& dc, int x1, int x2) c
 }
 
 void TDockableControlBarEx::paintEvent(QPaintEvent*) {
-    const TColor face = colorOf(palette().color(QPalette::Button));
-    const TColor shadow = colorOf(palette().color(QPalette::Mid));
-    const TColor highlight = colorOf(palette().color(QPalette::Light));
+    const TColor face = ToTColor(palette().color(QPalette::Button));
+    const TColor shadow = ToTColor(palette().color(QPalette::Mid));
+    const TColor highlight = ToTColor(palette().color(QPalette::Light));
     QImage image(size(), QImage::Format_RGB32);
     image.fill(palette().color(QPalette::Button));
     TDockingSlip* slip = GetSlip();

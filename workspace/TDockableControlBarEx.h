@@ -35,8 +35,13 @@ public:
     // Floating, `dim` asks for a width (rows wrap within it) or, with width 0, a height
     // (the narrowest rows that fit in it); an empty `dim` gives one row.
     QSize ComputeSize(int location, QSize dim) const;
-    // Sizes the bar and places its gadgets for `location`, as ComputeSize.
+    // Sizes the bar and places its gadgets for `location`, as ComputeSize; on an edge
+    // the bar first turns to that edge's direction.
     void Layout(int location, QSize dim = {});
+    // The bar turns to the direction of the edge `location`, after the slip set its margins.
+    virtual void SetDirection(int location);
+    // The smallest and largest size of the floating frame while it is sized; free by default.
+    virtual void GetMinMaxTrackSize(QSize& minTrack, QSize& maxTrack) const;
     // Whether a drag may begin at `point` (bar coordinates): not on a gadget.
     bool ShouldBeginDrag(const QPoint& point) const;
     // The bar's rectangle in screen coordinates.

@@ -3,10 +3,13 @@
 #include "TDockableControlBarEx.h"
 #include "THarborEx.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -144,7 +147,10 @@ void TFloatingSlipEx::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     if (CloseBox().contains(point)) {
-        hide();
+        // The bar may refuse the close and put itself away.
+        QCloseEvent close;
+        if (bar) QApplication::sendEvent(bar, &close);
+        if (close.isAccepted()) hide();
         return;
     }
     if (const int side = SideAt(point)) {
@@ -169,7 +175,9 @@ void TFloatingSlipEx::mouseMoveEvent(QMouseEvent* event) {
         if (SizingSide == SideRight || SizingSide == SideTopRight || SizingSide == SideBottomRight) rect.right += d.x();
         if (SizingSide == SideTop || SizingSide == SideTopLeft || SizingSide == SideTopRight) rect.top += d.y();
         if (SizingSide == SideBottom || SizingSide == SideBottomLeft || SizingSide == SideBottomRight) rect.bottom += d.y();
-        const TRect sized = SizingRect(SizingSide, rect, [this](QSize s) { return ComputeSize(s); });
+        ClampToTrackSize(rect);
+        TRect sized = SizingRect(SizingSide, rect, [this](QSize s) { return ComputeSize(s); });
+        ClampToTrackSize(sized);
         SetFrameRect(QRect(sized.left, sized.top, sized.Width(), sized.Height()));
         return;
     }
@@ -181,6 +189,24 @@ void TFloatingSlipEx::mouseMoveEvent(QMouseEvent* event) {
                                              Qt::SizeVerCursor,   Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
                                              Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
     setCursor(shapes[SideAt(event->position().toPoint())]);
+}
+
+void TFloatingSlipEx::ClampToTrackSize(TRect& rect) const {
+    QSize minTrack(0, 0), maxTrack(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (TDockableControlBarEx* bar = GetBar()) bar->GetMinMaxTrackSize(minTrack, maxTrack);
+    const bool left = SizingSide == SideLeft || SizingSide == SideTopLeft || SizingSide == SideBottomLeft;
+    const bool top = SizingSide == SideTop || SizingSide == SideTopLeft || SizingSide == SideTopRight;
+    const int width = std::clamp(rect.Width(), minTrack.width(), maxTrack.width());
+    const int height = std::clamp(rect.Height(), minTrack.height(), maxTrack.height());
+    // The side being dragged gives way; the other stays.
+    if (left)
+        rect.left = rect.right - width;
+    else
+        rect.right = rect.left + width;
+    if (top)
+        rect.top = rect.bottom - height;
+    else
+        rect.bottom = rect.top + height;
 }
 
 void TFloatingSlipEx::mouseReleaseEvent(QMouseEvent* event) {

@@ -57,6 +57,8 @@ protected:
 private:
     QSize NonClient() const;
     bool InCaption(const QPoint& point) const;
+    // Keeps a sized frame rectangle within what the bar allows.
+    void ClampToTrackSize(TRect& rect) const;
 
     int SizingSide = 0;
     QPoint SizingStart;

@@ -2,6 +2,7 @@
 
 #include "platform/TDC.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <algorithm>
@@ -11,6 +12,11 @@ namespace {
 QRgb rgbOf(TColor color) { return qRgb(color.Red(), color.Green(), color.Blue()); }
 
 }  // namespace
+
+TColor ToTColor(const QColor& color) {
+    return TColor(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
+                  static_cast<uint8_t>(color.blue()));
+}
 
 void FillColorRect(TDC& dc, int x, int y, int width, int height, TColor color) {
     const TRect rect(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width),

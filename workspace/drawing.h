@@ -4,7 +4,11 @@
 #include "platform/TColor.h"
 #include "platform/geometry.h"
 
+class QColor;
 class TDC;
+
+// A widget colour as the drawing helpers take it.
+TColor ToTColor(const QColor& color);
 
 // A one-pixel frame: top and left edges in `topLeft`, right and bottom in `bottomRight`.
 void Draw3DFrame(TDC& dc, int x, int y, int width, int height, TColor topLeft, TColor bottomRight);

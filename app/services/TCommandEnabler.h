@@ -10,12 +10,14 @@ public:
     enum TCheck { Unchecked = 0, Checked = 1, Indeterminate = 2 };
 
     explicit TCommandEnabler(int id) : Id(id) {}
+    virtual ~TCommandEnabler() = default;
 
     int GetId() const { return Id; }
-    void Enable(bool enable = true);
-    void SetCheck(int state);
+    // A button's enabler passes the answers on to its button as they come.
+    virtual void Enable(bool enable = true);
+    virtual void SetCheck(int state);
     // A new text for the item (the recent-file entries use it).
-    void SetText(const std::string& text);
+    virtual void SetText(const std::string& text);
 
     bool WasHandled() const { return Handled; }
     bool IsEnabled() const { return Enabled; }

@@ -7,12 +7,16 @@
 #include "app/vordApp.h"
 #include "app/vordChild.h"
 #include "app/vordClient.h"
+#include "app/doc_manager_factory.h"
+#include "documents/application_link.h"
 #include "documents/printing/printer_table.h"
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
 #include "platform/registry.h"
 #include "workspace/TFlatButtonGadget.h"
+#include "workspace/TBmpMenu.h"
+#include "workspace/THarborEx.h"
 #include "workspace/TFlatSeparatorGadget.h"
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
@@ -24,6 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include "workspace/TDockableControlBarEx.h"
 #include <QToolButton>
 
@@ -313,6 +319,65 @@ TEST_F(Shell, TheToolboxCommandTogglesTheBarAndItsSetting) {
     EXPECT_EQ(enabler.GetCheck(), TCommandEnabler::Unchecked);
     EXPECT_FALSE(DeskTop().ControlBarEnabled[3]) << "a bar closed by hand clears its setting";
     EXPECT_FALSE(Enabled(151)) << "slot 1 stays empty";
+}
+
+TEST_F(Shell, TheViewsToolShowsPressedInTheToolbox) {
+    std::unique_ptr<TDocumentManagerLink> manager = MakeDocManager(*App);
+    TApplicationLink* link = GetApplicationLink();
+    ASSERT_NE(link, nullptr);
+    auto down = [&] {
+        std::vector<int> ids;
+        for (QWidget* gadget : Frame->ToolBox->GetGadgets())
+            if (auto* button = dynamic_cast<TButtonGadget*>(gadget); button->GetButtonState() == TButtonGadget::Down)
+                ids.push_back(button->GetId());
+        return ids;
+    };
+    EXPECT_EQ(down(), std::vector<int>{201});
+    link->PressTextTool();
+    EXPECT_EQ(down(), std::vector<int>{204});
+    link->PressSpareTool();
+    link->NotifyZoomTool();
+    EXPECT_EQ(down(), std::vector<int>{204});
+    link->PressBarcodeTool();
+    EXPECT_EQ(down(), std::vector<int>{202});
+    link->PressPointerTool();
+    EXPECT_EQ(down(), std::vector<int>{201});
+    SetApplicationLink(nullptr);
+}
+
+TEST_F(Shell, TheToolboxListsTheKindsOfVariables) {
+    for (int menuId : {20120, 20121}) {
+        std::unique_ptr<QMenu> menu = Frame->LoadMenu(menuId);
+        ASSERT_NE(menu, nullptr);
+        QMenu* popup = THarborEx::FirstSubmenu(*menu);
+        ASSERT_NE(popup, nullptr);
+        std::vector<int> ids;
+        for (QAction* action : popup->actions()) ids.push_back(action->data().toInt());
+        const int first = menuId == 20120 ? 34790 : 34990;
+        EXPECT_EQ(ids, (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4, first + 5}));
+        EXPECT_EQ(popup->actions()[1]->text(), "&Counter");
+    }
+}
+
+TEST_F(Shell, TheMenusShowCommandImagesAndGiveTooltipsWithTheirKeys) {
+    EXPECT_EQ(Frame->GetHintText(24332, true), "Open") << "the language's tooltip comes first";
+    EXPECT_EQ(Frame->GetBmpMenu().GetHintText(24332, 256), "Open (Ctrl+O)");
+    EXPECT_EQ(Frame->GetBmpMenu().GetHintText(113, 256), "Label Setup");
+    EXPECT_FALSE(Frame->GetBmpMenu().GetImage(24332).isNull());
+
+    Open("/tmp/a.lbl");
+    DeskTop().ToolBoxEnabled = false;
+    Frame->RouteCommand(TVordFrame::CmToolBoxId);
+    Frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame));
+    QAction* view = Frame->menuBar()->actions()[2];
+    Frame->menuBar()->setActiveAction(view);
+    QMenu* menu = view->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_TRUE(Frame->Action(TVordFrame::CmToolBoxId)->isChecked());
+    EXPECT_FALSE(testing_support::SaveGrab(*menu, "app", "view_menu").empty());
+    EXPECT_FALSE(testing_support::SaveGrab(*Frame, "app", "frame_with_toolbox").empty());
+    menu->close();
 }
 
 TEST_F(Shell, AMenuHelpRequestShowsHelpInsteadOfRunningTheCommand) {
