@@ -25,18 +25,18 @@ void TLabelOpenDialog::ReadPreviewInfo(const char* path) {
     PreviewPicture.reset();
     PreviewText = {};
     if (!path || !QFileInfo::exists(QString::fromUtf8(path))) return;
-    const auto show = [this](const auto& loader) {
-        if (const TDib* bitmap = loader.GetBitmap()) PreviewPicture = TDib::FromPacked(bitmap->GetPacked());
-        PreviewText = {loader.GetAuthor(), loader.GetDescription(), loader.GetTitle()};
+    const auto show = [this](const TFileHead& head) {
+        if (head.Preview) PreviewPicture = TDib::FromPacked(head.Preview->GetPacked());
+        PreviewText = {head.Author, head.Description, head.Title};
     };
     try {
         const std::string name = Upper(path);
         if (name.find(".LBL") != std::string::npos) {
             TVordLoader loader(path);
-            if (loader.Open()) show(loader);
+            if (loader.Open()) show(loader.GetHead());
         } else if (name.find(".STK") != std::string::npos) {
             TStockLoader loader(path);
-            if (loader.Open()) show(loader);
+            if (loader.Open()) show(loader.GetHead());
         }
     } catch (const std::exception&) {
         PreviewPicture.reset();

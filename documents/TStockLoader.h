@@ -19,10 +19,8 @@ public:
     // and gives false.
     bool Open(int mode = ReadBinary, const char* path = nullptr);
 
-    const std::string& GetTitle() const { return Head.Title; }
-    const std::string& GetDescription() const { return Head.Description; }
-    const std::string& GetAuthor() const { return Head.Author; }
-    const TDib* GetBitmap() const { return Head.Preview.get(); }
+    // The title, description and author, and the preview bitmap (null when the file holds none).
+    const TFileHead& GetHead() const { return Head; }
 
 private:
     std::string Path;

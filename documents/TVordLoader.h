@@ -17,11 +17,8 @@ public:
     // was read and a preview stream, where there is one, too.
     bool Open(int mode = ReadTransacted, const char* path = nullptr);
 
-    const std::string& GetTitle() const { return Head.Title; }
-    const std::string& GetDescription() const { return Head.Description; }
-    const std::string& GetAuthor() const { return Head.Author; }
-    // The preview bitmap; null when the file holds none.
-    const TDib* GetBitmap() const { return Head.Preview.get(); }
+    // The title, description and author, and the preview bitmap (null when the file holds none).
+    const TFileHead& GetHead() const { return Head; }
 
 private:
     std::string Path;

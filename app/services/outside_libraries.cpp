@@ -11,14 +11,16 @@ namespace {
 
 constexpr std::string_view WindowsSuffix = ".dll";
 
-std::string FolderOf(const std::string& path) {
+// The program file's folder; the executable's own when the program path has none, never
+// the current folder.
+std::string ProgramFolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return slash == std::string::npos ? platform::ProgramFolder() : path.substr(0, slash);
 }
 
-}  // namespace
+std::string ProgramFolderFile(const std::string& name) { return platform::JoinPath(ProgramFolderOf(ProgramPath), name); }
 
-std::string ProgramFolderFile(const std::string& name) { return platform::JoinPath(FolderOf(ProgramPath), name); }
+}  // namespace
 
 std::string OutsideModulePath(const std::string& name) {
     if (name.empty()) return {};

@@ -7,5 +7,3 @@
 // in the program folder (never the current folder or the loader's search path); a name
 // with a folder through the path layer. Empty when no such file exists.
 std::string OutsideModulePath(const std::string& name);
-// The program folder's file of that name, whether or not it exists.
-std::string ProgramFolderFile(const std::string& name);

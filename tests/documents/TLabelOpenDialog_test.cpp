@@ -11,9 +11,6 @@
 #include "controls/TIO.h"
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"
-#include "platform/TCompoundFile.h"
-#include "platform/TStorage.h"
-#include "platform/TStorageStream.h"
 #include "platform/message_service.h"
 #include "platform/window_ids.h"
 
@@ -23,7 +20,6 @@
 
 #include <sstream>
 
-using platform::StgResult;
 using testing_support::SaveGrab;
 using testing_support::ScopedModalDriver;
 using testing_support::SelectInFileDialog;
@@ -90,17 +86,6 @@ std::string PreviewBlock(QSize size, int32_t count = -1) {
     });
 }
 
-void CompoundFile(const std::string& path, const std::map<std::string, std::string>& streams) {
-    std::unique_ptr<platform::TCompoundFile> file;
-    ASSERT_EQ(platform::TCompoundFile::Create(path, file), StgResult::Ok);
-    for (const auto& [name, bytes] : streams) {
-        std::shared_ptr<platform::TStorageStream> stream;
-        ASSERT_EQ(file->Root()->CreateStream(name, platform::StgCreate::Replace, stream), StgResult::Ok);
-        stream->SetBytes(bytes);
-    }
-    ASSERT_EQ(file->Commit(), StgResult::Ok);
-}
-
 class OpenDialogPreviewTest : public LabelFileTest {
 protected:
     void SetUp() override {
@@ -157,29 +142,29 @@ TEST_F(OpenDialogPreviewTest, LabelAndStockHeadsGiveTextsAndPicture) {
     const Case cases[] = {
         {"head.lbl",
          [](const std::string& p) {
-             CompoundFile(p, {{"Contents", Head(30, "T", "D", "A")}, {"VORD Preview", PreviewBlock({8, 4})}});
+             MakeCompoundFile(p, {{"Contents", Head(30, "T", "D", "A")}, {"VORD Preview", PreviewBlock({8, 4})}});
          },
          {"A", "D", "T"}, QSize(8, 4), 0},
         {"zero.lbl",
          [](const std::string& p) {
-             CompoundFile(p, {{"Contents", Head(30, "T", "D", "A")}, {"VORD Preview", PreviewBlock(QSize(), 0)}});
+             MakeCompoundFile(p, {{"Contents", Head(30, "T", "D", "A")}, {"VORD Preview", PreviewBlock(QSize(), 0)}});
          },
          {"A", "D", "T"}, none, 0},
-        {"nopreview.lbl", [](const std::string& p) { CompoundFile(p, {{"Contents", Head(30, "T", "D", "A")}}); },
+        {"nopreview.lbl", [](const std::string& p) { MakeCompoundFile(p, {{"Contents", Head(30, "T", "D", "A")}}); },
          {"A", "D", "T"}, none, 0},
         {"nomagic.lbl",
-         [](const std::string& p) { CompoundFile(p, {{"Contents", Head(0, "A long first text", "Second", "Third")}}); },
+         [](const std::string& p) { MakeCompoundFile(p, {{"Contents", Head(0, "A long first text", "Second", "Third")}}); },
          {"Third", "Second", "A long first text"}, none, 0},
-        {"X.LBL", [](const std::string& p) { CompoundFile(p, {{"Contents", Head(30, "Upper", "", "")}}); },
+        {"X.LBL", [](const std::string& p) { MakeCompoundFile(p, {{"Contents", Head(30, "Upper", "", "")}}); },
          {"", "", "Upper"}, none, 0},
         // The count is refused before anything is allocated: no preview at all.
         {"hugecount.lbl",
          [](const std::string& p) {
-             CompoundFile(p, {{"Contents", Head(30, "T", "D", "A")},
+             MakeCompoundFile(p, {{"Contents", Head(30, "T", "D", "A")},
                               {"VORD Preview", PreviewBlock(QSize(), 0x7FFFFFF0)}});
          },
          {}, none, 0},
-        {"nocontents.lbl", [](const std::string& p) { CompoundFile(p, {{"Other", "x"}}); }, {}, none, 0},
+        {"nocontents.lbl", [](const std::string& p) { MakeCompoundFile(p, {{"Other", "x"}}); }, {}, none, 0},
         {"plain.lbl", [](const std::string& p) { WriteFile(p, "not a compound file"); }, {}, none, 0},
         {"v20.stk", [](const std::string& p) { WriteFile(p, Head(20, "Stock", "Old", "Ann")); },
          {"Ann", "Old", "Stock"}, none, 0},
