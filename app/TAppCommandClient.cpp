@@ -5,6 +5,7 @@
 #include "commandexecutor.h"
 #include "documents/document_link.h"
 #include "jobfiles.h"
+#include "label_import.h"
 #include "app/services/messages.h"
 #include "app/services/startflags.h"
 #include "vordApp.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kMsgCannotImport = 1169;
 constexpr int kErrorNoVariable = 1140;
 
 bool equalNoCase(const std::string& a, const std::string& b) {
@@ -153,19 +153,14 @@ void TAppCommandClient::SessionPrint(int quantity, int startPosition) {
 
 void TAppCommandClient::SessionEnd() { Printing.SessionEnd(); }
 
-bool TAppCommandClient::ImportLabelFile(int, int, const std::string&, const std::string&) {
-    ShowMessageById(nullptr, kMsgCannotImport);
-    return false;
+bool TAppCommandClient::ImportLabelFile(int library, int format, const std::string& source,
+                                        const std::string& destination) {
+    return ::ImportLabelFile(library, format, source, destination);
 }
 
 bool TAppCommandClient::SaveImportedLabel(const std::string& convertedPath, const std::string& target) {
-    vordDocument converted(true);
-    converted.SetDocPath(convertedPath);
-    if (!converted.InitDoc() || !converted.Open(vordDocument::ModeRead)) return false;
-    TLabel* label = converted.GetLabel();
+    TLabel* label = ReadConvertedLabel(convertedPath);
     if (!label) return false;
-    converted.GetDocData()->DetachLabel();
-    label->SetTextFormat(false);
     TCommonDocData::HandOver(label, false);
     vordDocument saved;
     if (!saved.InitDoc()) return false;

@@ -4,6 +4,7 @@
 #include "app/services/TDeskTop.h"
 #include "app/services/TVordError.h"
 #include "commandparser.h"
+#include "label_import.h"
 #include "app/services/messages.h"
 #include "app/services/tracelog.h"
 
@@ -340,13 +341,11 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command) {
         return false;
     }
     const std::string folder = folderOrCurrent(DeskTop().ImportDir);
-    std::string converted = platform::JoinPath(folder, "vimpXXXXXX.tmp");
-    const int file = ::mkstemps(converted.data(), 4);
-    if (file < 0) {
+    const std::string converted = MakeImportFile(folder);
+    if (converted.empty()) {
         JobNotice("IMPORTLABEL: no temporary file in the import folder " + folder + ": " + std::strerror(errno));
         return false;
     }
-    ::close(file);
     if (!app.ImportLabelFile(library, command.Text.Number2, platform::NativePath(command.Text.Text1), converted)) {
         ::unlink(converted.c_str());
         return false;

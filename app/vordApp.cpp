@@ -234,6 +234,7 @@ void vordApp::InitMainWindow() {
     if (const QPixmap icon = ApplicationModule().LoadBitmap(kFrameIcon); !icon.isNull()) Frame->setWindowIcon(icon);
     TraceLog("....Icons Set\r\n");
     Frame->SetMenu();
+    PreProcessMenu(Frame->menuBar());
     TraceLog("....Menu Set\r\n");
 
     SetHarbor(new THarborEx(*Frame));
@@ -615,6 +616,11 @@ bool vordApp::DispatchCommand(int id) {
         case CmOpenJobFileId: CmOpenJobFile(); return true;
         case CmRunJobFileId: CmRunJobFile(); return true;
         case CmClearCacheId: CmClearCache(); return true;
+        case CmCheckDigitAlgorithmsId: CmCheckDigitAlgorithms(); return true;
+        case CmImportLabelId: CmImportLabel(); return true;
+        case CmLabelConverterId: CmLabelConverter(); return true;
+        case CmSendMailId: CmSendMail(); return true;
+        case CmHelpAboutId: CmHelpAbout(); return true;
         default: break;
     }
     if (id >= CmToolbarMenuFirst && id <= CmToolbarMenuLast) {
@@ -634,8 +640,14 @@ bool vordApp::DispatchEnabler(TCommandEnabler& enabler) {
         CeOpenJobFile(enabler);
         return true;
     }
+    switch (id) {
+        case CmCheckDigitAlgorithmsId: enabler.Enable(CeCheckDigitAlgorithms()); return true;
+        case CmLabelConverterId: enabler.Enable(CeLabelConverter()); return true;
+        case CmSendMailId: enabler.Enable(CeSendMail()); return true;
+        default: break;
+    }
     if (id == CmRunJobFileId || id == CmClearCacheId || id == CmHelpContentsId || id == CmHelpIndexId ||
-        (id >= CmNoActionFirst && id <= CmNoActionLast)) {
+        id == CmImportLabelId || id == CmHelpAboutId || (id >= CmNoActionFirst && id <= CmNoActionLast)) {
         enabler.Enable(true);
         return true;
     }

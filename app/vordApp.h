@@ -13,9 +13,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QMenuBar;
 class TDocumentManagerLink;
 class TFileDrop;
 class TSplashDialog;
@@ -33,12 +35,20 @@ public:
         CmLabelSetupId = 113,
         CmRunJobFileId = 119,
         CmClearCacheId = 149,
+        CmCheckDigitAlgorithmsId = 130,
+        CmImportLabelId = 131,
+        CmLabelConverterId = 196,
+        CmSendMailId = 24345,
+        CmHelpAboutId = 2009,
         CmProcessCommandLineId = 31980,
         // Commands kept enabled without an action.
         CmNoActionFirst = 31890,
         CmNoActionLast = 31895,
     };
     static constexpr int SplashResourceId = 22022;
+    static constexpr int AboutResourceId = 22001;
+    // The Help menu's item that carries the product name.
+    static constexpr int HelpProductItemId = 185;
     // The registry key of the designer's window layout.
     static constexpr const char* LayoutKey = "Software\\Brimvale\\VORDLabel\\3.0";
     static constexpr int MainMenuId = 100;
@@ -102,6 +112,19 @@ public:
     // Empties the font metrics cache and lets every label lay itself out again.
     void CmClearCache();
     TVordRecentFiles& GetRecentFiles() { return RecentFiles; }
+    // Puts the product name in front of the Help menu's item 185, once.
+    void PreProcessMenu(QMenuBar* menu);
+    void CmCheckDigitAlgorithms();
+    bool CeCheckDigitAlgorithms() const;
+    // Converts a file through an import library into a new untitled label.
+    void CmImportLabel();
+    // Starts the label converter "tessle.exe" of the program folder.
+    void CmLabelConverter();
+    bool CeLabelConverter() const;
+    // Sends a copy of the current document by mail.
+    void CmSendMail();
+    bool CeSendMail() const;
+    void CmHelpAbout();
     void AddFiles(const std::vector<TFileDrop>& files);
     void EvWinIniChange(const char* section);
     void CmEnableActiveChild(TCommandEnabler& enabler);
@@ -171,6 +194,8 @@ private:
     std::unique_ptr<TSplashDialog> Splash;
     TShowCommand ShowCmd = ShowNormal;
     bool BreakMessageLoop = false;
+    // The mail program, once looked for; empty when there is none.
+    std::optional<std::string> Mailer;
 };
 
 // Builds the speed bar of the main frame and stores it there.

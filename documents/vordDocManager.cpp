@@ -3,6 +3,7 @@
 #include "TCommonDocData.h"
 #include "TDocTemplate.h"
 #include "TDocument.h"
+#include "TLabelOpenDialog.h"
 #include "TView.h"
 #include "TVordFileSaveDialog.h"
 #include "TVordOpenSaveData.h"
@@ -11,6 +12,7 @@
 #include "app/services/TCommandEnabler.h"
 #include "write_access.h"
 #include "app/services/TDeskTop.h"
+#include "app/services/TLanguageModule.h"
 #include "app/services/messages.h"
 #include "app/services/textcompare.h"
 #include "label/TLabel.h"
@@ -18,7 +20,6 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
-#include <QFileDialog>
 #include <QWidget>
 
 #include <algorithm>
@@ -40,11 +41,12 @@ constexpr char kAppCaption[] = "VordLabel QK";
 constexpr char kMessageNotFound[] = "Error: Message not found";
 constexpr size_t kMessageLength = 256;
 constexpr int PromptingMode = 19;
+constexpr int OpenDialogTemplate = 1001;
 
 // Dialog flags the manager never passes on.
 bool openFailureShown = false;
 
-constexpr uint32_t OFN_HIDEREADONLY = 0x0004, OFN_ENABLEHOOK = 0x0020, OFN_ENABLETEMPLATE = 0x0040,
+constexpr uint32_t OFN_ENABLEHOOK = 0x0020, OFN_ENABLETEMPLATE = 0x0040,
                    OFN_ENABLETEMPLATEHANDLE = 0x0080, OFN_ALLOWMULTISELECT = 0x0200;
 
 // One part of a file name against one part of a pattern: "?" any one character, "*"
@@ -104,20 +106,21 @@ bool Guarded(F operation, bool* raised = nullptr) {
     }
 }
 
-// The label open dialog's place: a file dialog on the templates' file types.
+// The label open dialog on the templates' file types, with the preview box as the data has it.
 bool RunOpenDialog(TVordOpenSaveData& data) {
-    QFileDialog dialog(GetMainWindow());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QStringList filters = TVordFileSaveDialog::FilterTexts(data);
-    dialog.setNameFilters(filters);
-    if (!filters.isEmpty()) dialog.selectNameFilter(filters[int(data.TemplatePosition(data.FilterIndex))]);
-    dialog.setDirectory(QString::fromStdString(data.InitialDir));
-    if (!data.FileName.empty()) dialog.selectFile(QString::fromStdString(data.FileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    data.FileName = dialog.selectedFiles().front().toStdString();
-    data.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    TOpenSaveDialog::TData record;
+    for (const TDocTemplate* tpl : data.Templates) record.Filter += tpl->GetDescription() + "|" + tpl->GetFileFilter() + "|";
+    record.FilterIndex = int(data.TemplatePosition(data.FilterIndex)) + 1;
+    record.InitialDir = data.InitialDir;
+    record.FileName = data.FileName;
+    record.Flags = data.Flags;
+    TLabelOpenDialog dialog(GetMainWindow(), record, TResId(OpenDialogTemplate), nullptr,
+                            const_cast<TLanguageModule*>(GetLanguageModule()), data.Preview ? 1 : 0);
+    const int result = dialog.Execute();
+    data.Preview = dialog.GetPreview() != 0;
+    if (result != platform::IDOK) return false;
+    data.FileName = record.FileName;
+    data.FilterIndex = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
 
@@ -391,9 +394,9 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
 
 bool vordDocManager::RunFileDialog(TVordOpenSaveData& data, bool save) {
     if (FileDialogRunner) return FileDialogRunner(data, save);
+    if (!save) return RunOpenDialog(data);
     if (platform::IsUnattended()) return false;
-    if (save) return TVordFileSaveDialog(GetMainWindow(), data).Execute() == 1;
-    return RunOpenDialog(data);
+    return TVordFileSaveDialog(GetMainWindow(), data).Execute() == 1;
 }
 
 std::vector<TDocTemplate*> vordDocManager::OfferedTemplates(const TDocument* doc) const {

@@ -62,6 +62,7 @@ void TModule::Take(platform::TextTable table, std::string_view templates, const 
     for (int line : table.badLines) problems_.push_back(BaseName() + ".txt line " + std::to_string(line) + " skipped");
     strings_ = std::move(table.strings);
     dialogTexts_ = std::move(table.dialogTexts);
+    versionInfo_ = std::move(table.versionInfo);
     platform::DialogTemplateFile file =
         platform::ParseDialogTemplates(templates, templatesName, [this](const std::string& key, int id) {
             auto it = dialogTexts_.find({key, id});
@@ -76,6 +77,11 @@ void TModule::Take(platform::TextTable table, std::string_view templates, const 
 const std::string* TModule::GetString(int id) const {
     auto it = strings_.find(id);
     return it == strings_.end() || it->second.empty() ? nullptr : &it->second;
+}
+
+const std::string* TModule::GetVersionValue(const std::string& name) const {
+    auto it = versionInfo_.find(name);
+    return it == versionInfo_.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> TModule::GetDialogText(const TResId& dialog, int controlId) const {

@@ -47,6 +47,10 @@ public:
     // and then `why` says which (naming the line of a malformed template).
     const TDialogTemplate* FindTemplate(const TResId& id, std::string* why = nullptr) const;
 
+    // A value of the module's version information by name; null when it has none.
+    const std::string* GetVersionValue(const std::string& name) const;
+    bool HasVersionInfo() const { return !versionInfo_.empty(); }
+
     void SetBitmapFolder(std::string folder) { bitmapFolder_ = std::move(folder); }
     // A null pixmap when the module has no bitmap of that id.
     QPixmap LoadBitmap(int id) const;
@@ -70,6 +74,7 @@ private:
     std::string name_;
     std::map<int, std::string> strings_;
     std::map<std::pair<std::string, int>, std::string> dialogTexts_;
+    std::map<std::string, std::string> versionInfo_;
     std::map<std::string, TDialogTemplate> templates_;
     std::map<std::string, std::string> brokenTemplates_;
     std::vector<std::string> problems_;

@@ -55,6 +55,8 @@ std::string Unescape(std::string_view text) {
 bool TakeLine(TextTable& table, std::string_view key, const std::string& text) {
     int id = 0, control = 0;
     if (ParseId(key, id)) return table.strings.emplace(id, text).second;
+    if (key.size() > VersionKeyPrefix.size() && key.substr(0, VersionKeyPrefix.size()) == VersionKeyPrefix)
+        return table.versionInfo.emplace(std::string(key.substr(VersionKeyPrefix.size())), text).second;
     if (key.size() < 2 || key.front() != 'D') return false;
     const size_t dot = key.rfind('.');
     if (dot == std::string_view::npos || dot < 2 || !ParseId(key.substr(dot + 1), control)) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The text tables of the language modules. Each line is "<key><TAB><text>" in UTF-8;
-// the key is a text id (0 to 65535), or "D<dialog>.<control>" for a text of a dialog
-// template (control 0: its caption), the dialog given by number or by name. Empty lines
+// the key is a text id (0 to 65535), "D<dialog>.<control>" for a text of a dialog
+// template (control 0: its caption), the dialog given by number or by name, or
+// "V.<name>" for a value of the module's version information ("V.ProductName"). Empty lines
 // and lines beginning with '#' are
 // skipped. In the text, "\n", "\r", "\t" and "\\" stand for a line feed, a carriage
 // return, a tab and a backslash. Texts come out in Windows-1252, as the model holds them.
@@ -18,10 +19,14 @@ struct TextTable {
     std::map<int, std::string> strings;
     // By the template's key (TResId::Key: the number in decimal or the name in capitals) and control id.
     std::map<std::pair<std::string, int>, std::string> dialogTexts;
+    // The version information by value name ("ProductName", "ProductVersion", "LegalCopyright").
+    std::map<std::string, std::string> versionInfo;
     // Line numbers (from 1) of the lines that were neither skipped nor taken: no
     // key, a bad key, or a key given before. The first line for a key wins.
     std::vector<int> badLines;
 };
+
+inline constexpr std::string_view VersionKeyPrefix = "V.";
 
 TextTable ParseTextTable(std::string_view table);
 

@@ -15,6 +15,8 @@ std::string TLanguageModule::DefaultFolder() {
 std::unique_ptr<TLanguageModule> TLanguageModule::Load(std::string_view moduleName, const std::string& folder) {
     std::unique_ptr<TLanguageModule> module(new TLanguageModule(std::string(moduleName)));
     if (!module->ReadFiles(folder.empty() ? DefaultFolder() : folder)) return nullptr;
+    // Its pictures (the about box's) lie with the program's own.
+    module->SetBitmapFolder(platform::JoinPath(platform::ProgramFolder(), "resources/bitmaps"));
     module->TraceProblems();
     return module;
 }

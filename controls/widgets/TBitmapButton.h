@@ -23,6 +23,8 @@ public:
     // Replaces the bitmap and repaints.
     void SetBitmap(int bitmapId);
     bool HasBitmap() const { return bitmap_ != nullptr; }
+    // The face bitmap; null when none could be loaded.
+    const TBtnBitmap* GetBitmap() const { return bitmap_.get(); }
     bool IsFramed() const { return framed_; }
     bool IsFitted() const { return fitted_; }
 

@@ -3,12 +3,16 @@
 // label file, the questions before closing, and the commands' enablers.
 #include "documents/vordDocManager.h"
 
+#include "DialogDriver.h"
 #include "TestSupport.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/messages.h"
 #include "app/services/TCommandEnabler.h"
 #include "app/services/TDeskTop.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TDocTemplate.h"
 #include "documents/TDocument.h"
+#include "documents/TLabelOpenDialog.h"
 #include "documents/TView.h"
 #include "documents/TVordFileSaveDialog.h"
 #include "documents/TVordOpenSaveData.h"
@@ -32,7 +36,9 @@
 #include <vector>
 
 using testing_support::ReadFile;
+using testing_support::ScopedModalDriver;
 using testing_support::ScopedSettingsFolder;
+using testing_support::SelectInFileDialog;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -499,6 +505,35 @@ TEST_F(DocManagerTest, ThePreviewBoxChangesTheSettingForTheNextDialog) {
     manager.SelectDocPath({labelTpl}, chosen, 0, false);
     EXPECT_TRUE(dialogs.back().Preview);
     EXPECT_FALSE(DeskTop().PreviewLoad);
+    DeskTop().SettingsLoaded = false;
+}
+
+TEST_F(DocManagerTest, OpenRunsTheLabelOpenDialogWithItsPreviewBox) {
+    auto english = TLanguageModule::Load(TLanguageModule::EnglishModule);
+    ASSERT_TRUE(english);
+    SetLanguageModule(english.get());
+    DeskTop().SettingsLoaded = true;
+    DeskTop().PreviewLoad = true;
+    manager.SetFileDialogRunner({});
+    const std::string path = file("a.lbl", "label");
+    ScopedModalDriver driver([&](QDialog& running) {
+        auto* dialog = qobject_cast<TLabelOpenDialog*>(&running);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->GetPreview(), 1);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"VordLabel Label (*.lbl)"});
+        // Not a compound file: no preview and no message.
+        SelectInFileDialog(*dialog, QString::fromStdString(path));
+        dialog->SetPreview(0);
+        SelectInFileDialog(*dialog, QString::fromStdString(path));
+        running.accept();
+    });
+    manager.CmFileOpen();
+    SetLanguageModule(nullptr);
+    ASSERT_EQ(manager.GetDocuments().size(), 1u);
+    EXPECT_EQ(manager.GetDocuments()[0]->GetTemplate(), labelTpl);
+    EXPECT_EQ(manager.GetDocuments()[0]->GetDocPath(), path);
+    EXPECT_FALSE(DeskTop().PreviewLoad);
+    EXPECT_TRUE(messages.empty());
     DeskTop().SettingsLoaded = false;
 }
 

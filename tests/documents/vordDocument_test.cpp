@@ -50,18 +50,6 @@ std::map<std::string, std::string> Streams(const std::string& path) {
     return streams;
 }
 
-// A compound file with the given root streams.
-void MakeCompoundFile(const std::string& path, const std::map<std::string, std::string>& streams) {
-    std::unique_ptr<platform::TCompoundFile> file;
-    ASSERT_EQ(platform::TCompoundFile::Create(path, file), StgResult::Ok);
-    for (const auto& [name, bytes] : streams) {
-        std::shared_ptr<platform::TStorageStream> stream;
-        ASSERT_EQ(file->Root()->CreateStream(name, platform::StgCreate::Replace, stream), StgResult::Ok);
-        stream->SetBytes(bytes);
-    }
-    ASSERT_EQ(file->Commit(), StgResult::Ok);
-}
-
 bool Mentions(const std::vector<std::string>& messages, int id) {
     for (const std::string& text : messages)
         if (text.find(std::to_string(id)) != std::string::npos) return true;

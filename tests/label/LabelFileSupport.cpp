@@ -8,6 +8,9 @@
 #include "label/TRectangle.h"
 #include "label/TText.h"
 #include "label/label_modes.h"
+#include "platform/TCompoundFile.h"
+#include "platform/TStorage.h"
+#include "platform/TStorageStream.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "variables/TConcOperator.h"
@@ -130,4 +133,15 @@ bool ReadBody(TLabel& label, const BodyStreams& streams) {
     }
     for (int n : LabelFileSubStreams()) io.SetStreams(static_cast<std::istream*>(nullptr), n);
     return read;
+}
+
+void MakeCompoundFile(const std::string& path, const std::map<std::string, std::string>& streams) {
+    std::unique_ptr<platform::TCompoundFile> file;
+    ASSERT_EQ(platform::TCompoundFile::Create(path, file), platform::StgResult::Ok);
+    for (const auto& [name, bytes] : streams) {
+        std::shared_ptr<platform::TStorageStream> stream;
+        ASSERT_EQ(file->Root()->CreateStream(name, platform::StgCreate::Replace, stream), platform::StgResult::Ok);
+        stream->SetBytes(bytes);
+    }
+    ASSERT_EQ(file->Commit(), platform::StgResult::Ok);
 }

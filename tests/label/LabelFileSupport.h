@@ -40,3 +40,6 @@ const std::vector<int>& LabelFileSubStreams();
 BodyStreams WriteBody(TLabel& label);
 // Reads a body given as streams; a sub-stream without an entry is missing.
 bool ReadBody(TLabel& label, const BodyStreams& streams);
+
+// Writes a compound file at `path` with these root streams, by name.
+void MakeCompoundFile(const std::string& path, const std::map<std::string, std::string>& streams);

@@ -4,8 +4,13 @@
 #include "platform/TDialog.h"
 #include "platform/modal_dialogs.h"
 
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <utility>
@@ -53,6 +58,23 @@ inline void TypeInto(TDialog& dialog, int id, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+// Clicks the file in a live file dialog's list, once the list has read the folder.
+inline void SelectInFileDialog(QFileDialog& dialog, const QString& path) {
+    auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    ASSERT_NE(view, nullptr);
+    const QString name = QFileInfo(path).fileName();
+    QModelIndex found;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+            if (index.data().toString() == name) found = index;
+        }
+        return found.isValid();
+    })) << name.toStdString();
+    view->scrollTo(found);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found).center());
 }
 
 }  // namespace testing_support

@@ -9,8 +9,6 @@
 #include "TestSupport.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -19,6 +17,7 @@
 #include <fstream>
 
 using testing_support::SaveGrab;
+using testing_support::SelectInFileDialog;
 using testing_support::ScopedModalDriver;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -71,23 +70,6 @@ protected:
     TOpenSaveDialog::TData data_;
 };
 
-// Clicks the file in the live dialog's list, once the list has read the folder.
-void select(QFileDialog& dialog, const QString& path) {
-    auto* view = dialog.findChild<QAbstractItemView*>("listView");
-    ASSERT_NE(view, nullptr);
-    const QString name = QFileInfo(path).fileName();
-    QModelIndex found;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
-            const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-            if (index.data().toString() == name) found = index;
-        }
-        return found.isValid();
-    })) << name.toStdString();
-    view->scrollTo(found);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found).center());
-}
-
 QRect blueArea(const QImage& image) { return pixel_areas::AreaOf(image, qRgb(0, 0, 255)); }
 
 TEST_F(PreviewOpenDialogTest, TheSelectionIsPreviewedAndThePictureFitsTheFrame) {
@@ -97,12 +79,12 @@ TEST_F(PreviewOpenDialogTest, TheSelectionIsPreviewedAndThePictureFitsTheFrame) 
     QRect smallDrawn, wideDrawn;
     ScopedModalDriver driver([&](QDialog& running) {
         dialog.Control(104)->resize(100, 100);
-        select(dialog, small);
+        SelectInFileDialog(dialog, small);
         EXPECT_EQ(dialog.Text(102), "Small label");
         EXPECT_EQ(dialog.Text(103), "40 x 30");
         EXPECT_EQ(dialog.Text(105), "first");
         smallDrawn = blueArea(dialog.Control(104)->grab().toImage());
-        select(dialog, wide);
+        SelectInFileDialog(dialog, wide);
         wideDrawn = blueArea(dialog.Control(104)->grab().toImage());
         SaveGrab(dialog, "controls", "preview_open_dialog");
         running.accept();
@@ -116,7 +98,7 @@ TEST_F(PreviewOpenDialogTest, TheSelectionIsPreviewedAndThePictureFitsTheFrame) 
 TEST_F(PreviewOpenDialogTest, TheBoxClearsAtOnceAndReadsTheSelectionAgain) {
     FixturePreviewDialog dialog(nullptr, data_, TResId("PREVIEW"), nullptr, module_.get(), 1);
     ScopedModalDriver driver([&](QDialog&) {
-        select(dialog, QString::fromStdString(dir_.file("small.lbl")));
+        SelectInFileDialog(dialog, QString::fromStdString(dir_.file("small.lbl")));
         auto* box = qobject_cast<QAbstractButton*>(dialog.Control(101));
         ASSERT_TRUE(box->isChecked());
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
@@ -126,7 +108,7 @@ TEST_F(PreviewOpenDialogTest, TheBoxClearsAtOnceAndReadsTheSelectionAgain) {
         EXPECT_EQ(dialog.Text(102), "");
         // Moving while off reads nothing.
         const int reads = dialog.reads;
-        select(dialog, QString::fromStdString(dir_.file("wide.lbl")));
+        SelectInFileDialog(dialog, QString::fromStdString(dir_.file("wide.lbl")));
         EXPECT_EQ(dialog.reads, reads);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
         EXPECT_EQ(dialog.GetPreview(), 1);

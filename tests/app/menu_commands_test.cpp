@@ -1,0 +1,298 @@
+// The application's own menu commands in the running designer: the label import
+// through fixture import libraries, the label converter, sending a label by mail, the
+// check-digit manager's enabler and the product name in the Help menu.
+#include "RunningDesigner.h"
+
+#include "DialogDriver.h"
+#include "app/TVordFrame.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/messages.h"
+#include "documents/TCommonDocData.h"
+#include "documents/TDocTemplate.h"
+#include "documents/TDocument.h"
+#include "documents/vordDocManager.h"
+#include "label/TLabel.h"
+
+#include <QFileDialog>
+#include <QMenuBar>
+
+#include <cstdlib>
+
+using testing_support::ReadFile;
+using testing_support::ScopedModalDriver;
+using testing_support::SelectInFileDialog;
+using testing_support::WriteFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for the scope and restores it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(fs::exists(path) ? ReadFile(path) : std::string());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class MenuCommandsTest : public RunningDesigner {
+protected:
+    void SetUp() override {
+        RunningDesigner::SetUp();
+        StartIdle();
+        ASSERT_TRUE(App && App->GetMainWindow());
+        Manager = dynamic_cast<vordDocManager*>(App->GetDocManager());
+        ASSERT_TRUE(Manager);
+        Messages.clear();
+    }
+
+    // Puts the fixture library into the program folder under `name`.
+    void Install(const char* fixture, const std::string& name) {
+        fs::copy_file(std::string(VORD_FIXTURE_LIBRARIES) + "/" + fixture + ".so", dir_.file(name.c_str()),
+                      fs::copy_options::overwrite_existing);
+    }
+    std::string Text(int id) { return LoadResString(id); }
+    bool Enabled(int id) {
+        TCommandEnabler enabler(id);
+        EXPECT_TRUE(App->DispatchEnabler(enabler));
+        return enabler.IsEnabled();
+    }
+    std::vector<std::string> TemporaryFiles(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("vimp", 0) == 0) names.push_back(entry.path().string());
+        return names;
+    }
+
+    vordDocManager* Manager = nullptr;
+    const std::string Log = dir_.file("fixture.log");
+    ScopedEnvironment LogVariable{"FIXTURE_LOG", Log};
+};
+
+class ImportTest : public MenuCommandsTest {
+protected:
+    void SetUp() override {
+        MenuCommandsTest::SetUp();
+        Install("import3", "alpha.so");
+        Install("importnomasks", "gamma.so");
+        Install("import2", "beta.so");
+        ImportDir = dir_.file("import");
+        fs::create_directory(ImportDir);
+        DeskTop().ImportDir = ImportDir;
+        DeskTop().ImportFilters = {"alpha.dll", "gamma.dll", "beta.dll"};
+        DeskTop().ImportFilterCount = 3;
+        const std::string label = ReadFile(testing_support::TestDataFolder() + "/textform/minimal.lbt");
+        WriteFile(ImportDir + "/good.b1", "0\n" + label);
+        WriteFile(ImportDir + "/own.b1", "-1\n");
+        WriteFile(ImportDir + "/ours.b1", "1141\n");
+        WriteFile(ImportDir + "/good.a2", "0\n" + label);
+        WriteFile(ImportDir + "/own.a2", "-3\n");
+    }
+    // Imports `file` through the dialog's filter at `filter` (0-based); the dialog's filters.
+    QStringList Import(const std::string& file, int filter) {
+        QStringList filters;
+        ScopedModalDriver driver([&](QDialog& running) {
+            auto& dialog = dynamic_cast<QFileDialog&>(running);
+            filters = dialog.nameFilters();
+            dialog.selectNameFilter(filters.value(filter));
+            SelectInFileDialog(dialog, QString::fromStdString(ImportDir + "/" + file));
+            if (file == "good.b1") testing_support::SaveGrab(dialog, "app", "import_dialog");
+            running.accept();
+        });
+        App->CmImportLabel();
+        return filters;
+    }
+
+    std::string ImportDir;
+};
+
+TEST_F(ImportTest, TheChosenFilterPicksLibraryAndFormatByPosition) {
+    const size_t before = Manager->GetDocuments().size();
+    const QStringList filters = Import("good.b1", 3);
+    EXPECT_EQ(filters, (QStringList{"alpha format 1 (*.a1)", "alpha format 2 (*.a2)", "alpha format 3 (*.a3)",
+                                    "beta format 1 (*.b1)", "beta format 2 (*.b2)"}));
+    EXPECT_EQ(Lines(Log), (std::vector<std::string>{"beta ConvertFile 1"}));
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    // The converted label opens as a new untitled label, no longer in text form.
+    const std::vector<TDocument*> documents = Manager->GetDocuments();
+    ASSERT_EQ(documents.size(), before + 1);
+    TDocument* imported = documents.back();
+    EXPECT_TRUE(imported->GetDocPath().empty());
+    EXPECT_EQ(imported->GetTemplate()->GetId(), vordDocManager::LabelTemplateId);
+    ASSERT_TRUE(imported->GetDocData()->GetLabel());
+    EXPECT_EQ(imported->GetDocData()->GetLabel()->Settings.LabelSizeX, 8000);
+    EXPECT_TRUE(TemporaryFiles(ImportDir).empty());
+}
+
+TEST_F(ImportTest, ConversionFailuresAreShownAndLeaveNoFile) {
+    struct Case {
+        const char* file;
+        int filter;
+        std::vector<std::string> log;
+        int message;  // the text shown, 0 for none
+    };
+    const std::string failed = Text(1170), title = Text(1002);
+    ASSERT_FALSE(failed.empty() || title.empty());
+    const Case cases[] = {
+        // The library shows its own error with our texts.
+        {"own.a2", 1, {"alpha ConvertFile 2", "alpha ShowErrorMsg " + failed + " | " + title}, 0},
+        // A library without its own error display: our text instead of a missing entry.
+        {"own.b1", 3, {"beta ConvertFile 1"}, 1170},
+        // Above 0: the designer's message of that id.
+        {"ours.b1", 3, {"beta ConvertFile 1"}, 1141},
+    };
+    const size_t before = Manager->GetDocuments().size();
+    for (const Case& c : cases) {
+        fs::remove(Log);
+        Messages.clear();
+        Import(c.file, c.filter);
+        EXPECT_EQ(Lines(Log), c.log) << c.file;
+        ASSERT_EQ(Messages.size(), c.message ? 1u : 0u) << c.file;
+        if (c.message) {
+            EXPECT_NE(Messages[0].find(Text(c.message)), std::string::npos) << Messages[0];
+        }
+        EXPECT_TRUE(TemporaryFiles(ImportDir).empty()) << c.file;
+    }
+    EXPECT_EQ(Manager->GetDocuments().size(), before);
+}
+
+TEST_F(ImportTest, WithoutAUsableLibraryNothingIsOffered) {
+    const std::vector<std::vector<std::string>> settings = {{}, {"gamma.dll"}, {"missing.dll", "gamma.dll"}};
+    for (const auto& libraries : settings) {
+        DeskTop().ImportFilters = libraries;
+        DeskTop().ImportFilterCount = int(libraries.size());
+        Messages.clear();
+        bool shown = false;
+        ScopedModalDriver driver([&](QDialog&) { shown = true; });
+        App->CmImportLabel();
+        EXPECT_FALSE(shown);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(Messages[0].find(Text(1169)), std::string::npos);
+    }
+    EXPECT_TRUE(Lines(Log).empty());
+}
+
+TEST_F(ImportTest, TheJobCommandConvertsThroughTheSameLibraries) {
+    const std::string target = dir_.file("imported.lbl");
+    RunJob("import.job", "IMPORTLABEL " + ImportDir + "/good.a2," + target + ",0,2\n");
+    EXPECT_EQ(Lines(Log), (std::vector<std::string>{"alpha ConvertFile 2"}));
+    EXPECT_TRUE(fs::exists(target));
+    fs::remove(Log);
+    // An index beyond the libraries converts nothing.
+    RunJob("beyond.job", "IMPORTLABEL " + ImportDir + "/good.a2," + target + ",3,1\n");
+    EXPECT_TRUE(Lines(Log).empty());
+    EXPECT_TRUE(TemporaryFiles(ImportDir).empty());
+}
+
+TEST_F(MenuCommandsTest, TheConverterIsOfferedOnlyWhenItIsThereAndStartsWithoutAShell) {
+    EXPECT_FALSE(Enabled(vordApp::CmLabelConverterId));
+    const std::string ran = dir_.file("converter ran");
+    WriteFile(dir_.file("tessle.exe"), "#!/bin/sh\necho \"$#\" > \"" + ran + "\"\n");
+    fs::permissions(dir_.file("tessle.exe"), fs::perms::owner_all);
+    EXPECT_TRUE(Enabled(vordApp::CmLabelConverterId));
+    App->CmLabelConverter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(ran) && !ReadFile(ran).empty(); }));
+    EXPECT_EQ(ReadFile(ran), "0\n");
+}
+
+TEST_F(MenuCommandsTest, SendAttachesACopyAndLeavesTheDocumentAsItWas) {
+    const std::string bin = dir_.file("bin"), sent = dir_.file("sent");
+    fs::create_directory(bin);
+    WriteFile(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> \"" + sent +
+                                      "\"\n[ -f \"$2\" ] && echo exists >> \"" + sent + "\"\n");
+    fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+    ScopedEnvironment path("PATH", bin);
+    TDocTemplate* labels = Manager->FindTemplate(vordDocManager::LabelTemplateId);
+    ASSERT_TRUE(labels);
+
+    TDocument* untitled = Manager->CreateDoc(*labels, "");
+    ASSERT_TRUE(untitled);
+    Manager->SetCurrentDoc(untitled);
+    untitled->SetDirty(true);
+    EXPECT_TRUE(Enabled(vordApp::CmSendMailId));
+    App->CmSendMail();
+    std::vector<std::string> args = Lines(sent);
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(args[0], "--attach");
+    EXPECT_EQ(fs::path(args[1]).filename(), "Document.lbl");
+    EXPECT_EQ(args[2], "--subject");
+    EXPECT_EQ(args[3], "Document");
+    EXPECT_EQ(args[4], "exists");
+    EXPECT_TRUE(untitled->GetDocPath().empty());
+    EXPECT_TRUE(untitled->IsDirty());
+
+    const std::string named = dir_.file("a.lbl");
+    untitled->SetDocPath(named);
+    ASSERT_TRUE(untitled->Commit(true));
+    fs::remove(sent);
+    App->CmSendMail();
+    args = Lines(sent);
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(fs::path(args[1]).filename(), "a.lbl");
+    EXPECT_NE(args[1], named);
+    EXPECT_EQ(args[3], "a.lbl");
+    EXPECT_EQ(untitled->GetDocPath(), named);
+    EXPECT_FALSE(untitled->IsDirty());
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(MenuCommandsTest, WithoutAMailProgramSendSaysSoOnce) {
+    ScopedEnvironment path("PATH", dir_.file("nowhere"));
+    TDocTemplate* labels = Manager->FindTemplate(vordDocManager::LabelTemplateId);
+    Manager->SetCurrentDoc(Manager->CreateDoc(*labels, ""));
+    EXPECT_TRUE(Enabled(vordApp::CmSendMailId));
+    App->CmSendMail();
+    App->CmSendMail();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find(Text(1269)), std::string::npos);
+    EXPECT_FALSE(Enabled(vordApp::CmSendMailId));
+}
+
+TEST_F(MenuCommandsTest, CheckDigitsWaitForPrints) {
+    EXPECT_TRUE(Enabled(vordApp::CmCheckDigitAlgorithmsId));
+    App->PrintsRunning = 1;
+    EXPECT_FALSE(Enabled(vordApp::CmCheckDigitAlgorithmsId));
+    App->PrintsRunning = 0;
+    EXPECT_TRUE(Enabled(vordApp::CmImportLabelId));
+}
+
+TEST_F(MenuCommandsTest, TheHelpItemGetsTheProductNameOnce) {
+    QMenuBar bar;
+    bar.addMenu("&File")->addAction("&New");
+    QMenu* help = bar.addMenu("&Help");
+    QAction* item = help->addAction("&Info");
+    item->setData(vordApp::HelpProductItemId);
+    QAction* named = bar.addMenu("&Other")->addAction("VordLabel Tips");
+    named->setData(vordApp::HelpProductItemId);
+    // Only the last pop-up is the Help menu.
+    App->PreProcessMenu(&bar);
+    EXPECT_EQ(named->text(), "VordLabel Tips");
+    EXPECT_EQ(item->text(), "&Info");
+    bar.removeAction(bar.actions().back());
+    App->PreProcessMenu(&bar);
+    EXPECT_EQ(item->text(), "VordLabel &Info");
+    App->PreProcessMenu(&bar);
+    EXPECT_EQ(item->text(), "VordLabel &Info");
+}
+
+}  // namespace
