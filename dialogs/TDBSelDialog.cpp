@@ -67,6 +67,16 @@ std::string VariableName(const TVars& vars, const std::string& field) {
     return name;
 }
 
+// The format of that id, an input picture of that text and a default output picture.
+template <class Picture>
+void UsePictures(TVar& var, TLabel& label, int formatId, const char* inputText) {
+    var.SetFormat(FindFormatById(label.GetFormats(), formatId));
+    auto input = std::make_unique<Picture>();
+    input->SetText(inputText);
+    var.SetInputPicture(std::move(input));
+    var.SetOutputPicture(std::make_unique<Picture>());
+}
+
 }  // namespace
 
 TDBSelDialog::TDBSelDialog(TWindow* parent, TLabel* label, TResId resId, const TModule* module)
@@ -266,17 +276,9 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
             var->Length = lengthAsWidth ? field.Width : std::min(kTextLength, field.Width);
             var->Lifetime = -1;
             if (field.Type == kDateType) {
-                var->SetFormat(FindFormatById(label.GetFormats(), kDateFormat));
-                auto input = std::make_unique<TDatePicture>();
-                input->SetText("MM/DD/YY");
-                var->SetInputPicture(std::move(input));
-                var->SetOutputPicture(std::make_unique<TDatePicture>());
+                UsePictures<TDatePicture>(*var, label, kDateFormat, "MM/DD/YY");
             } else if (field.Type == kTimeType) {
-                var->SetFormat(FindFormatById(label.GetFormats(), kTimeFormat));
-                auto input = std::make_unique<TTimePicture>();
-                input->SetText("HH:mm:ss");
-                var->SetInputPicture(std::move(input));
-                var->SetOutputPicture(std::make_unique<TTimePicture>());
+                UsePictures<TTimePicture>(*var, label, kTimeFormat, "HH:mm:ss");
             } else if (field.Type == kBlobType) {
                 var->Length = kBlobLength;
             }

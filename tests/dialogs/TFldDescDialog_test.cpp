@@ -2,6 +2,7 @@
 #include "dialogs/TFldDescDialog.h"
 
 #include "app/services/TLanguageModule.h"
+#include "app/services/messages.h"
 #include "database/TFieldArray.h"
 
 #include "platform/TEdit.h"
@@ -34,7 +35,11 @@ struct FieldCase {
 
 class FieldDialogTest : public ::testing::TestWithParam<FieldCase> {
 protected:
-    void TearDown() override { platform::SetMessageAnswerer(nullptr); }
+    void SetUp() override { SetLanguageModule(module_.get()); }
+    void TearDown() override {
+        SetLanguageModule(nullptr);
+        platform::SetMessageAnswerer(nullptr);
+    }
     std::unique_ptr<TLanguageModule> module_ = TLanguageModule::Load(TLanguageModule::EnglishModule);
 };
 
@@ -74,8 +79,12 @@ TEST_P(FieldDialogTest, OkChecksNameWidthAndOffset) {
     EXPECT_EQ(result == platform::IDOK, c.closes) << c.what;
     EXPECT_EQ(stayedOpen, !c.closes) << c.what;
     EXPECT_EQ(shown, c.message) << c.what;
-    if (!c.closes && *c.message) EXPECT_EQ(focusAfter, dialog.GetControl(TFldDescDialog::NameId)) << c.what;
-    if (c.closes && c.typedName) EXPECT_STREQ(data.Name, c.typedName) << c.what;
+    if (!c.closes && *c.message) {
+        EXPECT_EQ(focusAfter, dialog.GetControl(TFldDescDialog::NameId)) << c.what;
+    }
+    if (c.closes && c.typedName) {
+        EXPECT_STREQ(data.Name, c.typedName) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
