@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -80,7 +81,7 @@ void UsePictures(TVar& var, TLabel& label, int formatId, const char* inputText) 
 }  // namespace
 
 TDBSelDialog::TDBSelDialog(TWindow* parent, TLabel* label, TResId resId, const TModule* module)
-    : THelpDialog(parent, resId, module), label_(label) {
+    : THelpDialog(parent, std::move(resId), module), label_(label) {
     BuildDriverList();
 }
 

@@ -457,6 +457,7 @@ std::vector<std::string> TDBWizzard::PreviewLinesOf(const std::string& head) {
 TDBWizzard::TextLayout TDBWizzard::DetectLayout(const std::vector<std::string>& lines) {
     for (char separator : {',', ';', '\t'}) {
         std::vector<long> counts;
+        counts.reserve(lines.size());
         for (const std::string& line : lines) counts.push_back(std::count(line.begin(), line.end(), separator));
         if (std::any_of(counts.begin(), counts.end(), [](long count) { return count == 0; })) continue;
         if (counts[0] == counts[1] || counts[0] == counts[2] || counts[1] == counts[2]) return {true, separator, true};

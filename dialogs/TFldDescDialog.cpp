@@ -7,9 +7,10 @@
 #include "platform/TEdit.h"
 
 #include <algorithm>
+#include <utility>
 
 TFldDescDialog::TFldDescDialog(TWindow* parent, TFldDescData& data, TResId resId, const TModule* module)
-    : THelpDialog(parent, resId, module), data_(data), name_(new TEdit(this, NameId, sizeof data.Name)),
+    : THelpDialog(parent, std::move(resId), module), data_(data), name_(new TEdit(this, NameId, sizeof data.Name)),
       width_(new TExNumEdit(this, WidthId, 0, 1, 255, 1, 0, 4, 0)),
       offset_(new TExNumEdit(this, OffsetId, 0, 0, 1024, 1, 0, 5, 0)) {
     Bind(name_, data_.Name);
