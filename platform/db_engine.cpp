@@ -57,6 +57,8 @@ struct EngineState {
     hDBIDb nextHandle = 1;
     int nextConnection = 1;
     std::vector<std::string> odbcSources;
+    // The ODBC driver of each data source, by name.
+    std::map<std::string, std::string> odbcSourceDrivers;
     std::map<std::string, std::string> temporaryAliases;  // name -> driver type
     std::multiset<std::string> passwords;
     std::map<hDBICur, std::unique_ptr<Cursor>> cursors;
@@ -130,13 +132,32 @@ std::vector<std::string> odbcDrivers() {
     });
 }
 
-std::vector<std::string> odbcDataSources() {
-    return odbcList([](SQLHENV env, SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT size, SQLSMALLINT* length) {
-        SQLCHAR description[4];
-        SQLSMALLINT descriptionLength = 0;
-        return SQLDataSources(env, direction, name, size, length, description, sizeof description,
-                              &descriptionLength);
-    });
+// The data sources with the names of their drivers.
+std::vector<std::pair<std::string, std::string>> odbcDataSources() {
+    std::vector<std::pair<std::string, std::string>> sources;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return sources;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLCHAR name[512];
+    SQLCHAR driver[512];
+    SQLSMALLINT nameLength = 0, driverLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+        if (!SQL_SUCCEEDED(SQLDataSources(env, direction, name, sizeof name, &nameLength, driver, sizeof driver,
+                                          &driverLength)))
+            break;
+        sources.emplace_back(reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(driver));
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return sources;
+}
+
+void importOdbcSources() {
+    engine().odbcSources.clear();
+    engine().odbcSourceDrivers.clear();
+    for (auto& [name, driver] : odbcDataSources()) {
+        engine().odbcSources.push_back(name);
+        engine().odbcSourceDrivers[name] = driver;
+    }
 }
 
 // ODBC forbids these characters in data source names; a name with them, or one ending
@@ -334,7 +355,7 @@ uint16_t DbiInit() {
         return fail(DBIERR_NOENGINE, "The SQLite driver of Qt SQL cannot be loaded.");
     }
     engine().started = true;
-    engine().odbcSources = odbcDataSources();
+    importOdbcSources();
     return succeed();
 }
 
@@ -367,8 +388,16 @@ uint16_t DbiOpenDatabaseList(std::vector<std::string>& names) {
     return succeed();
 }
 
+std::string DbiGetDatabaseDriver(const std::string& name) {
+    if (auto found = engine().odbcSourceDrivers.find(name); found != engine().odbcSourceDrivers.end())
+        return found->second;
+    if (auto found = engine().temporaryAliases.find(name); found != engine().temporaryAliases.end())
+        return found->second;
+    return {};
+}
+
 void DbiImportODBC() {
-    if (engine().started) engine().odbcSources = odbcDataSources();
+    if (engine().started) importOdbcSources();
 }
 
 uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params) {

@@ -95,6 +95,8 @@ std::string DbiGetDriverConfig(const std::string& driverType, const std::string&
 // The names of the databases the engine knows: the ODBC data sources as last imported,
 // then the temporary aliases.
 uint16_t DbiOpenDatabaseList(std::vector<std::string>& names);
+// The driver type of a database of that list; empty when the engine knows no such name.
+std::string DbiGetDatabaseDriver(const std::string& name);
 // Reads the ODBC data sources again, so that new ones become aliases.
 void DbiImportODBC();
 uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params);

@@ -1,0 +1,360 @@
+// The database wizard and the lookup set-up worked as a person works them, on labels
+// in memory, with text tables read through the data source server (whose text tables
+// without a schema name their fields FIELD1, FIELD2, ...).
+#include "dialogs/TDBSelDialog.h"
+#include "dialogs/TDBWizData.h"
+#include "dialogs/TDBWizzard.h"
+#include "dialogs/TFldDescDialog.h"
+
+#include "app/services/TLanguageModule.h"
+#include "app/services/messages.h"
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
+#include "label/TLabel.h"
+#include "label/TText.h"
+#include "variables/TOperator.h"
+#include "variables/TSeekOperator.h"
+#include "variables/TVar.h"
+
+#include "platform/TButton.h"
+#include "platform/TCheckBox.h"
+#include "platform/TComboBox.h"
+#include "platform/TListBox.h"
+#include "platform/automation.h"
+#include "platform/message_service.h"
+
+#include "DialogDriver.h"
+#include "TestSupport.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using testing_support::SaveGrab;
+using testing_support::ScopedDialogDriver;
+using testing_support::TypeInto;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct DetectCase {
+    const char* what;
+    const char* head;
+    Lines lines;
+    bool delimited;
+    char separator;
+};
+
+TEST(TextPreview, LinesEndAtAnyBreakAndTheLayoutFollowsTheCounts) {
+    const DetectCase cases[] = {
+        {"2, 1 and 2 commas", "a,b,c\r\nd,e\r\nf,g,h\r\n", {"a,b,c", "d,e", "f,g,h"}, true, ','},
+        {"line feeds only", "a;b;c\nd;e;f\ng;h;i\n", {"a;b;c", "d;e;f", "g;h;i"}, true, ';'},
+        {"carriage returns only", "a\tb\rc\td\re\tf", {"a\tb", "c\td", "e\tf"}, true, '\t'},
+        {"equal lengths, no shared separator", "AB,CD\r\nAB;CD\r\nAB\tCD", {"AB,CD", "AB;CD", "AB\tCD"}, false, ','},
+        {"one line without a break", "NAME,CITY", {"NAME,CITY", "", ""}, true, ','},
+    };
+    for (const DetectCase& c : cases) {
+        const Lines lines = TDBWizzard::PreviewLinesOf(c.head);
+        EXPECT_EQ(lines, c.lines) << c.what;
+        const TDBWizzard::TextLayout layout = TDBWizzard::DetectLayout(lines);
+        EXPECT_EQ(layout.Delimited, c.delimited) << c.what;
+        if (c.delimited) {
+            EXPECT_EQ(layout.Separator, c.separator) << c.what;
+        }
+    }
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(module_);
+        SetLanguageModule(module_.get());
+        std::string error;
+        ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
+        testing_support::WriteFile(dir_.file("CUSTOMERS.csv"), "Ann,Oslo\r\nBo,Rome\r\nCy,Kyiv\r\n");
+        testing_support::WriteFile(dir_.file("STOCK.txt"), "0001Apples    Oslo\r\n0002Pears     Rome\r\n");
+        label_.Printer.SelectPrinter("PDF");
+        label_.ApplyPrinter(false, false);
+        label_.Settings.LabelSizeX = 10000;
+        label_.Settings.LabelSizeY = 6000;
+        platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned style) {
+            messages_.push_back(text);
+            return answer_ ? answer_(text, style) : platform::DefaultAnswer(style);
+        });
+    }
+    void TearDown() override {
+        SetLanguageModule(nullptr);
+        platform::SetMessageAnswerer(nullptr);
+        CloseDatabaseEngine();
+        FreeDriverList();
+        ReleaseBvCatalogue();
+    }
+
+    // Runs the set-up on the label; `work` drives the wizard, `field` the field dialog.
+    void Run(std::function<void(TDBWizzard&)> work, std::function<void(TFldDescDialog&)> field = {},
+             QWidget* propertyDialog = nullptr) {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (auto* wizard = dynamic_cast<TDBWizzard*>(&d)) work(*wizard);
+            if (auto* dialog = dynamic_cast<TFldDescDialog*>(&d)) {
+                if (field) field(*dialog);
+                else dialog->Destroy(platform::IDCANCEL);
+            }
+        });
+        TDBSelDialog host(nullptr, &label_, TDBSelDialog::TemplateId, module_.get());
+        if (propertyDialog)
+            host.RunDatabaseWizardIn(propertyDialog);
+        else
+            host.RunDatabaseWizard();
+    }
+
+    // A click on a control of another page goes to the control as the keyboard's would.
+    static void Click(TDialog& d, int id) {
+        auto* button = qobject_cast<QAbstractButton*>(d.GetControl(id));
+        if (button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            button->click();
+    }
+    static TListBox* List(TDialog& d, int id) { return qobject_cast<TListBox*>(d.GetControl(id)); }
+    // Types the path and goes through every page to Finish, grabbing each.
+    void FinishWithPath(TDBWizzard& w, const std::string& path, const char* grabs = nullptr,
+                        std::function<void(TDBWizzard&)> onFields = {}) {
+        TypeInto(w, TDBWizzard::PathId, QString::fromStdString(path));
+        for (int guard = 0; guard < 8 && w.GetButton(TWizzard::NextId)->isEnabled(); ++guard) {
+            if (grabs) SaveGrab(w, "dialogs", std::string(grabs) + "_page" + std::to_string(w.GetCurrentPage()));
+            if (w.GetCurrentPage() == TDBWizzard::FieldsPage && onFields) onFields(w);
+            Click(w, TWizzard::NextId);
+        }
+        if (grabs) SaveGrab(w, "dialogs", std::string(grabs) + "_page" + std::to_string(w.GetCurrentPage()));
+        Click(w, TWizzard::FinishId);
+    }
+    TSeekOperator* Lookup() {
+        for (TOperator* f : label_.GetFunctions())
+            if (f->OperatorKind == TOperator::DatabaseLookup) return static_cast<TSeekOperator*>(f);
+        return nullptr;
+    }
+    TVar* Var(const char* name) { return FindVarByName(label_.GetVariables(), name, -1); }
+    std::vector<TText*> Texts() {
+        std::vector<TText*> texts;
+        for (TObject* o : label_.GetObjects())
+            if (auto* t = dynamic_cast<TText*>(o)) texts.push_back(t);
+        return texts;
+    }
+
+    std::unique_ptr<TLanguageModule> module_ = TLanguageModule::Load(TLanguageModule::EnglishModule);
+    testing_support::TempDir dir_;
+    TLabel label_{false};
+    std::vector<std::string> messages_;
+    std::function<int(const std::string&, unsigned)> answer_;
+};
+
+TEST_F(WizardTest, ANewUsersRoadMakesTheLookupItsVariablesAndItsTexts) {
+    Run([&](TDBWizzard& w) {
+        EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::TablePage);
+        EXPECT_FALSE(w.GetButton(TWizzard::FinishId)->isEnabled());
+        EXPECT_FALSE(w.GetButton(TWizzard::NextId)->isEnabled());
+        FinishWithPath(w, dir_.file("CUSTOMERS.csv"), "wizard", [](TDBWizzard& wizard) {
+            EXPECT_EQ(List(wizard, TDBWizzard::FieldListId)->GetSelIndexes(), (std::vector<int>{0, 1}));
+        });
+    });
+    EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+    TSeekOperator* lookup = Lookup();
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->Name, "CUSTOMERS");
+    EXPECT_EQ(lookup->GetDatabase().Separator, ',');
+    ASSERT_EQ(lookup->Outputs.size(), 2u);
+    for (const char* name : {"FIELD1", "FIELD2"}) {
+        TVar* var = Var(name);
+        ASSERT_NE(var, nullptr) << name;
+        EXPECT_EQ(var->InputType, TVar::DatabaseField);
+        EXPECT_EQ(var->Lifetime, -1);
+    }
+    const std::vector<TText*> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->GetLeft(), 500);
+    EXPECT_EQ(texts[0]->GetTop(), 500);
+    EXPECT_EQ(texts[1]->GetLeft(), 500);
+    EXPECT_EQ(texts[1]->GetTop(), 500 + int(texts[0]->GetHeight() * 1.1));
+    EXPECT_EQ(texts[0]->Var, Var("FIELD1"));
+}
+
+TEST_F(WizardTest, ThePathDecidesTheNextPageWithoutRegardToCase) {
+    struct Route {
+        const char* path;
+        int next;
+    };
+    const Route routes[] = {{"C:\\DATA\\ITEMS.CSV", TDBWizzard::TextFieldsPage},
+                            {"C:\\DATA\\ITEMS.DBF", TDBWizzard::FieldsPage},
+                            {"C:\\DATA\\ITEMS.Txt", TDBWizzard::TextFieldsPage}};
+    Run([&](TDBWizzard& w) {
+        auto* path = qobject_cast<QLineEdit*>(w.GetControl(TDBWizzard::PathId));
+        for (const Route& route : routes) {
+            path->setText(route.path);
+            EXPECT_EQ(w.GetNextPage(TDBWizzard::TablePage), route.next) << route.path;
+        }
+        auto* quantity = qobject_cast<TCheckBox*>(w.GetControl(TDBWizzard::QuantityCheckId));
+        EXPECT_EQ(w.GetNextPage(TDBWizzard::NavigationPage), TDBWizzard::TextPage);
+        quantity->SetCheck(BF_CHECKED);
+        EXPECT_EQ(w.GetNextPage(TDBWizzard::NavigationPage), TDBWizzard::QuantityPage);
+        w.Destroy(platform::IDCANCEL);
+    });
+    EXPECT_TRUE(label_.GetFunctions().empty()) << "Cancel on a new lookup adds nothing";
+    EXPECT_TRUE(label_.GetVariables().empty());
+}
+
+TEST_F(WizardTest, FinishRefusesWhatIsMissing) {
+    Run([&](TDBWizzard& w) {
+        TypeInto(w, TDBWizzard::PathId, QString::fromStdString(dir_.file("CUSTOMERS.csv")));
+        Click(w, TWizzard::NextId);
+        Click(w, TWizzard::NextId);
+        ASSERT_EQ(w.GetCurrentPage(), TDBWizzard::FieldsPage);
+        List(w, TDBWizzard::FieldListId)->clearSelection();
+        Click(w, TWizzard::FinishId);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.GetFocusControl(), w.GetControl(TDBWizzard::FieldListId));
+        List(w, TDBWizzard::FieldListId)->SetSel(1, true);
+        qobject_cast<TCheckBox*>(w.GetControl(TDBWizzard::QuantityCheckId))->SetCheck(BF_CHECKED);
+        Click(w, TWizzard::FinishId);
+        EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::QuantityPage);
+        SaveGrab(w, "dialogs", "wizard_quantity_refused");
+        qobject_cast<QLineEdit*>(w.GetControl(TDBWizzard::PathId))->clear();
+        EXPECT_FALSE(w.GetButton(TWizzard::FinishId)->isEnabled());
+        w.FinishClicked();  // Enter, as the default button would
+        EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::TablePage);
+        w.Destroy(platform::IDCANCEL);
+    });
+    EXPECT_EQ(messages_, (std::vector<std::string>{"Select at least one field.",
+                                                   "Choose the field that gives the number of labels.",
+                                                   "Choose a table file, or a data source and one of its tables."}));
+}
+
+TEST_F(WizardTest, ARerunKeepsAVariableAndDropsADeselectedOneInOneUndoStep) {
+    Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("CUSTOMERS.csv")); });
+    ASSERT_NE(Var("FIELD1"), nullptr);
+    const int nameId = Var("FIELD1")->ID;
+    ASSERT_NE(Var("FIELD2"), nullptr);
+    auto deselectCity = [&](TDBWizzard& w) {
+        EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::FieldsPage) << "an existing lookup opens on its fields";
+        List(w, TDBWizzard::FieldListId)->SetSel(1, false);
+        Click(w, TWizzard::FinishId);
+    };
+    answer_ = [](const std::string&, unsigned) { return platform::IDNO; };
+    Run([&](TDBWizzard& w) {
+        deselectCity(w);
+        EXPECT_TRUE(w.isVisible()) << "No keeps the wizard open";
+        w.Destroy(platform::IDCANCEL);
+    });
+    ASSERT_NE(Var("FIELD2"), nullptr);
+    EXPECT_EQ(Texts().size(), 2u);
+    answer_ = [](const std::string&, unsigned) { return platform::IDYES; };
+    Run(deselectCity);
+    EXPECT_EQ(Var("FIELD2"), nullptr);
+    ASSERT_NE(Var("FIELD1"), nullptr);
+    EXPECT_EQ(Var("FIELD1")->ID, nameId);
+    EXPECT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Lookup()->Name, "CUSTOMERS");
+    EXPECT_TRUE(label_.Undo(true));
+    EXPECT_EQ(Texts().size(), 2u) << "Undo brings the destroyed text back";
+}
+
+TEST_F(WizardTest, NamesAvoidTheLabelsFunctionsAndVariables) {
+    auto* other = new TOperator(&label_, 7);
+    other->OperatorKind = TOperator::Concatenation;
+    other->SetName("CUSTOMERS");
+    label_.GetFunctions().Add(other);
+    auto* city = new TVar(&label_, 40);
+    city->Name = "FIELD2";
+    label_.GetVariables().Add(city);
+    Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("CUSTOMERS.csv")); });
+    ASSERT_NE(Lookup(), nullptr);
+    EXPECT_EQ(Lookup()->Name, "CUSTOMERS1");
+    ASSERT_NE(Var("FIELD22"), nullptr);
+    EXPECT_EQ(Var("FIELD22")->InputType, TVar::DatabaseField);
+}
+
+TEST_F(WizardTest, PickedRecordsSetLifetimeMinusTwoAndAllRecordsPutItBack) {
+    Run([&](TDBWizzard& w) {
+        TypeInto(w, TDBWizzard::PathId, QString::fromStdString(dir_.file("CUSTOMERS.csv")));
+        Click(w, TDBWizzard::PickRecordsId);
+        Click(w, TWizzard::FinishId);
+    });
+    ASSERT_NE(Lookup(), nullptr);
+    EXPECT_EQ(Lookup()->SeekType, TSeekOperator::PickedRecords);
+    EXPECT_EQ(Lookup()->Lifetime, -2);
+    Run([&](TDBWizzard& w) {
+        Click(w, TDBWizzard::AllRecordsId);
+        Click(w, TWizzard::FinishId);
+    });
+    EXPECT_EQ(Lookup()->SeekType, TSeekOperator::AllRecords);
+    EXPECT_EQ(Lookup()->Lifetime, 1) << "with all records -2 would never end an unlimited print";
+}
+
+TEST_F(WizardTest, ARunFromAPropertyDialogPlacesNoTexts) {
+    QWidget propertyDialog;
+    Run([&](TDBWizzard& w) {
+        TypeInto(w, TDBWizzard::PathId, QString::fromStdString(dir_.file("CUSTOMERS.csv")));
+        Click(w, TWizzard::NextId);
+        Click(w, TWizzard::NextId);
+        Click(w, TWizzard::NextId);
+        Click(w, TWizzard::NextId);
+        EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::FinishPage) << "the text page is left out";
+        Click(w, TWizzard::FinishId);
+    }, {}, &propertyDialog);
+    EXPECT_NE(Var("FIELD1"), nullptr);
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(WizardTest, FixedWidthFieldsComeFromThePreviewSelection) {
+    Run([&](TDBWizzard& w) {
+        TypeInto(w, TDBWizzard::PathId, QString::fromStdString(dir_.file("STOCK.txt")));
+        Click(w, TWizzard::NextId);
+        ASSERT_EQ(w.GetCurrentPage(), TDBWizzard::TextFieldsPage);
+        // The columns are taken from the preview as it stands; the layout switch is
+        // worked by the table reading of its own.
+        w.Data().Database.Delimited = false;
+        auto* preview = qobject_cast<QPlainTextEdit*>(w.GetControl(TDBWizzard::PreviewId));
+        auto select = [&](int line, int from, int to) {
+            QTextCursor cursor(preview->document()->findBlockByNumber(line));
+            cursor.setPosition(cursor.block().position() + from);
+            cursor.setPosition(cursor.block().position() + to, QTextCursor::KeepAnchor);
+            preview->setTextCursor(cursor);
+        };
+        const int before = w.Data().Fields.GetItemsInContainer();
+        select(1, 10, 14);  // counted within the line: line 2 gives the offset of line 1
+        Click(w, TDBWizzard::AddFieldId);
+        ASSERT_EQ(w.Data().Fields.GetItemsInContainer(), before + 1);
+        const TVordField& added = w.Data().Fields[before];
+        EXPECT_EQ(added.Offset, 10);
+        EXPECT_EQ(added.Width, 4);
+        EXPECT_EQ(added.Name.rfind("FIELD", 0), 0u);
+        SaveGrab(w, "dialogs", "wizard_fixed_width");
+        select(0, 10, 14);
+        Click(w, TDBWizzard::AddFieldId);  // the dialog opens on the next columns and is cancelled
+        EXPECT_EQ(w.Data().Fields.GetItemsInContainer(), before + 1) << "Cancel removes the field again";
+        bool asked = false;
+        select(0, 10, 14);
+        ScopedDialogDriver inner([&](TDialog& d) {
+            auto* dialog = dynamic_cast<TFldDescDialog*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            asked = true;
+            EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetControl(TFldDescDialog::OffsetId))->text(), "14");
+            EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetControl(TFldDescDialog::WidthId))->text(), "5");
+            TypeInto(d, TFldDescDialog::NameId, "CITY");
+            Click(d, platform::IDOK);
+        });
+        Click(w, TDBWizzard::AddFieldId);
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(w.Data().Fields.GetItemsInContainer(), before + 2);
+        EXPECT_EQ(w.Data().Fields[before + 1].Name, "CITY");
+        EXPECT_EQ(w.Data().Fields[before + 1].Offset, 14);
+        w.Destroy(platform::IDCANCEL);
+    });
+}
+
+}  // namespace
