@@ -173,7 +173,16 @@ bool TFormMain::StartInstall() {
         for (const std::string& parameter : e.Parameters) line += parameter + " ";
         platform::MessageBox(line, "", platform::MB_OK);
     }
-    if (!e.StubRead || !ParseInstallScript()) return false;
+    if (!e.StubRead) return false;
+    const std::string script = ResolveLongPath(JoinPath(e.SetupDir, e.ScriptName));
+    if (!std::filesystem::is_regular_file(script)) {
+        ShowError(TextVitalFileMissing, {script});
+        return false;
+    }
+    // Reading the script frees the old one, and the flag with it; the language page reads it.
+    const bool languageForced = e.LanguageForced;
+    if (!ParseInstallScript()) return false;
+    e.LanguageForced = languageForced;
     setWindowTitle(QString::fromStdString(GetScriptTitle()));
     if (e.ContinuingAfterRemoval && !e.RememberedDestination.empty()) SetDestinationDir(e.RememberedDestination, false);
 

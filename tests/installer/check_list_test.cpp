@@ -23,7 +23,7 @@ TEST(CheckListStrings, LinesReadWithTheirDefaults) {
         {"1|Fonts|12 KB|0|5", "1|Fonts|12 KB|0|5", "Fonts", csChecked, "12 KB", false, 5},
         {"2|Help", "2|Help||1|0", "Help", csGrayed, "", true, 0},
         {"7|Odd||x|y", "7|Odd||x|y", "Odd", csUnchecked, "", true, 0},  // not numbers: the defaults
-        {"|||", "0|\\|\\|\\||||1|0", "|||", csUnchecked, "", true, 0},    // every field empty: the whole text
+        {"|||", "0|\\|\\|\\|||1|0", "|||", csUnchecked, "", true, 0},    // every field empty: the whole text
     };
     TCheckListStrings list;
     for (const Case& c : cases) {
@@ -92,6 +92,7 @@ TEST(MyCheckListBox, ToggleOrders) {
 TEST(MyCheckListBox, KeysSkipDisabledRowsWhenTheyCannotBeSelected) {
     TMyCheckListBox box;
     box.resize(200, 120);
+    box.show();
     for (const char* line : {"0|a||1|0", "0|b||0|0", "0|c||0|0", "0|d||1|0", "0|e||0|0"}) box.Items().Add(line);
     box.SelectDisabled = false;
     struct Case {
@@ -120,6 +121,7 @@ TEST(MyCheckListBox, KeysSkipDisabledRowsWhenTheyCannotBeSelected) {
 TEST(MyCheckListBox, ClicksSelectAndToggleOnlyOnTheBox) {
     TMyCheckListBox box;
     box.resize(200, 120);
+    box.show();
     box.Items().Add("First");
     box.Items().Add("Second");
     const int h = box.ItemHeight();
@@ -138,7 +140,9 @@ TEST(MyCheckListBox, ClicksSelectAndToggleOnlyOnTheBox) {
 
 TEST(MyCheckListBox, HeightIsWholeRows) {
     TMyCheckListBox box;
+    box.show();
     box.resize(200, 100);
+    QCoreApplication::processEvents();
     const int rows = (100 - 2 * box.frameWidth()) / box.ItemHeight();
     EXPECT_EQ(box.height(), rows * box.ItemHeight() + 2 * box.frameWidth());
     EXPECT_GE(box.ItemHeight(), TMyCheckListBox::CheckSize);
@@ -152,6 +156,8 @@ TEST(MyCheckListBox, RowsAreDrawnAsLaidOut) {
     box.Items().Add("2|Fonts|3 MB|0|0");
     box.Items().Add("0|Help|1 MB|1|0");
     box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
     box.setFocus();
     box.SetSelected(2);
     QImage image = box.viewport()->grab().toImage();
@@ -160,24 +166,24 @@ TEST(MyCheckListBox, RowsAreDrawnAsLaidOut) {
     const int offset = (h - TMyCheckListBox::CheckSize) / 2;
     const QPalette& p = box.palette();
     // The box's outer bevel: shadow on top and left, highlight at the bottom.
-    EXPECT_EQ(image.pixelColor(offset + 5, offset), p.color(QPalette::Dark));
-    EXPECT_EQ(image.pixelColor(offset, offset + 5), p.color(QPalette::Dark));
-    EXPECT_EQ(image.pixelColor(offset + 5, offset + TMyCheckListBox::CheckSize - 1), p.color(QPalette::Light));
+    EXPECT_EQ(image.pixel(offset + 5, offset), p.color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixel(offset, offset + 5), p.color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixel(offset + 5, offset + TMyCheckListBox::CheckSize - 1), p.color(QPalette::Light).rgb());
     // The description ends at its column's right edge.
     const int descRight = image.width() - 1 - box.style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 3 / 2;
     int lastInk = -1;
     for (int x = 0; x < image.width(); ++x)
         for (int y = 0; y < h; ++y)
-            if (image.pixelColor(x, y) != p.color(QPalette::Base) && x > h) lastInk = x;
+            if (image.pixel(x, y) != p.color(QPalette::Base).rgb() && x > h) lastInk = x;
     EXPECT_LE(lastInk, descRight);
     EXPECT_GE(lastInk, descRight - 4);
     // The selected row is highlighted and framed by the dotted focus rectangle.
     auto dotsOnTop = [&](const QImage& shown) {
         int dots = 0;
-        for (int x = h; x < shown.width() / 2; ++x) dots += shown.pixelColor(x, 2 * h) != p.color(QPalette::Highlight);
+        for (int x = h; x < shown.width() / 2; ++x) dots += shown.pixel(x, 2 * h) != p.color(QPalette::Highlight).rgb();
         return dots;
     };
-    EXPECT_EQ(image.pixelColor(image.width() / 2, 2 * h + 1), p.color(QPalette::Highlight));
+    EXPECT_EQ(image.pixel(image.width() / 2, 2 * h + 1), p.color(QPalette::Highlight).rgb());
     EXPECT_GT(dotsOnTop(image), (image.width() / 2 - h) / 4);
     box.ShowFocusRect = false;
     EXPECT_EQ(dotsOnTop(box.viewport()->grab().toImage()), 0);

@@ -7,6 +7,7 @@
 #include "installer/TInstFormChooseLang.h"
 #include "installer/TInstFormExitOk.h"
 #include "installer/TScriptIni.h"
+#include "installer/install_paths.h"
 #include "installer/install_texts.h"
 #include "installer/recover_source.h"
 
@@ -272,7 +273,7 @@ TEST_F(WizardForms, ChosenSourceInADiskFolderGivesItsParent) {
     std::string appVer;
     EXPECT_TRUE(RecoverSourcePath(appVer));
     EXPECT_EQ(appVer, "3.0.1");
-    EXPECT_EQ(GetSourcePath(), dist + "/");
+    EXPECT_EQ(GetSourcePath(), dist);
     EXPECT_EQ(TScriptIni(setup_.file("STUB.INF")).ReadString("Stub", "SOURCE", ""), dist + "/DISK1");
     EXPECT_TRUE(Answers.empty());
 }

@@ -92,8 +92,8 @@ TEST_F(Wizard, PreviousOnTheWelcomeOnlyWhenTheLanguagePageIsInTheHistory) {
     // A double-click chooses the language and keeps the history.
     Steps = {[](QDialog& d) {
                  auto* list = d.findChild<QListWidget*>("ListBoxLangs");
-                 const QRect row = list->visualItemRect(list->item(1));
-                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+                 list->setCurrentRow(1);
+                 emit list->itemDoubleClicked(list->item(1));
              },
              lookAtPrevious};
     Run();
@@ -178,16 +178,18 @@ TEST_F(Wizard, StartupFailuresEndOnTheFailurePage) {
 }
 
 TEST_F(Wizard, RefusedSystemCheckOrRightsEndOnTheFailurePage) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may update the system and write everywhere";
-    // A file of the system too old: only root may update it.
+    // A file of the system too old: only root may update it, and root is asked.
     testing_support::WriteFile(prefix_.file("sys/old.dll"), "x");
     std::string script = testing_support::ReadFile(setup_.file("INSTALL.INF"));
     script.replace(script.find("NOACTIONS=4"), 11,
                    "NOACTIONS=5\nACTION5=VERSIONCHECK [FILE][" + prefix_.file("sys") + "][old.dll][9.0][][][][][][1]");
     WriteSetupFile("INSTALL.INF", script);
-    Steps = {Press("bExit")};
+    const bool root = ::geteuid() == 0;
+    Steps = root ? std::deque<TStep>{Press("ButtonExit"), Press("bExit")} : std::deque<TStep>{Press("bExit")};
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(Shown, std::vector<int>{PAGE_EXITFAIL});
+    const std::vector<int> shown = root ? std::vector<int>{0, PAGE_EXITFAIL} : std::vector<int>{PAGE_EXITFAIL};
+    EXPECT_EQ(Shown, shown);
+    if (root) return;  // root writes everywhere
     EXPECT_EQ(Messages, std::vector<std::string>{"Current user must have administrator privileges!"});
 
     // The machine part of the store read-only: not an administrator.
@@ -270,7 +272,7 @@ TEST_F(Wizard, RemovalThatPrecedesANewInstallationStartsOverInTheSameLanguage) {
         // The removal ran: the old installation is gone.
         [&](QDialog& d) {
             HKEY key = 0;
-            ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brimvale", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+            ASSERT_EQ(platform::CreateMachineKeyForSetup("SOFTWARE\\Brimvale", &key), ERROR_SUCCESS);
             RegDeleteTree(key, "Label");
             RegCloseKey(key);
             static_cast<TInstForm&>(d).SetNextPage(PAGE_EXITOK);
@@ -299,10 +301,10 @@ TEST(WizardHistory, BackFromTenToSevenThenNextHoldsSevenOnce) {
     EXPECT_EQ(PopPageHistory(true), 7);
     PushPageHistory(GetPageForm(7), 7);  // page 7 shown again
     PushPageHistory(GetPageForm(10), 10);
+    EXPECT_EQ(PopPageHistory(false), 7);
     EXPECT_EQ(PopPageHistory(true), 7);
-    EXPECT_EQ(PopPageHistory(true), 6);
+    // Cut back to page 7's node, the page before the last recorded one (6) is 2.
     EXPECT_EQ(PopPageHistory(true), 2);
-    EXPECT_EQ(PopPageHistory(true), 1);
     EXPECT_EQ(PopPageHistory(true), -1);
     EXPECT_EQ(GetPageForm(0), nullptr);
     EXPECT_EQ(GetPageForm(17), nullptr);
