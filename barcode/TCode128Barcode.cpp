@@ -157,7 +157,8 @@ int TCode128Barcode::SetData(const char* text, int length) {
 int TEAN14Barcode::SetData(const char* text, int length) {
     if (preEncoded_) return KeepPreEncoded(text, length);
     std::string digits(text, static_cast<size_t>(std::max(length, 0)));
-    if (GetAutoCheckDigit() && length < 14) digits += CalcCheckDigit(digits.c_str(), 13);
+    // Only a full 13 digits get their check digit; a shorter content is refused below.
+    if (GetAutoCheckDigit() && length == 13) digits += CalcCheckDigit(digits.c_str(), 13);
     if (int result = Validate(digits.c_str(), static_cast<int>(digits.size()))) return result;
     dataText_ = digits;
     // A GTIN-14 is read only as GS1-128 with the application identifier 01.

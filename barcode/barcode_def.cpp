@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 std::string BarcodeDefPath(const std::string& folder) {
-    const std::string direct = platform::NativePath(platform::JoinPath(folder, "BARCODE.DEF"));
+    std::string direct = platform::NativePath(platform::JoinPath(folder, "BARCODE.DEF"));
     if (QFileInfo::exists(QString::fromStdString(direct))) return direct;
     return platform::NativePath(platform::JoinPath(platform::JoinPath(folder, "resources"), "BARCODE.DEF"));
 }

@@ -61,6 +61,7 @@ std::vector<std::string> RegisteredPluginFiles() {
     RegCloseKey(key);
 
     std::vector<std::string> paths;
+    paths.reserve(files.size());
     for (auto& [n, path] : files) paths.push_back(std::move(path));
     return paths;
 }

@@ -1,5 +1,6 @@
 #include "TIO.h"
 
+#include "message_ids.h"
 #include "platform/TXOwl.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int NoTarget = 10002;
-constexpr int ReadFailed = 10003;
-constexpr int WriteFailed = 10004;
-constexpr int TextTooLong = 10005;
 
 constexpr int ChunkSize = 16384;
 
@@ -56,7 +52,7 @@ TIO::~TIO() = default;
 
 void TIO::Read(void* buffer, int count) {
     std::istream* in = in_[current_];
-    if (!in && inFile_ < 0 && !inBlock_) throw TXOwl(NoTarget, "nothing to read from");
+    if (!in && inFile_ < 0 && !inBlock_) throw TXOwl(TextNoTarget, "nothing to read from");
     count = std::max(count, 0);
     int got = 0;
     if (in) {
@@ -71,12 +67,13 @@ void TIO::Read(void* buffer, int count) {
         if (got > 0) got = ReadHandle(buffer, got);
         position_ += got;
     }
-    if (got != count) throw TXOwl(ReadFailed, "read " + std::to_string(got) + " of " + std::to_string(count) + " bytes");
+    if (got != count)
+        throw TXOwl(TextReadFailed, "read " + std::to_string(got) + " of " + std::to_string(count) + " bytes");
 }
 
 void TIO::Write(const void* buffer, int count) {
     std::ostream* out = out_[current_];
-    if (!out && outFile_ < 0 && !outBlock_) throw TXOwl(NoTarget, "nothing to write to");
+    if (!out && outFile_ < 0 && !outBlock_) throw TXOwl(TextNoTarget, "nothing to write to");
     count = std::max(count, 0);
     int got = 0;
     if (out) {
@@ -100,7 +97,7 @@ void TIO::Write(const void* buffer, int count) {
         }
     }
     if (got != count)
-        throw TXOwl(WriteFailed, "wrote " + std::to_string(got) + " of " + std::to_string(count) + " bytes");
+        throw TXOwl(TextWriteFailed, "wrote " + std::to_string(got) + " of " + std::to_string(count) + " bytes");
 }
 
 void TIO::Read(void* buffer, Long32 count) {
@@ -235,7 +232,7 @@ void TIO::Read(char* buffer, int size) {
     if (buffer && size > 0) buffer[0] = '\0';
     int n = 0;
     Read(n);
-    if (n < 0) throw TXOwl(ReadFailed, "negative text length " + std::to_string(n));
+    if (n < 0) throw TXOwl(TextReadFailed, "negative text length " + std::to_string(n));
     if (n > size) throw TXOwl(TextTooLong, "text of " + std::to_string(n) + " bytes for a buffer of " + std::to_string(size));
     if (n == 0) return;
     // Zeroed first so that a short read still leaves a terminated buffer.
@@ -248,7 +245,7 @@ void TIO::Write(const char* text) {
     if (!text) text = "";
     size_t length = std::strlen(text);
     if (length > size_t(MaxCharsText))
-        throw TXOwl(WriteFailed, "text of " + std::to_string(length) + " characters is too long to store");
+        throw TXOwl(TextWriteFailed, "text of " + std::to_string(length) + " characters is too long to store");
     Write(int(length + 1));
     Write(static_cast<const void*>(text), int(length + 1));
 }
@@ -256,7 +253,7 @@ void TIO::Write(const char* text) {
 void TIO::Read(std::string& text) {
     int n = 0;
     Read(n);
-    if (n < 0) throw TXOwl(ReadFailed, "negative text length " + std::to_string(n));
+    if (n < 0) throw TXOwl(TextReadFailed, "negative text length " + std::to_string(n));
     std::string bytes(size_t(n), '\0');
     if (n > 0) Read(static_cast<void*>(bytes.data()), n);
     // The text ends at its first zero, as a terminated copy would.
@@ -265,7 +262,7 @@ void TIO::Read(std::string& text) {
 
 void TIO::Write(const std::string& text) {
     if (text.size() > size_t(MaxStringText))
-        throw TXOwl(WriteFailed, "text of " + std::to_string(text.size()) + " characters is too long to store");
+        throw TXOwl(TextWriteFailed, "text of " + std::to_string(text.size()) + " characters is too long to store");
     Write(int(text.size()));
     if (!text.empty()) Write(static_cast<const void*>(text.data()), int(text.size()));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The 4-byte integers of the stored formats. The original's `long` is 32 bits while
+// The 4-byte integers of the stored formats. The formats' `long` was 32 bits while
 // C++ `long` is 64 bits here, and its `int` goes to disk in 2 bytes; fields and
 // stream calls that move a 4-byte value use these types so that overload
 // resolution picks the 4-byte form and a C++ `long` never reaches a stream call.

@@ -9,7 +9,7 @@ class TFieldArray {
 public:
     static constexpr int NotFound = INT32_MAX;
 
-    // The bounds and growth of the original container; the first is reserved.
+    // The container's lower and upper bounds and growth step; the first slot is reserved.
     TFieldArray(int upper = 10, int lower = 0, int delta = 10);
 
     void Add(const TVordField& field) { fields_.push_back(field); }

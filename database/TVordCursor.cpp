@@ -131,6 +131,7 @@ std::string cacheKey(const std::string& sql, const std::vector<QVariant>& values
 
 std::vector<TVariant> toAutomation(const std::vector<QVariant>& values) {
     std::vector<TVariant> converted;
+    converted.reserve(values.size());
     for (const QVariant& value : values) converted.push_back(toAutomation(value));
     return converted;
 }

@@ -12,6 +12,7 @@ TVordField::TVordField(const TVordField& other)
       Var(other.Var), VarID(other.VarID), KeptVarName(other.KeptVarName), Type(other.Type) {}
 
 TVordField& TVordField::operator=(const TVordField& other) {
+    if (this == &other) return *this;
     Number = other.Number;
     Name = other.Name;
     Width = other.Width;

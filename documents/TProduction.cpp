@@ -1,5 +1,6 @@
 #include "TProduction.h"
 
+#include "controls/message_ids.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/TVordPrinter.h"
 #include "documents/printing/print_plan.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kOutOfMemory = 32761;
 // A group that nothing limits in an unlimited run.
 constexpr int kUnlimitedGroup = 9999;
 
@@ -330,7 +330,7 @@ int TProduction::PreparePage(bool first) {
             for (TVar* var : Label.GetVariables()) var->AllocHistory(LabelsPerSheet);
             for (TObject* object : Label.GetObjects()) object->AllocRecordValues(LabelsPerSheet);
         } catch (const std::bad_alloc&) {
-            throw TXOwl(kOutOfMemory, "no memory for the values of a sheet");
+            throw TXOwl(TextOutOfMemory, "no memory for the values of a sheet");
         }
         PagePrepared = true;
         FindUsed();

@@ -22,7 +22,7 @@ TInstallEngine& engineRecord() {
 }
 
 // An empty line, the run's date and time, then the lines or the text for none.
-bool appendLogBlock(const std::string& path, std::vector<std::string> lines, const char* none) {
+bool appendLogBlock(const std::string& path, const std::vector<std::string>& lines, const char* none) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out) return false;
     QDateTime now = QDateTime::currentDateTime();

@@ -13,6 +13,7 @@
 #include "app/services/messages.h"
 #include "app/services/utilities.h"
 #include "controls/TIO.h"
+#include "controls/message_ids.h"
 #include "documents/printing/TSVisor.h"
 #include "platform/TDC.h"
 #include "platform/TPlaceableWMF.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int TextUnknownFormat = 1013, TextEmptyClipboard = 1014, TextCannotLoad = 1064;
-constexpr int TextMetaFileNotOpened = 32761;
 constexpr int TextPicture = 7613, TextPrinterPicture = 7828;
 constexpr int TextNotInPrinter = 15017, TextNotListed = 15022, TextNoTurn = 15028, TextNoStoredPictures = 15029,
               TextValueNotLoaded = 15030;
@@ -242,7 +242,7 @@ void TGraphics::TakeBitmapSizes() {
 }
 
 void TGraphics::LoadMetaFile(const std::string& path) {
-    if (!TMetaFile::IsMetaFileFile(path.c_str())) throw TXOwl(TextMetaFileNotOpened, "no metafile in " + path);
+    if (!TMetaFile::IsMetaFileFile(path.c_str())) throw TXOwl(TextOutOfMemory, "no metafile in " + path);
     TSize size;
     if (auto plain = TMetaFile::ReadFile(path.c_str())) {
         size = plain->GetPlaySize() == TSize() ? PlainMetaFileSize : plain->GetPlaySize();

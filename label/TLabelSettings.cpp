@@ -7,13 +7,13 @@
 #include "app/services/TDeskTop.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
+#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "stream_forms.h"
 
 namespace {
 
 constexpr int TextBuffer = 255;
-constexpr int TextWriteFailed = 10004;
 
 std::string ReadText(TIO& io) {
     char buffer[TextBuffer];

@@ -3,6 +3,7 @@
 // body stream and in the profile text form through a profile stream on the
 // document's file.
 #include <algorithm>
+#include "controls/message_ids.h"
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,8 +70,6 @@ constexpr int MessagePrinterSetup = 1003;
 constexpr int TextPrinterQuestion = 6516;
 constexpr int TextPrinterQuestionTitle = 7557;
 constexpr int TextPictureNotLoaded = 15030;
-constexpr int TextProfileFailed = 10004;
-constexpr int TextReadFailed = 10003;
 constexpr int TextNoLabel = 10001;
 constexpr int PrinterErrorNoDefault = 4104;
 
@@ -306,7 +305,7 @@ void TLabel::clearDatabases() {
     databases_.clear();
 }
 
-// Step 7 of the reader: the printer names, the resolutions, the printer and its DEVMODE.
+// The printer binding: the printer names, the resolutions, the printer and its DEVMODE.
 bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
     char driver[DriverBuffer], device[DeviceBuffer], output[OutputBuffer];
     io.Read(driver, DriverBuffer);
@@ -394,9 +393,9 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
     return true;
 }
 
-// Step 4 of the printer binding: the stored DEVMODE replaces or is merged into the
-// printer's. A stored record that is not whole (shorter than the public part, or not
-// as long as its own sizes say) is read and dropped as the replace path drops one.
+// The stored DEVMODE replaces or is merged into the printer's. A stored record that
+// is not whole (shorter than the public part, or not as long as its own sizes say) is
+// read and dropped as the replace path drops one.
 void TLabel::readDevMode(TIO& io, bool changed, bool storedWanted) {
     TPrintDialog::TData& setup = Printer.GetSetup();
     const size_t m = setup.GetDevModeSize();
@@ -693,7 +692,7 @@ bool TLabel::Write() {
     if (!profile) {
         const size_t size = setup.GetDevModeSize();
         if (size > size_t(TIO::MaxStringText))
-            throw TXOwl(TextProfileFailed, "printer settings of " + std::to_string(size) + " bytes");
+            throw TXOwl(TextWriteFailed, "printer settings of " + std::to_string(size) + " bytes");
         io.Write(int(size));
         if (size) io.Write(static_cast<const void*>(setup.GetDevModeBytes()), int(size));
     }
@@ -709,7 +708,7 @@ bool TLabel::Write() {
         });
     }
     std::error_code reason;
-    if (profile && !profile->FlushFile(&reason)) throw TXOwl(TextProfileFailed, reason.message());
+    if (profile && !profile->FlushFile(&reason)) throw TXOwl(TextWriteFailed, reason.message());
     return true;
 }
 

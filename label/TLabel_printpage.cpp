@@ -64,115 +64,154 @@ private:
     TPoint saved_;
 };
 
-}  // namespace
+// Offers element records of one label position to the driver and draws in each band
+// it gives until it is content.
+class TElementSender {
+public:
+    TElementSender(TLabel& label, TDC& printerDC, int labelIndex)
+        : label_(label),
+          printerDC_(printerDC),
+          visor_(label.GetVisor()),
+          printer_(label.GetPrinterScale()),
+          offset_(label.GetPrintOffset()),
+          version_(visor_.GetDriverVersion()),
+          plainIds_(visor_.GetCopiesInfo().PlainElementIds != 0),
+          labelIndex_(labelIndex) {
+        const TLabelSettings& s = label.Settings;
+        area_ = printer_.LabelToDeviceRect(s.LabelOffsetX, s.LabelOffsetY, s.LabelOffsetX + s.PageSizeX,
+                                           s.LabelOffsetY + s.PageSizeY);
+    }
 
-int TLabel::PrintPage(TDC& printerDC, const TPrintKindEntry* kinds, int entryCount, int labelIndex) {
-    TSVisor& visor = GetVisor();
-    const int version = visor.GetDriverVersion();
-    const bool plainIds = visor.GetCopiesInfo().PlainElementIds != 0;
-    const int16_t recordSize = version < 2 ? 18 : version < 3 ? 28 : 42;
-    const TDeviceScale& printer = GetPrinterScale();
-    const TPoint offset = GetPrintOffset();
-    const TLabelSettings& s = Settings;
-    const TRect area = printer.LabelToDeviceRect(s.LabelOffsetX, s.LabelOffsetY, s.LabelOffsetX + s.PageSizeX,
-                                                 s.LabelOffsetY + s.PageSizeY);
+    // A record of the driver's size for the element `id`.
+    TElementRecord NewRecord(int64_t id) const {
+        TElementRecord record;
+        record.Size = int16_t(version_ < 2 ? 18 : version_ < 3 ? 28 : 42);
+        record.ElementId = int16_t(plainIds_ ? id : (int64_t(label_.GetLastObjectId()) + 1) * labelIndex_ + id);
+        return record;
+    }
 
-    auto elementId = [&](int64_t id) {
-        return int16_t(plainIds ? id : (int64_t(GetLastObjectId()) + 1) * labelIndex + id);
-    };
-    auto place = [&](TElementRecord& record, const TRect& labelRect) {
-        const TRect r = printer.LabelToDeviceRect(labelRect.left, labelRect.top, labelRect.right, labelRect.bottom)
-                            .OffsetBy(offset.x, offset.y);
-        record.Left = Word(std::max(r.left, area.left));
-        record.Top = Word(std::max(r.top, area.top));
-        record.Right = Word(std::min(r.right, area.right));
-        record.Bottom = Word(std::min(r.bottom, area.bottom));
-    };
-    auto send = [&](TElementRecord& record, int32_t& answer) {
-        return visor.DriverEscape(SubCodeElement, sizeof record, &record, &answer) >= 0;
-    };
+    // The element's place in printer dots, within the label.
+    void Place(TElementRecord& record, const TRect& labelRect) const {
+        const TRect r = printer_.LabelToDeviceRect(labelRect.left, labelRect.top, labelRect.right, labelRect.bottom)
+                            .OffsetBy(offset_.x, offset_.y);
+        record.Left = Word(std::max(r.left, area_.left));
+        record.Top = Word(std::max(r.top, area_.top));
+        record.Right = Word(std::min(r.right, area_.right));
+        record.Bottom = Word(std::min(r.bottom, area_.bottom));
+    }
+
+    template <class Draw>
+    bool Offer(TElementRecord& record, Draw&& draw) {
+        int32_t answer = 0;
+        if (!Send(record, answer)) return false;
+        while (answer != 0) {
+            TRect band;
+            if (!BandOf(record, band) || !draw(band) || !EndBand()) return false;
+            if (answer != AnswerAgain) break;
+            if (!Send(record, answer)) return false;
+        }
+        return true;
+    }
+
+private:
+    bool Send(TElementRecord& record, int32_t& answer) {
+        return visor_.DriverEscape(SubCodeElement, sizeof record, &record, &answer) >= 0;
+    }
     // The band to draw in: the printer's next band before version 3, the one the
     // driver wrote into the record from then on.
-    auto bandOf = [&](const TElementRecord& record, TRect& band) {
-        if (version < 3) return printerDC.Escape(NEXTBAND, 0, nullptr, &band) >= 0;
+    bool BandOf(const TElementRecord& record, TRect& band) {
+        if (version_ < 3) return printerDC_.Escape(NEXTBAND, 0, nullptr, &band) >= 0;
         band = TRect(record.BandLeft, record.BandTop, record.BandRight,
                      record.BandTop == record.BandBottom ? record.Bottom : record.BandBottom);
         return true;
-    };
-    auto endBand = [&] {
+    }
+    bool EndBand() {
         TRect ended;
-        return version >= 3 || printerDC.Escape(NEXTBAND, 0, nullptr, &ended) >= 0;
-    };
-    // Offers the record and draws in each band the driver gives until it is content.
-    auto offer = [&](TElementRecord& record, auto&& draw) {
-        int32_t answer = 0;
-        if (!send(record, answer)) return false;
-        while (answer != 0) {
-            TRect band;
-            if (!bandOf(record, band) || !draw(band) || !endBand()) return false;
-            if (answer != AnswerAgain) break;
-            if (!send(record, answer)) return false;
-        }
-        return true;
-    };
-
-    const TPrintKindEntry* pictures = std::find_if(kinds, kinds + std::max(entryCount, 0), [](const TPrintKindEntry& e) {
-        return e.Kind == TObject::KindPicture;
-    });
-    const TRect pictureBounds = GetObjectsBounds(true);
-    if (visor.GetGraphicsCaps().Mode == 3 && pictures != kinds + std::max(entryCount, 0) && (pictures->Flags & 1) &&
-        !pictureBounds.IsEmpty()) {
-        TElementRecord record;
-        record.Size = recordSize;
-        record.ValueChanged = 1;
-        record.ElementId = elementId(PictureBandId);
-        record.VariableId = PictureBandId;
-        place(record, pictureBounds);
-        record.PrintKind = int16_t(TObject::KindPicture);
-        record.Color = TColor::Black.GetValue();
-        const bool sent = offer(record, [&](const TRect& band) {
-            QImage canvas = DriverCanvas(printerDC, band.Size());
-            // Without memory for the bitmap the band is not sent.
-            if (canvas.isNull()) return true;
-            TPictureBandScope scope(*this, band);
-            {
-                TDC memory(canvas);
-                Paint(memory, TRect(0, 0, band.Width(), band.Height()));
-            }
-            return SendDriverBitmap(visor, canvas) >= 0;
-        });
-        if (!sent) return -1;
+        return version_ >= 3 || printerDC_.Escape(NEXTBAND, 0, nullptr, &ended) >= 0;
     }
 
+    TLabel& label_;
+    TDC& printerDC_;
+    TSVisor& visor_;
+    const TDeviceScale& printer_;
+    const TPoint offset_;
+    const int version_;
+    const bool plainIds_;
+    const int labelIndex_;
+    TRect area_;
+};
+
+// On a driver that takes pictures as one band, the objects that print as pictures
+// go first, painted together into band bitmaps.
+bool SendPictureBand(TLabel& label, TElementSender& sender, TDC& printerDC, const TPrintKindEntry* kinds,
+                     int entryCount) {
+    const TPrintKindEntry* end = kinds + std::max(entryCount, 0);
+    const TPrintKindEntry* pictures =
+        std::find_if(kinds, end, [](const TPrintKindEntry& e) { return e.Kind == TObject::KindPicture; });
+    const TRect pictureBounds = label.GetObjectsBounds(true);
+    if (label.GetVisor().GetGraphicsCaps().Mode != 3 || pictures == end || !(pictures->Flags & 1) ||
+        pictureBounds.IsEmpty())
+        return true;
+    TElementRecord record = sender.NewRecord(PictureBandId);
+    record.ValueChanged = 1;
+    record.VariableId = PictureBandId;
+    sender.Place(record, pictureBounds);
+    record.PrintKind = int16_t(TObject::KindPicture);
+    record.Color = TColor::Black.GetValue();
+    return sender.Offer(record, [&](const TRect& band) {
+        QImage canvas = DriverCanvas(printerDC, band.Size());
+        // Without memory for the bitmap the band is not sent.
+        if (canvas.isNull()) return true;
+        TPictureBandScope scope(label, band);
+        {
+            TDC memory(canvas);
+            label.Paint(memory, TRect(0, 0, band.Width(), band.Height()));
+        }
+        return SendDriverBitmap(label.GetVisor(), canvas) >= 0;
+    });
+}
+
+// Every element of an object that prints on this page, with its variable's counter
+// and printer-clock settings for the driver.
+bool SendObjectElements(TObject& object, TElementSender& sender, TDC& printerDC) {
+    TElementRecord record = sender.NewRecord(object.ID);
+    const TVar* var = object.Var;
+    record.ValueChanged = var && object.ValueChanged ? 1 : 0;
+    if (DeskTop().DownloadRunning && var && var->InputType != TVar::FunctionResult) record.VariableId = Word(var->ID);
+    const bool clock = var && var->InputType == TVar::PrinterClock;
+    const bool date = clock && var->FormatID == TFormat::DateId, time = clock && var->FormatID == TFormat::TimeId;
+    const bool offsets = clock && var->IncrementType == 3;
+    const TVarStep& step = var ? var->Step : TVarStep();
+    const int64_t dateOffsets[3] = {step.StepDay, step.StepMon, step.StepYear};
+    const int64_t timeOffsets[3] = {step.StepSec, step.StepMin, step.StepHour};
+    for (int element = 0; element < object.GetElementCount(); ++element) {
+        sender.Place(record, object.GetBoundingRect(element));
+        record.PrintKind = int16_t(object.GetPrintKind());
+        record.ClockKind = date ? 2 : time ? 1 : 0;
+        record.Color = object.Color.GetValue();
+        record.CounterStep = object.PrintFlag ? Word(object.PrintWords[TObject::PrintWordStep]) : 0;
+        record.CounterRepeat = object.PrintFlag ? Word(object.PrintWords[TObject::PrintWordRepeat]) : 0;
+        for (int i = 0; i < 3; ++i)
+            record.ClockOffsets[i] = offsets && date   ? Word(dateOffsets[i])
+                                     : offsets && time ? Word(timeOffsets[i])
+                                                       : 0;
+        const bool sent = sender.Offer(record, [&](const TRect& band) {
+            object.MakePrinterElement(printerDC, band, element);
+            return true;
+        });
+        if (!sent) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int TLabel::PrintPage(TDC& printerDC, const TPrintKindEntry* kinds, int entryCount, int labelIndex) {
+    TElementSender sender(*this, printerDC, labelIndex);
+    if (!SendPictureBand(*this, sender, printerDC, kinds, entryCount)) return -1;
     for (TObject* object : std::vector<TObject*>(GetZOrder())) {
         if (!object->IsPrintedOnPage(kinds, entryCount)) continue;
-        TElementRecord record;
-        record.Size = recordSize;
-        record.ValueChanged = object->Var && object->ValueChanged ? 1 : 0;
-        record.ElementId = elementId(object->ID);
-        const TVar* var = object->Var;
-        if (DeskTop().DownloadRunning && var && var->InputType != TVar::FunctionResult) record.VariableId = Word(var->ID);
-        const bool clock = var && var->InputType == TVar::PrinterClock;
-        const bool date = clock && var->FormatID == TFormat::DateId, time = clock && var->FormatID == TFormat::TimeId;
-        for (int element = 0; element < object->GetElementCount(); ++element) {
-            place(record, object->GetBoundingRect(element));
-            record.PrintKind = int16_t(object->GetPrintKind());
-            record.ClockKind = date ? 2 : time ? 1 : 0;
-            record.Color = object->Color.GetValue();
-            record.CounterStep = object->PrintFlag ? Word(object->PrintWords[TObject::PrintWordStep]) : 0;
-            record.CounterRepeat = object->PrintFlag ? Word(object->PrintWords[TObject::PrintWordRepeat]) : 0;
-            const bool offsets = clock && var->IncrementType == 3;
-            const TVarStep& step = var ? var->Step : TVarStep();
-            const int64_t dateOffsets[3] = {step.StepDay, step.StepMon, step.StepYear};
-            const int64_t timeOffsets[3] = {step.StepSec, step.StepMin, step.StepHour};
-            for (int i = 0; i < 3; ++i)
-                record.ClockOffsets[i] = offsets && date ? Word(dateOffsets[i]) : offsets && time ? Word(timeOffsets[i]) : 0;
-            const bool sent = offer(record, [&](const TRect& band) {
-                object->MakePrinterElement(printerDC, band, element);
-                return true;
-            });
-            if (!sent) return -1;
-        }
+        if (!SendObjectElements(*object, sender, printerDC)) return -1;
     }
     return 0;
 }

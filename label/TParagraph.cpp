@@ -9,6 +9,7 @@
 #include "app/services/TVordError.h"
 #include "app/services/messages.h"
 #include "controls/TIO.h"
+#include "controls/message_ids.h"
 #include "documents/printing/TSVisor.h"
 #include "platform/TXOwl.h"
 #include "platform/charset.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int TextParagraphName = 7619;
 constexpr int TextDoesNotFit = 15025;
-constexpr int TextFixedSizeOutOfRange = 10008;
 // The desktop's block of stored paragraph defaults.
 constexpr size_t DefaultsParagraph = 6;
 // A new paragraph's box: 20 x 5 mm.
@@ -136,7 +136,7 @@ void TParagraph::UpdateForPrinter(TMeasureDC& dc) {
 }
 
 void TParagraph::BreakLines(TMeasureDC& dc, const TDeviceScale& printer) {
-    // 1. The box has no size steps of its own; it keeps its size within the limits.
+    // The box has no size steps of its own; it keeps its size within the limits.
     TResizeData& r = ResizeData;
     const TAxisData freeX(true);
     const TAxisData freeY(false);
@@ -154,7 +154,7 @@ void TParagraph::BreakLines(TMeasureDC& dc, const TDeviceScale& printer) {
     SetSizeAtAnchor(size);
     NeedsLayout = false;
 
-    // 3. The font size.
+    // The font size.
     const bool horizontal = IsHorizontal();
     const TDeviceScale& points = PointSizeScale();
     if (FontKind == 1) {
@@ -175,7 +175,7 @@ void TParagraph::BreakLines(TMeasureDC& dc, const TDeviceScale& printer) {
         ChooseScalableSize(dc, printer, false);
     }
 
-    // 4. The cache entry, filled as in the main pass when new.
+    // The cache entry, filled as in the main pass when new.
     bool made = false;
     TFCInfo& entry = FindFontEntry(dc.GetDeviceName(), printer, made);
     const int angle = Rotation * 90;
@@ -185,20 +185,20 @@ void TParagraph::BreakLines(TMeasureDC& dc, const TDeviceScale& printer) {
         FillFontEntry(dc, entry, FontKind, angle, true);
     }
 
-    // 5. The space in the box, along and across the text.
+    // The space in the box, along and across the text.
     int width = printer.LabelToDevice(GetWidth(), true);
     int height = printer.LabelToDevice(GetHeight(), false);
     if (!horizontal) {
         std::swap(width, height);
     }
 
-    // 6. Breaking.
+    // Breaking.
     const int spacing = SpacingDots(printer);
     const int lineHeight = dc.GetTextExtent("AB").cy;
     DoesNotFit = !BreakParagraphLines(Contents, entry, spacing, width, height, lineHeight,
                                       printer.LabelToDevice(SpacingY, false), Lines);
 
-    // 7. Measuring, aligned in the box.
+    // Measuring, aligned in the box.
     TMeasureParams params;
     params.Text = Contents;
     params.Angle = angle;

@@ -13,6 +13,7 @@
 #include "contents_mask.h"
 #include "controls/TIO.h"
 #include "app/services/TRegProfile.h"
+#include "controls/message_ids.h"
 #include "documents/printing/TSVisor.h"
 #include "platform/TDC.h"
 #include "platform/TXOwl.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int TextTextName = 7611;
 constexpr int TextValueRefused = 15018;
-constexpr int TextFixedSizeOutOfRange = 10008;
 // Own-driver sub-code of a text element.
 constexpr int SubCodeTextElement = 6115;
 // The desktop's block of stored text defaults.

@@ -123,7 +123,7 @@ protected:
     int NaturalWidth(TMeasureDC& dc, const TDeviceScale& printer);
     // Letter spacing in printer dots, clamped, scaled with fixed printer sizes.
     int SpacingDots(const TDeviceScale& printer) const;
-    // The font record for the current device (Draw step 3); kept in LogFont.
+    // The font record for the current device, as drawing makes it; kept in LogFont.
     void SetDeviceFont(const TDeviceScale& scale, bool screen);
     // Whether the characters are placed at the measured advances on this device.
     virtual bool UsesAdvances(bool screen) const;

@@ -1,6 +1,7 @@
 #include "text_drawing.h"
 
 #include <QImage>
+#include <cmath>
 #include <cstdlib>
 
 #include "controls/TDeviceScale.h"
@@ -187,8 +188,8 @@ void DrawTextBlock(TDC& dc, const TTextDrawing& d) {
         return;
     }
 
-    bitmap.setDotsPerMeterX(int(dc.GetDeviceCaps(LOGPIXELSX) / kMetresPerInch + 0.5));
-    bitmap.setDotsPerMeterY(int(dc.GetDeviceCaps(LOGPIXELSY) / kMetresPerInch + 0.5));
+    bitmap.setDotsPerMeterX(int(std::lround(dc.GetDeviceCaps(LOGPIXELSX) / kMetresPerInch)));
+    bitmap.setDotsPerMeterY(int(std::lround(dc.GetDeviceCaps(LOGPIXELSY) / kMetresPerInch)));
     bitmap.fill(Qt::white);
     {
         TDC memory(bitmap);

@@ -27,7 +27,7 @@ const TFCInfo::TWidths& WidthsOf(const TFCInfo& entry, char c) {
     return entry.Widths[static_cast<unsigned char>(c)];
 }
 
-// One pass over one line (layout step 11): the overhangs from the cache entry, the
+// One pass over one line: the overhangs from the cache entry, the
 // advances from the partial extents (main pass), the extent with the spacing.
 struct TLinePass {
     TMeasureDC& Dc;
@@ -322,7 +322,7 @@ bool BreakParagraphLines(std::string_view text, const TFCInfo& entry, int spacin
     const int32_t size = int32_t(text.size());
     int32_t pos = 0;
     while (pos < size && int(lines.size()) < MaxParagraphLines) {
-        // Step 1: a new line at the current character.
+        // A new line at the current character.
         TTextLine line;
         line.Start = pos;
         int lineWidth = 0;
@@ -332,7 +332,7 @@ bool BreakParagraphLines(std::string_view text, const TFCInfo& entry, int spacin
         int sinceBreak = 0;
         bool ended = false;
 
-        // Step 2: characters until the width or a CR ends the line.
+        // Characters until the width or a CR ends the line.
         while (pos < size) {
             const char c = text[size_t(pos)];
             const TFCInfo::TWidths& w = WidthsOf(entry, c);
@@ -381,7 +381,7 @@ bool BreakParagraphLines(std::string_view text, const TFCInfo& entry, int spacin
             ++pos;
         }
 
-        // Step 3: back to the last word boundary.
+        // Back to the last word boundary.
         if (ended && (sinceBreak > 0 || atBreak) && breakLength > 0) {
             line.Length = breakLength;
             --line.Spaces;
@@ -391,7 +391,7 @@ bool BreakParagraphLines(std::string_view text, const TFCInfo& entry, int spacin
             line.HardBreak = true;
         }
 
-        // Step 4: the line's height.
+        // The line's height.
         if (used + lineHeight > height) {
             fits = false;
             break;

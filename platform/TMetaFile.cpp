@@ -139,6 +139,85 @@ struct TPlayer {
                       dx.empty() ? nullptr : dx.data());
     }
 
+    void Poly(uint16_t function, TParams& r) {
+        const std::vector<TPoint> points = Points(r, 1, r.Short(0));
+        if (points.empty()) return;
+        if (function == META_POLYGON)
+            dc.Polygon(points.data(), int(points.size()));
+        else
+            dc.Polyline(points.data(), int(points.size()));
+    }
+
+    bool PolyPolygon(TParams& r) {
+        // Each polygon is filled by itself: holes of one in another are not cut out.
+        const int polygons = r.Short(0);
+        size_t at = 1 + size_t(std::max(polygons, 0));
+        for (int i = 0; i < polygons && !r.Bad(); ++i) {
+            const int count = r.Short(1 + size_t(i));
+            if (count <= 0 || at + 2 * size_t(count) > r.Words()) return false;
+            const std::vector<TPoint> points = Points(r, at, count);
+            dc.Polygon(points.data(), int(points.size()));
+            at += 2 * size_t(count);
+        }
+        return true;
+    }
+
+    bool Text(TParams& r) {
+        const int count = r.Short(0);
+        if (count <= 0) return true;
+        std::span<const uint8_t> text = r.Bytes(1, size_t(count));
+        const size_t at = 1 + (size_t(count) + 1) / 2;
+        const int y = r.Short(at), x = r.Short(at + 1);
+        if (r.Bad()) return false;
+        dc.TextOut(x, y, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+        return true;
+    }
+
+    void CreateBrush(TParams& r) {
+        const int style = r.UShort(0);
+        const TColor colour = Colour(r.Long(1));
+        if (style == BS_NULL)
+            Add(TBrush::Null());
+        else if (style == BS_HATCHED)
+            Add(TBrush(colour, r.UShort(3)));
+        else
+            Add(TBrush(colour));
+    }
+
+    bool CreateFont(TParams& r) {
+        LOGFONT font{};
+        font.lfHeight = r.Short(0);
+        font.lfWidth = r.Short(1);
+        font.lfEscapement = r.Short(2);
+        font.lfOrientation = r.Short(3);
+        font.lfWeight = r.Short(4);
+        std::span<const uint8_t> rest = r.Bytes(5, 8);
+        if (r.Bad()) return false;
+        font.lfItalic = rest[0];
+        font.lfUnderline = rest[1];
+        font.lfStrikeOut = rest[2];
+        font.lfCharSet = rest[3];
+        font.lfOutPrecision = rest[4];
+        font.lfClipPrecision = rest[5];
+        font.lfQuality = rest[6];
+        font.lfPitchAndFamily = rest[7];
+        const size_t faceBytes = std::min<size_t>(31, (r.Words() - 9) * 2);
+        std::span<const uint8_t> face = r.Bytes(9, faceBytes);
+        size_t n = 0;
+        while (n < face.size() && face[n]) ++n;
+        std::copy(face.begin(), face.begin() + std::ptrdiff_t(n), font.lfFaceName);
+        Add(TFont(font));
+        return true;
+    }
+
+    void SelectObject(TParams& r) {
+        const size_t index = r.UShort(0);
+        if (index >= objects.size() || !objects[index]) return;
+        if (auto* pen = std::get_if<TPen>(&*objects[index])) dc.SelectObject(*pen);
+        if (auto* brush = std::get_if<TBrush>(&*objects[index])) dc.SelectObject(*brush);
+        if (auto* font = std::get_if<TFont>(&*objects[index])) dc.SelectObject(*font);
+    }
+
     bool Record(uint16_t function, TParams r) {
         switch (function) {
         case META_SAVEDC: dc.SaveDC(); break;
@@ -161,38 +240,13 @@ struct TPlayer {
             break;
         case META_INTERSECTCLIPRECT: dc.IntersectClipRect(TRect(r.Short(3), r.Short(2), r.Short(1), r.Short(0))); break;
         case META_POLYGON:
-        case META_POLYLINE: {
-            const std::vector<TPoint> points = Points(r, 1, r.Short(0));
-            if (points.empty()) break;
-            if (function == META_POLYGON)
-                dc.Polygon(points.data(), int(points.size()));
-            else
-                dc.Polyline(points.data(), int(points.size()));
+        case META_POLYLINE: Poly(function, r); break;
+        case META_POLYPOLYGON:
+            if (!PolyPolygon(r)) return false;
             break;
-        }
-        case META_POLYPOLYGON: {
-            // Each polygon is filled by itself: holes of one in another are not cut out.
-            const int polygons = r.Short(0);
-            size_t at = 1 + size_t(std::max(polygons, 0));
-            for (int i = 0; i < polygons && !r.Bad(); ++i) {
-                const int count = r.Short(1 + size_t(i));
-                if (count <= 0 || at + 2 * size_t(count) > r.Words()) return false;
-                const std::vector<TPoint> points = Points(r, at, count);
-                dc.Polygon(points.data(), int(points.size()));
-                at += 2 * size_t(count);
-            }
+        case META_TEXTOUT:
+            if (!Text(r)) return false;
             break;
-        }
-        case META_TEXTOUT: {
-            const int count = r.Short(0);
-            if (count <= 0) break;
-            std::span<const uint8_t> text = r.Bytes(1, size_t(count));
-            const size_t at = 1 + (size_t(count) + 1) / 2;
-            const int y = r.Short(at), x = r.Short(at + 1);
-            if (r.Bad()) return false;
-            dc.TextOut(x, y, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-            break;
-        }
         case META_EXTTEXTOUT: ExtText(r); break;
         case META_PATBLT: dc.PatBlt(r.Short(5), r.Short(4), r.Short(3), r.Short(2), r.Long(0)); break;
         case META_STRETCHDIB:
@@ -215,17 +269,7 @@ struct TPlayer {
             Add(TPen(Colour(r.Long(3)), r.Short(1), style));
             break;
         }
-        case META_CREATEBRUSHINDIRECT: {
-            const int style = r.UShort(0);
-            const TColor colour = Colour(r.Long(1));
-            if (style == BS_NULL)
-                Add(TBrush::Null());
-            else if (style == BS_HATCHED)
-                Add(TBrush(colour, r.UShort(3)));
-            else
-                Add(TBrush(colour));
-            break;
-        }
+        case META_CREATEBRUSHINDIRECT: CreateBrush(r); break;
         case META_DIBCREATEPATTERNBRUSH: {
             auto dib = TDib::FromPacked(r.Bytes(2, (r.Words() > 2 ? r.Words() - 2 : 0) * 2));
             if (dib)
@@ -234,42 +278,13 @@ struct TPlayer {
                 Add(TBrush());
             break;
         }
-        case META_CREATEFONTINDIRECT: {
-            LOGFONT font{};
-            font.lfHeight = r.Short(0);
-            font.lfWidth = r.Short(1);
-            font.lfEscapement = r.Short(2);
-            font.lfOrientation = r.Short(3);
-            font.lfWeight = r.Short(4);
-            std::span<const uint8_t> rest = r.Bytes(5, 8);
-            if (r.Bad()) return false;
-            font.lfItalic = rest[0];
-            font.lfUnderline = rest[1];
-            font.lfStrikeOut = rest[2];
-            font.lfCharSet = rest[3];
-            font.lfOutPrecision = rest[4];
-            font.lfClipPrecision = rest[5];
-            font.lfQuality = rest[6];
-            font.lfPitchAndFamily = rest[7];
-            const size_t faceBytes = std::min<size_t>(31, (r.Words() - 9) * 2);
-            std::span<const uint8_t> face = r.Bytes(9, faceBytes);
-            size_t n = 0;
-            while (n < face.size() && face[n]) ++n;
-            std::copy(face.begin(), face.begin() + std::ptrdiff_t(n), font.lfFaceName);
-            Add(TFont(font));
+        case META_CREATEFONTINDIRECT:
+            if (!CreateFont(r)) return false;
             break;
-        }
         case META_CREATEPALETTE:
         case META_CREATEPATTERNBRUSH:
         case META_CREATEREGION: Add(std::monostate()); break;
-        case META_SELECTOBJECT: {
-            const size_t index = r.UShort(0);
-            if (index >= objects.size() || !objects[index]) break;
-            if (auto* pen = std::get_if<TPen>(&*objects[index])) dc.SelectObject(*pen);
-            if (auto* brush = std::get_if<TBrush>(&*objects[index])) dc.SelectObject(*brush);
-            if (auto* font = std::get_if<TFont>(&*objects[index])) dc.SelectObject(*font);
-            break;
-        }
+        case META_SELECTOBJECT: SelectObject(r); break;
         case META_DELETEOBJECT: {
             const size_t index = r.UShort(0);
             if (index < objects.size()) objects[index].reset();

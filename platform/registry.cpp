@@ -342,10 +342,10 @@ constexpr const char* kSystemSettingsFolder = "/etc/brimvale";
 
 std::string rootFile(int root) {
     const std::string name = std::string(kRootNames[root]) + ".reg";
-    const std::string own = platform::JoinPath(platform::SettingsFolder(), name);
+    std::string own = platform::JoinPath(platform::SettingsFolder(), name);
     const char* moved = std::getenv("BRIMVALE_SETTINGS_DIR");
     if (root != kMachineRoot || (moved && *moved)) return own;
-    const std::string system = platform::JoinPath(kSystemSettingsFolder, name);
+    std::string system = platform::JoinPath(kSystemSettingsFolder, name);
     if (::geteuid() == 0) return system;
     std::error_code ec;
     return fs::exists(own, ec) || !fs::exists(system, ec) ? own : system;

@@ -1,6 +1,7 @@
 #include "variables/TAppID.h"
 
 #include "app/services/TVordProfile.h"
+#include "controls/message_ids.h"
 #include "variables/definition_files.h"
 
 #include <new>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int TextOutOfMemory = 32761;
 constexpr size_t MaxText = 255;  // Description and Group are read up to this length
 
 std::vector<std::string>& Problems() {

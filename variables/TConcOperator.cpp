@@ -2,6 +2,7 @@
 
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
+#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "variables/TLabelContext.h"
 #include "variables/TVar.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int ErrorVariableMissing = 1065;
-constexpr int TextOutOfMemory = 32761;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -4,6 +4,7 @@
 #include "app/services/TVordProfile.h"
 #include "app/services/numberlist.h"
 #include "app/services/tracelog.h"
+#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "platform/global_memory.h"
 #include "platform/paths.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int TextNotInstalled = 1063;
-constexpr int TextOutOfMemory = 32761;
 constexpr int CodeCount = 256;
 constexpr int BarcodeKind = 5;
 constexpr size_t DefaultsSize = 512;

@@ -4,6 +4,7 @@
 #include "app/services/messages.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
+#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "variables/TAppID.h"
 #include "variables/TFormat.h"
@@ -24,9 +25,7 @@ constexpr int ErrorJustification = 1157;
 constexpr int ErrorLength = 1158;
 constexpr int ErrorDigits = 1159;
 constexpr int ErrorGroupText = 1210;
-constexpr int TextFormatRefuses = 15003;
 constexpr int TextIdentifierRules = 7609;
-constexpr int TextOutOfMemory = 32761;
 constexpr int MultiplierStream = 10;
 
 TFormats& FormatsOf(TLabelContext* label) { return label ? label->GetFormats() : ApplicationFormats(); }

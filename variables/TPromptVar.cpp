@@ -3,17 +3,12 @@
 #include "app/services/TVordError.h"
 #include "app/services/messages.h"
 #include "controls/TIO.h"
+#include "controls/message_ids.h"
 #include "variables/TLabelContext.h"
 #include "variables/TVarDialogXfer.h"
 #include "variables/modes.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int TextRange = 32522;
-
-}  // namespace
 
 TPromptVar::TPromptVar(TLabelContext* label) : TVar(label) { InputType = Prompted; }
 

@@ -4,6 +4,7 @@
 #include "app/services/messages.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
+#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "platform/numbers.h"
 #include "variables/TFPPicture.h"
@@ -30,14 +31,10 @@ namespace {
 // Detail texts of the value errors.
 constexpr int TextBelowMinimum = 15001;
 constexpr int TextAboveMaximum = 15002;
-constexpr int TextFormatRefuses = 15003;
 constexpr int TextFixedLength = 15004;
 constexpr int TextBinaryTooLong = 15005;
 constexpr int TextEntryBelowMinimum = 1130;
 constexpr int TextEntryAboveMaximum = 1131;
-constexpr int TextOutOfMemory = 32761;
-constexpr int TextWriteFailed = 10004;
-constexpr int TextRange = 32522;
 // Names of kinds, justifications and picture types in the dialog.
 constexpr int TextKindFirst = 7524;
 constexpr int TextJustificationFirst = 7530;
@@ -236,6 +233,34 @@ bool TVar::Read(TIO& io) {
     lifetimeFollowsQuantity_ = Lifetime == LifetimeFollowsQuantityMark;
     if (!lifetimeFollowsQuantity_ && (Lifetime == 0 || Lifetime < -1)) Lifetime = -1;
 
+    ReadStep(io, version);
+
+    io.Read(Count);
+    if (Count == 0) Count = 1;
+    bool trace = true;
+    io.Read(trace);
+    TraceOn = trace;
+    if (version >= 15) {
+        bool used = false;
+        io.Read(used);
+    }
+
+    ReadPictures(io);
+
+    if (label_) {
+        io.SetCurrentStream(5);
+        try {
+            io.Read(RollOver);
+        } catch (const TXOwl&) {
+            RollOver = false;
+        }
+        io.ResetCurrentStream();
+    }
+    return true;
+}
+
+// The increment and its step; files before version 16 take the step's kind from the format.
+void TVar::ReadStep(TIO& io, int version) {
     io.Read(IncrementType);
     int32_t kind = 0, stepInt = 0, stepYear = 0;
     unsigned char day = 0, month = 0, hour = 0, minute = 0, second = 0;
@@ -267,34 +292,16 @@ bool TVar::Read(TIO& io) {
         Step.StepMin = minute;
         Step.StepSec = second;
     }
+}
 
-    io.Read(Count);
-    if (Count == 0) Count = 1;
-    bool trace = true;
-    io.Read(trace);
-    TraceOn = trace;
-    if (version >= 15) {
-        bool used = false;
-        io.Read(used);
-    }
-
+// The input and output pictures, each made anew when the stored type differs.
+void TVar::ReadPictures(TIO& io) {
     for (std::unique_ptr<TPicture>* picture : {&input_, &output_}) {
         int type = 0;
         io.Read(type);
         if (type != (*picture)->GetType()) *picture = TPicture::Create(type);
         (*picture)->Read(io);
     }
-
-    if (label_) {
-        io.SetCurrentStream(5);
-        try {
-            io.Read(RollOver);
-        } catch (const TXOwl&) {
-            RollOver = false;
-        }
-        io.ResetCurrentStream();
-    }
-    return true;
 }
 
 void TVar::CheckBinaryFields() const {
@@ -1105,37 +1112,13 @@ int TVar::ReadDialog(TVarDialogXfer& xfer) {
     // A person's entry must fit the label file's 16-bit numbers (and bytes for the
     // time steps); the variable stays as it was when one does not.
     const long long computedLength = static_cast<long long>(xfer.LineCount) * (xfer.LineLength + 2) - 2;
-    struct Entry {
-        long long value;
-        int min, max;
-    };
     const int format = [&] {
         const int index = xfer.Formats.SelectedValue(-1);
         return index >= 0 && static_cast<size_t>(index) < xfer.FormatList.size() && xfer.FormatList[index]
                    ? xfer.FormatList[index]->ID
                    : 0;
     }();
-    std::vector<Entry> entries = {{xfer.LineLength, Int16Min, Int16Max}, {xfer.LineCount, Int16Min, Int16Max}};
-    if (xfer.Multiline) entries.push_back({computedLength, Int16Min, Int16Max});
-    if (format == TFormat::DateId) {
-        entries.insert(entries.end(), {{xfer.DateCount, Int16Min, Int16Max},
-                                       {xfer.Days, 0, Int16Max},
-                                       {xfer.Months, 0, Int16Max},
-                                       {xfer.Years, Int16Min, Int16Max}});
-    } else if (format == TFormat::TimeId) {
-        entries.insert(entries.end(), {{xfer.TimeCount, Int16Min, Int16Max},
-                                       {xfer.Seconds, 0, 255},
-                                       {xfer.Minutes, 0, 255},
-                                       {xfer.Hours, 0, 255}});
-    } else {
-        entries.insert(entries.end(), {{xfer.NumberCount, Int16Min, Int16Max}, {xfer.NumberStep, Int16Min, Int16Max}});
-    }
-    for (const Entry& entry : entries) {
-        if (entry.value < entry.min || entry.value > entry.max) {
-            ErrorStack().SetMessage(FormatText(LoadResString(TextRange), {entry.min, entry.max}));
-            return TextRange;
-        }
-    }
+    if (const int result = CheckDialogRanges(xfer, format, computedLength)) return result;
 
     Name = xfer.Name.substr(0, MaxNameLength);
     Description = xfer.Description.substr(0, 255);
@@ -1168,6 +1151,44 @@ int TVar::ReadDialog(TVarDialogXfer& xfer) {
     Prefix = xfer.Prefix;
     Suffix = xfer.Suffix;
 
+    ReadDialogStep(xfer, format);
+    ReadDialogPictures(xfer);
+    return 0;
+}
+
+// The entries that must fit the binary form; TextRange with the bounds on the error
+// stack for the first that does not.
+int TVar::CheckDialogRanges(const TVarDialogXfer& xfer, int format, long long computedLength) {
+    struct Entry {
+        long long value;
+        int min, max;
+    };
+    std::vector<Entry> entries = {{xfer.LineLength, Int16Min, Int16Max}, {xfer.LineCount, Int16Min, Int16Max}};
+    if (xfer.Multiline) entries.push_back({computedLength, Int16Min, Int16Max});
+    if (format == TFormat::DateId) {
+        entries.insert(entries.end(), {{xfer.DateCount, Int16Min, Int16Max},
+                                       {xfer.Days, 0, Int16Max},
+                                       {xfer.Months, 0, Int16Max},
+                                       {xfer.Years, Int16Min, Int16Max}});
+    } else if (format == TFormat::TimeId) {
+        entries.insert(entries.end(), {{xfer.TimeCount, Int16Min, Int16Max},
+                                       {xfer.Seconds, 0, 255},
+                                       {xfer.Minutes, 0, 255},
+                                       {xfer.Hours, 0, 255}});
+    } else {
+        entries.insert(entries.end(), {{xfer.NumberCount, Int16Min, Int16Max}, {xfer.NumberStep, Int16Min, Int16Max}});
+    }
+    for (const Entry& entry : entries) {
+        if (entry.value < entry.min || entry.value > entry.max) {
+            ErrorStack().SetMessage(FormatText(LoadResString(TextRange), {entry.min, entry.max}));
+            return TextRange;
+        }
+    }
+    return 0;
+}
+
+// The increment of the chosen format's page: date, time, or number and text.
+void TVar::ReadDialogStep(const TVarDialogXfer& xfer, int format) {
     if (format == TFormat::DateId) {
         IncrementType = std::clamp(xfer.DateDirection, 0, 3);
         Count = xfer.DateCount;
@@ -1191,7 +1212,10 @@ int TVar::ReadDialog(TVarDialogXfer& xfer) {
         Step.StepInt = xfer.NumberStep;
         RollOver = xfer.RollOver;
     }
+}
 
+// The pictures, made anew when the type changes, with the currency's symbol and place.
+void TVar::ReadDialogPictures(const TVarDialogXfer& xfer) {
     const int type = xfer.PictureTypes.SelectedValue(input_->GetType());
     if (type != input_->GetType()) {
         input_ = TPicture::Create(type);
@@ -1207,7 +1231,6 @@ int TVar::ReadDialog(TVarDialogXfer& xfer) {
             money->SetPlacement(xfer.Placement.SelectedValue(0));
         }
     }
-    return 0;
 }
 
 std::unique_ptr<TValidator> TVar::MakeEditValidator(TValidatorEdit* edit) const {

@@ -187,7 +187,7 @@ protected:
     // The line length the line rules use: LineLength, or Length when that is not positive.
     int EffectiveLineLength() const;
     void ResetPictureCaches();
-    // Takes the first queued value (NextLifetime step 4); 0 or a SetText error.
+    // Takes the first queued value for the next lifetime; 0 or a SetText error.
     int TakeQueuedValue();
     // Keeps the state after a value from outside in the slot the next page starts from.
     void SaveForNextPage();
@@ -199,6 +199,11 @@ protected:
 
 private:
     void InitCommon();
+    void ReadStep(TIO& io, int version);
+    void ReadPictures(TIO& io);
+    static int CheckDialogRanges(const TVarDialogXfer& xfer, int format, long long computedLength);
+    void ReadDialogStep(const TVarDialogXfer& xfer, int format);
+    void ReadDialogPictures(const TVarDialogXfer& xfer);
     int StepCharacters();
     void ApplyRollOver();
     void WritePlaceholders(std::string& text) const;

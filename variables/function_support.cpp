@@ -2,6 +2,7 @@
 
 #include "app/services/TVordError.h"
 #include "controls/TIO.h"
+#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "variables/TLabelContext.h"
 #include "variables/TOperator.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int CurrentVersion = 29;
-constexpr int TextTooLong = 10005;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
+#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "variables/TAlgoOperator.h"
 #include "variables/TConcOperator.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int CurrentVersion = 29;
 constexpr int TextExternalFunctions = 1282;
-constexpr int TextReadFailed = 10003;
 constexpr int CurrencyStream = 5;
 constexpr int ExternalStream = 10;
 

@@ -2,6 +2,7 @@
 
 #include "TLanguageModule.h"
 #include "TVordError.h"
+#include "controls/message_ids.h"
 
 #include "platform/message_service.h"
 #include "platform/numbers.h"
@@ -20,7 +21,6 @@ ErrorDialogRunner errorDialogRunner;
 
 constexpr int kPrefixTextId = 10000;  // shown before the text of every higher id
 constexpr int kNotInstalledId = 1063;
-constexpr int kOutOfMemoryId = 32761;
 constexpr size_t kSpecLimit = 255;  // widths and precisions beyond this are cut
 
 int titleIdFor(int id) {
@@ -34,7 +34,7 @@ std::string builtInText(int id) {
     switch (id) {
         case kNotInstalledId:
             return "Application unproperly installed. Please install application from original disks.";
-        case kOutOfMemoryId: return "Out of memory";
+        case TextOutOfMemory: return "Out of memory";
         default: return "Unknown error: " + std::to_string(id);
     }
 }

@@ -237,7 +237,7 @@ std::string TBvDataSource::GetFields() {
     TDataSet* table = Table();
     if (!table) return {};
     table->Open();
-    const std::string names = visibleNames(*table);
+    std::string names = visibleNames(*table);
     table->Close();
     return names;
 }

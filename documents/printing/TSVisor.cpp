@@ -1,6 +1,7 @@
 #include "TSVisor.h"
 
 #include "TVordPrinter.h"
+#include "controls/message_ids.h"
 
 #include "controls/TAxisData.h"
 #include "platform/DevModeBlock.h"
@@ -29,7 +30,6 @@ bool gNoVord = false;
 int gLanguageNumber = 1;
 
 constexpr int kRefused = -1;
-constexpr int kOutOfMemory = 32761;
 constexpr int kUnlimitedCopies = 9999;
 // Free sizes: a step of 5 and no list of allowed sizes.
 constexpr int kFreeSizeStep = 5;
@@ -518,7 +518,7 @@ int TSVisor::RequestWantedItems(std::vector<TWantedItem>& items) {
     try {
         items.resize(static_cast<size_t>(count));
     } catch (const std::bad_alloc&) {
-        throw TXOwl(kOutOfMemory, "no memory for the items the printer driver wants");
+        throw TXOwl(TextOutOfMemory, "no memory for the items the printer driver wants");
     }
     int32_t answer = 0;
     if (DriverEscape(sdWantedItems, static_cast<int>(items.size() * sizeof(TWantedItem)), items.data(), &answer) < 0) {

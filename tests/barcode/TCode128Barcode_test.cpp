@@ -143,6 +143,15 @@ TEST_F(Code128, VerifiedEan14KeepsItsDigit) {
     EXPECT_EQ(found[0].bytes, "0100614141999996");
 }
 
+// Called straight, as the standard processing does without validating first: a short
+// content is refused, not given a check digit over bytes it does not have.
+TEST_F(Code128, Ean14SetDataRefusesShortContent) {
+    TBarcodeData data = Record(34);
+    auto object = ObjectOf(data);
+    EXPECT_EQ(object->SetData("006141419999", 12), 22);
+    EXPECT_EQ(object->SetData("0061414199999", 13), 0);
+}
+
 TEST_F(Code128, HumanTextShowsNeitherControlNorFunctionBytes) {
     struct Case {
         int type;
