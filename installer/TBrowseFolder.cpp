@@ -35,12 +35,12 @@ void TBrowseFolder::SetCustomButtonWidth(int width) { customWidth_ = width > 0 ?
 
 QString TBrowseFolder::RootPath(TSHFolders root) {
     switch (root) {
-    case foDesktop:
-    case foDesktopDirectory: return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    case foPersonal: return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    case foFonts: return QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
-    case foTemplates: return QDir::home().filePath(QStringLiteral("Templates"));
-    default: return {};
+        case foDesktop:
+        case foDesktopDirectory: return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        case foPersonal: return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        case foFonts: return QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
+        case foTemplates: return QDir::home().filePath(QStringLiteral("Templates"));
+        default: return {};
     }
 }
 

@@ -18,8 +18,23 @@ inline constexpr uint32_t bfFileSysDirsOnly = 0x1, bfDontGoBelowDomain = 0x2, bf
                           bfFileSysAncestors = 0x8, bfBrowseForComputer = 0x1000, bfBrowseForPrinter = 0x2000;
 
 enum TSHFolders {
-    foDesktop, foDesktopExpanded, foPrograms, foControlPanel, foPrinters, foPersonal, foFavorites, foStartup, foRecent,
-    foSendto, foRecycleBin, foStartMenu, foDesktopDirectory, foMyComputer, foNetwork, foNetworkNeighborhood, foFonts,
+    foDesktop,
+    foDesktopExpanded,
+    foPrograms,
+    foControlPanel,
+    foPrinters,
+    foPersonal,
+    foFavorites,
+    foStartup,
+    foRecent,
+    foSendto,
+    foRecycleBin,
+    foStartMenu,
+    foDesktopDirectory,
+    foMyComputer,
+    foNetwork,
+    foNetworkNeighborhood,
+    foFonts,
     foTemplates
 };
 enum TCustomButtonType { btPushButton, btCheckBox };

@@ -60,7 +60,8 @@ QString TCheckListStrings::SetField(const QString& line, int n, const QString& v
 
 QString TCheckListStrings::normalized(const QString& text) const {
     std::vector<QString> fields = splitFields(text);
-    if (fields.size() == 1) return joinFields({QStringLiteral("0"), text, QString(), QStringLiteral("1"), QStringLiteral("0")});
+    if (fields.size() == 1)
+        return joinFields({QStringLiteral("0"), text, QString(), QStringLiteral("1"), QStringLiteral("0")});
     fields.resize(std::max<size_t>(fields.size(), kFields));
     const QString defaults[kFields] = {QStringLiteral("0"), text, QString(), QStringLiteral("1"), QStringLiteral("0")};
     for (size_t i = 0; i < kFields; ++i)

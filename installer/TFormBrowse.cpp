@@ -101,9 +101,7 @@ void TFormBrowse::showEvent(QShowEvent* event) {
     EditPath->selectAll();
 }
 
-void TFormBrowse::DirectoryListBox1Change() {
-    EditPath->setText(model_->filePath(DirectoryListBox1->currentIndex()));
-}
+void TFormBrowse::DirectoryListBox1Change() { EditPath->setText(model_->filePath(DirectoryListBox1->currentIndex())); }
 
 void TFormBrowse::DriveComboBox1Change() {
     const QModelIndex index = model_->index(DriveComboBox1->currentText());

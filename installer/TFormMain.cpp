@@ -90,7 +90,8 @@ bool TFormMain::GotoPage(int page) {
     SetCurrentPage(-1);
     if (page < 1 || page > PAGE_COUNT) return false;
     SetCurrentPage(page);
-    QMetaObject::invokeMethod(this, [this] { WMShowPage(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { WMShowPage(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -112,7 +113,8 @@ void TFormMain::FormShow() {
 }
 
 void TFormMain::PostStartInstall() {
-    QMetaObject::invokeMethod(this, [this] { WMStartInstall(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { WMStartInstall(); }, Qt::QueuedConnection);
 }
 
 bool TFormMain::FormCloseQuery() {

@@ -74,10 +74,11 @@ TFormSystemUpdate::TFormSystemUpdate(QWidget* parent) : QDialog(parent) {
                              "during the installation and some of the software functionality might be lost."),
               132, 172, kWidth - 144, 60);
     ButtonExit = button("ButtonExit", QStringLiteral("Exit installation"), 246);
-    textLabel(this,
-              QStringLiteral("Exit installation at this time. If you have a CD version of the installation, look at the "
-                             "\\SUPPORT\\UPDATES folder for updates and documentation."),
-              132, 246, kWidth - 144, 60);
+    textLabel(
+        this,
+        QStringLiteral("Exit installation at this time. If you have a CD version of the installation, look at the "
+                       "\\SUPPORT\\UPDATES folder for updates and documentation."),
+        132, 246, kWidth - 144, 60);
     connect(ButtonRun, &QPushButton::clicked, this, [this] { ButtonRunClick(); });
     connect(ButtonContinue, &QPushButton::clicked, this, [this] { done(MyMessage::mrYes); });
     connect(ButtonExit, &QPushButton::clicked, this, [this] { done(MyMessage::mrCancel); });

@@ -93,7 +93,8 @@ bool TInstForm::PageApplies() { return true; }
 void TInstForm::UpdateButtons() {
     const TPageEntry* entry = GetPageForm(pageIndex_);
     if (entry) {
-        const std::pair<QPushButton*, int> buttons[] = {{bExit, BUTTON_EXIT}, {bPrev, BUTTON_PREV}, {bNext, BUTTON_NEXT}};
+        const std::pair<QPushButton*, int> buttons[] = {
+            {bExit, BUTTON_EXIT}, {bPrev, BUTTON_PREV}, {bNext, BUTTON_NEXT}};
         for (auto [b, bit] : buttons) {
             b->setVisible(entry->Shown & ButtonBit(bit));
             b->setEnabled(entry->Enabled & ButtonBit(bit));
@@ -139,6 +140,15 @@ void TInstForm::FormShow() {
     UpdateButtons();
     raise();
     activateWindow();
+}
+
+QLabel* TInstForm::AddText(const char* name, const QString& text, int top, int height) {
+    auto* label = new QLabel(text, Panel1);
+    label->setObjectName(name);
+    label->setGeometry(8, top, Panel1->width() - 16, height);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
 }
 
 void TInstForm::SetHeader(const QString& bold, const QString& normal) {

@@ -30,6 +30,8 @@ public:
 
     // Runs the page through the modal gate; its modal result.
     int Execute();
+    // A word-wrapped text of the content area, from its left margin to its right one.
+    QLabel* AddText(const char* name, const QString& text, int top, int height);
     // Any end but OK leaves the wizard.
     void done(int result) override;
     // Hides the header band and shows the side picture; the content area moves right of it.

@@ -10,24 +10,14 @@ namespace {
 
 constexpr int kPhaseFailed = 2;
 
-QLabel* bodyLabel(TInstForm& page, const QString& text, int top, int height) {
-    auto* label = new QLabel(text, page.Panel1);
-    label->setGeometry(8, top, page.Panel1->width() - 16, height);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
 }  // namespace
 
 void BuildFinalPage(TInstForm& page, QLabel*& labelInst, QLabel*& labelDeInst, const QString& inst,
                     const QString& deInst) {
     page.UseSidePicture();
     page.bExit->setText(QStringLiteral("&Finish"));
-    labelInst = bodyLabel(page, inst, 16, 48);
-    labelInst->setObjectName("LabelInst");
-    labelDeInst = bodyLabel(page, deInst, 16, 48);
-    labelDeInst->setObjectName("LabelDeInst");
+    labelInst = page.AddText("LabelInst", inst, 16, 48);
+    labelDeInst = page.AddText("LabelDeInst", deInst, 16, 48);
     QFont title = labelInst->font();
     title.setBold(true);
     title.setPixelSize(16);
@@ -36,10 +26,12 @@ void BuildFinalPage(TInstForm& page, QLabel*& labelInst, QLabel*& labelDeInst, c
 }
 
 void AddRunAgainTexts(TInstForm& page) {
-    bodyLabel(page,
-              QStringLiteral("You should run the setup program in its entirety at a later time to install #DlgName."),
-              80, 48);
-    bodyLabel(page, QStringLiteral("In case of a persisting error contact product support for assistance."), 136, 48);
+    page.AddText(
+        "LabelLater",
+        QStringLiteral("You should run the setup program in its entirety at a later time to install #DlgName."), 80,
+        48);
+    page.AddText("LabelSupport",
+                 QStringLiteral("In case of a persisting error contact product support for assistance."), 136, 48);
 }
 
 void ShowTitleOfMode(QLabel* labelInst, QLabel* labelDeInst) {

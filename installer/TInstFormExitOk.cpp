@@ -47,23 +47,17 @@ TInstFormExitOk::TInstFormExitOk(QWidget* parent) : TInstForm(parent) {
     setObjectName("InstFormExitOk");
     BuildFinalPage(*this, LabelInst, LabelDeInst, QStringLiteral("Completing the #DlgName Installation"),
                    QStringLiteral("Completing the #DlgName Uninstallation"));
-    auto body = [this](const char* name, const QString& text, int top, int height) {
-        auto* label = new QLabel(text, Panel1);
-        label->setObjectName(name);
-        label->setGeometry(8, top, Panel1->width() - 16, height);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return label;
-    };
-    Label1 = body("Label1", QStringLiteral("You have successfully completed the #DlgName Installation."), kLabel1Top, 32);
-    Label3 = body("Label3", QStringLiteral("You have successfully completed the #DlgName uninstallation."), kLabel1Top,
-                  32);
-    LabelRestart = body("LabelRestart",
-                        QStringLiteral("Setup wil now restart windows. After restarting, setup will be complete. Please "
-                                       "remove diskettes from the floppy drives before continuing."),
-                        170, 48);
+    Label1 =
+        AddText("Label1", QStringLiteral("You have successfully completed the #DlgName Installation."), kLabel1Top, 32);
+    Label3 = AddText("Label3", QStringLiteral("You have successfully completed the #DlgName uninstallation."),
+                     kLabel1Top, 32);
+    LabelRestart =
+        AddText("LabelRestart",
+                QStringLiteral("Setup wil now restart windows. After restarting, setup will be complete. Please "
+                               "remove diskettes from the floppy drives before continuing."),
+                170, 48);
     LabelRestart->hide();
-    Label2 = body("Label2", QStringLiteral("To close this program, click Finish."), 226, 20);
+    Label2 = AddText("Label2", QStringLiteral("To close this program, click Finish."), 226, 20);
     cbRunApp = new QCheckBox(QStringLiteral("Run application"), Panel1);
     cbRunApp->setObjectName("cbRunApp");
     cbRunApp->setGeometry(8, 256, Panel1->width() - 16, 20);
@@ -86,7 +80,8 @@ void TInstFormExitOk::FormShow() {
     Label3->move(Label3->x(), top);
     if (e.InstallKind == INSTALLKIND_SERVER) {
         LabelInst->setGeometry(LabelInst->x(), LabelInst->y(), LabelInst->width(), 96);
-        LabelInst->setText(QString::fromStdString(ExpandMacros(Dictionary().Translate(std::string(TextServerSetupDone)))));
+        LabelInst->setText(
+            QString::fromStdString(ExpandMacros(Dictionary().Translate(std::string(TextServerSetupDone)))));
     }
     LabelDeInst->hide();
     if (e.SetupMode == SETUPMODE_REMOVEALL) {
@@ -138,7 +133,7 @@ void TInstFormExitOk::RunAtEnd() {
 bool TInstFormExitOk::ContinueAfterRemoval() {
     TInstallEngine& e = Engine();
     if (!e.RemoveAllForced || e.SetupMode != SETUPMODE_REMOVEALL) return false;
-    const TSurvivingState kept{e.CurrentLanguage,  GetDestinationDir(),        false, e.FoundByForceUninstall,
+    const TSurvivingState kept{e.CurrentLanguage,      GetDestinationDir(),     false,          e.FoundByForceUninstall,
                                e.MoreOldInstallations, !e.MoreOldInstallations, e.RestartNeeded};
     DoneInstallEngine();
     InitInstallEngine();

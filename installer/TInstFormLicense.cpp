@@ -34,7 +34,8 @@ void ShowTextFile(QPlainTextEdit* memo, const std::string& path) {
 
 TInstFormLicense::TInstFormLicense(QWidget* parent) : TInstForm(parent) {
     setObjectName("InstFormLicense");
-    SetHeader(QStringLiteral("License Agreement"), QStringLiteral("Please read the following license agreement carefully."));
+    SetHeader(QStringLiteral("License Agreement"),
+              QStringLiteral("Please read the following license agreement carefully."));
     MemoText = MakeTextMemo(Panel1);
     bNext->setText(QStringLiteral("I &Agree"));
     bExit->setText(QStringLiteral("I &don't Agree"));

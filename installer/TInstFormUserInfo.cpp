@@ -40,7 +40,8 @@ TInstFormUserInfo::TInstFormUserInfo(QWidget* parent) : TInstForm(parent) {
     EditCompany->setMaxLength(kMaxLength);
     companyLabel->setBuddy(EditCompany);
     auto* limit = new QLabel(
-        QStringLiteral("You may use as many as 52 uppercase and lowercase characters or spaces for each string."), Panel1);
+        QStringLiteral("You may use as many as 52 uppercase and lowercase characters or spaces for each string."),
+        Panel1);
     limit->setGeometry(24, 196, width, 36);
     limit->setWordWrap(true);
     new TTranslator(this);

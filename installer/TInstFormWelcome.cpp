@@ -17,34 +17,28 @@ int NextPageOfChange() {
 TInstFormWelcome::TInstFormWelcome(QWidget* parent) : TInstForm(parent) {
     setObjectName("InstFormWelcome");
     UseSidePicture();
-    auto label = [this](const char* name, const QString& text, int top, int height) {
-        auto* l = new QLabel(text, Panel1);
-        l->setObjectName(name);
-        l->setGeometry(8, top, Panel1->width() - 16, height);
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return l;
-    };
-    Label1 = label("Label1",
-                   QStringLiteral("Welcome to the #DlgName installation. This program will install #DlgName on your "
-                                  "computer."),
-                   16, 48);
+    Label1 = AddText("Label1",
+                     QStringLiteral("Welcome to the #DlgName installation. This program will install #DlgName on your "
+                                    "computer."),
+                     16, 48);
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label2 = label("Label2",
-                   QStringLiteral("It is strongly recommended that you exit all Windows programs before running the "
-                                  "setup program."),
-                   76, 40);
-    Label3 = label("Label3",
-                   QStringLiteral("Click Exit to quit the setup program, and then close any programs you have running. "
-                                  "Click Next to continue the installation."),
-                   124, 52);
-    LabelLegal = label("LabelLegal",
-                       QStringLiteral("WARNING: This program is protected by copyright law and international treaties. "
-                                      "Unauthorized reproduction or distribution of this program, or any portion of "
-                                      "it, may result in severe civil and criminal penalties."),
-                       196, 80);
+    Label2 = AddText("Label2",
+                     QStringLiteral("It is strongly recommended that you exit all Windows programs before running the "
+                                    "setup program."),
+                     76, 40);
+    Label3 =
+        AddText("Label3",
+                QStringLiteral("Click Exit to quit the setup program, and then close any programs you have running. "
+                               "Click Next to continue the installation."),
+                124, 52);
+    LabelLegal =
+        AddText("LabelLegal",
+                QStringLiteral("WARNING: This program is protected by copyright law and international treaties. "
+                               "Unauthorized reproduction or distribution of this program, or any portion of "
+                               "it, may result in severe civil and criminal penalties."),
+                196, 80);
     Panel4 = new QFrame(this);
     Panel4->setObjectName("Panel4");
     OEMImage = new QLabel(Panel4);

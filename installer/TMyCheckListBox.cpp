@@ -40,8 +40,8 @@ void TMyCheckListBox::SetSelected(int row) {
 
 void TMyCheckListBox::UpdateMetrics() {
     const QFont& f = font();
-    const int pixels = f.pointSizeF() > 0 ? static_cast<int>(std::lround(f.pointSizeF() * logicalDpiY() / 72.0))
-                                          : f.pixelSize();
+    const int pixels =
+        f.pointSizeF() > 0 ? static_cast<int>(std::lround(f.pointSizeF() * logicalDpiY() / 72.0)) : f.pixelSize();
     itemHeight_ = std::max(CheckSize, pixels * 120 / 100 + 3);
     if (integralHeight_) {
         const int border = 2 * frameWidth();
@@ -64,12 +64,9 @@ void TMyCheckListBox::changeEvent(QEvent* event) {
 
 TCheckState TMyCheckListBox::NextState(TCheckState state) const {
     switch (CheckOrder) {
-    case coCheckUncheck:
-        return state == csUnchecked ? csChecked : csUnchecked;
-    case coCheckUncheckGray:
-        return state == csChecked ? csUnchecked : state == csUnchecked ? csGrayed : csChecked;
-    case coCheckGrayUncheck:
-        return state == csUnchecked ? csChecked : state == csChecked ? csGrayed : csUnchecked;
+        case coCheckUncheck: return state == csUnchecked ? csChecked : csUnchecked;
+        case coCheckUncheckGray: return state == csChecked ? csUnchecked : state == csUnchecked ? csGrayed : csChecked;
+        case coCheckGrayUncheck: return state == csUnchecked ? csChecked : state == csChecked ? csGrayed : csUnchecked;
     }
     return csUnchecked;
 }
@@ -116,32 +113,32 @@ int TMyCheckListBox::KeyTarget(int key) const {
     auto orStay = [sel](int row) { return row < 0 ? sel : row; };
     if (SelectDisabled) {
         switch (key) {
-        case Qt::Key_End: return count - 1;
-        case Qt::Key_Home: return 0;
-        case Qt::Key_Up: return sel > 0 ? sel - 1 : sel;
-        case Qt::Key_Down: return sel < 0 ? 0 : std::min(sel + 1, count - 1);
+            case Qt::Key_End: return count - 1;
+            case Qt::Key_Home: return 0;
+            case Qt::Key_Up: return sel > 0 ? sel - 1 : sel;
+            case Qt::Key_Down: return sel < 0 ? 0 : std::min(sel + 1, count - 1);
         }
         return sel;
     }
     if (sel < 0) {
         switch (key) {
-        case Qt::Key_End: {
-            const int row = up(count - 1, 1);
-            return row < 0 ? 0 : row;
-        }
-        case Qt::Key_Home:
-        case Qt::Key_Down: {
-            const int row = down(0, count - 2);
-            return row < 0 ? count - 1 : row;
-        }
+            case Qt::Key_End: {
+                const int row = up(count - 1, 1);
+                return row < 0 ? 0 : row;
+            }
+            case Qt::Key_Home:
+            case Qt::Key_Down: {
+                const int row = down(0, count - 2);
+                return row < 0 ? count - 1 : row;
+            }
         }
         return sel;
     }
     switch (key) {
-    case Qt::Key_End: return orStay(up(count - 1, sel + 1));
-    case Qt::Key_Home: return orStay(down(0, sel - 1));
-    case Qt::Key_Up: return orStay(up(sel - 1, 0));
-    case Qt::Key_Down: return orStay(down(sel + 1, count - 1));
+        case Qt::Key_End: return orStay(up(count - 1, sel + 1));
+        case Qt::Key_Home: return orStay(down(0, sel - 1));
+        case Qt::Key_Up: return orStay(up(sel - 1, 0));
+        case Qt::Key_Down: return orStay(down(sel + 1, count - 1));
     }
     return sel;
 }
@@ -233,8 +230,7 @@ void TMyCheckListBox::DrawRow(QPainter& painter, int row, const QRect& cell) {
 
 void TMyCheckListBox::DrawMark(QPainter& painter, const QRect& box, TCheckState state) {
     const QPalette& p = palette();
-    const QColor colour =
-        state == csGrayed && GrayCheckMark ? p.color(QPalette::Dark) : p.color(QPalette::WindowText);
+    const QColor colour = state == csGrayed && GrayCheckMark ? p.color(QPalette::Dark) : p.color(QPalette::WindowText);
     const QRect inner = box.adjusted(3, 3, -3, -3);
     painter.setPen(colour);
     if (CheckStyle != csWin31) {

@@ -75,9 +75,10 @@ bool RecoverSourcePath(std::string& appVer) {
         appVer = readAppVer(e.Source);
         if (appVer.empty()) appVer = readAppVer(subfolder(e.Source, diskFolder));
         if (!appVer.empty()) break;
-        const int answer = MyMessage::Create(TextSourceNotFound, MyMessage::mbYes | MyMessage::mbNo | MyMessage::mbRetry,
-                                             MyMessage::mtConfirmation, {e.Source})
-                               .Execute();
+        const int answer =
+            MyMessage::Create(TextSourceNotFound, MyMessage::mbYes | MyMessage::mbNo | MyMessage::mbRetry,
+                              MyMessage::mtConfirmation, {e.Source})
+                .Execute();
         if (answer == MyMessage::mrNo) return false;
         if (answer == MyMessage::mrRetry) continue;
         std::string chosen;

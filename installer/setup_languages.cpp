@@ -41,15 +41,14 @@ struct TLocaleId {
     uint16_t LanguageId;
 };
 constexpr TLocaleId kLocaleIds[] = {
-    {"en_US", 0x0409}, {"en_GB", 0x0809}, {"en_AU", 0x0C09}, {"en_CA", 0x1009}, {"en_IE", 0x1809},
-    {"sl_SI", 0x0424}, {"hr_HR", 0x041A}, {"de_DE", 0x0407}, {"de_CH", 0x0807}, {"de_AT", 0x0C07},
-    {"de_LU", 0x1007}, {"da_DK", 0x0406}, {"fr_FR", 0x040C}, {"fr_BE", 0x080C}, {"fr_CA", 0x0C0C},
-    {"fr_CH", 0x100C}, {"es_ES", 0x0C0A}, {"es_MX", 0x080A}, {"es_AR", 0x2C0A}, {"it_IT", 0x0410},
-    {"it_CH", 0x0810}, {"fi_FI", 0x040B}, {"nl_NL", 0x0413}, {"nl_BE", 0x0813}, {"pt_BR", 0x0416},
-    {"pt_PT", 0x0816}, {"cs_CZ", 0x0405}, {"pl_PL", 0x0415}, {"hu_HU", 0x040E}, {"ru_RU", 0x0419},
-    {"el_GR", 0x0408}, {"tr_TR", 0x041F}, {"sv_SE", 0x041D}, {"sv_FI", 0x081D}, {"he_IL", 0x040D},
-    {"sk_SK", 0x041B}, {"lt_LT", 0x0427}, {"zh_TW", 0x0404}, {"zh_CN", 0x0804}, {"zh_HK", 0x0C04},
-    {"zh_SG", 0x1004}, {"th_TH", 0x041E}, {"ko_KR", 0x0412}, {"ja_JP", 0x0411},
+    {"en_US", 0x0409}, {"en_GB", 0x0809}, {"en_AU", 0x0C09}, {"en_CA", 0x1009}, {"en_IE", 0x1809}, {"sl_SI", 0x0424},
+    {"hr_HR", 0x041A}, {"de_DE", 0x0407}, {"de_CH", 0x0807}, {"de_AT", 0x0C07}, {"de_LU", 0x1007}, {"da_DK", 0x0406},
+    {"fr_FR", 0x040C}, {"fr_BE", 0x080C}, {"fr_CA", 0x0C0C}, {"fr_CH", 0x100C}, {"es_ES", 0x0C0A}, {"es_MX", 0x080A},
+    {"es_AR", 0x2C0A}, {"it_IT", 0x0410}, {"it_CH", 0x0810}, {"fi_FI", 0x040B}, {"nl_NL", 0x0413}, {"nl_BE", 0x0813},
+    {"pt_BR", 0x0416}, {"pt_PT", 0x0816}, {"cs_CZ", 0x0405}, {"pl_PL", 0x0415}, {"hu_HU", 0x040E}, {"ru_RU", 0x0419},
+    {"el_GR", 0x0408}, {"tr_TR", 0x041F}, {"sv_SE", 0x041D}, {"sv_FI", 0x081D}, {"he_IL", 0x040D}, {"sk_SK", 0x041B},
+    {"lt_LT", 0x0427}, {"zh_TW", 0x0404}, {"zh_CN", 0x0804}, {"zh_HK", 0x0C04}, {"zh_SG", 0x1004}, {"th_TH", 0x041E},
+    {"ko_KR", 0x0412}, {"ja_JP", 0x0411},
 };
 constexpr uint16_t kEnglishUS = 0x0409;
 

@@ -8,9 +8,9 @@ class TInstForm;
 
 // Page numbers.
 inline constexpr int PAGE_CHOOSELANG = 1, PAGE_WELCOME = 2, PAGE_TYPE = 3, PAGE_LICENSE = 4, PAGE_README = 5,
-                     PAGE_USERINFO = 6, PAGE_INSTOPT = 7, PAGE_INSTALLLANGS = 8, PAGE_CUSTINST = 9,
-                     PAGE_PRECOPY = 10, PAGE_COPY = 11, PAGE_INSTPRN = 12, PAGE_RUNPRN = 13, PAGE_EXITOK = 14,
-                     PAGE_EXITFAIL = 15, PAGE_EXITQUIT = 16;
+                     PAGE_USERINFO = 6, PAGE_INSTOPT = 7, PAGE_INSTALLLANGS = 8, PAGE_CUSTINST = 9, PAGE_PRECOPY = 10,
+                     PAGE_COPY = 11, PAGE_INSTPRN = 12, PAGE_RUNPRN = 13, PAGE_EXITOK = 14, PAGE_EXITFAIL = 15,
+                     PAGE_EXITQUIT = 16;
 inline constexpr int PAGE_COUNT = 16;
 
 // Wizard buttons, as members of a button set.

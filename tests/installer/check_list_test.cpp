@@ -23,7 +23,7 @@ TEST(CheckListStrings, LinesReadWithTheirDefaults) {
         {"1|Fonts|12 KB|0|5", "1|Fonts|12 KB|0|5", "Fonts", csChecked, "12 KB", false, 5},
         {"2|Help", "2|Help||1|0", "Help", csGrayed, "", true, 0},
         {"7|Odd||x|y", "7|Odd||x|y", "Odd", csUnchecked, "", true, 0},  // not numbers: the defaults
-        {"|||", "0|\\|\\|\\|||1|0", "|||", csUnchecked, "", true, 0},    // every field empty: the whole text
+        {"|||", "0|\\|\\|\\|||1|0", "|||", csUnchecked, "", true, 0},   // every field empty: the whole text
     };
     TCheckListStrings list;
     for (const Case& c : cases) {
@@ -66,9 +66,9 @@ TEST(MyCheckListBox, ToggleOrders) {
         TCheckOrder order;
         TCheckState from, to;
     } cases[] = {
-        {coCheckUncheck, csGrayed, csUnchecked},   {coCheckUncheck, csUnchecked, csChecked},
+        {coCheckUncheck, csGrayed, csUnchecked},     {coCheckUncheck, csUnchecked, csChecked},
         {coCheckUncheckGray, csUnchecked, csGrayed}, {coCheckUncheckGray, csGrayed, csChecked},
-        {coCheckGrayUncheck, csChecked, csGrayed}, {coCheckGrayUncheck, csGrayed, csUnchecked},
+        {coCheckGrayUncheck, csChecked, csGrayed},   {coCheckGrayUncheck, csGrayed, csUnchecked},
     };
     TMyCheckListBox box;
     for (const Case& c : cases) {
@@ -102,7 +102,7 @@ TEST(MyCheckListBox, KeysSkipDisabledRowsWhenTheyCannotBeSelected) {
     } cases[] = {
         {0, Qt::Key_Down, 3},  // over a run of disabled rows
         {3, Qt::Key_Down, 3},  // none after: stays
-        {3, Qt::Key_Up, 0},   {3, Qt::Key_End, 3}, {3, Qt::Key_Home, 0},
+        {3, Qt::Key_Up, 0},   {3, Qt::Key_End, 3},   {3, Qt::Key_Home, 0},
         {-1, Qt::Key_Up, -1}, {-1, Qt::Key_Down, 0}, {-1, Qt::Key_End, 3},
     };
     for (const Case& c : cases) {

@@ -120,8 +120,8 @@ TEST_F(WizardForms, SuccessPageRunsTheProgramOfItsItemOnlyWithAComma) {
         std::string setting;
         bool runs;
     } cases[] = {
-        {"PRGMAIN start.sh first", false},      // no comma
-        {"PRGMAIN, ../start.sh", false},        // outside the item's folder
+        {"PRGMAIN start.sh first", false},  // no comma
+        {"PRGMAIN, ../start.sh", false},    // outside the item's folder
         {"PRGMAIN, start.sh first", true},
     };
     for (const Case& c : cases) {
@@ -231,9 +231,9 @@ TEST_F(WizardForms, BrowseAcceptsFoldersAsksBeforeANewOneAndRefusesRoots) {
         size_t messages;
     } cases[] = {
         {prefix_.path(), true, {}, MyMessage::mrOk, 0},
-        {"/", false, {}, MyMessage::mrCancel, 1},                                      // a root
-        {prefix_.file("new"), true, {}, MyMessage::mrCancel, 1},                       // must exist
-        {prefix_.file("new"), false, {MyMessage::mrNo}, MyMessage::mrCancel, 1},       // not created
+        {"/", false, {}, MyMessage::mrCancel, 1},                                 // a root
+        {prefix_.file("new"), true, {}, MyMessage::mrCancel, 1},                  // must exist
+        {prefix_.file("new"), false, {MyMessage::mrNo}, MyMessage::mrCancel, 1},  // not created
         {prefix_.file("new"), false, {MyMessage::mrYes}, MyMessage::mrOk, 1},
     };
     for (const Case& c : cases) {

@@ -49,12 +49,12 @@ TEST_F(Wizard, SetupLanguageFromLocaleAndSwitch) {
         int result;
         const char* code;
     } cases[] = {
-        {"de_CH.UTF-8", {}, 1, "GER"},     // no exact row: the primary language
-        {"es_ES.UTF-8", {}, 1, "ESP"},     // 0x0C0A
-        {"es_MX", {}, 1, "ESP"},           // 0x080A
-        {"en_US", {"/LANG=3"}, 2, "GER"},  // the switch overrides the locale
-        {"en_US", {"/lang=30"}, 1, "ENG"}, // out of range: ignored
-        {"en_US", {"-Lang=3"}, 1, "ENG"},  // neither all lower nor all upper case
+        {"de_CH.UTF-8", {}, 1, "GER"},      // no exact row: the primary language
+        {"es_ES.UTF-8", {}, 1, "ESP"},      // 0x0C0A
+        {"es_MX", {}, 1, "ESP"},            // 0x080A
+        {"en_US", {"/LANG=3"}, 2, "GER"},   // the switch overrides the locale
+        {"en_US", {"/lang=30"}, 1, "ENG"},  // out of range: ignored
+        {"en_US", {"-Lang=3"}, 1, "ENG"},   // neither all lower nor all upper case
         {"C", {}, 1, "ENG"},
     };
     for (const Case& c : cases) {
@@ -88,7 +88,8 @@ TEST_F(Wizard, FirstInstallationClosedOnPageSevenAsksAndShowsItAgain) {
 
 TEST_F(Wizard, PreviousOnTheWelcomeOnlyWhenTheLanguagePageIsInTheHistory) {
     bool prev = false;
-    const TStep lookAtPrevious = Then([&](QDialog& d) { prev = static_cast<TInstForm&>(d).bPrev->isEnabled(); }, "bExit");
+    const TStep lookAtPrevious =
+        Then([&](QDialog& d) { prev = static_cast<TInstForm&>(d).bPrev->isEnabled(); }, "bExit");
     // A double-click chooses the language and keeps the history.
     Steps = {[](QDialog& d) {
                  auto* list = d.findChild<QListWidget*>("ListBoxLangs");
@@ -137,9 +138,9 @@ TEST_F(Wizard, InstalledCopyDecidesTheMode) {
         int mode;
         std::vector<int> shown;
     } cases[] = {
-        {"3.0", {}, SETUPMODE_ADDREMOVE, {2}},     // the same installer: language page skipped
-        {"2.0", {}, SETUPMODE_REMOVEALL, {3}},     // another installer: remove it first
-        {"2.0", {"-f"}, SETUPMODE_FIRST, {1}},     // forced first installation
+        {"3.0", {}, SETUPMODE_ADDREMOVE, {2}},  // the same installer: language page skipped
+        {"2.0", {}, SETUPMODE_REMOVEALL, {3}},  // another installer: remove it first
+        {"2.0", {"-f"}, SETUPMODE_FIRST, {1}},  // forced first installation
     };
     for (const Case& c : cases) {
         Installed(c.instVer);
@@ -194,7 +195,8 @@ TEST_F(Wizard, RefusedSystemCheckOrRightsEndOnTheFailurePage) {
 
     // The machine part of the store read-only: not an administrator.
     std::vector<fs::path> made;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(settings_.path())) made.push_back(entry.path());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(settings_.path()))
+        made.push_back(entry.path());
     made.push_back(settings_.path());
     for (const fs::path& path : made) fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
     Shown.clear();
@@ -204,7 +206,8 @@ TEST_F(Wizard, RefusedSystemCheckOrRightsEndOnTheFailurePage) {
     for (const fs::path& path : made) fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(Shown, std::vector<int>{PAGE_EXITFAIL});
-    EXPECT_EQ(Messages, std::vector<std::string>{"You need to belong to Administrator Group to install this software."});
+    EXPECT_EQ(Messages,
+              std::vector<std::string>{"You need to belong to Administrator Group to install this software."});
 }
 
 TEST_F(Wizard, TypePageWithoutChangeOffersRemoveAllAndStartsAFreshHistory) {
@@ -262,32 +265,31 @@ TEST_F(Wizard, RemovalThatPrecedesANewInstallationStartsOverInTheSameLanguage) {
     Installed("2.0");
     TStandInPage page11;
     std::string destination;
-    Steps = {
-        WithStandIn(PAGE_COPY, page11,
-                    [&](QDialog& d) {
-                        static_cast<TInstFormChooseLang*>(GetPageForm(PAGE_CHOOSELANG)->Page)->ApplyLanguage(1);
-                        destination = GetDestinationDir();
-                        Click(d, "SpeedButtonRemAll");
-                    }),
-        // The removal ran: the old installation is gone.
-        [&](QDialog& d) {
-            HKEY key = 0;
-            ASSERT_EQ(platform::CreateMachineKeyForSetup("SOFTWARE\\Brimvale", &key), ERROR_SUCCESS);
-            RegDeleteTree(key, "Label");
-            RegCloseKey(key);
-            static_cast<TInstForm&>(d).SetNextPage(PAGE_EXITOK);
-            static_cast<TInstForm&>(d).done(MyMessage::mrOk);
-        },
-        Then([](QDialog& d) { EXPECT_TRUE(d.findChild<QWidget*>("LabelDeInst")->isVisible()); }, "bExit"),
-        Then(
-            [&](QDialog&) {
-                EXPECT_EQ(Engine().CurrentLanguage, "GER");
-                EXPECT_EQ(Dictionary().Language(), 3);
-                EXPECT_TRUE(Engine().ContinuingAfterRemoval);
-                EXPECT_EQ(GetDestinationDir(), destination);
-                EXPECT_EQ(GetSetupMode(), SETUPMODE_FIRST);
-            },
-            "bExit")};
+    Steps = {WithStandIn(PAGE_COPY, page11,
+                         [&](QDialog& d) {
+                             static_cast<TInstFormChooseLang*>(GetPageForm(PAGE_CHOOSELANG)->Page)->ApplyLanguage(1);
+                             destination = GetDestinationDir();
+                             Click(d, "SpeedButtonRemAll");
+                         }),
+             // The removal ran: the old installation is gone.
+             [&](QDialog& d) {
+                 HKEY key = 0;
+                 ASSERT_EQ(platform::CreateMachineKeyForSetup("SOFTWARE\\Brimvale", &key), ERROR_SUCCESS);
+                 RegDeleteTree(key, "Label");
+                 RegCloseKey(key);
+                 static_cast<TInstForm&>(d).SetNextPage(PAGE_EXITOK);
+                 static_cast<TInstForm&>(d).done(MyMessage::mrOk);
+             },
+             Then([](QDialog& d) { EXPECT_TRUE(d.findChild<QWidget*>("LabelDeInst")->isVisible()); }, "bExit"),
+             Then(
+                 [&](QDialog&) {
+                     EXPECT_EQ(Engine().CurrentLanguage, "GER");
+                     EXPECT_EQ(Dictionary().Language(), 3);
+                     EXPECT_TRUE(Engine().ContinuingAfterRemoval);
+                     EXPECT_EQ(GetDestinationDir(), destination);
+                     EXPECT_EQ(GetSetupMode(), SETUPMODE_FIRST);
+                 },
+                 "bExit")};
     Answers = {MyMessage::mrYes /* are you sure */};
     Run();
     EXPECT_EQ(Shown, (std::vector<int>{3, 11, 14, 1}));
@@ -330,7 +332,7 @@ TEST(WizardButtons, NextAndPreviousAtTheEnds) {
     } cases[] = {
         {16, &TButtonsPage::bNextClick, 16},  // Next on the last page stays
         {5, &TButtonsPage::bNextClick, 6},
-        {5, &TButtonsPage::bPrevClick, 4},    // an empty history: the page before
+        {5, &TButtonsPage::bPrevClick, 4},  // an empty history: the page before
         {1, &TButtonsPage::bPrevClick, 1},
     };
     for (const Case& c : cases) {
