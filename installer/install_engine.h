@@ -110,6 +110,9 @@ struct TInstallEngine {
     bool FoundByForceUninstall = false;
     bool ContinuingAfterRemoval = false;
     bool MoreOldInstallations = false;
+    std::string RememberedDestination;
+    // The distribution was found again with this script's APPVER (true until asked).
+    bool SourceFound = true;
     bool InstallLogRead = false;  // an earlier installation's INSTALL.LOG was read in this run
 
     bool CannotManageServices = true;

@@ -41,6 +41,31 @@
       "Press \"Yes\" if you want to delete this file, \"No\" if the file should be left untouched, \"All\" to "  \
       "delete all such files without asking this question again and \"None\" if all such files should be left " \
       "untouched.")                                                                                              \
+    X(TextNotAdministrator, "You need to belong to Administrator Group to install this software.")             \
+    X(TextApplicationNotFound, "Cannot find application. Terminating...")                                      \
+    X(TextInitializationError, "Initialization error")                                                         \
+    X(TextWizardHelp,                                                                                          \
+      "Select <Next> to move through the setup process. Select <Previous> to review or change responses. "     \
+      "Select <Exit> to end the installation process.")                                                        \
+    X(TextUpdatingVersion,                                                                                     \
+      "A different version of the application is already installed. Application will now be updated. "        \
+      "Previous settings and data files will be preserved.")                                                   \
+    X(TextDifferentVersionInstalled,                                                                           \
+      "There is a different version of the application on your computer. You must uninstall it before "        \
+      "installing this version.")                                                                              \
+    X(TextAreYouSure, "Are you sure?")                                                                         \
+    X(TextSourceNotFound,                                                                                      \
+      "Installation files not found at \"%s\". Would you like to specify a new installation source path?")     \
+    X(TextCreateFolderQuestion, "Path \"%s\" does not exist. Do you want to create it?")                       \
+    X(TextServerSetupDone,                                                                                     \
+      "Server setup succedded. You should now run WORKSTAT.EXE program from your network installation on "     \
+      "each workstation to complete the #DlgName installation.")                                               \
+    X(TextRestartWindows, "Setup must restart windows in order to complete the installation process.")         \
+    X(TextRestartNow, "If you want setup to restart now click \"Yes\" otherwise click \"No\".")                \
+    X(TextRestartBeforeUse, "Note that you must restart windows before using %s.")                             \
+    X(TextRestartYourself, "Please restart the computer before you use %s.")                                   \
+    X(TextCannotStartProgram, "Cannot start the program \"%s\".")                                              \
+    X(TextUpdateFailed, "The system update did not succeed: %s")                                               \
     X(TextButtonYes, "&Yes")                                                                                     \
     X(TextButtonNo, "&No")                                                                                       \
     X(TextButtonOk, "OK")                                                                                        \
