@@ -12,6 +12,7 @@
 #include "documents/APXPrintOut.h"
 #include "documents/TCommonDocData.h"
 #include "documents/application_link.h"
+#include "tests/documents/IdleApplicationLink.h"
 #include "documents/doc_manager_setup.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
@@ -526,25 +527,7 @@ TEST_F(ObjectsPrint, EachLabelOfASheetPrintsItsOwnValueInTheSameLayout) {
 }
 
 // An application that runs no print.
-class IdleApplication : public TApplicationLink {
-public:
-    int GetPrintsRunning() const override { return 0; }
-    bool IsPrinting() const override { return false; }
-    bool IsClientBusy() const override { return false; }
-    bool ShowCommandHelp(int) override { return false; }
-    void PressPointerTool() override {}
-    void PressRectangleTool() override {}
-    void PressLineTool() override {}
-    void PressInverseTool() override {}
-    void PressTextTool() override {}
-    void PressSpareTool() override {}
-    void PressPictureTool() override {}
-    void PressBarcodeTool() override {}
-    void NotifyZoomTool() override {}
-    void ViewClosing(QWidget*) override {}
-    void ChildFocusChanged(QWidget*, bool) override {}
-    void ControlBarsChanged(TLabel&) override {}
-};
+class IdleApplication : public IdleApplicationLink {};
 
 // The label file opened in its view is drawn with every object where the print puts it.
 TEST_F(ObjectsPrint, TheViewDrawsTheObjectsWhereThePrintPutsThem) {

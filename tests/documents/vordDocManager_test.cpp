@@ -18,6 +18,7 @@
 #include "documents/TVordOpenSaveData.h"
 #include "documents/TVordRecentFiles.h"
 #include "documents/application_link.h"
+#include "tests/documents/IdleApplicationLink.h"
 #include "label/TGraphics.h"
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
@@ -115,29 +116,16 @@ public:
     int MouseMode = 1;
 };
 
-class FakeApplication : public TApplicationLink {
+class FakeApplication : public IdleApplicationLink {
 public:
     int GetPrintsRunning() const override { return Prints; }
     bool IsPrinting() const override { return Prints > 0; }
-    bool IsClientBusy() const override { return false; }
     bool ShowCommandHelp(int id) override {
         if (!HelpMode) return false;
         HelpMode = false;
         HelpShown.push_back(id);
         return true;
     }
-    void PressPointerTool() override {}
-    void PressRectangleTool() override {}
-    void PressLineTool() override {}
-    void PressInverseTool() override {}
-    void PressTextTool() override {}
-    void PressSpareTool() override {}
-    void PressPictureTool() override {}
-    void PressBarcodeTool() override {}
-    void NotifyZoomTool() override {}
-    void ViewClosing(QWidget*) override {}
-    void ChildFocusChanged(QWidget*, bool) override {}
-    void ControlBarsChanged(TLabel&) override {}
 
     int Prints = 0;
     bool HelpMode = false;

@@ -8,6 +8,7 @@
 #include "documents/TChildLink.h"
 #include "documents/TDocument.h"
 #include "documents/application_link.h"
+#include "tests/documents/IdleApplicationLink.h"
 #include "documents/doc_manager_setup.h"
 #include "documents/vordDocManager.h"
 #include "label/TInPlaceEditor.h"
@@ -34,12 +35,10 @@ using testing_support::SaveGrab;
 
 namespace {
 
-class ToolboxApplication : public TApplicationLink {
+class ToolboxApplication : public IdleApplicationLink {
 public:
     int GetPrintsRunning() const override { return Printing ? 1 : 0; }
     bool IsPrinting() const override { return Printing; }
-    bool IsClientBusy() const override { return false; }
-    bool ShowCommandHelp(int) override { return false; }
     void PressPointerTool() override { Pressed.push_back("pointer"); }
     void PressRectangleTool() override { Pressed.push_back("rectangle"); }
     void PressLineTool() override { Pressed.push_back("line"); }
@@ -49,9 +48,6 @@ public:
     void PressPictureTool() override { Pressed.push_back("picture"); }
     void PressBarcodeTool() override { Pressed.push_back("barcode"); }
     void NotifyZoomTool() override { Pressed.push_back("zoom"); }
-    void ViewClosing(QWidget*) override {}
-    void ChildFocusChanged(QWidget*, bool) override {}
-    void ControlBarsChanged(TLabel&) override {}
 
     bool Printing = false;
     std::vector<std::string> Pressed;

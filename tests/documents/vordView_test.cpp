@@ -16,6 +16,7 @@
 #include "documents/TStockDocument.h"
 #include "documents/TVordOpenSaveData.h"
 #include "documents/application_link.h"
+#include "tests/documents/IdleApplicationLink.h"
 #include "app/doc_manager_factory.h"
 #include "documents/doc_manager_setup.h"
 #include "documents/vordDocManager.h"
@@ -41,24 +42,10 @@ using testing_support::TempDir;
 
 namespace {
 
-class PrintingApplication : public TApplicationLink {
+class PrintingApplication : public IdleApplicationLink {
 public:
     int GetPrintsRunning() const override { return Printing ? 1 : 0; }
     bool IsPrinting() const override { return Printing; }
-    bool IsClientBusy() const override { return false; }
-    bool ShowCommandHelp(int) override { return false; }
-    void PressPointerTool() override {}
-    void PressRectangleTool() override {}
-    void PressLineTool() override {}
-    void PressInverseTool() override {}
-    void PressTextTool() override {}
-    void PressSpareTool() override {}
-    void PressPictureTool() override {}
-    void PressBarcodeTool() override {}
-    void NotifyZoomTool() override {}
-    void ViewClosing(QWidget*) override {}
-    void ChildFocusChanged(QWidget*, bool) override {}
-    void ControlBarsChanged(TLabel&) override {}
 
     bool Printing = false;
 };

@@ -6,6 +6,7 @@
 #include "LabelFileSupport.h"
 
 #include "documents/application_link.h"
+#include "tests/documents/IdleApplicationLink.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
 #include "workspace/TControlBarFrame.h"
@@ -27,25 +28,11 @@ public:
 };
 
 // The shell's answers to the views, with the bars' notes going to `Bars`.
-class BarApplication : public TApplicationLink {
+class BarApplication : public IdleApplicationLink {
 public:
-    int GetPrintsRunning() const override { return 0; }
-    bool IsPrinting() const override { return false; }
-    bool IsClientBusy() const override { return false; }
-    bool ShowCommandHelp(int) override { return false; }
-    void PressPointerTool() override {}
-    void PressRectangleTool() override {}
-    void PressLineTool() override {}
-    void PressInverseTool() override {}
-    void PressTextTool() override {}
-    void PressSpareTool() override {}
-    void PressPictureTool() override {}
-    void PressBarcodeTool() override {}
-    void NotifyZoomTool() override {}
     void ViewClosing(QWidget*) override {
         for (TVordControlBar* bar : Bars) bar->Reset();
     }
-    void ChildFocusChanged(QWidget*, bool) override {}
     void ControlBarsChanged(TLabel& label) override {
         for (TVordControlBar* bar : Bars) bar->UpdateFromLabel(label);
     }
