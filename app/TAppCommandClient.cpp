@@ -186,6 +186,7 @@ int TAppCommandClient::ChildCount() {
 
 void TAppCommandClient::OpenFiles(const std::vector<std::string>& paths) {
     std::vector<TFileDrop> files;
+    files.reserve(paths.size());
     for (const std::string& path : paths) files.emplace_back(path, QPoint(), false);
     App.AddFiles(files);
 }

@@ -76,7 +76,7 @@ std::string choosePrintFile(QWidget* parent, const std::string& documentPath) {
     dialog.setDirectory(QString::fromStdString(platform::NativePath(DeskTop().PrintFileDir)));
     if (!documentPath.empty()) dialog.selectFile(QString::fromStdString(baseNameOf(documentPath) + ".prn"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    const std::string chosen = dialog.selectedFiles().front().toStdString();
+    std::string chosen = dialog.selectedFiles().front().toStdString();
     DeskTop().PrintFileDir = chosen.substr(0, chosen.find_last_of('/') + 1);
     return chosen;
 }

@@ -29,7 +29,7 @@ uint16_t CurrentLanguageId() {
 }  // namespace
 
 vordAboutDlg::vordAboutDlg(TWindow* parent, TResId resId, const TModule* module)
-    : THelpDialog(parent, resId, module) {
+    : THelpDialog(parent, std::move(resId), module) {
     // The picture's bitmap belongs to the dialog's module, which the button only reads.
     Picture = new TAboutBitmap(this, PictureId, PictureBitmap, const_cast<TModule*>(GetModule()));
     Picture->installEventFilter(this);

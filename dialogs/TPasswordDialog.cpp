@@ -8,7 +8,7 @@
 #include <cstring>
 
 TPasswordDialog::TPasswordDialog(TWindow* parent, char* buffer, TResId resId, const TModule* module)
-    : THelpDialog(parent, resId, module), password_(new TEdit(this, PasswordEditId, PasswordBufferSize)),
+    : THelpDialog(parent, std::move(resId), module), password_(new TEdit(this, PasswordEditId, PasswordBufferSize)),
       buffer_(buffer) {
     password_->setEchoMode(QLineEdit::Password);
 }

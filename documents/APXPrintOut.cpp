@@ -270,6 +270,7 @@ void APXPrintOut::ExchangeSheet() {
             if (count < 0) throw TXOwl(kPrinterFailed, "the printer driver refused the sheet");
             if (count == 0) break;
             std::vector<TPrintKindEntry> kinds;
+            kinds.reserve(items.size());
             for (const TWantedItem& item : items)
                 kinds.push_back({uint32_t(uint16_t(item.Bytes[0] | item.Bytes[1] << 8)), item.Bytes[2]});
             if (kinds.front().Kind == WantedVariables) SendVariableRecords();

@@ -22,7 +22,7 @@ TResizeData::TResizeData(const TResizeData& other) : TResizeData(other.Label) {
 }
 
 TResizeData& TResizeData::operator=(const TResizeData& other) {
-    Assign(other);
+    if (this != &other) Assign(other);
     return *this;
 }
 

@@ -30,7 +30,9 @@ const TModule* resourceModule(TWindow* parent, const TModule* module) {
 
 }  // namespace
 
-THelpDialog::THelpDialog(TWindow* parent, TResId resId, const TModule* module)
+// By value, as every dialog takes its template id; derived dialogs move theirs in.
+THelpDialog::THelpDialog(TWindow* parent, TResId resId,  // NOLINT(performance-unnecessary-value-param)
+                         const TModule* module)
     : TDialog(parent, resId, resourceModule(parent, module)), HelpId(resId.IsString() ? 0 : resId.Number()) {
     OnCommand(IDHELP, [this] { HelpClicked(); });
 }

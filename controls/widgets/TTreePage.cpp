@@ -21,7 +21,7 @@ std::string moduleText(const TModule* module, int id, size_t length) {
 
 TTreePage::TTreePage(TWindow* parent, tagCATEGORYDEF* categories, int count, int, TResId resId,
                      const TModule* module)
-    : TPagedDialog(parent, resId, module), Categories(categories), CategoryCount(count),
+    : TPagedDialog(parent, std::move(resId), module), Categories(categories), CategoryCount(count),
       TreeItems(static_cast<size_t>(count), nullptr) {
     Frame = new TButton(this, FrameId);
     Frame->DisableTransfer();
