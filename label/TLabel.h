@@ -401,10 +401,17 @@ public:
     TSVisor Visor;
 
 private:
-    // Steps of ApplyPrinter: the page extents from a new printer context (returned),
-    // the labels' layout on the sheet, the objects taken out for their re-layout, and
-    // the re-layout that puts them back.
+    // Steps of ApplyPrinter: the printer, the page's turn, the page extents (a new
+    // printer context is returned), the media and paper fix-ups, the labels' layout on
+    // the sheet, the objects taken out for their re-layout and put back, their turn.
     std::unique_ptr<TPrintDC> BindPageExtents();
+    void SelectWorkingPrinter();
+    void AskToTurnLabel();
+    std::unique_ptr<TPrintDC> ApplyPageExtents();
+    void ChooseMedia();
+    bool ApplyPaperFixups();
+    void ShowPrinterInWindow();
+    void AskToTurnObjects();
     void LayOutLabels(bool fullRecalc);
     std::vector<TObject*> TakeObjectsForLayout();
     void LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool newOwnDriver);

@@ -104,19 +104,51 @@ std::string ReasonOf(const std::exception& error) {
 }  // namespace
 
 void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
-    TLabelSettings& s = Settings;
     TPrintDialog::TData& setup = Printer.GetSetup();
+    SelectWorkingPrinter();
+    AskToTurnLabel();
+    GetVisor().AttachPrinter(PrinterNotDefined ? nullptr : &Printer);
+    std::unique_ptr<TPrintDC> madeDC = ApplyPageExtents();
+    GetVisor().QueryDriver(PrinterNotDefined ? nullptr : &Printer);
+    ChooseMedia();
+    if (ApplyPaperFixups()) newOwnDriver = true;
+    LayOutLabels(fullRecalc);
+    ShowPrinterInWindow();
 
-    // 1, 2: no printer context until the new one is made; a printer that could not be
-    // selected gives way to the first one installed.
+    std::vector<TObject*> working = TakeObjectsForLayout();
+    SetPrinterDC(madeDC ? std::move(madeDC)
+                        : platform::CreatePrintDC(setup.GetDriverName(), setup.GetDeviceName(), setup.GetOutputName(),
+                                                  setup.GetDevMode()));
+    TBSModule* module = GetBarcodeModule();
+    if (module) module->StartPrinterCache(&Printer);
+    try {
+        LayOutObjects(working, fullRecalc, newOwnDriver);
+    } catch (...) {
+        if (module) module->EndPrinterCache(&Printer);
+        throw;
+    }
+    AskToTurnObjects();
+
+    if (GetWindow()) GetWindow()->MarkControlBarsStale();
+    if (TLabelOperations* operations = GetLabelOperations()) operations->UpdateVariableValues(*this, nullptr, true, true);
+    if (module) module->EndPrinterCache(&Printer);
+}
+
+// No printer context until the new one is made; a printer that could not be selected
+// gives way to the first one installed.
+void TLabel::SelectWorkingPrinter() {
+    TPrintDialog::TData& setup = Printer.GetSetup();
     SetPrinterDC(nullptr);
     if (setup.Error != 0 && !PrinterNotDefined) {
         const std::string first = FirstListedPrinter();
         if (first.empty()) throw TXOwl(TextNoPrinter, "no printer is installed");
         Printer.SelectPrinter(first.c_str());
     }
+}
 
-    // 3: the page was turned in the printer setup.
+// The page was turned in the printer setup: the label turns with it when the user agrees.
+void TLabel::AskToTurnLabel() {
+    TLabelSettings& s = Settings;
     if (OrientationChanged) {
         const int answer = Questions().Ask(*this, MessageTurnLabel, platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer == platform::IDYES) {
@@ -134,11 +166,13 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
             for (TObject* object : GetObjects()) object->KeepSize = true;
         OrientationChanged = false;
     }
+}
 
-    // 4
-    GetVisor().AttachPrinter(PrinterNotDefined ? nullptr : &Printer);
-
-    // 5: page extents.
+// The page extents: from the stored DEVMODE without a printer, else from a new printer
+// context, which is returned for the layout to use.
+std::unique_ptr<TPrintDC> TLabel::ApplyPageExtents() {
+    TLabelSettings& s = Settings;
+    TPrintDialog::TData& setup = Printer.GetSetup();
     std::unique_ptr<TPrintDC> madeDC;
     if (setup.Error == 0 || PrinterNotDefined) {
         const DEVMODE* stored = setup.GetDevMode();
@@ -158,11 +192,12 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
             madeDC = BindPageExtents();
         }
     }
+    return madeDC;
+}
 
-    // 6
-    GetVisor().QueryDriver(PrinterNotDefined ? nullptr : &Printer);
-
-    // 7: a roll on the suite's own drivers; cut sheets where the paper is a standard one.
+// A roll on the suite's own drivers; cut sheets where the paper is a standard one.
+void TLabel::ChooseMedia() {
+    TLabelSettings& s = Settings;
     if (Printer.IsOwnDriver()) {
         s.MediaSheets = false;
         s.nPages = 1;
@@ -170,8 +205,13 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     } else if ((!PrinterNotDefined && !Printer.HasCustomPaperSize()) || s.PaperFormat < DMPAPER_USER) {
         s.MediaSheets = true;
     }
+}
 
-    // 8: paper fix-ups asked for by the reader or a change of the default printer.
+// Paper fix-ups asked for by the reader or a change of the default printer; true when the
+// sheet became a custom one, which lays the objects out as for a new own driver.
+bool TLabel::ApplyPaperFixups() {
+    TLabelSettings& s = Settings;
+    bool becameCustom = false;
     if (CustomPaperUnavailable) {
         s.LabelOffsetX = s.PrintingOffset.x;
         s.LabelOffsetY = s.PrintingOffset.y;
@@ -179,7 +219,7 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
         CustomPaperUnavailable = false;
     }
     if (SheetBecameCustom) {
-        newOwnDriver = true;
+        becameCustom = true;
         s.LabelOffsetX = s.LabelOffsetY = 0;
         s.WEBX = s.WEBY = 1;
         s.GapX = s.GapY = 0;
@@ -199,11 +239,10 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
         }
         CustomPaperKept = false;
     }
+    return becameCustom;
+}
 
-    // 9
-    LayOutLabels(fullRecalc);
-
-    // 10
+void TLabel::ShowPrinterInWindow() {
     if (GetWindow()) {
         ShowPrinterName();
         ShowPageInfo();
@@ -212,24 +251,12 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
             GetWindow()->ShowAtDefaultZoom(*this);
         }
     }
+}
 
-    // 11, 12
-    std::vector<TObject*> working = TakeObjectsForLayout();
-    SetPrinterDC(madeDC ? std::move(madeDC)
-                        : platform::CreatePrintDC(setup.GetDriverName(), setup.GetDeviceName(), setup.GetOutputName(),
-                                                  setup.GetDevMode()));
-
-    // 13 to 15
-    TBSModule* module = GetBarcodeModule();
-    if (module) module->StartPrinterCache(&Printer);
-    try {
-        LayOutObjects(working, fullRecalc, newOwnDriver);
-    } catch (...) {
-        if (module) module->EndPrinterCache(&Printer);
-        throw;
-    }
-
-    // 16: the page was turned; the objects may turn with it.
+// The page was turned; the objects may turn with it.
+void TLabel::AskToTurnObjects() {
+    TLabelSettings& s = Settings;
+    TPrintDialog::TData& setup = Printer.GetSetup();
     if (TurnObjectsPending) {
         TurnObjectsPending = false;
         if (!GetObjects().empty() &&
@@ -251,11 +278,6 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
         for (TObject* object : GetObjects()) object->KeepSize = false;
         if (GetWindow()) GetWindow()->ShowAtDefaultZoom(*this);
     }
-
-    // 17 to 19
-    if (GetWindow()) GetWindow()->MarkControlBarsStale();
-    if (TLabelOperations* operations = GetLabelOperations()) operations->UpdateVariableValues(*this, nullptr, true, true);
-    if (module) module->EndPrinterCache(&Printer);
 }
 
 std::unique_ptr<TPrintDC> TLabel::BindPageExtents() {
