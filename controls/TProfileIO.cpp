@@ -1,5 +1,6 @@
 #include "TProfileIO.h"
 
+#include "message_ids.h"
 #include "platform/TXOwl.h"
 #include "platform/numbers.h"
 
@@ -17,7 +18,6 @@ constexpr int NumberChars = 255;
 constexpr int StringBuffer = 4096;
 constexpr int EscapeRoom = 100;
 constexpr int HexBytesPerKey = 32;
-constexpr int ReadFailed = 10003;
 // The largest count the binary form's 2-byte integer holds.
 constexpr int MaxStoredCount = 32767;
 
@@ -348,5 +348,5 @@ int ReadCount(TIO& io) {
     if (count >= 0 && count <= MaxStoredCount) return count;
     const auto* profile = dynamic_cast<const TProfileIO*>(&io);
     const std::string name = profile ? profile->GetCurrentKey() : std::string("a stored count");
-    throw TXOwl(ReadFailed, name + " is " + std::to_string(count) + ", outside 0 to " + std::to_string(MaxStoredCount));
+    throw TXOwl(TextReadFailed, name + " is " + std::to_string(count) + ", outside 0 to " + std::to_string(MaxStoredCount));
 }

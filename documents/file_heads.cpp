@@ -1,6 +1,7 @@
 #include "file_heads.h"
 
 #include "controls/TIO.h"
+#include "controls/message_ids.h"
 #include "platform/TDib.h"
 #include "platform/TXOwl.h"
 
@@ -12,8 +13,6 @@ namespace {
 constexpr char Magic[] = "VordPower";
 constexpr int MagicBuffer = 10;
 constexpr int TextBuffer = 256;
-constexpr int ShortRead = 10003;
-constexpr int TextTooLong = 10005;
 
 std::string ReadHeadText(TIO& io) {
     char text[TextBuffer];
@@ -62,7 +61,7 @@ std::unique_ptr<TDib> ReadPreviewBlock(TIO& io, std::istream& in) {
     io.Read(count);
     if (count == 0) return nullptr;
     if (count > BytesLeft(in))
-        throw TXOwl(ShortRead, "a preview of " + std::to_string(uint32_t(count)) + " bytes in a shorter file");
+        throw TXOwl(TextReadFailed, "a preview of " + std::to_string(uint32_t(count)) + " bytes in a shorter file");
     std::vector<uint8_t> bytes(count);
     io.Read(static_cast<void*>(bytes.data()), Long32(int32_t(count)));
     return TDib::FromPacked(bytes);

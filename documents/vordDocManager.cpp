@@ -10,6 +10,7 @@
 #include "TVordRecentFiles.h"
 #include "application_link.h"
 #include "app/services/TCommandEnabler.h"
+#include "controls/message_ids.h"
 #include "write_access.h"
 #include "app/services/TDeskTop.h"
 #include "app/services/TLanguageModule.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int TextCannotOpen = 32504;
 constexpr int TextSaveChanges = 32508;
 constexpr int TextAlreadyOpen = 32512;
-constexpr int TextClosePrompting = 1161;
 constexpr int TextModifiedToStock = 1162;
 constexpr int TextNotAsText = 1168;
 constexpr int TextReadOnlyOwnName = 1263;

@@ -11,6 +11,7 @@
 #include "app/services/TVordError.h"
 #include "app/services/messages.h"
 #include "controls/TIO.h"
+#include "controls/message_ids.h"
 #include "documents/TDocTemplate.h"
 #include "documents/vordDocManager.h"
 #include "documents/write_access.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int PrinterErrorNoDefault = 4104;
 constexpr int MessageNoTextForm = 1168;
-constexpr int MessageNotWritten = 10004;
 constexpr size_t MaxPartName = 32;
 constexpr char PartListStream[] = "OcDocument";
 constexpr char PreviewStream[] = "VORD Preview";
@@ -247,7 +247,7 @@ bool vordDocument::CommitTextForm() {
         std::string bytes;
         std::error_code reason;
         written = ReadWrittenFile(temporary, bytes, reason) && platform::WriteFileAtomically(target, bytes, &reason);
-        if (!written) ReportWriteFailure(MessageNotWritten, reason.message());
+        if (!written) ReportWriteFailure(TextWriteFailed, reason.message());
     }
     fs::remove(temporary, ec);
     return written;
@@ -304,7 +304,7 @@ bool vordDocument::CommitCompound() {
         const StgResult committed = file->Commit();
         written = committed == StgResult::Ok;
         if (!written)
-            ReportWriteFailure(MessageNotWritten, file->CommitError() ? file->CommitError().message()
+            ReportWriteFailure(TextWriteFailed, file->CommitError() ? file->CommitError().message()
                                                                       : platform::StgResultText(committed));
     }
     if (!written) {

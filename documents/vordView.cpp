@@ -1,5 +1,6 @@
 #include "vordView.h"
 
+#include "controls/message_ids.h"
 #include "label/sheet_layout.h"
 
 #include "TDocument.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int TextClosePrompting = 1161;
 constexpr int UnitCount = 4;
 constexpr int DotsUnit = 2;
 // Around an object that changed, the handles are repainted too.

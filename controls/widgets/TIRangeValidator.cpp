@@ -1,5 +1,6 @@
 #include "TIRangeValidator.h"
 
+#include "controls/message_ids.h"
 #include "range_messages.h"
 
 #include "platform/numbers.h"
@@ -9,7 +10,6 @@
 namespace {
 
 // "Value is not in the range %ld to %ld."
-constexpr int kRangeText = 32522;
 
 }  // namespace
 
@@ -33,5 +33,5 @@ void TIRangeValidator::Error(TWindow* owner) {
         return;
     }
     ShowRangeMessage(owner, errorId_ ? OwnerText(owner, errorId_)
-                                     : FormatRange(OwnerText(owner, kRangeText), GetMin(), GetMax()));
+                                     : FormatRange(OwnerText(owner, TextRange), GetMin(), GetMax()));
 }
