@@ -356,16 +356,16 @@ void TDBWizzard::Browse() {
     record.Filter = BuildBrowseFilter();
     record.InitialDir = DeskTop().DatabaseLastDir;
     if (!current.empty()) {
-        const FileSpec spec(current);
-        record.InitialDir = spec.drive() + spec.dir();
+        const FileSpec currentFile(current);
+        record.InitialDir = currentFile.drive() + currentFile.dir();
     }
     TFileOpenDialog dialog(this, record, LoadResString(kOpenTitle));
     if (dialog.Execute() == platform::IDOK) {
         path_->SetText(record.FileName);
         pathModified_ = false;
         ReadTable();
-        const FileSpec spec(record.FileName);
-        DeskTop().DatabaseLastDir = spec.drive() + spec.dir();
+        const FileSpec chosenFile(record.FileName);
+        DeskTop().DatabaseLastDir = chosenFile.drive() + chosenFile.dir();
     }
     ChangeProperty();
 }
@@ -516,13 +516,13 @@ void TDBWizzard::ReadTable() {
         const uint32_t driver = aliases_->GetItemData(aliases_->GetSelIndex());
         if (driver > 0 && driver <= DriverList().size()) d.Database.DriverType = DriverList()[driver - 1].szType;
     }
-    const FileSpec spec(d.TablePath);
+    const FileSpec tableFile(d.TablePath);
     bool opened = false;
     if (!d.UseAlias) {
         d.Database.IsAlias = false;
         if (!d.TableInDatabase) {
-            d.Database.Alias = spec.drive() + spec.dir();
-            d.TableName = spec.file();
+            d.Database.Alias = tableFile.drive() + tableFile.dir();
+            d.TableName = tableFile.file();
         } else {
             d.Database.Alias = d.TablePath;
         }
