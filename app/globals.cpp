@@ -12,6 +12,7 @@
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
 #include "dialogs/engine/TAlgoDialogs.h"
+#include "dialogs/designer/TDesignerDialogs.h"
 #include "dialogs/engine/TBarDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
@@ -37,6 +38,7 @@ namespace {
 std::unique_ptr<TAlgo> algo;
 std::unique_ptr<TAlgoDialogs> algoDialogs;
 TBarDialogs barDialogs;
+TDesignerDialogs designerDialogs;
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -102,6 +104,7 @@ void ConstructGlobals() {
     TraceLog(".....Algo set\r\n");
 
     TBarServer::SetDialogProvider(&barDialogs);
+    SetLabelDialogs(&designerDialogs);
     bsModule = std::make_unique<TBSModule>();
     TraceLog(".....BSModule Created\r\n");
     bsModule->BindEntryPoints();
@@ -129,6 +132,7 @@ void DestructGlobals() {
     ClearApplicationFormats();
     DefaultPictures().clear();
     FreeAppIDs();
+    SetLabelDialogs(nullptr);
     TBarServer::SetDialogProvider(nullptr);
     TAlgo::SetDialogProvider(nullptr);
     algoDialogs.reset();

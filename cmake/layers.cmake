@@ -16,6 +16,7 @@ set(VORD_LAYERS
   label               13  # the label model and its font-metrics cache
   documents           14  # label documents, document manager, views, print run
   workspace           15  # bars, gadgets and the designer's small windows
-  dialogs             15  # property dialogs and wizards
-  app                 16  # the shell: application, frame, commands, job files
+  dialogs             15  # the database access's dialogs and wizards
+  dialogs/designer    16  # the property dialogs and wizards of label editing
+  app                 17  # the shell: application, frame, commands, job files
 )

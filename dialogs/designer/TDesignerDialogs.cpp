@@ -1,0 +1,21 @@
+#include "TDesignerDialogs.h"
+
+#include "app/services/TLanguageModule.h"
+#include "app/services/messages.h"
+#include "documents/TBitmapOpenDialog.h"
+#include "platform/TResId.h"
+#include "platform/message_service.h"
+
+bool TDesignerDialogs::ChoosePicture(TLabel&, TPictureChoice& choice) {
+    TOpenSaveDialog::TData record;
+    record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    record.Filter = choice.Filter;
+    record.InitialDir = choice.Folder;
+    TBitmapOpenDialog dialog(GetMainWindow(), record, TResId(choice.ResourceId), nullptr,
+                             const_cast<TLanguageModule*>(GetLanguageModule()), choice.Preview ? 1 : 0);
+    const int result = dialog.Execute();
+    choice.Preview = dialog.GetPreview() != 0;
+    if (result != platform::IDOK) return false;
+    choice.FileName = record.FileName;
+    return true;
+}
