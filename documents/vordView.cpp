@@ -7,8 +7,9 @@
 #include "TChildLink.h"
 #include "TPreviewRun.h"
 #include "application_link.h"
+#include "back_buffer.h"
 #include "vordDocManager.h"
-#include "app/services/TCommandEnabler.h"
+#include "view_position.h"
 #include "app/services/TDeskTop.h"
 #include "app/services/messages.h"
 #include "label/TInPlaceEditor.h"
@@ -23,7 +24,6 @@
 #include "platform/print_dc.h"
 
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -38,11 +38,9 @@
 namespace {
 
 constexpr int UnitCount = 4;
-constexpr int DotsUnit = 2;
 // Around an object that changed, the handles are repainted too.
 constexpr int RepaintMargin = 6;
 constexpr int WheelLines = 3;
-constexpr double InchesPerCentimetre = 0.39370078740157477;
 
 // The fit modes of TLabel::ZoomToFit.
 constexpr int FitLabel = 1, FitPage = 2, FitObjects = 3;
@@ -184,23 +182,7 @@ void vordView::UpdatePosition() {
     const TPoint position = MouseMode == ModeMoving
                                 ? label->GetSelectionBounds(false).TopLeft()
                                 : label->GetScreenScale().DeviceToLabelPoint(MousePos.x, MousePos.y);
-    // Label units are 1/1000 cm.
-    double x = position.x * 0.001, y = position.y * 0.001;
-    switch (DisplayUnit) {
-        case 1:
-            x *= InchesPerCentimetre;
-            y *= InchesPerCentimetre;
-            break;
-        case DotsUnit:
-            x *= InchesPerCentimetre * label->GetPrinterScale().ResolutionX;
-            y *= InchesPerCentimetre * label->GetPrinterScale().ResolutionY;
-            break;
-        case 3:
-            x *= 10;
-            y *= 10;
-            break;
-        default: break;
-    }
+    const auto [x, y] = PositionInUnit(*label, position, DisplayUnit);
     ViewData.ShowPosition(x, y, DisplayUnit);
 }
 
@@ -385,15 +367,7 @@ void vordView::Scrolled() {
     }
     // Page view: the picture moves with the scroll; only what came in and the strip of
     // the page view's markers at the left are drawn again.
-    QImage shifted(BackBuffer.size(), BackBuffer.format());
-    shifted.fill(palette().color(QPalette::Window));
-    QPainter(&shifted).drawImage(-moved.x, -moved.y, BackBuffer);
-    BackBuffer = shifted;
-    const TSize client = GetClientSize();
-    QRegion exposed(BackBuffer.rect());
-    exposed -= BackBuffer.rect().translated(-moved.x, -moved.y);
-    const int strip = client.cy / 20 * 12 + ScrollUnit;
-    exposed += QRect(0, 0, strip, client.cy);
+    const QRegion exposed = ScrollBackBuffer(BackBuffer, moved, palette().color(QPalette::Window), ScrollUnit);
     ShowOnly += QRegion(BackBuffer.rect()) - exposed;
     Repaint += exposed;
     viewport()->update();
@@ -615,93 +589,4 @@ void vordView::TogglePageView() {
     label->SetPageView(PageView);
     if (!PageView) label->CheckObjects();
     Invalidate();
-}
-
-bool vordView::DispatchCommand(int id) {
-    switch (id) {
-        case CmZoomInId:
-        case CmZoomOutId:
-        case CmPageViewId:
-        case CmLabelSetupId:
-        case CmZoomLabelId:
-        case CmZoomPageId:
-        case CmZoomObjectsId:
-        case CmZoomBackId:
-        case CmFormInfoId:
-        case CmNextPageId:
-        case CmDeleteId: break;
-        default:
-            if (!IsToolCommand(id)) return false;
-            break;
-    }
-    if (ShowCommandHelp(id)) return true;
-    TLabel* label = Label();
-    if (!label) return true;
-    if (IsToolCommand(id)) {
-        ChooseTool(id, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-        return true;
-    }
-    switch (id) {
-        case CmZoomInId:
-            label->ZoomIn(false);
-            ClearRulerTracking();
-            break;
-        case CmZoomOutId:
-            label->ZoomOut(false);
-            ClearRulerTracking();
-            break;
-        case CmPageViewId: TogglePageView(); break;
-        case CmLabelSetupId: label->LabelSetup(); break;
-        case CmZoomLabelId: ZoomToLabel(); break;
-        case CmZoomPageId: ZoomToPage(); break;
-        case CmZoomObjectsId: ZoomToObjects(); break;
-        case CmZoomBackId:
-            if (label->CanPopZoom())
-                label->PopZoom();
-            else
-                label->ZoomOut(false);
-            ClearRulerTracking();
-            PressToolOfMode(ModePointer);
-            StickyTool = 0;
-            MouseMode = label->GetInPlaceEditor() ? ModeEditing : ModeBySelection();
-            break;
-        case CmNextPageId:
-            label->Settings.CurrentPage = label->Settings.CurrentPage % std::max(1, label->Settings.nPages) + 1;
-            label->ShowPageInfo();
-            Invalidate();
-            break;
-        case CmDeleteId: Delete(); break;
-        default: break;
-    }
-    return true;
-}
-
-bool vordView::DispatchEnabler(TCommandEnabler& enabler) {
-    TLabel* label = Label();
-    const bool editable = !PageView && CanEditObjects(false, false);
-    switch (enabler.GetId()) {
-        case CmZoomInId:
-        case CmZoomOutId:
-        case CmZoomLabelId:
-        case CmZoomPageId: enabler.Enable(true); return true;
-        case CmZoomObjectsId: enabler.Enable(label && label->GetObjects().size() > 0); return true;
-        case CmPageViewId:
-            enabler.SetCheck(PageView ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
-            enabler.Enable((MouseMode == 1 || MouseMode == 2 || MouseMode == 3 || MouseMode == 4 || MouseMode == 8) &&
-                           (PageView || editable));
-            return true;
-        case CmZoomBackId: enabler.Enable(!PageView && MouseMode != ModePrompting); return true;
-        case CmFormInfoId: enabler.Enable(label && !label->Settings.FormName.empty()); return true;
-        case CmLabelSetupId: enabler.Enable(true); return true;
-        case CmZoomToolId: enabler.Enable(!PageView && MouseMode != ModePrompting); return true;
-        case CmDeleteId:
-            enabler.Enable((label && !label->GetSelection().empty() && editable) ||
-                           (label && label->GetInPlaceEditor()));
-            return true;
-        case CmNextPageId: enabler.Enable(label && label->Settings.nPages > 1); return true;
-        default:
-            if (!IsToolCommand(enabler.GetId())) return false;
-            enabler.Enable(editable);
-            return true;
-    }
 }

@@ -12,6 +12,7 @@
 #include "app/services/TCommandTarget.h"
 #include "document_link.h"
 #include "label/TLabelView.h"
+#include "app/services/menu_resource.h"
 #include "platform/geometry.h"
 
 #include <QAbstractScrollArea>
@@ -22,9 +23,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QMenu;
 class TDC;
 class TDocument;
 class TInPlaceEditor;
@@ -47,7 +50,7 @@ public:
     // The scroller: units of 10 × 10 pixels, 100 × 100 units before the label sets its
     // range, pages of 5 units.
     static constexpr int ScrollUnit = 10, InitialRange = 100, PageUnits = 5;
-    // Commands of the view (the editing commands and tools come with the designer's editing).
+    // Commands of the view that other code of the view gives.
     static constexpr int CmZoomInId = 103, CmZoomOutId = 104, CmPageViewId = 105, CmZoomLabelId = 115,
                          CmZoomPageId = 116, CmZoomObjectsId = 117, CmZoomBackId = 121, CmFormInfoId = 178,
                          CmNextPageId = 188, CmLabelSetupId = 113, CmZoomToolId = 120, CmPointerId = 201,
@@ -174,6 +177,15 @@ public:
     bool DispatchCommand(int id) override;
     bool DispatchEnabler(TCommandEnabler& enabler) override;
 
+    // The popup menu of a right click at a window point, its items enabled as their
+    // commands are (null when the label cannot be edited); ShowPopupMenu runs it.
+    std::unique_ptr<QMenu> MakePopupMenu(const TPoint& point);
+    TPoint GetPopupPoint() const { return PopupPoint; }
+    TObject* GetPopupObject() const { return PopupObject; }
+    // Menu 32406: the view's Edit and Object groups, which the frame shows while a
+    // label view is active.
+    static std::optional<TMenuResource> LoadViewMenu();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -230,6 +242,8 @@ private:
     void ScrollTowards(const TPoint& point);
     void LoadCursors();
     static bool IsToolCommand(int id);
+    // The mode a tool command arms (the pointer's for 201).
+    static int ToolMode(int command);
     static std::vector<vordView*>& LiveViews();
     static TEditorFactory& EditorFactory();
     // The label view whose window lies under a screen point, or null.
@@ -256,6 +270,9 @@ private:
     int DragDropState = DragNone;
     vordView* DropTarget = nullptr;
     TPoint PopupPoint;
+    // The object the last object popup was opened on, until a command uses it.
+    TObject* PopupObject = nullptr;
+    friend class TViewCommands;
     // The drag: running from button down to up, its start, current point and rectangle.
     bool Dragging = false;
     bool NotEditable = false;
