@@ -99,6 +99,8 @@ TVordFrame::TVordFrame(const std::string& title, int menuId, vordClient* client,
 }
 
 TVordFrame::~TVordFrame() {
+    // The client's last activation signals come while the base class takes it down.
+    if (Client) QObject::disconnect(Client, nullptr, this, nullptr);
     EnablerTimer.stop();
     if (GetLanguageModule() == LangModule.get()) SetLanguageModule(nullptr);
 }
