@@ -31,7 +31,7 @@ TPoint WindowPoint(const QPointF& position) {
 }  // namespace
 
 TStockView::TStockView(TDocument& document, QWidget* parent)
-    : QAbstractScrollArea(parent), TView(document), ViewData(document), DisplayUnit(DeskTop().CurrentUnit) {
+    : QAbstractScrollArea(parent), TDocumentView(document), DisplayUnit(DeskTop().CurrentUnit) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -235,8 +235,6 @@ void TStockView::Scrolled() {
 
 bool TStockView::CanClose() { return !IsPrinting() && GetDocument().CanClose(); }
 
-void TStockView::VnCommit() { ViewData.ShowModified(false); }
-
 TSize TStockView::GetClientSize() const { return TSize(viewport()->width(), viewport()->height()); }
 
 TPoint TStockView::GetScrollPosition() const {
@@ -265,53 +263,15 @@ void TStockView::InvalidateRect(const TRect& windowRect) {
     viewport()->update(area);
 }
 
-void TStockView::SetPrinterText(const std::string& text) { ViewData.SetStatusText(text); }
-void TStockView::SetPositionText(const std::string& text) { ViewData.SetDocumentText(text); }
-void TStockView::SetStatusText(const std::string& text) { ViewData.SetHintText(text); }
-
-void TStockView::SetRulerMarks(int xRange, int yRange, int xPos, int yPos) {
-    ViewData.SetRulerMarks(xRange, yRange, xPos, yPos);
-}
-
-void TStockView::InvalidateRulers() { ViewData.InvalidateRulers(); }
-
-void TStockView::MarkModified() {
-    GetDocument().SetDirty(true);
-    ViewData.ShowModified(true);
-}
-
-const void* TStockView::GetDocumentId() const { return &GetDocument(); }
-std::string TStockView::GetDocumentPath() const { return GetDocument().GetDocPath(); }
-std::string TStockView::GetTitle() const { return GetDocument().GetTitle(); }
-bool TStockView::IsDocumentModified() const { return GetDocument().IsDirty(); }
 
 void TStockView::AttachToChild(TChildLink& child) {
     ViewData.SetChild(&child);
     if (TLabel* label = Label()) label->SetWindow(this);
 }
 
-void TStockView::DiscardLabel() {
-    if (TLabel* label = Label()) label->SetDiscarded();
-}
-
-void TStockView::CloseDocument() {
-    if (vordDocManager* manager = GetDocument().GetDocManager()) manager->CloseDoc(GetDocument());
-}
-
 int TStockView::GetLabelUnit() const {
     const TLabel* label = Label();
     return label ? label->GetUnit() : DisplayUnit;
-}
-
-void TStockView::ShowLabelStatus(bool pageInfo) {
-    TLabel* label = Label();
-    if (!label) return;
-    label->ShowPrinterName();
-    if (pageInfo) label->ShowPageInfo();
-}
-
-void TStockView::SetupScroller() {
-    if (TLabel* label = Label()) label->SetupScroller(0);
 }
 
 void TStockView::ZoomToFit(int what) {
@@ -324,10 +284,6 @@ void TStockView::ZoomToFit(int what) {
 
 void TStockView::ZoomToLabel() { ZoomToFit(FitLabel); }
 void TStockView::ZoomToPage() { ZoomToFit(FitPage); }
-
-void TStockView::LabelSetup() {
-    if (TLabel* label = Label()) label->LabelSetup();
-}
 
 bool TStockView::DispatchCommand(int id) {
     if (id != CmZoomInId && id != CmZoomOutId && id != CmLabelSetupId && id != CmZoomLabelId && id != CmZoomPageId)

@@ -4,10 +4,8 @@
 // radius. A click on a marker without moving switches which of two meeting markers
 // is taken. Window points are pixels of the viewport; a window point plus the scroll
 // offset is a point in the label's device coordinates.
-#include "TCommonViewData.h"
-#include "TView.h"
+#include "TDocumentView.h"
 #include "app/services/TCommandTarget.h"
-#include "document_link.h"
 #include "label/TLabelView.h"
 #include "platform/geometry.h"
 
@@ -18,7 +16,7 @@
 class TDC;
 class TDocument;
 
-class TStockView : public QAbstractScrollArea, public TView, public TLabelView, public TViewLink, public TCommandTarget {
+class TStockView : public QAbstractScrollArea, public TDocumentView, public TCommandTarget {
 public:
     // The scroller: units of 10 x 10 pixels, 100 x 100 units until the label sets it up.
     static constexpr int ScrollUnit = 10, InitialRange = 100;
@@ -48,7 +46,6 @@ public:
     // TView.
     QWidget* GetWindow() override { return this; }
     bool CanClose() override;
-    void VnCommit() override;
 
     // TLabelView.
     QWidget* GetWidget() override { return this; }
@@ -59,33 +56,16 @@ public:
     void Invalidate() override;
     void InvalidateRect(const TRect& windowRect) override;
     void InvalidateObject(TObject*) override {}
-    void SetPrinterText(const std::string& text) override;
-    void SetPositionText(const std::string& text) override;
-    void SetStatusText(const std::string& text) override;
-    void SetRulerMarks(int xRange, int yRange, int xPos, int yPos) override;
-    void InvalidateRulers() override;
     void NotifyControlBars(TLabel&) override {}
-    void MarkModified() override;
 
     // TViewLink.
     bool IsLabelView() const override { return false; }
-    const void* GetDocumentId() const override;
-    std::string GetDocumentPath() const override;
-    std::string GetTitle() const override;
-    bool IsDocumentModified() const override;
-    TLabel* GetLabel() override { return ViewData.GetLabel(); }
     void AttachToChild(TChildLink& child) override;
-    void RefreshLabel() override { ViewData.RefreshLabel(); }
-    void DiscardLabel() override;
-    void CloseDocument() override;
     void CheckObjects() override {}
     int GetLabelUnit() const override;
-    void ShowLabelStatus(bool pageInfo) override;
-    void SetupScroller() override;
     void ZoomToLabel() override;
     void ZoomToPage() override;
     int GetMouseMode() const override { return 0; }
-    void LabelSetup() override;
     void UpdateVariableValues() override {}
     void SettingChange(const char*) override {}
 
@@ -111,7 +91,6 @@ private:
     void DrawMarker();
     bool EnsureBuffer();
 
-    TCommonViewData ViewData;
     int DisplayUnit;
     int Dragged = 0;
     int SavedRop = 0;

@@ -76,7 +76,7 @@ TPoint vordView::KeyResizeDelta;
 void vordView::SetEditorFactory(TEditorFactory factory) { EditorFactory() = std::move(factory); }
 
 vordView::vordView(TDocument& document, QWidget* parent)
-    : QAbstractScrollArea(parent), TView(document), ViewData(document), DisplayUnit(DeskTop().CurrentUnit) {
+    : QAbstractScrollArea(parent), TDocumentView(document), DisplayUnit(DeskTop().CurrentUnit) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -470,8 +470,6 @@ bool vordView::CanClose() {
     return GetDocument().CanClose();
 }
 
-void vordView::VnCommit() { ViewData.ShowModified(false); }
-
 TSize vordView::GetClientSize() const { return TSize(viewport()->width(), viewport()->height()); }
 
 TPoint vordView::GetScrollPosition() const {
@@ -507,16 +505,6 @@ void vordView::InvalidateObject(TObject* object) {
     InvalidateRect(device.InflatedBy(RepaintMargin, RepaintMargin).OffsetBy(-origin.x, -origin.y));
 }
 
-void vordView::SetPrinterText(const std::string& text) { ViewData.SetStatusText(text); }
-void vordView::SetPositionText(const std::string& text) { ViewData.SetDocumentText(text); }
-void vordView::SetStatusText(const std::string& text) { ViewData.SetHintText(text); }
-
-void vordView::SetRulerMarks(int xRange, int yRange, int xPos, int yPos) {
-    ViewData.SetRulerMarks(xRange, yRange, xPos, yPos);
-}
-
-void vordView::InvalidateRulers() { ViewData.InvalidateRulers(); }
-
 void vordView::NotifyControlBars(TLabel& label) {
     if (TApplicationLink* app = GetApplicationLink()) app->ControlBarsChanged(label);
 }
@@ -525,22 +513,10 @@ void vordView::MarkControlBarsStale() {
     if (TApplicationLink* app = GetApplicationLink()) app->ControlBarsStale();
 }
 
-const void* vordView::GetDocumentId() const { return &GetDocument(); }
-std::string vordView::GetDocumentPath() const { return GetDocument().GetDocPath(); }
-std::string vordView::GetTitle() const { return GetDocument().GetTitle(); }
-bool vordView::IsDocumentModified() const { return GetDocument().IsDirty(); }
 
 void vordView::AttachToChild(TChildLink& child) {
     ViewData.SetChild(&child);
     if (TLabel* label = Label()) label->SetWindow(this);
-}
-
-void vordView::DiscardLabel() {
-    if (TLabel* label = Label()) label->SetDiscarded();
-}
-
-void vordView::CloseDocument() {
-    if (vordDocManager* manager = GetDocument().GetDocManager()) manager->CloseDoc(GetDocument());
 }
 
 void vordView::CheckObjects() {
@@ -552,27 +528,7 @@ int vordView::GetLabelUnit() const {
     return label ? label->GetUnit() : DisplayUnit;
 }
 
-void vordView::ShowLabelStatus(bool pageInfo) {
-    TLabel* label = Label();
-    if (!label) return;
-    label->ShowPrinterName();
-    if (pageInfo) label->ShowPageInfo();
-}
-
-void vordView::SetupScroller() {
-    if (TLabel* label = Label()) label->SetupScroller(0);
-}
-
-void vordView::LabelSetup() {
-    if (TLabel* label = Label()) label->LabelSetup();
-}
-
 void vordView::SetMouseMode(int mode) { SetMode(mode); }
-
-void vordView::MarkModified() {
-    GetDocument().SetDirty(true);
-    ViewData.ShowModified(true);
-}
 
 void vordView::UpdateVariableValues() {
     TLabel* label = Label();

@@ -7,10 +7,8 @@
 //
 // Window points are pixels of the view's viewport. The label draws in its own device
 // coordinates; the scroll origin turns one into the other.
-#include "TCommonViewData.h"
-#include "TView.h"
+#include "TDocumentView.h"
 #include "app/services/TCommandTarget.h"
-#include "document_link.h"
 #include "label/TLabelView.h"
 #include "app/services/menu_resource.h"
 #include "platform/geometry.h"
@@ -34,7 +32,7 @@ class TInPlaceEditor;
 class TObject;
 class TPreviewRun;
 
-class vordView : public QAbstractScrollArea, public TView, public TLabelView, public TViewLink, public TCommandTarget {
+class vordView : public QAbstractScrollArea, public TDocumentView, public TCommandTarget {
 public:
     // Mouse modes that other code sets and reads.
     static constexpr int ModePointer = 1, ModeBand = 2, ModeSelected = 3, ModeMoving = 4, ModeResizing = 5,
@@ -132,7 +130,6 @@ public:
     // Refused while printing, and in mode 19 with message 1161; otherwise the document
     // decides (it may ask to save).
     bool CanClose() override;
-    void VnCommit() override;
 
     // TLabelView.
     QWidget* GetWidget() override { return this; }
@@ -144,32 +141,15 @@ public:
     void InvalidateRect(const TRect& windowRect) override;
     // Repaints one object's area: its rectangle on the screen, 6 pixels more all round.
     void InvalidateObject(TObject* object) override;
-    void SetPrinterText(const std::string& text) override;
-    void SetPositionText(const std::string& text) override;
-    void SetStatusText(const std::string& text) override;
-    void SetRulerMarks(int xRange, int yRange, int xPos, int yPos) override;
-    void InvalidateRulers() override;
     void NotifyControlBars(TLabel& label) override;
     void MarkControlBarsStale() override;
     void SetMouseMode(int mode) override;
-    void MarkModified() override;
 
     // TViewLink.
     bool IsLabelView() const override { return true; }
-    const void* GetDocumentId() const override;
-    std::string GetDocumentPath() const override;
-    std::string GetTitle() const override;
-    bool IsDocumentModified() const override;
-    TLabel* GetLabel() override { return ViewData.GetLabel(); }
     void AttachToChild(TChildLink& child) override;
-    void RefreshLabel() override { ViewData.RefreshLabel(); }
-    void DiscardLabel() override;
-    void CloseDocument() override;
     void CheckObjects() override;
     int GetLabelUnit() const override;
-    void ShowLabelStatus(bool pageInfo) override;
-    void SetupScroller() override;
-    void LabelSetup() override;
     void UpdateVariableValues() override;
     void SettingChange(const char* section) override { EvSettingChange(section); }
 
@@ -250,7 +230,6 @@ private:
     static vordView* ViewAt(const QPoint& global);
     void ShowPopupMenu(const TPoint& point);
 
-    TCommonViewData ViewData;
     int DisplayUnit;
     int MouseMode = ModePointer;
     int PrevMouseMode = ModePointer;
