@@ -158,6 +158,8 @@ void TViewCommands::EndBySelection() {
 void TViewCommands::Copy() { L.Copy(); }
 
 void TViewCommands::Cut() {
+    // An embedded object's part cannot travel without an OLE layer: cutting it would lose it.
+    if (L.IsOleObjectSelected()) return;
     const TRect area = View.SelectionArea();
     L.Cut();
     View.MarkDocumentModified();
