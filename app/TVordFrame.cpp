@@ -8,6 +8,7 @@
 #include "app/services/clipboard_format.h"
 #include "app/services/commands.h"
 #include "documents/document_link.h"
+#include "documents/vordView.h"
 #include "app/services/messages.h"
 #include "app/services/startflags.h"
 #include "vordApp.h"
@@ -91,12 +92,15 @@ TVordFrame::TVordFrame(const std::string& title, int menuId, vordClient* client,
     // The client is taken over only once nothing can fail, so a failed frame leaves it to its maker.
     setWindowTitle(platform::AnsiToUnicode(title));
     SetClientWindow(Client);
+    connect(Client, &QMdiArea::subWindowActivated, this, [this] { MergeViewMenu(); });
     setAcceptDrops(true);
     EnablerTimer.setInterval(EnablerInterval);
     connect(&EnablerTimer, &QTimer::timeout, this, [this] { UpdateCommandEnablers(); });
 }
 
 TVordFrame::~TVordFrame() {
+    // The client's last activation signals come while the base class takes it down.
+    if (Client) QObject::disconnect(Client, nullptr, this, nullptr);
     EnablerTimer.stop();
     if (GetLanguageModule() == LangModule.get()) SetLanguageModule(nullptr);
 }
@@ -115,10 +119,26 @@ QAction* TVordFrame::Action(int id) {
     return action;
 }
 
+void TVordFrame::MergeViewMenu() {
+    const bool labelView = dynamic_cast<vordView*>(GetActiveView()) != nullptr;
+    if (labelView == ViewMenuMerged) return;
+    ViewMenuMerged = labelView;
+    SetMenu();
+}
+
 void TVordFrame::SetMenu() {
     QMenuBar* bar = menuBar();
     bar->clear();
-    for (const TMenuResource::Popup& popup : FrameMenu.Popups) {
+    TMenuResource shown = FrameMenu;
+    if (std::optional<TMenuResource> view = ViewMenuMerged ? vordView::LoadViewMenu() : std::nullopt) {
+        auto edit = std::find_if(shown.Popups.begin(), shown.Popups.end(),
+                                 [](const TMenuResource::Popup& popup) { return popup.Number == kEditPopup; });
+        if (edit != shown.Popups.end()) {
+            edit = shown.Popups.erase(edit);
+            shown.Popups.insert(edit, view->Popups.begin(), view->Popups.end());
+        }
+    }
+    for (const TMenuResource::Popup& popup : shown.Popups) {
         QMenu* menu = bar->addMenu(platform::AnsiToUnicode(popup.Title));
         for (const TMenuResource::Item& item : popup.Items) {
             if (item.Id == 0) {

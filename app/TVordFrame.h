@@ -76,6 +76,9 @@ public:
 
     // Builds the menu bar from the frame's menu, drawn with the commands' images.
     void SetMenu();
+    // While a label view is active, the view's menu (its Edit and Object groups)
+    // stands in the menu bar in place of the frame's Edit menu.
+    void MergeViewMenu();
     // Places the bars from the settings and posts command 31980 (the command line).
     void SetupWindow();
     // Puts the places of the toolbox and the bars into the settings.
@@ -125,6 +128,7 @@ private:
 
     std::unique_ptr<TLanguageModule> LangModule;
     TMenuResource FrameMenu;
+    bool ViewMenuMerged = false;
     vordClient* Client;
     bool TrackMenuSelect;
     std::map<int, QAction*> Actions;

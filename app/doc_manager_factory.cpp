@@ -2,6 +2,7 @@
 
 #include "TVordFrame.h"
 #include "vordApp.h"
+#include "vordClient.h"
 #include "documents/application_link.h"
 #include "documents/doc_manager_setup.h"
 #include "documents/document_link.h"
@@ -44,6 +45,14 @@ public:
     void ControlBarsStale() override {
         ForEachBar([](TVordControlBar& bar) { bar.MarkStale(); });
     }
+    TCommandTarget* GetMdiClient() override {
+        TVordFrame* frame = App.GetMainWindow();
+        return frame ? frame->GetClientWindow() : nullptr;
+    }
+    TCommandTarget* GetDatabaseBar() override {
+        TVordFrame* frame = App.GetMainWindow();
+        return frame ? frame->ControlBars[DatabaseBarSlot] : nullptr;
+    }
 
 private:
     template <class TAction>
@@ -53,6 +62,7 @@ private:
                 if (bar) action(*bar);
     }
 
+    static constexpr size_t DatabaseBarSlot = 4;
     vordApp& App;
 };
 

@@ -1,15 +1,11 @@
 #include "menus.h"
 
-#include "app/services/TLanguageModule.h"
-
 #include <map>
+#include <vector>
 
 namespace {
 
-struct Layout {
-    int Number;
-    std::vector<int> Items;
-};
+using Layout = TMenuLayout;
 
 // Pop-ups in order; 0 is a separator.
 const std::vector<Layout>& mainMenuLayout() {
@@ -60,25 +56,7 @@ const std::vector<Layout>* layoutOf(int menuId) {
 std::optional<TMenuResource> LoadMenuResource(const TLanguageModule& module, int menuId) {
     const std::vector<Layout>* layouts = layoutOf(menuId);
     if (!layouts) return std::nullopt;
-    TMenuResource menu;
-    for (const Layout& layout : *layouts) {
-        TMenuResource::Popup popup;
-        popup.Number = layout.Number;
-        std::optional<std::string> title = module.GetDialogText(menuId, layout.Number);
-        if (!title) return std::nullopt;
-        popup.Title = *title;
-        for (int id : layout.Items) {
-            TMenuResource::Item item{id, {}};
-            if (id != 0) {
-                std::optional<std::string> text = module.GetDialogText(menuId, id);
-                if (!text) return std::nullopt;
-                item.Text = *text;
-            }
-            popup.Items.push_back(std::move(item));
-        }
-        menu.Popups.push_back(std::move(popup));
-    }
-    return menu;
+    return LoadMenuResource(module, menuId, *layouts);
 }
 
 QKeySequence AcceleratorFor(int commandId) {

@@ -4,6 +4,7 @@
 // frame's tools and edge windows. The application registers its link at start-up;
 // without one nothing prints, no help mode is on and the client is never busy.
 class QWidget;
+class TCommandTarget;
 class TLabel;
 
 class TApplicationLink {
@@ -38,6 +39,11 @@ public:
     virtual void ControlBarsChanged(TLabel& label) = 0;
     // A label's printer changed: the control bars fill their lists again when next asked.
     virtual void ControlBarsStale() {}
+    // The windows a label view passes commands on to; null while they are absent. The
+    // variables window is made and shown when it has no window yet.
+    virtual TCommandTarget* GetMdiClient() { return nullptr; }
+    virtual TCommandTarget* GetDatabaseBar() { return nullptr; }
+    virtual TCommandTarget* OpenVariablesWindow() { return nullptr; }
 };
 
 void SetApplicationLink(TApplicationLink* link);

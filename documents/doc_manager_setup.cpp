@@ -2,6 +2,7 @@
 
 #include "TDocTemplate.h"
 #include "TStockDocument.h"
+#include "TStockView.h"
 #include "vordDocManager.h"
 #include "vordDocument.h"
 #include "vordView.h"
@@ -9,9 +10,8 @@
 
 namespace {
 
-// The stock's own view (dimension markers) is not built yet: a stock shows in a label view.
 using TLabelTemplate = TDocTemplateT<vordDocument, vordView>;
-using TStockTemplate = TDocTemplateT<TStockDocument, vordView>;
+using TStockTemplate = TDocTemplateT<TStockDocument, TStockView>;
 
 }  // namespace
 

@@ -7,8 +7,9 @@
 #include "TChildLink.h"
 #include "TPreviewRun.h"
 #include "application_link.h"
+#include "back_buffer.h"
 #include "vordDocManager.h"
-#include "app/services/TCommandEnabler.h"
+#include "view_position.h"
 #include "app/services/TDeskTop.h"
 #include "app/services/messages.h"
 #include "label/TInPlaceEditor.h"
@@ -23,7 +24,6 @@
 #include "platform/print_dc.h"
 
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -38,11 +38,9 @@
 namespace {
 
 constexpr int UnitCount = 4;
-constexpr int DotsUnit = 2;
 // Around an object that changed, the handles are repainted too.
 constexpr int RepaintMargin = 6;
 constexpr int WheelLines = 3;
-constexpr double InchesPerCentimetre = 0.39370078740157477;
 
 // The fit modes of TLabel::ZoomToFit.
 constexpr int FitLabel = 1, FitPage = 2, FitObjects = 3;
@@ -78,7 +76,7 @@ TPoint vordView::KeyResizeDelta;
 void vordView::SetEditorFactory(TEditorFactory factory) { EditorFactory() = std::move(factory); }
 
 vordView::vordView(TDocument& document, QWidget* parent)
-    : QAbstractScrollArea(parent), TView(document), ViewData(document), DisplayUnit(DeskTop().CurrentUnit) {
+    : QAbstractScrollArea(parent), TDocumentView(document), DisplayUnit(DeskTop().CurrentUnit) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -184,23 +182,7 @@ void vordView::UpdatePosition() {
     const TPoint position = MouseMode == ModeMoving
                                 ? label->GetSelectionBounds(false).TopLeft()
                                 : label->GetScreenScale().DeviceToLabelPoint(MousePos.x, MousePos.y);
-    // Label units are 1/1000 cm.
-    double x = position.x * 0.001, y = position.y * 0.001;
-    switch (DisplayUnit) {
-        case 1:
-            x *= InchesPerCentimetre;
-            y *= InchesPerCentimetre;
-            break;
-        case DotsUnit:
-            x *= InchesPerCentimetre * label->GetPrinterScale().ResolutionX;
-            y *= InchesPerCentimetre * label->GetPrinterScale().ResolutionY;
-            break;
-        case 3:
-            x *= 10;
-            y *= 10;
-            break;
-        default: break;
-    }
+    const auto [x, y] = PositionInUnit(*label, position, DisplayUnit);
     ViewData.ShowPosition(x, y, DisplayUnit);
 }
 
@@ -385,15 +367,7 @@ void vordView::Scrolled() {
     }
     // Page view: the picture moves with the scroll; only what came in and the strip of
     // the page view's markers at the left are drawn again.
-    QImage shifted(BackBuffer.size(), BackBuffer.format());
-    shifted.fill(palette().color(QPalette::Window));
-    QPainter(&shifted).drawImage(-moved.x, -moved.y, BackBuffer);
-    BackBuffer = shifted;
-    const TSize client = GetClientSize();
-    QRegion exposed(BackBuffer.rect());
-    exposed -= BackBuffer.rect().translated(-moved.x, -moved.y);
-    const int strip = client.cy / 20 * 12 + ScrollUnit;
-    exposed += QRect(0, 0, strip, client.cy);
+    const QRegion exposed = ScrollBackBuffer(BackBuffer, moved, palette().color(QPalette::Window), ScrollUnit);
     ShowOnly += QRegion(BackBuffer.rect()) - exposed;
     Repaint += exposed;
     viewport()->update();
@@ -496,8 +470,6 @@ bool vordView::CanClose() {
     return GetDocument().CanClose();
 }
 
-void vordView::VnCommit() { ViewData.ShowModified(false); }
-
 TSize vordView::GetClientSize() const { return TSize(viewport()->width(), viewport()->height()); }
 
 TPoint vordView::GetScrollPosition() const {
@@ -533,16 +505,6 @@ void vordView::InvalidateObject(TObject* object) {
     InvalidateRect(device.InflatedBy(RepaintMargin, RepaintMargin).OffsetBy(-origin.x, -origin.y));
 }
 
-void vordView::SetPrinterText(const std::string& text) { ViewData.SetStatusText(text); }
-void vordView::SetPositionText(const std::string& text) { ViewData.SetDocumentText(text); }
-void vordView::SetStatusText(const std::string& text) { ViewData.SetHintText(text); }
-
-void vordView::SetRulerMarks(int xRange, int yRange, int xPos, int yPos) {
-    ViewData.SetRulerMarks(xRange, yRange, xPos, yPos);
-}
-
-void vordView::InvalidateRulers() { ViewData.InvalidateRulers(); }
-
 void vordView::NotifyControlBars(TLabel& label) {
     if (TApplicationLink* app = GetApplicationLink()) app->ControlBarsChanged(label);
 }
@@ -551,22 +513,10 @@ void vordView::MarkControlBarsStale() {
     if (TApplicationLink* app = GetApplicationLink()) app->ControlBarsStale();
 }
 
-const void* vordView::GetDocumentId() const { return &GetDocument(); }
-std::string vordView::GetDocumentPath() const { return GetDocument().GetDocPath(); }
-std::string vordView::GetTitle() const { return GetDocument().GetTitle(); }
-bool vordView::IsDocumentModified() const { return GetDocument().IsDirty(); }
 
 void vordView::AttachToChild(TChildLink& child) {
     ViewData.SetChild(&child);
     if (TLabel* label = Label()) label->SetWindow(this);
-}
-
-void vordView::DiscardLabel() {
-    if (TLabel* label = Label()) label->SetDiscarded();
-}
-
-void vordView::CloseDocument() {
-    if (vordDocManager* manager = GetDocument().GetDocManager()) manager->CloseDoc(GetDocument());
 }
 
 void vordView::CheckObjects() {
@@ -578,27 +528,7 @@ int vordView::GetLabelUnit() const {
     return label ? label->GetUnit() : DisplayUnit;
 }
 
-void vordView::ShowLabelStatus(bool pageInfo) {
-    TLabel* label = Label();
-    if (!label) return;
-    label->ShowPrinterName();
-    if (pageInfo) label->ShowPageInfo();
-}
-
-void vordView::SetupScroller() {
-    if (TLabel* label = Label()) label->SetupScroller(0);
-}
-
-void vordView::LabelSetup() {
-    if (TLabel* label = Label()) label->LabelSetup();
-}
-
 void vordView::SetMouseMode(int mode) { SetMode(mode); }
-
-void vordView::MarkModified() {
-    GetDocument().SetDirty(true);
-    ViewData.ShowModified(true);
-}
 
 void vordView::UpdateVariableValues() {
     TLabel* label = Label();
@@ -615,93 +545,4 @@ void vordView::TogglePageView() {
     label->SetPageView(PageView);
     if (!PageView) label->CheckObjects();
     Invalidate();
-}
-
-bool vordView::DispatchCommand(int id) {
-    switch (id) {
-        case CmZoomInId:
-        case CmZoomOutId:
-        case CmPageViewId:
-        case CmLabelSetupId:
-        case CmZoomLabelId:
-        case CmZoomPageId:
-        case CmZoomObjectsId:
-        case CmZoomBackId:
-        case CmFormInfoId:
-        case CmNextPageId:
-        case CmDeleteId: break;
-        default:
-            if (!IsToolCommand(id)) return false;
-            break;
-    }
-    if (ShowCommandHelp(id)) return true;
-    TLabel* label = Label();
-    if (!label) return true;
-    if (IsToolCommand(id)) {
-        ChooseTool(id, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-        return true;
-    }
-    switch (id) {
-        case CmZoomInId:
-            label->ZoomIn(false);
-            ClearRulerTracking();
-            break;
-        case CmZoomOutId:
-            label->ZoomOut(false);
-            ClearRulerTracking();
-            break;
-        case CmPageViewId: TogglePageView(); break;
-        case CmLabelSetupId: label->LabelSetup(); break;
-        case CmZoomLabelId: ZoomToLabel(); break;
-        case CmZoomPageId: ZoomToPage(); break;
-        case CmZoomObjectsId: ZoomToObjects(); break;
-        case CmZoomBackId:
-            if (label->CanPopZoom())
-                label->PopZoom();
-            else
-                label->ZoomOut(false);
-            ClearRulerTracking();
-            PressToolOfMode(ModePointer);
-            StickyTool = 0;
-            MouseMode = label->GetInPlaceEditor() ? ModeEditing : ModeBySelection();
-            break;
-        case CmNextPageId:
-            label->Settings.CurrentPage = label->Settings.CurrentPage % std::max(1, label->Settings.nPages) + 1;
-            label->ShowPageInfo();
-            Invalidate();
-            break;
-        case CmDeleteId: Delete(); break;
-        default: break;
-    }
-    return true;
-}
-
-bool vordView::DispatchEnabler(TCommandEnabler& enabler) {
-    TLabel* label = Label();
-    const bool editable = !PageView && CanEditObjects(false, false);
-    switch (enabler.GetId()) {
-        case CmZoomInId:
-        case CmZoomOutId:
-        case CmZoomLabelId:
-        case CmZoomPageId: enabler.Enable(true); return true;
-        case CmZoomObjectsId: enabler.Enable(label && label->GetObjects().size() > 0); return true;
-        case CmPageViewId:
-            enabler.SetCheck(PageView ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
-            enabler.Enable((MouseMode == 1 || MouseMode == 2 || MouseMode == 3 || MouseMode == 4 || MouseMode == 8) &&
-                           (PageView || editable));
-            return true;
-        case CmZoomBackId: enabler.Enable(!PageView && MouseMode != ModePrompting); return true;
-        case CmFormInfoId: enabler.Enable(label && !label->Settings.FormName.empty()); return true;
-        case CmLabelSetupId: enabler.Enable(true); return true;
-        case CmZoomToolId: enabler.Enable(!PageView && MouseMode != ModePrompting); return true;
-        case CmDeleteId:
-            enabler.Enable((label && !label->GetSelection().empty() && editable) ||
-                           (label && label->GetInPlaceEditor()));
-            return true;
-        case CmNextPageId: enabler.Enable(label && label->Settings.nPages > 1); return true;
-        default:
-            if (!IsToolCommand(enabler.GetId())) return false;
-            enabler.Enable(editable);
-            return true;
-    }
 }

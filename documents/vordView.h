@@ -7,11 +7,10 @@
 //
 // Window points are pixels of the view's viewport. The label draws in its own device
 // coordinates; the scroll origin turns one into the other.
-#include "TCommonViewData.h"
-#include "TView.h"
+#include "TDocumentView.h"
 #include "app/services/TCommandTarget.h"
-#include "document_link.h"
 #include "label/TLabelView.h"
+#include "app/services/menu_resource.h"
 #include "platform/geometry.h"
 
 #include <QAbstractScrollArea>
@@ -22,16 +21,18 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QMenu;
 class TDC;
 class TDocument;
 class TInPlaceEditor;
 class TObject;
 class TPreviewRun;
 
-class vordView : public QAbstractScrollArea, public TView, public TLabelView, public TViewLink, public TCommandTarget {
+class vordView : public QAbstractScrollArea, public TDocumentView, public TCommandTarget {
 public:
     // Mouse modes that other code sets and reads.
     static constexpr int ModePointer = 1, ModeBand = 2, ModeSelected = 3, ModeMoving = 4, ModeResizing = 5,
@@ -47,7 +48,7 @@ public:
     // The scroller: units of 10 × 10 pixels, 100 × 100 units before the label sets its
     // range, pages of 5 units.
     static constexpr int ScrollUnit = 10, InitialRange = 100, PageUnits = 5;
-    // Commands of the view (the editing commands and tools come with the designer's editing).
+    // Commands of the view that other code of the view gives.
     static constexpr int CmZoomInId = 103, CmZoomOutId = 104, CmPageViewId = 105, CmZoomLabelId = 115,
                          CmZoomPageId = 116, CmZoomObjectsId = 117, CmZoomBackId = 121, CmFormInfoId = 178,
                          CmNextPageId = 188, CmLabelSetupId = 113, CmZoomToolId = 120, CmPointerId = 201,
@@ -129,7 +130,6 @@ public:
     // Refused while printing, and in mode 19 with message 1161; otherwise the document
     // decides (it may ask to save).
     bool CanClose() override;
-    void VnCommit() override;
 
     // TLabelView.
     QWidget* GetWidget() override { return this; }
@@ -141,38 +141,30 @@ public:
     void InvalidateRect(const TRect& windowRect) override;
     // Repaints one object's area: its rectangle on the screen, 6 pixels more all round.
     void InvalidateObject(TObject* object) override;
-    void SetPrinterText(const std::string& text) override;
-    void SetPositionText(const std::string& text) override;
-    void SetStatusText(const std::string& text) override;
-    void SetRulerMarks(int xRange, int yRange, int xPos, int yPos) override;
-    void InvalidateRulers() override;
     void NotifyControlBars(TLabel& label) override;
     void MarkControlBarsStale() override;
     void SetMouseMode(int mode) override;
-    void MarkModified() override;
 
     // TViewLink.
     bool IsLabelView() const override { return true; }
-    const void* GetDocumentId() const override;
-    std::string GetDocumentPath() const override;
-    std::string GetTitle() const override;
-    bool IsDocumentModified() const override;
-    TLabel* GetLabel() override { return ViewData.GetLabel(); }
     void AttachToChild(TChildLink& child) override;
-    void RefreshLabel() override { ViewData.RefreshLabel(); }
-    void DiscardLabel() override;
-    void CloseDocument() override;
     void CheckObjects() override;
     int GetLabelUnit() const override;
-    void ShowLabelStatus(bool pageInfo) override;
-    void SetupScroller() override;
-    void LabelSetup() override;
     void UpdateVariableValues() override;
     void SettingChange(const char* section) override { EvSettingChange(section); }
 
     // TCommandTarget.
     bool DispatchCommand(int id) override;
     bool DispatchEnabler(TCommandEnabler& enabler) override;
+
+    // The popup menu of a right click at a window point, its items enabled as their
+    // commands are (null when the label cannot be edited); ShowPopupMenu runs it.
+    std::unique_ptr<QMenu> MakePopupMenu(const TPoint& point);
+    TPoint GetPopupPoint() const { return PopupPoint; }
+    TObject* GetPopupObject() const { return PopupObject; }
+    // Menu 32406: the view's Edit and Object groups, which the frame shows while a
+    // label view is active.
+    static std::optional<TMenuResource> LoadViewMenu();
 
 protected:
     bool event(QEvent* event) override;
@@ -230,13 +222,14 @@ private:
     void ScrollTowards(const TPoint& point);
     void LoadCursors();
     static bool IsToolCommand(int id);
+    // The mode a tool command arms (the pointer's for 201).
+    static int ToolMode(int command);
     static std::vector<vordView*>& LiveViews();
     static TEditorFactory& EditorFactory();
     // The label view whose window lies under a screen point, or null.
     static vordView* ViewAt(const QPoint& global);
     void ShowPopupMenu(const TPoint& point);
 
-    TCommonViewData ViewData;
     int DisplayUnit;
     int MouseMode = ModePointer;
     int PrevMouseMode = ModePointer;
@@ -256,6 +249,9 @@ private:
     int DragDropState = DragNone;
     vordView* DropTarget = nullptr;
     TPoint PopupPoint;
+    // The object the last object popup was opened on, until a command uses it.
+    TObject* PopupObject = nullptr;
+    friend class TViewCommands;
     // The drag: running from button down to up, its start, current point and rectangle.
     bool Dragging = false;
     bool NotEditable = false;

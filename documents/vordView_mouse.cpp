@@ -111,6 +111,12 @@ QPoint ToQPoint(const TPoint& p) { return QPoint(p.x, p.y); }
 
 bool vordView::IsToolCommand(int id) { return id == CmPointerId || id == CmZoomToolId || FindTool(id); }
 
+int vordView::ToolMode(int command) {
+    if (command == CmZoomToolId) return ModeZoomTool;
+    const TTool* tool = FindTool(command);
+    return tool ? tool->Mode : ModePointer;
+}
+
 void vordView::LoadCursors() {
     for (size_t i = 0; i < Cursors.size(); ++i) Cursors[i] = LoadCursor(CursorFiles[i]);
 }
@@ -645,12 +651,6 @@ void vordView::EvRButtonUp(unsigned modKeys, const TPoint& point) {
         default: break;
     }
     ShowPopupMenu(point);
-}
-
-void vordView::ShowPopupMenu(const TPoint& point) {
-    if (!CanEditObjects(false, false)) return;
-    PopupPoint = point;
-    HitCode = 0;
 }
 
 void vordView::EvSetCursor() {

@@ -202,6 +202,8 @@ public:
     void Cut();
     bool CanCopy();
     void Paste(const TPoint* labelPoint);
+    // The system clipboard holds objects of a label ("VORDLabel").
+    static bool ClipboardHoldsLabel();
     void CopyToBuffer();
     void Duplicate(const TPoint& screenPoint);
     bool RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOperators& functions);

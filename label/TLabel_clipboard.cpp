@@ -325,6 +325,12 @@ void TLabel::Cut() {
 
 // ---------------------------------------------------------------- pasting
 
+bool TLabel::ClipboardHoldsLabel() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && data->hasFormat(LabelMimeType());
+}
+
 void TLabel::Paste(const TPoint* labelPoint) {
     const bool fromBuffer = bufferFlag_;
     bufferFlag_ = false;

@@ -295,4 +295,32 @@ TEST_F(MenuCommandsTest, TheHelpItemGetsTheProductNameOnce) {
     EXPECT_EQ(item->text(), "VordLabel &Info");
 }
 
+// While a label view is active, the view's Edit and Object menus stand in the menu bar
+// in place of the frame's Edit menu; they go with the last label view.
+TEST_F(MenuCommandsTest, AnActiveLabelViewBringsItsEditAndObjectMenus) {
+    TVordFrame* frame = App->GetMainWindow();
+    frame->show();
+    const auto titles = [frame] {
+        QStringList texts;
+        for (QAction* action : frame->menuBar()->actions()) texts << action->text();
+        return texts;
+    };
+    const QStringList plain = titles();
+    ASSERT_EQ(plain.value(1), "&Edit");
+    Manager->CmFileNew();
+    QApplication::processEvents();
+    const QStringList merged = titles();
+    ASSERT_EQ(merged.size(), plain.size() + 1);
+    EXPECT_EQ(merged.mid(1, 2), (QStringList{"&Edit", "&Object"}));
+    EXPECT_EQ(merged.mid(3), plain.mid(2));
+    QList<int> editIds;
+    for (QAction* action : frame->menuBar()->actions()[1]->menu()->actions()) editIds << action->data().toInt();
+    EXPECT_TRUE(editIds.contains(24311) && editIds.contains(601)) << "the view's own Edit menu";
+    EXPECT_FALSE(testing_support::SaveGrab(*frame, "app", "frame_with_label_view_menus").empty());
+    for (TDocument* doc : Manager->GetDocuments()) Manager->CloseDoc(*doc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(titles(), plain);
+}
+
 }  // namespace

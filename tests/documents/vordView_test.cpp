@@ -2,6 +2,7 @@
 // manager's templates: which document and view a file gets, the label drawn at its
 // zoom, closing during a print, the print preview, and no saving unasked at exit.
 #include "documents/vordView.h"
+#include "documents/TStockView.h"
 
 #include "LabelFileSupport.h"
 #include "TestSupport.h"
@@ -93,10 +94,10 @@ protected:
         else
             manager.CmFileNew();
         TDocument* doc = manager.GetCurrentDoc();
-        vordView* view = viewOf(doc);
-        view->resize(700, 500);
-        view->show();
-        view->RefreshLabel();
+        QWidget* window = doc->GetFirstView()->GetWindow();
+        window->resize(700, 500);
+        window->show();
+        dynamic_cast<TViewLink&>(*doc->GetFirstView()).RefreshLabel();
         return doc;
     }
     // A 50 x 30 mm label with a frame, saved as the template at `type` under `name`.
@@ -145,7 +146,10 @@ TEST_F(LabelViewTest, EachKindOfFileOpensItsDocumentAndAView) {
         TDocument* doc = manager.OpenFile(c.path);
         ASSERT_NE(doc, nullptr) << c.path;
         EXPECT_EQ(doc->GetTemplate()->GetId(), c.tpl) << c.path;
-        ASSERT_NE(viewOf(doc), nullptr) << c.path;
+        // A stock has a view of its own.
+        auto* view = dynamic_cast<TDocumentView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr) << c.path;
+        EXPECT_EQ(dynamic_cast<TStockView*>(view) != nullptr, c.stock) << c.path;
         EXPECT_EQ(labelOf(doc)->IsStock(), c.stock) << c.path;
         if (c.stock) {
             EXPECT_NE(dynamic_cast<TStockDocument*>(doc), nullptr);
@@ -156,8 +160,8 @@ TEST_F(LabelViewTest, EachKindOfFileOpensItsDocumentAndAView) {
             EXPECT_EQ(labelOf(doc)->Settings.LabelSizeX, 5000) << c.path;
             EXPECT_EQ(labelOf(doc)->GetObjects().size(), 1u) << c.path;
         }
-        EXPECT_EQ(viewOf(doc)->GetLabel(), labelOf(doc));
-        EXPECT_EQ(labelOf(doc)->GetWindow(), static_cast<TLabelView*>(viewOf(doc)));
+        EXPECT_EQ(view->GetLabel(), labelOf(doc));
+        EXPECT_EQ(labelOf(doc)->GetWindow(), static_cast<TLabelView*>(view));
     }
     EXPECT_TRUE(TakeMessages().empty());
     EXPECT_EQ(manager.GetDocuments().size(), 3u);

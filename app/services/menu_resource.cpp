@@ -1,0 +1,26 @@
+#include "menu_resource.h"
+
+#include "TLanguageModule.h"
+
+std::optional<TMenuResource> LoadMenuResource(const TLanguageModule& module, int menuId,
+                                              const std::vector<TMenuLayout>& layouts) {
+    TMenuResource menu;
+    for (const TMenuLayout& layout : layouts) {
+        TMenuResource::Popup popup;
+        popup.Number = layout.Number;
+        std::optional<std::string> title = module.GetDialogText(menuId, layout.Number);
+        if (!title) return std::nullopt;
+        popup.Title = *title;
+        for (int id : layout.Items) {
+            TMenuResource::Item item{id, {}};
+            if (id != 0) {
+                std::optional<std::string> text = module.GetDialogText(menuId, id);
+                if (!text) return std::nullopt;
+                item.Text = *text;
+            }
+            popup.Items.push_back(std::move(item));
+        }
+        menu.Popups.push_back(std::move(popup));
+    }
+    return menu;
+}

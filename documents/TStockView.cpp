@@ -1,0 +1,311 @@
+#include "TStockView.h"
+
+#include "TChildLink.h"
+#include "TDocument.h"
+#include "application_link.h"
+#include "back_buffer.h"
+#include "vordDocManager.h"
+#include "view_position.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
+#include "label/TLabel.h"
+#include "platform/TDC.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int UnitCount = 4;
+// The fit modes of TLabel::ZoomToFit.
+constexpr int FitLabel = 1, FitPage = 2;
+
+TPoint WindowPoint(const QPointF& position) {
+    const QPoint p = position.toPoint();
+    return TPoint(p.x(), p.y());
+}
+
+}  // namespace
+
+TStockView::TStockView(TDocument& document, QWidget* parent)
+    : QAbstractScrollArea(parent), TDocumentView(document), DisplayUnit(DeskTop().CurrentUnit) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setRange(0, InitialRange);
+        bar->setSingleStep(1);
+        connect(bar, &QScrollBar::valueChanged, this, [this] { Scrolled(); });
+        connect(bar, &QScrollBar::actionTriggered, this, [this](int action) { LastScrollAction = action; });
+    }
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    if (TLabel* label = Label()) label->SetWindow(this);
+}
+
+TStockView::~TStockView() {
+    if (TChildLink* child = ViewData.GetChild()) child->SetLabel(nullptr);
+    if (TApplicationLink* app = GetApplicationLink()) app->ViewClosing(this);
+    if (TLabel* label = Label(); label && label->GetWindow() == this) label->SetWindow(nullptr);
+    DetachFromDocument();
+}
+
+void TStockView::SetUnit(int unit) {
+    TLabel* label = Label();
+    if (unit == -2) unit = label ? label->GetUnit() : DisplayUnit;
+    if (unit == -1) unit = (DisplayUnit + 1) % UnitCount;
+    DisplayUnit = unit;
+    UpdatePosition();
+}
+
+TPoint TStockView::GetScrollOffset() const {
+    const TLabel* label = Label();
+    const TPoint origin = label ? label->GetOrigin() : TPoint();
+    const TPoint position = GetScrollPosition();
+    return TPoint(position.x * ScrollUnit - origin.x, position.y * ScrollUnit - origin.y);
+}
+
+TPoint TStockView::ToDevice(const TPoint& windowPoint) const {
+    const TPoint offset = GetScrollOffset();
+    return TPoint(windowPoint.x + offset.x, windowPoint.y + offset.y);
+}
+
+void TStockView::UpdatePosition() {
+    TLabel* label = Label();
+    if (!label || !ViewData.GetChild()) return;
+    const auto [x, y] = PositionInUnit(*label, MousePos, DisplayUnit);
+    ViewData.ShowPosition(x, y, DisplayUnit);
+}
+
+void TStockView::Paint(TDC& dc, bool, TRect& rect) {
+    TLabel* label = Label();
+    if (!label || PrintsRunning() > 0) return;
+    label->UsePrinterScale(false);
+    label->Paint(dc, rect);
+}
+
+bool TStockView::EnsureBuffer() {
+    if (BackBuffer.size() == viewport()->size()) return true;
+    BackBuffer = QImage(viewport()->size(), QImage::Format_RGB32);
+    Repaint = QRegion(BackBuffer.rect());
+    return !BackBuffer.isNull();
+}
+
+void TStockView::paintEvent(QPaintEvent* event) {
+    if (!EnsureBuffer()) return;
+    // A drag step only shows the buffer; exposed and invalidated areas are drawn again.
+    const QRegion draw = Dragged ? Repaint : event->region() + Repaint;
+    Repaint = QRegion();
+    if (!draw.isEmpty()) {
+        const QRect area = draw.boundingRect();
+        QPainter(&BackBuffer).fillRect(area, palette().color(QPalette::Window));
+        TDC dc(BackBuffer);
+        TRect rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        dc.IntersectClipRect(rect);
+        Paint(dc, true, rect);
+        if (Dragged) {
+            dc.SetROP2(R2_NOT);
+            dc.SelectStockObject(NULL_BRUSH);
+            Label()->DrawDimensionMarker(dc, Dragged);
+        }
+    }
+    QPainter(viewport()).drawImage(event->rect().topLeft(), BackBuffer, event->rect());
+}
+
+void TStockView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    BackBuffer = QImage();
+}
+
+void TStockView::DrawMarker() {
+    TLabel* label = Label();
+    if (!label || !EnsureBuffer()) return;
+    {
+        TDC dc(BackBuffer);
+        SavedRop = dc.SetROP2(R2_NOT);
+        dc.SelectStockObject(NULL_BRUSH);
+        label->DrawDimensionMarker(dc, Dragged);
+        dc.RestoreBrush();
+        dc.SetROP2(SavedRop);
+    }
+    viewport()->update();
+}
+
+void TStockView::EvLButtonDown(const TPoint& point) {
+    TLabel* label = Label();
+    if (!label) return;
+    const int which = label->DimensionAt(ToDevice(point));
+    if (which == 0) return;
+    DragStart = DragLast = point;
+    label->GetDimension(which);
+    label->QueryPaperLimits();
+    // The stock is drawn whole before the marker is laid over it.
+    Repaint = QRegion(viewport()->rect());
+    Dragged = 0;
+    if (EnsureBuffer()) viewport()->repaint();
+    Dragged = which;
+    DrawMarker();
+    viewport()->grabMouse();
+}
+
+void TStockView::EvMouseMove(const TPoint& point) {
+    TLabel* label = Label();
+    if (!label) return;
+    if (Dragged) {
+        DrawMarker();
+        label->SetDimension(Dragged, TPoint(point.x - DragStart.x, point.y - DragStart.y));
+        DrawMarker();
+        DragLast = point;
+    }
+    const TPoint device = ToDevice(point);
+    MousePos = label->GetScreenScale().DeviceToLabelPoint(device.x, device.y);
+    UpdatePosition();
+}
+
+void TStockView::EvLButtonUp(const TPoint& point) {
+    TLabel* label = Label();
+    if (!label || !Dragged) return;
+    DrawMarker();
+    label->SetDimension(Dragged, TPoint(point.x - DragStart.x, point.y - DragStart.y));
+    label->ApplyPaperSize();
+    if (point == DragStart) {
+        label->PreferGapMarkers = !label->PreferGapMarkers;
+    } else {
+        label->SetupScroller(0);
+        MarkModified();
+    }
+    Dragged = 0;
+    Invalidate();
+    viewport()->releaseMouse();
+}
+
+void TStockView::EvLButtonDblClk(const TPoint& point) {
+    TLabel* label = Label();
+    if (!label) return;
+    label->EditObjectProperties(ToDevice(point), false, 0);
+    ViewData.ShowModified(GetDocument().IsDirty());
+}
+
+void TStockView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) EvLButtonDown(WindowPoint(event->position()));
+}
+
+void TStockView::mouseMoveEvent(QMouseEvent* event) { EvMouseMove(WindowPoint(event->position())); }
+
+void TStockView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) EvLButtonUp(WindowPoint(event->position()));
+}
+
+void TStockView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) EvLButtonDblClk(WindowPoint(event->position()));
+}
+
+void TStockView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (TApplicationLink* app = GetApplicationLink()) app->ChildFocusChanged(this, true);
+    if (TLabel* label = Label()) {
+        label->ShowPageInfo();
+        label->ShowPrinterName();
+    }
+    if (vordDocManager* manager = GetDocument().GetDocManager()) manager->SetCurrentDoc(&GetDocument());
+}
+
+// Scrolling: the label keeps the window's centre; the rulers follow. A line step
+// moves the picture and draws only what came in and the markers' strip at the left.
+void TStockView::Scrolled() {
+    if (SettingScroller) return;
+    TLabel* label = Label();
+    if (label) label->SaveViewCentre();
+    const TPoint position = GetScrollPosition();
+    const TPoint moved((position.x - LastScrollPosition.x) * ScrollUnit, (position.y - LastScrollPosition.y) * ScrollUnit);
+    LastScrollPosition = position;
+    if (TChildLink* child = ViewData.GetChild()) child->ScrollRulers(TPoint(position.x * ScrollUnit, position.y * ScrollUnit));
+    const bool lineStep =
+        LastScrollAction == QAbstractSlider::SliderSingleStepAdd || LastScrollAction == QAbstractSlider::SliderSingleStepSub;
+    LastScrollAction = 0;
+    if (!lineStep || BackBuffer.size() != viewport()->size()) {
+        Invalidate();
+        return;
+    }
+    Repaint += ScrollBackBuffer(BackBuffer, moved, palette().color(QPalette::Window), ScrollUnit);
+    viewport()->update();
+}
+
+bool TStockView::CanClose() { return !IsPrinting() && GetDocument().CanClose(); }
+
+TSize TStockView::GetClientSize() const { return TSize(viewport()->width(), viewport()->height()); }
+
+TPoint TStockView::GetScrollPosition() const {
+    return TPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void TStockView::SetScroller(TSize range, TPoint position) {
+    SettingScroller = true;
+    horizontalScrollBar()->setRange(0, std::max(0, range.cx));
+    verticalScrollBar()->setRange(0, std::max(0, range.cy));
+    horizontalScrollBar()->setValue(position.x);
+    verticalScrollBar()->setValue(position.y);
+    LastScrollPosition = GetScrollPosition();
+    SettingScroller = false;
+}
+
+void TStockView::Invalidate() {
+    Repaint += viewport()->rect();
+    viewport()->update();
+}
+
+void TStockView::InvalidateRect(const TRect& windowRect) {
+    const TRect r = windowRect.Normalized();
+    const QRect area(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    Repaint += area;
+    viewport()->update(area);
+}
+
+
+void TStockView::AttachToChild(TChildLink& child) {
+    ViewData.SetChild(&child);
+    if (TLabel* label = Label()) label->SetWindow(this);
+}
+
+int TStockView::GetLabelUnit() const {
+    const TLabel* label = Label();
+    return label ? label->GetUnit() : DisplayUnit;
+}
+
+void TStockView::ZoomToFit(int what) {
+    TLabel* label = Label();
+    if (!label) return;
+    label->ZoomToFit(what);
+    label->SetupScroller(what);
+    Invalidate();
+}
+
+void TStockView::ZoomToLabel() { ZoomToFit(FitLabel); }
+void TStockView::ZoomToPage() { ZoomToFit(FitPage); }
+
+bool TStockView::DispatchCommand(int id) {
+    if (id != CmZoomInId && id != CmZoomOutId && id != CmLabelSetupId && id != CmZoomLabelId && id != CmZoomPageId)
+        return false;
+    if (ShowCommandHelp(id)) return true;
+    TLabel* label = Label();
+    if (!label) return true;
+    switch (id) {
+        case CmZoomInId: label->ZoomIn(false); break;
+        case CmZoomOutId: label->ZoomOut(false); break;
+        case CmLabelSetupId: label->LabelSetup(); break;
+        case CmZoomLabelId: ZoomToLabel(); break;
+        default: ZoomToPage(); break;
+    }
+    Invalidate();
+    return true;
+}
+
+bool TStockView::DispatchEnabler(TCommandEnabler& enabler) {
+    const int id = enabler.GetId();
+    if (id != CmZoomInId && id != CmZoomOutId && id != CmLabelSetupId && id != CmZoomLabelId && id != CmZoomPageId)
+        return false;
+    enabler.Enable(Label() != nullptr);
+    return true;
+}

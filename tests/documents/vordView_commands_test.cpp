@@ -1,0 +1,523 @@
+// The label view's commands, their enablers and its popup menus, given to a real view
+// shown offscreen; the label and the document are read back afterwards.
+#include "documents/vordView.h"
+
+#include "EditingSupport.h"
+#include "TestSupport.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/messages.h"
+#include "documents/TChildLink.h"
+#include "documents/TDocument.h"
+#include "documents/TViewDialogs.h"
+#include "documents/doc_manager_setup.h"
+#include "documents/vordDocManager.h"
+#include "label/TBarcode.h"
+#include "label/TGraphics.h"
+#include "label/TInPlaceEditor.h"
+#include "label/TRectangle.h"
+#include "label/TText.h"
+#include "platform/message_service.h"
+#include "tests/documents/IdleApplicationLink.h"
+#include "variables/TConcOperator.h"
+#include "variables/TPromptVar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using testing_support::SaveGrab;
+
+namespace {
+
+// A window the view passes commands on to: what it was asked and sent.
+class RecordingTarget : public TCommandTarget {
+public:
+    bool DispatchCommand(int id) override {
+        Commands.push_back(id);
+        return true;
+    }
+    bool DispatchEnabler(TCommandEnabler& enabler) override {
+        Enablers.push_back(enabler.GetId());
+        enabler.Enable(true);
+        return true;
+    }
+    std::vector<int> Commands, Enablers;
+};
+
+class CommandsApplication : public IdleApplicationLink {
+public:
+    bool IsPrinting() const override { return Printing; }
+    bool ShowCommandHelp(int id) override {
+        if (!HelpMode) return false;
+        HelpMode = false;
+        Topics.push_back(id);
+        return true;
+    }
+    TCommandTarget* GetMdiClient() override { return &Client; }
+    TCommandTarget* GetDatabaseBar() override { return &DatabaseBar; }
+    TCommandTarget* OpenVariablesWindow() override { return &Variables; }
+
+    bool Printing = false;
+    bool HelpMode = false;
+    std::vector<int> Topics;
+    RecordingTarget Client, DatabaseBar, Variables;
+};
+
+class NoChild : public TChildLink {
+public:
+    void SetLabel(TLabel*) override {}
+    void SetPrinterText(const char*) override {}
+    void SetDocumentText(const char*) override {}
+    void SetHintText(const char*) override {}
+    void ShowModified(bool modified) override { Modified = modified; }
+    void ShowPosition(double, double, int) override {}
+    void InvalidateRulers() override {}
+    void ClearRulerTracking() override {}
+    void MarkRulers(const TRect&) override {}
+    void ScrollRulers(const TPoint&) override {}
+    bool Modified = false;
+};
+
+class ScriptedViewDialogs : public TViewDialogs {
+public:
+    TZoomAnswer RunZoomDialog(QWidget*, int percent, bool objectsExist) override {
+        Asked.push_back({percent, objectsExist});
+        return Zoom;
+    }
+    std::optional<int> RunAlignDialog(QWidget*, int) override { return Align; }
+    TZoomAnswer Zoom;
+    std::optional<int> Align;
+    std::vector<std::pair<int, bool>> Asked;
+};
+
+class PlacedEditor : public TInPlaceEditor {
+public:
+    explicit PlacedEditor(TObject& object) : Object(object) {}
+    TObject* GetObject() const override { return &Object; }
+    int GetMode() const override { return 0; }
+    void HideCursor() override {}
+    void ShowCursor() override {}
+    int GetState() const override { return 1; }
+    void SetState(int) override {}
+    void RefreshLines() override {}
+    int SetCaretFromPoint(const TPoint&) override { return 1; }
+    int HandleKey(int key, unsigned, bool) override {
+        Keys.push_back(key);
+        return 1;
+    }
+    void SyncFromText() override {}
+    TObject& Object;
+    std::vector<int> Keys;
+};
+
+class ViewCommandsTest : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        english = TLanguageModule::Load(TLanguageModule::EnglishModule);
+        ASSERT_TRUE(english);
+        SetLanguageModule(english.get());
+        RegisterDocTemplates(manager);
+        SetApplicationLink(&app);
+        SetViewDialogs(&viewDialogs);
+        manager.CmFileNew();
+        view = dynamic_cast<vordView*>(manager.GetCurrentDoc()->GetFirstView());
+        view->resize(600, 400);
+        view->show();
+        view->RefreshLabel();
+        lbl().Settings.LabelSizeX = 5000;
+        lbl().Settings.LabelSizeY = 3000;
+        lbl().SetZoom(200);
+        lbl().SetupScroller(1);
+        view->AttachToChild(child);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        platform::SetMessageAnswerer(nullptr);
+        QGuiApplication::clipboard()->clear();
+        SetViewDialogs(nullptr);
+        SetApplicationLink(nullptr);
+        for (TDocument* doc : manager.GetDocuments()) manager.CloseDoc(*doc);
+        SetLanguageModule(nullptr);
+        EditingTest::TearDown();
+    }
+
+    TLabel& lbl() { return *view->GetLabel(); }
+    template <class T>
+    T* add(T* object, bool selected = false) {
+        object->SelectState = selected ? 1 : 0;
+        lbl().AddObject(object, false);
+        object->SetupUnits();
+        return object;
+    }
+    TRectangle* box(const TRect& r, bool selected = false, int kind = 0) {
+        return add(new TRectangle(&lbl(), lbl().IncLastObjectId(), r.left, r.top, r.Width(), r.Height(), kind == 1,
+                                  kind == 2),
+                   selected);
+    }
+    TText* text(int x, int y, bool selected = false) {
+        auto* made = new TText(&lbl(), lbl().IncLastObjectId(), x, y);
+        made->Contents = "AB";
+        made->SelectState = selected ? 1 : 0;
+        lbl().AddObject(made, false);
+        made->UpdateContents();
+        made->SetupUnits();
+        return made;
+    }
+    TBarcode* barcode(int x, int y) {
+        auto* made = new TBarcode(&lbl(), lbl().IncLastObjectId(), x, y);
+        made->Contents = "12345";
+        made->UpdateContents();
+        made->UpdateForPrinter();
+        lbl().AddObject(made, false);
+        return made;
+    }
+    TPoint centre(TObject* object) {
+        const TRect r = object->GetRect();
+        return at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    TPoint at(int x, int y) {
+        const TPoint p = lbl().GetScreenScale().LabelToDevicePoint(x, y);
+        const TPoint origin = view->GetScrollOrigin();
+        return TPoint(p.x - origin.x, p.y - origin.y);
+    }
+    TCommandEnabler enabler(int id) {
+        TCommandEnabler e(id);
+        view->DispatchEnabler(e);
+        return e;
+    }
+    bool enabled(int id) { return enabler(id).IsEnabled(); }
+    void run(int id) { EXPECT_TRUE(view->DispatchCommand(id)) << id; }
+    std::vector<int> menuIds(QMenu& menu) {
+        std::vector<int> ids;
+        for (QAction* action : menu.actions()) ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
+        return ids;
+    }
+    std::vector<TObject*> selection() { return {lbl().GetSelection().begin(), lbl().GetSelection().end()}; }
+    bool modified() { return view->IsDocumentModified(); }
+    void setModified(bool dirty) { view->GetDocument().SetDirty(dirty); }
+
+    std::unique_ptr<TLanguageModule> english;
+    vordDocManager manager;
+    CommandsApplication app;
+    ScriptedViewDialogs viewDialogs;
+    NoChild child;
+    vordView* view = nullptr;
+};
+
+// Every state the enablers look at, and what a few telling commands answer in it.
+TEST_F(ViewCommandsTest, EnablersAnswerByTheViewsState) {
+    struct Row {
+        const char* state;
+        std::function<void()> arrange;
+        std::map<int, bool> expected;
+    };
+    TRectangle* first = nullptr;
+    const std::vector<Row> rows = {
+        {"empty label", [] {},
+         {{601, false}, {602, false}, {117, false}, {24322, false}, {24325, false}, {107, false}, {141, false},
+          {103, true}, {114, true}, {142, true}, {186, true}, {201, true}, {207, true}, {188, false}}},
+        {"a selection", [&] { first = box({500, 500, 1500, 1500}, true); },
+         {{601, true}, {602, true}, {117, true}, {24322, true}, {24323, true}, {24325, true}, {107, true},
+          {108, true}, {141, true}, {24321, false}, {24329, false}}},
+        {"page view", [&] { run(105); },
+         {{105, true}, {24325, false}, {201, false}, {120, false}, {121, false}, {601, false}, {103, true}}},
+        {"read-only label", [&] { run(105); lbl().Settings.bReadOnlyLabel = true; },
+         {{105, false}, {24325, false}, {601, false}, {207, false}, {113, true}}},
+        {"printing", [&] { lbl().Settings.bReadOnlyLabel = false; app.Printing = true; },
+         {{24325, false}, {601, false}, {204, false}, {103, true}}},
+        {"in-place editing",
+         [&] { app.Printing = false; lbl().SetInPlaceEditor(std::make_unique<PlacedEditor>(*first)); },
+         {{24325, true}, {107, true}, {24322, false}, {108, false}}},
+        {"on-label prompting", [&] { lbl().SetInPlaceEditor(nullptr); view->SetMode(vordView::ModePrompting); },
+         {{201, false}, {120, false}, {121, false}, {24325, false}, {105, false}, {115, true}}},
+        {"undo position after a change", [&] { view->SetMode(vordView::ModeSelected); run(24325); },
+         {{24321, true}, {24329, false}}},
+        {"undo position after an undo", [&] { run(24321); }, {{24321, false}, {24329, true}}},
+        {"three pages", [&] { lbl().Settings.nPages = 3; }, {{188, true}}},
+        {"clipboard with the label format", [&] { run(24323); }, {{24324, true}, {137, true}, {24311, true}}},
+        {"clipboard with a text only",
+         [&] { QGuiApplication::clipboard()->setText("plain"); },
+         {{24324, false}, {137, false}, {24311, false}, {24312, false}, {24313, false}, {24314, false}}},
+        {"clipboard with a picture",
+         [&] { QImage image(8, 8, QImage::Format_RGB32); image.fill(Qt::black);
+               QGuiApplication::clipboard()->setImage(image); },
+         {{24324, true}, {24311, true}}},
+        {"a printer without pictures, lines, boxes or inverse areas", [&] { InstallOwnDriver(lbl()); },
+         {{203, false}, {210, false}, {206, false}, {207, false}, {205, false}, {204, true}, {202, true}}},
+    };
+    for (const Row& row : rows) {
+        row.arrange();
+        for (const auto& [id, on] : row.expected) EXPECT_EQ(enabled(id), on) << row.state << ": command " << id;
+    }
+}
+
+TEST_F(ViewCommandsTest, LockPositionChecksWhenAllAreLockedAndLeavesTheDocumentAsItWas) {
+    TRectangle* a = box({500, 500, 1000, 1000}, true);
+    TRectangle* b = box({1500, 500, 2000, 1000}, true);
+    a->LockedPosition = true;
+    view->SetMode(vordView::ModeSelected);
+    setModified(false);
+    EXPECT_EQ(enabler(141).GetCheck(), TCommandEnabler::Unchecked);
+    run(141);
+    EXPECT_TRUE(a->LockedPosition && b->LockedPosition);
+    EXPECT_EQ(enabler(141).GetCheck(), TCommandEnabler::Checked);
+    run(141);
+    EXPECT_FALSE(a->LockedPosition || b->LockedPosition);
+    EXPECT_FALSE(modified());
+}
+
+TEST_F(ViewCommandsTest, InHelpModeEachCommandShowsItsTopicAndDoesNothingElse) {
+    TRectangle* a = box({500, 500, 1000, 1000}, true);
+    view->SetMode(vordView::ModeSelected);
+    const int zoom = lbl().GetZoom();
+    for (int id : {24325, 24322, 601, 602, 141, 103, 188, 142, 186, 207, 178}) {
+        app.HelpMode = true;
+        run(id);
+        EXPECT_EQ(app.Topics.back(), id);
+    }
+    EXPECT_EQ(lbl().GetObjects().size(), 1u);
+    EXPECT_EQ(selection(), std::vector<TObject*>{a});
+    EXPECT_FALSE(a->LockedPosition);
+    EXPECT_EQ(lbl().GetZoom(), zoom);
+    EXPECT_EQ(view->GetMouseMode(), vordView::ModeSelected);
+    EXPECT_FALSE(modified());
+}
+
+// A plain paste puts the objects at their copied places moved by the label's paste
+// offset of 2 mm, so that a paste over the originals shows.
+TEST_F(ViewCommandsTest, PasteKeepsTheCopiedPlacesAndPasteHereMovesTheGroupsCorner) {
+    box({500, 600, 1000, 1000}, true);
+    box({1500, 800, 2500, 1400}, true);
+    run(24323);
+    run(24325);
+    ASSERT_TRUE(lbl().GetObjects().empty());
+    run(24324);
+    ASSERT_EQ(lbl().GetObjects().size(), 2u);
+    EXPECT_EQ(lbl().GetSelectionBounds(false), TRect(700, 800, 2700, 1600));
+    EXPECT_EQ(view->GetMouseMode(), vordView::ModeSelected);
+
+    run(602);
+    std::unique_ptr<QMenu> menu = view->MakePopupMenu(at(3000, 1500));
+    ASSERT_TRUE(menu);
+    run(137);
+    const TRect pasted = lbl().GetSelectionBounds(false);
+    EXPECT_NEAR(pasted.left, 3000, 10);
+    EXPECT_NEAR(pasted.top, 1500, 10);
+    EXPECT_EQ(pasted.Width(), 2000);
+    EXPECT_TRUE(modified());
+}
+
+TEST_F(ViewCommandsTest, PasteWithoutTheLabelFormatInsertsThePicture) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QGuiApplication::clipboard()->setImage(image);
+    run(24324);
+    ASSERT_EQ(lbl().GetObjects().size(), 1u);
+    EXPECT_EQ(lbl().GetObjects()[0]->Kind, TObject::KindPicture);
+    EXPECT_TRUE(modified());
+}
+
+TEST_F(ViewCommandsTest, ADeleteTheLabelRefusesLeavesTheAreaAndTheModifiedFlag) {
+    auto* input = new TPromptVar(&lbl(), 1);
+    input->Name = "Input";
+    lbl().GetVariables().Add(input);
+    auto* function = new TConcOperator(&lbl(), 1, lbl().GetVariables(), true);
+    function->Inputs = {input};
+    input->GetFunctions().Add(function);
+    lbl().GetFunctions().Add(function);
+    TText* shown = text(500, 500, true);
+    shown->Var = input;
+    ++input->UseCount;
+    view->SetMode(vordView::ModeSelected);
+    setModified(false);
+    run(24325);
+    EXPECT_EQ(lbl().GetObjects().size(), 1u);
+    EXPECT_EQ(selection(), std::vector<TObject*>{shown});
+    EXPECT_FALSE(modified());
+}
+
+TEST_F(ViewCommandsTest, BoxAroundEachReplacesTheBoxesByOneAroundEachOtherObject) {
+    TText* a = text(500, 500, true);
+    TText* b = text(2500, 1500, true);
+    box({200, 200, 4000, 2500}, true);
+    view->SetMode(vordView::ModeSelected);
+    run(186);
+    std::vector<TRect> boxes;
+    for (TObject* object : lbl().GetObjects())
+        if (object->Kind == TObject::KindBox) boxes.push_back(object->GetRect());
+    // The corner goes to the label through the screen: within a pixel at 200 %.
+    const int pixel = lbl().GetScreenScale().DeviceToLabel(1, true);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NEAR(boxes[0].left, a->GetRect().left, pixel);
+    EXPECT_NEAR(boxes[0].top, a->GetRect().top, pixel);
+    EXPECT_NEAR(boxes[1].left, b->GetRect().left, pixel);
+    EXPECT_EQ(boxes[1].Width(), b->GetRect().Width());
+    EXPECT_EQ(view->GetMouseMode(), vordView::ModePointer);
+    EXPECT_TRUE(modified());
+
+    run(602);
+    lbl().SelectObject(a, true);
+    lbl().SelectObject(b, true);
+    run(142);
+    EXPECT_EQ(lbl().GetObjects().size(), 5u);
+    const TRect around = lbl().GetObjects()[lbl().GetObjects().size() - 1]->GetRect();
+    EXPECT_NEAR(around.left, a->GetRect().left, pixel);
+    EXPECT_EQ(around.Width(), b->GetRect().right - a->GetRect().left);
+    EXPECT_EQ(around.Height(), b->GetRect().bottom - a->GetRect().top);
+}
+
+TEST_F(ViewCommandsTest, NextPageWrapsAndZoomCommandsFollowTheirResults) {
+    lbl().Settings.nPages = 3;
+    lbl().Settings.CurrentPage = 3;
+    run(188);
+    EXPECT_EQ(lbl().Settings.CurrentPage, 1);
+
+    struct Case {
+        int result, percent;
+        std::function<int()> expected;
+    };
+    box({500, 500, 1000, 1000});
+    const std::vector<Case> cases = {
+        {TViewDialogs::ZoomOk, 250, [] { return 250; }},
+        {TViewDialogs::Zoom100, 0, [] { return 100; }},
+        {TViewDialogs::ZoomLabel, 0, [&] { lbl().ZoomToFit(1); return lbl().GetZoom(); }},
+        {TViewDialogs::ZoomPage, 0, [&] { lbl().ZoomToFit(2); return lbl().GetZoom(); }},
+        {TViewDialogs::ZoomObjects, 0, [&] { lbl().ZoomToFit(3); return lbl().GetZoom(); }},
+    };
+    for (const Case& c : cases) {
+        lbl().SetZoom(40);
+        viewDialogs.Zoom = {c.result, c.percent};
+        run(114);
+        const int zoomed = lbl().GetZoom();
+        EXPECT_EQ(zoomed, c.expected()) << c.result;
+    }
+    EXPECT_EQ(viewDialogs.Asked.back(), std::make_pair(40, true));
+
+    // Back: the zoom stack first, else out by a fifth.
+    lbl().SetZoom(100);
+    run(121);
+    EXPECT_EQ(lbl().GetZoom(), 80);
+}
+
+TEST_F(ViewCommandsTest, RotateKeepsTheEditorsModeAndEmbeddingAsksFirst) {
+    TText* a = text(500, 500, true);
+    lbl().SetInPlaceEditor(std::make_unique<PlacedEditor>(*a));
+    run(107);
+    EXPECT_EQ(view->GetMouseMode(), vordView::ModeEditing);
+    lbl().SetInPlaceEditor(nullptr);
+
+    auto* picture = add(new TGraphics(&lbl(), lbl().IncLastObjectId(), 0, 0, *[] {
+        auto* data = new QMimeData;
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        data->setImageData(image);
+        return data;
+    }(), TGraphics::BitmapFormat));
+    picture->FileName = "logo.bmp";
+    setModified(false);
+    int answer = platform::IDNO;
+    std::vector<std::string> asked;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned) {
+        asked.push_back(text);
+        return answer;
+    });
+    run(138);
+    EXPECT_EQ(picture->FileName, "logo.bmp");
+    EXPECT_FALSE(modified());
+    answer = platform::IDYES;
+    run(138);
+    EXPECT_TRUE(picture->FileName.empty());
+    EXPECT_TRUE(modified());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], LoadResString(6506));
+}
+
+TEST_F(ViewCommandsTest, ForwardedCommandsReachTheClientAndTheDatabaseBarUnchanged) {
+    for (int id : {122, 123, 165, 166}) run(id);
+    EXPECT_EQ(app.Client.Commands, (std::vector<int>{122, 123, 165, 166}));
+    for (int id : {122, 123, 164, 165, 166}) EXPECT_TRUE(enabled(id));
+    EXPECT_EQ(app.Client.Enablers, (std::vector<int>{122, 123, 164, 165, 166}));
+    run(503);
+    run(506);
+    EXPECT_EQ(app.DatabaseBar.Commands, (std::vector<int>{503, 506}));
+}
+
+TEST_F(ViewCommandsTest, PopupsFollowWhatLiesUnderThePoint) {
+    TRectangle* frame = box({500, 500, 1500, 1200});
+    TRectangle* line = box({2000, 500, 3500, 520}, false, 1);
+    TBarcode* code = barcode(2000, 1500);
+    const TPoint onFrame = at(500, 800), onLine = at(2500, 510), onCode = centre(code), empty = at(4800, 200);
+    ASSERT_EQ(lbl().ObjectAt(TPoint(empty.x + view->GetScrollOrigin().x, empty.y + view->GetScrollOrigin().y)),
+              nullptr);
+    lbl().SelectObject(code, true);
+
+    std::unique_ptr<QMenu> menu = view->MakePopupMenu(onFrame);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuIds(*menu), (std::vector<int>{603, 0, 24322, 24323, 24325, 0, 141, 186, 408, 0, 136}));
+    EXPECT_EQ(menu->actions()[0]->text(), QString::fromStdString(LoadResString(7586)));
+    EXPECT_EQ(view->GetPopupObject(), frame);
+    run(603);
+    EXPECT_TRUE(frame->IsSelected());
+    EXPECT_EQ(view->GetPopupObject(), nullptr);
+
+    menu = view->MakePopupMenu(onFrame);
+    EXPECT_EQ(menu->actions()[0]->data().toInt(), 604);
+    EXPECT_EQ(menu->actions()[0]->text(), QString::fromStdString(LoadResString(7587)));
+    run(604);
+    EXPECT_FALSE(frame->IsSelected());
+
+    menu = view->MakePopupMenu(onLine);
+    EXPECT_EQ(menuIds(*menu), (std::vector<int>{603, 0, 24322, 24323, 24325, 0, 141, 0, 136}));
+    EXPECT_EQ(view->GetPopupObject(), line);
+
+    menu = view->MakePopupMenu(onCode);
+    EXPECT_EQ(menuIds(*menu).back(), 158);
+    EXPECT_EQ(menu->actions()[0]->data().toInt(), 604);
+    EXPECT_TRUE(menu->actions().back()->isEnabled());
+    std::vector<unsigned char> barcodeOption;
+    dialogs.onBarcode = [&](TBarcode&) {
+        barcodeOption.push_back(1);
+        return TLabelDialogs::IdCancel;
+    };
+    run(158);
+    EXPECT_EQ(barcodeOption.size(), 1u) << "158 opens the barcode's definition";
+    EXPECT_EQ(view->GetPopupObject(), nullptr);
+
+    menu = view->MakePopupMenu(empty);
+    EXPECT_EQ(menuIds(*menu).front(), 137);
+    EXPECT_EQ(view->GetPopupObject(), nullptr);
+    EXPECT_EQ(view->GetPopupPoint(), empty);
+}
+
+// The three menus as a right click shows them.
+TEST_F(ViewCommandsTest, RightClicksShowThePopups) {
+    box({500, 500, 1500, 1200});
+    TBarcode* code = barcode(2000, 1500);
+    const std::vector<std::pair<TPoint, const char*>> clicks = {
+        {at(500, 800), "view_popup_object"}, {centre(code), "view_popup_barcode"}, {at(4800, 200), "view_popup_empty"}};
+    for (const auto& [point, name] : clicks) {
+        bool shown = false;
+        QTimer::singleShot(0, [&shown, name = name] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup) return;
+            shown = true;
+            SaveGrab(*popup, "documents", name);
+            popup->close();
+        });
+        view->EvRButtonUp(0, point);
+        EXPECT_TRUE(shown) << name;
+    }
+}
+
+}  // namespace
