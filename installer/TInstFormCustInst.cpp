@@ -45,10 +45,7 @@ TItemNode* firstSubItem(TItemNode* item) {
     return nullptr;
 }
 
-QString sizeText(TItemNode* item) {
-    const bool leaf = !HasItemChildren(item);
-    return QString::fromStdString(leaf && !item->Selected ? FormatSize(0) : GetItemSizeText(item));
-}
+QString sizeText(TItemNode* item) { return QString::fromStdString(GetItemSizeText(item)); }
 
 QString rowLine(TItemNode* item, int tag) {
     QString line;

@@ -42,9 +42,10 @@ TInstFormPreCopy::TInstFormPreCopy(QWidget* parent) : TInstForm(parent) {
     MemoText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoText->setGeometry(12, 8, Panel1->width() - 24, Panel1->height() - 16);
-    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+    // The summary's columns line up in a fixed-pitch font.
+    QFont fixed = font();
+    fixed.setFamily(QStringLiteral("DejaVu Sans Mono"));
     fixed.setStyleHint(QFont::Monospace);
-    fixed.setPointSize(font().pointSize());
     MemoText->setFont(fixed);
     new TTranslator(this);
 }

@@ -63,7 +63,12 @@ void RunConditionalInstallActions() {
             std::string folder;
             ReadRegistryString("HKEY_LOCAL_MACHINE\\" + params[0], params[1], folder);
             CheckItem(&item, true);
-            SetItemDestination(&item, folder + NativeSeparators(params[2]), false, false);
+            // The item goes where the key says, whether or not the user may move it.
+            std::string destination = folder + NativeSeparators(params[2]);
+            if (IsValidPathName(destination)) {
+                item.Destination = destination;
+                RecalcItemSizes(&item, false);
+            }
         } else {
             CheckItem(&item, false);
         }

@@ -4,7 +4,6 @@
 #include "installer/TFormMain.h"
 #include "installer/TInstFormCopy.h"
 #include "installer/copy_page_actions.h"
-#include "installer/startup_checks.h"
 #include "installer/wizard_pages.h"
 
 #include <QLabel>
@@ -58,13 +57,12 @@ protected:
         SetDialogDriver(nullptr);
         return page.GetNextPage();
     }
-    // A later run of the installer that found this installation.
-    void FindInstallation() {
-        InitInstallEngine();
-        ResetInstallLog();
-        Prepare();
-        std::string instVer, appVer;
-        ASSERT_TRUE(LocateInstalledApplication(instVer, appVer));
+
+    static void DeleteMachineKey(const char* parent, const char* name) {
+        HKEY opened = 0;
+        ASSERT_EQ(platform::CreateMachineKeyForSetup(parent, &opened), ERROR_SUCCESS);
+        RegDeleteTree(opened, name);
+        RegCloseKey(opened);
     }
 
     std::deque<int> Answers;
@@ -101,7 +99,7 @@ TEST_F(CopyPage, CancelAnsweredNoGoesOnAndYesUndoesTheFirstInstallation) {
     EXPECT_TRUE(GetContinueFlag());
 
     fs::remove_all(Destination());
-    RegDeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brimvale\\Label");
+    DeleteMachineKey("SOFTWARE\\Brimvale", "Label");
     ResetInstallLog();
     Prepare();
     Messages.clear();
@@ -115,7 +113,7 @@ TEST_F(CopyPage, CancelAnsweredNoGoesOnAndYesUndoesTheFirstInstallation) {
 
 TEST_F(CopyPage, FontsOfSelectedItemsAndConditionalItems) {
     SetMachineValue("SOFTWARE\\Fonts\\Place", "Folder", prefix_.file("elsewhere"));
-    Distribution({}, {"INSTALLFONT [\\quorra3]"},
+    Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"}, {"INSTALLFONT [\\quorra3]"},
                  {"INSTALLFONT [\\extra.txt]", "CONDITIONALINSTALL [SOFTWARE\\Fonts\\Place][Folder][\\sub]"});
     TFormMain main;
     Prepare();
@@ -128,7 +126,7 @@ TEST_F(CopyPage, FontsOfSelectedItemsAndConditionalItems) {
 
     // Without the key the item is left out even though it was chosen, and so is its font.
     fs::remove_all(data_.file("fonts"));
-    RegDeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Fonts\\Place");
+    DeleteMachineKey("SOFTWARE\\Fonts", "Place");
     FindInstallation();
     SetSetupMode(SETUPMODE_REINSTALL);
     EXPECT_EQ(RunPage(main), PAGE_INSTPRN);

@@ -4,6 +4,7 @@
 #include "WizardFixture.h"
 
 #include "installer/MyMessage.h"
+#include "installer/TScriptIni.h"
 #include "installer/TInstFormCopy.h"
 #include "installer/install_paths.h"
 
@@ -81,11 +82,13 @@ protected:
         WizardTest::TearDown();
     }
 
-    // The copying page runs to its end; a grab is taken once the bar has moved.
-    TStep CopyRun(const std::string& grab) {
-        return [grab](QDialog& d) {
+    // The copying page runs to its end; a grab is taken once the bar has moved (a removal
+    // has no bar to move: its grab is taken at the start).
+    TStep CopyRun(const std::string& grab, bool barMoves = true) {
+        return [grab, barMoves](QDialog& d) {
+            if (!barMoves) SaveGrab(d, grab);
             auto& page = static_cast<TInstFormCopy&>(d);
-            bool grabbed = false;
+            bool grabbed = !barMoves;
             const auto connection =
                 QObject::connect(page.ProgressBar1, &QProgressBar::valueChanged, &page, [&](int value) {
                     if (grabbed || value <= 0 || value >= 100) return;
@@ -108,8 +111,16 @@ protected:
 };
 
 TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
-    // What the machine held before.
+    // What the machine held before: besides the test's own entries, the folders and keys
+    // that every home and every store has once anything registered there.
     WriteFile(prefix_.file("before.txt"), "mine");
+    fs::create_directories(home_.file(".local/share/applications"));
+    for (const char* key : {"CLSID", "TypeLib"}) {
+        HKEY opened = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(opened);
+    }
     WriteFile(shell_.file("user/applications/Other/x.desktop"), "[Desktop Entry]\n");
     WriteFile(home_.file(".local/share/mime/packages/other.xml"), "<mime-info/>\n");
     SetMachineValue("SOFTWARE\\Brimvale\\Other", "Kept", "theirs");
@@ -120,10 +131,16 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     const auto shellBefore = tree(shell_.path());
     const auto dataBefore = tree(home_.file(".local/share"));
 
+    // The installer's files of the set, as the launcher copies them, the stub naming the set.
+    for (const auto& entry : fs::directory_iterator(VORD_INSTALLSET_DIR))
+        if (entry.is_regular_file() && entry.path().filename() != "setup")
+            fs::copy(entry.path(), setup_.file(entry.path().filename().native()));
+    TScriptIni(setup_.file("STUB.INF")).WriteString("Stub", "SOURCE", VORD_INSTALLSET_DIR);
+
     Steps = {Grab("e2e_install_1", "bNext"), Grab("e2e_install_2", "bNext"), Grab("e2e_install_5", "bNext"),
              Grab("e2e_install_6", "bNext"), Grab("e2e_install_7", "bNext"), Grab("e2e_install_10", "bNext"),
              CopyRun("e2e_install_11"),      Grab("e2e_install_14", "bExit")};
-    EXPECT_EQ(InstallMain(std::string(VORD_INSTALLSET_DIR) + "/Install", {}), 0);
+    EXPECT_EQ(InstallMain(InstallerPath(), {}), 0);
     EXPECT_EQ(Shown, (std::vector<int>{1, 2, 5, 6, 7, 10, 11, 14}));
 
     for (const char* name : {"quorra3", "libvordplatform.so", "liblinum3.so", "BVDS.so", "vordlib.so",
@@ -159,10 +176,11 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     // The installed installer removes it all.
     Shown.clear();
     Answers = {MyMessage::mrYes};
-    Steps = {Grab("e2e_remove_1", "bNext"), Grab("e2e_remove_2", "bNext"), Grab("e2e_remove_3", "SpeedButtonRemAll"),
-             CopyRun("e2e_remove_11"), Grab("e2e_remove_14", "bExit")};
+    // The language is the installed copy's: no language page.
+    Steps = {Grab("e2e_remove_2", "bNext"), Grab("e2e_remove_3", "SpeedButtonRemAll"), CopyRun("e2e_remove_11", false),
+             Grab("e2e_remove_14", "bExit")};
     EXPECT_EQ(InstallMain(JoinPath(Product(), "SETUP/Install"), {}), 0);
-    EXPECT_EQ(Shown, (std::vector<int>{1, 2, 3, 11, 14}));
+    EXPECT_EQ(Shown, (std::vector<int>{2, 3, 11, 14}));
     EXPECT_EQ(tree(prefix_.path()), prefixBefore);
     EXPECT_EQ(dump(HKEY_LOCAL_MACHINE), machineBefore);
     EXPECT_EQ(dump(HKEY_CLASSES_ROOT), classesBefore);
@@ -170,4 +188,21 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     EXPECT_EQ(tree(shell_.path()), shellBefore);
     EXPECT_EQ(tree(home_.file(".local/share")), dataBefore);
     EXPECT_TRUE(fs::exists(pdf));
+}
+
+TEST_F(EndToEnd, LauncherOnTheSetWithNobodyAtTheScreen) {
+    testing_support::TempDir root;
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(root.path()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home_.path()));
+    launcher.setProcessEnvironment(environment);
+    launcher.start(QStringLiteral(VORD_INSTALLSET_DIR "/setup"), {QStringLiteral("/LANG=3")});
+    ASSERT_TRUE(launcher.waitForFinished(60000));
+    const std::string errors = launcher.readAllStandardError().toStdString();
+    // The wizard cannot be worked with nobody there: the installer ends unfinished.
+    EXPECT_EQ(launcher.exitCode(), 6) << errors;
+    EXPECT_NE(errors.find("not shown with nobody at the screen"), std::string::npos) << errors;
+    EXPECT_TRUE(testing_support::FolderEntries(root.path()).empty());
 }

@@ -86,9 +86,8 @@ TEST_F(SetupLauncher, TakenNamesGiveTheNextDigitAndAllElevenMoveToTheNextRoot) {
 
 TEST_F(SetupLauncher, InstallerGetsTheSwitchTheArgumentsAndTheSource) {
     EXPECT_EQ(Run({"a b", "LANG=3", "EXIT=0"}), SETUP_DONE);
-    EXPECT_NE(Recorded().find("source=" + dist_.path() + "/\narg=/s\narg=a b\narg=LANG=3\narg=EXIT=0\n"),
-              std::string::npos)
-        << Recorded();
+    EXPECT_NE(Recorded().find("SOURCE=" + dist_.path() + "/\r\n"), std::string::npos) << Recorded();
+    EXPECT_NE(Recorded().find("\narg=/s\narg=a b\narg=LANG=3\narg=EXIT=0\n"), std::string::npos) << Recorded();
     EXPECT_TRUE(Messages.empty());
     EXPECT_TRUE(testing_support::FolderEntries(rootA_.path()).empty());
 }
