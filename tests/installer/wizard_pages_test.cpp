@@ -224,7 +224,7 @@ TEST_F(WizardPages, CustomPageLevelsTotalsAndRequirements) {
         EXPECT_EQ(page.CheckList->Items().Get(0), "English texts");
         EXPECT_TRUE(page.ButtonBack->isEnabled());
         row(d, 0, true);  // English off: the group is partly checked
-        SaveGrab(d, "page9_en");
+        SaveGrab(d, "page9_levels_en");
         EXPECT_EQ(page.CheckList->Items().Description(0).toStdString(), FormatSize(0));
         EXPECT_EQ(page.LabelSelected->text(), "0/1");
         Click(d, "ButtonBack");
