@@ -2,6 +2,7 @@
 
 #include "MyMessage.h"
 #include "TBrowseFolder.h"
+#include "TInstFormInstOpt.h"
 #include "TMyCheckListBox.h"
 #include "TTranslator.h"
 #include "install_engine.h"
@@ -66,20 +67,11 @@ TInstFormCustInst::TInstFormCustInst(QWidget* parent) : TInstForm(parent) {
     CheckList = new TMyCheckListBox(Panel1);
     CheckList->setObjectName("CheckList");
     CheckList->setGeometry(12, 20, 250, 150);
-    LabelDest = new QLabel(QStringLiteral("Install to:"), Panel1);
-    LabelDest->setObjectName("LabelDest");
-    LabelDest->setGeometry(12, 178, 200, 16);
-    Edit1 = new QLineEdit(Panel1);
-    Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(12, 196, 420, 22);
-    LabelDest->setBuddy(Edit1);
-    ButtonDest = new QPushButton(QStringLiteral(".."), Panel1);
-    ButtonDest->setObjectName("ButtonDest");
-    ButtonDest->setGeometry(436, 196, 28, 22);
-    ButtonDest->setAutoDefault(false);
-    BF = new TBrowseFolder(this);
-    BF->Flags = bfFileSysDirsOnly | bfStatusText;
-    BF->ShowPathInStatusArea = true;
+    const TDestinationField destination = AddDestinationField(*this, Panel1, 12, 178);
+    LabelDest = destination.Label;
+    Edit1 = destination.Edit;
+    ButtonDest = destination.Button;
+    BF = destination.Browser;
 
     GroupBox2 = new QGroupBox(QStringLiteral(" Description:"), Panel1);
     GroupBox2->setObjectName("GroupBox2");

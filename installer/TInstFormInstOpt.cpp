@@ -35,22 +35,32 @@ const char* const kOptionInfos[] = {
 
 }  // namespace
 
+TDestinationField AddDestinationField(QWidget& page, QWidget* panel, int left, int top) {
+    TDestinationField field{};
+    field.Label = new QLabel(QStringLiteral("Install to:"), panel);
+    field.Label->setObjectName("LabelDest");
+    field.Label->setGeometry(left, top, 200, 16);
+    field.Edit = new QLineEdit(panel);
+    field.Edit->setObjectName("Edit1");
+    field.Edit->setGeometry(left, top + 18, 420, 22);
+    field.Label->setBuddy(field.Edit);
+    field.Button = new QPushButton(QStringLiteral(".."), panel);
+    field.Button->setObjectName("ButtonDest");
+    field.Button->setGeometry(left + 424, top + 18, 28, 22);
+    field.Button->setAutoDefault(false);
+    field.Browser = new TBrowseFolder(&page);
+    field.Browser->Flags = bfFileSysDirsOnly | bfStatusText;
+    field.Browser->ShowPathInStatusArea = true;
+    return field;
+}
+
 TInstFormInstOpt::TInstFormInstOpt(QWidget* parent) : TInstForm(parent) {
     setObjectName("InstFormInstOpt");
     SetHeader(QStringLiteral("Setup Options"), QStringLiteral("Select the setup type that best suits your needs."));
-    auto* destLabel = new QLabel(QStringLiteral("Install to:"), Panel1);
-    destLabel->setGeometry(16, 10, 200, 16);
-    Edit1 = new QLineEdit(Panel1);
-    Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(16, 28, 420, 22);
-    destLabel->setBuddy(Edit1);
-    ButtonDest = new QPushButton(QStringLiteral(".."), Panel1);
-    ButtonDest->setObjectName("ButtonDest");
-    ButtonDest->setGeometry(440, 28, 28, 22);
-    ButtonDest->setAutoDefault(false);
-    BF = new TBrowseFolder(this);
-    BF->Flags = bfFileSysDirsOnly | bfStatusText;
-    BF->ShowPathInStatusArea = true;
+    const TDestinationField destination = AddDestinationField(*this, Panel1, 16, 10);
+    Edit1 = destination.Edit;
+    ButtonDest = destination.Button;
+    BF = destination.Browser;
 
     gbWorkStation = new QGroupBox(QStringLiteral(" Workstation install"), Panel1);
     gbWorkStation->setObjectName("gbWorkStation");

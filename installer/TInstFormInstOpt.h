@@ -11,6 +11,16 @@ class QPushButton;
 class QRadioButton;
 class TBrowseFolder;
 
+// The "Install to:" field of a page: its label, the folder, the ".." button beside it and
+// the folder browser that button opens.
+struct TDestinationField {
+    QLabel* Label;
+    QLineEdit* Edit;
+    QPushButton* Button;
+    TBrowseFolder* Browser;
+};
+TDestinationField AddDestinationField(QWidget& page, QWidget* panel, int left, int top);
+
 class TInstFormInstOpt : public TInstForm {
     Q_OBJECT
 
