@@ -105,6 +105,7 @@ MyMessage MyMessage::CreateInfo(const std::string& text, const TMessageArgs& arg
 }
 
 int MyMessage::DefaultResult() const {
+    if (default_ != 0) return default_;
     if (buttons_ & mbCancel) return mrCancel;
     if ((buttons_ & mbRetry) && (buttons_ & mbNo)) return mrNo;
     for (const ButtonText& b : kButtons)

@@ -44,6 +44,11 @@ public:
     // else its first button.
     int Execute() const;
     int DefaultResult() const;
+    // The button that has the focus and answers for nobody at the screen.
+    MyMessage& SetDefaultResult(int result) {
+        default_ = result;
+        return *this;
+    }
 
     const std::string& Text() const { return text_; }
     int Kind() const { return kind_; }
@@ -53,6 +58,7 @@ private:
     std::string text_;
     int kind_ = mtInformation;
     uint32_t buttons_ = mbOK;
+    int default_ = 0;
 };
 
 int AskQuestion(const std::string& text, const TMessageArgs& args = {});

@@ -288,9 +288,10 @@ bool TCopyRun::CopyOneFile(TFileNode* file) {
     if (toCopy) {
         bool installed = false;
         if (!Install(installed)) return false;
+        // The file gets its stamp before a stop can come, so that a removal knows it as installed.
+        if (installed) SetFileTimeFromStamp(destinationPath, file->Stamp);
         position_ += e.SetupMode == SETUPMODE_REINSTALL ? file->Size : file->BytesNeeded;
         Notify(position_, {});
-        if (installed) SetFileTimeFromStamp(destinationPath, file->Stamp);
     }
     if (shared && e.InstallKind != INSTALLKIND_SERVER)
         UpdateSharedDllCount(destinationFolder_, destinationName_, currentFolder_);

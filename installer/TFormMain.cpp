@@ -5,11 +5,18 @@
 #include "TFormSystemUpdate.h"
 #include "TFormWait.h"
 #include "TInstFormChooseLang.h"
+#include "TInstFormCopy.h"
+#include "TInstFormCustInst.h"
 #include "TInstFormExitFail.h"
 #include "TInstFormExitOk.h"
 #include "TInstFormExitQuit.h"
+#include "TInstFormInstOpt.h"
+#include "TInstFormInstPrn.h"
+#include "TInstFormInstallLangs.h"
 #include "TInstFormLicense.h"
+#include "TInstFormPreCopy.h"
 #include "TInstFormReadMe.h"
+#include "TInstFormRunPrn.h"
 #include "TInstFormType.h"
 #include "TInstFormUserInfo.h"
 #include "TInstFormWelcome.h"
@@ -73,6 +80,13 @@ TFormMain::TFormMain() {
     SetPageForm(PAGE_EXITQUIT, new TInstFormExitQuit(this));
     FormBrowse = new TFormBrowse(this);
     SetPageForm(PAGE_TYPE, new TInstFormType(this));
+    SetPageForm(PAGE_INSTOPT, new TInstFormInstOpt(this));
+    SetPageForm(PAGE_INSTALLLANGS, new TInstFormInstallLangs(this));
+    SetPageForm(PAGE_CUSTINST, new TInstFormCustInst(this));
+    SetPageForm(PAGE_PRECOPY, new TInstFormPreCopy(this));
+    SetPageForm(PAGE_COPY, new TInstFormCopy(this));
+    SetPageForm(PAGE_INSTPRN, new TInstFormInstPrn(this));
+    SetPageForm(PAGE_RUNPRN, new TInstFormRunPrn(this));
     SetSystemUpdateForm([this](const TSystemUpdateRequest& request) {
         TFormSystemUpdate form(this);
         form.Setup(request.Message, request.FilePath, request.Restart, request.UpdateProgram, request.WarningOnly);

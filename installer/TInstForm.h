@@ -54,7 +54,7 @@ protected:
     virtual void bNextClick();
     virtual void bPrevClick();
     virtual void bExitClick();
-    void bHelpClick();
+    virtual void bHelpClick();
     // The page's show step; pages that add to it call it first.
     virtual void FormShow();
 

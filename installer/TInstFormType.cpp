@@ -2,7 +2,6 @@
 
 #include "MyMessage.h"
 #include "TFormMain.h"
-#include "TFormWait.h"
 #include "TTranslator.h"
 #include "install_engine.h"
 #include "install_log.h"
@@ -97,10 +96,7 @@ void TInstFormType::SpeedButtonRemAllClick() {
     }
     SetNextPage(PAGE_COPY);
     SetSetupMode(SETUPMODE_REMOVEALL);
-    TFormWait* wait = FormMain() ? FormMain()->FormWait : nullptr;
-    if (wait) wait->ShowWait();
-    RecalcItemSizes(GetInstallTree(), true);
-    if (wait) wait->hide();
+    RecalcSizesWaiting();
     CheckItem(GetInstallTree(), false);
     CloseOk();
 }

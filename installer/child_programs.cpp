@@ -6,7 +6,11 @@
 
 #include <QEventLoop>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
+
+#include <cstdlib>
+#include <unistd.h>
 
 bool RegisterComServer(const std::string& modulePath, bool doRegister, std::string& error) {
     error.clear();
@@ -37,6 +41,12 @@ bool RunCommandText(const std::string& commandText, const std::string& folder, s
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     if (!folder.empty()) process.setWorkingDirectory(QString::fromStdString(folder));
+    // What a program registers as root is for every user of the machine.
+    if (::geteuid() == 0 && !std::getenv("XDG_DATA_HOME")) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/usr/local/share"));
+        process.setProcessEnvironment(environment);
+    }
     process.start(QString::fromStdString(words.front()), arguments);
     if (!process.waitForStarted(-1)) {
         error = "Cannot start " + words.front() + ": " + process.errorString().toStdString();

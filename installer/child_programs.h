@@ -14,6 +14,7 @@ bool RegisterComServer(const std::string& modulePath, bool doRegister, std::stri
 bool WaitForProcess(QProcess& process);
 
 // Splits the command text into words as a Windows command line splits them and runs the
-// first word with the rest as its arguments, in `folder`, waiting for it. True when it
-// started and ended with exit code 0; else `error` says why.
+// first word with the rest as its arguments, in `folder`, waiting for it. As root with no
+// XDG_DATA_HOME set, the program gets /usr/local/share, so that what it registers is the
+// machine's. True when it started and ended with exit code 0; else `error` says why.
 bool RunCommandText(const std::string& commandText, const std::string& folder, std::string& error);

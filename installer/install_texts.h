@@ -66,6 +66,32 @@
     X(TextRestartYourself, "Please restart the computer before you use %s.")                                   \
     X(TextCannotStartProgram, "Cannot start the program \"%s\".")                                              \
     X(TextUpdateFailed, "The system update did not succeed: %s")                                               \
+    X(TextItemAlreadyInstalled,                                                                                \
+      "Item is already installed. It's uninstall information will be lost if destination path is changed. "    \
+      "Proceed?")                                                                                              \
+    X(TextServerHelp1,                                                                                         \
+      "This is only a server portion of #DlgName installation. You must choose the the installation path "    \
+      "that is located on a shared network disk (Install to option). ")                                       \
+    X(TextServerHelp2,                                                                                         \
+      "If possible, this server installation should be run on network server (if the server is Windows "     \
+      "based system). I.e. you should run SETUP.EXE on a server machine. ")                                   \
+    X(TextServerHelp3,                                                                                         \
+      "If this is not possible, use the workstation used by system administrator. Once the server setup is "  \
+      "completed, you must run WORKSTAT.EXE program from the specified ")                                     \
+    X(TextServerHelp4, "network installation path on each workstation to install the software on workstations.") \
+    X(TextSelectOneLanguage, "Please select at least one language.")                                           \
+    X(TextLanguageMixup, "INTERNAL ERROR : language mixup - use FULL install")                                 \
+    X(TextLanguagesUnknown, "Cannot determine installed languages. Please select them again")                  \
+    X(TextInsufficientSpace, "Insufficient space on drive(s): ")                                              \
+    X(TextGroupRequires, "Group %s requires group %s to be installed.")                                        \
+    X(TextAbortCopying, "Do you want to abort copying files?")                                                 \
+    X(TextRegistryWriteErrors, "Error(s) occurred while writing registry information")                        \
+    X(TextIconErrors, "Error(s) occurred while creating groups or icons")                                      \
+    X(TextRegistryDeleteErrors, "Error(s) occured while deleting registry entries")                            \
+    X(TextIconDeleteErrors, "Error(s) occured while deleting icons and groups")                                \
+    X(TextFileDeleteErrors, "Error(s) occured while deleting files")                                           \
+    X(TextBackupMoveErrors, "Error(s) occured while moving backup files")                                      \
+    X(TextFolderDeleteErrors, "Error(s) occured while deleting folders")                                       \
     X(TextButtonYes, "&Yes")                                                                                     \
     X(TextButtonNo, "&No")                                                                                       \
     X(TextButtonOk, "OK")                                                                                        \

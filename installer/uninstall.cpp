@@ -5,6 +5,7 @@
 #include "child_programs.h"
 #include "command_words.h"
 #include "copy_engine.h"
+#include "copy_page_actions.h"
 #include "install_actions.h"
 #include "install_engine.h"
 #include "install_log.h"
@@ -318,8 +319,16 @@ bool DeleteOtherEntries() {
     for (const auto& block : GetLogApplications()) {
         if (!block->Removed) continue;
         TLogRecord* others = block->Section(LOG_OTHERS);
-        for (const auto& record : others->Children)
+        std::string rest;
+        for (const auto& record : others->Children) {
             if (SameText(record->Name, "ALIAS")) DeleteBdeAlias(record->Value);
+            // Only a plain name in the font folder: the log can be edited by anyone.
+            if (SameText(record->Name, kLoggedFont) && PathBelow(record->Value, UserFontFolder(), rest) &&
+                rest.size() > 1 && rest.rfind('/') == 0 && rest != "/." && rest != "/..") {
+                std::error_code ec;
+                fs::remove(record->Value, ec);
+            }
+        }
         others->Clear();
     }
     return true;

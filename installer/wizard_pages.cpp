@@ -83,16 +83,20 @@ void ResetPageHistory() {
     history().push_back(-1);
 }
 
+void RecalcSizesWaiting() {
+    TFormWait* wait = FormMain() ? FormMain()->FormWait : nullptr;
+    if (wait) wait->ShowWait();
+    RecalcItemSizes(GetInstallTree(), true);
+    if (wait) wait->hide();
+}
+
 int RunUpdatePath() {
     TInstallEngine& e = Engine();
     e.SetupMode = SETUPMODE_ADDREMOVE;
-    TFormWait* wait = FormMain() ? FormMain()->FormWait : nullptr;
-    if (wait) wait->ShowWait();
     if (IsValidDestination(GetDestinationDir()))
-        RecalcItemSizes(GetInstallTree(), true);
+        RecalcSizesWaiting();
     else
         ShowError(TextInvalidPath, {GetDestinationDir()});
-    if (wait) wait->hide();
     SelectInstalledItems();
     ShowInfo(TextUpdatingVersion);
     return PAGE_INSTALLLANGS;

@@ -37,6 +37,9 @@ void ClearPageHistory();
 // An empty history: one empty node.
 void ResetPageHistory();
 
+// Every size computed again from the root with a full scan, under the wait form.
+void RecalcSizesWaiting();
+
 // The update path of the welcome and user pages: another APPVER of the application is
 // installed, so the installed items are selected for an update. The next page (8).
 int RunUpdatePath();

@@ -83,17 +83,21 @@ std::vector<ProductFile> productFiles(const Options& o, const std::string& build
     return files;
 }
 
-// "name,second name,,,size,stamp,,,,,,,,version,1": field 14 puts it on disk 1.
-std::string fileLine(const ProductFile& file) {
+// "name,second name,,,size,stamp,,,,,,,,version,1": field 14 puts it on disk 1; a
+// shortcut adds the program group (the script's default group) and its caption.
+std::string fileLine(const ProductFile& file, const std::string& shortcut) {
     TFileVersionInfo info;
     ReadFileVersion(file.from.parent_path().native(), file.from.filename().native(), false, false, info);
     std::string second = file.relative.find('/') == std::string::npos ? std::string() : file.from.filename().native();
     return file.relative + "," + second + ",,," + std::to_string(info.Size) + "," +
-           FormatFileStamp(StampFromFileTime(info.Time)) + ",,,,,,,," + info.Version + ",1";
+           FormatFileStamp(StampFromFileTime(info.Time)) + ",,,,,,,," + info.Version + ",1" +
+           (shortcut.empty() ? std::string() : ",,*GROUP*," + shortcut + ",0");
 }
 
 void listItem(const Options& o, TScriptIni& script, const std::string& section, const std::string& build) {
     std::string sourceFolder = ExpandScriptPath(script.ReadString(section, "SOURCEPATH", ""));
+    // SHORTCUT=<file>;<caption>: a menu entry for one file of the item.
+    const std::vector<std::string> shortcut = SplitList(script.ReadString(section, "SHORTCUT", ""));
     std::map<std::string, std::vector<ProductFile>> byFolder;
     for (ProductFile& file : productFiles(o, build))
         byFolder[fs::path(file.relative).parent_path().generic_string()].push_back(std::move(file));
@@ -109,7 +113,8 @@ void listItem(const Options& o, TScriptIni& script, const std::string& section, 
         script.WriteString(name, "NOFILES", std::to_string(files.size()));
         int n = 0;
         for (const ProductFile& file : files) {
-            script.WriteString(name, "FILE" + std::to_string(++n), fileLine(file));
+            const bool withShortcut = shortcut.size() == 2 && shortcut[0] == file.relative;
+            script.WriteString(name, "FILE" + std::to_string(++n), fileLine(file, withShortcut ? shortcut[1] : ""));
             std::string distribution = CompressedName(file.relative, true);
             if (!stored.insert(distribution).second)
                 throw std::runtime_error("two files are stored as " + distribution + " in " + section);
@@ -121,6 +126,7 @@ void listItem(const Options& o, TScriptIni& script, const std::string& section, 
     }
     script.WriteString(section, "NOFILES", std::to_string(list));
     WritePrivateProfileString(section.c_str(), "BUILD", nullptr, script.FileName().c_str());
+    WritePrivateProfileString(section.c_str(), "SHORTCUT", nullptr, script.FileName().c_str());
 }
 
 Options parse(int argc, char** argv) {
@@ -140,6 +146,16 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// The stub file: the installer's script, and what the launcher copies into its temporary folder.
+std::string stubFile(const std::vector<std::string>& launched) {
+    std::string stub = "[Stub]\r\nINF=INSTALL.INF\r\n\r\n"
+                       "[STARTUP]\r\nTMPDIR=~bvinst\r\nLANG=ENG\r\nREQUIRED=20000\r\n"
+                       "MSGENG=Preparing the installation...\r\nMSGGER=Die Installation wird vorbereitet...\r\n\r\n"
+                       "[FILES]\r\n";
+    for (const std::string& name : launched) stub += name + "=" + name + "\r\n";
+    return stub;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,10 +172,14 @@ int main(int argc, char** argv) {
                 if (!build.empty()) listItem(o, ini, section, build);
             }
         }
-        std::ofstream(fs::path(o.out) / "STUB.INF", std::ios::binary) << "[Stub]\r\nINF=INSTALL.INF\r\n";
         fs::copy_file(o.readme, fs::path(o.out) / "README.md");
-        for (const std::string& top : o.top)
-            fs::copy_file(top, fs::path(o.out) / fs::path(top).filename(), fs::copy_options::overwrite_existing);
+        std::vector<std::string> launched{"INSTALL.INF", "STUB.INF", "README.md"};
+        for (const std::string& top : o.top) {
+            const fs::path name = fs::path(top).filename();
+            fs::copy_file(top, fs::path(o.out) / name, fs::copy_options::overwrite_existing);
+            if (name != "setup") launched.push_back(name.native());
+        }
+        std::ofstream(fs::path(o.out) / "STUB.INF", std::ios::binary) << stubFile(launched);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_installset: %s\n", error.what());

@@ -11,6 +11,7 @@
 #include "installer/install_paths.h"
 #include "installer/modal_gate.h"
 #include "installer/restart_list.h"
+#include "installer/startup_checks.h"
 
 #include "platform/szdd.h"
 #include "platform/trace.h"
@@ -79,6 +80,14 @@ protected:
         ASSERT_TRUE(Load());
         SetInstallType(type);
         RecalcItemSizes(GetInstallTree(), true);
+    }
+    // A later run of the installer: the script loaded and the installation found.
+    void FindInstallation() {
+        InitInstallEngine();
+        ResetInstallLog();
+        Prepare();
+        std::string instVer, appVer;
+        ASSERT_TRUE(LocateInstalledApplication(instVer, appVer));
     }
     // Every phase of an installation, and the log written.
     bool Install() {

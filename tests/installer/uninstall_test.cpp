@@ -55,13 +55,9 @@ std::set<std::string> Tree(const std::string& folder) {
 
 class Uninstall : public ProductTest {
 protected:
-    // A later run of the installer: the script loaded and the installation found.
+    // A later run of the installer that found the installation, with nothing selected.
     void FindInstallation() {
-        InitInstallEngine();
-        ResetInstallLog();
-        Prepare();
-        std::string instVer, appVer;
-        ASSERT_TRUE(LocateInstalledApplication(instVer, appVer));
+        ProductTest::FindInstallation();
         DeselectAll();
     }
     // Nothing stays: the removal takes every part.

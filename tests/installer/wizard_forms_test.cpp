@@ -59,7 +59,7 @@ TEST_F(WizardForms, EveryPageInEnglishAndGerman) {
         TFormMain main;
         main.FormChooseLang->ApplyLanguage(index);
         const std::string language = suffix;
-        for (int page : {1, 2, 3, 4, 5, 6, 14, 15, 16}) {
+        for (int page : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16}) {
             SetSetupMode(page == PAGE_TYPE ? SETUPMODE_ADDREMOVE : SETUPMODE_FIRST);
             Engine().SameInstallerVersion = page != PAGE_TYPE;
             ShowPage(main, page, [page, language](QDialog& d) {
