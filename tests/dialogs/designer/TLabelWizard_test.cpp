@@ -1,0 +1,234 @@
+// The label set-up wizard worked page by page on real widgets, and its paper list.
+#include "dialogs/designer/TLabelWizard.h"
+
+#include "DesignerDialogTest.h"
+#include "DialogDriver.h"
+#include "app/printer_check.h"
+#include "label/TLabel.h"
+#include "platform/TComboBox.h"
+#include "platform/TRadioButton.h"
+#include "platform/devmode.h"
+#include "platform/message_service.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testing_support::SaveGrab;
+using testing_support::ScopedDialogDriver;
+using testing_support::TypeInto;
+
+namespace {
+
+struct PaperCase {
+    const char* name;
+    std::vector<int16_t> codes;
+    std::vector<TSize> sizes;
+    TSize expected;
+};
+
+TEST(LabelWizardPapers, APrinterThatNamesNoPaperGivesOneCustomPaperOfItsDevMode) {
+    const auto papers = MakePaperList({}, {}, {}, 256, TSize(1000, 500));
+    ASSERT_EQ(papers.size(), 1u);
+    EXPECT_EQ(papers[0].Name, "Custom");
+    EXPECT_EQ(papers[0].Code, 256);
+    EXPECT_EQ(papers[0].Size, TSize(1000, 500));
+}
+
+TEST(LabelWizardPapers, StandardPapersWithinAMillimetreTakeTheirExactSize) {
+    const PaperCase cases[] = {
+        {"A4 a tenth off each way", {9}, {TSize(2099, 2971)}, TSize(2100, 2970)},
+        {"A4 1.1 mm narrow", {9}, {TSize(2089, 2970)}, TSize(2089, 2970)},
+        {"Letter 0.9 mm long", {1}, {TSize(2159, 2803)}, TSize(2159, 2794)},
+        {"a printer's own paper", {300}, {TSize(2099, 2971)}, TSize(2099, 2971)},
+    };
+    for (const PaperCase& c : cases) {
+        const auto papers = MakePaperList(c.codes, c.sizes, {"paper"}, 9, TSize());
+        ASSERT_EQ(papers.size(), 1u) << c.name;
+        EXPECT_EQ(papers[0].Size, c.expected) << c.name;
+    }
+}
+
+class LabelWizardTest : public DesignerDialogTest {
+protected:
+    void SetUp() override {
+        DesignerDialogTest::SetUp();
+        GetCXPrinterInfo(nullptr);
+        label->Printer.SelectPrinter(platform::kPdfPrinterName);
+        DEVMODE* devMode = label->Printer.GetSetup().GetDevMode();
+        devMode->dmPaperSize = DMPAPER_A4;
+        label->ApplyPrinter(false, false);
+        label->Settings.LabelDimensions = TUnit::Millimetre;
+        label->Settings.SetupUnits(*label);
+    }
+
+    // Runs the set-up with `drive` working the live wizard.
+    void RunSetup(const std::function<void(TLabelWizard&)>& drive) {
+        ScopedDialogDriver driver([&](TDialog& dialog) { drive(dynamic_cast<TLabelWizard&>(dialog)); });
+        label->LabelSetup();
+    }
+    static void Click(TLabelWizard& wizard, int id) {
+        auto* button = qobject_cast<QAbstractButton*>(wizard.GetControl(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Types a value and moves the focus on, as a person tabbing through the page.
+    static void Type(TLabelWizard& wizard, int id, const QString& text) {
+        TypeInto(wizard, id, text);
+        QTest::keyClick(wizard.GetControl(id), Qt::Key_Tab);
+    }
+    static void ChoosePaper(TLabelWizard& wizard, const std::string& name) {
+        auto* list = qobject_cast<QComboBox*>(wizard.GetControl(TLabelWizard::PaperListId));
+        const int index = list->findText(QString::fromStdString(name));
+        ASSERT_GE(index, 0) << name;
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    static bool PreviewCrossed(const TLabelWizard& wizard) {
+        const QImage& preview = wizard.GetPreviewBitmap();
+        return preview.pixelColor(3, 3) == QColor(255, 0, 0) || preview.pixelColor(4, 4) == QColor(255, 0, 0);
+    }
+};
+
+TEST_F(LabelWizardTest, EveryPageIsWalkedAndFinishLaysOutTheSheet) {
+    label->SetFirstSetup(true);
+    bool crossed = true, clear = false;
+    RunSetup([&](TLabelWizard& wizard) {
+        EXPECT_EQ(wizard.GetCurrentPage(), TLabelWizard::PrinterPage);
+        EXPECT_EQ(wizard.GetHelpTopic(), 61000);
+        SaveGrab(wizard, "label_wizard", "page0_printer");
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::MediaPage);
+        Click(wizard, TLabelWizard::SheetsId);
+        SaveGrab(wizard, "label_wizard", "page1_media");
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::StockPage);
+        SaveGrab(wizard, "label_wizard", "page2_stock");
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::PaperPage);
+        ChoosePaper(wizard, "A4");
+        SaveGrab(wizard, "label_wizard", "page3_paper");
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::SheetPage);
+        Type(wizard, TLabelWizard::OffsetXId, "10");
+        Type(wizard, TLabelWizard::OffsetYId, "15");
+        Type(wizard, TLabelWizard::SheetWidthId, "90");
+        Type(wizard, TLabelWizard::SheetHeightId, "40");
+        Type(wizard, TLabelWizard::SheetGapXId, "0");
+        Type(wizard, TLabelWizard::AcrossId, "3");
+        // Three 90 mm labels do not fit across 210 mm.
+        EXPECT_TRUE(wizard.IsLayoutInvalid());
+        crossed = PreviewCrossed(wizard);
+        SaveGrab(wizard, "label_wizard", "page5_sheet_crossed_out");
+        Type(wizard, TLabelWizard::AcrossId, "2");
+        Type(wizard, TLabelWizard::SheetGapXId, "5");
+        Type(wizard, TLabelWizard::DownId, "6");
+        Type(wizard, TLabelWizard::SheetGapYId, "3");
+        EXPECT_FALSE(wizard.IsLayoutInvalid());
+        clear = !PreviewCrossed(wizard);
+        SaveGrab(wizard, "label_wizard", "page5_sheet");
+        Click(wizard, TWizzard::FinishId);
+    });
+    EXPECT_TRUE(crossed);
+    EXPECT_TRUE(clear);
+    const TLabelSettings& s = label->Settings;
+    EXPECT_TRUE(s.MediaSheets);
+    EXPECT_EQ(s.WEBX, 2);
+    EXPECT_EQ(s.WEBY, 6);
+    EXPECT_EQ(s.LabelSizeX, 9000);
+    EXPECT_EQ(s.LabelSizeY, 4000);
+    EXPECT_EQ(s.LabelOffsetX, 1000);
+    EXPECT_EQ(s.LabelOffsetY, 1500);
+    EXPECT_EQ(s.GapX, 500);
+    EXPECT_EQ(s.GapY, 300);
+    EXPECT_EQ(s.PaperSizeX, 21000);
+    EXPECT_EQ(s.PaperSizeY, 29700);
+    EXPECT_EQ(label->Printer.GetSetup().GetDevMode()->dmPaperSize, DMPAPER_A4);
+    EXPECT_EQ(label->Printer.GetSetup().GetDeviceName(), platform::kPdfPrinterName);
+}
+
+TEST_F(LabelWizardTest, TheRollFitDropsTheGapThenALabel) {
+    label->SetFirstSetup(false);
+    label->Settings.MediaSheets = false;
+    RunSetup([&](TLabelWizard& wizard) {
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::RollPage);
+        Click(wizard, TLabelWizard::MarginLeftId);
+        Type(wizard, TLabelWizard::MarginId, "10");
+        Type(wizard, TLabelWizard::RowWidthId, "50");
+        Type(wizard, TLabelWizard::RowGapId, "5");
+        Type(wizard, TLabelWizard::RowCountId, "3");
+        // 10 + 3 x 50 + 2 x 5 = 170 mm on a 148 mm page: the gap goes (160 mm), then a label (110 mm).
+        Click(wizard, TWizzard::BackId);
+        ChoosePaper(wizard, "A5");
+        EXPECT_EQ(wizard.GetXfer().RowGap.GetIntValue(), 0);
+        EXPECT_EQ(wizard.GetXfer().RowCount, 2);
+        EXPECT_FALSE(wizard.IsLayoutInvalid());
+        wizard.Destroy(platform::IDCANCEL);
+    });
+}
+
+TEST_F(LabelWizardTest, ARunOneThousandthOfACentimetreTooLongIsKeptButCrossedOut) {
+    label->SetFirstSetup(false);
+    label->Settings.MediaSheets = true;
+    RunSetup([&](TLabelWizard& wizard) {
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::SheetPage);
+        Type(wizard, TLabelWizard::AcrossId, "1");
+        Type(wizard, TLabelWizard::OffsetXId, "0");
+        Type(wizard, TLabelWizard::SheetWidthId, "210.01");
+        Click(wizard, TWizzard::BackId);
+        ChoosePaper(wizard, "A4");
+        EXPECT_EQ(wizard.GetXfer().SheetLabelWidth.GetIntValue(), 21001);
+        EXPECT_TRUE(wizard.IsLayoutInvalid());
+        wizard.Destroy(platform::IDCANCEL);
+    });
+}
+
+TEST_F(LabelWizardTest, TheUnitButtonSkipsDots) {
+    label->SetFirstSetup(false);
+    label->Settings.LabelDimensions = TUnit::Inch;
+    label->Settings.SetupUnits(*label);
+    std::vector<int> units;
+    RunSetup([&](TLabelWizard& wizard) {
+        units.push_back(wizard.GetUnit());
+        Click(wizard, TLabelWizard::SheetUnitId);
+        units.push_back(wizard.GetUnit());
+        Click(wizard, TLabelWizard::SheetUnitId);
+        units.push_back(wizard.GetUnit());
+        wizard.Destroy(platform::IDCANCEL);
+    });
+    EXPECT_EQ(units, (std::vector<int>{TUnit::Inch, TUnit::Millimetre, TUnit::Centimetre}));
+}
+
+TEST_F(LabelWizardTest, CancelLeavesTheLabelAsItWas) {
+    label->SetFirstSetup(false);
+    label->Settings.MediaSheets = true;
+    const TLabelSettings before = label->Settings;
+    RunSetup([&](TLabelWizard& wizard) {
+        Type(wizard, TLabelWizard::SheetWidthId, "20");
+        Type(wizard, TLabelWizard::AcrossId, "4");
+        Click(wizard, 2);
+    });
+    EXPECT_EQ(label->Settings.LabelSizeX, before.LabelSizeX);
+    EXPECT_EQ(label->Settings.WEBX, before.WEBX);
+}
+
+TEST_F(LabelWizardTest, OnAnOwnDriverNextLeadsToTheStockPageWithTheMediaFixed) {
+    InstallOwnDriver(*label);
+    GetCXPrinterInfo(nullptr);
+    label->SetFirstSetup(true);
+    RunSetup([&](TLabelWizard& wizard) {
+        EXPECT_TRUE(wizard.GetWorkingPrinter().IsOwnDriver());
+        EXPECT_FALSE(wizard.GetControl(TLabelWizard::SingleLabelsId)->isEnabled());
+        EXPECT_FALSE(wizard.GetControl(TLabelWizard::SheetsId)->isEnabled());
+        ASSERT_EQ(wizard.GetPapers().size(), 1u);
+        EXPECT_EQ(wizard.GetPapers()[0].Name, "Custom");
+        Click(wizard, TWizzard::NextId);
+        EXPECT_EQ(wizard.GetCurrentPage(), TLabelWizard::StockPage);
+        wizard.Destroy(platform::IDCANCEL);
+    });
+}
+
+}  // namespace
