@@ -1,4 +1,5 @@
 #include "globals.h"
+#include "registration.h"
 
 #include "app/services/TDeskTop.h"
 #include "app/services/TVordProfile.h"
@@ -13,6 +14,7 @@
 #include "database/driver_list.h"
 #include "dialogs/engine/TAlgoDialogs.h"
 #include "dialogs/designer/TDesignerDialogs.h"
+#include "dialogs/designer/TStockFiles.h"
 #include "dialogs/engine/TBarDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
@@ -39,6 +41,15 @@ std::unique_ptr<TAlgo> algo;
 std::unique_ptr<TAlgoDialogs> algoDialogs;
 TBarDialogs barDialogs;
 TDesignerDialogs designerDialogs;
+
+// The label wizard's stocks: those of the stock document template.
+class TStockTemplateFiles : public TStockFiles {
+public:
+    std::string GetDescription() const override { return GetStockTemplate().Value("description"); }
+    std::string GetFilter() const override { return GetStockTemplate().Value("docfilter"); }
+    std::string GetDirectory() const override { return GetStockTemplate().Directory; }
+    void SetDirectory(const std::string& folder) override { GetStockTemplate().SetDirectory(folder); }
+} stockFiles;
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -104,6 +115,7 @@ void ConstructGlobals() {
     TraceLog(".....Algo set\r\n");
 
     TBarServer::SetDialogProvider(&barDialogs);
+    designerDialogs.SetStockFiles(&stockFiles);
     SetLabelDialogs(&designerDialogs);
     bsModule = std::make_unique<TBSModule>();
     TraceLog(".....BSModule Created\r\n");

@@ -38,6 +38,7 @@ int TDesignerDialogs::SetupLabel(TLabel& label, const TDialogPages& expert, cons
     TLabelWizard wizard(label.GetParentWidget(), &label, pages.data(), sections.data(), pageCount, bitmaps.data(),
                         &ApplicationModule(), TResId(TLabelWizard::FrameTemplate), GetLanguageModule());
     wizard.SetNewLabel(firstSetup);
+    wizard.SetStockFiles(StockFiles);
     if (captionId != 0) wizard.setWindowTitle(platform::AnsiToUnicode(LoadResString(captionId)));
     return wizard.Execute() == platform::IDOK ? IdOk : IdCancel;
 }

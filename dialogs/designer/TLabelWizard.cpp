@@ -1,9 +1,14 @@
 #include "TLabelWizard.h"
 
 #include "TLabelButton.h"
+#include "TStockFiles.h"
+#include "app/services/TLanguageModule.h"
 #include "app/services/messages.h"
+#include "controls/FileSpec.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "controls/widgets/TUnitEdit.h"
+#include "documents/TLabelOpenDialog.h"
+#include "documents/TStockDocument.h"
 #include "documents/printing/TSVisor.h"
 #include "documents/printing/printer_properties.h"
 #include "documents/printing/printer_table.h"
@@ -101,7 +106,6 @@ TLabelWizard::TLabelWizard(TWindow* parent, TLabel* label, tagCATEGORYDEF* pages
     marginBottom_ = new TRadioButton(this, MarginBottomId);
     new TButton(this, RollUnitId);
     new TButton(this, SheetUnitId);
-    // Loading a stock's layout is not built yet: its button stays disabled.
     new TButton(this, LoadStockId);
     rollPreview_ = new TLabelButton(this, RollPreviewId);
     sheetPreview_ = new TLabelButton(this, SheetPreviewId);
@@ -136,6 +140,7 @@ TLabelWizard::TLabelWizard(TWindow* parent, TLabel* label, tagCATEGORYDEF* pages
     Landscape = devMode && devMode->dmOrientation == DMORIENT_LANDSCAPE;
 
     OnCommand(PropertiesId, [this] { ShowPrinterProperties(); });
+    OnCommand(LoadStockId, [this] { LoadStock(); });
     OnCommand(RollUnitId, [this] { NextUnit(); });
     OnCommand(SheetUnitId, [this] { NextUnit(); });
     OnNotify(PrinterListId, platform::CBN_SELCHANGE, [this] { ApplyPrinterSelection(); });
@@ -158,7 +163,14 @@ TLabelWizard::~TLabelWizard() = default;
 
 void TLabelWizard::ReadControls() { TransferData(tdGetData); }
 
-void TLabelWizard::WriteControls() { TransferData(tdSetData); }
+void TLabelWizard::WriteControls() {
+    // Putting a list back selects the first entry that begins with the selected text; the
+    // selection itself is kept.
+    const int printer = printerList_->GetSelIndex(), paper = paperList_->GetSelIndex();
+    TransferData(tdSetData);
+    printerList_->SetSelIndex(printer);
+    paperList_->SetSelIndex(paper);
+}
 
 void TLabelWizard::CaptionUnitButtons() {
     const std::string name = LoadResString(UnitNameText + Unit);
@@ -235,7 +247,7 @@ void TLabelWizard::SetupWindow() {
         FillPrinterCombo(*printerList_, Printer->GetSetup().GetDeviceName());
         printerList_->Transfer(&Xfer.PrinterList, tdGetData);
         CaptionUnitButtons();
-        GetControl(LoadStockId)->setEnabled(false);
+        GetControl(LoadStockId)->setEnabled(StockFiles != nullptr);
     } else {
         ReadControls();
         if (Label->Settings.LabelDimensions != Unit) {
@@ -920,3 +932,77 @@ int TLabelWizard::GetNextPage(int page) {
 }
 
 bool TLabelWizard::HasNextPage() { return CurrentPage != RollPage && CurrentPage != SheetPage; }
+
+// ---------------------------------------------------------------- stocks
+
+void TLabelWizard::LoadStock() {
+    if (!StockFiles) return;
+    TOpenSaveDialog::TData record;
+    record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    record.Filter = StockFiles->GetDescription() + "|" + StockFiles->GetFilter() + "|";
+    record.InitialDir = StockFiles->GetDirectory();
+    TLabelOpenDialog dialog(this, record, TResId(StockOpenTemplate), nullptr,
+                            const_cast<TLanguageModule*>(GetLanguageModule()), 0);
+    if (dialog.Execute() != platform::IDOK) return;
+    const FileSpec chosen(record.FileName);
+    StockFiles->SetDirectory(chosen.drive() + chosen.dir());
+
+    TStockDocument stock;
+    stock.SetDocPath(record.FileName);
+    try {
+        if (!stock.InitDoc() || !stock.Open(TStockDocument::ModeRead)) return;
+    } catch (const TXOwl& error) {
+        ShowMessageById(this, error.TextId());
+        return;
+    }
+    TLabel* stockLabel = stock.GetLabel();
+    if (!stockLabel) return;
+    try {
+        stockLabel->ApplyPrinter(false, false);
+    } catch (const TXOwl& error) {
+        ShowMessageById(this, error.TextId());
+        return;
+    }
+    bool turned = false;
+    if (!TakeStockPrinter(*stockLabel, turned)) {
+        ShowMessageById(this, StockPaperMessage);
+        return;
+    }
+    TLabel* own = Label;
+    Label = stockLabel;
+    Reloading = true;
+    SetupWindow();
+    if (turned) SwapAxes();
+    Reloading = false;
+    Label = own;
+    JumpToLabelPage = true;
+    NextClicked();
+    JumpToLabelPage = false;
+}
+
+bool TLabelWizard::TakeStockPrinter(TLabel& stock, bool& turned) {
+    const TPrintDialog::TData& source = stock.Printer.GetSetup();
+    const DEVMODE* stockMode = source.GetDevMode();
+    if (!stockMode) return false;
+    if (!source.GetDeviceName().empty()) {
+        try {
+            Printer->SelectPrinter(source.GetDeviceName().c_str());
+        } catch (const TXOwl&) {
+            return false;
+        }
+        Printer->GetSetup().SetDevMode(source.GetDevModeBytes(), source.GetDevModeSize());
+        return true;
+    }
+    const auto found = std::find_if(Papers.begin(), Papers.end(),
+                                    [&](const TWizardPaper& paper) { return paper.Code == stockMode->dmPaperSize; });
+    DEVMODE* working = Printer->GetSetup().GetDevMode();
+    if (found == Papers.end() || !working) return false;
+    working->dmPaperSize = stockMode->dmPaperSize;
+    working->dmPaperLength = stockMode->dmPaperLength;
+    working->dmPaperWidth = stockMode->dmPaperWidth;
+    turned = stockMode->dmOrientation != working->dmOrientation;
+    if (stockMode->dmPaperLength != 0 && stockMode->dmPaperWidth != 0)
+        found->Size = TSize(stockMode->dmPaperWidth, stockMode->dmPaperLength);
+    paperList_->SetSelIndex(static_cast<int>(found - Papers.begin()));
+    return true;
+}

@@ -22,6 +22,7 @@ class TExNumEdit;
 class TLabel;
 class TLabelButton;
 class TRadioButton;
+class TStockFiles;
 class TUnitEdit;
 
 // The values of the transferring controls, in the order the controls are made.
@@ -84,6 +85,8 @@ public:
     ~TLabelWizard() override;
 
     void SetNewLabel(bool newLabel) { NewLabel = newLabel; }
+    // Where stocks are loaded from; without it no stock can be loaded.
+    void SetStockFiles(TStockFiles* stockFiles) { StockFiles = stockFiles; }
 
     void SetupWindow() override;
     bool CanClose() override;
@@ -104,6 +107,8 @@ public:
     void UpdateSingleLabel();
     void UpdateSheet();
     void UpdatePreview();
+    // Takes the printer, paper and layout of a stock chosen in the stock open dialog.
+    void LoadStock();
 
     const TLabelWizardXfer& GetXfer() const { return Xfer; }
     TVordPrinter& GetWorkingPrinter() { return *Printer; }
@@ -162,7 +167,12 @@ private:
     std::vector<TUnit*> UnitFields();
     bool Refuse(int message, int fieldId);
 
+    // The stock's printer binding into the working printer; false (message 1019) when the
+    // printer does not offer the stock's paper. `turned`: the stock lies the other way.
+    bool TakeStockPrinter(TLabel& stock, bool& turned);
+
     TLabelWizardXfer Xfer;
+    TStockFiles* StockFiles = nullptr;
     // The resolution the last printer selection's context gave.
     int PrinterResX = 300, PrinterResY = 300;
     TComboBox* printerList_;

@@ -3,7 +3,16 @@
 
 #include "DesignerDialogTest.h"
 #include "DialogDriver.h"
+#include "OutsideReaders.h"
+#include "TestSupport.h"
 #include "app/printer_check.h"
+#include "documents/APXPrintOut.h"
+#include "documents/TPrintRequest.h"
+#include "documents/TStockDocument.h"
+#include "documents/TCommonDocData.h"
+#include "dialogs/designer/TStockFiles.h"
+#include "label/TRectangle.h"
+#include "platform/global_memory.h"
 #include "label/TLabel.h"
 #include "platform/TComboBox.h"
 #include "platform/TRadioButton.h"
@@ -19,6 +28,8 @@
 
 using testing_support::SaveGrab;
 using testing_support::ScopedDialogDriver;
+using testing_support::ScopedModalDriver;
+using testing_support::SelectInFileDialog;
 using testing_support::TypeInto;
 
 namespace {
@@ -66,6 +77,8 @@ protected:
     }
 
     // Runs the set-up with `drive` working the live wizard.
+    testing_support::TempDir dir_;
+
     void RunSetup(const std::function<void(TLabelWizard&)>& drive) {
         ScopedDialogDriver driver([&](TDialog& dialog) { drive(dynamic_cast<TLabelWizard&>(dialog)); });
         label->LabelSetup();
@@ -148,6 +161,37 @@ TEST_F(LabelWizardTest, EveryPageIsWalkedAndFinishLaysOutTheSheet) {
     EXPECT_EQ(s.PaperSizeY, 29700);
     EXPECT_EQ(label->Printer.GetSetup().GetDevMode()->dmPaperSize, DMPAPER_A4);
     EXPECT_EQ(label->Printer.GetSetup().GetDeviceName(), platform::kPdfPrinterName);
+
+    // Saved, read again and printed: every label of the sheet inked where the layout puts it.
+    auto* ink = new TRectangle(label.get(), label->IncLastObjectId(), 0, 0, s.LabelSizeX, s.LabelSizeY, true, false);
+    ink->UpdateContents();
+    ink->UpdateForPrinter();
+    label->AddObject(ink, false);
+    auto stored = MakeLabel();
+    ASSERT_TRUE(ReadBody(*stored, WriteBody(*label)));
+    stored->ApplyPrinter(false, false);
+    const std::string pdf = dir_.file("sheet.pdf");
+    TPrintRequest request;
+    request.Quantity = 12;
+    stored->Printer.SetOutputName(pdf.c_str());
+    {
+        APXPrintOut printout(stored->Printer, "Sheet", nullptr, *stored, TProduction::ModeCommand, request);
+        ASSERT_TRUE(stored->Printer.Print(nullptr, printout, false, false));
+    }
+    constexpr int kDpi = 100;
+    const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file("sheet"));
+    ASSERT_FALSE(page.isNull());
+    auto dark = [&](int x, int y) {
+        return qGray(page.pixel(int(x / 2540.0 * kDpi), int(y / 2540.0 * kDpi))) < 128;
+    };
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 2; ++column) {
+            const int left = 1000 + column * 9500, top = 1500 + row * 4300;
+            EXPECT_TRUE(dark(left + 200, top + 200)) << row << ", " << column;
+            EXPECT_TRUE(dark(left + 8800, top + 3800)) << row << ", " << column;
+            EXPECT_FALSE(dark(left - 150, top + 2000)) << "left of " << row << ", " << column;
+            EXPECT_FALSE(dark(left + 4500, top - 150)) << "above " << row << ", " << column;
+        }
 }
 
 TEST_F(LabelWizardTest, TheRollFitDropsTheGapThenALabel) {
@@ -229,6 +273,72 @@ TEST_F(LabelWizardTest, OnAnOwnDriverNextLeadsToTheStockPageWithTheMediaFixed) {
         EXPECT_EQ(wizard.GetCurrentPage(), TLabelWizard::StockPage);
         wizard.Destroy(platform::IDCANCEL);
     });
+}
+
+// Stocks kept in one folder of the test's own.
+class FolderStockFiles : public TStockFiles {
+public:
+    explicit FolderStockFiles(std::string folder) : folder_(std::move(folder)) {}
+    std::string GetDescription() const override { return "Stocks"; }
+    std::string GetFilter() const override { return "*.stk"; }
+    std::string GetDirectory() const override { return folder_; }
+    void SetDirectory(const std::string& folder) override { folder_ = folder; }
+
+private:
+    std::string folder_;
+};
+
+TEST_F(LabelWizardTest, ALoadedStockFillsItsPageAndCancelLeavesTheLabel) {
+    const std::string path = dir_.file("address.stk");
+    {
+        auto stock = MakeLabel(true);
+        stock->Printer.SelectPrinter(platform::kPdfPrinterName);
+        stock->Printer.GetSetup().GetDevMode()->dmPaperSize = DMPAPER_A4;
+        stock->ApplyPrinter(false, false);
+        TLabelSettings& t = stock->Settings;
+        t.MediaSheets = true;
+        t.LabelSizeX = 6350;
+        t.LabelSizeY = 3810;
+        t.WEBX = 3;
+        t.WEBY = 7;
+        t.LabelOffsetX = 720;
+        t.LabelOffsetY = 1500;
+        t.GapX = 250;
+        t.GapY = 0;
+        t.LabelDimensions = TUnit::Millimetre;
+        t.SetupUnits(*stock);
+        TCommonDocData::HandOver(stock.release(), true);
+        TStockDocument document;
+        ASSERT_TRUE(document.InitDoc());
+        document.SetDocPath(path);
+        ASSERT_TRUE(document.Commit(true));
+    }
+    FolderStockFiles files(dir_.path());
+    designer.SetStockFiles(&files);
+    const TLabelSettings before = label->Settings;
+    label->SetFirstSetup(true);
+    RunSetup([&](TLabelWizard& wizard) {
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::StockPage);
+        {
+            ScopedModalDriver chooser([&](QDialog& running) {
+                SelectInFileDialog(dynamic_cast<QFileDialog&>(running), QString::fromStdString(path));
+                running.accept();
+            });
+            Click(wizard, TLabelWizard::LoadStockId);
+        }
+        EXPECT_EQ(wizard.GetCurrentPage(), TLabelWizard::SheetPage);
+        EXPECT_EQ(wizard.GetXfer().Across, 3);
+        EXPECT_EQ(wizard.GetXfer().Down, 7);
+        EXPECT_EQ(wizard.GetXfer().SheetLabelWidth.GetIntValue(), 6350);
+        SaveGrab(wizard, "label_wizard", "page5_stock_loaded");
+        Click(wizard, 2);
+    });
+    designer.SetStockFiles(nullptr);
+    EXPECT_EQ(label->Settings.WEBX, before.WEBX);
+    EXPECT_EQ(label->Settings.LabelSizeX, before.LabelSizeX);
+    EXPECT_EQ(label->Settings.MediaSheets, before.MediaSheets);
 }
 
 }  // namespace
