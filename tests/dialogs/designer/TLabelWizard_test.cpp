@@ -86,7 +86,8 @@ protected:
     static void Click(TLabelWizard& wizard, int id) {
         auto* button = qobject_cast<QAbstractButton*>(wizard.GetControl(id));
         ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
+        // Near the left edge, where a radio button's box is.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
     // Types a value and moves the focus on, as a person tabbing through the page.
     static void Type(TLabelWizard& wizard, int id, const QString& text) {
@@ -157,8 +158,8 @@ TEST_F(LabelWizardTest, EveryPageIsWalkedAndFinishLaysOutTheSheet) {
     EXPECT_EQ(s.LabelOffsetY, 1500);
     EXPECT_EQ(s.GapX, 500);
     EXPECT_EQ(s.GapY, 300);
-    EXPECT_EQ(s.PaperSizeX, 21000);
-    EXPECT_EQ(s.PaperSizeY, 29700);
+    EXPECT_EQ(s.UPaperSizeX.GetIntValue(), 21000);
+    EXPECT_EQ(s.UPaperSizeY.GetIntValue(), 29700);
     EXPECT_EQ(label->Printer.GetSetup().GetDevMode()->dmPaperSize, DMPAPER_A4);
     EXPECT_EQ(label->Printer.GetSetup().GetDeviceName(), platform::kPdfPrinterName);
 
@@ -195,23 +196,40 @@ TEST_F(LabelWizardTest, EveryPageIsWalkedAndFinishLaysOutTheSheet) {
 }
 
 TEST_F(LabelWizardTest, TheRollFitDropsTheGapThenALabel) {
-    label->SetFirstSetup(false);
-    label->Settings.MediaSheets = false;
+    label->SetFirstSetup(true);
     RunSetup([&](TLabelWizard& wizard) {
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TLabelWizard::SingleLabelsId);
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::PaperPage);
+        ChoosePaper(wizard, "A5");
+        Click(wizard, TWizzard::NextId);
         ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::RollPage);
         Click(wizard, TLabelWizard::MarginLeftId);
         Type(wizard, TLabelWizard::MarginId, "10");
         Type(wizard, TLabelWizard::RowWidthId, "50");
         Type(wizard, TLabelWizard::RowGapId, "5");
         Type(wizard, TLabelWizard::RowCountId, "3");
+        EXPECT_TRUE(wizard.IsLayoutInvalid());
+        SaveGrab(wizard, "label_wizard", "page4_roll_crossed_out");
         // 10 + 3 x 50 + 2 x 5 = 170 mm on a 148 mm page: the gap goes (160 mm), then a label (110 mm).
         Click(wizard, TWizzard::BackId);
         ChoosePaper(wizard, "A5");
         EXPECT_EQ(wizard.GetXfer().RowGap.GetIntValue(), 0);
         EXPECT_EQ(wizard.GetXfer().RowCount, 2);
         EXPECT_FALSE(wizard.IsLayoutInvalid());
-        wizard.Destroy(platform::IDCANCEL);
+        Click(wizard, TWizzard::NextId);
+        SaveGrab(wizard, "label_wizard", "page4_roll");
+        Click(wizard, TWizzard::FinishId);
     });
+    const TLabelSettings& s = label->Settings;
+    EXPECT_FALSE(s.MediaSheets);
+    EXPECT_EQ(s.WEBX, 2);
+    EXPECT_EQ(s.WEBY, 1);
+    EXPECT_EQ(s.LabelOffsetX, 1000);
+    EXPECT_EQ(s.LabelSizeX, 5000);
+    EXPECT_EQ(s.GapX, 0);
 }
 
 TEST_F(LabelWizardTest, ARunOneThousandthOfACentimetreTooLongIsKeptButCrossedOut) {

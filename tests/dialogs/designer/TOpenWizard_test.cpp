@@ -88,7 +88,7 @@ TEST_F(OpenWizardTest, TheOpenChoiceAsksForTheFileDialog) {
     WriteRecent({"/srv/labels/first.lbl"});
     TOpenWizard wizard(nullptr, &ApplicationModule(), GetLanguageModule());
     Run(wizard, [&](TOpenWizard& w) {
-        QTest::mouseClick(Choice(w, TOpenWizard::OpenFileId), Qt::LeftButton);
+        QTest::mouseClick(Choice(w, TOpenWizard::OpenFileId), Qt::LeftButton, {}, QPoint(6, 6));
         QTest::mouseClick(w.GetButton(TWizzard::FinishId), Qt::LeftButton);
     });
     EXPECT_EQ(wizard.Choice, TOpenWizard::ChoiceOpen);
