@@ -248,6 +248,59 @@ TEST_F(LabelWizardTest, ARunOneThousandthOfACentimetreTooLongIsKeptButCrossedOut
     });
 }
 
+TEST_F(LabelWizardTest, FinishOnTheFirstPageOfANewLabelKeepsTheLayoutAsTaken) {
+    TLabelSettings& s = label->Settings;
+    s.MediaSheets = true;
+    s.WEBX = 2;
+    s.WEBY = 3;
+    s.LabelSizeX = 8000;
+    s.LabelSizeY = 5000;
+    s.LabelOffsetX = 1200;
+    s.LabelOffsetY = 900;
+    s.GapX = 400;
+    s.GapY = 200;
+    s.SetupUnits(*label);
+    label->SetFirstSetup(true);
+    RunSetup([&](TLabelWizard& wizard) {
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::PrinterPage);
+        Click(wizard, TWizzard::FinishId);
+    });
+    EXPECT_EQ(s.WEBX, 2);
+    EXPECT_EQ(s.WEBY, 3);
+    EXPECT_EQ(s.LabelSizeX, 8000);
+    EXPECT_EQ(s.LabelSizeY, 5000);
+    EXPECT_EQ(s.LabelOffsetX, 1200);
+    EXPECT_EQ(s.LabelOffsetY, 900);
+    EXPECT_EQ(s.GapX, 400);
+    EXPECT_EQ(s.GapY, 200);
+}
+
+TEST_F(LabelWizardTest, OnAUserDefinedPaperThePageFollowsTheLabelsUpToTheLargestExtent) {
+    label->SetFirstSetup(true);
+    RunSetup([&](TLabelWizard& wizard) {
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TLabelWizard::SingleLabelsId);
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TWizzard::NextId);
+        ChoosePaper(wizard, "User defined");
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::RollPage);
+        Click(wizard, TLabelWizard::MarginLeftId);
+        Type(wizard, TLabelWizard::MarginId, "0");
+        Type(wizard, TLabelWizard::RowCountId, "1");
+        Type(wizard, TLabelWizard::RowHeightId, "30");
+        Type(wizard, TLabelWizard::RowWidthId, "80");
+        EXPECT_EQ(wizard.GetXfer().PageWidth.GetIntValue(), 8000);
+        EXPECT_FALSE(wizard.IsLayoutInvalid());
+        const int most = wizard.GetMaxExtent().x * 10;
+        Type(wizard, TLabelWizard::RowWidthId, QString::number(most / 100 + 10));
+        EXPECT_EQ(wizard.GetXfer().PageWidth.GetIntValue(), most);
+        EXPECT_TRUE(wizard.IsLayoutInvalid());
+        SaveGrab(wizard, "label_wizard", "page4_user_paper_capped");
+        Click(wizard, 2);
+    });
+}
+
 TEST_F(LabelWizardTest, TheUnitButtonSkipsDots) {
     label->SetFirstSetup(false);
     label->Settings.LabelDimensions = TUnit::Inch;
