@@ -94,6 +94,14 @@ protected:
         TypeInto(wizard, id, text);
         QTest::keyClick(wizard.GetControl(id), Qt::Key_Tab);
     }
+    // From the printer page: single labels on the media page, then on to the paper page.
+    static void ChooseSingleLabels(TLabelWizard& wizard) {
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TLabelWizard::SingleLabelsId);
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::PaperPage);
+    }
     static void ChoosePaper(TLabelWizard& wizard, const std::string& name) {
         auto* list = qobject_cast<QComboBox*>(wizard.GetControl(TLabelWizard::PaperListId));
         const int index = list->findText(QString::fromStdString(name));
@@ -198,11 +206,7 @@ TEST_F(LabelWizardTest, EveryPageIsWalkedAndFinishLaysOutTheSheet) {
 TEST_F(LabelWizardTest, TheRollFitDropsTheGapThenALabel) {
     label->SetFirstSetup(true);
     RunSetup([&](TLabelWizard& wizard) {
-        Click(wizard, TWizzard::NextId);
-        Click(wizard, TLabelWizard::SingleLabelsId);
-        Click(wizard, TWizzard::NextId);
-        Click(wizard, TWizzard::NextId);
-        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::PaperPage);
+        ChooseSingleLabels(wizard);
         ChoosePaper(wizard, "A5");
         Click(wizard, TWizzard::NextId);
         ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::RollPage);
@@ -278,10 +282,7 @@ TEST_F(LabelWizardTest, FinishOnTheFirstPageOfANewLabelKeepsTheLayoutAsTaken) {
 TEST_F(LabelWizardTest, OnAUserDefinedPaperThePageFollowsTheLabelsUpToTheLargestExtent) {
     label->SetFirstSetup(true);
     RunSetup([&](TLabelWizard& wizard) {
-        Click(wizard, TWizzard::NextId);
-        Click(wizard, TLabelWizard::SingleLabelsId);
-        Click(wizard, TWizzard::NextId);
-        Click(wizard, TWizzard::NextId);
+        ChooseSingleLabels(wizard);
         ChoosePaper(wizard, "User defined");
         Click(wizard, TWizzard::NextId);
         ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::RollPage);
