@@ -13,6 +13,7 @@
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
 #include "dialogs/engine/TAlgoDialogs.h"
+#include "dialogs/TDBWizardLink.h"
 #include "dialogs/designer/TDesignerDialogs.h"
 #include "dialogs/designer/TStockFiles.h"
 #include "dialogs/engine/TBarDialogs.h"
@@ -41,6 +42,7 @@ std::unique_ptr<TAlgo> algo;
 std::unique_ptr<TAlgoDialogs> algoDialogs;
 TBarDialogs barDialogs;
 TDesignerDialogs designerDialogs;
+TDBWizardLink databaseWizard;
 
 // The label wizard's stocks: those of the stock document template.
 class TStockTemplateFiles : public TStockFiles {
@@ -50,6 +52,7 @@ public:
     std::string GetDirectory() const override { return GetStockTemplate().Directory; }
     void SetDirectory(const std::string& folder) override { GetStockTemplate().SetDirectory(folder); }
 } stockFiles;
+
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -117,6 +120,7 @@ void ConstructGlobals() {
     TBarServer::SetDialogProvider(&barDialogs);
     designerDialogs.SetStockFiles(&stockFiles);
     SetLabelDialogs(&designerDialogs);
+    SetDatabaseWizard(&databaseWizard);
     bsModule = std::make_unique<TBSModule>();
     TraceLog(".....BSModule Created\r\n");
     bsModule->BindEntryPoints();
@@ -145,6 +149,7 @@ void DestructGlobals() {
     DefaultPictures().clear();
     FreeAppIDs();
     SetLabelDialogs(nullptr);
+    SetDatabaseWizard(nullptr);
     TBarServer::SetDialogProvider(nullptr);
     TAlgo::SetDialogProvider(nullptr);
     algoDialogs.reset();
