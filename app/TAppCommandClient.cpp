@@ -6,16 +6,21 @@
 #include "documents/document_link.h"
 #include "jobfiles.h"
 #include "label_import.h"
+#include "app/services/application_module.h"
+#include "app/services/commands.h"
+#include "app/services/TLanguageModule.h"
 #include "app/services/messages.h"
 #include "app/services/startflags.h"
 #include "vordApp.h"
 #include "vordChild.h"
 #include "vordClient.h"
 
+#include "dialogs/designer/TOpenWizard.h"
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
+#include "platform/message_service.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -191,7 +196,21 @@ void TAppCommandClient::OpenFiles(const std::vector<std::string>& paths) {
     App.AddFiles(files);
 }
 
-void TAppCommandClient::RunOpenWizard() {}
+void TAppCommandClient::RunOpenWizard() {
+    TVordFrame* frame = App.GetMainWindow();
+    TOpenWizard wizard(frame, &ApplicationModule(), GetLanguageModule());
+    if (wizard.Execute() != platform::IDOK) return;
+    switch (wizard.Choice) {
+        case TOpenWizard::ChoiceNew:
+        case TOpenWizard::ChoiceOpen: PostCommand(frame, wizard.Choice); break;
+        case TOpenWizard::ChoiceRecent:
+            if (wizard.ChosenFile.find(".lbl") != std::string::npos ||
+                wizard.ChosenFile.find(".LBL") != std::string::npos)
+                OpenFiles({wizard.ChosenFile});
+            break;
+        default: break;
+    }
+}
 
 const void*& TAppCommandClient::CmdDoc() { return App.CmdDoc; }
 TViewLink*& TAppCommandClient::CmdView() { return App.CmdView; }

@@ -42,7 +42,7 @@ public:
     void RegisterInfo() override;
     int ChildCount() override;
     void OpenFiles(const std::vector<std::string>& paths) override;
-    // The open wizard is not part of this program yet: nothing is shown.
+    // The open wizard; its choice is posted to the main window or opened as a dropped file.
     void RunOpenWizard() override;
     const void*& CmdDoc() override;
     TViewLink*& CmdView() override;

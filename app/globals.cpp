@@ -1,4 +1,5 @@
 #include "globals.h"
+#include "registration.h"
 
 #include "app/services/TDeskTop.h"
 #include "app/services/TVordProfile.h"
@@ -14,6 +15,7 @@
 #include "dialogs/engine/TAlgoDialogs.h"
 #include "dialogs/TDBWizardLink.h"
 #include "dialogs/designer/TDesignerDialogs.h"
+#include "dialogs/designer/TStockFiles.h"
 #include "dialogs/engine/TBarDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
@@ -41,6 +43,16 @@ std::unique_ptr<TAlgoDialogs> algoDialogs;
 TBarDialogs barDialogs;
 TDesignerDialogs designerDialogs;
 TDBWizardLink databaseWizard;
+
+// The label wizard's stocks: those of the stock document template.
+class TStockTemplateFiles : public TStockFiles {
+public:
+    std::string GetDescription() const override { return GetStockTemplate().Value("description"); }
+    std::string GetFilter() const override { return GetStockTemplate().Value("docfilter"); }
+    std::string GetDirectory() const override { return GetStockTemplate().Directory; }
+    void SetDirectory(const std::string& folder) override { GetStockTemplate().SetDirectory(folder); }
+} stockFiles;
+
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -106,6 +118,7 @@ void ConstructGlobals() {
     TraceLog(".....Algo set\r\n");
 
     TBarServer::SetDialogProvider(&barDialogs);
+    designerDialogs.SetStockFiles(&stockFiles);
     SetLabelDialogs(&designerDialogs);
     SetDatabaseWizard(&databaseWizard);
     bsModule = std::make_unique<TBSModule>();

@@ -5,7 +5,6 @@
 #include "app/services/messages.h"
 #include "app/services/tracelog.h"
 
-#include "documents/printing/TPrintSetupDialog.h"
 #include "documents/printing/printer_table.h"
 #include "platform/file_lock.h"
 #include "platform/global_memory.h"
@@ -14,7 +13,6 @@
 #include "platform/print_dc.h"
 #include "platform/profile.h"
 
-#include <QComboBox>
 #include <QFile>
 
 #include <algorithm>
@@ -243,26 +241,3 @@ int GetCXPrinterInfo(TSplashDialog* splash) {
     return count;
 }
 
-bool EditPrinterDevMode(QWidget* parent, DEVMODE* settings) {
-    if (!settings || platform::IsUnattended()) return false;
-    const size_t size = size_t{settings->dmSize} + settings->dmDriverExtra;
-    const std::optional<platform::DevModeBlock> given = platform::DevModeBlock::FromStored(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(settings), size));
-    const std::string name(settings->dmDeviceName, strnlen(settings->dmDeviceName, sizeof settings->dmDeviceName));
-    const std::optional<platform::PrinterEntry> printer = platform::FindPrinter(name);
-    if (!given || !printer) return false;
-    const std::optional<platform::DevModeBlock> merged = platform::MergeDevMode(name, *given);
-    if (!merged) return false;
-
-    TPrintDialog::TData data;
-    data.Flags = PD_PRINTSETUP;
-    data.SetDevNames(printer->driver, printer->name, printer->port);
-    data.SetDevMode(merged->Bytes().data(), merged->TotalSize());
-    TPrintSetupDialog dialog(parent, data);
-    // The properties of this one printer: another cannot be chosen here.
-    dialog.Printers()->setEnabled(false);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    dialog.Apply();
-    if (data.GetDevModeSize() == size) std::memcpy(settings, data.GetDevModeBytes(), size);
-    return true;
-}

@@ -30,12 +30,6 @@ struct TBadPrinter {
 // always listed, so the table is never empty.
 int GetCXPrinterInfo(TSplashDialog* splash);
 
-// The printer's properties dialog for the printer that `settings` names, starting from
-// them; on OK the result is written back when it has the same size (dmSize plus
-// dmDriverExtra). False when the dialog was cancelled, the printer is not installed,
-// or nobody is at the screen to answer it.
-bool EditPrinterDevMode(QWidget* parent, DEVMODE* settings);
-
 // The program's bad-printer list.
 std::vector<TBadPrinter>& BadPrinterList();
 // Reads "xprint.inf" and takes over a "chkprint.inf" left by a crash.

@@ -1,10 +1,17 @@
 #include "TDesignerDialogs.h"
 
+#include "TLabelWizard.h"
+#include "app/services/application_module.h"
+
 #include "app/services/TLanguageModule.h"
 #include "app/services/messages.h"
 #include "documents/TBitmapOpenDialog.h"
+#include "label/TLabel.h"
 #include "platform/TResId.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
+
+#include <vector>
 
 bool TDesignerDialogs::ChoosePicture(TLabel&, TPictureChoice& choice) {
     TOpenSaveDialog::TData record;
@@ -18,4 +25,20 @@ bool TDesignerDialogs::ChoosePicture(TLabel&, TPictureChoice& choice) {
     if (result != platform::IDOK) return false;
     choice.FileName = record.FileName;
     return true;
+}
+
+int TDesignerDialogs::SetupLabel(TLabel& label, const TDialogPages& expert, const TDialogPages&, int pageCount,
+                                 bool firstSetup, int captionId) {
+    std::vector<tagCATEGORYDEF> pages(expert.Pages.begin(), expert.Pages.end());
+    std::vector<tagV3WIZSECTION> sections;
+    for (size_t i = 0; i + 2 < expert.PageIds.size(); i += 3)
+        sections.push_back({expert.PageIds[i], expert.PageIds[i + 1], expert.PageIds[i + 2]});
+    std::vector<int> bitmaps(expert.Ids.begin(), expert.Ids.end());
+    if (int(pages.size()) < pageCount || int(sections.size()) < pageCount) return IdCancel;
+    TLabelWizard wizard(label.GetParentWidget(), &label, pages.data(), sections.data(), pageCount, bitmaps.data(),
+                        &ApplicationModule(), TResId(TLabelWizard::FrameTemplate), GetLanguageModule());
+    wizard.SetNewLabel(firstSetup);
+    wizard.SetStockFiles(StockFiles);
+    if (captionId != 0) wizard.setWindowTitle(platform::AnsiToUnicode(LoadResString(captionId)));
+    return wizard.Execute() == platform::IDOK ? IdOk : IdCancel;
 }

@@ -191,6 +191,18 @@ int TSVisor::DriverEscape(int subCode, int length, void* record, int32_t* answer
 
 int TSVisor::GetDriverVersion() const { return platform::UsableDriverVersion(DriverVersion); }
 
+bool TSVisor::PrepareOwnDriverDevMode(platform::DevModeBlock& devMode) {
+    platform::OwnDriverTail* tail = platform::FindOwnDriverTail(devMode);
+    if (!tail) return false;
+    const int version = platform::UsableDriverVersion(tail->version);
+    tail->modeWord = version < 3 ? 1 : 3;
+    if (version >= 7) {
+        const std::span<uint8_t> extra = devMode.DriverExtra();
+        TellLanguage(extra.first(extra.size() - sizeof(platform::OwnDriverTail)), gLanguageNumber);
+    }
+    return true;
+}
+
 void TSVisor::AttachPrinter(TVordPrinter* printer) {
     Printer = printer;
     DriverPresent = false;
@@ -212,12 +224,7 @@ void TSVisor::AttachPrinter(TVordPrinter* printer) {
         DriverPresent = true;
         DriverVersion = tail->version;
         DriverSubVersion = tail->subVersion;
-        const int version = GetDriverVersion();
-        tail->modeWord = version < 3 ? 1 : 3;
-        if (version >= 7) {
-            const std::span<uint8_t> extra = devMode->DriverExtra();
-            TellLanguage(extra.first(extra.size() - sizeof(platform::OwnDriverTail)), gLanguageNumber);
-        }
+        PrepareOwnDriverDevMode(*devMode);
     }
     setup.SetDevMode(devMode->Bytes().data(), devMode->TotalSize());
 }

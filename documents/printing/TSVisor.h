@@ -9,6 +9,7 @@
 #include "own_driver_records.h"
 #include "print_plan.h"
 
+#include "platform/DevModeBlock.h"
 #include "platform/gdi.h"
 
 #include <cstdint>
@@ -50,6 +51,10 @@ public:
     // drivers are then treated as ordinary ones) and the current user-interface
     // language number, which drivers from version 7 on are told.
     static void SetStartOptions(bool noVord, int languageNumber);
+    // Readies an own driver's DEVMODE for the designer: its mode word, and the language
+    // number written into the driver's settings table where the table lies wholly inside
+    // the driver's bytes. False, nothing changed, for a DEVMODE of an ordinary driver.
+    static bool PrepareOwnDriverDevMode(platform::DevModeBlock& devMode);
 
     // `label` may be null: formats then go nowhere and fonts are measured on a
     // temporary printer context.

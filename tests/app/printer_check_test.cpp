@@ -3,6 +3,7 @@
 #include "app/TSplashDialog.h"
 #include "app/services/messages.h"
 #include "app/printer_check.h"
+#include "documents/printing/printer_properties.h"
 #include "documents/printing/printer_table.h"
 #include "platform/RecordingDriver.h"
 #include "platform/file_lock.h"
