@@ -9,6 +9,7 @@
 #include "controls/widgets/TWizzard.h"
 
 #include <string>
+#include <utility>
 
 class TAppID;
 class TAppIDData;

@@ -23,9 +23,6 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,10 +145,7 @@ protected:
         QWidget* control = w.GetControl(id);
         ASSERT_NE(control, nullptr) << id;
         ASSERT_TRUE(control->isEnabled()) << id << " on page " << w.GetCurrentPage();
-        // A radio button or check box takes a press on its mark.
-        const bool marked = qobject_cast<QRadioButton*>(control) || qobject_cast<QCheckBox*>(control);
-        QTest::mouseClick(qobject_cast<QAbstractButton*>(control), Qt::LeftButton, {},
-                          marked ? QPoint(6, control->height() / 2) : control->rect().center());
+        testing_support::ClickButton(control);
     }
     static TListBox& List(TEanWizzard& w, int id) { return *dynamic_cast<TListBox*>(w.GetControl(id)); }
     // Clicks the line of a list.

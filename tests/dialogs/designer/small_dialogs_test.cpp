@@ -15,9 +15,6 @@
 #include "platform/TEdit.h"
 #include "platform/message_service.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,13 +25,7 @@ using testing_support::TypeInto;
 
 namespace {
 
-void Click(TDialog& dialog, int id) {
-    QWidget* control = dialog.GetControl(id);
-    // A radio button or check box takes a press on its mark.
-    const bool marked = qobject_cast<QRadioButton*>(control) || qobject_cast<QCheckBox*>(control);
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(control), Qt::LeftButton, {},
-                      marked ? QPoint(6, control->height() / 2) : control->rect().center());
-}
+void Click(TDialog& dialog, int id) { testing_support::ClickButton(dialog.GetControl(id)); }
 
 std::string EditText(const TDialog& dialog, int id) { return dynamic_cast<TEdit*>(dialog.GetControl(id))->GetText(); }
 
