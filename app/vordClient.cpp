@@ -2,6 +2,7 @@
 
 #include "app/services/TCommandEnabler.h"
 #include "app/services/TDeskTop.h"
+#include "dialogs/designer/TLangDialog.h"
 #include "documents/document_link.h"
 #include "vordChild.h"
 
@@ -107,6 +108,8 @@ void vordClient::CeLabelSetup(TCommandEnabler& enabler) {
     enabler.Enable(!OnLabelProduction && child && child->GetView());
 }
 
+void vordClient::CmLanguage() { TLangDialog(this).Execute(); }
+
 void vordClient::CmSnapToGrid() {
     DeskTop().SnapToGrid = !DeskTop().SnapToGrid;
     DeskTop().Save(false);
@@ -150,6 +153,7 @@ void vordClient::CeDataPreview(TCommandEnabler& enabler, int mode) {
 bool vordClient::DispatchCommand(int id) {
     switch (id) {
         case CmLabelSetupId: CmLabelSetup(); return true;
+        case CmLanguageId: CmLanguage(); return true;
         case CmSnapToGridId: CmSnapToGrid(); return true;
         case CmShowGridId: CmShowGrid(); return true;
         case CmDataPreviewOffId: CmDataPreview(0); return true;

@@ -55,6 +55,8 @@ public:
 
     void CmLabelSetup();
     void CeLabelSetup(TCommandEnabler& enabler);
+    // The language dialog; the chosen language takes effect at the next start.
+    void CmLanguage();
     void CmSnapToGrid();
     void CeSnapToGrid(TCommandEnabler& enabler);
     void CmShowGrid();

@@ -9,8 +9,8 @@
 
 #include <QPainter>
 
-TBitmapButton::TBitmapButton(TWindow* parent, const char*, int id, int bitmapId, TModule* module,
-                             TModule* bitmapModule)
+TBitmapButton::TBitmapButton(TWindow* parent, const char*, int id, int bitmapId, const TModule* module,
+                             const TModule* bitmapModule)
     : TButton(parent, id), module_(module), bitmapModule_(bitmapModule) {
     LoadBitmap(bitmapId);
 }

@@ -15,8 +15,8 @@ class TBitmapButton : public TButton {
 public:
     // For a template control; the file name is not used. `module` null: the dialog's.
     // `bitmapModule` null: the bitmap comes from `module`.
-    TBitmapButton(TWindow* parent, const char* fileName, int id, int bitmapId, TModule* module = nullptr,
-                  TModule* bitmapModule = nullptr);
+    TBitmapButton(TWindow* parent, const char* fileName, int id, int bitmapId, const TModule* module = nullptr,
+                  const TModule* bitmapModule = nullptr);
     TBitmapButton(TWindow* parent, int id, int bitmapId, bool framed, bool fitted, int x, int y, int w, int h,
                   TModule* module, TModule* bitmapModule);
 

@@ -8,6 +8,7 @@
 #include "app/vordChild.h"
 #include "app/vordClient.h"
 #include "app/doc_manager_factory.h"
+#include "dialogs/designer/TLangDialog.h"
 #include "documents/application_link.h"
 #include "documents/printing/printer_table.h"
 #include "platform/TXOwl.h"
@@ -21,6 +22,7 @@
 #include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 
+#include "DialogDriver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -482,6 +484,19 @@ TEST_F(Shell, TheNextUnitCommandSkipsDots) {
     EXPECT_EQ(units, (std::vector<int>{3, 0, 1}));
     EXPECT_EQ(child->UnitButton->text(), "in");
     EXPECT_EQ(DeskTop().CurrentUnit, 1);
+}
+
+TEST_F(Shell, TheLanguageCommandRunsTheLanguageDialogOverTheClient) {
+    bool ran = false;
+    QWidget* parent = nullptr;
+    testing_support::ScopedDialogDriver driver([&](TDialog& d) {
+        ran = dynamic_cast<TLangDialog*>(&d) != nullptr;
+        parent = d.parentWidget();
+        d.Destroy(platform::IDCANCEL);
+    });
+    Frame->RouteCommand(vordClient::CmLanguageId);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(parent, Client);
 }
 
 TEST_F(Shell, ArrangingTheChildrenZoomsTheirViewsAsTheSettingSays) {

@@ -4,10 +4,13 @@
 #include "platform/TDialog.h"
 #include "platform/modal_dialogs.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,6 +61,15 @@ inline void TypeInto(TDialog& dialog, int id, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+// Clicks a button as the mouse would; a radio button or check box takes the press on its
+// mark, since one beside its text misses it.
+inline void ClickButton(QWidget* control) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    ASSERT_NE(button, nullptr);
+    const bool marked = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, marked ? QPoint(6, button->height() / 2) : button->rect().center());
 }
 
 // Clicks the file in a live file dialog's list, once the list has read the folder.
