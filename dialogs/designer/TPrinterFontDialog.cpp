@@ -10,7 +10,6 @@
 #include "platform/font_enumeration.h"
 #include "platform/nocase.h"
 #include "platform/numbers.h"
-#include "platform/window_styles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +33,8 @@ TPrinterFontDialog::TPrinterFontDialog(TWindow* parent, TLabel& label, const LOG
     sizeList_ = new TComboBox(this, SizeListId);
     scriptList_ = new TComboBox(this, ScriptListId);
     for (TControl* control : Controls()) control->DisableTransfer();
-    OnNotify(FaceListId, platform::LBN_SELCHANGE, [this] { FaceChosen(); });
+    // The selection itself: a click on the current entry changes it without a notification.
+    connect(faceList_, &QListWidget::itemSelectionChanged, this, [this] { FaceChosen(); });
 }
 
 void TPrinterFontDialog::ReadFaces() {

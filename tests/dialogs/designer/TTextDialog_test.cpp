@@ -46,6 +46,9 @@ protected:
         for (char c = '0'; c <= '9'; ++c) digits_.SetAllowed(static_cast<unsigned char>(c), true);
         for (TFormat* format : {&digits_, &date_, &time_}) ApplicationFormats().push_back(format);
         label = NewLabel();
+        // Format 0 of the definition file counts; the editing fixture's does not.
+        fallback_ = label->FindFormat(TFormat::FallbackId);
+        fallback_->CanIncrement = true;
         if (Currencies().empty())
             LoadCurrencies(platform::JoinPath(platform::ProgramFolder(), "resources/EURO.DEF"), nullptr);
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned) {
@@ -55,6 +58,7 @@ protected:
     }
     void TearDown() override {
         NewObjectVariableKind = -1;
+        fallback_->CanIncrement = false;
         label.reset();
         for (TFormat* format : {&digits_, &date_, &time_}) std::erase(ApplicationFormats(), format);
         DesignerDialogTest::TearDown();
@@ -118,6 +122,7 @@ protected:
     std::vector<std::string> shown;
 
 private:
+    TFormat* fallback_ = nullptr;
     TFormat digits_{TFormat::DigitsId, "Numeric"};
     TFormat date_{TFormat::DateId, "Date"};
     TFormat time_{TFormat::TimeId, "Time"};
@@ -186,7 +191,7 @@ TEST_F(TextDialogTest, ACounterIsCutToItsLengthAndALimitedDownCounterSwapsItsLim
         TypeAndLeave(d, Pages::EndValueId, "1");
         Click(d, Pages::DecrementId);
         const std::string sample = Text(d, Pages::CounterSampleId);
-        EXPECT_EQ(sample.substr(0, 5), "100, ");
+        EXPECT_EQ(sample.substr(0, 9), "100, 99, ") << sample;
         EXPECT_EQ(std::count(sample.begin(), sample.end(), ','), 9) << sample;
         SaveGrab(d, "designer_dialogs", "text_page3_counter");
         Click(d, TWizzard::FinishId);
@@ -353,7 +358,9 @@ TEST_F(TextDialogTest, ARefusedOkThenCancelLeavesTheRotationAndAChosenFontTurnsF
             auto* faces = qobject_cast<TListBox*>(font.GetControl(TPrinterFontDialog::FaceListId));
             ASSERT_GT(faces->GetCount(), 0);
             QTest::mouseClick(faces->viewport(), Qt::LeftButton, {}, faces->visualItemRect(faces->item(0)).center());
+            EXPECT_GT(qobject_cast<TComboBox*>(font.GetControl(TPrinterFontDialog::ScriptListId))->GetCount(), 0);
             auto* sizes = qobject_cast<TComboBox*>(font.GetControl(TPrinterFontDialog::SizeListId));
+            EXPECT_GT(sizes->GetCount(), 0);
             sizes->SetSelIndex(-1);
             sizes->SetText("8");
             SaveGrab(font, "designer_dialogs", "text_font_chooser");
