@@ -29,15 +29,9 @@ std::pair<int, int> ThicknessMaxima(TLabel& label) {
 
 TRectDialog::TRectDialog(TWindow* parent, TLabel& label, TRectangle& box, const TDialogPages& pages,
                          const TModule* bitmapModule, const TModule* module)
-    : TWizzard(parent, nullptr, nullptr, 0, nullptr, bitmapModule, FrameTemplate, module),
-      pages_(pages),
+    : TObjectWizard(parent, pages, bitmapModule, module),
       label_(label),
       box_(box) {
-    Pages = pages_.Pages.data();
-    Sections = pages_.Sections.data();
-    PageCount = pages_.Count();
-    BitmapIds = pages_.BitmapIds.data();
-    HelpId = FrameTemplate;
     // Both bounds of each edit run along one axis: x for 110, y for 111.
     const TDeviceScale& scale = label.GetPrinterScale();
     const auto [maxX, maxY] = ThicknessMaxima(label);

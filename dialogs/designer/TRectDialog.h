@@ -3,19 +3,18 @@
 // On OK the box takes them and becomes the model for new boxes: its defaults go to
 // "DR.DOB" in the system folder and into the box defaults block.
 #include "controls/TUnit.h"
-#include "controls/widgets/TWizzard.h"
-#include "dialogs/designer/wizard_pages.h"
+#include "dialogs/designer/TObjectWizard.h"
 
 class TLabel;
 class TRectangle;
 class TUnitEdit;
 struct TDialogPages;
 
-class TRectDialog : public TWizzard {
+class TRectDialog : public TObjectWizard {
     Q_OBJECT
 
 public:
-    static constexpr int FrameTemplate = 44, CaptionText = 7612;
+    static constexpr int CaptionText = 7612;
     static constexpr int ThicknessXId = 110, ThicknessYId = 111;
     // The thickest frame of a printer that is not one of the suite's own drivers, in dots.
     static constexpr int OtherPrinterMaximum = 9999;
@@ -35,7 +34,6 @@ private:
     void LimitThickness(bool xAxis);
     void WriteBoxDefaults();
 
-    TWizardPages pages_;
     TLabel& label_;
     TRectangle& box_;
     TUnit thickness_[2];

@@ -91,17 +91,11 @@ std::string NumberPictureText(int length) {
 
 TVarSourcePages::TVarSourcePages(TWindow* parent, TLabel& label, TObject& object, bool withVariable,
                                  const TDialogPages& pages, const TModule* bitmapModule, const TModule* module)
-    : TWizzard(parent, nullptr, nullptr, 0, nullptr, bitmapModule, FrameTemplate, module),
-      pages_(pages),
+    : TObjectWizard(parent, pages, bitmapModule, module),
       label_(label),
       object_(object),
       withVariable_(withVariable),
       bitmapModule_(bitmapModule) {
-    Pages = pages_.Pages.data();
-    Sections = pages_.Sections.data();
-    PageCount = pages_.Count();
-    BitmapIds = pages_.BitmapIds.data();
-    HelpId = FrameTemplate;
     MakeControls();
     Handlers();
 }

@@ -10,8 +10,7 @@
 // A dialog deriving from it gives its own general page, calls ChooseFirstPage before
 // and RebuildHistory after TWizzard::SetupWindow, then FillPages; its CanClose checks
 // its own fields, then CheckSource, ConvertConcatenationsToNames, and ApplySource.
-#include "controls/widgets/TWizzard.h"
-#include "dialogs/designer/wizard_pages.h"
+#include "dialogs/designer/TObjectWizard.h"
 
 #include <map>
 #include <memory>
@@ -38,11 +37,10 @@ class TBitmapButton;
 class TVar;
 struct TDialogPages;
 
-class TVarSourcePages : public TWizzard {
+class TVarSourcePages : public TObjectWizard {
     Q_OBJECT
 
 public:
-    static constexpr int FrameTemplate = 44;
     enum PageIndex { GeneralPage = 0, KindPage = 1, PromptPage = 2, CounterPage = 3, DateTimePage = 4,
                      DatabasePage = 5, LinkedPage = 6 };
     // Controls of the pages.
@@ -115,7 +113,6 @@ protected:
     bool Refuse(QWidget* control, int message);
     bool IsVariableChosen() const;
 
-    TWizardPages pages_;
     TLabel& label_;
     TObject& object_;
     bool withVariable_;
