@@ -320,6 +320,31 @@ TEST_F(TextDialogTest, ACurrencyConversionTakesTheNextIdsAndTheNumberPicture) {
     });
 }
 
+TEST_F(TextDialogTest, ANumberResultOfAnotherFunctionIsLeftToThatFunction) {
+    TText* text = AddFixedText("Result", "12", 100);
+    auto* result = new TVar(label.get(), 1);
+    result->InputType = TVar::FunctionResult;
+    result->SetInputPicture(TPicture::Create(TPicture::Number));
+    label->GetVariables().Add(result);
+    auto* subset = new TOperator(label.get(), 1);
+    subset->OperatorKind = TOperator::Subset;
+    subset->Outputs.push_back(result);
+    label->GetFunctions().Add(subset);
+    text->Var = result;
+    text->VarID = result->ID;
+    Edit(*text, [&](TTextDialog& d) {
+        EXPECT_EQ(d.GetCurrentPage(), Pages::GeneralPage);
+        EXPECT_TRUE(d.IsComputedElsewhere());
+        EXPECT_FALSE(d.IsCurrencyMode());
+        EXPECT_FALSE(d.GetControl(Pages::VariableId)->isEnabled());
+        EXPECT_FALSE(d.GetControl(TTextDialog::ContentsId)->isEnabled());
+        Click(d, TWizzard::FinishId);
+    });
+    EXPECT_EQ(text->Var, result);
+    EXPECT_EQ(text->Contents, "12");
+    EXPECT_TRUE(label->GetFunctions().Contains(subset));
+}
+
 TEST_F(TextDialogTest, ANameOfAnotherObjectIsRefusedAndItsOwnPasses) {
     AddFixedText("Other", "X", 100);
     TText* text = AddFixedText("Mine", "Y", 1500);
