@@ -6,6 +6,7 @@
 #include "TFlatSeparatorGadget.h"
 #include "TFontEnumer.h"
 #include "TODComboGadget.h"
+#include "font_sizes.h"
 
 #include "app/services/TCommandEnabler.h"
 #include "app/services/TDeskTop.h"
@@ -33,9 +34,6 @@
 
 namespace {
 
-constexpr int kStandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72};
-// Tenths of a point in a hundredth of a millimetre (720 per inch, 2540 hundredths per inch).
-constexpr double kTenthsPerHundredth = 0.28346456692913385;
 constexpr int kWidth = 188, kSizeWidth = 60, kListHeight = 160;
 constexpr int kSelectionHeight = 14;
 constexpr int kUp = 0, kDown = 1, kIndeterminate = 2;
@@ -215,27 +213,16 @@ int TTextControlBar::GetSelectedFont(LOGFONT& font) const {
 }
 
 void TTextControlBar::FillSizeList(TLabel& label, const char* face, int wanted, TText* text) {
-    const bool noFace = !face || !*face;
-    std::unique_ptr<TText> temporary;
-    if (!text) {
-        temporary = std::make_unique<TText>(&label, 0);
-        if (!noFace) {
-            setFace(temporary->LogFont, face);
-            temporary->UpdateContents();
-        }
-        text = temporary.get();
-    }
+    const TFontSizes sizes = FontSizeSteps(label, face, text);
     SizeList->ClearList();
-    if (text->FontKind == 2 || text->FontKind == 3 || noFace) {
-        for (int size : kStandardSizes) SizeList->AddString(std::to_string(size));
+    if (!sizes.Fixed) {
+        for (int tenths : sizes.Tenths) SizeList->AddString(std::to_string(tenths / 10));
     } else {
         // A printer font of fixed sizes lists exactly its sizes; a wish between them
         // shows the largest below it, or the first.
         int nearest = 0;
         bool found = false;
-        for (int32_t height : text->ResizeData.AxisY.GetValues()) {
-            const int hundredths = label.GetPrinterScale().DeviceToLabel(height, false);
-            const int tenths = int(std::lround(hundredths * kTenthsPerHundredth));
+        for (int tenths : sizes.Tenths) {
             if (nearest == 0 || tenths < wanted) nearest = tenths;
             if ((tenths + 5) / 10 == (wanted + 5) / 10) found = true;
             SizeList->AddString(std::to_string((tenths + 5) / 10));

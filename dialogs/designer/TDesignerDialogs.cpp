@@ -5,6 +5,8 @@
 
 #include "app/services/TLanguageModule.h"
 #include "app/services/messages.h"
+#include "dialogs/designer/TRectDialog.h"
+#include "dialogs/designer/TTextDialog.h"
 #include "documents/TBitmapOpenDialog.h"
 #include "label/TLabel.h"
 #include "platform/TResId.h"
@@ -12,6 +14,16 @@
 #include "platform/message_service.h"
 
 #include <vector>
+
+int TDesignerDialogs::EditText(TLabel& label, TText& text, const TDialogPages& pages, bool withVariable) {
+    TTextDialog dialog(GetMainWindow(), label, text, withVariable, pages, &ApplicationModule(), GetLanguageModule());
+    return dialog.Execute() == platform::IDOK ? IdOk : IdCancel;
+}
+
+int TDesignerDialogs::EditBox(TLabel& label, TRectangle& box, const TDialogPages& pages) {
+    TRectDialog dialog(GetMainWindow(), label, box, pages, &ApplicationModule(), GetLanguageModule());
+    return dialog.Execute() == platform::IDOK ? IdOk : IdCancel;
+}
 
 bool TDesignerDialogs::ChoosePicture(TLabel&, TPictureChoice& choice) {
     TOpenSaveDialog::TData record;

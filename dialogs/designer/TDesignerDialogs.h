@@ -11,6 +11,10 @@ public:
                    bool firstSetup, int captionId) override;
     // Where the set-up wizard loads stocks from; none: it loads none.
     void SetStockFiles(TStockFiles* stockFiles) { StockFiles = stockFiles; }
+    // The text's property wizard with the variable source pages.
+    int EditText(TLabel& label, TText& text, const TDialogPages& pages, bool withVariable) override;
+    // The box's property wizard.
+    int EditBox(TLabel& label, TRectangle& box, const TDialogPages& pages) override;
     // The picture open dialog with its preview.
     bool ChoosePicture(TLabel& label, TPictureChoice& choice) override;
 

@@ -1,0 +1,1171 @@
+#include "dialogs/designer/TVarSourcePages.h"
+
+#include "app/services/messages.h"
+#include "controls/widgets/TBitmapButton.h"
+#include "controls/widgets/TExNumEdit.h"
+#include "controls/widgets/TExactComboBox.h"
+#include "controls/widgets/TTrComboBox.h"
+#include "label/TBarcode.h"
+#include "label/TLabel.h"
+#include "label/TLabelDialogs.h"
+#include "label/TLabelView.h"
+#include "label/TObject.h"
+#include "label/TText.h"
+#include "label/label_modes.h"
+#include "database/TVordDatabase.h"
+#include "variables/TClockVar.h"
+#include "variables/TConcOperator.h"
+#include "variables/TDatePicture.h"
+#include "variables/TEuroCurrency.h"
+#include "variables/TEuroOperator.h"
+#include "variables/TFormat.h"
+#include "variables/TIntlSettings.h"
+#include "variables/TPromptVar.h"
+#include "variables/TSeekOperator.h"
+#include "variables/TTimePicture.h"
+#include "variables/TVars.h"
+#include "workspace/TDBControlBar.h"
+
+#include "platform/TButton.h"
+#include "platform/TCheckBox.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TListBox.h"
+#include "platform/TRadioButton.h"
+#include "platform/TStatic.h"
+#include "platform/message_service.h"
+#include "platform/numbers.h"
+#include "platform/window_styles.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int HelpPagesBase = 1000;
+constexpr int SampleValues = 10;
+constexpr int DefaultPromptLength = 10, DefaultCounterLength = 10, ClockLength = 10, ResultLength = 10;
+constexpr int DefaultFieldLength = 32;
+constexpr int DateTitle = 1426, DateSubtitle = 1427, TimeTitle = 1428, TimeSubtitle = 1429;
+constexpr int DateBitmap = 1525, TimeBitmap = 1526, DatabaseBitmap = 1564;
+constexpr int UpGlyph = 605, DownGlyph = 604;
+constexpr char DateInputPicture[] = "DD.MM.YYYY", TimeInputPicture[] = "HH:MM:SS";
+constexpr char CrLf[] = "\r\n";
+constexpr const char* RoundingTexts[] = {"0.01", "0.05", "0.10", "0.25", "0.50", "1", "5", "10"};
+constexpr int TextDriverVisible = 0;
+
+std::string ContentsOf(TObject& object) {
+    if (auto* text = dynamic_cast<TText*>(&object)) return text->Contents;
+    if (auto* barcode = dynamic_cast<TBarcode*>(&object)) return barcode->Contents;
+    return {};
+}
+
+int ReadNumber(const TEdit& edit) { return platform::ParseInt32(edit.GetText()); }
+
+void SetNumber(TEdit& edit, int value) { edit.SetText(std::to_string(value)); }
+
+bool Checked(const QAbstractButton& button) { return button.isChecked(); }
+
+// The picture text of a number or money variable of `length` places, from the
+// Windows number format: "99" after the decimal separator, then groups of up to
+// three "9"s with the thousands separator between them.
+std::string NumberPictureText(int length) {
+    std::string thousands, decimal;
+    int decimals = 2, leadingZero = 1;
+    TIntlSettings(TIntlSettings::FromWinIni).GetNumberFormat(thousands, decimal, decimals, leadingZero);
+    std::string text = decimal + "99";
+    bool digitsAdded = false;
+    while (int(text.size()) < length) {
+        int left = length - int(text.size());
+        if (digitsAdded && left > 1) text = thousands + text;
+        // The separator's place counts one, whether or not it was written.
+        if (digitsAdded) --left;
+        const int nines = std::min(3, left);
+        if (nines <= 0) break;
+        text = std::string(size_t(nines), '9') + text;
+        digitsAdded = true;
+    }
+    return text;
+}
+
+}  // namespace
+
+TVarSourcePages::TVarSourcePages(TWindow* parent, TLabel& label, TObject& object, bool withVariable,
+                                 const TDialogPages& pages, const TModule* bitmapModule, const TModule* module)
+    : TObjectWizard(parent, pages, bitmapModule, module),
+      label_(label),
+      object_(object),
+      withVariable_(withVariable),
+      bitmapModule_(bitmapModule) {
+    MakeControls();
+    Handlers();
+}
+
+TVarSourcePages::~TVarSourcePages() = default;
+
+void TVarSourcePages::MakeControls() {
+    fixed_ = new TRadioButton(this, FixedId);
+    variable_ = new TRadioButton(this, VariableId);
+    const int kindIds[6] = {PromptKindId, CounterKindId, DateKindId, TimeKindId, DatabaseKindId, LinkedKindId};
+    for (int i = 0; i < 6; ++i) kinds_[i] = new TRadioButton(this, kindIds[i]);
+    today_ = new TStatic(this, TodayId);
+    now_ = new TStatic(this, NowId);
+    const TModule* module = GetModule();
+    promptText_ = new TEdit(this, PromptTextId, MaxLength + 1);
+    promptLength_ = new TExNumEdit(this, PromptLengthId, 0, 1, MaxLength, 1, 0, 3, 0, module);
+    const int formatIds[4] = {AnyFormatId, NumericFormatId, Ean128FormatId, CurrencyId};
+    for (int i = 0; i < 4; ++i) formats_[i] = new TRadioButton(this, formatIds[i]);
+    sourceCurrency_ = new TComboBox(this, SourceCurrencyId);
+    targetCurrency_ = new TComboBox(this, TargetCurrencyId);
+    rounding_ = new TComboBox(this, RoundingId);
+    startValue_ = new TEdit(this, StartValueId, MaxLength + 1);
+    counterLength_ = new TExNumEdit(this, CounterLengthId, 0, 1, MaxLength, 1, 0, 3, 0, module);
+    askStart_ = new TCheckBox(this, AskStartId);
+    counterPrompt_ = new TEdit(this, CounterPromptId, MaxLength + 1);
+    increment_ = new TRadioButton(this, IncrementId);
+    decrement_ = new TRadioButton(this, DecrementId);
+    step_ = new TExNumEdit(this, StepId, 0, 1, 1000, 1, 0, 4, 0, module);
+    repeat_ = new TExNumEdit(this, RepeatId, 0, 1, 1000, 1, 0, 4, 0, module);
+    limited_ = new TCheckBox(this, LimitedId);
+    endValue_ = new TEdit(this, EndValueId, MaxLength + 1);
+    counterSample_ = new TEdit(this, CounterSampleId, 0);
+    picture_ = new TExactComboBox(this, PictureId);
+    const int offsetIds[3] = {DaysId, MonthsId, YearsId};
+    for (int i = 0; i < 3; ++i) offsets_[i] = new TExNumEdit(this, offsetIds[i], 0, 0, 1000, 1, 0, 4, 0, module);
+    dateSample_ = new TEdit(this, DateSampleId, 0);
+    fields_ = new TComboBox(this, FieldId);
+    fieldLength_ = new TExNumEdit(this, FieldLengthId, 0, 1, MaxLength, 1, 0, 3, 0, module);
+    databaseButton_ = new TButton(this, DatabaseButtonId);
+    parts_ = new TListBox(this, PartsId);
+    linkable_ = new TTrComboBox(this, LinkableId);
+    addPart_ = new TButton(this, AddPartId);
+    removePart_ = new TButton(this, RemovePartId);
+    partUp_ = new TBitmapButton(this, nullptr, PartUpId, UpGlyph, nullptr, const_cast<TModule*>(bitmapModule_));
+    partDown_ = new TBitmapButton(this, nullptr, PartDownId, DownGlyph, nullptr, const_cast<TModule*>(bitmapModule_));
+    const int separatorIds[3] = {NoSeparatorId, NewLineSeparatorId, OwnSeparatorId};
+    for (int i = 0; i < 3; ++i) separators_[i] = new TRadioButton(this, separatorIds[i]);
+    separatorText_ = new TEdit(this, SeparatorTextId, MaxSeparator + 1);
+    for (TControl* control : Controls())
+        if (control->GetId() != HeaderId) control->DisableTransfer();
+}
+
+void TVarSourcePages::Handlers() {
+    for (int id : {CounterKindId, PromptKindId, DateKindId, TimeKindId, LinkedKindId, DatabaseKindId})
+        OnCommand(id, [this, id] {
+            for (TRadioButton* kind : kinds_) kind->setChecked(kind->GetId() == id);
+            KindChanged();
+        });
+    for (int id : {VariableId, FixedId})
+        OnCommand(id, [this, id] {
+            variable_->setChecked(id == VariableId);
+            fixed_->setChecked(id == FixedId);
+            if (QWidget* contents = GetContentsEdit()) contents->setEnabled(!Checked(*variable_));
+            ChangeProperty();
+        });
+    OnCommand(AskStartId, [this] { CounterLengthChanged(); });
+    OnNotify(StartValueId, platform::EN_KILLFOCUS, [this] { CounterLengthChanged(); });
+    OnNotify(CounterLengthId, platform::EN_KILLFOCUS, [this] { CounterLengthChanged(); });
+    OnNotify(CounterLengthId, TExNumEdit::StepNotification, [this] { CounterLengthChanged(); });
+    for (int id : {StepId, RepeatId}) {
+        OnNotify(id, platform::EN_KILLFOCUS, [this] { UpdateCounterSample(); });
+        OnNotify(id, TExNumEdit::StepNotification, [this] { UpdateCounterSample(); });
+    }
+    for (int id : {IncrementId, DecrementId})
+        OnCommand(id, [this, id] {
+            increment_->setChecked(id == IncrementId);
+            decrement_->setChecked(id == DecrementId);
+            UpdateCounterSample();
+        });
+    OnNotify(CounterSampleId, platform::EN_SETFOCUS, [this] { UpdateCounterSample(); });
+    OnNotify(EndValueId, platform::EN_KILLFOCUS, [this] { UpdateCounterSample(); });
+    OnCommand(LimitedId, [this] {
+        endValue_->setEnabled(limited_->GetCheck() == BF_CHECKED);
+        if (!endValue_->isEnabled()) endValue_->SetText("");
+        UpdateCounterSample();
+    });
+    OnNotify(PictureId, platform::CBN_SELCHANGE, [this] { UpdateDateSamples(); });
+    // The typed picture is taken as it is typed; the framework tells no focus loss of a combo box.
+    connect(picture_, &QComboBox::editTextChanged, this, [this] { UpdateDateSamples(); });
+    for (TExNumEdit* offset : offsets_) {
+        OnNotify(offset->GetId(), platform::EN_KILLFOCUS, [this] { UpdateDateSamples(); });
+        OnNotify(offset->GetId(), TExNumEdit::StepNotification, [this] { UpdateDateSamples(); });
+    }
+    OnNotify(DateSampleId, platform::EN_SETFOCUS, [this] { UpdateDateSamples(); });
+    for (TRadioButton* format : formats_)
+        OnCommand(format->GetId(), [this, format] {
+            for (TRadioButton* other : formats_) other->setChecked(other == format);
+            UpdateCurrencyControls();
+        });
+    OnCommand(DatabaseButtonId, [this] { EditDatabase(); });
+    OnNotify(FieldId, platform::CBN_SELCHANGE, [this] { FieldChosen(); });
+    OnNotify(FieldLengthId, platform::EN_KILLFOCUS, [this] { FieldLengthChanged(); });
+    OnNotify(FieldLengthId, TExNumEdit::StepNotification, [this] { FieldLengthChanged(); });
+    OnCommand(PartUpId, [this] { MovePart(-1); });
+    OnCommand(PartDownId, [this] { MovePart(1); });
+    OnCommand(AddPartId, [this] { AddPart(); });
+    OnCommand(RemovePartId, [this] { RemovePart(); });
+    for (TRadioButton* separator : separators_)
+        OnCommand(separator->GetId(), [this, separator] {
+            for (TRadioButton* other : separators_) other->setChecked(other == separator);
+            UpdateOwnSeparator();
+        });
+    // A click on the entry that is already current changes the selection without a
+    // notification: the buttons follow the selection itself.
+    connect(parts_, &QListWidget::itemSelectionChanged, this, [this] { UpdatePartButtons(); });
+    OnNotify(LinkableId, platform::CBN_SELCHANGE, [this] { UpdateAddButton(); });
+}
+
+// ---------------------------------------------------------------- wizard slots
+
+int TVarSourcePages::GetNextPage(int page) {
+    if (page == GeneralPage) return Checked(*variable_) ? KindPage : GeneralPage;
+    if (page != KindPage) return page;
+    switch (CheckedKind()) {
+    case Kind::Counter: return CounterPage;
+    case Kind::Prompt: return PromptPage;
+    case Kind::Linked: return LinkedPage;
+    case Kind::Database: return DatabasePage;
+    default: return DateTimePage;
+    }
+}
+
+bool TVarSourcePages::HasNextPage() {
+    if (CurrentPage == GeneralPage) return Checked(*variable_);
+    return CurrentPage == KindPage;
+}
+
+tagWIZTOP_CONTROL TVarSourcePages::GetV3Controls(int page) {
+    tagWIZTOP_CONTROL header = TWizzard::GetV3Controls(page);
+    if (page == DateTimePage) {
+        const bool time = CheckedKind() == Kind::Time;
+        header.titleId = time ? TimeTitle : DateTitle;
+        header.subtitleId = time ? TimeSubtitle : DateSubtitle;
+        header.bitmapId = time ? TimeBitmap : DateBitmap;
+    } else if (page == DatabasePage) {
+        header.bitmapId = DatabaseBitmap;
+    }
+    return header;
+}
+
+void TVarSourcePages::ChangeProperty() {
+    TWizzard::ChangeProperty();
+    if (CurrentPage == DateTimePage) {
+        const bool show = CheckedKind() != Kind::Time;
+        for (TExNumEdit* offset : offsets_) offset->setVisible(show);
+        for (int id : OffsetCaptionIds)
+            if (QWidget* caption = GetControl(id)) caption->setVisible(show);
+    }
+    UpdateDateSamples();
+}
+
+int TVarSourcePages::GetHelpTopic() {
+    int topic = HelpId * HelpPagesBase + CurrentPage;
+    if (CurrentPage == DateTimePage && CheckedKind() == Kind::Time) ++topic;
+    if (CurrentPage == DatabasePage) ++topic;
+    return topic;
+}
+
+// ---------------------------------------------------------------- kinds
+
+TVarSourcePages::Kind TVarSourcePages::CheckedKind() const {
+    const Kind byIndex[6] = {Kind::Prompt, Kind::Counter, Kind::Date, Kind::Time, Kind::Database, Kind::Linked};
+    for (int i = 0; i < 6; ++i)
+        if (Checked(*kinds_[i])) return byIndex[i];
+    return Kind::None;
+}
+
+void TVarSourcePages::CheckKind(Kind kind) {
+    const Kind byIndex[6] = {Kind::Prompt, Kind::Counter, Kind::Date, Kind::Time, Kind::Database, Kind::Linked};
+    for (int i = 0; i < 6; ++i) kinds_[i]->setChecked(byIndex[i] == kind);
+}
+
+bool TVarSourcePages::IsVariableChosen() const { return Checked(*variable_); }
+
+// ---------------------------------------------------------------- first page
+
+int TVarSourcePages::ChooseFirstPage() {
+    TVar* var = object_.Var;
+    conc_ = nullptr;
+    euro_ = nullptr;
+    euroInput_ = nullptr;
+    computedElsewhere_ = false;
+    if (var) {
+        switch (var->InputType) {
+        case TVar::Prompted: return firstPage_ = var->IncrementType != 0 ? CounterPage : PromptPage;
+        case TVar::ComputerClock: return firstPage_ = DateTimePage;
+        case TVar::DatabaseField: return firstPage_ = DatabasePage;
+        case TVar::FunctionResult: {
+            TOperator* source = var->GetSourceFunction();
+            // Only a currency conversion is read as one; a number picture alone does not make it one.
+            if (IsTextDialog() && source && source->OperatorKind == TOperator::Currency) {
+                const int type = var->GetInputPicture()->GetType();
+                if (type == TPicture::Number || type == TPicture::Money) {
+                    euro_ = static_cast<TEuroOperator*>(source);
+                    euroInput_ = euro_->Inputs.empty() ? nullptr : euro_->Inputs.front();
+                    return firstPage_ = PromptPage;
+                }
+            }
+            if (source && source->OperatorKind == TOperator::Concatenation) {
+                conc_ = static_cast<TConcOperator*>(source);
+                return firstPage_ = LinkedPage;
+            }
+            computedElsewhere_ = IsTextDialog();
+            return firstPage_ = GeneralPage;
+        }
+        default: return firstPage_ = GeneralPage;
+        }
+    }
+    if (withVariable_) {
+        switch (NewObjectVariableKind) {
+        case 1: return firstPage_ = PromptPage;
+        case 2: return firstPage_ = CounterPage;
+        case 3:
+        case 4: return firstPage_ = DateTimePage;
+        case 5: return firstPage_ = DatabasePage;
+        case 6: return firstPage_ = LinkedPage;
+        default: return firstPage_ = KindPage;
+        }
+    }
+    return firstPage_ = GeneralPage;
+}
+
+void TVarSourcePages::RebuildHistory() {
+    if (firstPage_ == GeneralPage) return;
+    HistoryCount = 0;
+    History[HistoryCount++] = GeneralPage;
+    if (IsTextDialog() == withVariable_) History[HistoryCount++] = KindPage;
+    if (firstPage_ > KindPage) History[HistoryCount++] = firstPage_;
+}
+
+// ---------------------------------------------------------------- filling
+
+void TVarSourcePages::ResetPages() {
+    variable_->setChecked(withVariable_);
+    fixed_->setChecked(!withVariable_);
+    promptText_->SetText("");
+    SetNumber(*promptLength_, DefaultPromptLength);
+    CheckKind(Kind::None);
+    for (TRadioButton* format : formats_) format->setChecked(false);
+    parts_->ClearList();
+    separators_[0]->setChecked(true);
+    separators_[1]->setChecked(false);
+    separators_[2]->setChecked(false);
+    separatorText_->SetText("");
+    SetNumber(*counterLength_, DefaultCounterLength);
+    startValue_->SetText("");
+    counterPrompt_->SetText("");
+    endValue_->SetText("");
+    askStart_->SetCheck(BF_UNCHECKED);
+    increment_->setChecked(false);
+    decrement_->setChecked(false);
+    SetNumber(*step_, 1);
+    SetNumber(*repeat_, 1);
+    limited_->SetCheck(BF_UNCHECKED);
+    picture_->ClearList();
+    picture_->SetText("");
+    pictureKind_ = Kind::None;
+    for (TExNumEdit* offset : offsets_) SetNumber(*offset, 0);
+    SetNumber(*fieldLength_, DefaultFieldLength);
+    sourceCurrency_->ClearList();
+    targetCurrency_->ClearList();
+    for (const TEuroCurrency& currency : Currencies()) {
+        sourceCurrency_->AddString(currency.Name);
+        targetCurrency_->AddString(currency.Name);
+    }
+    sourceCurrency_->SetSelIndex(sourceCurrency_->GetCount() ? 0 : -1);
+    targetCurrency_->SetSelIndex(targetCurrency_->GetCount() ? 0 : -1);
+    rounding_->ClearList();
+    for (uint32_t i = 0; i < std::size(RoundingTexts); ++i) rounding_->SetItemData(rounding_->AddString(RoundingTexts[i]), i);
+    rounding_->SetSelIndex(0);
+    pendingFixedVars_.clear();
+    pendingWidths_.clear();
+    chosenField_.clear();
+    seek_ = nullptr;
+    for (TOperator* function : label_.GetFunctions())
+        if (function->OperatorKind == TOperator::DatabaseLookup) {
+            seek_ = static_cast<TSeekOperator*>(function);
+            break;
+        }
+}
+
+TVar* TVarSourcePages::FindPageVar(int id) const {
+    if (TVar* var = FindVarById(label_.GetVariables(), id)) return var;
+    for (const PendingFixedVar& pending : pendingFixedVars_)
+        if (pending.Var->ID == id) return pending.Var.get();
+    return nullptr;
+}
+
+int TVarSourcePages::NextVarId() const {
+    int id = NextFreeVarId(label_.GetVariables(), 0);
+    while (FindPageVar(id)) ++id;
+    return id;
+}
+
+int TVarSourcePages::NextFunctionId() const { return NextFreeOperatorId(label_.GetFunctions()); }
+
+void TVarSourcePages::FillLinkableList() {
+    linkable_->ClearList();
+    for (TObject* other : label_.GetObjects()) {
+        if (other == &object_) continue;
+        TVar* var = other->Var ? other->Var : other->AuxVar;
+        if (!var && (other->Kind == TObject::KindText || other->Kind == TObject::KindBarcode)) {
+            // The fixed-value variable this object would get; it joins the label on OK only.
+            auto fixedVar = std::make_unique<TPromptVar>(&label_, NextVarId());
+            fixedVar->InputType = TVar::Prompted;
+            fixedVar->Name = "FixedV" + std::to_string(fixedVar->ID);
+            fixedVar->Description = other->Name;
+            fixedVar->PromptType = 0;
+            const std::string contents = ContentsOf(*other);
+            fixedVar->DefaultValue = contents;
+            fixedVar->DefaultType = TPromptVar::FixedDefault;
+            fixedVar->Length = int(contents.size());
+            fixedVar->HasMinValue = fixedVar->HasMaxValue = false;
+            var = fixedVar.get();
+            pendingFixedVars_.push_back({other, std::move(fixedVar)});
+        }
+        if (!var) continue;
+        if ((object_.Var && var->DependsOn(object_.Var)) || (object_.AuxVar && var->DependsOn(object_.AuxVar)))
+            continue;
+        linkable_->SetItemData(linkable_->AddString(other->Name), uint32_t(var->ID));
+    }
+    linkable_->SetSelIndex(linkable_->GetCount() ? 0 : -1);
+}
+
+void TVarSourcePages::FillPages() {
+    ResetPages();
+    FillLinkableList();
+    QWidget* contents = GetContentsEdit();
+    if (!object_.Var || computedElsewhere_) {
+        CheckKind(Kind::Counter);
+        formats_[0]->setChecked(true);
+        increment_->setChecked(true);
+        if (contents) contents->setEnabled(true);
+        if (firstPage_ > KindPage) {
+            const Kind byTool[7] = {Kind::None, Kind::Prompt, Kind::Counter, Kind::Date, Kind::Time, Kind::Database,
+                                    Kind::Linked};
+            if (NewObjectVariableKind >= 1 && NewObjectVariableKind <= 6) CheckKind(byTool[NewObjectVariableKind]);
+            if (CheckedKind() == Kind::Date || CheckedKind() == Kind::Time)
+                FillPictureList(CheckedKind() == Kind::Date ? TPicture::Date : TPicture::Time);
+        }
+        if (firstPage_ == GeneralPage && contents) FocusControl(contents);
+    } else {
+        FillFromVariable();
+    }
+    if (computedElsewhere_) {
+        if (contents) contents->setEnabled(false);
+        variable_->setChecked(false);
+        fixed_->setChecked(false);
+        variable_->setEnabled(false);
+        fixed_->setEnabled(false);
+    }
+    RunPageRules();
+}
+
+void TVarSourcePages::FillFromVariable() {
+    TVar& var = *object_.Var;
+    if (QWidget* contents = GetContentsEdit()) contents->setEnabled(false);
+    variable_->setChecked(true);
+    fixed_->setChecked(false);
+    SetNumber(*promptLength_, var.Length);
+    SetNumber(*counterLength_, var.Length);
+    if (euro_) {
+        FillFromPrompt(euroInput_ ? *euroInput_ : var);
+    } else if (conc_) {
+        CheckKind(Kind::Linked);
+        FillLinkedList();
+    } else {
+        switch (var.InputType) {
+        case TVar::Prompted: FillFromPrompt(var); break;
+        case TVar::ComputerClock: FillFromClock(var); break;
+        case TVar::DatabaseField:
+            CheckKind(Kind::Database);
+            SetNumber(*fieldLength_, var.Length);
+            if (seek_)
+                for (const TVordField& field : seek_->Fields)
+                    if (field.Var && field.Var->ID == var.ID) chosenField_ = field.Name;
+            break;
+        default: break;
+        }
+    }
+}
+
+void TVarSourcePages::FillFromPrompt(TVar& var) {
+    auto* prompt = dynamic_cast<TPromptVar*>(&var);
+    const bool counter = var.IncrementType != 0 && !euro_;
+    CheckKind(counter ? Kind::Counter : Kind::Prompt);
+    promptText_->SetText(prompt ? prompt->Prompt : "");
+    if (counter) {
+        startValue_->SetText(prompt ? prompt->DefaultValue : "");
+        askStart_->SetCheck(prompt && prompt->DefaultType != TPromptVar::FixedDefault ? BF_CHECKED : BF_UNCHECKED);
+        counterPrompt_->SetText(prompt ? prompt->Prompt : "");
+        decrement_->setChecked(var.IncrementType == 2);
+        increment_->setChecked(var.IncrementType != 2);
+        SetNumber(*step_, var.Step.StepInt);
+        SetNumber(*repeat_, var.GetRepeatCount(1));
+        limited_->SetCheck(var.RollOver ? BF_CHECKED : BF_UNCHECKED);
+        endValue_->SetText(var.IncrementType == 2 ? var.MinValue : var.MaxValue);
+    } else {
+        askStart_->SetCheck(BF_CHECKED);
+        counterPrompt_->SetText(prompt ? prompt->Prompt : "");
+        increment_->setChecked(true);
+    }
+    if (euro_) {
+        formats_[3]->setChecked(true);
+        sourceCurrency_->SetSelIndex(sourceCurrency_->findText(QString::fromStdString(euro_->InCurrency)));
+        if (!euro_->Targets.empty())
+            targetCurrency_->SetSelIndex(targetCurrency_->findText(QString::fromStdString(euro_->Targets[0].Currency)));
+        rounding_->SetSelIndex(euro_->Rounding >= 0 && euro_->Rounding < rounding_->GetCount() ? euro_->Rounding : 0);
+    } else {
+        const int format = var.FormatID == TFormat::DigitsId ? 1 : var.FormatID == TFormat::Ean128CharsId ? 2 : 0;
+        formats_[format]->setChecked(true);
+    }
+}
+
+void TVarSourcePages::FillFromClock(TVar& var) {
+    const bool date = var.FormatID == TFormat::DateId;
+    CheckKind(date ? Kind::Date : Kind::Time);
+    if (date && var.IncrementType == 3) {
+        SetNumber(*offsets_[0], var.Step.StepDay);
+        SetNumber(*offsets_[1], var.Step.StepMon);
+        SetNumber(*offsets_[2], var.Step.StepYear);
+    }
+    std::vector<std::string> list;
+    TPicture* output = var.GetOutputPicture();
+    output->FillPictureList(list, false, &label_, false);
+    picture_->ClearList();
+    for (const std::string& text : list) picture_->AddString(text);
+    picture_->SetSelIndex(picture_->findText(QString::fromStdString(output->GetText()), Qt::MatchExactly));
+    if (picture_->GetSelIndex() < 0) picture_->SetText(output->GetText());
+    pictureKind_ = date ? Kind::Date : Kind::Time;
+    increment_->setChecked(true);
+}
+
+void TVarSourcePages::FillLinkedList() {
+    parts_->ClearList();
+    for (int id : conc_->Parts) {
+        TVar* var = FindVarById(label_.GetVariables(), id);
+        if (!var) continue;
+        const auto shows = [&](TObject* object) {
+            return (object->Var && object->Var->ID == id) || (object->AuxVar && object->AuxVar->ID == id);
+        };
+        for (TObject* object : label_.GetObjects()) {
+            if (!shows(object)) continue;
+            parts_->SetItemData(parts_->AddString(object->Name.c_str()), uint32_t(id));
+            if (IsTextDialog()) break;
+        }
+    }
+    const std::string& separator = conc_->GetSeparator();
+    const int index = separator.empty() ? 0 : separator == CrLf ? 1 : 2;
+    for (int i = 0; i < 3; ++i) separators_[i]->setChecked(i == index);
+    if (index == 2) separatorText_->SetText(separator.substr(0, MaxSeparator));
+}
+
+void TVarSourcePages::FillPictureList(int type) {
+    std::unique_ptr<TPicture> picture = TPicture::Create(type);
+    std::vector<std::string> list;
+    picture->FillPictureList(list, false, &label_, false);
+    picture_->ClearList();
+    for (const std::string& text : list) picture_->AddString(text);
+    picture_->SetSelIndex(picture_->findText(QString::fromStdString(picture->GetText()), Qt::MatchExactly));
+    if (picture_->GetSelIndex() < 0) picture_->SetText(picture->GetText());
+    pictureKind_ = type == TPicture::Date ? Kind::Date : Kind::Time;
+}
+
+void TVarSourcePages::RunPageRules() {
+    CounterLengthChanged();
+    UpdateCurrencyControls();
+    UpdatePartButtons();
+    UpdateAddButton();
+    UpdateOwnSeparator();
+    endValue_->setEnabled(limited_->GetCheck() == BF_CHECKED);
+    UpdateDateSamples();
+    FillFieldList();
+    ChangeProperty();
+}
+
+// ---------------------------------------------------------------- page rules
+
+void TVarSourcePages::KindChanged() {
+    const Kind kind = CheckedKind();
+    if (kind == Kind::Date || kind == Kind::Time) {
+        const int type = kind == Kind::Date ? TPicture::Date : TPicture::Time;
+        // A list already made for the chosen kind stays.
+        if (pictureKind_ != kind || picture_->GetCount() == 0) FillPictureList(type);
+        CheckKind(kind);
+    } else if (kind == Kind::Prompt || kind == Kind::Counter) {
+        picture_->ClearList();
+        picture_->SetText("");
+        pictureKind_ = Kind::None;
+    }
+    ChangeProperty();
+    UpdateCounterSample();
+}
+
+void TVarSourcePages::CounterLengthChanged() {
+    const int length = ReadNumber(*counterLength_);
+    if (length > MaxLength) return;
+    if (length > 0) {
+        for (TEdit* edit : {startValue_, endValue_}) {
+            edit->setMaxLength(length);
+            const std::string text = edit->GetText();
+            if (int(text.size()) > length) edit->SetText(text.substr(0, size_t(length)));
+        }
+    }
+    counterPrompt_->setEnabled(askStart_->GetCheck() == BF_CHECKED);
+    UpdateCounterSample();
+}
+
+void TVarSourcePages::UpdateCounterSample() {
+    const bool limited = limited_->GetCheck() == BF_CHECKED;
+    if (!Checked(*variable_) || CheckedKind() != Kind::Counter || startValue_->GetText().empty() ||
+        (limited && endValue_->GetText().empty())) {
+        counterSample_->SetText("");
+        return;
+    }
+    TVar scratch(&label_);
+    scratch.SetFormat(label_.FindFormat(TFormat::FallbackId));
+    scratch.Length = std::max(1, ReadNumber(*counterLength_));
+    scratch.SetText(startValue_->GetText());
+    scratch.IncrementType = Checked(*decrement_) ? 2 : 1;
+    scratch.Step.StepInt = std::max(1, ReadNumber(*step_));
+    scratch.SetRepeatCount(std::max(1, ReadNumber(*repeat_)));
+    if (limited) {
+        scratch.HasMinValue = scratch.HasMaxValue = true;
+        const bool down = scratch.IncrementType == 2;
+        scratch.MinValue = down ? endValue_->GetText() : startValue_->GetText();
+        scratch.MaxValue = down ? startValue_->GetText() : endValue_->GetText();
+        scratch.RollOver = true;
+    }
+    std::string sample;
+    for (int i = 0; i < SampleValues; ++i) {
+        std::string value;
+        scratch.GetPrintText(value);
+        if (i) sample += ", ";
+        sample += value;
+        scratch.Increment(1, 1);
+    }
+    counterSample_->SetText(sample);
+}
+
+std::string TVarSourcePages::PictureText() const {
+    const int index = picture_->GetSelIndex();
+    return index < 0 ? picture_->GetText() : picture_->GetString(index);
+}
+
+void TVarSourcePages::UpdateDateSamples() {
+    const auto clockSample = [&](int format, int type) {
+        TClockVar clock(&label_);
+        clock.SetFormat(label_.FindFormat(format));
+        clock.SetInputPicture(TPicture::Create(type));
+        clock.SetOutputPicture(TPicture::Create(type));
+        clock.RefreshClock();
+        std::string out;
+        clock.GetPrintText(out);
+        return out;
+    };
+    today_->SetText(clockSample(TFormat::DateId, TPicture::Date));
+    now_->SetText(clockSample(TFormat::TimeId, TPicture::Time));
+    const Kind kind = CheckedKind();
+    if (!Checked(*variable_) || (kind != Kind::Date && kind != Kind::Time)) {
+        dateSample_->SetText("");
+        return;
+    }
+    const bool date = kind == Kind::Date;
+    TClockVar clock(&label_);
+    clock.InputType = TVar::ComputerClock;
+    clock.SetFormat(label_.FindFormat(date ? TFormat::DateId : TFormat::TimeId));
+    auto input = TPicture::Create(date ? TPicture::Date : TPicture::Time);
+    input->SetText(date ? DateInputPicture : TimeInputPicture);
+    auto output = TPicture::Create(date ? TPicture::Date : TPicture::Time);
+    output->SetText(PictureText());
+    clock.SetInputPicture(std::move(input));
+    clock.SetOutputPicture(std::move(output));
+    if (date) {
+        const int days = ReadNumber(*offsets_[0]), months = ReadNumber(*offsets_[1]), years = ReadNumber(*offsets_[2]);
+        if (days > 0 || months > 0 || years > 0) {
+            clock.IncrementType = 3;
+            clock.Step.Init(TVarStep::DateKind);
+            clock.Step.StepDay = days;
+            clock.Step.StepMon = months;
+            clock.Step.StepYear = years;
+        }
+    }
+    clock.RefreshClock();
+    std::string sample;
+    clock.GetPrintText(sample);
+    if (!date && IsTextDialog()) {
+        clock.IncrementType = 3;
+        clock.Step.Init(TVarStep::TimeKind);
+        clock.Step.StepHour = 12;
+        clock.Step.StepMin = 0;
+        clock.Step.StepSec = 0;
+        std::string later;
+        clock.GetPrintText(later);
+        sample += ", " + later;
+    }
+    dateSample_->SetText(sample);
+}
+
+void TVarSourcePages::UpdateCurrencyControls() {
+    const bool currency = Checked(*formats_[3]);
+    for (TComboBox* combo : {sourceCurrency_, targetCurrency_, rounding_}) combo->setEnabled(currency);
+}
+
+void TVarSourcePages::UpdateOwnSeparator() {
+    separatorText_->setEnabled(Checked(*separators_[2]));
+    if (!separatorText_->isEnabled()) separatorText_->SetText("");
+}
+
+// ---------------------------------------------------------------- database page
+
+void TVarSourcePages::FillFieldList() {
+    fields_->ClearList();
+    if (!seek_) return;
+    const TVordField* remembered = nullptr;
+    for (const TVordField& field : seek_->Fields) {
+        if (!field.Selected) continue;
+        fields_->AddString(field.Name);
+        if (field.Name == chosenField_ || (!remembered && chosenField_.empty())) remembered = &field;
+    }
+    if (!remembered)
+        for (const TVordField& field : seek_->Fields)
+            if (field.Selected) {
+                remembered = &field;
+                break;
+            }
+    if (remembered && chosenField_.empty()) chosenField_ = remembered->Name;
+    fields_->SetSelIndex(fields_->findText(QString::fromStdString(chosenField_), Qt::MatchExactly));
+    if (remembered) {
+        const auto pending = pendingWidths_.find(remembered->Name);
+        const int width = pending != pendingWidths_.end() ? pending->second : remembered->Width;
+        SetNumber(*fieldLength_, remembered->Var ? remembered->Var->Length : std::min(DefaultFieldLength, width));
+    }
+}
+
+void TVarSourcePages::FieldChosen() {
+    if (!seek_) return;
+    const int index = fields_->GetSelIndex();
+    if (index < 0) return;
+    chosenField_ = fields_->GetString(index);
+    const int field = seek_->FindField(chosenField_);
+    if (field < 0) return;
+    const auto pending = pendingWidths_.find(chosenField_);
+    const int width = pending != pendingWidths_.end() ? pending->second : seek_->Fields[size_t(field)].Width;
+    SetNumber(*fieldLength_, std::min(DefaultFieldLength, width));
+}
+
+void TVarSourcePages::FieldLengthChanged() {
+    if (!seek_) return;
+    const TVordDatabase& database = seek_->GetDatabase();
+    // A fixed-width text table keeps the widths of its definition.
+    if (database.DriverType == "TEXT" && !database.Delimited) return;
+    if (seek_->FindField(chosenField_) < 0) return;
+    const int length = ReadNumber(*fieldLength_);
+    if (length >= 1 && length <= MaxLength) pendingWidths_[chosenField_] = length;
+}
+
+void TVarSourcePages::EditDatabase() {
+    QWidget* main = GetMainWindow();
+    auto* bar = main ? main->findChild<TDBControlBar*>() : nullptr;
+    if (!bar) return;
+    bar->EditDatabase(this);
+    seek_ = nullptr;
+    for (TOperator* function : label_.GetFunctions())
+        if (function->OperatorKind == TOperator::DatabaseLookup) {
+            seek_ = static_cast<TSeekOperator*>(function);
+            break;
+        }
+    FillFieldList();
+}
+
+// ---------------------------------------------------------------- linked page
+
+void TVarSourcePages::UpdatePartButtons() {
+    const int selected = parts_->GetSelIndex();
+    partUp_->setEnabled(selected > 0);
+    partDown_->setEnabled(selected >= 0 && selected < parts_->GetCount() - 1);
+    removePart_->setEnabled(selected >= 0);
+}
+
+void TVarSourcePages::UpdateAddButton() {
+    const int chosen = linkable_->GetSelIndex();
+    addPart_->setEnabled(chosen >= 0 && parts_->FindStringExact(linkable_->GetString(chosen)) < 0);
+}
+
+void TVarSourcePages::AddPart() {
+    const int chosen = linkable_->GetSelIndex();
+    if (chosen < 0) return;
+    const std::string name = linkable_->GetString(chosen);
+    if (parts_->FindStringExact(name) < 0) parts_->SetItemData(parts_->AddString(name.c_str()), linkable_->GetItemData(chosen));
+    UpdateAddButton();
+}
+
+void TVarSourcePages::RemovePart() {
+    const int selected = parts_->GetSelIndex();
+    if (selected >= 0) parts_->DeleteString(selected);
+    UpdatePartButtons();
+    UpdateAddButton();
+}
+
+void TVarSourcePages::MovePart(int by) {
+    const int selected = parts_->GetSelIndex();
+    const int target = selected + by;
+    if (selected < 0 || target < 0 || target >= parts_->GetCount()) return;
+    const std::string name = parts_->GetString(selected);
+    const uint32_t data = parts_->GetItemData(selected);
+    parts_->DeleteString(selected);
+    parts_->InsertString(name.c_str(), target);
+    parts_->SetItemData(target, data);
+    parts_->SetSelIndex(target);
+    UpdatePartButtons();
+}
+
+// ---------------------------------------------------------------- checks
+
+bool TVarSourcePages::Refuse(QWidget* control, int message) {
+    // The page is found from the control: a control of a hidden page cannot take the focus first.
+    const int page = control ? FindCategoryOf(control, Pages, PageCount) : -1;
+    if (page >= 0) {
+        CurrentPage = page;
+        PageManager.ShowPage(Pages[page].pageId);
+        ChangeProperty();
+    }
+    if (control) FocusControl(control);
+    ShowMessageById(this, message);
+    return false;
+}
+
+bool TVarSourcePages::CheckSource() {
+    if (CurrentPage == LinkedPage && parts_->GetCount() == 0) return Refuse(nullptr, NoPartsMessage);
+    if (computedElsewhere_) return true;
+    if (Checked(*fixed_) && GetContents().empty()) return Refuse(GetContentsEdit(), NoContentsMessage);
+    if (!Checked(*variable_)) return true;
+    switch (CheckedKind()) {
+    case Kind::Prompt:
+        if (promptText_->GetText().empty()) return Refuse(promptText_, NoPromptMessage);
+        break;
+    case Kind::Counter:
+        if (startValue_->GetText().empty()) return Refuse(startValue_, NoStartMessage);
+        if (limited_->GetCheck() == BF_CHECKED && endValue_->GetText().empty()) return Refuse(endValue_, NoEndMessage);
+        if (!CheckStartValue()) return false;
+        if (askStart_->GetCheck() == BF_CHECKED && counterPrompt_->GetText().empty())
+            return Refuse(counterPrompt_, NoPromptMessage);
+        break;
+    case Kind::Date:
+    case Kind::Time:
+        if (PictureText().empty()) return Refuse(picture_, NoPictureMessage);
+        break;
+    case Kind::Database:
+        if (fields_->GetSelIndex() < 0) return Refuse(fields_, NoFieldMessage);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- applying
+
+void TVarSourcePages::ConvertConcatenationsToNames() {
+    for (TOperator* function : label_.GetFunctions()) {
+        if (function->OperatorKind != TOperator::Concatenation) continue;
+        if ((object_.Var && function->HasInput(object_.Var)) || (object_.AuxVar && function->HasInput(object_.AuxVar)))
+            static_cast<TConcOperator*>(function)->InputsToObjectNames(object_.Var, object_.AuxVar, object_.Name);
+    }
+}
+
+void TVarSourcePages::DropVariable(TVar* var) {
+    label_.GetVariables().Remove(var);
+    for (TOperator* function : label_.GetFunctions()) {
+        if (function->HasInput(var) || function->HasOutput(var)) return;
+    }
+    for (TObject* object : label_.GetObjects())
+        if (object->Var == var || object->AuxVar == var) return;
+    if (object_.Var == var) object_.Var = nullptr;
+    if (object_.AuxVar == var) object_.AuxVar = nullptr;
+    delete var;
+}
+
+void TVarSourcePages::RemoveOldVariable() {
+    TVar* var = object_.Var;
+    if (!var) return;
+    object_.Var = nullptr;
+    object_.VarID = 0;
+    if (euro_) {
+        euro_->Inputs.clear();
+        euro_->Outputs.clear();
+        euro_->Targets.clear();
+        if (euroInput_) euroInput_->GetFunctions().Remove(euro_);
+        label_.GetFunctions().Remove(euro_);
+        delete euro_;
+        euro_ = nullptr;
+        if (euroInput_) DropVariable(euroInput_);
+        euroInput_ = nullptr;
+        DropVariable(var);
+        return;
+    }
+    if (conc_) {
+        for (TVar* input : conc_->Inputs) input->GetFunctions().Remove(conc_);
+        conc_->Inputs.clear();
+        conc_->Outputs.clear();
+        label_.GetFunctions().Remove(conc_);
+        delete conc_;
+        conc_ = nullptr;
+        label_.GetVariables().Remove(var);
+        delete var;
+        return;
+    }
+    if (var->InputType == TVar::DatabaseField) {
+        --var->UseCount;
+        return;
+    }
+    --var->UseCount;
+    if (var->UseCount > 0) {
+        // Another object still shows it.
+        return;
+    }
+    DropVariable(var);
+}
+
+TVar* TVarSourcePages::MakePromptOrCounter(Kind kind) {
+    auto* var = new TPromptVar(&label_, NextVarId());
+    var->InputType = TVar::Prompted;
+    var->ValueRequired = true;
+    var->Name = "PromptV" + std::to_string(var->ID);
+    var->PromptType = 0;
+    if (kind == Kind::Counter) {
+        const bool ask = askStart_->GetCheck() == BF_CHECKED;
+        var->DefaultValue = startValue_->GetText();
+        if (ask || IsTextDialog()) var->Prompt = counterPrompt_->GetText();
+        var->DefaultType = ask ? TPromptVar::OfferedDefault : TPromptVar::FixedDefault;
+        var->Length = ReadNumber(*counterLength_);
+        var->IncrementType = Checked(*decrement_) ? 2 : 1;
+        var->SetRepeatCount(ReadNumber(*repeat_));
+        var->Step.StepKind = TVarStep::NumberOrText;
+        var->Step.StepInt = ReadNumber(*step_);
+        var->RollOver = limited_->GetCheck() == BF_CHECKED;
+        if (var->RollOver) {
+            var->HasMinValue = var->HasMaxValue = true;
+            const bool down = var->IncrementType == 2;
+            var->MinValue = down ? endValue_->GetText() : startValue_->GetText();
+            var->MaxValue = down ? startValue_->GetText() : endValue_->GetText();
+        } else {
+            var->HasMinValue = var->HasMaxValue = false;
+            var->MinValue.clear();
+            var->MaxValue.clear();
+        }
+        TFormat* digits = label_.FindFormat(TFormat::DigitsId);
+        var->SetFormat(digits && digits->IsTextAllowed(var->DefaultValue, nullptr) ? digits
+                                                                                    : label_.FindFormat(TFormat::FallbackId));
+    } else {
+        var->Prompt = promptText_->GetText();
+        var->Length = ReadNumber(*promptLength_);
+        const int format = Checked(*formats_[1]) ? TFormat::DigitsId
+                           : Checked(*formats_[2]) ? TFormat::Ean128CharsId
+                                                   : TFormat::FallbackId;
+        var->SetFormat(label_.FindFormat(format));
+    }
+    return var;
+}
+
+TVar* TVarSourcePages::MakeClock(Kind kind) {
+    const bool date = kind == Kind::Date;
+    auto* var = new TClockVar(&label_);
+    var->ID = NextVarId();
+    var->InputType = TVar::ComputerClock;
+    var->Length = ClockLength;
+    var->Name = "ClockV" + std::to_string(var->ID);
+    var->SetFormat(label_.FindFormat(date ? TFormat::DateId : TFormat::TimeId));
+    const int type = date ? TPicture::Date : TPicture::Time;
+    auto input = TPicture::Create(type);
+    input->SetText(date ? DateInputPicture : TimeInputPicture);
+    auto output = TPicture::Create(type);
+    output->SetText(PictureText());
+    var->SetInputPicture(std::move(input));
+    var->SetOutputPicture(std::move(output));
+    var->IncrementType = 0;
+    if (date) {
+        const int days = ReadNumber(*offsets_[0]), months = ReadNumber(*offsets_[1]), years = ReadNumber(*offsets_[2]);
+        if (days > 0 || months > 0 || years > 0) {
+            var->IncrementType = 3;
+            var->Step.StepKind = TVarStep::DateKind;
+            var->Step.StepDay = days;
+            var->Step.StepMon = months;
+            var->Step.StepYear = years;
+        }
+    }
+    return var;
+}
+
+TVar* TVarSourcePages::TakeDatabaseField() {
+    if (!seek_) return nullptr;
+    const int index = seek_->FindField(fields_->GetString(fields_->GetSelIndex()));
+    if (index < 0) return nullptr;
+    TVar* var = seek_->Fields[size_t(index)].Var;
+    if (!var) return nullptr;
+    var->Length = ReadNumber(*fieldLength_);
+    ++var->UseCount;
+    return var;
+}
+
+TVar* TVarSourcePages::MakeConcatenation() {
+    auto* conc = new TConcOperator(&label_, NextFunctionId(), label_.GetVariables(), false);
+    conc->SetName("Conc " + std::to_string(conc->ID));
+    auto* output = new TVar(&label_, NextVarId());
+    output->InputType = TVar::FunctionResult;
+    output->Length = ResultLength;
+    output->Name = "ConcV" + std::to_string(output->ID);
+    conc->Outputs.push_back(output);
+    for (int i = 0; i < parts_->GetCount(); ++i) {
+        TVar* part = FindPageVar(int(parts_->GetItemData(i)));
+        if (!part) continue;
+        conc->Parts.push_back(part->ID);
+        part->GetFunctions().Add(conc);
+        conc->Inputs.push_back(part);
+    }
+    conc->SetSeparator(Checked(*separators_[1])   ? std::string(CrLf)
+                       : Checked(*separators_[2]) ? separatorText_->GetText().substr(0, MaxSeparator)
+                                                  : std::string());
+    conc->UpdateOutputs();
+    label_.GetFunctions().Add(conc);
+    conc_ = conc;
+    return output;
+}
+
+TVar* TVarSourcePages::MakeCurrencyConversion(TVar* prompt) {
+    auto* euro = new TEuroOperator(&label_, NextFunctionId());
+    euro->SetName("Euro " + std::to_string(euro->ID));
+    euro->InCurrency = sourceCurrency_->GetText();
+    const int rounding = rounding_->GetSelIndex();
+    euro->Rounding = rounding < 0 ? 0 : int(rounding_->GetItemData(rounding));
+    label_.GetVariables().Add(prompt);
+    auto* result = new TVar(&label_, NextVarId());
+    result->InputType = TVar::FunctionResult;
+    result->Length = ReadNumber(*promptLength_);
+    result->Name = "EuroV" + std::to_string(prompt->ID);
+    const std::string picture = NumberPictureText(prompt->Length);
+    for (TVar* var : {prompt, result}) {
+        auto input = TPicture::Create(TPicture::Number);
+        input->SetText(picture);
+        auto output = TPicture::Create(TPicture::Number);
+        output->SetText(picture);
+        var->SetInputPicture(std::move(input));
+        var->SetOutputPicture(std::move(output));
+    }
+    TEuroVar target;
+    target.Currency = targetCurrency_->GetText();
+    target.Var = result;
+    target.VarID = result->ID;
+    euro->Outputs.push_back(result);
+    euro->Inputs.push_back(prompt);
+    prompt->GetFunctions().Add(euro);
+    euro->Targets.push_back(target);
+    label_.GetFunctions().Add(euro);
+    euro_ = euro;
+    euroInput_ = prompt;
+    return result;
+}
+
+void TVarSourcePages::ShowNewVariable(TVar* var, bool concatenationMade) {
+    if (var->InputType != TVar::DatabaseField) {
+        label_.GetVariables().Add(var);
+        var->UseCount = 1;
+    }
+    object_.Var = var;
+    object_.VarID = var->ID;
+    if (concatenationMade && label_.IsInDataPreview()) label_.UpdateVariableValues(conc_, true, true);
+    std::string text;
+    var->GetDisplayText(text, false, false);
+    ShowDesignerText(text);
+    TLabelView* view = label_.GetWindow();
+    for (TObject* other : label_.GetObjects()) {
+        if (!other->Var || other->Var->ID != var->ID) continue;
+        if (view) view->InvalidateObject(other);
+        other->SetValue(text, -1, -1);
+        if (view) view->InvalidateObject(other);
+    }
+}
+
+void TVarSourcePages::UpdateFixedValueVar() {
+    if (object_.Var && object_.AuxVar) {
+        TVar* fixedVar = object_.AuxVar;
+        object_.AuxVar = nullptr;
+        label_.GetVariables().Remove(fixedVar);
+        delete fixedVar;
+        return;
+    }
+    const std::string contents = GetContents();
+    if (!object_.Var && !object_.AuxVar) {
+        auto* fixedVar = new TPromptVar(&label_, NextVarId());
+        fixedVar->InputType = TVar::Prompted;
+        fixedVar->Name = "FixedV" + std::to_string(fixedVar->ID);
+        fixedVar->PromptType = 0;
+        fixedVar->DefaultType = TPromptVar::FixedDefault;
+        fixedVar->HasMinValue = fixedVar->HasMaxValue = false;
+        label_.GetVariables().Add(fixedVar);
+        object_.AuxVar = fixedVar;
+    }
+    if (auto* fixedVar = dynamic_cast<TPromptVar*>(object_.AuxVar)) {
+        fixedVar->DefaultValue = contents;
+        fixedVar->Length = int(contents.size());
+        fixedVar->Description = object_.Name;
+    }
+}
+
+void TVarSourcePages::ApplyPendingFixedVars() {
+    for (PendingFixedVar& pending : pendingFixedVars_) {
+        if (pending.Object->Var || pending.Object->AuxVar) continue;
+        pending.Object->AuxVar = pending.Var.get();
+        label_.GetVariables().Add(pending.Var.release());
+    }
+    pendingFixedVars_.clear();
+}
+
+void TVarSourcePages::ApplyPendingWidths() {
+    if (!seek_) return;
+    for (const auto& [name, width] : pendingWidths_) {
+        const int index = seek_->FindField(name);
+        if (index >= 0) seek_->Fields[size_t(index)].Width = width;
+    }
+    pendingWidths_.clear();
+}
+
+void TVarSourcePages::ReevaluateFunctions() {
+    if (!label_.IsInDataPreview()) return;
+    for (TVar* var : {object_.Var, object_.AuxVar}) {
+        if (!var) continue;
+        const std::vector<TOperator*> readers(var->GetFunctions().begin(), var->GetFunctions().end());
+        for (TOperator* function : readers) label_.UpdateVariableValues(function, true, true);
+    }
+}
+
+void TVarSourcePages::ApplySource(const std::string& oldName) {
+    ApplyPendingFixedVars();
+    ApplyPendingWidths();
+    if (!computedElsewhere_) {
+        const Kind kind = CheckedKind();
+        const bool currency = IsTextDialog() && kind == Kind::Prompt && Checked(*formats_[3]);
+        RemoveOldVariable();
+        if (Checked(*variable_)) {
+            TVar* var = nullptr;
+            bool concatenationMade = false;
+            switch (kind) {
+            case Kind::Prompt:
+            case Kind::Counter: var = MakePromptOrCounter(kind); break;
+            case Kind::Date:
+            case Kind::Time: var = MakeClock(kind); break;
+            case Kind::Database: var = TakeDatabaseField(); break;
+            case Kind::Linked:
+                var = MakeConcatenation();
+                concatenationMade = true;
+                break;
+            case Kind::None: break;
+            }
+            if (var && currency) var = MakeCurrencyConversion(var);
+            if (var) ShowNewVariable(var, concatenationMade);
+        }
+        UpdateFixedValueVar();
+    }
+    for (TOperator* function : label_.GetFunctions())
+        if (function->OperatorKind == TOperator::Concatenation)
+            static_cast<TConcOperator*>(function)->InputsFromObjectNames(object_.Var, object_.AuxVar, oldName);
+    ReevaluateFunctions();
+}

@@ -1,0 +1,221 @@
+#pragma once
+// The pages the text and barcode property dialogs share: page 0 is the dialog's own
+// general page; pages 1 to 6 choose where the object's value comes from (a prompted
+// value, a counter, the date or time, a database field, or a join of other objects).
+// On OK the old variable goes, and the variables and functions the choice needs are
+// made, linked to the object and to the label's concatenations. Cancel leaves the
+// label as it was: what the pages prepare (fixed-value variables for other objects,
+// widths of database fields) waits for OK.
+//
+// A dialog deriving from it gives its own general page, calls ChooseFirstPage before
+// and RebuildHistory after TWizzard::SetupWindow, then FillPages; its CanClose checks
+// its own fields, then CheckSource, ConvertConcatenationsToNames, and ApplySource.
+#include "dialogs/designer/TObjectWizard.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TConcOperator;
+class TEdit;
+class TEuroOperator;
+class TExNumEdit;
+class TExactComboBox;
+class TLabel;
+class TListBox;
+class TObject;
+class TPromptVar;
+class TRadioButton;
+class TSeekOperator;
+class TStatic;
+class TTrComboBox;
+class TBitmapButton;
+class TVar;
+struct TDialogPages;
+
+class TVarSourcePages : public TObjectWizard {
+    Q_OBJECT
+
+public:
+    enum PageIndex { GeneralPage = 0, KindPage = 1, PromptPage = 2, CounterPage = 3, DateTimePage = 4,
+                     DatabasePage = 5, LinkedPage = 6 };
+    // Controls of the pages.
+    static constexpr int FixedId = 325, VariableId = 317;
+    static constexpr int PromptKindId = 311, CounterKindId = 313, DateKindId = 305, TimeKindId = 301,
+                         DatabaseKindId = 344, LinkedKindId = 7350;
+    static constexpr int TodayId = 328, NowId = 329;
+    static constexpr int PromptTextId = 315, PromptLengthId = 321, AnyFormatId = 310, NumericFormatId = 312,
+                         Ean128FormatId = 330, CurrencyId = 337, SourceCurrencyId = 338, TargetCurrencyId = 339,
+                         RoundingId = 340;
+    static constexpr int StartValueId = 314, CounterLengthId = 320, AskStartId = 302, CounterPromptId = 303,
+                         IncrementId = 306, DecrementId = 307, StepId = 308, RepeatId = 309, LimitedId = 335,
+                         EndValueId = 336, CounterSampleId = 326;
+    static constexpr int PictureId = 316, DaysId = 322, MonthsId = 331, YearsId = 332, DateSampleId = 327;
+    static constexpr int OffsetCaptionIds[4] = {323, 324, 333, 334};
+    static constexpr int FieldId = 346, FieldLengthId = 348, DatabaseButtonId = 347;
+    static constexpr int PartsId = 7353, LinkableId = 7352, AddPartId = 7354, RemovePartId = 7355, PartUpId = 7356,
+                         PartDownId = 7357, NoSeparatorId = 101, NewLineSeparatorId = 7362, OwnSeparatorId = 7363,
+                         SeparatorTextId = 7358;
+    // Messages.
+    static constexpr int NoContentsMessage = 1010, NoPromptMessage = 1200, NoStartMessage = 1201,
+                         NoPictureMessage = 1202, NoEndMessage = 1258, NoFieldMessage = 1274, NoPartsMessage = 1292;
+    static constexpr int MaxLength = 255, MaxSeparator = 4;
+
+    TVarSourcePages(TWindow* parent, TLabel& label, TObject& object, bool withVariable, const TDialogPages& pages,
+                    const TModule* bitmapModule, const TModule* module);
+    ~TVarSourcePages() override;
+
+    int GetNextPage(int page) override;
+    bool HasNextPage() override;
+    bool CanFinish() override { return true; }
+    tagWIZTOP_CONTROL GetV3Controls(int page) override;
+    void ChangeProperty() override;
+    int GetHelpTopic() override;
+
+    bool IsLinkedMode() const { return conc_ != nullptr; }
+    bool IsCurrencyMode() const { return euro_ != nullptr; }
+    bool IsComputedElsewhere() const { return computedElsewhere_; }
+
+protected:
+    // What each dialog gives the pages.
+    // The fixed contents typed on the general page.
+    virtual std::string GetContents() const = 0;
+    // The general page's contents edit, enabled while the contents are fixed.
+    virtual QWidget* GetContentsEdit() const = 0;
+    // Puts the variable's designer text into the edited object.
+    virtual void ShowDesignerText(const std::string& text) = 0;
+    // The text dialog's ways: currency conversions and results computed elsewhere,
+    // the kind page in the Back path of a new object with a variable, a counter's
+    // prompt taken unasked, the time sample 12 hours on, one object per linked part.
+    // The barcode dialog answers false: the kind page in the Back path of an object
+    // opened without a variable, every object showing a part listed.
+    virtual bool IsTextDialog() const = 0;
+    // A further check of a counter's start value, after 1258 (the barcode's encodability).
+    virtual bool CheckStartValue() { return true; }
+
+    // Algorithm steps the dialogs call.
+    int ChooseFirstPage();
+    void RebuildHistory();
+    void FillPages();
+    // Every enabling and sample rule of the pages, once.
+    void RunPageRules();
+    // The checks of the source; false after showing the first refusal on its page.
+    bool CheckSource();
+    // Before the object changes: the label's concatenations that read the object hold object names.
+    void ConvertConcatenationsToNames();
+    // Replaces the object's variable by what the pages chose; `oldName` is the name before OK.
+    void ApplySource(const std::string& oldName);
+    // Makes the control's page current, focuses it and shows the message; false.
+    bool Refuse(QWidget* control, int message);
+    bool IsVariableChosen() const;
+
+    TLabel& label_;
+    TObject& object_;
+    bool withVariable_;
+    const TModule* bitmapModule_;
+    int firstPage_ = GeneralPage;
+    bool computedElsewhere_ = false;
+    TRadioButton* fixed_;
+    TRadioButton* variable_;
+
+private:
+    enum class Kind { None, Prompt, Counter, Date, Time, Database, Linked };
+    struct PendingFixedVar {
+        TObject* Object;
+        std::unique_ptr<TPromptVar> Var;
+    };
+
+    void MakeControls();
+    void Handlers();
+    Kind CheckedKind() const;
+    void CheckKind(Kind kind);
+    void ResetPages();
+    void FillLinkableList();
+    void FillFromVariable();
+    void FillFromPrompt(TVar& var);
+    void FillFromClock(TVar& var);
+    void FillLinkedList();
+    void KindChanged();
+    void CounterLengthChanged();
+    void UpdateCounterSample();
+    void UpdateDateSamples();
+    void UpdateCurrencyControls();
+    void UpdateOwnSeparator();
+    void FillFieldList();
+    void FieldChosen();
+    void FieldLengthChanged();
+    void EditDatabase();
+    void UpdatePartButtons();
+    void UpdateAddButton();
+    void AddPart();
+    void RemovePart();
+    void MovePart(int by);
+    // A variable shown on the pages by id: the label's, or one prepared for an object.
+    TVar* FindPageVar(int id) const;
+    int NextVarId() const;
+    int NextFunctionId() const;
+    std::string PictureText() const;
+    void FillPictureList(int type);
+
+    void RemoveOldVariable();
+    TVar* MakePromptOrCounter(Kind kind);
+    TVar* MakeClock(Kind kind);
+    TVar* TakeDatabaseField();
+    TVar* MakeConcatenation();
+    TVar* MakeCurrencyConversion(TVar* prompt);
+    void ShowNewVariable(TVar* var, bool concatenationMade);
+    void UpdateFixedValueVar();
+    void ApplyPendingFixedVars();
+    void ApplyPendingWidths();
+    void ReevaluateFunctions();
+    // Takes the variable out of the label and deletes it when nothing else holds it.
+    void DropVariable(TVar* var);
+
+    TRadioButton* kinds_[6];
+    TEdit* promptText_;
+    TExNumEdit* promptLength_;
+    TRadioButton* formats_[4];
+    TComboBox* sourceCurrency_;
+    TComboBox* targetCurrency_;
+    TComboBox* rounding_;
+    TEdit* startValue_;
+    TExNumEdit* counterLength_;
+    TCheckBox* askStart_;
+    TEdit* counterPrompt_;
+    TRadioButton* increment_;
+    TRadioButton* decrement_;
+    TExNumEdit* step_;
+    TExNumEdit* repeat_;
+    TCheckBox* limited_;
+    TEdit* endValue_;
+    TEdit* counterSample_;
+    TExactComboBox* picture_;
+    TExNumEdit* offsets_[3];
+    TEdit* dateSample_;
+    TStatic* today_;
+    TStatic* now_;
+    TComboBox* fields_;
+    TExNumEdit* fieldLength_;
+    TButton* databaseButton_;
+    TListBox* parts_;
+    TTrComboBox* linkable_;
+    TButton* addPart_;
+    TButton* removePart_;
+    TBitmapButton* partUp_;
+    TBitmapButton* partDown_;
+    TRadioButton* separators_[3];
+    TEdit* separatorText_;
+
+    TConcOperator* conc_ = nullptr;
+    TEuroOperator* euro_ = nullptr;
+    TVar* euroInput_ = nullptr;
+    TSeekOperator* seek_ = nullptr;
+    std::string chosenField_;
+    Kind pictureKind_ = Kind::None;  // the kind the picture list was filled for
+    std::vector<PendingFixedVar> pendingFixedVars_;
+    std::map<std::string, int> pendingWidths_;
+};
