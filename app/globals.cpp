@@ -16,6 +16,7 @@
 #include "dialogs/engine/TBarDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
+#include "documents/vordView.h"
 #include "label/label_modes.h"
 #include "variables/TAlgoOperator.h"
 #include "variables/TAppID.h"
@@ -23,6 +24,7 @@
 #include "variables/TDefinitionFileReader.h"
 #include "variables/TEuroCurrency.h"
 #include "variables/TFormat.h"
+#include "workspace/TOnScreenEdit.h"
 
 #include "platform/automation.h"
 #include "platform/odbc_installer.h"
@@ -105,6 +107,7 @@ void ConstructGlobals() {
 
     TBarServer::SetDialogProvider(&barDialogs);
     SetLabelDialogs(&designerDialogs);
+    vordView::SetEditorFactory(TOnScreenEdit::Make);
     bsModule = std::make_unique<TBSModule>();
     TraceLog(".....BSModule Created\r\n");
     bsModule->BindEntryPoints();
@@ -133,6 +136,7 @@ void DestructGlobals() {
     DefaultPictures().clear();
     FreeAppIDs();
     SetLabelDialogs(nullptr);
+    vordView::SetEditorFactory(nullptr);
     TBarServer::SetDialogProvider(nullptr);
     TAlgo::SetDialogProvider(nullptr);
     algoDialogs.reset();

@@ -538,6 +538,7 @@ void vordView::SetPositionText(const std::string& text) { ViewData.SetDocumentTe
 void vordView::SetStatusText(const std::string& text) { ViewData.SetHintText(text); }
 
 void vordView::SetRulerMarks(int xRange, int yRange, int xPos, int yPos) {
+    if (TChildLink* child = ViewData.GetChild()) child->ScrollRulers(TPoint(xPos * ScrollUnit, yPos * ScrollUnit));
     ViewData.SetRulerMarks(xRange, yRange, xPos, yPos);
 }
 

@@ -10,6 +10,7 @@
 #include "app/doc_manager_factory.h"
 #include "documents/application_link.h"
 #include "documents/printing/printer_table.h"
+#include "label/TLabel.h"
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
@@ -49,7 +50,7 @@ public:
     std::string GetDocumentPath() const override { return Path; }
     std::string GetTitle() const override { return Path.empty() ? "Label1" : Path; }
     bool IsDocumentModified() const override { return Modified; }
-    TLabel* GetLabel() override { return reinterpret_cast<TLabel*>(this); }
+    TLabel* GetLabel() override { return &OwnLabel; }
     void AttachToChild(TChildLink& child) override {
         Calls.push_back("attach");
         if (FailAttach) throw TXOwl(FailAttach);
@@ -81,6 +82,8 @@ public:
         return true;
     }
 
+    // The child's rulers draw the label the view shows.
+    TLabel OwnLabel{false};
     std::string Path;
     bool Label;
     bool Modified = false;
