@@ -39,6 +39,14 @@ protected:
         Editor = std::make_unique<TOnScreenEdit>(&Label(), Text, mode);
         return Text;
     }
+    // A label of 50 x 30 mm in sight at 200 percent, for the grabs.
+    void ShowLabel() {
+        Label().Settings.LabelSizeX = 5000;
+        Label().Settings.LabelSizeY = 3000;
+        Label().SetZoom(200);
+        Label().SetupScroller(1);
+        QApplication::processEvents();
+    }
     int Key(int key, unsigned modifiers = kNone) { return Editor->HandleKey(key, modifiers, false); }
     int Char(char16_t c) { return Editor->HandleKey(c, kNone, true); }
 
@@ -259,6 +267,7 @@ TEST_F(EditorTest, TheCaretTurnsWithTheText) {
     };
     for (const Case& c : {Case{7, 0, true, 0}, Case{7, 1, false, 1}, Case{7, 2, true, 2}, Case{7, 3, false, 3},
                           Case{255, 30, true, 0}}) {
+        ShowLabel();
         Text = AddText("Arial", 200, 1000, 800);
         Text->Contents = "Turned";
         Text->RotateFlag = c.flag;
@@ -402,13 +411,12 @@ TEST_F(EditorTest, TheViewTypesIntoATextThroughTheRegisteredEditor) {
     View->SetMode(vordView::ModeTextTool);
     const TRect r = Text->GetRect();
     const TPoint screen = Label().GetScreenScale().LabelToDevicePoint(r.right - 1, r.top + r.Height() / 2);
-    const TPoint offset = Label().GetScrollOffset();
+    const TPoint offset = View->GetScrollOrigin();
     QTest::mouseClick(View->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(screen.x - offset.x, screen.y - offset.y));
     ASSERT_NE(Label().GetInPlaceEditor(), nullptr);
     QTest::keyClicks(View->viewport(), "cd");
     EXPECT_EQ(Text->Contents, "abcd");
-    SaveGrab(*View, "workspace", "typing_on_the_label");
     QTest::keyClick(View->viewport(), Qt::Key_Escape);
     EXPECT_EQ(Label().GetInPlaceEditor(), nullptr);
     TObject* restored = Label().FindObject(Text->ID);

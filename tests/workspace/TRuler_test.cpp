@@ -84,7 +84,9 @@ TEST_F(RulerTest, AnOriginTwoCentimetresInCountsBackwardsToTheLeft) {
     const QImage image = Grab(*Horz);
     SaveGrab(*Host, "workspace", "rulers_origin_2cm");
     for (const TRuler::TTick& tick : Horz->GetTicks()) {
-        if (tick.Numbered) EXPECT_EQ(QColor(image.pixel(tick.Position, 8)), QColor(Qt::black)) << tick.Position;
+        if (tick.Numbered) {
+            EXPECT_EQ(QColor(image.pixel(tick.Position, 8)), QColor(Qt::black)) << tick.Position;
+        }
     }
     EXPECT_NE(QColor(image.pixel(25, 8)), QColor(Qt::black)) << "no long tick between";
 }
