@@ -92,10 +92,7 @@ void TRuler::ShowPosition(int position, int extent) {
 }
 
 void TRuler::ScrollTo(int offset) {
-    if (Horizontal && MarkerShown) {
-        Invert(MarkerShape(MarkerPosition, 1));
-        MarkerShown = false;
-    }
+    if (Horizontal) MarkerShown = false;
     ScrollOffset = offset;
     Invalidate();
 }
@@ -103,8 +100,8 @@ void TRuler::ScrollTo(int offset) {
 void TRuler::ClearTracking() {
     if (!MarkerShown) return;
     MarkerShown = false;
-    Invert(MarkerShape(MarkerPosition, MarkerExtent));
     Inverted = QRegion();
+    update(MarkerShape(MarkerPosition, MarkerExtent));
 }
 
 void TRuler::Invalidate() {

@@ -273,7 +273,8 @@ TEST_F(EditorTest, TheCaretTurnsWithTheText) {
         Text->RotateFlag = c.flag;
         Text->Rotation = c.rotation;
         Text->UpdateForPrinter();
-        Editor = std::make_unique<TOnScreenEdit>(&Label(), Text, 0);
+        // Prompting leaves the text on the label, where the grab shows it under its caret.
+        Editor = std::make_unique<TOnScreenEdit>(&Label(), Text, 1);
         Editor->SetCaret(0, 3);
         const TRect caret = Editor->GetCaretRect();
         EXPECT_EQ(caret.Height() > caret.Width(), c.upright) << c.rotation;
