@@ -19,6 +19,7 @@
 #include "dialogs/engine/TBarDialogs.h"
 #include "documents/printing/TBSModule.h"
 #include "documents/printing/printer_table.h"
+#include "documents/vordView.h"
 #include "label/label_modes.h"
 #include "variables/TAlgoOperator.h"
 #include "variables/TAppID.h"
@@ -26,6 +27,7 @@
 #include "variables/TDefinitionFileReader.h"
 #include "variables/TEuroCurrency.h"
 #include "variables/TFormat.h"
+#include "workspace/TOnScreenEdit.h"
 
 #include "platform/automation.h"
 #include "platform/odbc_installer.h"
@@ -121,6 +123,7 @@ void ConstructGlobals() {
     designerDialogs.SetStockFiles(&stockFiles);
     SetLabelDialogs(&designerDialogs);
     SetDatabaseWizard(&databaseWizard);
+    vordView::SetEditorFactory(TOnScreenEdit::Make);
     bsModule = std::make_unique<TBSModule>();
     TraceLog(".....BSModule Created\r\n");
     bsModule->BindEntryPoints();
@@ -150,6 +153,7 @@ void DestructGlobals() {
     FreeAppIDs();
     SetLabelDialogs(nullptr);
     SetDatabaseWizard(nullptr);
+    vordView::SetEditorFactory(nullptr);
     TBarServer::SetDialogProvider(nullptr);
     TAlgo::SetDialogProvider(nullptr);
     algoDialogs.reset();

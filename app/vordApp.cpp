@@ -39,6 +39,7 @@
 #include "workspace/TAlignControlBar.h"
 #include "workspace/TDBControlBar.h"
 #include "workspace/TDockableControlBarEx.h"
+#include "workspace/TUnitButton.h"
 #include "workspace/TErrorDialog.h"
 #include "platform/message_box.h"
 #include "workspace/TFlatButtonGadget.h"

@@ -8,17 +8,17 @@
 #include "vordApp.h"
 #include "vordClient.h"
 
+#include "label/TLabel.h"
 #include "platform/codepage.h"
+#include "workspace/TRuler.h"
+#include "workspace/TUnitButton.h"
 #include "workspace/TVordStatusBar.h"
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QToolButton>
 
 namespace {
 
-constexpr const char* kUnitTexts[] = {"cm", "in", "dot", "mm"};
-constexpr int kUnitCount = 4;
 constexpr int kDots = 2;
 
 }  // namespace
@@ -29,22 +29,18 @@ vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* vi
     setWindowTitle(platform::AnsiToUnicode(title));
     setWidget(Body);
     Body->installEventFilter(this);
-    HorzRuler = new QWidget(Body);
+    HorzRuler = new TRuler(Body, true);
     HorzRuler->setObjectName("HorzRuler");
-    VertRuler = new QWidget(Body);
+    VertRuler = new TRuler(Body, false);
     VertRuler->setObjectName("VertRuler");
-    UnitButton = new QToolButton(Body);
-    platform::SetWindowId(UnitButton, UnitButtonId);
-    UnitButton->setText(kUnitTexts[0]);
-    UnitButton->setGeometry(0, 0, 18, 18);
-    UnitButton->setEnabled(false);
+    UnitButton = new TUnitButton(Body, UnitButtonId, "cm", 0, 0, 18, 18);
     Dimensions = new QWidget(Body);
     platform::SetWindowId(Dimensions, DimensionsDialogId);
     Dimensions->hide();
     Dimensions->setEnabled(false);
-    for (QWidget* strip : {HorzRuler, VertRuler}) strip->setAutoFillBackground(true);
     if (QWidget* window = GetClientWindow()) {
         window->setParent(Body);
+        UnitButton->SetWheelTarget(window);
         // The view takes the focus whenever the child is activated again.
         Body->setFocusProxy(window);
         ViewGone = connect(window, &QObject::destroyed, this, [this] {
@@ -66,7 +62,11 @@ vordChild::~vordChild() {
 
 QWidget* vordChild::GetClientWindow() const { return View ? View->GetWindow() : nullptr; }
 
-void vordChild::SetLabel(TLabel* label) { Label = label; }
+void vordChild::SetLabel(TLabel* label) {
+    Label = label;
+    HorzRuler->SetLabel(label);
+    VertRuler->SetLabel(label);
+}
 
 void vordChild::Layout(bool showPanel) {
     QWidget* view = GetClientWindow();
@@ -90,9 +90,12 @@ void vordChild::Layout(bool showPanel) {
     Dimensions->setEnabled(false);
 }
 
+int vordChild::GetUnit() const { return UnitButton->GetUnit(); }
+
 void vordChild::SetUnits(int unit) {
-    Unit = unit == -1 ? (Unit + 1) % kUnitCount : unit;
-    if (Unit >= 0 && Unit < kUnitCount) UnitButton->setText(kUnitTexts[Unit]);
+    HorzRuler->SetUnits(unit);
+    VertRuler->SetUnits(unit);
+    UnitButton->SetUnit(unit);
     UpdateDimensions();
 }
 
@@ -136,18 +139,36 @@ void vordChild::SetHintText(const char* text) {
 }
 
 void vordChild::InvalidateRulers() {
-    HorzRuler->update();
-    VertRuler->update();
+    HorzRuler->Invalidate();
+    VertRuler->Invalidate();
+}
+
+void vordChild::ClearRulerTracking() {
+    HorzRuler->ClearTracking();
+    VertRuler->ClearTracking();
+}
+
+// The extent comes in screen dots from the label's origin; the rulers take client
+// coordinates, which they share with the view along their axes.
+void vordChild::MarkRulers(const TRect& extent) {
+    const TPoint origin = Label ? Label->GetOrigin() : TPoint();
+    HorzRuler->ShowPosition(extent.left + origin.x - HorzRuler->GetScrollOffset(), extent.Width());
+    VertRuler->ShowPosition(extent.top + origin.y - VertRuler->GetScrollOffset(), extent.Height());
+}
+
+void vordChild::ScrollRulers(const TPoint& position) {
+    HorzRuler->ScrollTo(position.x);
+    VertRuler->ScrollTo(position.y);
 }
 
 void vordChild::CmNextUnit() {
     do {
         if (View) View->SetUnit(-1);
         SetUnits(-1);
-    } while (Unit == kDots);
+    } while (GetUnit() == kDots);
     if (QWidget* view = GetClientWindow()) view->setFocus();
     UpdateDimensions();
-    DeskTop().CurrentUnit = Unit;
+    DeskTop().CurrentUnit = GetUnit();
 }
 
 void vordChild::EvMDIActivate(vordChild* activated, vordChild* deactivated) {

@@ -10,8 +10,9 @@
 
 #include <string>
 
-class QToolButton;
 class TLabel;
+class TRuler;
+class TUnitButton;
 class TViewLink;
 class TVordStatusBar;
 class vordClient;
@@ -30,17 +31,17 @@ public:
 
     TViewLink* GetView() const { return View; }
     QWidget* GetClientWindow() const;
-    // The four windows of the frame; the rulers and the panel are still empty.
-    QWidget* HorzRuler;
-    QWidget* VertRuler;
-    QToolButton* UnitButton;
+    // The four windows of the frame; the panel is still empty.
+    TRuler* HorzRuler;
+    TRuler* VertRuler;
+    TUnitButton* UnitButton;
     QWidget* Dimensions;
     TLabel* Label = nullptr;
 
     void SetLabel(TLabel* label) override;
     void Layout(bool showPanel);
     void SetUnits(int unit);
-    int GetUnit() const { return Unit; }
+    int GetUnit() const;
     void ShowDimensions(TLabel* label);
     void HideDimensions();
     void UpdateDimensions();
@@ -52,6 +53,9 @@ public:
     void ShowModified(bool modified) override;
     void SetHintText(const char* text) override;
     void InvalidateRulers() override;
+    void ClearRulerTracking() override;
+    void MarkRulers(const TRect& extent) override;
+    void ScrollRulers(const TPoint& position) override;
 
     void CmNextUnit();
     // The client's activation change, for the child being activated or deactivated.
@@ -70,7 +74,6 @@ private:
     vordClient& Client;
     TViewLink* View;
     QWidget* Body;
-    int Unit = 0;
     // The view's window going takes the child with it; not while the child itself goes.
     QMetaObject::Connection ViewGone;
 };

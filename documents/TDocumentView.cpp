@@ -1,5 +1,6 @@
 #include "TDocumentView.h"
 
+#include "TChildLink.h"
 #include "TDocument.h"
 #include "vordDocManager.h"
 #include "label/TLabel.h"
@@ -41,6 +42,9 @@ void TDocumentView::SetPositionText(const std::string& text) { ViewData.SetDocum
 void TDocumentView::SetStatusText(const std::string& text) { ViewData.SetHintText(text); }
 
 void TDocumentView::SetRulerMarks(int xRange, int yRange, int xPos, int yPos) {
+    // The rulers keep the view's scroll position, in dots.
+    const TSize unit = GetScrollUnit();
+    if (TChildLink* child = ViewData.GetChild()) child->ScrollRulers(TPoint(xPos * unit.cx, yPos * unit.cy));
     ViewData.SetRulerMarks(xRange, yRange, xPos, yPos);
 }
 

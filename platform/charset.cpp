@@ -193,6 +193,17 @@ bool IsRightToLeftCharSet(int charSet) {
     return charSet == 177 || charSet == 178;
 }
 
+bool IsLeadByte(unsigned char, int) { return false; }
+
+bool UnicodeToCharSet(char16_t character, int charSet, unsigned char& byte) {
+    for (int b = 1; b < 256; ++b) {
+        if (CharSetToUnicode(static_cast<unsigned char>(b), charSet) != character) continue;
+        byte = static_cast<unsigned char>(b);
+        return true;
+    }
+    return false;
+}
+
 char16_t CharSetToUnicode(unsigned char byte, int charSet) {
     if (byte < 0x80) {
         return char16_t(byte);

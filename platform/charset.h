@@ -12,6 +12,10 @@ namespace platform {
 int CharSetCodePage(int charSet);
 // Hebrew (177) and Arabic (178) text reads from right to left.
 bool IsRightToLeftCharSet(int charSet);
+// Whether a byte starts a double-byte character; every set above is single-byte.
+bool IsLeadByte(unsigned char byte, int charSet);
+// The byte of `charSet` that stands for a character; false when the set has none.
+bool UnicodeToCharSet(char16_t character, int charSet, unsigned char& byte);
 
 char16_t CharSetToUnicode(unsigned char byte, int charSet);
 QString CharSetToUnicode(std::string_view bytes, int charSet);

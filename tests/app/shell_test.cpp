@@ -11,11 +11,14 @@
 #include "dialogs/designer/TLangDialog.h"
 #include "documents/application_link.h"
 #include "documents/printing/printer_table.h"
+#include "label/TLabel.h"
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
 #include "platform/registry.h"
 #include "workspace/TFlatButtonGadget.h"
+#include "workspace/TRuler.h"
+#include "workspace/TUnitButton.h"
 #include "workspace/TBmpMenu.h"
 #include "workspace/THarborEx.h"
 #include "workspace/TFlatSeparatorGadget.h"
@@ -51,7 +54,7 @@ public:
     std::string GetDocumentPath() const override { return Path; }
     std::string GetTitle() const override { return Path.empty() ? "Label1" : Path; }
     bool IsDocumentModified() const override { return Modified; }
-    TLabel* GetLabel() override { return reinterpret_cast<TLabel*>(this); }
+    TLabel* GetLabel() override { return &OwnLabel; }
     void AttachToChild(TChildLink& child) override {
         Calls.push_back("attach");
         if (FailAttach) throw TXOwl(FailAttach);
@@ -83,6 +86,8 @@ public:
         return true;
     }
 
+    // The child's rulers draw the label the view shows.
+    TLabel OwnLabel{false};
     std::string Path;
     bool Label;
     bool Modified = false;
@@ -459,6 +464,30 @@ TEST_F(Shell, AChildFramesItsViewWithRulersAndTheUnitButton) {
     EXPECT_EQ(child->HorzRuler->geometry(), QRect(QPoint(21, 0), QPoint(299, 20)));
     EXPECT_EQ(child->VertRuler->geometry(), QRect(QPoint(0, 21), QPoint(20, 199)));
     EXPECT_EQ(child->UnitButton->geometry(), QRect(0, 0, 21, 21));
+}
+
+TEST_F(Shell, TheChildSetsItsRulersAndButtonAndMovesTheirMarkers) {
+    FakeView* view = Open("/tmp/a.lbl");
+    vordChild* child = view->Child;
+    child->showNormal();
+    child->widget()->resize(300, 200);
+    EXPECT_EQ(child->HorzRuler->GetLabel(), view->GetLabel());
+    EXPECT_EQ(child->VertRuler->GetLabel(), view->GetLabel());
+    child->SetUnits(3);
+    EXPECT_EQ(child->HorzRuler->GetUnits(), 3);
+    EXPECT_EQ(child->VertRuler->GetUnits(), 3);
+    EXPECT_EQ(child->UnitButton->text(), "mm");
+
+    child->ScrollRulers(TPoint(30, 40));
+    EXPECT_EQ(child->HorzRuler->GetScrollOffset(), 30);
+    EXPECT_EQ(child->VertRuler->GetScrollOffset(), 40);
+    child->MarkRulers(TRect(10, 20, 11, 21));
+    EXPECT_TRUE(child->HorzRuler->IsMarkerShown());
+    EXPECT_TRUE(child->VertRuler->IsMarkerShown());
+    child->ClearRulerTracking();
+    EXPECT_FALSE(child->HorzRuler->IsMarkerShown());
+    EXPECT_FALSE(child->VertRuler->IsMarkerShown());
+    testing_support::SaveGrab(*child->widget(), "app", "label_window_with_rulers");
 }
 
 TEST_F(Shell, TheChildUnderAPointIsADirectChild) {
