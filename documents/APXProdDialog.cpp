@@ -83,6 +83,8 @@ TProdEdit* APXProdDialog::GetRowEdit(int row) const {
 }
 
 void APXProdDialog::SetupWindow() {
+    // The rows are made after the template's own controls have been checked.
+    THelpDialog::SetupWindow();
     Quantity->SetText(std::to_string(std::max(1, Label.Settings.DefaultQuantity)));
     RestoreOutsideValues();
     OrderVariables();
@@ -97,7 +99,6 @@ void APXProdDialog::SetupWindow() {
         if (auto* print = qobject_cast<QPushButton*>(GetControl(platform::IDOK)))
             print->setText(platform::AnsiToUnicode(LoadResString(TextPreviewButton)));
     }
-    THelpDialog::SetupWindow();
     if (!RowEdits.empty()) FocusControl(RowEdits.front());
 }
 
@@ -233,7 +234,9 @@ void APXProdDialog::ShrinkUnused() {
     if (Bar) Bar->resize(Bar->width(), std::max(0, Bar->height() - unused));
     for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (control->y() >= groupBottom) control->move(control->x(), control->y() - unused);
+    // It stays centred.
     resize(width(), height() - unused);
+    move(x(), y() + unused / 2);
 }
 
 void APXProdDialog::ShowLookupMode() {

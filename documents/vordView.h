@@ -303,6 +303,9 @@ private:
     void PromptKey(int result);
     void PromptClick(const TPoint& at);
     bool AcceptCurrentPrompt();
+    void EndPromptEditor();
+    // The variable's printed text in its prompt object, which is returned.
+    TText* ShowPrintedValue(TVar* var);
     void EndPrompting(int result);
     std::vector<TVar*> PromptVariables;
     size_t PromptCursor = 0;

@@ -46,24 +46,40 @@ void vordView::BeginLabelPrompting(TProduction&) {
             if (!prompted->DynamicValue || var->GetPrintText(start) != 0) start = prompted->DefaultValue;
             var->SetText(start);
         }
-        if (prompted->DefaultType != TPromptVar::FixedDefault) PromptVariables.push_back(var);
+        if (prompted->DefaultType != TPromptVar::FixedDefault)
+            PromptVariables.push_back(var);
+        else
+            ShowPrintedValue(var);
     }
     for (TVar* var : PromptVariables)
-        if (TText* text = FindPromptObject(var)) {
-            std::string shown;
-            var->GetPrintText(shown);
-            text->BeingPrompted = true;
-            text->SetValue(shown, -1, -1);
-        }
+        if (TText* text = ShowPrintedValue(var)) text->BeingPrompted = true;
 
     PromptCursor = 0;
-    EndEditor();
+    EndPromptEditor();
     // With nobody at the screen the values are taken as they stand.
     if (platform::IsUnattended()) {
         EndPrompting(TLabelPrompting::AllConfirmed);
         return;
     }
     EditCurrentPrompt();
+}
+
+// Unlike the design editor's end, the view stays in mode 19.
+void vordView::EndPromptEditor() {
+    TLabel* label = Label();
+    if (!label || !label->GetInPlaceEditor()) return;
+    if (TObject* object = label->GetInPlaceEditor()->GetObject()) InvalidateObject(object);
+    label->SetInPlaceEditor(nullptr);
+}
+
+TText* vordView::ShowPrintedValue(TVar* var) {
+    TText* text = FindPromptObject(var);
+    if (!text) return nullptr;
+    std::string shown;
+    var->GetPrintText(shown);
+    text->SetValue(shown, -1, -1);
+    InvalidateObject(text);
+    return text;
 }
 
 int vordView::GetPromptResult() const { return PromptResult; }
@@ -158,7 +174,7 @@ void vordView::ClearPromptMarks() {
 }
 
 void vordView::EndPrompting(int result) {
-    EndEditor();
+    EndPromptEditor();
     PromptVariables.clear();
     PromptCursor = 0;
     PromptResult = result;
@@ -180,7 +196,7 @@ void vordView::PromptKey(int result) {
         case PromptCtrlEnd: EndPrompting(TLabelPrompting::EndedByCtrlEnd); return;
         case PromptConfirm:
             if (!AcceptCurrentPrompt()) return;
-            EndEditor();
+            EndPromptEditor();
             if (CheckPromptsComplete()) {
                 EndPrompting(TLabelPrompting::AllConfirmed);
                 return;
@@ -198,7 +214,7 @@ void vordView::PromptKey(int result) {
         case PromptNext:
         case PromptPrevious:
             if (!AcceptCurrentPrompt()) return;
-            EndEditor();
+            EndPromptEditor();
             if (result == PromptNext)
                 ++PromptCursor;
             else
@@ -217,7 +233,7 @@ void vordView::PromptClick(const TPoint& at) {
     for (size_t i = 0; i < PromptVariables.size(); ++i) {
         if (FindPromptObject(PromptVariables[i]) != object) continue;
         if (!AcceptCurrentPrompt()) return;
-        EndEditor();
+        EndPromptEditor();
         PromptCursor = i;
         EditCurrentPrompt();
         if (TInPlaceEditor* editor = label->GetInPlaceEditor())
