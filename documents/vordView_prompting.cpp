@@ -56,8 +56,8 @@ void vordView::BeginLabelPrompting(TProduction&) {
 
     PromptCursor = 0;
     EndPromptEditor();
-    // With nobody at the screen the values are taken as they stand.
-    if (platform::IsUnattended()) {
+    // With nobody at the screen, or no editor to type with, the values are taken as they stand.
+    if (platform::IsUnattended() || !EditorFactory()) {
         EndPrompting(TLabelPrompting::AllConfirmed);
         return;
     }

@@ -17,11 +17,15 @@
 #include "documents/TSimulateDialog.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
+#include "label/TInPlaceEditor.h"
+#include "label/TText.h"
+#include "platform/attended.h"
 #include "platform/TStatic.h"
 #include "platform/automation.h"
 #include "platform/registry.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -56,11 +60,14 @@ protected:
     }
 
     // A label of `rows` labels a sheet with a prompted code shown as text and as a barcode.
-    void OpenLabel(const std::string& name, int rows, int pages = 1) {
+    // `lifetime`: labels per value (-1: one value for the whole run).
+    void OpenLabel(const std::string& name, int rows, int pages = 1, int lifetime = -1) {
         LabelBuilder b(rows);
         b.Label().Settings.nPages = pages;
         TPromptVar* code = b.Prompt("Code", "A1", 10);
         code->ValueRequired = true;
+        code->Lifetime = lifetime;
+        code->PromptType = lifetime > 0 ? 1 : 0;
         b.Show(code);
         b.ShowBarcode(code, kCode128);
         ASSERT_TRUE(b.Save(dir_.file(name.c_str())));
@@ -176,6 +183,74 @@ TEST_F(PrintMenuTest, PrintNowInTheTestRunPrintsOnceAndTheDialogReturns) {
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(testing_support::DecodedTexts(testing_support::RenderPdfPage(pdfs[0], 300, 1, dir_.file("now"))).size(),
               3u);
+}
+
+// The value-entry editor as the view drives it: typed characters go into the text.
+class TypingEditor : public TInPlaceEditor {
+public:
+    explicit TypingEditor(TObject& object) : Object(object) {}
+    TObject* GetObject() const override { return &Object; }
+    int GetMode() const override { return 1; }
+    void HideCursor() override {}
+    void ShowCursor() override {}
+    int GetState() const override { return 1; }
+    void SetState(int) override {}
+    void RefreshLines() override {}
+    int SetCaretFromPoint(const TPoint&) override { return 0; }
+    int HandleKey(int key, unsigned modifiers, bool character) override {
+        if (character) {
+            static_cast<TText&>(Object).Contents += char(key);
+            return 1;
+        }
+        if (key == Qt::Key_Backspace) static_cast<TText&>(Object).Contents.clear();
+        return key == Qt::Key_Return && (modifiers & Qt::ControlModifier) ? 2 : 1;
+    }
+    void SyncFromText() override {}
+    TObject& Object;
+};
+
+TEST_F(PrintMenuTest, ValuesTypedOnTheLabelArePrintedByItsBarcode) {
+    OpenLabel("typed.lbl", 2, 1, 1);
+    DeskTop().EasyProduction = true;
+    vordView::SetEditorFactory(
+        [](TLabel&, TObject& object, int, bool) { return std::make_unique<TypingEditor>(object); });
+    bool typed = false, onLabel = false;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        vordView* view = View();
+        if (typed || view->GetMouseMode() != vordView::ModePrompting || !view->GetLabel()->GetInPlaceEditor()) return;
+        typed = true;
+        onLabel = Client->OnLabelProduction;
+        testing_support::SaveGrab(*view, "app", "typing_on_the_label");
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QTest::keyClicks(view, "Z9");
+        QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+        platform::SetAttendedForTests(false);
+    });
+    int dialogs = 0;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        if (++dialogs > 1) {
+            click(d, platform::IDCANCEL);
+            return;
+        }
+        SetQuantity(d, "1");
+        click(d, platform::IDOK);
+        // The print run waits for the values typed on the label.
+        platform::SetAttendedForTests(true);
+        typist.start(20);
+    });
+    Client->CmFilePrint();
+    typist.stop();
+    platform::SetAttendedForTests(false);
+    vordView::SetEditorFactory(nullptr);
+    DeskTop().EasyProduction = false;
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(onLabel) << "the print commands are off while values are typed on the label";
+    EXPECT_FALSE(Client->OnLabelProduction);
+    const std::vector<std::string> pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(testing_support::DecodedTexts(testing_support::RenderPdfPage(pdfs[0], 300, 1, dir_.file("typed"))),
+              (std::vector<std::string>{"Z9"}));
 }
 
 TEST_F(PrintMenuTest, PrintingIsOffInPageViewAndPrinterSetupForTheDefaultPrinter) {
