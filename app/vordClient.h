@@ -7,6 +7,8 @@
 #include <QMdiArea>
 #include <QPointer>
 
+#include <functional>
+
 #include <vector>
 
 class TLabel;
@@ -99,6 +101,9 @@ private:
     void ZoomChildren();
     void ChildActivated(QMdiSubWindow* window);
 
+    // The print dialog shown again after each run of `run` until it is left without OK;
+    // then the command values are released. False without an active label view.
+    bool LoopOnPrintDialog(int dialogMode, const std::function<void(vordView&, TLabel&, TPrintRequest&)>& run);
     // The active child's label view, or null.
     vordView* GetActiveLabelView() const;
     bool IsPrintingBusy() const;

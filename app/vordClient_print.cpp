@@ -103,41 +103,39 @@ void vordClient::RefreshDataPreview(TLabel& label) {
     label.UpdateVariableValues(nullptr, true, true);
 }
 
-void vordClient::CmFilePrint() {
+bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<void(vordView&, TLabel&, TPrintRequest&)>& run) {
     vordView* view = GetActiveLabelView();
     TLabel* label = view ? view->GetLabel() : nullptr;
-    if (!label) return;
+    if (!label) return false;
     TPrintRequest request;
     TPrintRequest::Init(request);
     for (;;) {
-        APXProdDialog dialog(this, *label, request, APXProdDialog::ModePrint, &KeepPromptValues);
+        APXProdDialog dialog(this, *label, request, dialogMode, &KeepPromptValues);
         if (dialog.Execute() != platform::IDOK) break;
         label->PlanPrinterPrompts();
         const bool typed = usesTypedValues(*label);
         if (typed) OnLabelProduction = true;
-        printOnce(view, *label, request);
+        run(*view, *label, request);
         if (typed) OnLabelProduction = false;
-        request.Printed = 0;
-        request.LastSheet = -1;
-        request.PrintedAtSheetStart = 0;
     }
     ReleaseCommandValues(*label);
     RefreshDataPreview(*label);
-    RepaintChildren();
+    return true;
+}
+
+void vordClient::CmFilePrint() {
+    const bool ran =
+        LoopOnPrintDialog(APXProdDialog::ModePrint, [](vordView& view, TLabel& label, TPrintRequest& request) {
+            printOnce(&view, label, request);
+            request.Printed = 0;
+            request.LastSheet = -1;
+            request.PrintedAtSheetStart = 0;
+        });
+    if (ran) RepaintChildren();
 }
 
 void vordClient::CmFilePrintPreview() {
-    vordView* view = GetActiveLabelView();
-    TLabel* label = view ? view->GetLabel() : nullptr;
-    if (!label) return;
-    TPrintRequest request;
-    TPrintRequest::Init(request);
-    for (;;) {
-        APXProdDialog dialog(this, *label, request, APXProdDialog::ModePreview, &KeepPromptValues);
-        if (dialog.Execute() != platform::IDOK) break;
-        label->PlanPrinterPrompts();
-        const bool typed = usesTypedValues(*label);
-        if (typed) OnLabelProduction = true;
+    LoopOnPrintDialog(APXProdDialog::ModePreview, [this](vordView& view, TLabel& label, TPrintRequest& request) {
         const TPrintRequest asked = request;
         do {
             request.Mode = asked.Mode;
@@ -148,23 +146,20 @@ void vordClient::CmFilePrintPreview() {
             request.StartPosition = asked.StartPosition;
             request.PrintToFile = asked.PrintToFile;
             if (request.SimulationState == TPrintRequest::SimulationPrint) {
-                printOnce(view, *label, request);
+                printOnce(&view, label, request);
                 request.SimulationState = TPrintRequest::SimulationShown;
                 RepaintChildren();
             } else {
                 request.SimulationState = TPrintRequest::SimulationStepping;
                 try {
-                    SimulatePrint(view, *label, request, TProduction::ModePreview);
+                    SimulatePrint(&view, label, request, TProduction::ModePreview);
                 } catch (const TXOwl& left) {
                     TraceLog("Test run ended: %s\r\n", left.what());
                 }
             }
         } while (request.SimulationState == TPrintRequest::SimulationRestart ||
                  request.SimulationState == TPrintRequest::SimulationPrint);
-        if (typed) OnLabelProduction = false;
-    }
-    ReleaseCommandValues(*label);
-    RefreshDataPreview(*label);
+    });
 }
 
 void vordClient::SimulatePrint(vordView* view, TLabel& label, TPrintRequest& request, int mode) {

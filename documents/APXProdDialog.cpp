@@ -64,8 +64,8 @@ std::optional<TPoint> positionOf(TLabel& label, const TVar* var) {
 
 APXProdDialog::APXProdDialog(TWindow* parent, TLabel& label, TPrintRequest& request, int mode, bool* keepValues,
                              TResId resId, const TModule* module)
-    : THelpDialog(parent, std::move(resId), module), Label(label), Request(request), Mode(mode),
-      KeepValues(keepValues), Quantity(new TExNumEdit(this, QuantityEditId, 0, 1, MaxQuantity, 1, 0, 6, 0)),
+    : THelpDialog(parent, std::move(resId), module), Label(label), Request(request), Mode(mode), KeepValues(keepValues),
+      Quantity(new TExNumEdit(this, QuantityEditId, 0, 1, MaxQuantity, 1, 0, 6, 0)),
       QuantityText(new TStatic(this, QuantityTextId)), KeepBox(new TCheckBox(this, KeepValuesId)) {
     for (TOperator* function : Label.GetFunctions())
         if (function->OperatorKind == TOperator::DatabaseLookup && function->IsUsed(false)) {

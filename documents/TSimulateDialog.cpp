@@ -21,10 +21,10 @@ QPushButton* buttonOf(TDialog& dialog, int id) { return qobject_cast<QPushButton
 
 }  // namespace
 
-TSimulateDialog::TSimulateDialog(TWindow* parent, int lastLabel, int count, TPrintRequest& request,
-                                 bool* autoStep, TPoint* corner, int runMode, TResId resId, const TModule* module)
-    : THelpDialog(parent, std::move(resId), module), LastLabel(lastLabel), Count(count),
-      Request(request), AutoStep(autoStep), Corner(corner), RunMode(runMode), Shown(new TStatic(this, ShownId)),
+TSimulateDialog::TSimulateDialog(TWindow* parent, int lastLabel, int count, TPrintRequest& request, bool* autoStep,
+                                 TPoint* corner, int runMode, TResId resId, const TModule* module)
+    : THelpDialog(parent, std::move(resId), module), LastLabel(lastLabel), Count(count), Request(request),
+      AutoStep(autoStep), Corner(corner), RunMode(runMode), Shown(new TStatic(this, ShownId)),
       QuantityText(new TStatic(this, QuantityTextId)), Quantity(new TStatic(this, QuantityId)) {
     Centre = false;
     Request.SimulationState = TPrintRequest::SimulationShown;
@@ -70,8 +70,7 @@ void TSimulateDialog::SetupWindow() {
 
 void TSimulateDialog::StartTimer() {
     Timer.start(AutoStepMs, this);
-    if (QPushButton* automatic = buttonOf(*this, AutoId))
-        automatic->setText(platform::AnsiToUnicode(AltCaption));
+    if (QPushButton* automatic = buttonOf(*this, AutoId)) automatic->setText(platform::AnsiToUnicode(AltCaption));
 }
 
 void TSimulateDialog::CmToggleAuto() {
@@ -81,8 +80,7 @@ void TSimulateDialog::CmToggleAuto() {
         StartTimer();
     } else {
         Timer.stop();
-        if (QPushButton* automatic = buttonOf(*this, AutoId))
-            automatic->setText(platform::AnsiToUnicode(AutoCaption));
+        if (QPushButton* automatic = buttonOf(*this, AutoId)) automatic->setText(platform::AnsiToUnicode(AutoCaption));
     }
 }
 

@@ -27,8 +27,8 @@ public:
 
     // `autoStep` and `corner` (the dialog's right and bottom edge, screen pixels) live
     // with the run and are kept between the steps.
-    TSimulateDialog(TWindow* parent, int lastLabel, int count, TPrintRequest& request, bool* autoStep,
-                    TPoint* corner, int runMode, TResId resId = TemplateId, const TModule* module = nullptr);
+    TSimulateDialog(TWindow* parent, int lastLabel, int count, TPrintRequest& request, bool* autoStep, TPoint* corner,
+                    int runMode, TResId resId = TemplateId, const TModule* module = nullptr);
 
     void SetupWindow() override;
     void CmToggleAuto();

@@ -117,7 +117,8 @@ TEST_F(PrintMenuTest, EachConfirmedPrintDialogPrintsOnceWithItsValues) {
     const std::vector<std::string> pdfs = pdfsIn(dir_.path());
     ASSERT_EQ(pdfs.size(), 3u) << "three prints";
     for (size_t i = 0; i < pdfs.size(); ++i) {
-        const QImage page = testing_support::RenderPdfPage(pdfs[i], 300, 1, dir_.file(("page" + std::to_string(i)).c_str()));
+        const QImage page =
+            testing_support::RenderPdfPage(pdfs[i], 300, 1, dir_.file(("page" + std::to_string(i)).c_str()));
         std::vector<std::string> codes = testing_support::DecodedTexts(page);
         std::sort(codes.begin(), codes.end());
         const std::string value = "P" + std::to_string(i + 1);

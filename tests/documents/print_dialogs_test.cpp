@@ -105,7 +105,8 @@ TEST_F(PrintDialogTest, TwelvePromptsScrollWithTabAndKeepTheFocusAtTheEdge) {
     // Made in reverse, placed top to bottom: the dialog orders them by position.
     std::vector<TPromptVar*> vars(12);
     // Two a line: the left one first.
-    for (int i = 11; i >= 0; --i) vars[size_t(i)] = Prompted("V" + std::to_string(i), 100 + (i % 2) * 10, 100 * (i / 2 + 1));
+    for (int i = 11; i >= 0; --i)
+        vars[size_t(i)] = Prompted("V" + std::to_string(i), 100 + (i % 2) * 10, 100 * (i / 2 + 1));
     APXProdDialog dialog(nullptr, *label_, request_, APXProdDialog::ModePrint, &keep_, APXProdDialog::TemplateId,
                          module_.get());
     ScopedDialogDriver driver([&](TDialog& d) {
@@ -219,8 +220,8 @@ TEST_F(PrintDialogTest, ALookupBasedOnQuantityHidesTheQuantity) {
         field->InputType = TVar::FunctionResult;
         lookup->Outputs.push_back(field);
         label_->GetFunctions().Add(lookup);
-        APXProdDialog dialog(nullptr, *label_, request_, APXProdDialog::ModePreview, &keep_,
-                             APXProdDialog::TemplateId, module_.get());
+        APXProdDialog dialog(nullptr, *label_, request_, APXProdDialog::ModePreview, &keep_, APXProdDialog::TemplateId,
+                             module_.get());
         ScopedDialogDriver driver([&](TDialog& d) {
             EXPECT_EQ(d.GetControl(APXProdDialog::QuantityEditId)->isHidden(), c.basedOnQuantity);
             EXPECT_EQ(textOf(d.GetControl(APXProdDialog::QuantityTextId)), LoadResString(c.text));
@@ -257,11 +258,8 @@ TEST_F(StepDialogTest, TheShownLabelsAndTheEndOfTheQuantity) {
         bool onlyClose;
     };
     const Case cases[] = {
-        {7, 1, 20, 2, "7", false},
-        {8, 4, 20, 2, "5 - 8", false},
-        {3, 4, 10, 2, "1 - 3", false},
-        {10, 3, 10, 2, "8 - 10", true},
-        {10, 3, 10, 3, "8 - 10", false},
+        {7, 1, 20, 2, "7", false},      {8, 4, 20, 2, "5 - 8", false},   {3, 4, 10, 2, "1 - 3", false},
+        {10, 3, 10, 2, "8 - 10", true}, {10, 3, 10, 3, "8 - 10", false},
     };
     for (const Case& c : cases) {
         request_.Quantity = c.quantity;

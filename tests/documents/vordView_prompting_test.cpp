@@ -59,9 +59,7 @@ public:
             case Qt::Key_Tab: return (modifiers & Qt::ShiftModifier) ? 4 : 3;
             case Qt::Key_Backtab: return 4;
             case Qt::Key_End: return ctrl ? 5 : 1;
-            case Qt::Key_Backspace:
-                text.clear();
-                return 1;
+            case Qt::Key_Backspace: text.clear(); return 1;
             default: return 1;
         }
     }
