@@ -14,6 +14,7 @@
 #include "app/vordClient.h"
 #include "documents/APXProdDialog.h"
 #include "documents/TProdEdit.h"
+#include "documents/TDocument.h"
 #include "documents/TSimulateDialog.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
@@ -262,6 +263,12 @@ TEST_F(PrintMenuTest, PrintingIsOffInPageViewAndPrinterSetupForTheDefaultPrinter
     label.Settings.DefaultPrinter = true;
     EXPECT_FALSE(Enabled(vordClient::CmPrinterSetupId));
     EXPECT_TRUE(Enabled(vordClient::CmPrinterPropertiesId));
+    Client->CmPrinterSetup();
+    EXPECT_FALSE(View()->GetDocument().IsDirty()) << "a label following the default printer is left alone";
+    label.Settings.DefaultPrinter = false;
+    Client->CmPrinterSetup();
+    EXPECT_TRUE(View()->GetDocument().IsDirty()) << "the set-up, answered by default, marks the label changed";
+    EXPECT_EQ(label.Printer.GetSetup().GetDeviceName(), "PDF");
     label.PageView = true;
     EXPECT_FALSE(Enabled(vordClient::CmFilePrintId));
     label.PageView = false;

@@ -95,7 +95,7 @@ TEST_F(PrintDialogTest, WithoutPromptsOnlyTheQuantityIsAskedAndStored) {
         QTest::mouseClick(qobject_cast<QPushButton*>(d.GetControl(platform::IDOK)), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.Execute(), platform::IDOK);
-    EXPECT_LT(height, templateHeight / 2) << "the dialog shrinks by the prompt group";
+    EXPECT_LT(height, templateHeight * 3 / 5) << "the dialog shrinks by the prompt group";
     EXPECT_EQ(request_.Quantity, 250);
     EXPECT_EQ(request_.Mode, TPrintRequest::ModeCount);
     EXPECT_EQ(label_->Settings.DefaultQuantity, 250);

@@ -96,11 +96,12 @@ protected:
         view->RefreshLabel();
         lbl().Settings.LabelSizeX = 5000;
         lbl().Settings.LabelSizeY = 3000;
+        // The label lists its newest variable first.
+        fixed = Prompted("Fixed", TPromptVar::FixedDefault, "fix");
+        second = Prompted("Second", TPromptVar::OfferedDefault, "22");
         first = Prompted("First", TPromptVar::NoDefault, "");
         firstText = Show(first, 500, 300, 100);
-        second = Prompted("Second", TPromptVar::OfferedDefault, "22");
         secondText = Show(second, 500, 1200, 100);
-        fixed = Prompted("Fixed", TPromptVar::FixedDefault, "fix");
         fixedText = Show(fixed, 500, 2100, 100);
         // As the run's start gives a fixed value.
         fixed->SetValueGiven(true);
