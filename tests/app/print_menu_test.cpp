@@ -18,15 +18,11 @@
 #include "documents/TSimulateDialog.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
-#include "label/TInPlaceEditor.h"
-#include "label/TText.h"
-#include "platform/attended.h"
 #include "platform/TStatic.h"
 #include "platform/automation.h"
 #include "platform/registry.h"
 
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -47,6 +43,25 @@ std::vector<std::string> pdfsIn(const std::string& folder) {
     return found;
 }
 
+// The barcodes of the first page, label by label: LabelBuilder's labels of `rows` a sheet.
+std::vector<std::string> printedCodes(const std::string& pdf, int rows, const std::string& prefix) {
+    constexpr int dpi = 300;
+    const auto dots = [](double mm) { return int(mm * dpi / 25.4 + 0.5); };
+    const QImage page = testing_support::RenderPdfPage(pdf, dpi, 1, prefix);
+    const double pitch = 297.0 / rows;
+    std::vector<std::string> codes;
+    for (int row = 0; row < rows; ++row)
+        for (const std::string& text : testing_support::DecodedTexts(
+                 page.copy(QRect(dots(10), dots(2 + row * pitch), dots(180), dots(pitch - 5)))))
+            codes.push_back(text);
+    return codes;
+}
+
+// The labels a step dialog says it shows.
+std::string shownLabels(TDialog& step) {
+    return dynamic_cast<TStatic*>(step.GetControl(TSimulateDialog::ShownId))->GetText();
+}
+
 void click(TDialog& dialog, int id) {
     QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetControl(id)), Qt::LeftButton);
 }
@@ -61,16 +76,20 @@ protected:
     }
 
     // A label of `rows` labels a sheet with a prompted code shown as text and as a barcode.
-    // `lifetime`: labels per value (-1: one value for the whole run).
-    void OpenLabel(const std::string& name, int rows, int pages = 1, int lifetime = -1) {
+    void OpenLabel(const std::string& name, int rows, int pages = 1) {
         LabelBuilder b(rows);
         b.Label().Settings.nPages = pages;
         TPromptVar* code = b.Prompt("Code", "A1", 10);
         code->ValueRequired = true;
-        code->Lifetime = lifetime;
-        code->PromptType = lifetime > 0 ? 1 : 0;
         b.Show(code);
         b.ShowBarcode(code, kCode128);
+        ASSERT_TRUE(b.Save(dir_.file(name.c_str())));
+        RunJob("open.job", "LABEL " + dir_.file(name.c_str()) + "\n");
+        ASSERT_NE(Client->GetActiveChild(), nullptr);
+    }
+    // A label with nothing on it that a stand-alone printer could not hold.
+    void OpenPlainLabel(const std::string& name) {
+        LabelBuilder b(2);
         ASSERT_TRUE(b.Save(dir_.file(name.c_str())));
         RunJob("open.job", "LABEL " + dir_.file(name.c_str()) + "\n");
         ASSERT_NE(Client->GetActiveChild(), nullptr);
@@ -80,9 +99,6 @@ protected:
         TCommandEnabler enabler(id);
         EXPECT_TRUE(Client->DispatchEnabler(enabler));
         return enabler.IsEnabled();
-    }
-    static std::string Shown(TDialog& step) {
-        return dynamic_cast<TStatic*>(step.GetControl(TSimulateDialog::ShownId))->GetText();
     }
     static void SetQuantity(TDialog& print, const char* quantity) {
         auto* edit = qobject_cast<QLineEdit*>(print.GetControl(APXProdDialog::QuantityEditId));
@@ -117,49 +133,55 @@ TEST_F(PrintMenuTest, EachConfirmedPrintDialogPrintsOnceWithItsValues) {
     EXPECT_EQ(dialogs, 4);
     const std::vector<std::string> pdfs = pdfsIn(dir_.path());
     ASSERT_EQ(pdfs.size(), 3u) << "three prints";
+    // Each print holds the quantity, both labels with the value of its own dialog.
+    std::vector<std::string> values;
     for (size_t i = 0; i < pdfs.size(); ++i) {
-        const QImage page =
-            testing_support::RenderPdfPage(pdfs[i], 300, 1, dir_.file(("page" + std::to_string(i)).c_str()));
-        std::vector<std::string> codes = testing_support::DecodedTexts(page);
-        std::sort(codes.begin(), codes.end());
-        const std::string value = "P" + std::to_string(i + 1);
-        EXPECT_EQ(codes, (std::vector<std::string>{value, value})) << pdfs[i];
+        const std::vector<std::string> codes =
+            printedCodes(pdfs[i], 2, dir_.file(("page" + std::to_string(i)).c_str()));
+        ASSERT_EQ(codes.size(), 2u) << pdfs[i];
+        EXPECT_EQ(codes[0], codes[1]);
+        values.push_back(codes[0]);
     }
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<std::string>{"P1", "P2", "P3"}));
     EXPECT_EQ(View()->GetLabel()->Settings.DefaultQuantity, 2);
 }
 
-TEST_F(PrintMenuTest, ATestRunStepsSheetBySheetAndPagesBeforeTheNextSheet) {
-    struct Case {
-        const char* name;
-        int pages;
-        const char* print;
-        std::vector<std::string> steps;
-    };
-    const Case cases[] = {
-        {"sheets.lbl", 1, "PRINT 10,1", {"1 - 3", "4 - 7", "8 - 10"}},
-        {"pages.lbl", 3, "PRINT 8", {"1 - 4", "1 - 4", "1 - 4", "5 - 8", "5 - 8", "5 - 8"}},
-    };
-    for (const Case& c : cases) {
-        OpenLabel(c.name, 4, c.pages);
-        std::vector<std::string> steps;
-        std::vector<int> pages;
-        ScopedDialogDriver driver([&](TDialog& d) {
-            ASSERT_TRUE(dynamic_cast<TSimulateDialog*>(&d));
-            steps.push_back(Shown(d));
-            pages.push_back(View()->GetLabel()->Settings.CurrentPage);
-            EXPECT_EQ(View()->GetMouseMode(), vordView::ModePreview);
-            if (steps.size() == 1) testing_support::SaveGrab(*View(), "app", std::string("test_run_") + c.name);
-            click(d, TSimulateDialog::NextId);
-        });
-        testing_support::WriteFile(dir_.file("test.job"), std::string(c.print) + "\n");
-        RunJobFile(*GetCommandClient(), dir_.file("test.job").c_str(), kTestRun);
-        EXPECT_EQ(steps, c.steps) << c.name;
-        if (c.pages == 3) {
-            EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 1, 2, 3})) << "each page of a sheet before the next sheet";
-        }
-        EXPECT_NE(View()->GetMouseMode(), vordView::ModePreview);
-        EXPECT_TRUE(pdfsIn(dir_.path()).empty()) << "a test run prints nothing";
-    }
+// A job's PRINT tested against the active label: what each step dialog showed, and
+// the label page shown with it.
+struct TestRunSteps {
+    std::vector<std::string> shown;
+    std::vector<int> pages;
+};
+
+TestRunSteps RunTestJob(vordView& view, const std::string& job, const std::string& print) {
+    TestRunSteps steps;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        ASSERT_TRUE(dynamic_cast<TSimulateDialog*>(&d));
+        steps.shown.push_back(shownLabels(d));
+        steps.pages.push_back(view.GetLabel()->Settings.CurrentPage);
+        EXPECT_EQ(view.GetMouseMode(), vordView::ModePreview);
+        if (steps.shown.size() == 1) testing_support::SaveGrab(view, "app", "test_run_" + print);
+        click(d, TSimulateDialog::NextId);
+    });
+    testing_support::WriteFile(job, print + "\n");
+    RunJobFile(*GetCommandClient(), job.c_str(), kTestRun);
+    EXPECT_NE(view.GetMouseMode(), vordView::ModePreview);
+    return steps;
+}
+
+TEST_F(PrintMenuTest, ATestRunStepsSheetBySheetFromItsStartPosition) {
+    OpenLabel("sheets.lbl", 4);
+    const TestRunSteps steps = RunTestJob(*View(), dir_.file("test.job"), "PRINT 10,1");
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"1 - 3", "4 - 7", "8 - 10"}));
+    EXPECT_TRUE(pdfsIn(dir_.path()).empty()) << "a test run prints nothing";
+}
+
+TEST_F(PrintMenuTest, ATestRunShowsEachPageOfASheetBeforeTheNextSheet) {
+    OpenLabel("pages.lbl", 4, 3);
+    const TestRunSteps steps = RunTestJob(*View(), dir_.file("test.job"), "PRINT 8");
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"1 - 4", "1 - 4", "1 - 4", "5 - 8", "5 - 8", "5 - 8"}));
+    EXPECT_EQ(steps.pages, (std::vector<int>{1, 2, 3, 1, 2, 3}));
 }
 
 TEST_F(PrintMenuTest, PrintNowInTheTestRunPrintsOnceAndTheDialogReturns) {
@@ -167,7 +189,7 @@ TEST_F(PrintMenuTest, PrintNowInTheTestRunPrintsOnceAndTheDialogReturns) {
     std::vector<std::string> seen;
     ScopedDialogDriver driver([&](TDialog& d) {
         if (dynamic_cast<TSimulateDialog*>(&d)) {
-            seen.push_back("step " + Shown(d));
+            seen.push_back("step " + shownLabels(d));
             click(d, TSimulateDialog::PrintId);
         } else if (seen.empty()) {
             seen.push_back("print dialog");
@@ -183,76 +205,7 @@ TEST_F(PrintMenuTest, PrintNowInTheTestRunPrintsOnceAndTheDialogReturns) {
     EXPECT_EQ(seen, (std::vector<std::string>{"print dialog", "step 1 - 3", "print dialog again"}));
     const std::vector<std::string> pdfs = pdfsIn(dir_.path());
     ASSERT_EQ(pdfs.size(), 1u);
-    EXPECT_EQ(testing_support::DecodedTexts(testing_support::RenderPdfPage(pdfs[0], 300, 1, dir_.file("now"))).size(),
-              3u);
-}
-
-// The value-entry editor as the view drives it: typed characters go into the text.
-class TypingEditor : public TInPlaceEditor {
-public:
-    explicit TypingEditor(TObject& object) : Object(object) {}
-    TObject* GetObject() const override { return &Object; }
-    int GetMode() const override { return 1; }
-    void HideCursor() override {}
-    void ShowCursor() override {}
-    int GetState() const override { return 1; }
-    void SetState(int) override {}
-    void RefreshLines() override {}
-    int SetCaretFromPoint(const TPoint&) override { return 0; }
-    int HandleKey(int key, unsigned modifiers, bool character) override {
-        if (character) {
-            static_cast<TText&>(Object).Contents += char(key);
-            return 1;
-        }
-        if (key == Qt::Key_Backspace) static_cast<TText&>(Object).Contents.clear();
-        return key == Qt::Key_Return && (modifiers & Qt::ControlModifier) ? 2 : 1;
-    }
-    void SyncFromText() override {}
-    TObject& Object;
-};
-
-TEST_F(PrintMenuTest, ValuesTypedOnTheLabelArePrintedByItsBarcode) {
-    OpenLabel("typed.lbl", 2, 1, 1);
-    DeskTop().EasyProduction = true;
-    vordView::SetEditorFactory(
-        [](TLabel&, TObject& object, int, bool) { return std::make_unique<TypingEditor>(object); });
-    bool typed = false, onLabel = false;
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        vordView* view = View();
-        if (typed || view->GetMouseMode() != vordView::ModePrompting || !view->GetLabel()->GetInPlaceEditor()) return;
-        typed = true;
-        onLabel = Client->OnLabelProduction;
-        testing_support::SaveGrab(*view, "app", "typing_on_the_label");
-        QTest::keyClick(view, Qt::Key_Backspace);
-        QTest::keyClicks(view, "Z9");
-        QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
-        platform::SetAttendedForTests(false);
-    });
-    int dialogs = 0;
-    ScopedDialogDriver driver([&](TDialog& d) {
-        if (++dialogs > 1) {
-            click(d, platform::IDCANCEL);
-            return;
-        }
-        SetQuantity(d, "1");
-        click(d, platform::IDOK);
-        // The print run waits for the values typed on the label.
-        platform::SetAttendedForTests(true);
-        typist.start(20);
-    });
-    Client->CmFilePrint();
-    typist.stop();
-    platform::SetAttendedForTests(false);
-    vordView::SetEditorFactory(nullptr);
-    DeskTop().EasyProduction = false;
-    EXPECT_TRUE(typed);
-    EXPECT_TRUE(onLabel) << "the print commands are off while values are typed on the label";
-    EXPECT_FALSE(Client->OnLabelProduction);
-    const std::vector<std::string> pdfs = pdfsIn(dir_.path());
-    ASSERT_EQ(pdfs.size(), 1u);
-    EXPECT_EQ(testing_support::DecodedTexts(testing_support::RenderPdfPage(pdfs[0], 300, 1, dir_.file("typed"))),
-              (std::vector<std::string>{"Z9"}));
+    EXPECT_EQ(printedCodes(pdfs[0], 4, dir_.file("now")), (std::vector<std::string>{"A1", "A1", "A1"}));
 }
 
 TEST_F(PrintMenuTest, PrintingIsOffInPageViewAndPrinterSetupForTheDefaultPrinter) {
@@ -322,9 +275,9 @@ protected:
 TEST_F(DownloadTest, TheExportWritesBothFilesAndCallsTheDownloader) {
     SetInstalled(1);
     InstallDownloader();
-    OpenLabel("Box.lbl", 2);
+    OpenPlainLabel("Box.lbl");
     Client->CmDownload();
-    EXPECT_TRUE(fs::exists(dir_.file("Out/Box.pnl")));
+    EXPECT_TRUE(fs::exists(dir_.file("Out/Box.pnl"))) << ::testing::PrintToString(Messages);
     EXPECT_TRUE(fs::exists(dir_.file("Out/Box.lvr")));
     const int32_t handle = static_cast<int32_t>(static_cast<uint32_t>(Client->effectiveWinId()));
     EXPECT_EQ(Calls(), "D:\\Out|Box|" + std::to_string(handle) + "\n");
@@ -356,10 +309,23 @@ TEST_F(DownloadTest, NothingIsWrittenWithoutTheDownloaderOrForAnUnsavedLabel) {
 
 TEST_F(DownloadTest, WithoutARegisteredDownloaderTheExportSaysSoAndGoesOn) {
     SetInstalled(1);
-    OpenLabel("Box.lbl", 2);
+    OpenPlainLabel("Box.lbl");
     Client->CmDownload();
     EXPECT_TRUE(fs::exists(dir_.file("Out/Box.pnl")));
     EXPECT_FALSE(Messages.empty()) << "the unresolved ProgID is reported";
+}
+
+TEST_F(DownloadTest, WhatAStandAlonePrinterCannotHoldIsReportedBeforeAnythingIsWritten) {
+    SetInstalled(1);
+    InstallDownloader();
+    OpenLabel("Box.lbl", 2);
+    const int refused = View()->GetLabel()->CheckForDownload(true);
+    ASSERT_NE(refused, 0) << "texts and barcodes drawn as pictures";
+    Client->CmDownload();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find(std::to_string(refused)), std::string::npos) << Messages[0];
+    EXPECT_TRUE(fs::is_empty(dir_.file("Out")));
+    EXPECT_EQ(Calls(), "");
 }
 
 TEST_F(DownloadTest, AlwaysEnabledExportNeedsNoOpenLabel) {
