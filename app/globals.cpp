@@ -12,6 +12,7 @@
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
 #include "dialogs/engine/TAlgoDialogs.h"
+#include "dialogs/TDBWizardLink.h"
 #include "dialogs/designer/TDesignerDialogs.h"
 #include "dialogs/engine/TBarDialogs.h"
 #include "documents/printing/TBSModule.h"
@@ -39,6 +40,7 @@ std::unique_ptr<TAlgo> algo;
 std::unique_ptr<TAlgoDialogs> algoDialogs;
 TBarDialogs barDialogs;
 TDesignerDialogs designerDialogs;
+TDBWizardLink databaseWizard;
 std::unique_ptr<TBSModule> bsModule;
 
 int currentLanguageId() {
@@ -105,6 +107,7 @@ void ConstructGlobals() {
 
     TBarServer::SetDialogProvider(&barDialogs);
     SetLabelDialogs(&designerDialogs);
+    SetDatabaseWizard(&databaseWizard);
     bsModule = std::make_unique<TBSModule>();
     TraceLog(".....BSModule Created\r\n");
     bsModule->BindEntryPoints();
@@ -133,6 +136,7 @@ void DestructGlobals() {
     DefaultPictures().clear();
     FreeAppIDs();
     SetLabelDialogs(nullptr);
+    SetDatabaseWizard(nullptr);
     TBarServer::SetDialogProvider(nullptr);
     TAlgo::SetDialogProvider(nullptr);
     algoDialogs.reset();

@@ -6,6 +6,7 @@
 #include "documents/document_link.h"
 #include "program_entry.h"
 #include "vordApp.h"
+#include "platform/allocator.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -50,6 +51,7 @@ void scheduleQuit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::KeepFreedMemoryForReuse();
     NoDisplay = !hasDisplay();
     if (NoDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     InstallQtMessageRoute(unseenPlatform());

@@ -70,9 +70,7 @@ void scanServerDrivers() {
         }
         const std::string answer = BvCatalogue()->GetDrivers();
         for (int n = 1; !answer.empty(); ++n) {
-            // An item ends at CR as well; the LF after it starts the next one.
-            std::string name = ExtractDelimitedField(answer, n, '"', ',', nullptr, nullptr);
-            if (!name.empty() && name.front() == '\n') name.erase(0, 1);
+            const std::string name = ExtractListEntry(answer, n);
             if (name.empty()) break;
             const bool excelFree = name == "EXCEL" && !FindDriver("EXCEL");
             if (name != "TEXT" && !excelFree) continue;

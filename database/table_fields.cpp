@@ -77,9 +77,7 @@ std::string serverFields(TVordDatabase& database, const std::string& table, bool
         const std::string answer = source->GetFields();
         int offset = 0;
         for (int n = 1;; ++n) {
-            // A name ends at CR as well; the LF after it starts the next one.
-            std::string name = ExtractDelimitedField(answer, n, '"', ',', nullptr, nullptr);
-            if (!name.empty() && name.front() == '\n') name.erase(0, 1);
+            const std::string name = ExtractListEntry(answer, n);
             if (name.empty()) break;
             int16_t type = 0, length = 0;
             source->GetFieldData(name, type, length);

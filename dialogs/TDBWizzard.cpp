@@ -429,7 +429,7 @@ bool TDBWizzard::FillTableList() {
     const std::string list = d.Database.GetTableList(this);
     int selected = -1;
     for (int n = 1;; ++n) {
-        const std::string name = ExtractDelimitedField(list, n, '"', ',', nullptr, nullptr);
+        const std::string name = ExtractListEntry(list, n);
         if (name.empty()) break;
         const int index = tables_->AddString(name);
         if (name == remembered) selected = index;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
 #include <QImage>
 
 #include "TLabelQuestions.h"
@@ -440,7 +441,9 @@ private:
     // Steps of the clipboard.
     void writeCopy(TIO& io, const TPoint& origin);
     void putPictures(QMimeData& data, const TRect& bounds);
+    void paintSelection(TDC& dc, const TRect& bounds);
     QImage renderSelection(const TRect& bounds);
+    QByteArray selectionSvg(const TRect& bounds);
     static bool SameLookup(const TOperator& pasted, const TOperator& own);
     void readPaste(HGLOBAL block, const TPoint* labelPoint);
     void placePasted(TVordListImp<TObject>& objects, const TPoint& shift);

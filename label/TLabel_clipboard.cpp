@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPainter>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "TText.h"
 #include "TUndoData.h"
 #include "app/services/TDeskTop.h"
+#include "platform/TPictureDC.h"
 #include "app/services/TVordError.h"
 #include "app/services/clipboard_format.h"
 #include "documents/printing/TBSModule.h"
@@ -246,21 +246,14 @@ void TLabel::writeCopy(TIO& io, const TPoint& origin) {
     throw TXOwl(MessageCopyFailed, "the selection could not be written");
 }
 
-// The selection drawn at the printer's resolution on white, corner at (0, 0).
-QImage TLabel::renderSelection(const TRect& bounds) {
-    const TSize size = printerScale_.LabelToDeviceSize(bounds.Width(), bounds.Height());
-    if (size.cx <= 0 || size.cy <= 0) return {};
-    QImage image(size.cx, size.cy, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    image.setDotsPerMeterX(int(printerScale_.ResolutionX * 100 * InchesPerCentimetre));
-    image.setDotsPerMeterY(int(printerScale_.ResolutionY * 100 * InchesPerCentimetre));
+// Paints the selection at the printer's resolution with the corner of `bounds` at (0, 0).
+void TLabel::paintSelection(TDC& dc, const TRect& bounds) {
     const TPoint savedOffset = printOffset_;
     const TPoint corner = printerScale_.LabelToDevicePoint(bounds.left, bounds.top);
     printOffset_ = TPoint(savedOffset.x - corner.x, savedOffset.y - corner.y);
     const bool wasPrinter = IsPrinterScale();
     UsePrinterScale(true);
     try {
-        TDC dc(image);
         PaintObjects(dc, bounds);
     } catch (...) {
         UsePrinterScale(wasPrinter);
@@ -269,7 +262,40 @@ QImage TLabel::renderSelection(const TRect& bounds) {
     }
     UsePrinterScale(wasPrinter);
     printOffset_ = savedOffset;
+}
+
+// The selection as a bitmap on white.
+QImage TLabel::renderSelection(const TRect& bounds) {
+    const TSize size = printerScale_.LabelToDeviceSize(bounds.Width(), bounds.Height());
+    if (size.cx <= 0 || size.cy <= 0) return {};
+    QImage image(size.cx, size.cy, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(int(printerScale_.ResolutionX * 100 * InchesPerCentimetre));
+    image.setDotsPerMeterY(int(printerScale_.ResolutionY * 100 * InchesPerCentimetre));
+    TDC dc(image);
+    paintSelection(dc, bounds);
     return image;
+}
+
+// The selection as an SVG drawing of its lines, shapes and texts; empty when it cannot
+// be made.
+QByteArray TLabel::selectionSvg(const TRect& bounds) {
+    const TSize size = printerScale_.LabelToDeviceSize(bounds.Width(), bounds.Height());
+    if (size.cx <= 0 || size.cy <= 0) return {};
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setDescription(PictureDescription);
+    generator.setResolution(printerScale_.ResolutionX);
+    generator.setSize(QSize(size.cx, size.cy));
+    generator.setViewBox(QRect(0, 0, size.cx, size.cy));
+    {
+        TPictureDC dc(generator, QSize(size.cx, size.cy), printerScale_.ResolutionX);
+        if (!dc.IsOk()) return {};
+        paintSelection(dc, bounds);
+    }
+    return svg.data();
 }
 
 void TLabel::putPictures(QMimeData& data, const TRect& bounds) {
@@ -284,19 +310,8 @@ void TLabel::putPictures(QMimeData& data, const TRect& bounds) {
     const QImage image = renderSelection(bounds);
     if (image.isNull()) return;
     if (single && single->Kind != TObject::KindPicture) {
-        QBuffer svg;
-        svg.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&svg);
-        generator.setDescription(PictureDescription);
-        generator.setResolution(printerScale_.ResolutionX);
-        generator.setSize(image.size());
-        generator.setViewBox(QRect(QPoint(0, 0), image.size()));
-        {
-            QPainter painter(&generator);
-            painter.drawImage(QPoint(0, 0), image);
-        }
-        data.setData("image/svg+xml", svg.data());
+        const QByteArray svg = selectionSvg(bounds);
+        if (!svg.isEmpty()) data.setData("image/svg+xml", svg);
         single->CopyToClipboard(data);
     }
     data.setImageData(image);

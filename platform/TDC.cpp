@@ -585,6 +585,15 @@ bool TDC::StartPagePainting(QPagedPaintDevice& device) {
     return true;
 }
 
+bool TDC::StartPainting(QPaintDevice& device) {
+    if (painter_.isActive() || !painter_.begin(&device)) {
+        return false;
+    }
+    pageClip_.reset();
+    page_.clear();
+    return true;
+}
+
 bool TDC::CopyPage(QPagedPaintDevice& device) {
     if (!painter_.isActive() || !device.newPage()) {
         return false;

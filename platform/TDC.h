@@ -174,6 +174,8 @@ protected:
     // A PDF or printer context paints pages through these. The first start begins
     // painting on the device, later ones turn to a new page.
     bool StartPagePainting(QPagedPaintDevice& device);
+    // Begins painting on a device of one page, drawn as a PDF page is.
+    bool StartPainting(QPaintDevice& device);
     // A new page with the drawing of the page just drawn, for a further copy.
     bool CopyPage(QPagedPaintDevice& device);
     bool EndPainting();

@@ -124,6 +124,8 @@ void TDBControlBar::RunWizard(QWidget* parent) {
     TDatabaseWizard* wizard = GetDatabaseWizard();
     if (!wizard || !wizard->IsDatabaseAvailable()) return;
     wizard->RunDatabaseWizard(*label, this, parent);
+    // The run may have made, renamed or removed the look-up the list shows.
+    FillFunctionList();
     CurrentView->MarkModified();
     label->UpdateStatus(true);
 }

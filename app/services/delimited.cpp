@@ -34,3 +34,10 @@ std::string ExtractDelimitedField(const std::string& text, int field, char quote
         ++i;
     }
 }
+
+std::string ExtractListEntry(const std::string& list, int entry) {
+    // An entry ends at CR as well; the LF after it starts the next one.
+    std::string name = ExtractDelimitedField(list, entry, '"', ',', nullptr, nullptr);
+    if (!name.empty() && name.front() == '\n') name.erase(0, 1);
+    return name;
+}

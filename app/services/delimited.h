@@ -11,3 +11,8 @@
 // there); beyond the last field the result is empty and they are left as they are.
 std::string ExtractDelimitedField(const std::string& text, int field, char quote, char separator, int* start,
                                   int* end);
+
+// Entry `entry` (counted from 1) of a list of names: quoted names joined by ',' as the
+// database engine gives them, or the data source server's lines, each ended by CR LF;
+// empty beyond the last.
+std::string ExtractListEntry(const std::string& list, int entry);

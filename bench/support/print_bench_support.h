@@ -11,6 +11,7 @@
 #include "documents/APXPrintOut.h"
 #include "documents/TProduction.h"
 #include "label/TLabel.h"
+#include "platform/allocator.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
@@ -24,8 +25,10 @@
 
 namespace bench_support {
 
-// Before the QApplication is made: no display, and settings of the run's own.
+// Before the QApplication is made: the heap as the program sets it, no display, and
+// settings of the run's own.
 inline void PrepareProcess(const QTemporaryDir& folder) {
+    platform::KeepFreedMemoryForReuse();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("BRIMVALE_SETTINGS_DIR", folder.filePath("settings").toLocal8Bit().constData(), 1);
 }

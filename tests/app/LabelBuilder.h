@@ -118,8 +118,8 @@ public:
         y_ += 2000;
     }
 
-    // Saves the label as a label file through the label document.
-    bool Save(const std::string& path) { return StoreLabel(std::move(label_), path); }
+    // Saves the label as a label file (or a text template) through the label document.
+    bool Save(const std::string& path, bool textForm = false) { return StoreLabel(std::move(label_), path, textForm); }
 
 private:
     int NextVarId() { return NextFreeVarId(label_->GetVariables(), 1); }

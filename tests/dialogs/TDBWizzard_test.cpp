@@ -315,9 +315,12 @@ TEST_F(WizardTest, FixedWidthFieldsComeFromThePreviewSelection) {
         TypeInto(w, TDBWizzard::PathId, QString::fromStdString(dir_.file("STOCK.txt")));
         Click(w, TWizzard::NextId);
         ASSERT_EQ(w.GetCurrentPage(), TDBWizzard::TextFieldsPage);
-        // The columns are taken from the preview as it stands; the layout switch is
-        // worked by the table reading of its own.
-        w.Data().Database.Delimited = false;
+        ASSERT_TRUE(w.Data().Database.Delimited);
+        // On the box itself: a check box takes clicks on its box and text only.
+        QWidget* fixedWidth = w.GetControl(TDBWizzard::FixedWidthId);
+        QTest::mouseClick(fixedWidth, Qt::LeftButton, {}, QPoint(6, fixedWidth->height() / 2));
+        ASSERT_FALSE(w.Data().Database.Delimited) << "the box switches the table to fixed width";
+        EXPECT_TRUE(w.GetControl(TDBWizzard::AddFieldId)->isVisible());
         auto* preview = qobject_cast<QPlainTextEdit*>(w.GetControl(TDBWizzard::PreviewId));
         auto select = [&](int line, int from, int to) {
             QTextCursor cursor(preview->document()->findBlockByNumber(line));

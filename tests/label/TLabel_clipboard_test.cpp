@@ -1,5 +1,8 @@
 // Copy, cut, paste and duplicate: what a copy carries, where a paste lands, how the
 // carried variables and functions are renamed or merged, and what other programs get.
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -194,15 +197,28 @@ TEST_F(ClipboardTest, ABarcodeOfAFunctionPastedIntoAnotherLabelShowsTheSameValue
     label->UpdateVariableValues(nullptr, false, false);
 }
 
-TEST_F(ClipboardTest, OneCopiedBarcodeGivesOtherProgramsABitmapThatDecodes) {
+TEST_F(ClipboardTest, OneCopiedBarcodeGivesOtherProgramsABitmapAndADrawingThatDecode) {
     SelectOnly(*sample, {TObject::KindBarcode});
     sample->Copy();
     const QMimeData* data = Clipboard();
     ASSERT_TRUE(data->hasImage());
-    EXPECT_TRUE(data->hasFormat("image/svg+xml"));
     const QImage image = qvariant_cast<QImage>(data->imageData());
     EXPECT_EQ(image.dotsPerMeterX(), int(300 * 100 * 0.39370078740157477));
     EXPECT_EQ(testing_support::DecodedTexts(image), std::vector<std::string>{"B70001"});
+
+    // The drawing holds the symbol's own bars, not a bitmap of them.
+    const QByteArray svg = data->data("image/svg+xml");
+    ASSERT_FALSE(svg.isEmpty());
+    EXPECT_EQ(svg.indexOf("<image"), -1);
+    EXPECT_NE(svg.indexOf("VORD Label"), -1);
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage drawn(image.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    EXPECT_EQ(testing_support::DecodedTexts(drawn), std::vector<std::string>{"B70001"});
 }
 
 TEST_F(ClipboardTest, ATruncatedBlockIsRefusedAndChangesNothing) {

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+
 using testing_support::SaveGrab;
 
 namespace {
@@ -27,6 +29,7 @@ public:
     bool IsDatabaseAvailable() override { return Available; }
     void RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) override {
         Runs.push_back({&label, owner, parent});
+        if (OnRun) OnRun();
     }
 
     struct Run {
@@ -36,6 +39,7 @@ public:
     };
     bool Available = true;
     std::vector<Run> Runs;
+    std::function<void()> OnRun;
 };
 
 class EditorStub : public TInPlaceEditor {
@@ -138,7 +142,10 @@ TEST_F(DatabaseBarTest, TheWizardRunsOnlyWhenRegisteredAndAvailable) {
     EXPECT_TRUE(wizard.Runs.empty());
 
     wizard.Available = true;
+    wizard.OnRun = [this] { AddLookup("CUSTOMERS", false); };
     Press(TDBControlBar::CmRunDatabaseWizardId);
+    EXPECT_EQ(Bar->GetFunctionList().GetText(), "CUSTOMERS") << "the list shows what the wizard made";
+    wizard.OnRun = nullptr;
     ASSERT_EQ(wizard.Runs.size(), 1u);
     EXPECT_EQ(wizard.Runs[0].Label, &Label());
     EXPECT_EQ(wizard.Runs[0].Owner, Bar.get());

@@ -1,0 +1,17 @@
+#include "TDBWizardLink.h"
+
+#include "TDBSelDialog.h"
+
+#include "app/services/TLanguageModule.h"
+#include "app/services/messages.h"
+#include "database/driver_list.h"
+
+bool TDBWizardLink::IsDatabaseAvailable() { return ::IsDatabaseAvailable(false); }
+
+void TDBWizardLink::RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) {
+    TDBSelDialog dialog(owner, &label, TDBSelDialog::TemplateId, GetLanguageModule());
+    if (parent)
+        dialog.RunDatabaseWizardIn(parent);
+    else
+        dialog.RunDatabaseWizard();
+}
