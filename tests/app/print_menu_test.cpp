@@ -161,7 +161,9 @@ TestRunSteps RunTestJob(vordView& view, const std::string& job, const std::strin
         steps.shown.push_back(shownLabels(d));
         steps.pages.push_back(view.GetLabel()->Settings.CurrentPage);
         EXPECT_EQ(view.GetMouseMode(), vordView::ModePreview);
-        if (steps.shown.size() == 1) testing_support::SaveGrab(view, "app", "test_run_" + print);
+        if (steps.shown.size() == 1)
+            testing_support::SaveGrab(view, "app",
+                                      "test_run_" + std::to_string(view.GetLabel()->Settings.nPages) + "_pages");
         click(d, TSimulateDialog::NextId);
     });
     testing_support::WriteFile(job, print + "\n");
