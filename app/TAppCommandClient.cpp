@@ -59,7 +59,12 @@ TClientSlot& clientSlot() {
 
 }  // namespace
 
-TAppCommandClient::TAppCommandClient(vordApp& app) : App(app), Printing(app.PrintsRunning) {}
+TAppCommandClient::TAppCommandClient(vordApp& app) : App(app), Printing(app.PrintsRunning) {
+    // A job's PRINT against the active label runs the MDI client's test run.
+    Printing.SetSimulator([&app](vordView* view, TLabel& label, TPrintRequest& request, int mode) {
+        if (vordClient* client = app.GetClient()) client->SimulatePrint(view, label, request, mode);
+    });
+}
 
 TViewLink* TAppCommandClient::viewOf(const void* document) const {
     if (!document) return nullptr;

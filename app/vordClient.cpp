@@ -163,6 +163,11 @@ bool vordClient::DispatchCommand(int id) {
         case CmTileChildrenHorizId: TileChildren(true); return true;
         case CmArrangeIconsId: cascadeSubWindows(); return true;
         case CmCloseChildrenId: closeAllSubWindows(); return true;
+        case CmFilePrintId: CmFilePrint(); return true;
+        case CmFilePrintPreviewId: CmFilePrintPreview(); return true;
+        case CmPrinterSetupId: CmPrinterSetup(); return true;
+        case CmPrinterPropertiesId: CmPrinterProperties(); return true;
+        case CmDownloadId: CmDownload(); return true;
         default: return false;
     }
 }
@@ -179,6 +184,11 @@ bool vordClient::DispatchEnabler(TCommandEnabler& enabler) {
         case CmTileChildrenHorizId:
         case CmArrangeIconsId:
         case CmCloseChildrenId: enabler.Enable(!subWindowList().isEmpty()); return true;
+        case CmFilePrintId:
+        case CmFilePrintPreviewId: CePrint(enabler); return true;
+        case CmPrinterSetupId:
+        case CmPrinterPropertiesId: CePrinterSetup(enabler, enabler.GetId()); return true;
+        case CmDownloadId: CeDownload(enabler); return true;
         default: return false;
     }
 }

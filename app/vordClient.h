@@ -7,9 +7,14 @@
 #include <QMdiArea>
 #include <QPointer>
 
+#include <functional>
+
 #include <vector>
 
+class TLabel;
 class vordChild;
+class vordView;
+struct TPrintRequest;
 
 // The child window of `parent` (a direct child) under a point given in screen
 // coordinates; null when the point lies on no child.
@@ -24,6 +29,11 @@ public:
         CmShowGridId = 123,
         CmDataPreviewOffId = 165,
         CmDataPreviewOnId = 166,
+        CmDownloadId = 146,
+        CmFilePrintId = 24337,
+        CmPrinterSetupId = 24338,
+        CmFilePrintPreviewId = 24340,
+        CmPrinterPropertiesId = 24342,
         // The window library's MDI commands.
         CmCascadeChildrenId = 24361,
         CmTileChildrenId = 24362,
@@ -64,6 +74,24 @@ public:
     void CmDataPreview(int mode);
     void CeDataPreview(TCommandEnabler& enabler, int mode);
 
+    // Printing from the menu (vordClient_print.cpp): the print and the test run loop on
+    // the print dialog until it is left without OK.
+    void CmFilePrint();
+    void CmFilePrintPreview();
+    // The test run: run mode 2 from the menu, 3 for a job's PRINT against the active
+    // label. Raises TXOwl 6515 when the operator left it or it failed on the way.
+    void SimulatePrint(vordView* view, TLabel& label, TPrintRequest& request, int mode);
+    void CmPrinterSetup();
+    void CmPrinterProperties();
+    void CePrint(TCommandEnabler& enabler);
+    void CePrinterSetup(TCommandEnabler& enabler, int id);
+    // The export for a stand-alone printer and its downloader.
+    void CmDownload();
+    void DownloadLabel();
+    void CeDownload(TCommandEnabler& enabler);
+    // The print dialog's keep-values box, kept for the whole run.
+    bool KeepPromptValues = false;
+
     bool DispatchCommand(int id) override;
     bool DispatchEnabler(TCommandEnabler& enabler) override;
 
@@ -74,6 +102,17 @@ private:
     void EvSysColorChange();
     void ZoomChildren();
     void ChildActivated(QMdiSubWindow* window);
+
+    // The print dialog shown again after each run of `run` until it is left without OK;
+    // then the command values are released. False without an active label view.
+    bool LoopOnPrintDialog(int dialogMode, const std::function<void(vordView&, TLabel&, TPrintRequest&)>& run);
+    // The active child's label view, or null.
+    vordView* GetActiveLabelView() const;
+    bool IsPrintingBusy() const;
+    // After a command's print dialogs: the values of SET go back to their variables'
+    // own kind and lifetime, and the data preview shows again.
+    static void ReleaseCommandValues(TLabel& label);
+    static void RefreshDataPreview(TLabel& label);
 
     QPointer<vordChild> LastActive;
 };

@@ -8,6 +8,7 @@
 // Window points are pixels of the view's viewport. The label draws in its own device
 // coordinates; the scroll origin turns one into the other.
 #include "TDocumentView.h"
+#include "TProduction.h"
 #include "app/services/TCommandTarget.h"
 #include "label/TLabelView.h"
 #include "app/services/menu_resource.h"
@@ -31,8 +32,10 @@ class TDocument;
 class TInPlaceEditor;
 class TObject;
 class TPreviewRun;
+class TText;
+class TVar;
 
-class vordView : public QAbstractScrollArea, public TDocumentView, public TCommandTarget {
+class vordView : public QAbstractScrollArea, public TDocumentView, public TLabelPrompting, public TCommandTarget {
 public:
     // Mouse modes that other code sets and reads.
     static constexpr int ModePointer = 1, ModeBand = 2, ModeSelected = 3, ModeMoving = 4, ModeResizing = 5,
@@ -166,6 +169,24 @@ public:
     // label view is active.
     static std::optional<TMenuResource> LoadViewMenu();
 
+    // On-label prompting (mode 19): the run's prompted values typed into their text
+    // objects with the in-place editor in value-entry form.
+    static constexpr int TextPromptMissing = 1054;
+    // What the editor answers for a key that ends or moves the entry.
+    static constexpr int PromptEscape = 0, PromptConfirm = 2, PromptNext = 3, PromptPrevious = 4, PromptCtrlEnd = 5;
+    void BeginLabelPrompting(TProduction& run) override;
+    int GetPromptResult() const override;
+    void EditCurrentPrompt();
+    bool AcceptPromptValue(TObject& edited);
+    bool CheckPromptsComplete();
+    // The text object that shows the variable: the largest font, else the first.
+    TText* FindPromptObject(TVar* var) const;
+    void ClearPromptMarks();
+    const std::vector<TVar*>& GetPromptVariables() const { return PromptVariables; }
+    TVar* GetCurrentPrompt() const {
+        return PromptCursor < PromptVariables.size() ? PromptVariables[PromptCursor] : nullptr;
+    }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -268,4 +289,16 @@ private:
     TPoint LastScrollPosition;
     // Where the mouse pointer was last seen, in window pixels.
     TPoint MousePoint;
+
+    // On-label prompting: the keys and clicks of mode 19, and its end.
+    void PromptKey(int result);
+    void PromptClick(const TPoint& at);
+    bool AcceptCurrentPrompt();
+    void EndPromptEditor();
+    // The variable's printed text in its prompt object, which is returned.
+    TText* ShowPrintedValue(TVar* var);
+    void EndPrompting(int result);
+    std::vector<TVar*> PromptVariables;
+    size_t PromptCursor = 0;
+    int PromptResult = TLabelPrompting::Prompting;
 };

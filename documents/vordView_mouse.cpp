@@ -257,9 +257,13 @@ void vordView::EvLButtonDown(unsigned modKeys, const TPoint& point) {
     NotEditable = !CanEditObjects(false, false);
 
     if (TInPlaceEditor* editor = label->GetInPlaceEditor(); editor && MouseMode != ModeZoomTool) {
-        if (editor->SetCaretFromPoint(label->GetScreenScale().DeviceToLabelPoint(at.x, at.y)) == 1 ||
-            MouseMode == ModePrompting) {
+        if (editor->SetCaretFromPoint(label->GetScreenScale().DeviceToLabelPoint(at.x, at.y)) == 1) {
             Dragging = false;
+            return;
+        }
+        if (MouseMode == ModePrompting) {
+            Dragging = false;
+            PromptClick(at);
             return;
         }
         EndEditor();
@@ -771,8 +775,12 @@ void vordView::EvKeyDown(int key, unsigned modKeys) {
     TLabel* label = Label();
     if (!label) return;
     if (TInPlaceEditor* editor = label->GetInPlaceEditor()) {
-        if (editor->HandleKey(key, modKeys, false) == 1 || MouseMode == ModePrompting) return;
-        EndEditor();
+        const int result = editor->HandleKey(key, modKeys, false);
+        if (result == 1) return;
+        if (MouseMode == ModePrompting)
+            PromptKey(result);
+        else
+            EndEditor();
         return;
     }
     const int step = (modKeys & AltKey) ? KeyBigStep : KeyStep;
@@ -864,5 +872,5 @@ void vordView::EvChar(int character) {
     TLabel* label = Label();
     TInPlaceEditor* editor = label ? label->GetInPlaceEditor() : nullptr;
     if (!editor) return;
-    if (editor->HandleKey(character, 0, true) != 1) EndEditor();
+    if (editor->HandleKey(character, 0, true) != 1 && MouseMode != ModePrompting) EndEditor();
 }

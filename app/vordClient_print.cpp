@@ -1,0 +1,399 @@
+// The File menu's print commands of the MDI client: print, test run, printer set-up,
+// the printer's own settings, and the export for a stand-alone printer.
+#include "vordClient.h"
+
+#include "TAppCommandClient.h"
+#include "TIPelldropProxy.h"
+#include "printer_check.h"
+#include "vordApp.h"
+#include "vordChild.h"
+
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TDeskTop.h"
+#include "app/services/TRegProfile.h"
+#include "app/services/messages.h"
+#include "app/services/tracelog.h"
+#include "documents/APXProdDialog.h"
+#include "documents/TDocument.h"
+#include "documents/TPreviewRun.h"
+#include "documents/TPrintRequest.h"
+#include "documents/TProduction.h"
+#include "documents/TSimulateDialog.h"
+#include "documents/printing/printer_table.h"
+#include "documents/vordView.h"
+#include "label/TLabel.h"
+#include "variables/TVar.h"
+
+#include "platform/TXAuto.h"
+#include "platform/TXOwl.h"
+#include "platform/devmode.h"
+#include "platform/global_memory.h"
+#include "platform/message_service.h"
+#include "platform/printers.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTextUserAbort = 6515, kTextNotInstalled = 1290, kTextNeverSaved = 1197;
+
+// The test run shows the run's labels in the view: the positions the start position
+// leaves empty are skipped on the first sheet only (the run clears it afterwards).
+class TTestRunPreview : public TPreviewRun {
+public:
+    explicit TTestRunPreview(TProduction& run) : Run(run) {}
+    int GetFirstSheetSkip() const override { return Run.GetRequest().StartPosition; }
+    int PrepareLabel(int index) override { return Run.PrepareLabel(index); }
+
+private:
+    TProduction& Run;
+};
+
+TPrintClient* printClient() {
+    TAppCommandClient* client = GetCommandClient();
+    return client ? &client->GetPrintClient() : nullptr;
+}
+
+// A print of the menu: a failure ends only this print (the print core has told why).
+void printOnce(vordView* view, TLabel& label, TPrintRequest& request) {
+    TPrintClient* printing = printClient();
+    if (!printing) return;
+    try {
+        printing->PrintLabel(view, label, request, TProduction::ModePrintDialog, nullptr);
+    } catch (const TXOwl& failure) {
+        TraceLog("Print from the menu ended: %s\r\n", failure.what());
+    }
+}
+
+bool usesTypedValues(TLabel& label) { return DeskTop().EasyProduction && label.AllPromptVarsOnLabel(); }
+
+std::string labelNameOf(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+void markModified(vordChild& child, vordView& view) {
+    view.GetDocument().SetDirty(true);
+    child.ShowModified(true);
+}
+
+}  // namespace
+
+vordView* vordClient::GetActiveLabelView() const {
+    vordChild* child = GetActiveChild();
+    return child ? dynamic_cast<vordView*>(child->GetClientWindow()) : nullptr;
+}
+
+bool vordClient::IsPrintingBusy() const {
+    const vordApp* app = vordApp::Instance();
+    return (app && app->PrintsRunning != 0) || OnLabelProduction;
+}
+
+void vordClient::ReleaseCommandValues(TLabel& label) {
+    for (TVar* var : label.GetVariables()) {
+        if (var->InputType != TVar::FromOutside) continue;
+        var->InputType = var->GetSavedInputType();
+        var->SetLifetime(var->GetSavedLifetime());
+    }
+}
+
+void vordClient::RefreshDataPreview(TLabel& label) {
+    label.SetPreviewState(0);
+    label.UpdateVariableValues(nullptr, true, true);
+}
+
+bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<void(vordView&, TLabel&, TPrintRequest&)>& run) {
+    vordView* view = GetActiveLabelView();
+    TLabel* label = view ? view->GetLabel() : nullptr;
+    if (!label) return false;
+    TPrintRequest request;
+    TPrintRequest::Init(request);
+    for (;;) {
+        APXProdDialog dialog(this, *label, request, dialogMode, &KeepPromptValues);
+        if (dialog.Execute() != platform::IDOK) break;
+        label->PlanPrinterPrompts();
+        const bool typed = usesTypedValues(*label);
+        if (typed) OnLabelProduction = true;
+        run(*view, *label, request);
+        if (typed) OnLabelProduction = false;
+    }
+    ReleaseCommandValues(*label);
+    RefreshDataPreview(*label);
+    return true;
+}
+
+void vordClient::CmFilePrint() {
+    const bool ran =
+        LoopOnPrintDialog(APXProdDialog::ModePrint, [](vordView& view, TLabel& label, TPrintRequest& request) {
+            printOnce(&view, label, request);
+            request.Printed = 0;
+            request.LastSheet = -1;
+            request.PrintedAtSheetStart = 0;
+        });
+    if (ran) RepaintChildren();
+}
+
+void vordClient::CmFilePrintPreview() {
+    LoopOnPrintDialog(APXProdDialog::ModePreview, [this](vordView& view, TLabel& label, TPrintRequest& request) {
+        const TPrintRequest asked = request;
+        do {
+            request.Mode = asked.Mode;
+            request.Quantity = asked.Quantity;
+            request.Printed = asked.Printed;
+            request.LastSheet = asked.LastSheet;
+            request.PrintedAtSheetStart = asked.PrintedAtSheetStart;
+            request.StartPosition = asked.StartPosition;
+            request.PrintToFile = asked.PrintToFile;
+            if (request.SimulationState == TPrintRequest::SimulationPrint) {
+                printOnce(&view, label, request);
+                request.SimulationState = TPrintRequest::SimulationShown;
+                RepaintChildren();
+            } else {
+                request.SimulationState = TPrintRequest::SimulationStepping;
+                try {
+                    SimulatePrint(&view, label, request, TProduction::ModePreview);
+                } catch (const TXOwl& left) {
+                    TraceLog("Test run ended: %s\r\n", left.what());
+                }
+            }
+        } while (request.SimulationState == TPrintRequest::SimulationRestart ||
+                 request.SimulationState == TPrintRequest::SimulationPrint);
+    });
+}
+
+void vordClient::SimulatePrint(vordView* view, TLabel& label, TPrintRequest& request, int mode) {
+    TCountRecord record;
+    TProduction run(view, label.Printer, label, mode, request, record);
+    TTestRunPreview preview(run);
+    const int savedPage = label.Settings.CurrentPage;
+    auto repaint = [view] {
+        if (!view) return;
+        view->viewport()->update();
+        view->viewport()->repaint();
+    };
+    if (view) view->SetProduction(&preview);
+    label.Printer.ClearError();
+
+    run.BeginRun();
+    if (label.Printer.GetError() < 0) {
+        if (view) view->SetProduction(nullptr);
+        label.Printer.ClearError();
+        label.SetProduction(nullptr);
+        RefreshDataPreview(label);
+        repaint();
+        return;
+    }
+
+    bool left = false;
+    run.ResetVariables();
+    int prepared = TProduction::PageStop;
+    try {
+        prepared = run.PreparePage(true);
+    } catch (const std::exception&) {
+        prepared = TProduction::PageStop;
+    }
+    if (prepared < 0) {
+        label.Printer.AbortJob();
+        left = true;
+    } else if (prepared > 0) {
+        request.Mode = TPrintRequest::ModeCount;
+        request.Quantity = prepared;
+    }
+
+    int shown = 0;
+    bool autoStep = false;
+    const QRect frame = view ? QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) : QRect();
+    TPoint corner(frame.x() + frame.width(), frame.y() + frame.height());
+    while (!left && label.Printer.GetError() >= 0) {
+        const int perSheet = run.GetLabelsPerPage();
+        shown += perSheet - request.StartPosition;
+        int onSheet = perSheet;
+        if (request.Mode == TPrintRequest::ModeCount && request.Quantity < shown) {
+            onSheet -= shown - request.Quantity;
+            shown = request.Quantity;
+        }
+        if (view) {
+            view->SetPreviewCount(onSheet);
+            view->SetMode(vordView::ModePreview);
+        }
+        for (int page = 1; page <= std::max(1, label.Settings.nPages) && !left; ++page) {
+            label.Settings.CurrentPage = page;
+            repaint();
+            TSimulateDialog step(view, shown, onSheet, request, &autoStep, &corner, mode);
+            if (step.Execute() != TSimulateDialog::NextId) left = true;
+        }
+        if (left) break;
+        if (view) view->RestoreMouseMode();
+        if (request.Mode == TPrintRequest::ModeCount && request.Quantity <= shown) break;
+        int next = TProduction::PageStop;
+        try {
+            next = run.PreparePage(false);
+        } catch (const std::exception&) {
+            next = TProduction::PageStop;
+        }
+        if (next < 0) {
+            left = true;
+        } else if (next > 0) {
+            request.Mode = TPrintRequest::ModeCount;
+            request.Quantity = next + shown;
+        }
+    }
+
+    run.EndRun();
+    label.Settings.CurrentPage = savedPage;
+    if (view) {
+        view->SetProduction(nullptr);
+        view->SetMode(label.GetSelectionScreenRect(false).IsEmpty() ? vordView::ModePointer : vordView::ModeSelected);
+    }
+    label.Printer.ClearError();
+    repaint();
+    if (left) throw TXOwl(kTextUserAbort);
+}
+
+void vordClient::CePrint(TCommandEnabler& enabler) {
+    vordView* view = GetActiveLabelView();
+    TLabel* label = view ? view->GetLabel() : nullptr;
+    enabler.Enable(!IsPrintingBusy() && label && label->Printer.GetSetup().Error == 0 && !label->PageView);
+}
+
+void vordClient::CmPrinterSetup() {
+    vordChild* child = GetActiveChild();
+    if (!child) return;
+    if (auto* view = dynamic_cast<vordView*>(child->GetClientWindow())) {
+        TLabel* label = view->GetLabel();
+        if (!label || label->Settings.DefaultPrinter) return;
+        label->SetPrinterDC(nullptr);
+        TPrintDialog::TData& setup = label->Printer.GetSetup();
+        if (setup.GetDeviceName().empty()) return;
+        const DEVMODE* before = setup.GetDevMode();
+        const int16_t oldOrientation = before ? before->dmOrientation : 0;
+        const int16_t oldPaper = before ? before->dmPaperSize : 0;
+        // Cancel leaves the set-up as it was; only a printer outside the table asks again.
+        do {
+            if (label->Printer.RunPageSetup(this) != platform::IDOK) return;
+        } while (!IsPrinterInstalled(setup.GetDeviceName()));
+        if (DEVMODE* after = setup.GetDevMode()) {
+            if (after->dmOrientation != oldOrientation) label->OrientationChanged = label->TurnObjectsPending = true;
+            if (oldPaper == DMPAPER_USER && after->dmPaperSize != DMPAPER_USER) label->CustomPaperUnavailable = true;
+            if (label->Settings.MediaSheets && after->dmPaperSize == DMPAPER_USER && oldPaper != DMPAPER_USER)
+                label->SheetBecameCustom = true;
+            if (after->dmPaperSize < DMPAPER_USER)
+                for (const platform::PaperInfo& paper : platform::PrinterPapers(setup.GetDeviceName()))
+                    if (paper.code == after->dmPaperSize) {
+                        after->dmPaperWidth = static_cast<int16_t>(paper.extent.width);
+                        after->dmPaperLength = static_cast<int16_t>(paper.extent.length);
+                        break;
+                    }
+        }
+        markModified(*child, *view);
+        view->RefreshLabel();
+        view->viewport()->update();
+    } else if (TViewLink* other = child->GetView()) {
+        TLabel* label = other->GetLabel();
+        if (!label) return;
+        label->Printer.RunPageSetup(this);
+        label->PrinterNotDefined = false;
+        child->ShowModified(true);
+        other->RefreshLabel();
+        if (QWidget* window = other->GetWindow()) window->update();
+    }
+}
+
+void vordClient::CmPrinterProperties() {
+    vordChild* child = GetActiveChild();
+    auto* view = child ? dynamic_cast<vordView*>(child->GetClientWindow()) : nullptr;
+    TLabel* label = view ? view->GetLabel() : nullptr;
+    if (!label) return;
+    label->SetPrinterDC(nullptr);
+    TPrintDialog::TData& setup = label->Printer.GetSetup();
+    if (setup.GetDeviceName().empty()) return;
+    if (HGLOBAL copy = label->Printer.CopyDevMode()) {
+        auto* edited = static_cast<DEVMODE*>(GlobalLock(copy));
+        const int16_t oldOrientation = edited->dmOrientation;
+        if (EditPrinterDevMode(this, edited)) {
+            setup.SetDevMode(edited, GlobalSize(copy));
+            if (edited->dmOrientation != oldOrientation) label->OrientationChanged = label->TurnObjectsPending = true;
+        }
+        GlobalUnlock(copy);
+        GlobalFree(copy);
+    }
+    markModified(*child, *view);
+    view->RefreshLabel();
+    view->viewport()->update();
+}
+
+void vordClient::CePrinterSetup(TCommandEnabler& enabler, int id) {
+    vordChild* child = GetActiveChild();
+    if (IsPrintingBusy() || !child) {
+        enabler.Enable(false);
+        return;
+    }
+    TViewLink* link = child->GetView();
+    TLabel* label = link ? link->GetLabel() : nullptr;
+    const bool setupOk = label && label->Printer.GetSetup().Error == 0;
+    if (dynamic_cast<vordView*>(child->GetClientWindow()))
+        enabler.Enable(setupOk && (id == CmPrinterPropertiesId || !label->Settings.DefaultPrinter));
+    else
+        enabler.Enable(link && !link->IsLabelView() && setupOk);
+}
+
+void vordClient::CmDownload() {
+    try {
+        DownloadLabel();
+    } catch (const TXAuto& failure) {
+        platform::MessageBox(failure.what(), LoadResString(1002), platform::MB_OK | platform::MB_ICONHAND);
+    }
+}
+
+void vordClient::DownloadLabel() {
+    if (TRegProfile("Special", false, false).GetInt("PelldropInstalled", 0) == 0) {
+        ShowMessageById(nullptr, kTextNotInstalled);
+        return;
+    }
+    vordView* view = vordApp::Instance() ? GetActiveLabelView() : nullptr;
+    TLabel* label = view ? view->GetLabel() : nullptr;
+    if (!label) return;
+    const std::string path = view->GetDocumentPath();
+    if (path.empty()) {
+        ShowMessageById(nullptr, kTextNeverSaved);
+        return;
+    }
+    if (const int refused = label->CheckForDownload(true)) {
+        ShowMessageById(nullptr, refused);
+        return;
+    }
+
+    TPrintRequest request;
+    TPrintRequest::Init(request);
+    request.Quantity = 1;
+    bool printed = false;
+    DeskTop().DownloadRunning = true;
+    label->PlanPrinterPrompts();
+    if (TPrintClient* printing = printClient()) {
+        try {
+            printing->PrintLabel(view, *label, request, TProduction::ModePrintDialog, nullptr);
+            printed = true;
+        } catch (const TXOwl& failure) {
+            TraceLog("Export for a stand-alone printer ended: %s\r\n", failure.what());
+        }
+    }
+    DeskTop().DownloadRunning = false;
+    RefreshDataPreview(*label);
+    RepaintChildren();
+
+    // The downloader gets the files only when the print wrote them whole.
+    if (!printed) return;
+    TIPelldropProxy downloader;
+    downloader.Bind(TIPelldropProxy::ProgId);
+    downloader.Download(DeskTop().ExportDir, labelNameOf(path),
+                        static_cast<int32_t>(static_cast<uint32_t>(effectiveWinId())));
+    downloader.Unbind();
+}
+
+void vordClient::CeDownload(TCommandEnabler& enabler) {
+    if (IsPrintingBusy())
+        enabler.Enable(false);
+    else
+        enabler.Enable(DeskTop().AlwaysEnableExportToPocket || GetActiveLabelView() != nullptr);
+}

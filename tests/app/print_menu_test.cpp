@@ -1,0 +1,343 @@
+// Printing from the File menu of the running designer: the print and test run loops
+// over the print dialog, the step dialog of a test run, a job's PRINT tested against
+// the active label, printer set-up, and the export for a stand-alone printer with a
+// stand-in downloader. Prints go to the built-in "PDF" printer.
+#include "RunningDesigner.h"
+
+#include "DialogDriver.h"
+#include "LabelBuilder.h"
+#include "app/TVordFrame.h"
+#include "app/services/TCommandEnabler.h"
+#include "app/services/TRegProfile.h"
+#include "app/services/messages.h"
+#include "app/vordChild.h"
+#include "app/vordClient.h"
+#include "documents/APXProdDialog.h"
+#include "documents/TProdEdit.h"
+#include "documents/TDocument.h"
+#include "documents/TSimulateDialog.h"
+#include "documents/vordDocManager.h"
+#include "documents/vordView.h"
+#include "platform/TStatic.h"
+#include "platform/automation.h"
+#include "platform/registry.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+
+using testing_support::ScopedDialogDriver;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCode128 = 11;
+
+std::vector<std::string> pdfsIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".pdf") found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The barcodes of the first page, label by label: LabelBuilder's labels of `rows` a sheet.
+std::vector<std::string> printedCodes(const std::string& pdf, int rows, const std::string& prefix) {
+    constexpr int dpi = 300;
+    const auto dots = [](double mm) { return int(mm * dpi / 25.4 + 0.5); };
+    const QImage page = testing_support::RenderPdfPage(pdf, dpi, 1, prefix);
+    const double pitch = 297.0 / rows;
+    std::vector<std::string> codes;
+    for (int row = 0; row < rows; ++row)
+        for (const std::string& text : testing_support::DecodedTexts(
+                 page.copy(QRect(dots(10), dots(2 + row * pitch), dots(180), dots(pitch - 5)))))
+            codes.push_back(text);
+    return codes;
+}
+
+// The labels a step dialog says it shows.
+std::string shownLabels(TDialog& step) {
+    return dynamic_cast<TStatic*>(step.GetControl(TSimulateDialog::ShownId))->GetText();
+}
+
+void click(TDialog& dialog, int id) {
+    QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetControl(id)), Qt::LeftButton);
+}
+
+class PrintMenuTest : public RunningDesigner {
+protected:
+    void SetUp() override {
+        RunningDesigner::SetUp();
+        StartIdle();
+        ASSERT_TRUE(App && App->GetClient());
+        Client = App->GetClient();
+    }
+
+    // A label of `rows` labels a sheet with a prompted code shown as text and as a barcode.
+    void OpenLabel(const std::string& name, int rows, int pages = 1) {
+        LabelBuilder b(rows);
+        b.Label().Settings.nPages = pages;
+        TPromptVar* code = b.Prompt("Code", "A1", 10);
+        code->ValueRequired = true;
+        b.Show(code);
+        b.ShowBarcode(code, kCode128);
+        ASSERT_TRUE(b.Save(dir_.file(name.c_str())));
+        RunJob("open.job", "LABEL " + dir_.file(name.c_str()) + "\n");
+        ASSERT_NE(Client->GetActiveChild(), nullptr);
+    }
+    // A label with nothing on it that a stand-alone printer could not hold.
+    void OpenPlainLabel(const std::string& name) {
+        LabelBuilder b(2);
+        ASSERT_TRUE(b.Save(dir_.file(name.c_str())));
+        RunJob("open.job", "LABEL " + dir_.file(name.c_str()) + "\n");
+        ASSERT_NE(Client->GetActiveChild(), nullptr);
+    }
+    vordView* View() { return dynamic_cast<vordView*>(Client->GetActiveChild()->GetClientWindow()); }
+    bool Enabled(int id) {
+        TCommandEnabler enabler(id);
+        EXPECT_TRUE(Client->DispatchEnabler(enabler));
+        return enabler.IsEnabled();
+    }
+    static void SetQuantity(TDialog& print, const char* quantity) {
+        auto* edit = qobject_cast<QLineEdit*>(print.GetControl(APXProdDialog::QuantityEditId));
+        edit->selectAll();
+        QTest::keyClicks(edit, quantity);
+    }
+
+    vordClient* Client = nullptr;
+};
+
+TEST_F(PrintMenuTest, EachConfirmedPrintDialogPrintsOnceWithItsValues) {
+    OpenLabel("codes.lbl", 2);
+    ASSERT_TRUE(Enabled(vordClient::CmFilePrintId));
+    int dialogs = 0;
+    std::vector<int> printedBefore;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        auto* print = dynamic_cast<APXProdDialog*>(&d);
+        ASSERT_TRUE(print);
+        if (++dialogs > 3) {
+            click(d, platform::IDCANCEL);
+            return;
+        }
+        EXPECT_EQ(Enabled(vordClient::CmFilePrintId), true);
+        TProdEdit* row = print->GetRowEdit(0);
+        ASSERT_TRUE(row);
+        row->selectAll();
+        QTest::keyClicks(row, ("P" + std::to_string(dialogs)).c_str());
+        SetQuantity(d, "2");
+        click(d, platform::IDOK);
+    });
+    Client->CmFilePrint();
+    EXPECT_EQ(dialogs, 4);
+    const std::vector<std::string> pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 3u) << "three prints";
+    // Each print holds the quantity, both labels with the value of its own dialog.
+    std::vector<std::string> values;
+    for (size_t i = 0; i < pdfs.size(); ++i) {
+        const std::vector<std::string> codes =
+            printedCodes(pdfs[i], 2, dir_.file(("page" + std::to_string(i)).c_str()));
+        ASSERT_EQ(codes.size(), 2u) << pdfs[i];
+        EXPECT_EQ(codes[0], codes[1]);
+        values.push_back(codes[0]);
+    }
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<std::string>{"P1", "P2", "P3"}));
+    EXPECT_EQ(View()->GetLabel()->Settings.DefaultQuantity, 2);
+}
+
+// A job's PRINT tested against the active label: what each step dialog showed, and
+// the label page shown with it.
+struct TestRunSteps {
+    std::vector<std::string> shown;
+    std::vector<int> pages;
+};
+
+TestRunSteps RunTestJob(vordView& view, const std::string& job, const std::string& print) {
+    TestRunSteps steps;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        ASSERT_TRUE(dynamic_cast<TSimulateDialog*>(&d));
+        steps.shown.push_back(shownLabels(d));
+        steps.pages.push_back(view.GetLabel()->Settings.CurrentPage);
+        EXPECT_EQ(view.GetMouseMode(), vordView::ModePreview);
+        if (steps.shown.size() == 1)
+            testing_support::SaveGrab(view, "app",
+                                      "test_run_" + std::to_string(view.GetLabel()->Settings.nPages) + "_pages");
+        click(d, TSimulateDialog::NextId);
+    });
+    testing_support::WriteFile(job, print + "\n");
+    RunJobFile(*GetCommandClient(), job.c_str(), kTestRun);
+    EXPECT_NE(view.GetMouseMode(), vordView::ModePreview);
+    return steps;
+}
+
+TEST_F(PrintMenuTest, ATestRunStepsSheetBySheetFromItsStartPosition) {
+    OpenLabel("sheets.lbl", 4);
+    const TestRunSteps steps = RunTestJob(*View(), dir_.file("test.job"), "PRINT 10,1");
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"1 - 3", "4 - 7", "8 - 10"}));
+    EXPECT_TRUE(pdfsIn(dir_.path()).empty()) << "a test run prints nothing";
+}
+
+TEST_F(PrintMenuTest, ATestRunShowsEachPageOfASheetBeforeTheNextSheet) {
+    OpenLabel("pages.lbl", 4, 3);
+    const TestRunSteps steps = RunTestJob(*View(), dir_.file("test.job"), "PRINT 8");
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"1 - 4", "1 - 4", "1 - 4", "5 - 8", "5 - 8", "5 - 8"}));
+    EXPECT_EQ(steps.pages, (std::vector<int>{1, 2, 3, 1, 2, 3}));
+}
+
+TEST_F(PrintMenuTest, PrintNowInTheTestRunPrintsOnceAndTheDialogReturns) {
+    OpenLabel("now.lbl", 4);
+    std::vector<std::string> seen;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        if (dynamic_cast<TSimulateDialog*>(&d)) {
+            seen.push_back("step " + shownLabels(d));
+            click(d, TSimulateDialog::PrintId);
+        } else if (seen.empty()) {
+            seen.push_back("print dialog");
+            EXPECT_EQ(d.windowTitle().toStdString(), LoadResString(APXProdDialog::TextPreviewCaption));
+            SetQuantity(d, "3");
+            click(d, platform::IDOK);
+        } else {
+            seen.push_back("print dialog again");
+            click(d, platform::IDCANCEL);
+        }
+    });
+    Client->CmFilePrintPreview();
+    EXPECT_EQ(seen, (std::vector<std::string>{"print dialog", "step 1 - 3", "print dialog again"}));
+    const std::vector<std::string> pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(printedCodes(pdfs[0], 4, dir_.file("now")), (std::vector<std::string>{"A1", "A1", "A1"}));
+}
+
+TEST_F(PrintMenuTest, PrintingIsOffInPageViewAndPrinterSetupForTheDefaultPrinter) {
+    OpenLabel("enable.lbl", 2);
+    TLabel& label = *View()->GetLabel();
+    EXPECT_TRUE(Enabled(vordClient::CmFilePrintId));
+    EXPECT_TRUE(Enabled(vordClient::CmPrinterPropertiesId));
+    label.Settings.DefaultPrinter = true;
+    EXPECT_FALSE(Enabled(vordClient::CmPrinterSetupId));
+    EXPECT_TRUE(Enabled(vordClient::CmPrinterPropertiesId));
+    Client->CmPrinterSetup();
+    EXPECT_FALSE(View()->GetDocument().IsDirty()) << "a label following the default printer is left alone";
+    label.Settings.DefaultPrinter = false;
+    Client->CmPrinterSetup();
+    EXPECT_TRUE(View()->GetDocument().IsDirty()) << "the set-up, answered by default, marks the label changed";
+    EXPECT_EQ(label.Printer.GetSetup().GetDeviceName(), "PDF");
+    label.PageView = true;
+    EXPECT_FALSE(Enabled(vordClient::CmFilePrintId));
+    label.PageView = false;
+    Client->OnLabelProduction = true;
+    EXPECT_FALSE(Enabled(vordClient::CmFilePrintId));
+    EXPECT_FALSE(Enabled(vordClient::CmFilePrintPreviewId));
+    EXPECT_FALSE(Enabled(vordClient::CmDownloadId));
+    Client->OnLabelProduction = false;
+    label.Printer.GetSetup().Error = 1;
+    EXPECT_FALSE(Enabled(vordClient::CmFilePrintId));
+    EXPECT_FALSE(Enabled(vordClient::CmPrinterPropertiesId));
+}
+
+// ---------------------------------------------------------------- the stand-alone download
+
+class DownloadTest : public PrintMenuTest {
+protected:
+    void SetUp() override {
+        PrintMenuTest::SetUp();
+        ::setenv("BRIMVALE_DRIVE_D", dir_.path().c_str(), 1);
+        ::setenv("FAKE_DOWNLOADER_LOG", Log.c_str(), 1);
+        fs::create_directories(dir_.file("Out"));
+        DeskTop().ExportDir = "D:\\Out";
+    }
+    void TearDown() override {
+        ::unsetenv("BRIMVALE_DRIVE_D");
+        ::unsetenv("FAKE_DOWNLOADER_LOG");
+        PrintMenuTest::TearDown();
+    }
+    static void SetInstalled(int installed) {
+        HKEY key = 0;
+        ASSERT_EQ(platform::CreateMachineKeyForSetup("Software\\Brimvale\\QK\\3.0\\Special", &key), ERROR_SUCCESS);
+        const uint32_t value = uint32_t(installed);
+        RegSetValueEx(key, "PelldropInstalled", 0, REG_DWORD, reinterpret_cast<const uint8_t*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    static void InstallDownloader() {
+        std::string error;
+        ASSERT_EQ(platform::RegisterServer(FAKE_DOWNLOADER, error), S_OK) << error;
+    }
+    std::string Calls() const { return fs::exists(Log) ? testing_support::ReadFile(Log) : std::string(); }
+    bool Shown(int id) const {
+        const std::string text = LoadResString(id);
+        return std::any_of(Messages.begin(), Messages.end(),
+                           [&](const std::string& m) { return m.find(text) != std::string::npos; });
+    }
+
+    const std::string Log = dir_.file("downloader.log");
+};
+
+TEST_F(DownloadTest, TheExportWritesBothFilesAndCallsTheDownloader) {
+    SetInstalled(1);
+    InstallDownloader();
+    OpenPlainLabel("Box.lbl");
+    Client->CmDownload();
+    EXPECT_TRUE(fs::exists(dir_.file("Out/Box.pnl"))) << ::testing::PrintToString(Messages);
+    EXPECT_TRUE(fs::exists(dir_.file("Out/Box.lvr")));
+    const int32_t handle = static_cast<int32_t>(static_cast<uint32_t>(Client->effectiveWinId()));
+    EXPECT_EQ(Calls(), "D:\\Out|Box|" + std::to_string(handle) + "\n");
+
+    // A folder ending in a backslash gets none added, and is passed as it stands.
+    DeskTop().ExportDir = "D:\\Out\\";
+    fs::remove(dir_.file("Out/Box.pnl"));
+    fs::remove(Log);
+    Client->CmDownload();
+    EXPECT_TRUE(fs::exists(dir_.file("Out/Box.pnl")));
+    EXPECT_EQ(Calls(), "D:\\Out\\|Box|" + std::to_string(handle) + "\n");
+}
+
+TEST_F(DownloadTest, NothingIsWrittenWithoutTheDownloaderOrForAnUnsavedLabel) {
+    SetInstalled(0);
+    OpenLabel("Box.lbl", 2);
+    Client->CmDownload();
+    EXPECT_TRUE(Shown(1290));
+    EXPECT_FALSE(fs::exists(dir_.file("Out/Box.pnl")));
+
+    SetInstalled(1);
+    Messages.clear();
+    dynamic_cast<vordDocManager&>(*App->GetDocManager()).CmFileNew();
+    Client->CmDownload();
+    EXPECT_TRUE(Shown(1197));
+    EXPECT_TRUE(fs::is_empty(dir_.file("Out")));
+    EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(DownloadTest, WithoutARegisteredDownloaderTheExportSaysSoAndGoesOn) {
+    SetInstalled(1);
+    OpenPlainLabel("Box.lbl");
+    Client->CmDownload();
+    EXPECT_TRUE(fs::exists(dir_.file("Out/Box.pnl")));
+    EXPECT_FALSE(Messages.empty()) << "the unresolved ProgID is reported";
+}
+
+TEST_F(DownloadTest, WhatAStandAlonePrinterCannotHoldIsReportedBeforeAnythingIsWritten) {
+    SetInstalled(1);
+    InstallDownloader();
+    OpenLabel("Box.lbl", 2);
+    const int refused = View()->GetLabel()->CheckForDownload(true);
+    ASSERT_NE(refused, 0) << "texts and barcodes drawn as pictures";
+    Client->CmDownload();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find(std::to_string(refused)), std::string::npos) << Messages[0];
+    EXPECT_TRUE(fs::is_empty(dir_.file("Out")));
+    EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(DownloadTest, AlwaysEnabledExportNeedsNoOpenLabel) {
+    EXPECT_FALSE(Enabled(vordClient::CmDownloadId));
+    DeskTop().AlwaysEnableExportToPocket = true;
+    EXPECT_TRUE(Enabled(vordClient::CmDownloadId));
+    SetInstalled(1);
+    Client->CmDownload();
+    EXPECT_TRUE(Messages.empty()) << "with no label nothing happens after the installation check";
+    DeskTop().AlwaysEnableExportToPocket = false;
+}
+
+}  // namespace
