@@ -15,6 +15,7 @@
 #include "dialogs/engine/TAlgoDialogs.h"
 #include "dialogs/TDBWizardLink.h"
 #include "dialogs/designer/TDesignerDialogs.h"
+#include "dialogs/designer/TDesignerViewDialogs.h"
 #include "dialogs/designer/TStockFiles.h"
 #include "dialogs/engine/TBarDialogs.h"
 #include "documents/printing/TBSModule.h"
@@ -44,6 +45,7 @@ std::unique_ptr<TAlgo> algo;
 std::unique_ptr<TAlgoDialogs> algoDialogs;
 TBarDialogs barDialogs;
 TDesignerDialogs designerDialogs;
+TDesignerViewDialogs viewDialogs;
 TDBWizardLink databaseWizard;
 
 // The label wizard's stocks: those of the stock document template.
@@ -122,6 +124,7 @@ void ConstructGlobals() {
     TBarServer::SetDialogProvider(&barDialogs);
     designerDialogs.SetStockFiles(&stockFiles);
     SetLabelDialogs(&designerDialogs);
+    SetViewDialogs(&viewDialogs);
     SetDatabaseWizard(&databaseWizard);
     vordView::SetEditorFactory(TOnScreenEdit::Make);
     bsModule = std::make_unique<TBSModule>();
@@ -152,6 +155,7 @@ void DestructGlobals() {
     DefaultPictures().clear();
     FreeAppIDs();
     SetLabelDialogs(nullptr);
+    SetViewDialogs(nullptr);
     SetDatabaseWizard(nullptr);
     vordView::SetEditorFactory(nullptr);
     TBarServer::SetDialogProvider(nullptr);

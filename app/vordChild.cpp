@@ -2,6 +2,11 @@
 
 #include "app/services/TCommandEnabler.h"
 #include "app/services/TDeskTop.h"
+#include "app/services/TLanguageModule.h"
+#include "app/services/messages.h"
+#include "app/services/tracelog.h"
+#include "dialogs/designer/TDimensionsDialog.h"
+#include "platform/TXOwl.h"
 #include "TVordFrame.h"
 #include "platform/window_ids.h"
 #include "documents/document_link.h"
@@ -15,6 +20,7 @@
 #include "workspace/TVordStatusBar.h"
 
 #include <QCloseEvent>
+#include <utility>
 #include <QEvent>
 
 namespace {
@@ -34,10 +40,6 @@ vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* vi
     VertRuler = new TRuler(Body, false);
     VertRuler->setObjectName("VertRuler");
     UnitButton = new TUnitButton(Body, UnitButtonId, "cm", 0, 0, 18, 18);
-    Dimensions = new QWidget(Body);
-    platform::SetWindowId(Dimensions, DimensionsDialogId);
-    Dimensions->hide();
-    Dimensions->setEnabled(false);
     if (QWidget* window = GetClientWindow()) {
         window->setParent(Body);
         UnitButton->SetWheelTarget(window);
@@ -76,9 +78,9 @@ void vordChild::Layout(bool showPanel) {
     UnitButton->setGeometry(0, 0, RulerBand, RulerBand);
     HorzRuler->setGeometry(QRect(QPoint(RulerBand, 0), QPoint(w - 1, RulerBand - 1)));
     VertRuler->setGeometry(QRect(QPoint(0, RulerBand), QPoint(RulerBand - 1, h - 1)));
-    Dimensions->move(RulerBand, RulerBand);
+    if (Dimensions) Dimensions->move(RulerBand, RulerBand);
     if (showPanel) {
-        if (!View->IsLabelView()) {
+        if (Dimensions && !View->IsLabelView()) {
             Dimensions->setEnabled(true);
             Dimensions->show();
             Dimensions->raise();
@@ -87,7 +89,7 @@ void vordChild::Layout(bool showPanel) {
     }
     View->SetupScroller();
     view->update();
-    Dimensions->setEnabled(false);
+    if (Dimensions) Dimensions->setEnabled(false);
 }
 
 int vordChild::GetUnit() const { return UnitButton->GetUnit(); }
@@ -101,17 +103,31 @@ void vordChild::SetUnits(int unit) {
 
 void vordChild::ShowDimensions(TLabel* label) {
     Label = label;
+    if (!Dimensions || Dimensions->GetLabel() != label) {
+        delete Dimensions;
+        Dimensions = new TDimensionsDialog(Body, label, DimensionsDialogId, GetLanguageModule());
+        try {
+            Dimensions->Create();
+        } catch (const TXOwl& error) {
+            TraceLog("The dimensions panel cannot be made: %s\r\n", error.what());
+            delete std::exchange(Dimensions, nullptr);
+            return;
+        }
+    }
     Dimensions->setEnabled(true);
     Dimensions->show();
     Layout(false);
 }
 
 void vordChild::HideDimensions() {
+    if (!Dimensions) return;
     Dimensions->hide();
     Dimensions->setEnabled(false);
 }
 
-void vordChild::UpdateDimensions() { Dimensions->update(); }
+void vordChild::UpdateDimensions() {
+    if (Dimensions) Dimensions->UpdateFromLabel();
+}
 
 TVordStatusBar* vordChild::StatusBar() const {
     auto* frame = dynamic_cast<TVordFrame*>(Client.window());

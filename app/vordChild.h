@@ -10,6 +10,7 @@
 
 #include <string>
 
+class TDimensionsDialog;
 class TLabel;
 class TRuler;
 class TUnitButton;
@@ -35,7 +36,8 @@ public:
     TRuler* HorzRuler;
     TRuler* VertRuler;
     TUnitButton* UnitButton;
-    QWidget* Dimensions;
+    // The read-only panel of a stock's dimensions; made when first shown.
+    TDimensionsDialog* Dimensions = nullptr;
     TLabel* Label = nullptr;
 
     void SetLabel(TLabel* label) override;

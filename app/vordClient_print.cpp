@@ -19,6 +19,7 @@
 #include "documents/TPrintRequest.h"
 #include "documents/TProduction.h"
 #include "documents/TSimulateDialog.h"
+#include "documents/printing/printer_properties.h"
 #include "documents/printing/printer_table.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"

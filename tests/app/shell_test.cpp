@@ -8,6 +8,7 @@
 #include "app/vordChild.h"
 #include "app/vordClient.h"
 #include "app/doc_manager_factory.h"
+#include "dialogs/designer/TDimensionsDialog.h"
 #include "dialogs/designer/TLangDialog.h"
 #include "documents/application_link.h"
 #include "documents/printing/printer_table.h"
@@ -214,7 +215,7 @@ TEST_F(Shell, AStockViewShowsItsDimensionsPanel) {
     EXPECT_TRUE(stock->Child->Dimensions->isVisibleTo(stock->Child));
     EXPECT_FALSE(stock->Child->UnitButton->isEnabled());
     FakeView* label = Open("/tmp/a.lbl");
-    EXPECT_FALSE(label->Child->Dimensions->isVisibleTo(label->Child));
+    EXPECT_TRUE(!label->Child->Dimensions || !label->Child->Dimensions->isVisibleTo(label->Child));
     EXPECT_TRUE(label->Child->UnitButton->isEnabled());
 }
 

@@ -1,6 +1,7 @@
 // The zoom, align, language and dimensions dialogs, worked on their templates of the
 // English language module as a person works them.
 #include "dialogs/designer/TAlignDialog.h"
+#include "dialogs/designer/TDesignerViewDialogs.h"
 #include "dialogs/designer/TDimensionsDialog.h"
 #include "dialogs/designer/TLangDialog.h"
 #include "dialogs/designer/TZoomDialog.h"
@@ -229,4 +230,31 @@ TEST_F(SmallDialogsTest, DimensionsPanelShowsTheLabelInItsUnitAndWritesNothingBa
     TDimensionsDialog empty(nullptr, nullptr, TDimensionsDialog::TemplateId, module_.get());
     empty.Create();
     EXPECT_EQ(EditText(empty, TDimensionsDialog::WidthId), "0");
+}
+
+TEST_F(SmallDialogsTest, TheViewsZoomAndAlignCommandsGetTheDialogsAnswers) {
+    TDesignerViewDialogs dialogs;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            TypeInto(d, TZoomDialog::ZoomId, "150");
+            Click(d, platform::IDOK);
+        });
+        const TViewDialogs::TZoomAnswer answer = dialogs.RunZoomDialog(nullptr, 100, true);
+        EXPECT_EQ(answer.Result, TViewDialogs::ZoomOk);
+        EXPECT_EQ(answer.Percent, 150);
+    }
+    {
+        ScopedDialogDriver driver([&](TDialog& d) { Click(d, TZoomDialog::FitPageId); });
+        EXPECT_EQ(dialogs.RunZoomDialog(nullptr, 80, true).Result, TViewDialogs::ZoomPage);
+    }
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Click(d, TAlignDialog::WholeLabelId);
+            Click(d, TAlignDialog::BottomId);
+            Click(d, platform::IDOK);
+        });
+        EXPECT_EQ(dialogs.RunAlignDialog(nullptr, 0), std::optional<int>(0x1004));
+    }
+    ScopedDialogDriver driver([&](TDialog& d) { d.Destroy(platform::IDCANCEL); });
+    EXPECT_EQ(dialogs.RunAlignDialog(nullptr, 0), std::nullopt);
 }
