@@ -62,14 +62,16 @@ int Truncated(double v) { return int(v); }
 
 }  // namespace
 
-TOnScreenEdit::TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLeadByteTest isLeadByte)
-    : Label(label), Object(object), Mode(mode), IsLeadByte(isLeadByte ? isLeadByte : platform::IsLeadByte) {
+TOnScreenEdit::TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLeadByteTest isLeadByte, bool newParagraph)
+    : Label(label), Object(object), Mode(mode), NewParagraph(newParagraph && mode == 0),
+      IsLeadByte(isLeadByte ? isLeadByte : platform::IsLeadByte) {
     if (Mode == 0) {
         const TPoint offset = Label->GetScrollOffset();
         const TRect area = Label->GetSelectionScreenRect(true).OffsetBy(-offset.x, -offset.y);
         Label->BeginUndoStep(1);
         Label->DeselectAll();
-        Label->RecordUndo(TUndoData::Change, Object);
+        // A new paragraph's one undo step is its insertion, made when the edit ends.
+        if (!NewParagraph) Label->RecordUndo(TUndoData::Change, Object);
         if (!area.IsEmpty()) InvalidateWindowRect(area);
         Label->RemoveObject(Object, false);
     }
@@ -92,6 +94,19 @@ TOnScreenEdit::TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLea
 
 TOnScreenEdit::~TOnScreenEdit() {
     DeleteLines();
+    if (NewParagraph) {
+        // Esc takes back what was typed, and an empty new paragraph goes.
+        if (State == Cancelled) Object->Contents.clear();
+        if (OwnsPrinterDC) Label->SetPrinterDC(nullptr);
+        HideCursor();
+        Object->SelectState = 1;
+        Label->AddObject(Object, true);
+        if (TLabelView* view = Label->GetWindow()) view->InvalidateObject(Object);
+        const bool kept = !Object->Contents.empty();
+        Label->FinishNewParagraph(*Object);
+        if (kept) Label->MarkModified();
+        return;
+    }
     TObject* shown = Object;
     bool destroy = false;
     if (State != Cancelled) {
@@ -129,10 +144,10 @@ TOnScreenEdit::~TOnScreenEdit() {
     if (destroy) delete Object;
 }
 
-std::unique_ptr<TInPlaceEditor> TOnScreenEdit::Make(TLabel& label, TObject& object, int mode, bool) {
+std::unique_ptr<TInPlaceEditor> TOnScreenEdit::Make(TLabel& label, TObject& object, int mode, bool isNew) {
     auto* text = dynamic_cast<TText*>(&object);
     if (!text) return nullptr;
-    return std::make_unique<TOnScreenEdit>(&label, text, mode);
+    return std::make_unique<TOnScreenEdit>(&label, text, mode, nullptr, isNew && object.Kind == TObject::KindParagraph);
 }
 
 TObject* TOnScreenEdit::GetObject() const { return Object; }

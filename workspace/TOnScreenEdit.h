@@ -29,7 +29,10 @@ public:
     // A content longer than this takes no more characters.
     static constexpr size_t MaxContents = 2046;
 
-    TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLeadByteTest isLeadByte = nullptr);
+    // `newParagraph`: a paragraph just drawn, whose edit the label finishes
+    // (TLabel::FinishNewParagraph): kept with one insert step, or removed when left empty.
+    TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLeadByteTest isLeadByte = nullptr,
+                  bool newParagraph = false);
     // The label view's editor factory: an editor on a text or paragraph, none on any
     // other object.
     static std::unique_ptr<TInPlaceEditor> Make(TLabel& label, TObject& object, int mode, bool isNew);
@@ -108,6 +111,7 @@ private:
     std::array<int, MaxLines> LineOffsets{};
     int State = Editing;
     int Mode;
+    bool NewParagraph;
     bool OwnsPrinterDC = false;
     TLine::TLeadByteTest IsLeadByte;
     // The caret window over the view and its blinking.

@@ -5,6 +5,7 @@
 #include "BarTestSupport.h"
 #include "TestSupport.h"
 #include "label/TLabel.h"
+#include "label/TParagraph.h"
 #include "label/TText.h"
 #include "variables/TFormat.h"
 #include "variables/TPromptVar.h"
@@ -427,3 +428,53 @@ TEST_F(EditorTest, TheViewTypesIntoATextThroughTheRegisteredEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+class NewParagraphTest : public EditorTest {
+protected:
+    // A paragraph just drawn, edited through the view's editor factory as a new object.
+    void Draw() {
+        auto* paragraph = new TParagraph(&Label(), Label().IncLastObjectId(), 500, 500);
+        paragraph->UpdateForPrinter();
+        Label().AddObject(paragraph, false);
+        Id = paragraph->ID;
+        Factored = TOnScreenEdit::Make(Label(), *paragraph, 0, true);
+        ASSERT_NE(Factored, nullptr);
+    }
+    int Key(int key, unsigned modifiers = kNone) { return Factored->HandleKey(key, modifiers, false); }
+    int Char(char16_t c) { return Factored->HandleKey(c, kNone, true); }
+
+    int32_t Id = 0;
+    std::unique_ptr<TInPlaceEditor> Factored;
+};
+
+}  // namespace
+
+TEST_F(NewParagraphTest, ATypedNewParagraphStaysAsOneInsertionAndAnEmptyOrEscapedOneGoes) {
+    const int undoSteps = Label().GetUndoCount();
+    Draw();
+    Char('A');
+    Char('b');
+    Factored->SetState(TOnScreenEdit::Finished);
+    Factored.reset();
+    ASSERT_NE(Label().FindObject(Id), nullptr);
+    EXPECT_EQ(static_cast<TText*>(Label().FindObject(Id))->Contents, "Ab");
+    EXPECT_EQ(Label().GetUndoCount(), undoSteps + 1) << "one step: the insertion";
+    Label().Undo(true);
+    EXPECT_EQ(Label().FindObject(Id), nullptr);
+
+    for (const bool escaped : {true, false}) {
+        const int before = Label().GetUndoCount();
+        Draw();
+        if (escaped) {
+            Char('x');
+            EXPECT_EQ(Key(Qt::Key_Escape), TOnScreenEdit::Cancelled);
+        } else {
+            Factored->SetState(TOnScreenEdit::Finished);
+        }
+        Factored.reset();
+        EXPECT_EQ(Label().FindObject(Id), nullptr) << escaped;
+        EXPECT_EQ(Label().GetUndoCount(), before) << escaped;
+    }
+}
