@@ -41,7 +41,7 @@ TInstFormRunPrn::TInstFormRunPrn(QWidget* parent) : TInstForm(parent) {
 
 std::string TInstFormRunPrn::InstallerPath() {
     const TInstallEngine& e = Engine();
-    const std::string program = NativeSeparators(e.PrinterProgram);
+    std::string program = NativeSeparators(e.PrinterProgram);
     if (e.InstallKind == INSTALLKIND_WORKSTATION || !IsAbsolutePath(program)) return JoinPath(GetSourcePath(), program);
     return program;
 }

@@ -220,6 +220,7 @@ int RunInstaller(const std::string& tempFolder, const std::vector<std::string>& 
     std::vector<std::string> words{program, "/s"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = 0;

@@ -197,7 +197,8 @@ std::vector<TRuler::TTick> TRuler::GetTicks() const {
     const bool metric = Unit == 0 || Unit == 3;
     const int step = metric ? kCentimetre : kInch;
     const double pixelsPerStep = metric ? perCentimetre : 2.54 * perCentimetre;
-    const double largest = metric ? last / kCentimetre
+    const int wholeCentimetres = last / kCentimetre;
+    const double largest = metric      ? wholeCentimetres
                            : Unit == 1 ? last * kInchesPerLabelUnit
                                        : last * kEstimateDotsPerLabelUnit;
     const double numberWidth = double(kNumberCharWidth * QString::number(int(largest)).size());

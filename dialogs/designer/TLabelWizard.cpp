@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -76,10 +77,9 @@ std::vector<TWizardPaper> MakePaperList(const std::vector<int16_t>& codes, const
     return papers;
 }
 
-TLabelWizard::TLabelWizard(TWindow* parent, TLabel* label, tagCATEGORYDEF* pages, tagV3WIZSECTION* sections,
-                           int count, int* bitmapIds, const TModule* bitmapModule, TResId resId,
-                           const TModule* module)
-    : TWizzard(parent, pages, sections, count, bitmapIds, bitmapModule, resId, module), Label(label),
+TLabelWizard::TLabelWizard(TWindow* parent, TLabel* label, tagCATEGORYDEF* pages, tagV3WIZSECTION* sections, int count,
+                           int* bitmapIds, const TModule* bitmapModule, TResId resId, const TModule* module)
+    : TWizzard(parent, pages, sections, count, bitmapIds, bitmapModule, std::move(resId), module), Label(label),
       Printer(std::make_unique<TVordPrinter>()), Unit(label->Settings.LabelDimensions) {
     HelpId = WizardHelpId;
     auto unitEdit = [this](int id, bool withLabel) { return new TUnitEdit(this, id, withLabel, -1, -1, 0); };

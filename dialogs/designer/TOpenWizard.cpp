@@ -10,6 +10,7 @@
 #include "platform/window_styles.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -27,9 +28,9 @@ std::string LastFolder(const std::string& dir) {
 
 }  // namespace
 
-TOpenWizard::TOpenWizard(TWindow* parent, tagCATEGORYDEF* pages, tagV3WIZSECTION* sections, int count,
-                         int* bitmapIds, const TModule* bitmapModule, TResId resId, const TModule* module)
-    : TWizzard(parent, pages, sections, count, bitmapIds, bitmapModule, resId, module) {
+TOpenWizard::TOpenWizard(TWindow* parent, tagCATEGORYDEF* pages, tagV3WIZSECTION* sections, int count, int* bitmapIds,
+                         const TModule* bitmapModule, TResId resId, const TModule* module)
+    : TWizzard(parent, pages, sections, count, bitmapIds, bitmapModule, std::move(resId), module) {
     HelpId = WizardHelpId;
     newLabel_ = new TRadioButton(this, NewLabelId);
     recent_ = new TRadioButton(this, RecentId);
