@@ -77,8 +77,8 @@ std::string TVordStatusBar::DocumentText(const std::string& text) {
         prefix = text.substr(0, blanks);
         path = text.substr(blanks + 3);
     }
-    const FileSpec spec(platform::UnicodeToAnsi(platform::AnsiToUnicode(path).toUpper()));
-    return cut(prefix + kThreeBlanks + spec.file() + spec.ext(), MaxDocumentText);
+    const FileSpec parts(platform::UnicodeToAnsi(platform::AnsiToUnicode(path).toUpper()));
+    return cut(prefix + kThreeBlanks + parts.file() + parts.ext(), MaxDocumentText);
 }
 
 void TVordStatusBar::SetPosition(vordChild* child, double x, double y, int unit) {

@@ -47,9 +47,9 @@ TOpenWizard::TOpenWizard(TWindow* parent, const TModule* bitmapModule, const TMo
 
 std::string TOpenWizard::ShortenPath(const std::string& path) {
     if (path.size() <= MaxShownPath) return path;
-    const FileSpec spec(path);
+    const FileSpec parts(path);
     const char separator = path.find('\\') != std::string::npos ? '\\' : '/';
-    return spec.drive() + separator + "..." + LastFolder(spec.dir()) + spec.file() + spec.ext();
+    return parts.drive() + separator + "..." + LastFolder(parts.dir()) + parts.file() + parts.ext();
 }
 
 void TOpenWizard::SetupWindow() {
