@@ -51,7 +51,6 @@ constexpr int UpGlyph = 605, DownGlyph = 604;
 constexpr char DateInputPicture[] = "DD.MM.YYYY", TimeInputPicture[] = "HH:MM:SS";
 constexpr char CrLf[] = "\r\n";
 constexpr const char* RoundingTexts[] = {"0.01", "0.05", "0.10", "0.25", "0.50", "1", "5", "10"};
-constexpr int TextDriverVisible = 0;
 
 std::string ContentsOf(TObject& object) {
     if (auto* text = dynamic_cast<TText*>(&object)) return text->Contents;

@@ -536,7 +536,7 @@ protected:
 TEST_F(CheckDigitNames, AKnownNameSurvivesAndAnUnknownOneKeepsTheDialogOpen) {
     ASSERT_EQ(std::string(kLongName).size(), 31u);
     TBarcodeData data = engine_test::Record(kCode39);
-    const int result = Define(data, kCm, [this](BarDialog& d) {
+    const int result = Define(data, kCm, [](BarDialog& d) {
         OpenPage(d, 1);
         Click(d, BarDialog::IDC_CUSTOMCD);
         EXPECT_TRUE(Enabled(d, BarDialog::IDC_CUSTOMNAME));
