@@ -44,14 +44,6 @@ std::string WithSeparator(const std::string& folder) {
     return folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder : folder + "\\";
 }
 
-// The objects of the label that show the variable.
-std::vector<TObject*> ObjectsShowing(TLabel& label, const TVar* var) {
-    std::vector<TObject*> found;
-    for (TObject* object : label.GetObjects())
-        if (object->Var == var) found.push_back(object);
-    return found;
-}
-
 void RemoveOutput(TSeekOperator& lookup, TVar* var) {
     auto& outputs = lookup.Outputs;
     outputs.erase(std::remove(outputs.begin(), outputs.end(), var), outputs.end());
@@ -195,18 +187,8 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
         return false;
     }
 
-    // What the run destroys: the objects and variables of fields that are no longer read.
-    std::vector<TVar*> dropped;
-    for (const TVordField& old : data.OldFields) {
-        if (!old.Selected || !old.Var) continue;
-        const int now = data.Fields.Find(old);
-        if (now == TFieldArray::NotFound || !data.Fields[now].Selected) dropped.push_back(old.Var);
-    }
-    TVordListImp<TObject> doomed;
-    for (TVar* var : dropped)
-        for (TObject* object : ObjectsShowing(label, var)) doomed.Add(object);
-    if (doomed.size() > 0) label.RecordUndo(TUndoData::Delete, doomed);
-    doomed.Flush();
+    // A re-run is one undo step: what it destroys and the set-up it replaces come back whole.
+    TUndoData* step = existing ? &label.BeginLookupStep(lookup) : nullptr;
 
     TVordDatabase& settings = lookup.GetDatabase();
     settings.DriverType = data.Database.DriverType;
@@ -241,11 +223,10 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
     }
     lookup.BasedOnQuantity = data.QuantityFromField;
 
+    // Only an existing lookup has old fields with variables.
     auto destroy = [&](TVar* var) {
-        for (TObject* object : ObjectsShowing(label, var)) label.RemoveObject(object, true);
         RemoveOutput(lookup, var);
-        vars.Remove(var);
-        delete var;
+        label.DropLookupVariable(*step, var);
     };
     const bool lengthAsWidth = settings.DriverType == "DBASE" || settings.DriverType == "PARADOX" ||
                                settings.DriverType == "MSACCESS";

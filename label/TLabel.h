@@ -45,6 +45,7 @@ class TOcPart;
 class TOcPartList;
 class TOleObject;
 class TProductionInfo;
+class TSeekOperator;
 struct TPrintKindEntry;
 class TUndoData;
 class TDib;
@@ -239,6 +240,12 @@ public:
     bool RecordUndo(int kind, TObject* object);
     bool Undo(bool advance);
     bool Redo();
+    // The database wizard's Finish on a lookup as one undo step. BeginLookupStep keeps the
+    // lookup's set-up and its variables' definitions before Finish changes them;
+    // DropLookupVariable takes the variable of a field no longer read, with the objects
+    // that show it and its places among functions' inputs, out of the label into the step.
+    TUndoData& BeginLookupStep(const TSeekOperator& lookup);
+    void DropLookupVariable(TUndoData& step, TVar* var);
     int GetUndoCount() const { return undoHeld_; }
     int GetUndoneCount() const { return undoUndone_; }
 
@@ -460,6 +467,13 @@ private:
     void readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard);
     void setZoomValue(int zoom);
     void UndoStep(TUndoData& step);
+    void undoLookupStep(TUndoData& step);
+    // The step's clones back into the label, selected, or the live objects of its clones
+    // out of the label.
+    void restoreObjects(TUndoData& step);
+    void removeObjects(TUndoData& step);
+    void takeOutVariable(TUndoData& step, TVar* var);
+    void putBackVariables(TUndoData& step);
     void DropUndone();
     void SelectIds(const std::vector<int32_t>& ids);
 

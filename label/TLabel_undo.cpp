@@ -7,6 +7,8 @@
 #include "TLabelOperations.h"
 #include "TObject.h"
 #include "TUndoData.h"
+#include "variables/TPicture.h"
+#include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
 
 namespace {
@@ -18,6 +20,44 @@ void ChangeUse(TVar* var, int delta) {
 }
 
 bool Contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// Exchanges what the lookup set-up writes into a variable it keeps: name, kind, length,
+// lifetime, quantity flag, format and pictures.
+void ExchangeFieldDefinition(TVar& live, TVar& kept) {
+    std::swap(live.Name, kept.Name);
+    std::swap(live.InputType, kept.InputType);
+    std::swap(live.Length, kept.Length);
+    std::swap(live.Lifetime, kept.Lifetime);
+    std::swap(live.VarQuantity, kept.VarQuantity);
+    TFormat* format = live.GetFormat();
+    const int formatId = live.FormatID;
+    live.SetFormat(kept.GetFormat());
+    live.FormatID = kept.FormatID;
+    kept.SetFormat(format);
+    kept.FormatID = formatId;
+    std::unique_ptr<TPicture> input = live.GetInputPicture()->Clone();
+    std::unique_ptr<TPicture> output = live.GetOutputPicture()->Clone();
+    live.SetInputPicture(kept.GetInputPicture()->Clone());
+    live.SetOutputPicture(kept.GetOutputPicture()->Clone());
+    kept.SetInputPicture(std::move(input));
+    kept.SetOutputPicture(std::move(output));
+}
+
+// The step's references to a variable that comes back under another id.
+void Renumber(TUndoData& step, int32_t from, int32_t to) {
+    for (TObject* clone : step.Objects)
+        if (clone->VarID == from) clone->VarID = to;
+    for (TUndoData::TInputPlace& place : step.InputPlaces)
+        if (place.VarID == from) place.VarID = to;
+    for (TVordField& field : step.SetUp->Fields)
+        if (field.VarID == from) field.VarID = to;
+    std::replace(step.SetUp->OutputIds.begin(), step.SetUp->OutputIds.end(), from, to);
+}
+
+bool Holds(const TUndoData& step, int32_t varId) {
+    return std::any_of(step.Variables.begin(), step.Variables.end(),
+                       [&](const std::unique_ptr<TVar>& var) { return var && var->ID == varId; });
+}
 
 }  // namespace
 
@@ -84,6 +124,127 @@ bool TLabel::Redo() {
     return Undo(false);
 }
 
+TUndoData& TLabel::BeginLookupStep(const TSeekOperator& lookup) {
+    DropUndone();
+    BeginUndoStep(TUndoData::LookupSetUp);
+    TUndoData& step = *undo_[size_t(undoHead_)];
+    undoHead_ = (undoHead_ + 1) % UndoSlots;
+    step.LookupID = lookup.ID;
+    step.SetUp = std::make_unique<TSeekOperator::TSetUp>(lookup.CopySetUp());
+    for (const TVar* output : lookup.Outputs) step.Definitions.push_back(std::make_unique<TVar>(*output));
+    return step;
+}
+
+void TLabel::DropLookupVariable(TUndoData& step, TVar* var) {
+    std::vector<TObject*> showing;
+    for (TObject* object : objects_)
+        if (object->Var == var) showing.push_back(object);
+    for (TObject* object : showing) {
+        TObject* clone = object->Clone();
+        clone->VarID = var->ID;
+        step.Objects.Add(clone);
+        ChangeUse(var, -1);
+        RemoveObject(object, true);
+    }
+    // The variable goes as Finish left it: no definition to exchange.
+    std::erase_if(step.Definitions, [&](const std::unique_ptr<TVar>& kept) { return kept->ID == var->ID; });
+    takeOutVariable(step, var);
+}
+
+void TLabel::takeOutVariable(TUndoData& step, TVar* var) {
+    for (TObject* object : objects_) {
+        if (object->Var == var) {
+            object->Var = nullptr;
+            ChangeUse(var, -1);
+        }
+        if (object->AuxVar == var) object->AuxVar = nullptr;
+    }
+    for (TOperator* function : functions_) {
+        for (auto at = std::find(function->Inputs.begin(), function->Inputs.end(), var); at != function->Inputs.end();
+             at = std::find(function->Inputs.begin(), function->Inputs.end(), var)) {
+            step.InputPlaces.push_back({function->ID, var->ID, int32_t(at - function->Inputs.begin())});
+            function->Inputs.erase(at);
+        }
+        var->GetFunctions().Remove(function);
+    }
+    variables_.Remove(var);
+    step.Variables.emplace_back(var);
+}
+
+void TLabel::putBackVariables(TUndoData& step) {
+    for (std::unique_ptr<TVar>& held : step.Variables) {
+        // A variable made while this one was out may have taken its id or its name.
+        if (FindVarById(variables_, held->ID)) {
+            int32_t id = NextFreeVarId(variables_, 0);
+            while (Holds(step, id)) id = NextFreeVarId(variables_, id);
+            Renumber(step, held->ID, id);
+            held->ID = id;
+        }
+        if (FindVarByName(variables_, held->Name.c_str(), -1))
+            held->Name = MakeUniqueName(variables_, held->Name.c_str());
+        variables_.Add(held.release());
+    }
+    step.Variables.clear();
+    // In the reverse order of their removal, so that each input returns to its place.
+    for (auto place = step.InputPlaces.rbegin(); place != step.InputPlaces.rend(); ++place) {
+        TOperator* function = FindOperatorById(functions_, place->FunctionID);
+        TVar* var = FindVarById(variables_, place->VarID);
+        if (!function || !var) continue;
+        const auto at = std::min<size_t>(size_t(place->Index), function->Inputs.size());
+        function->Inputs.insert(function->Inputs.begin() + std::ptrdiff_t(at), var);
+        if (!var->GetFunctions().Contains(function)) var->GetFunctions().Add(function);
+    }
+    step.InputPlaces.clear();
+}
+
+void TLabel::undoLookupStep(TUndoData& step) {
+    const bool undoing = step.StepKind == TUndoData::LookupSetUp;
+    if (!undoing) {
+        SelectIds(step.SelIds);
+        removeObjects(step);
+    }
+    putBackVariables(step);
+    auto* lookup = dynamic_cast<TSeekOperator*>(FindOperatorById(functions_, step.LookupID));
+    if (lookup) {
+        lookup->ExchangeSetUp(*step.SetUp, variables_);
+        // What the other side read and this one does not leaves the label.
+        for (int32_t id : step.SetUp->OutputIds) {
+            TVar* var = FindVarById(variables_, id);
+            if (var && !lookup->HasOutput(var)) takeOutVariable(step, var);
+        }
+    }
+    for (const std::unique_ptr<TVar>& kept : step.Definitions) {
+        TVar* live = FindVarById(variables_, kept->ID);
+        if (!live) continue;
+        ExchangeFieldDefinition(*live, *kept);
+        if (FindVarByName(variables_, live->Name.c_str(), live->ID))
+            live->Name = MakeUniqueName(variables_, live->Name.c_str());
+    }
+    if (undoing) restoreObjects(step);
+    step.StepKind = undoing ? TUndoData::LookupSetUpUndone : TUndoData::LookupSetUp;
+}
+
+void TLabel::restoreObjects(TUndoData& step) {
+    for (TObject* clone : step.Objects) {
+        if (clone->Kind == TObject::KindOle) continue;
+        TObject* copy = clone->Clone();
+        copy->Select(true);
+        AddObject(copy, true);
+        copy->Var = FindVariable(copy->VarID);
+        ChangeUse(copy->Var, 1);
+    }
+}
+
+void TLabel::removeObjects(TUndoData& step) {
+    for (TObject* clone : step.Objects) {
+        TObject* live = FindObject(clone->ID);
+        if (!live) continue;
+        ChangeUse(live->Var, -1);
+        live->VarID = VarIdOf(*live);
+        RemoveObject(live, true);
+    }
+}
+
 void TLabel::SelectIds(const std::vector<int32_t>& ids) {
     for (TObject* object : objects_)
         if (Contains(ids, object->ID)) SelectObject(object, true);
@@ -95,26 +256,15 @@ void TLabel::UndoStep(TUndoData& step) {
     switch (step.StepKind) {
     case TUndoData::Insert:
         SelectIds(step.SelIds);
-        for (TObject* clone : clones) {
-            TObject* live = FindObject(clone->ID);
-            if (!live) continue;
-            ChangeUse(live->Var, -1);
-            live->VarID = VarIdOf(*live);
-            RemoveObject(live, true);
-        }
+        removeObjects(step);
         step.StepKind = TUndoData::Delete;
         break;
     case TUndoData::Delete:
-        for (TObject* clone : clones) {
-            if (clone->Kind == TObject::KindOle) continue;
-            TObject* copy = clone->Clone();
-            copy->Select(true);
-            AddObject(copy, true);
-            copy->Var = FindVariable(copy->VarID);
-            ChangeUse(copy->Var, 1);
-        }
+        restoreObjects(step);
         step.StepKind = TUndoData::Insert;
         break;
+    case TUndoData::LookupSetUp:
+    case TUndoData::LookupSetUpUndone: undoLookupStep(step); break;
     default:
         for (TObject* clone : clones) {
             TObject* live = FindObject(clone->ID);

@@ -1,6 +1,7 @@
 #include "TUndoData.h"
 
 #include "TObject.h"
+#include "variables/TVar.h"
 
 TUndoData::~TUndoData() { ClearObjects(); }
 

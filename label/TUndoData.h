@@ -1,19 +1,42 @@
 #pragma once
 // One step of a label's undo ring: clones of the objects it concerns, taken before the
 // change, and the ids of the objects that were selected before the step began.
+//
+// A lookup set-up step (the database wizard's Finish on a lookup) also keeps the other
+// side of what Finish changed: the lookup's set-up, the definitions of its variables,
+// and the variables that are out of the label on this side, owned by the step until
+// they go back.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "TVordListImp.h"
+#include "variables/TSeekOperator.h"
 
 class TObject;
+class TVar;
 
 class TUndoData {
 public:
-    enum : uint32_t { Insert = 2, Delete = 3, Change = 4, ChangeOne = 5, ChangeOneUndone = 6 };
+    enum : uint32_t {
+        Insert = 2,
+        Delete = 3,
+        Change = 4,
+        ChangeOne = 5,
+        ChangeOneUndone = 6,
+        LookupSetUp = 7,
+        LookupSetUpUndone = 8
+    };
+
+    // Where a variable out of the label was an input of a function.
+    struct TInputPlace {
+        int32_t FunctionID = -1;
+        int32_t VarID = -1;
+        int32_t Index = 0;
+    };
 
     TUndoData() = default;
-    // Deletes the clones.
+    // Deletes the clones and the variables it holds.
     ~TUndoData();
     TUndoData(const TUndoData&) = delete;
     TUndoData& operator=(const TUndoData&) = delete;
@@ -24,4 +47,10 @@ public:
     uint32_t StepKind = 0;
     TVordListImp<TObject> Objects;  // owned clones
     std::vector<int32_t> SelIds;    // ids selected before the step
+
+    int32_t LookupID = -1;
+    std::unique_ptr<TSeekOperator::TSetUp> SetUp;
+    std::vector<std::unique_ptr<TVar>> Definitions;
+    std::vector<std::unique_ptr<TVar>> Variables;
+    std::vector<TInputPlace> InputPlaces;  // of Variables, in the order they were taken out
 };

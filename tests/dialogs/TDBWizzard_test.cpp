@@ -10,8 +10,12 @@
 #include "app/services/messages.h"
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
+#include "documents/APXPrintOut.h"
+#include "documents/TPrintRequest.h"
+#include "documents/TProduction.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
+#include "label/TUndoData.h"
 #include "variables/TOperator.h"
 #include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
@@ -24,6 +28,7 @@
 #include "platform/message_service.h"
 
 #include "DialogDriver.h"
+#include "OutsideReaders.h"
 #include "TestSupport.h"
 
 #include <QPlainTextEdit>
@@ -261,6 +266,201 @@ TEST_F(WizardTest, ARerunKeepsAVariableAndDropsADeselectedOneInOneUndoStep) {
     EXPECT_EQ(Lookup()->Name, "CUSTOMERS");
     EXPECT_TRUE(label_.Undo(true));
     EXPECT_EQ(Texts().size(), 2u) << "Undo brings the destroyed text back";
+}
+
+// What a lookup set-up leaves in the label, by ids and names, with each use count
+// checked against the objects that show the variable.
+struct LookupState {
+    std::string name, table;
+    int seekType = 0, lifetime = 0;
+    std::vector<std::string> fields;  // name, selected, variable id
+    std::vector<int> outputs;
+    std::vector<std::string> vars;     // id, name, kind, length, quantity flag
+    std::vector<std::string> objects;  // id, name, variable id
+    std::vector<int> joinInputs;
+    bool operator==(const LookupState&) const = default;
+};
+
+void PrintTo(const LookupState& s, std::ostream* os) {
+    *os << s.name << " " << s.table << " " << s.seekType << "/" << s.lifetime << " fields "
+        << testing::PrintToString(s.fields) << " outputs " << testing::PrintToString(s.outputs) << " vars "
+        << testing::PrintToString(s.vars) << " objects " << testing::PrintToString(s.objects) << " join "
+        << testing::PrintToString(s.joinInputs);
+}
+
+class WizardUndoTest : public WizardTest {
+protected:
+    LookupState State() {
+        LookupState s;
+        TSeekOperator* lookup = Lookup();
+        s.name = lookup->Name;
+        s.table = lookup->TableName;
+        s.seekType = lookup->SeekType;
+        s.lifetime = lookup->Lifetime;
+        for (const TVordField& f : lookup->Fields) {
+            s.fields.push_back(f.Name + (f.Selected ? "+" : "-") + std::to_string(f.VarID));
+            if (f.Var) {
+                EXPECT_EQ(label_.FindVariable(f.VarID), f.Var) << f.Name << " reads a variable of the label";
+            }
+        }
+        for (TVar* v : lookup->Outputs) {
+            EXPECT_EQ(label_.FindVariable(v->ID), v) << v->Name << " is an output in the label";
+            s.outputs.push_back(v->ID);
+        }
+        for (TVar* v : label_.GetVariables()) {
+            int shown = 0;
+            for (TObject* o : label_.GetObjects()) shown += o->Var == v;
+            EXPECT_EQ(v->UseCount, shown) << v->Name;
+            EXPECT_EQ(v->GetFunctions().Contains(join_), join_->HasInput(v)) << v->Name;
+            s.vars.push_back(std::to_string(v->ID) + " " + v->Name + " " + std::to_string(v->InputType) + " " +
+                             std::to_string(v->Length) + (v->VarQuantity ? " q" : ""));
+        }
+        std::sort(s.vars.begin(), s.vars.end());
+        for (TObject* o : label_.GetObjects()) {
+            if (o->Var) {
+                EXPECT_EQ(label_.FindVariable(o->Var->ID), o->Var) << o->Name;
+            }
+            s.objects.push_back(std::to_string(o->ID) + " " + o->Name + " " + std::to_string(o->Var ? o->Var->ID : -1));
+        }
+        std::sort(s.objects.begin(), s.objects.end());
+        for (TVar* v : join_->Inputs) {
+            EXPECT_EQ(label_.FindVariable(v->ID), v);
+            s.joinInputs.push_back(v->ID);
+        }
+        return s;
+    }
+
+    // Prints three labels to the PDF and gives its text.
+    std::string Print(const std::string& name) {
+        const std::string pdf = dir_.file(name + ".pdf");
+        TPrintRequest request;
+        request.Quantity = 3;
+        label_.Printer.SetOutputName(pdf.c_str());
+        {
+            APXPrintOut printout(label_.Printer, "Items", nullptr, label_, TProduction::ModeCommand, request);
+            EXPECT_TRUE(label_.Printer.Print(nullptr, printout, false, false)) << testing::PrintToString(messages_);
+        }
+        return testing_support::PdfText(pdf);
+    }
+
+    TOperator* join_ = nullptr;
+};
+
+// A re-run that drops a field and changes the set-up is one undo step: Undo brings back
+// the field's text, its variable under the same id and name, the function input it fed
+// and the lookup as it was, so that a print fills every text again; Redo drops them again.
+TEST_F(WizardUndoTest, UndoOfARerunBringsBackWhatItDroppedWhole) {
+    testing_support::WriteFile(dir_.file("ITEMS.csv"), "Ann,Oslo,N1\r\nBo,Rome,N2\r\nCy,Kyiv,N3\r\n");
+    Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("ITEMS.csv")); });
+    ASSERT_NE(Lookup(), nullptr);
+    ASSERT_EQ(Texts().size(), 3u);
+    ASSERT_NE(Var("FIELD2"), nullptr);
+    // A function that reads the field that goes, as its second input.
+    auto* joined = new TVar(&label_, 90);
+    joined->Name = "JOINED";
+    label_.GetVariables().Add(joined);
+    join_ = new TOperator(&label_, 9);
+    join_->OperatorKind = TOperator::Concatenation;
+    join_->SetName("JOIN");
+    join_->Inputs = {Var("FIELD1"), Var("FIELD2"), Var("FIELD3")};
+    join_->Outputs = {joined};
+    for (TVar* input : join_->Inputs) input->GetFunctions().Add(join_);
+    label_.GetFunctions().Add(join_);
+    // A kept variable the user changed: Finish sets it up again, Undo gives it back.
+    Var("FIELD1")->Length = 20;
+    Var("FIELD1")->Name = "CUSTNAME";
+    const int stepsBefore = label_.GetUndoCount();
+    const LookupState before = State();
+
+    answer_ = [](const std::string&, unsigned) { return platform::IDYES; };
+    Run([&](TDBWizzard& w) {
+        Click(w, TDBWizzard::PickRecordsId);
+        List(w, TDBWizzard::FieldListId)->SetSel(1, false);
+        SaveGrab(w, "dialogs", "wizard_rerun_drops_a_field");
+        Click(w, TWizzard::FinishId);
+    });
+    ASSERT_EQ(Var("FIELD2"), nullptr);
+    EXPECT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Lookup()->SeekType, TSeekOperator::PickedRecords);
+    EXPECT_EQ(label_.GetUndoCount(), stepsBefore + 1) << "the re-run is one step";
+    const LookupState after = State();
+    EXPECT_EQ(after.joinInputs, (std::vector<int>{Var("FIELD1")->ID, Var("FIELD3")->ID}))
+        << "the function no longer reads the dropped variable";
+
+    ASSERT_TRUE(label_.Undo(true));
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(Texts().size(), 3u);
+    const std::string printed = Print("undone");
+    for (const char* value : {"Ann", "Oslo", "N1", "Bo", "Rome", "N2", "Cy", "Kyiv", "N3"})
+        EXPECT_NE(printed.find(value), std::string::npos) << value << " in\n" << printed;
+
+    ASSERT_TRUE(label_.Redo());
+    EXPECT_EQ(State(), after);
+    ASSERT_TRUE(label_.Undo(true));
+    EXPECT_EQ(State(), before) << "undo after redo";
+}
+
+// A variable made while a dropped one is out of the label keeps its id and name; the one
+// coming back takes free ones, and its text and the lookup's field follow it.
+TEST_F(WizardUndoTest, AVariableMadeMeanwhileKeepsItsIdAndName) {
+    testing_support::WriteFile(dir_.file("ITEMS.csv"), "Ann,Oslo,N1\r\nBo,Rome,N2\r\n");
+    Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("ITEMS.csv")); });
+    join_ = new TOperator(&label_, 9);
+    label_.GetFunctions().Add(join_);
+    const int droppedId = Var("FIELD2")->ID;
+    answer_ = [](const std::string&, unsigned) { return platform::IDYES; };
+    Run([&](TDBWizzard& w) {
+        List(w, TDBWizzard::FieldListId)->SetSel(1, false);
+        Click(w, TWizzard::FinishId);
+    });
+    ASSERT_EQ(Var("FIELD2"), nullptr);
+    auto* made = new TVar(&label_, NextFreeVarId(label_.GetVariables(), 0));
+    ASSERT_EQ(made->ID, droppedId) << "the free id is the dropped variable's";
+    made->Name = "FIELD2";
+    label_.GetVariables().Add(made);
+
+    ASSERT_TRUE(label_.Undo(true));
+    EXPECT_EQ(label_.FindVariable(droppedId), made);
+    EXPECT_EQ(made->Name, "FIELD2");
+    const TVordField& field = Lookup()->Fields[1];
+    ASSERT_NE(field.Var, nullptr);
+    EXPECT_NE(field.Var, made);
+    EXPECT_EQ(label_.FindVariable(field.VarID), field.Var);
+    EXPECT_NE(field.Var->Name, "FIELD2");
+    EXPECT_EQ(label_.GetVariables().size(), 4u);
+    const std::vector<TText*> texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](TText* t) { return t->Var == field.Var; }), 1);
+    State();
+    ASSERT_TRUE(label_.Redo());
+    EXPECT_EQ(label_.FindVariable(droppedId), made);
+    EXPECT_EQ(label_.GetVariables().size(), 3u);
+    State();
+}
+
+// The ring of 20 steps drops the oldest: a dropped re-run step frees the variables and
+// the set-up it holds, and the label keeps what it has.
+TEST_F(WizardUndoTest, TheRingDroppingARerunStepFreesWhatItHolds) {
+    testing_support::WriteFile(dir_.file("ITEMS.csv"), "Ann,Oslo,N1\r\nBo,Rome,N2\r\n");
+    Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("ITEMS.csv")); });
+    ASSERT_EQ(Texts().size(), 3u);
+    join_ = new TOperator(&label_, 9);
+    label_.GetFunctions().Add(join_);
+    answer_ = [](const std::string&, unsigned) { return platform::IDYES; };
+    Run([&](TDBWizzard& w) {
+        List(w, TDBWizzard::FieldListId)->SetSel(2, false);
+        Click(w, TWizzard::FinishId);
+    });
+    ASSERT_EQ(Var("FIELD3"), nullptr);
+    ASSERT_TRUE(label_.Undo(true));
+    ASSERT_NE(Var("FIELD3"), nullptr);
+    ASSERT_TRUE(label_.Redo());
+    const LookupState kept = State();
+    TObject* text = Texts().front();
+    for (int i = 0; i < TLabel::UndoSlots; ++i) label_.RecordUndo(TUndoData::Change, text);
+    EXPECT_EQ(label_.GetUndoCount(), TLabel::UndoSlots);
+    while (label_.Undo(true)) {}
+    EXPECT_EQ(State(), kept) << "no step of the ring reaches the re-run any more";
 }
 
 TEST_F(WizardTest, NamesAvoidTheLabelsFunctionsAndVariables) {
