@@ -53,8 +53,8 @@ using testing_support::TypeInto;
 
 namespace {
 
-constexpr int kEan13 = 1, kCode39 = 6, kCode128 = 11, kPdf417 = 22, kDataMatrix = 24, kMaxiCode = 25,
-              kAztec = 27, kQR = 28, kPharmacode = 32, kKix = 35, k2DPharmacode = 37, kCode32 = 38;
+constexpr int kEan13 = 1, kCode39 = 6, kCode128 = 11, kDataMatrix = 24, kAztec = 27, kPharmacode = 32,
+              k2DPharmacode = 37;
 constexpr int kCm = 0, kInch = 1, kDots = 2, kMm = 3;
 
 // The resolution every printer reports while a test runs.
