@@ -995,11 +995,14 @@ TVar* TVarSourcePages::MakeClock(Kind kind) {
     return var;
 }
 
-TVar* TVarSourcePages::TakeDatabaseField() {
+TVar* TVarSourcePages::ChosenFieldVar() const {
     if (!seek_) return nullptr;
     const int index = seek_->FindField(fields_->GetString(fields_->GetSelIndex()));
-    if (index < 0) return nullptr;
-    TVar* var = seek_->Fields[size_t(index)].Var;
+    return index < 0 ? nullptr : seek_->Fields[size_t(index)].Var;
+}
+
+TVar* TVarSourcePages::TakeDatabaseField() {
+    TVar* var = ChosenFieldVar();
     if (!var) return nullptr;
     var->Length = ReadNumber(*fieldLength_);
     ++var->UseCount;
@@ -1062,6 +1065,55 @@ TVar* TVarSourcePages::MakeCurrencyConversion(TVar* prompt) {
     euro_ = euro;
     euroInput_ = prompt;
     return result;
+}
+
+std::unique_ptr<TVar> TVarSourcePages::MakeTrialVariable() {
+    if (!Checked(*variable_)) return nullptr;
+    const Kind kind = CheckedKind();
+    switch (kind) {
+        case Kind::Prompt:
+        case Kind::Counter: return std::unique_ptr<TVar>(MakePromptOrCounter(kind));
+        case Kind::Date:
+        case Kind::Time: return std::unique_ptr<TVar>(MakeClock(kind));
+        case Kind::Database: {
+            TVar* field = ChosenFieldVar();
+            if (!field) return nullptr;
+            auto trial = std::make_unique<TVar>(*field);
+            trial->Length = ReadNumber(*fieldLength_);
+            return trial;
+        }
+        case Kind::Linked: {
+            // The join's output before its function has computed it.
+            auto trial = std::make_unique<TVar>(&label_, NextVarId());
+            trial->InputType = TVar::FunctionResult;
+            trial->Length = ResultLength;
+            return trial;
+        }
+        case Kind::None: break;
+    }
+    return nullptr;
+}
+
+std::string TVarSourcePages::GetStartValue() const { return startValue_->GetText(); }
+
+void TVarSourcePages::LimitToDataLength(int dataLength, bool fixedLength, bool digitsOnly) {
+    startValue_->setMaxLength(dataLength);
+    const std::string start = startValue_->GetText();
+    if (int(start.size()) > dataLength) startValue_->SetText(start.substr(0, size_t(dataLength)));
+    const bool lock = fixedLength && dataLength != MaxLength;
+    if (lock) {
+        SetNumber(*promptLength_, dataLength);
+        SetNumber(*counterLength_, dataLength);
+    }
+    promptLength_->setEnabled(!lock);
+    counterLength_->setEnabled(!lock);
+    if (digitsOnly) {
+        formats_[0]->setChecked(false);
+        formats_[1]->setChecked(true);
+        formats_[2]->setChecked(false);
+    }
+    formats_[0]->setEnabled(!digitsOnly);
+    formats_[2]->setEnabled(!digitsOnly);
 }
 
 void TVarSourcePages::ShowNewVariable(TVar* var, bool concatenationMade) {
@@ -1162,6 +1214,7 @@ void TVarSourcePages::ApplySource(const std::string& oldName) {
             if (var && currency) var = MakeCurrencyConversion(var);
             if (var) ShowNewVariable(var, concatenationMade);
         }
+        ApplyOwnSource();
         UpdateFixedValueVar();
     }
     for (TOperator* function : label_.GetFunctions())

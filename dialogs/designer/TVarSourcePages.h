@@ -96,6 +96,9 @@ protected:
     virtual bool IsTextDialog() const = 0;
     // A further check of a counter's start value, after 1258 (the barcode's encodability).
     virtual bool CheckStartValue() { return true; }
+    // The dialog's own part of applying, after the old variable went and the new one
+    // (if any) was shown, before the fixed-value variable is brought in line.
+    virtual void ApplyOwnSource() {}
 
     // Algorithm steps the dialogs call.
     int ChooseFirstPage();
@@ -112,6 +115,14 @@ protected:
     // Makes the control's page current, focuses it and shows the message; false.
     bool Refuse(QWidget* control, int message);
     bool IsVariableChosen() const;
+    // The variable OK would make for the chosen kind, outside the label, for checks
+    // before anything changes; null when the pages choose none.
+    std::unique_ptr<TVar> MakeTrialVariable();
+    // The counter's start value as typed.
+    std::string GetStartValue() const;
+    // Keeps the start value and the contents to a symbology's data length; with a fixed
+    // length both length fields take it and lock; digits only lock the prompt to format 1.
+    void LimitToDataLength(int dataLength, bool fixedLength, bool digitsOnly);
 
     TLabel& label_;
     TObject& object_;
@@ -165,6 +176,8 @@ private:
     TVar* MakePromptOrCounter(Kind kind);
     TVar* MakeClock(Kind kind);
     TVar* TakeDatabaseField();
+    // The chosen database field's variable, or null.
+    TVar* ChosenFieldVar() const;
     TVar* MakeConcatenation();
     TVar* MakeCurrencyConversion(TVar* prompt);
     void ShowNewVariable(TVar* var, bool concatenationMade);
