@@ -97,8 +97,8 @@ void TBarcodeDialog::SetupWindow() {
     name_->SetText(barcode_.Name.substr(0, NameLimit));
     FillPages();
     if (eanMode_) {
-        fixed_->setChecked(false);
-        variable_->setChecked(false);
+        fixed_->SetCheck(false);
+        variable_->SetCheck(false);
         LoadEanFunction();
         FocusControl(name_);
     }
@@ -224,11 +224,11 @@ int TBarcodeDialog::EditDefinition() {
     }
     eanMode_ = IsEanType(working_.BarID);
     if (eanMode_) {
-        fixed_->setChecked(false);
-        variable_->setChecked(false);
+        fixed_->SetCheck(false);
+        variable_->SetCheck(false);
     } else if (eanBefore) {
-        fixed_->setChecked(true);
-        variable_->setChecked(false);
+        fixed_->SetCheck(true);
+        variable_->SetCheck(false);
     }
     fixed_->setEnabled(!eanMode_);
     variable_->setEnabled(!eanMode_);

@@ -452,8 +452,8 @@ void TVarSourcePages::FillPages() {
     }
     if (computedElsewhere_) {
         if (contents) contents->setEnabled(false);
-        variable_->setChecked(false);
-        fixed_->setChecked(false);
+        variable_->SetCheck(false);
+        fixed_->SetCheck(false);
         variable_->setEnabled(false);
         fixed_->setEnabled(false);
     }

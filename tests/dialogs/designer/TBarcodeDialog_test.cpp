@@ -240,6 +240,8 @@ protected:
                             EXPECT_TRUE(d.IsEanMode());
                             EXPECT_FALSE(Enabled(d, Pages::FixedId));
                             EXPECT_FALSE(Enabled(d, Pages::VariableId));
+                            EXPECT_FALSE(Checked(d, Pages::FixedId));
+                            EXPECT_FALSE(Checked(d, Pages::VariableId));
                             EXPECT_FALSE(Enabled(d, TBarcodeDialog::ContentsId));
                             EXPECT_FALSE(d.CanFinish());
                             SaveGrab(d, "designer_dialogs", "barcode_page0_sscc");
@@ -573,4 +575,23 @@ TEST_F(BarcodeDialogTest, OkWritesTheDefaultsWithoutRotation) {
     GlobalFree(block);
     EXPECT_EQ(defaults.Rotation, 0);
     EXPECT_EQ(defaults.BarcodeData.BarID, kCode128);
+}
+
+TEST_F(BarcodeDialogTest, TheBarcodeToolInsertsWhatTheDialogSetsUp) {
+    ScopedDialogDriver driver([&](TDialog& d) {
+        auto* dialog = dynamic_cast<TBarcodeDialog*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(Checked(d, Pages::FixedId));
+        auto* contents = dynamic_cast<TVordEdit*>(d.GetControl(TBarcodeDialog::ContentsId));
+        contents->setFocus();
+        QTest::keyClicks(contents, "ABC123");
+        Click(d, TWizzard::FinishId);
+    });
+    const size_t before = Count();
+    EXPECT_EQ(label->InsertObject(TObject::KindBarcode, {1000, 1000}, false, false, 0), 0);
+    ASSERT_EQ(Count(), before + 1);
+    auto* barcode = dynamic_cast<TBarcode*>(label->GetObjects()[before]);
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->Contents, "ABC123");
+    EXPECT_GT(barcode->Rect.Width(), 0);
 }
