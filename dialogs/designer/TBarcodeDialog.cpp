@@ -275,12 +275,6 @@ bool TBarcodeDialog::CheckStartValue() {
     return false;
 }
 
-bool TBarcodeDialog::IsNameTaken(const std::string& name) const {
-    for (TObject* object : label_.GetObjects())
-        if (object != &barcode_ && object->ID != barcode_.ID && object->Name == name) return true;
-    return false;
-}
-
 std::string TBarcodeDialog::ComposeEanContents() const {
     TVars outputs(&label_);
     std::string coded;
@@ -328,15 +322,7 @@ bool TBarcodeDialog::ProveFinalContents() {
 bool TBarcodeDialog::CanClose() {
     if (!TVarSourcePages::CanClose()) return false;
     const std::string name = name_->GetText();
-    if (name.empty()) {
-        ShowMessageById(this, NoNameMessage);
-        return false;
-    }
-    if (IsNameTaken(name)) {
-        ShowMessageById(this, NameUsedMessage);
-        return false;
-    }
-    if (!CheckSource()) return false;
+    if (!CheckName(name) || !CheckSource()) return false;
     if (eanMode_ && eanData_->EntryCount == 0) {
         ShowMessageById(this, NotEncodableMessage);
         return false;

@@ -27,8 +27,7 @@ public:
     static constexpr int ContentsId = 115, SymbologyId = 112, DefinitionId = 110, NameId = 7360, NotPrintedId = 7366;
     static constexpr int ContentsLimit = 4096, NameLimit = 255;
     static constexpr int CaptionText = 1206, GeneralBitmap = 1527;
-    static constexpr int RefusedVariableMessage = 1049, NotEncodableMessage = 1150, CharactersRemovedMessage = 1151,
-                         NameUsedMessage = 1291, NoNameMessage = 1293;
+    static constexpr int RefusedVariableMessage = 1049, NotEncodableMessage = 1150, CharactersRemovedMessage = 1151;
     // The symbologies whose value the EAN/UCC-128 wizard composes.
     static constexpr int Ean128Type = 26, SsccType = 29;
 
@@ -76,7 +75,6 @@ private:
     void RefreshDefinition();
     void SetContentsValidator();
     void UpdateContentsEdit();
-    bool IsNameTaken(const std::string& name) const;
     // The final contents encoded and the new variable accepted, on working copies; the
     // first refusal shown. Nothing of the label changes.
     bool ProveFinalContents();

@@ -834,6 +834,19 @@ bool TVarSourcePages::Refuse(QWidget* control, int message) {
     return false;
 }
 
+bool TVarSourcePages::CheckName(const std::string& name) {
+    if (name.empty()) {
+        ShowMessageById(this, NoNameMessage);
+        return false;
+    }
+    for (TObject* object : label_.GetObjects())
+        if (object != &object_ && object->ID != object_.ID && object->Name == name) {
+            ShowMessageById(this, NameUsedMessage);
+            return false;
+        }
+    return true;
+}
+
 bool TVarSourcePages::CheckSource() {
     if (CurrentPage == LinkedPage && parts_->GetCount() == 0) return Refuse(nullptr, NoPartsMessage);
     if (computedElsewhere_) return true;

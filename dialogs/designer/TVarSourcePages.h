@@ -63,6 +63,7 @@ public:
     // Messages.
     static constexpr int NoContentsMessage = 1010, NoPromptMessage = 1200, NoStartMessage = 1201,
                          NoPictureMessage = 1202, NoEndMessage = 1258, NoFieldMessage = 1274, NoPartsMessage = 1292;
+    static constexpr int NameUsedMessage = 1291, NoNameMessage = 1293;
     static constexpr int MaxLength = 255, MaxSeparator = 4;
 
     TVarSourcePages(TWindow* parent, TLabel& label, TObject& object, bool withVariable, const TDialogPages& pages,
@@ -106,6 +107,8 @@ protected:
     void FillPages();
     // Every enabling and sample rule of the pages, once.
     void RunPageRules();
+    // The object's new name: given, and no other object's; false after showing 1293 or 1291.
+    bool CheckName(const std::string& name);
     // The checks of the source; false after showing the first refusal on its page.
     bool CheckSource();
     // Before the object changes: the label's concatenations that read the object hold object names.

@@ -12,6 +12,7 @@
 #include "dialogs/engine/TBarDialogs.h"
 
 #include "DesignerDialogTest.h"
+#include "EanTestSupport.h"
 #include "DialogDriver.h"
 #include "OutsideReaders.h"
 #include "TestSupport.h"
@@ -53,18 +54,8 @@ namespace {
 
 using Pages = TVarSourcePages;
 
-// 00 is the SSCC built from a group of three; 10 and 21 share the first 12 characters
-// of their descriptions.
-constexpr const char* kAppIds = R"([AI1]
-ID=1
-AppID=00
-Description=Serial Shipping Container Code
-MaxLen=18
-Attributes=3
-CheckDigit=1
-Group=SSCC
-
-[AI2]
+// Besides the SSCC: 10 and 21, whose descriptions share their first 12 characters.
+constexpr const char* kAppIds = R"([AI2]
 ID=4
 AppID=10
 Description=Batch or lot number
@@ -77,47 +68,18 @@ AppID=21
 Description=Batch or lot serial
 MaxLen=20
 Attributes=0
-
-[SSCC1]
-ID=101
-AppID=00
-Description=Extension digit
-MaxLen=1
-Attributes=3
-
-[SSCC2]
-ID=102
-AppID=00
-Description=Company prefix
-MaxLen=9
-Attributes=3
-
-[SSCC3]
-ID=103
-AppID=00
-Description=Serial reference
-MaxLen=7
-Attributes=3
 )";
 
 constexpr int kEan13 = 1, kCode128C = 9, kCode128 = 11, kEan128 = 26, kSscc = 29;
-// What the SSCC of these tests holds: extension 3, company 123456789, serial
-// with the check digit the function adds.
+// What the SSCC of these tests holds: extension 3, company 123456789, serial 0000042
+// and the check digit 6 the function adds.
 const std::string kSsccData = "00312345678900000426";
 
 class BarcodeDialogTest : public DesignerDialogTest {
 protected:
     void SetUp() override {
         DesignerDialogTest::SetUp();
-        const std::string path = dir_.file("APPI.DEF");
-        testing_support::WriteFile(path, kAppIds);
-        ASSERT_EQ(LoadAppIDs(path), 0);
-        const std::string formats = platform::JoinPath(platform::ProgramFolder(), "system/FORMATS.DEF");
-        for (int n : {TFormat::DigitsId, TFormat::Ean128CharsId}) {
-            auto format = std::make_unique<TFormat>();
-            ASSERT_TRUE(format->Load(formats.c_str(), n));
-            label->GetFormats().push_back(format.release());
-        }
+        ean_test::LoadIdentifiersAndFormats(dir_, kAppIds, *label);
         // The engine's input formats, as the designer adds them at start-up.
         for (const TBarcodeInputFormat& record : GetBarcodeModule()->InputFormats()) {
             uint8_t bytes[TFormat::RecordSize];
