@@ -70,6 +70,8 @@ MaxLen=20
 Attributes=0
 )";
 
+// The barcode's slot among the designer's object defaults.
+constexpr size_t kBarcodeDefaults = 5;
 constexpr int kEan13 = 1, kCode128C = 9, kCode128 = 11, kEan128 = 26, kSscc = 29;
 // What the SSCC of these tests holds: extension 3, company 123456789, serial 0000042
 // and the check digit 6 the function adds.
@@ -90,6 +92,7 @@ protected:
         TBarServer::SetDialogProvider(&barDialogs_);
         systemDir_ = DeskTop().SystemDir;
         DeskTop().SystemDir = dir_.path();
+        savedDefaults_ = std::exchange(DeskTop().ObjectDefaults[kBarcodeDefaults], HGLOBAL(0));
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned style) {
             messages.push_back(text);
             return platform::DefaultAnswer(style);
@@ -97,6 +100,9 @@ protected:
     }
     void TearDown() override {
         platform::SetMessageAnswerer(nullptr);
+        HGLOBAL& defaults = DeskTop().ObjectDefaults[kBarcodeDefaults];
+        if (defaults) GlobalFree(defaults);
+        defaults = savedDefaults_;
         DeskTop().SystemDir = systemDir_;
         TBarServer::SetDialogProvider(nullptr);
         for (const auto& format : engineFormats_) std::erase(ApplicationFormats(), format.get());
@@ -115,6 +121,19 @@ protected:
         barcode->UpdateForPrinter();
         label->AddObject(barcode, false);
         return barcode;
+    }
+
+    // A prompted variable with id 1 of the label that the barcode shows.
+    TPromptVar* ShowPrompted(TBarcode& barcode, const char* name, int length) {
+        auto* var = new TPromptVar(label.get(), 1);
+        var->Name = name;
+        var->InputType = TVar::Prompted;
+        var->Length = length;
+        var->UseCount = 1;
+        label->GetVariables().Add(var);
+        barcode.Var = var;
+        barcode.VarID = var->ID;
+        return var;
     }
 
     struct Drivers {
@@ -250,6 +269,7 @@ protected:
     testing_support::TempDir dir_;
     TBarDialogs barDialogs_;
     std::string systemDir_;
+    HGLOBAL savedDefaults_ = 0;
     std::vector<std::unique_ptr<TFormat>> engineFormats_;
     std::vector<std::string> messages;
     int dialogsShown = 0, engineShown = 0;
@@ -405,17 +425,10 @@ TEST_F(BarcodeDialogTest, AFixedLengthLocksBothLengthsAndCutsTheStartValue) {
     TBarcode* barcode = AddBarcode(kCode128, "12345");
     barcode->BarcodeData.IsFixedLenght = 1;
     barcode->BarcodeData.nDataLen = 13;
-    auto* counter = new TPromptVar(label.get(), 1);
-    counter->Name = "Serial";
-    counter->InputType = TVar::Prompted;
+    TPromptVar* counter = ShowPrompted(*barcode, "Serial", 15);
     counter->IncrementType = 1;
     counter->DefaultType = TPromptVar::FixedDefault;
     counter->DefaultValue = "123456789012345";
-    counter->Length = 15;
-    counter->UseCount = 1;
-    label->GetVariables().Add(counter);
-    barcode->Var = counter;
-    barcode->VarID = counter->ID;
     Edit(*barcode, {[&](TBarcodeDialog& d) {
                         EXPECT_EQ(d.GetCurrentPage(), Pages::CounterPage);
                         EXPECT_EQ(Text(d, Pages::StartValueId), "1234567890123");
@@ -466,14 +479,7 @@ TEST_F(BarcodeDialogTest, LettersAsContentsOfADigitSymbologyAreRefused) {
 TEST_F(BarcodeDialogTest, AVariableTheSymbologyRefusesChangesNothing) {
     // Code 128 C takes digit pairs: a prompted value of odd length is refused.
     TBarcode* barcode = AddBarcode(kCode128C, "1234");
-    auto* old = new TPromptVar(label.get(), 1);
-    old->Name = "Old";
-    old->InputType = TVar::Prompted;
-    old->Length = 4;
-    old->UseCount = 1;
-    label->GetVariables().Add(old);
-    barcode->Var = old;
-    barcode->VarID = old->ID;
+    TPromptVar* old = ShowPrompted(*barcode, "Old", 4);
     Edit(*barcode, {[&](TBarcodeDialog& d) {
                         EXPECT_EQ(d.GetCurrentPage(), Pages::PromptPage);
                         TypeInto(d, Pages::PromptTextId, "Number?");
