@@ -1127,6 +1127,7 @@ void TVarSourcePages::LimitToDataLength(int dataLength, bool fixedLength, bool d
     }
     formats_[0]->setEnabled(!digitsOnly);
     formats_[2]->setEnabled(!digitsOnly);
+    UpdateCounterSample();
 }
 
 void TVarSourcePages::ShowNewVariable(TVar* var, bool concatenationMade) {

@@ -563,3 +563,19 @@ TEST_F(BarcodeDialogTest, TheBarcodeToolInsertsWhatTheDialogSetsUp) {
     EXPECT_EQ(barcode->Contents, "ABC123");
     EXPECT_GT(barcode->Rect.Width(), 0);
 }
+
+TEST_F(BarcodeDialogTest, ANewDefinitionKeepsTheContentsToItsFormat) {
+    TBarcode* barcode = AddBarcode(kCode128, "AB12");
+    Edit(*barcode, {[&](TBarcodeDialog& d) {
+                        Click(d, TBarcodeDialog::DefinitionId);
+                        EXPECT_EQ(Contents(d), "12");
+                        EXPECT_TRUE(Shown(TBarcodeDialog::CharactersRemovedMessage));
+                        // Digits only: the prompt's format is the numeric one, and no other can be chosen.
+                        EXPECT_TRUE(Checked(d, Pages::NumericFormatId));
+                        EXPECT_FALSE(Enabled(d, Pages::AnyFormatId));
+                        Click(d, platform::IDCANCEL);
+                    },
+                    [](BarDialog& e) { ChooseType(e, kEan13); }, nullptr});
+    EXPECT_EQ(barcode->Contents, "AB12");
+    EXPECT_EQ(barcode->BarcodeData.BarID, kCode128);
+}
