@@ -32,6 +32,8 @@ public:
     std::string GetText() const;
     void SetText(const std::string& text);
     int GetTextLimit() const { return textLimit_; }
+    // A new limit (with the terminating zero) for what is typed from now on.
+    void SetTextLimit(int textLimit) { textLimit_ = textLimit; }
 
     // Byte positions in the CR LF text.
     void GetSelection(int& start, int& end) const override;

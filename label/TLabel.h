@@ -225,6 +225,9 @@ public:
     TOcPart* GetSelectedOlePart() const;
     bool IsOleObjectSelected() const;
 
+    // Asks the view to repaint an area of the label, grown by 6 pixels each side.
+    void RepaintObjectArea(const TRect& labelRect);
+
     // Selection.
     void DeselectAll();
     void SelectObject(TObject* object, bool select);
@@ -429,7 +432,6 @@ private:
     void removeContents();
     // Steps of the editing operations.
     TPoint ScreenToLabel(const TPoint& screenPoint) const;
-    void RepaintObjectArea(const TRect& labelRect);
     static std::string PictureFilter();
     void addInsertedObject(std::unique_ptr<TObject> object);
     void startDrawing(std::unique_ptr<TObject> object, int handle);

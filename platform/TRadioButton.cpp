@@ -1,5 +1,7 @@
 #include "TRadioButton.h"
 
+#include <QButtonGroup>
+
 #include <cstring>
 
 TRadioButton::TRadioButton(TWindow* parent, int id) : QRadioButton(parent), TControl(this, id) {
@@ -13,7 +15,14 @@ unsigned TRadioButton::Transfer(void* buffer, TTransferDirection direction) {
         std::memcpy(buffer, &state, sizeof state);
     } else if (direction == tdSetData) {
         std::memcpy(&state, buffer, sizeof state);
-        setChecked(state == 1);
+        SetCheck(state == 1);
     }
     return sizeof state;
+}
+
+void TRadioButton::SetCheck(bool checked) {
+    QButtonGroup* exclusiveGroup = group() && group()->exclusive() ? group() : nullptr;
+    if (exclusiveGroup) exclusiveGroup->setExclusive(false);
+    setChecked(checked);
+    if (exclusiveGroup) exclusiveGroup->setExclusive(true);
 }

@@ -16,4 +16,7 @@ public:
     TRadioButton(TWindow* parent, int id);
 
     unsigned Transfer(void* buffer, TTransferDirection direction) override;
+    // Checks or clears the button; cleared even in an exclusive group, which keeps one
+    // of its buttons checked otherwise.
+    void SetCheck(bool checked);
 };

@@ -5,6 +5,7 @@
 
 #include "app/services/TLanguageModule.h"
 #include "app/services/messages.h"
+#include "dialogs/designer/TBarcodeDialog.h"
 #include "dialogs/designer/TRectDialog.h"
 #include "dialogs/designer/TTextDialog.h"
 #include "documents/TBitmapOpenDialog.h"
@@ -17,6 +18,13 @@
 
 int TDesignerDialogs::EditText(TLabel& label, TText& text, const TDialogPages& pages, bool withVariable) {
     TTextDialog dialog(GetMainWindow(), label, text, withVariable, pages, &ApplicationModule(), GetLanguageModule());
+    return dialog.Execute() == platform::IDOK ? IdOk : IdCancel;
+}
+
+int TDesignerDialogs::EditBarcode(TLabel& label, TBarcode& barcode, const TDialogPages& pages, bool withVariable,
+                                  unsigned char option) {
+    TBarcodeDialog dialog(GetMainWindow(), label, barcode, withVariable, option != 0, pages, &ApplicationModule(),
+                          GetLanguageModule());
     return dialog.Execute() == platform::IDOK ? IdOk : IdCancel;
 }
 

@@ -13,6 +13,9 @@ public:
     void SetStockFiles(TStockFiles* stockFiles) { StockFiles = stockFiles; }
     // The text's property wizard with the variable source pages.
     int EditText(TLabel& label, TText& text, const TDialogPages& pages, bool withVariable) override;
+    // The barcode's property wizard; `option` set opens it on the definition.
+    int EditBarcode(TLabel& label, TBarcode& barcode, const TDialogPages& pages, bool withVariable,
+                    unsigned char option) override;
     // The box's property wizard.
     int EditBox(TLabel& label, TRectangle& box, const TDialogPages& pages) override;
     // The picture open dialog with its preview.

@@ -1,15 +1,13 @@
 #include "dialogs/designer/TRectDialog.h"
 
-#include "app/services/TDeskTop.h"
+#include "dialogs/designer/object_defaults.h"
+
 #include "app/services/messages.h"
-#include "controls/TIO.h"
 #include "controls/widgets/TUnitEdit.h"
 #include "label/TLabel.h"
 #include "label/TLabelDialogs.h"
 #include "label/TRectangle.h"
 
-#include "platform/global_memory.h"
-#include "platform/paths.h"
 #include "platform/window_styles.h"
 
 #include <string>
@@ -72,22 +70,6 @@ bool TRectDialog::CanClose() {
     box_.UThickness_Y = thickness_[1];
     box_.Thickness_X = thickness_[0].GetIntValue();
     box_.Thickness_Y = thickness_[1].GetIntValue();
-    WriteBoxDefaults();
+    WriteObjectDefaults(box_);
     return true;
-}
-
-void TRectDialog::WriteBoxDefaults() {
-    HGLOBAL block = box_.GetDefaultsBlock(true);
-    if (!block) return;
-    TIO io;
-    io.SetOutputBlock(&block);
-    io.Open();
-    box_.Write(io, true);
-    io.Close();
-    const size_t size = GlobalSize(block);
-    const auto* bytes = static_cast<const char*>(GlobalLock(block));
-    // An unwritable system folder leaves the file as it was; the block still serves new boxes.
-    platform::WriteFileAtomically(platform::JoinPath(platform::NativePath(DeskTop().SystemDir), box_.GetDownloadName()),
-                                  std::string_view(bytes, size));
-    GlobalUnlock(block);
 }

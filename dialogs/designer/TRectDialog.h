@@ -32,7 +32,6 @@ public:
 private:
     // A thickness above half the box's height (x) or width (y) becomes that half.
     void LimitThickness(bool xAxis);
-    void WriteBoxDefaults();
 
     TLabel& label_;
     TRectangle& box_;

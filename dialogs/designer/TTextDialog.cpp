@@ -130,24 +130,10 @@ void TTextDialog::TakeFont(const LOGFONT& font, int pointSize) {
     SetContentsValidator();
 }
 
-bool TTextDialog::IsNameTaken(const std::string& name) const {
-    for (TObject* object : label_.GetObjects())
-        if (object != &text_ && object->ID != text_.ID && object->Name == name) return true;
-    return false;
-}
-
 bool TTextDialog::CanClose() {
     if (!TVarSourcePages::CanClose()) return false;
     const std::string name = name_->GetText();
-    if (name.empty()) {
-        ShowMessageById(this, NoNameMessage);
-        return false;
-    }
-    if (IsNameTaken(name)) {
-        ShowMessageById(this, NameUsedMessage);
-        return false;
-    }
-    if (!CheckSource()) return false;
+    if (!CheckName(name) || !CheckSource()) return false;
     // Written once the checks passed, so that a refused OK and then Cancel leave it as it was.
     text_.RotateFlag = freeRotation_ ? FreeRotation : QuarterTurns;
     if (!computedElsewhere_) text_.Contents = contents_->GetText();

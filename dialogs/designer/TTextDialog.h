@@ -20,7 +20,7 @@ public:
                          NotPrintedId = 7366;
     static constexpr int ContentsLimit = 4096, NameLimit = 255;
     static constexpr int CaptionText = 1205, ComputedElsewhereText = 1211;
-    static constexpr int CharactersRemovedMessage = 1151, NameUsedMessage = 1291, NoNameMessage = 1293;
+    static constexpr int CharactersRemovedMessage = 1151;
     static constexpr int SmallestSize = 10;  // tenths of a point
 
     TTextDialog(TWindow* parent, TLabel& label, TText& text, bool withVariable, const TDialogPages& pages,
@@ -46,8 +46,6 @@ private:
     void UpdateInverse(const TText& text);
     void SetPreviewFont(const LOGFONT& font);
     void SetContentsValidator();
-    // Whether another object of the label has this name.
-    bool IsNameTaken(const std::string& name) const;
 
     TText& text_;
     TFormat* format_;

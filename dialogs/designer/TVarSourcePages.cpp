@@ -451,8 +451,8 @@ void TVarSourcePages::FillPages() {
     }
     if (computedElsewhere_) {
         if (contents) contents->setEnabled(false);
-        variable_->setChecked(false);
-        fixed_->setChecked(false);
+        variable_->SetCheck(false);
+        fixed_->SetCheck(false);
         variable_->setEnabled(false);
         fixed_->setEnabled(false);
     }
@@ -833,6 +833,19 @@ bool TVarSourcePages::Refuse(QWidget* control, int message) {
     return false;
 }
 
+bool TVarSourcePages::CheckName(const std::string& name) {
+    if (name.empty()) {
+        ShowMessageById(this, NoNameMessage);
+        return false;
+    }
+    for (TObject* object : label_.GetObjects())
+        if (object != &object_ && object->ID != object_.ID && object->Name == name) {
+            ShowMessageById(this, NameUsedMessage);
+            return false;
+        }
+    return true;
+}
+
 bool TVarSourcePages::CheckSource() {
     if (CurrentPage == LinkedPage && parts_->GetCount() == 0) return Refuse(nullptr, NoPartsMessage);
     if (computedElsewhere_) return true;
@@ -994,11 +1007,14 @@ TVar* TVarSourcePages::MakeClock(Kind kind) {
     return var;
 }
 
-TVar* TVarSourcePages::TakeDatabaseField() {
+TVar* TVarSourcePages::ChosenFieldVar() const {
     if (!seek_) return nullptr;
     const int index = seek_->FindField(fields_->GetString(fields_->GetSelIndex()));
-    if (index < 0) return nullptr;
-    TVar* var = seek_->Fields[size_t(index)].Var;
+    return index < 0 ? nullptr : seek_->Fields[size_t(index)].Var;
+}
+
+TVar* TVarSourcePages::TakeDatabaseField() {
+    TVar* var = ChosenFieldVar();
     if (!var) return nullptr;
     var->Length = ReadNumber(*fieldLength_);
     ++var->UseCount;
@@ -1061,6 +1077,56 @@ TVar* TVarSourcePages::MakeCurrencyConversion(TVar* prompt) {
     euro_ = euro;
     euroInput_ = prompt;
     return result;
+}
+
+std::unique_ptr<TVar> TVarSourcePages::MakeTrialVariable() {
+    if (!Checked(*variable_)) return nullptr;
+    const Kind kind = CheckedKind();
+    switch (kind) {
+        case Kind::Prompt:
+        case Kind::Counter: return std::unique_ptr<TVar>(MakePromptOrCounter(kind));
+        case Kind::Date:
+        case Kind::Time: return std::unique_ptr<TVar>(MakeClock(kind));
+        case Kind::Database: {
+            TVar* field = ChosenFieldVar();
+            if (!field) return nullptr;
+            auto trial = std::make_unique<TVar>(*field);
+            trial->Length = ReadNumber(*fieldLength_);
+            return trial;
+        }
+        case Kind::Linked: {
+            // The join's output before its function has computed it.
+            auto trial = std::make_unique<TVar>(&label_, NextVarId());
+            trial->InputType = TVar::FunctionResult;
+            trial->Length = ResultLength;
+            return trial;
+        }
+        case Kind::None: break;
+    }
+    return nullptr;
+}
+
+std::string TVarSourcePages::GetStartValue() const { return startValue_->GetText(); }
+
+void TVarSourcePages::LimitToDataLength(int dataLength, bool fixedLength, bool digitsOnly) {
+    startValue_->setMaxLength(dataLength);
+    const std::string start = startValue_->GetText();
+    if (int(start.size()) > dataLength) startValue_->SetText(start.substr(0, size_t(dataLength)));
+    const bool lock = fixedLength && dataLength != MaxLength;
+    if (lock) {
+        SetNumber(*promptLength_, dataLength);
+        SetNumber(*counterLength_, dataLength);
+    }
+    promptLength_->setEnabled(!lock);
+    counterLength_->setEnabled(!lock);
+    if (digitsOnly) {
+        formats_[0]->setChecked(false);
+        formats_[1]->setChecked(true);
+        formats_[2]->setChecked(false);
+    }
+    formats_[0]->setEnabled(!digitsOnly);
+    formats_[2]->setEnabled(!digitsOnly);
+    UpdateCounterSample();
 }
 
 void TVarSourcePages::ShowNewVariable(TVar* var, bool concatenationMade) {
@@ -1161,6 +1227,7 @@ void TVarSourcePages::ApplySource(const std::string& oldName) {
             if (var && currency) var = MakeCurrencyConversion(var);
             if (var) ShowNewVariable(var, concatenationMade);
         }
+        ApplyOwnSource();
         UpdateFixedValueVar();
     }
     for (TOperator* function : label_.GetFunctions())

@@ -63,6 +63,7 @@ public:
     // Messages.
     static constexpr int NoContentsMessage = 1010, NoPromptMessage = 1200, NoStartMessage = 1201,
                          NoPictureMessage = 1202, NoEndMessage = 1258, NoFieldMessage = 1274, NoPartsMessage = 1292;
+    static constexpr int NameUsedMessage = 1291, NoNameMessage = 1293;
     static constexpr int MaxLength = 255, MaxSeparator = 4;
 
     TVarSourcePages(TWindow* parent, TLabel& label, TObject& object, bool withVariable, const TDialogPages& pages,
@@ -96,6 +97,9 @@ protected:
     virtual bool IsTextDialog() const = 0;
     // A further check of a counter's start value, after 1258 (the barcode's encodability).
     virtual bool CheckStartValue() { return true; }
+    // The dialog's own part of applying, after the old variable went and the new one
+    // (if any) was shown, before the fixed-value variable is brought in line.
+    virtual void ApplyOwnSource() {}
 
     // Algorithm steps the dialogs call.
     int ChooseFirstPage();
@@ -103,6 +107,8 @@ protected:
     void FillPages();
     // Every enabling and sample rule of the pages, once.
     void RunPageRules();
+    // The object's new name: given, and no other object's; false after showing 1293 or 1291.
+    bool CheckName(const std::string& name);
     // The checks of the source; false after showing the first refusal on its page.
     bool CheckSource();
     // Before the object changes: the label's concatenations that read the object hold object names.
@@ -112,6 +118,14 @@ protected:
     // Makes the control's page current, focuses it and shows the message; false.
     bool Refuse(QWidget* control, int message);
     bool IsVariableChosen() const;
+    // The variable OK would make for the chosen kind, outside the label, for checks
+    // before anything changes; null when the pages choose none.
+    std::unique_ptr<TVar> MakeTrialVariable();
+    // The counter's start value as typed.
+    std::string GetStartValue() const;
+    // Keeps the start value and the contents to a symbology's data length; with a fixed
+    // length both length fields take it and lock; digits only lock the prompt to format 1.
+    void LimitToDataLength(int dataLength, bool fixedLength, bool digitsOnly);
 
     TLabel& label_;
     TObject& object_;
@@ -165,6 +179,8 @@ private:
     TVar* MakePromptOrCounter(Kind kind);
     TVar* MakeClock(Kind kind);
     TVar* TakeDatabaseField();
+    // The chosen database field's variable, or null.
+    TVar* ChosenFieldVar() const;
     TVar* MakeConcatenation();
     TVar* MakeCurrencyConversion(TVar* prompt);
     void ShowNewVariable(TVar* var, bool concatenationMade);

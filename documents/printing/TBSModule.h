@@ -41,6 +41,9 @@ public:
 
     // Stores the engine's functions in their slots.
     void BindEntryPoints();
+    // Whether the definition and encoding entries are bound: unbound, their wrappers
+    // answer 0 without having defined or encoded anything.
+    bool IsBound() const { return DefineBarcodeEntry && ProcessBarcodeEntry; }
 
     // `noVord`: the engine then asks no printer driver what it prints itself.
     int Init(int language, const char* folder, TAlgo* algo, bool noVord);

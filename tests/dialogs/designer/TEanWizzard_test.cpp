@@ -7,6 +7,7 @@
 #include "dialogs/designer/TEanWizData.h"
 
 #include "DesignerDialogTest.h"
+#include "EanTestSupport.h"
 #include "DialogDriver.h"
 #include "TestSupport.h"
 #include "app/services/TVordProfile.h"
@@ -35,18 +36,9 @@ using testing_support::TypeInto;
 
 namespace {
 
-// 00 is the SSCC built from a group of three; 02 is digits with a check digit but no
-// fixed length; 77 takes its length from the multiplier list.
-constexpr const char* kAppIds = R"([AI1]
-ID=1
-AppID=00
-Description=Serial Shipping Container Code
-MaxLen=18
-Attributes=3
-CheckDigit=1
-Group=SSCC
-
-[AI2]
+// Besides the SSCC: 02 is digits with a check digit but no fixed length; 77 takes its
+// length from the multiplier list.
+constexpr const char* kAppIds = R"([AI2]
 ID=2
 AppID=01
 Description=Global Trade Item Number
@@ -76,27 +68,6 @@ Description=Length-coded reference
 MaxLen=19
 Attributes=2
 UseLength=1
-
-[SSCC1]
-ID=101
-AppID=00
-Description=Extension digit
-MaxLen=1
-Attributes=3
-
-[SSCC2]
-ID=102
-AppID=00
-Description=Company prefix
-MaxLen=9
-Attributes=3
-
-[SSCC3]
-ID=103
-AppID=00
-Description=Serial reference
-MaxLen=7
-Attributes=3
 )";
 
 constexpr int kSsccHead = 1 + TAppID::GroupHeadOffset;
@@ -105,16 +76,7 @@ class EanWizardTest : public DesignerDialogTest {
 protected:
     void SetUp() override {
         DesignerDialogTest::SetUp();
-        const std::string path = dir_.file("APPI.DEF");
-        testing_support::WriteFile(path, kAppIds);
-        ASSERT_EQ(LoadAppIDs(path), 0);
-        // The label's own digits and EAN/UCC-128 character formats, as FORMATS.DEF has them.
-        const std::string formats = platform::JoinPath(platform::ProgramFolder(), "system/FORMATS.DEF");
-        for (int n : {TFormat::DigitsId, TFormat::Ean128CharsId}) {
-            auto format = std::make_unique<TFormat>();
-            ASSERT_TRUE(format->Load(formats.c_str(), n));
-            label->GetFormats().push_back(format.release());
-        }
+        ean_test::LoadIdentifiersAndFormats(dir_, kAppIds, *label);
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned style) {
             messages.push_back(text);
             return answer ? answer : platform::DefaultAnswer(style);

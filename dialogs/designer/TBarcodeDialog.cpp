@@ -1,0 +1,482 @@
+#include "dialogs/designer/TBarcodeDialog.h"
+
+#include "dialogs/TVordEdit.h"
+#include "dialogs/designer/TAppIDData.h"
+#include "dialogs/designer/TEanWizData.h"
+#include "dialogs/designer/TEanWizzard.h"
+#include "dialogs/designer/contents_filter.h"
+#include "dialogs/designer/object_defaults.h"
+
+#include "app/services/TDeskTop.h"
+#include "app/services/messages.h"
+#include "controls/TAxisData.h"
+#include "documents/printing/TBSModule.h"
+#include "label/TBarcode.h"
+#include "label/TLabel.h"
+#include "label/TLabelView.h"
+#include "label/TText.h"
+#include "label/label_modes.h"
+#include "label/text_layout.h"
+#include "variables/TAppID.h"
+#include "variables/TEan128Operator.h"
+#include "variables/TFormat.h"
+#include "variables/TPromptVar.h"
+#include "variables/TValidator.h"
+#include "variables/TVars.h"
+#include "variables/function_support.h"
+
+#include "platform/TButton.h"
+#include "platform/TCheckBox.h"
+#include "platform/TEdit.h"
+#include "platform/TRadioButton.h"
+#include "platform/message_service.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The currency conversion of the prompt page and its captions: the text dialog's only.
+constexpr int CurrencyControlIds[] = {337, 338, 339, 340, 8013, 8014};
+// The coded length of a part whose identifier the global list does not hold.
+constexpr int UnknownIdentifierLength = 10;
+
+std::string Numbered(const char* pattern, int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
+
+}  // namespace
+
+TBarcodeDialog::TBarcodeDialog(TWindow* parent, TLabel& label, TBarcode& barcode, bool withVariable,
+                               bool openDefinition, const TDialogPages& pages, const TModule* bitmapModule,
+                               const TModule* module)
+    : TVarSourcePages(parent, label, barcode, withVariable, pages, bitmapModule, module), barcode_(barcode),
+      working_(barcode.BarcodeData), eanData_(std::make_unique<TEanWizData>(&label)), openDefinition_(openDefinition) {
+    format_ = working_.FormatId != 0 ? label.FindFormat(working_.FormatId) : nullptr;
+    eanMode_ = wasEan_ = IsEanType(working_.BarID);
+    contents_ = new TVordEdit(this, ContentsId, ContentsLimit);
+    symbology_ = new TEdit(this, SymbologyId, NameLimit);
+    new TButton(this, DefinitionId);
+    name_ = new TEdit(this, NameId, NameLimit + 1);
+    notPrinted_ = new TCheckBox(this, NotPrintedId);
+    for (TControl* control : Controls())
+        if (control->GetId() != HeaderId) control->DisableTransfer();
+    OnCommand(DefinitionId, [this] { EditDefinition(); });
+}
+
+TBarcodeDialog::~TBarcodeDialog() = default;
+
+std::string TBarcodeDialog::GetContents() const { return contents_->GetText(); }
+
+QWidget* TBarcodeDialog::GetContentsEdit() const { return contents_; }
+
+void TBarcodeDialog::ShowDesignerText(const std::string& text) { barcode_.Contents = text; }
+
+// ---------------------------------------------------------------- set-up
+
+int TBarcodeDialog::Execute() {
+    if (!openDefinition_) return TVarSourcePages::Execute();
+    Create();
+    if (EditDefinition() != 0) return platform::IDCANCEL;
+    // Refused, it is an ordinary dialog from now on and shows its pages.
+    openDefinition_ = false;
+    if (CanClose()) return platform::IDOK;
+    return TVarSourcePages::Execute();
+}
+
+void TBarcodeDialog::SetupWindow() {
+    CurrentPage = ChooseFirstPage();
+    // The wizard composes the value of an EAN/UCC barcode: no variable page to start on.
+    if (eanMode_) CurrentPage = firstPage_ = GeneralPage;
+    TVarSourcePages::SetupWindow();
+    RebuildHistory();
+    contents_->SetText(barcode_.Contents);
+    symbology_->SetText(working_.GetBarcodeName());
+    name_->SetText(barcode_.Name.substr(0, NameLimit));
+    FillPages();
+    if (eanMode_) {
+        fixed_->SetCheck(false);
+        variable_->SetCheck(false);
+        LoadEanFunction();
+        FocusControl(name_);
+    }
+    fixed_->setEnabled(!eanMode_);
+    variable_->setEnabled(!eanMode_);
+    setWindowTitle(QString::fromStdString(LoadResString(CaptionText)));
+    RefreshDefinition();
+    UpdateContentsEdit();
+    SetContentsValidator();
+    notPrinted_->SetCheck(barcode_.Status == 2 ? BF_CHECKED : BF_UNCHECKED);
+}
+
+void TBarcodeDialog::LoadEanFunction() {
+    TVar* var = barcode_.Var;
+    if (!var) return;
+    for (TOperator* function : label_.GetFunctions())
+        if (auto* ean = dynamic_cast<TEan128Operator*>(function); ean && function->HasOutput(var)) {
+            eanFunction_ = ean;
+            break;
+        }
+    if (!eanFunction_) return;
+    TEanWizData& data = *eanData_;
+    data.LeftSeparator = eanFunction_->LeftSeparator;
+    data.RightSeparator = eanFunction_->RightSeparator;
+    for (const TEan128Operator::Part& part : eanFunction_->Parts) {
+        if (data.EntryCount >= TEanWizData::MaxEntries) break;
+        auto* entry = new TAppIDData(&label_, &data.Vars, false);
+        entry->IdentifierID = part.AppID;
+        entry->Multiplier = part.Multiplier;
+        if (TVar* input = FindListVarById(eanFunction_->Inputs, part.VariableID))
+            entry->TakeVar(new TPromptVar(*input));
+        data.Entries[size_t(data.EntryCount++)] = entry;
+    }
+    TVar* human = eanFunction_->HumanOutput;
+    if (!human) return;
+    std::string text;
+    human->GetDisplayText(text, true, false);
+    contents_->SetText(text);
+    data.Text = text;
+    for (TObject* object : label_.GetObjects())
+        if (object->Kind == TObject::KindText && object->Var && object->Var->ID == human->ID) {
+            humanText_ = static_cast<TText*>(object);
+            humanRect_ = object->GetRect();
+            break;
+        }
+}
+
+// ---------------------------------------------------------------- wizard slots
+
+tagWIZTOP_CONTROL TBarcodeDialog::GetV3Controls(int page) {
+    tagWIZTOP_CONTROL header = TVarSourcePages::GetV3Controls(page);
+    if (page == GeneralPage) header.bitmapId = GeneralBitmap;
+    return header;
+}
+
+void TBarcodeDialog::ChangeProperty() {
+    TVarSourcePages::ChangeProperty();
+    if (CurrentPage != PromptPage) return;
+    for (int id : CurrencyControlIds)
+        if (QWidget* control = GetControl(id)) control->hide();
+}
+
+bool TBarcodeDialog::HasNextPage() {
+    if (CurrentPage == GeneralPage && eanMode_) return true;
+    return TVarSourcePages::HasNextPage();
+}
+
+bool TBarcodeDialog::CanFinish() { return !eanMode_ || eanData_->EntryCount > 0; }
+
+void TBarcodeDialog::NextClicked() {
+    if (CurrentPage == GeneralPage && eanMode_) {
+        RunEanWizard();
+        return;
+    }
+    TVarSourcePages::NextClicked();
+}
+
+int TBarcodeDialog::RunEanWizard() {
+    eanData_->Sscc = working_.BarID == SsccType;
+    int answer = platform::IDCANCEL;
+    {
+        TEanWizzard wizard(this, &label_, eanData_.get(), bitmapModule_, GetModule());
+        answer = wizard.Execute();
+    }
+    if (answer == platform::IDOK || answer == TEanWizzard::FinishResult) contents_->SetText(eanData_->Text);
+    ChangeProperty();
+    if (answer == TEanWizzard::FinishResult) {
+        if (CanFinish()) FinishClicked();
+    } else if (answer == platform::IDCANCEL) {
+        Destroy(platform::IDCANCEL);
+    }
+    return answer;
+}
+
+// ---------------------------------------------------------------- definition
+
+int TBarcodeDialog::EditDefinition() {
+    TBSModule* module = GetBarcodeModule();
+    bool preview = DeskTop().PreviewBarcode;
+    const bool previewBefore = preview;
+    const bool eanBefore = IsEanType(working_.BarID);
+    // An unbound engine answers 0 having defined nothing: that is no definition.
+    const int answer = module && module->IsBound()
+                           ? module->DefineBarcode(&label_.GetPrinterScale(), &label_.GetPrinter(), &working_, this,
+                                                   label_.GetUnit(), &preview)
+                           : -1;
+    if (answer != 0) {
+        if (!openDefinition_) ChangeProperty();
+        return answer;
+    }
+    RefreshDefinition();
+    format_ = working_.FormatId != 0 ? label_.FindFormat(working_.FormatId) : nullptr;
+    if (format_ && !IsVariableChosen()) {
+        std::string contents = contents_->GetText().substr(0, ContentsLimit);
+        if (FilterContents(contents, *format_)) {
+            contents_->SetText(contents);
+            ShowMessageById(this, CharactersRemovedMessage);
+        }
+    }
+    if (preview != previewBefore) {
+        DeskTop().PreviewBarcode = preview;
+        DeskTop().Save(false);
+    }
+    eanMode_ = IsEanType(working_.BarID);
+    if (eanMode_) {
+        fixed_->SetCheck(false);
+        variable_->SetCheck(false);
+    } else if (eanBefore) {
+        fixed_->SetCheck(true);
+        variable_->SetCheck(false);
+    }
+    fixed_->setEnabled(!eanMode_);
+    variable_->setEnabled(!eanMode_);
+    UpdateContentsEdit();
+    SetContentsValidator();
+    if (!openDefinition_) ChangeProperty();
+    return answer;
+}
+
+void TBarcodeDialog::RefreshDefinition() {
+    symbology_->SetText(working_.GetBarcodeName());
+    const int length = working_.nDataLen < 1 ? MaxLength : working_.nDataLen;
+    contents_->SetTextLimit(length + 1);
+    contents_->SetText(contents_->GetText());
+    LimitToDataLength(length, working_.IsFixedLenght != 0, working_.FormatId == TFormat::DigitsId);
+}
+
+void TBarcodeDialog::UpdateContentsEdit() { contents_->setEnabled(fixed_->isChecked() && !eanMode_); }
+
+void TBarcodeDialog::SetContentsValidator() {
+    if (!IsVariableChosen() && format_)
+        contents_->SetValidator(format_->MakeFilterValidator(true, working_.IsMultiline != 0));
+    else
+        contents_->SetValidator(nullptr);
+}
+
+// ---------------------------------------------------------------- checks
+
+bool TBarcodeDialog::Encodes(const std::string& text, TSize* size) {
+    TBSModule* module = GetBarcodeModule();
+    if (!module || !module->IsBound()) return false;
+    TAxisData x(true), y(false);
+    int extent[2] = {0, 0};
+    if (module->ProcessBarcode(&label_.GetPrinterScale(), &label_.GetPrinter(), &working_, text.c_str(),
+                               int(text.size()), &x, &y, extent, 0) != BS_OK)
+        return false;
+    if (size) *size = TSize(extent[0], extent[1]);
+    return true;
+}
+
+bool TBarcodeDialog::CheckStartValue() {
+    if (Encodes(GetStartValue())) return true;
+    ShowMessageById(this, NotEncodableMessage);
+    return false;
+}
+
+std::string TBarcodeDialog::ComposeEanContents() const {
+    TVars outputs(&label_);
+    std::string coded;
+    {
+        TEan128Operator function(&label_, 0, outputs, true);
+        function.LeftSeparator = eanData_->LeftSeparator;
+        function.RightSeparator = eanData_->RightSeparator;
+        for (int i = 0; i < eanData_->EntryCount; ++i) {
+            const TAppIDData& entry = *eanData_->Entries[size_t(i)];
+            if (!entry.Var) continue;
+            function.Parts.push_back({entry.Var->ID, entry.IdentifierID, entry.Multiplier});
+            function.Inputs.push_back(entry.Var);
+        }
+        function.GetOutputSample(function.CodedOutput->ID, coded);
+    }
+    for (TVar* output : outputs) delete output;
+    return coded;
+}
+
+bool TBarcodeDialog::ProveFinalContents() {
+    if (eanMode_) {
+        if (Encodes(ComposeEanContents())) return true;
+        ShowMessageById(this, NotEncodableMessage);
+        return false;
+    }
+    // Fixed contents were encoded before.
+    const std::unique_ptr<TVar> trial = MakeTrialVariable();
+    if (!trial) return true;
+    std::unique_ptr<TObject> copy(barcode_.Clone());
+    auto& probe = static_cast<TBarcode&>(*copy);
+    probe.BarcodeData = working_;
+    if (!probe.CheckForPrint(trial.get(), false)) {
+        ShowMessageById(this, RefusedVariableMessage);
+        return false;
+    }
+    std::string text;
+    trial->GetDisplayText(text, false, false);
+    if (Encodes(text)) return true;
+    ShowMessageById(this, NotEncodableMessage);
+    return false;
+}
+
+// ---------------------------------------------------------------- applying
+
+bool TBarcodeDialog::CanClose() {
+    if (!TVarSourcePages::CanClose()) return false;
+    const std::string name = name_->GetText();
+    if (!CheckName(name) || !CheckSource()) return false;
+    if (eanMode_ && eanData_->EntryCount == 0) {
+        ShowMessageById(this, NotEncodableMessage);
+        return false;
+    }
+    if (!eanMode_ && !IsVariableChosen() && !Encodes(contents_->GetText())) {
+        ShowMessageById(this, NotEncodableMessage);
+        return false;
+    }
+    // Everything that can refuse has been asked on working copies: from here the object changes.
+    if (!ProveFinalContents()) return false;
+    if (!wasEan_ && eanMode_) {
+        barcode_.Rotation = 0;
+        working_.Orientation = 0;
+    }
+    const std::string oldName = barcode_.Name;
+    ConvertConcatenationsToNames();
+    if (wasEan_ && eanFunction_) RemoveOldEanFunction();
+    if (!eanMode_ && !IsVariableChosen()) barcode_.Contents = contents_->GetText();
+    barcode_.Name = name;
+    barcode_.BarcodeData = working_;
+    ApplySource(oldName);
+    for (TVar* var : retired_) {
+        const bool shown = std::any_of(label_.GetObjects().begin(), label_.GetObjects().end(),
+                                       [var](TObject* object) { return object->Var == var || object->AuxVar == var; });
+        // Another object still showing one keeps it in the label.
+        if (shown)
+            label_.GetVariables().Add(var);
+        else
+            delete var;
+    }
+    retired_.clear();
+    WriteDefaults();
+    barcode_.Status = notPrinted_->GetCheck() == BF_CHECKED ? 2 : 0;
+    return true;
+}
+
+void TBarcodeDialog::RemoveOldEanFunction() {
+    TEan128Operator* function = eanFunction_;
+    eanFunction_ = nullptr;
+    for (std::vector<TVar*>* list : {&function->Inputs, &function->Outputs})
+        for (TVar* var : *list) {
+            var->GetFunctions().Remove(function);
+            label_.GetVariables().Remove(var);
+            retired_.push_back(var);
+        }
+    function->Inputs.clear();
+    function->Outputs.clear();
+    label_.GetFunctions().Remove(function);
+    delete function;
+    // Its coded output was the object's variable; it waits with the others.
+    barcode_.Var = nullptr;
+    barcode_.VarID = 0;
+}
+
+void TBarcodeDialog::ApplyOwnSource() {
+    if (eanMode_)
+        MakeEanFunction();
+    else if (wasEan_ && humanText_)
+        RemoveHumanText();
+}
+
+void TBarcodeDialog::MakeEanFunction() {
+    TVars& vars = label_.GetVariables();
+    auto* function = new TEan128Operator(&label_, NextFreeOperatorId(label_.GetFunctions()), vars, true);
+    function->SetName(Numbered(eanData_->Sscc ? "SSCC %d" : "Ean %d", function->ID));
+    function->LeftSeparator = eanData_->LeftSeparator;
+    function->RightSeparator = eanData_->RightSeparator;
+    const int separators = (eanData_->LeftSeparator ? 1 : 0) + (eanData_->RightSeparator ? 1 : 0);
+    int codedLength = 0, humanLength = 0;
+    for (int i = 0; i < eanData_->EntryCount; ++i) {
+        const TAppIDData& entry = *eanData_->Entries[size_t(i)];
+        if (!entry.Var) continue;
+        auto* input = new TPromptVar(*entry.Var);
+        input->ID = NextFreeVarId(vars, 0);
+        const TAppID* identifier = FindAppIdById(entry.IdentifierID);
+        if (identifier)
+            input->Name = MakeUniqueName(vars, identifier->Description.substr(0, TVar::MaxNameLength).c_str());
+        input->GetFunctions().Add(function);
+        vars.Add(input);
+        function->Parts.push_back({input->ID, entry.IdentifierID, entry.Multiplier});
+        function->Inputs.push_back(input);
+        const int length = identifier ? identifier->MaxLen : UnknownIdentifierLength;
+        codedLength += length;
+        humanLength += length + separators;
+    }
+    TVar* coded = function->CodedOutput;
+    TVar* human = function->HumanOutput;
+    coded->Length = codedLength;
+    coded->Value = eanData_->SampleData;
+    human->Length = humanLength;
+    human->Value = eanData_->Text;
+    barcode_.Var = coded;
+    barcode_.VarID = coded->ID;
+    coded->UseCount = 1;
+    label_.GetFunctions().Add(function);
+    std::string text;
+    coded->GetDisplayText(text, true, false);
+    barcode_.Contents = text;
+    TSize symbol;
+    Encodes(text, &symbol);
+    std::string humanText;
+    human->GetDisplayText(humanText, true, false);
+    PlaceHumanText(human, humanText, symbol);
+}
+
+void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text, const TSize& symbol) {
+    if (humanText_) {
+        humanText_->Var = human;
+        humanText_->VarID = human->ID;
+        ++human->UseCount;
+        humanText_->SetValue(text, -1, -1);
+        if (!humanText_->IsSelected()) {
+            label_.RemoveObject(humanText_, false);
+            humanText_->SelectState = 1;
+            label_.AddObject(humanText_, false);
+        }
+    } else {
+        auto* made = new TText(&label_, label_.IncLastObjectId(), barcode_.Rect.left, barcode_.Rect.top + symbol.cy);
+        made->RotateFlag = 255;
+        made->SetupUnits();
+        made->ApplyDefaults();
+        made->LogFont = working_.Font;
+        // The definition's font is in the printer's dots; text sizes are tenths of a point.
+        const TDeviceScale& printer = label_.GetPrinterScale();
+        const TDeviceScale& points = PointSizeScale();
+        made->PtSizeY = points.LabelToDevice(printer.DeviceToLabel(std::abs(working_.Font.lfHeight), false), false);
+        made->PtSizeX = points.LabelToDevice(printer.DeviceToLabel(std::abs(working_.Font.lfWidth), true), true);
+        made->UpdateContents();
+        made->SetValue(text, -1, -1);
+        made->Var = human;
+        made->VarID = human->ID;
+        ++human->UseCount;
+        made->UpdateForPrinter();
+        const int32_t width = made->Rect.Width();
+        if (width < symbol.cx) made->Rect = made->Rect.OffsetBy((symbol.cx - width) / 2, 0);
+        made->SelectState = 1;
+        label_.AddObject(made, false);
+        humanText_ = made;
+    }
+    if (TLabelView* view = label_.GetWindow()) view->InvalidateObject(humanText_);
+    label_.RepaintObjectArea(humanRect_);
+}
+
+void TBarcodeDialog::RemoveHumanText() {
+    if (TLabelView* view = label_.GetWindow()) view->InvalidateObject(humanText_);
+    humanText_->Var = nullptr;
+    humanText_->VarID = 0;
+    label_.RemoveObject(humanText_, true);
+    humanText_ = nullptr;
+}
+
+void TBarcodeDialog::WriteDefaults() {
+    const int32_t rotation = barcode_.Rotation;
+    barcode_.Rotation = 0;
+    WriteObjectDefaults(barcode_);
+    barcode_.Rotation = rotation;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The property dialog of a barcode: its general page (the definition edited in the
+// engine's own dialog, fixed contents, name, not printed) and the variable source
+// pages. UCC/EAN-128 and SSCC barcodes take their value from the EAN/UCC-128 wizard
+// instead: OK builds the label's EAN/UCC-128 function, its prompted inputs and the text
+// under the symbol. Every contents is proved encodable before the object changes.
+#include "dialogs/designer/TVarSourcePages.h"
+
+#include "barcode/TBarcodeData.h"
+#include "platform/geometry.h"
+
+#include <memory>
+
+class TBarcode;
+class TCheckBox;
+class TEan128Operator;
+class TEanWizData;
+class TEdit;
+class TFormat;
+class TText;
+class TVordEdit;
+
+class TBarcodeDialog : public TVarSourcePages {
+    Q_OBJECT
+
+public:
+    static constexpr int ContentsId = 115, SymbologyId = 112, DefinitionId = 110, NameId = 7360, NotPrintedId = 7366;
+    static constexpr int ContentsLimit = 4096, NameLimit = 255;
+    static constexpr int CaptionText = 1206, GeneralBitmap = 1527;
+    static constexpr int RefusedVariableMessage = 1049, NotEncodableMessage = 1150, CharactersRemovedMessage = 1151;
+    // The symbologies whose value the EAN/UCC-128 wizard composes.
+    static constexpr int Ean128Type = 26, SsccType = 29;
+
+    TBarcodeDialog(TWindow* parent, TLabel& label, TBarcode& barcode, bool withVariable, bool openDefinition,
+                   const TDialogPages& pages, const TModule* bitmapModule, const TModule* module);
+    ~TBarcodeDialog() override;
+
+    // Opened for the definition: the engine's dialog first; its OK closes this dialog as
+    // Finish would, without showing the pages, and its Cancel ends it cancelled.
+    int Execute() override;
+    void SetupWindow() override;
+    bool CanClose() override;
+    tagWIZTOP_CONTROL GetV3Controls(int page) override;
+    void ChangeProperty() override;
+    bool HasNextPage() override;
+    bool CanFinish() override;
+    void NextClicked() override;
+
+    // Edits the working definition in the engine's dialog; its answer (0 done).
+    int EditDefinition();
+    // Runs the EAN/UCC-128 wizard on the dialog's wizard data; its answer.
+    int RunEanWizard();
+
+    bool IsEanMode() const { return eanMode_; }
+    TEanWizData& GetEanData() const { return *eanData_; }
+    const TBarcodeData& GetWorkingDefinition() const { return working_; }
+    // The text under the symbol that shows the human-readable output, or null.
+    TText* GetHumanText() const { return humanText_; }
+
+protected:
+    std::string GetContents() const override;
+    QWidget* GetContentsEdit() const override;
+    void ShowDesignerText(const std::string& text) override;
+    bool IsTextDialog() const override { return false; }
+    bool CheckStartValue() override;
+    void ApplyOwnSource() override;
+
+private:
+    static bool IsEanType(int typeId) { return typeId == Ean128Type || typeId == SsccType; }
+    // Encodes `text` with the working definition; false for a refusal or an unbound engine.
+    // The symbol's size in label units goes to `size` when given.
+    bool Encodes(const std::string& text, TSize* size = nullptr);
+    void LoadEanFunction();
+    // The data length, the lengths and formats of the pages, after a new definition.
+    void RefreshDefinition();
+    void SetContentsValidator();
+    void UpdateContentsEdit();
+    // The final contents encoded and the new variable accepted, on working copies; the
+    // first refusal shown. Nothing of the label changes.
+    bool ProveFinalContents();
+    // The coded text the EAN/UCC-128 function would give for the wizard data.
+    std::string ComposeEanContents() const;
+    // Takes the old EAN/UCC-128 function out of the label; its variables wait in `retired_`.
+    void RemoveOldEanFunction();
+    void MakeEanFunction();
+    void PlaceHumanText(TVar* human, const std::string& text, const TSize& symbol);
+    void RemoveHumanText();
+    // Writes the object's defaults, with rotation 0, to DB.DOB and the defaults block.
+    void WriteDefaults();
+
+    TBarcode& barcode_;
+    TBarcodeData working_;
+    TFormat* format_ = nullptr;
+    std::unique_ptr<TEanWizData> eanData_;
+    bool openDefinition_;
+    bool eanMode_ = false;
+    bool wasEan_ = false;  // the type when the dialog opened
+    TEan128Operator* eanFunction_ = nullptr;
+    TText* humanText_ = nullptr;
+    TRect humanRect_;
+    std::vector<TVar*> retired_;
+    TVordEdit* contents_;
+    TEdit* symbology_;
+    TEdit* name_;
+    TCheckBox* notPrinted_;
+};
