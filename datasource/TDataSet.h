@@ -57,6 +57,9 @@ public:
     void GotoBookmark(TBookmark bookmark);
 
     virtual bool CanModify() const { return false; }
+    // Where the open records came from, as a text that stays the same while they do (a
+    // file's identity, size and time); empty when the data set cannot tell.
+    virtual std::string SourceStamp() const { return {}; }
     void Edit();
     void Insert();
     void Append();

@@ -1,6 +1,8 @@
 #include "TSqlQuery.h"
 
 #include "EDatabaseError.h"
+#include "TBvCalcDataSet.h"
+#include "TBvCalcField.h"
 #include "cell_text.h"
 
 #include "platform/codepage.h"
@@ -32,13 +34,9 @@ int authorize(void*, int action, const char*, const char*, const char*, const ch
     return action == SQLITE_SELECT || action == SQLITE_READ || action == SQLITE_FUNCTION ? SQLITE_OK : SQLITE_DENY;
 }
 
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
 struct FinalizeStatement {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 [[noreturn]] void sqlError(sqlite3* db, const std::string& what) {
@@ -100,6 +98,24 @@ void copyTable(sqlite3* db, TDataSet& table, const std::string& alias) {
         sqlite3_reset(row.get());
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// What a copy of the table holds: the table's source, its alias, and the fields shown
+// with how their values are made. Empty when the table cannot tell its source.
+std::string copyKey(const TDataSet& table, const std::string& alias) {
+    std::string key = table.SourceStamp();
+    if (key.empty() || table.OnCalcFields) return {};
+    key += '\n' + alias + '\n' + std::to_string(table.MaxStrLen());
+    if (const TBvCalcDataSet* split = table.CalcRecord())
+        key += std::string("\nsplit ") + (split->Delimited ? '1' : '0') + split->Separator + split->Delimiter;
+    for (const TField* field : table.Fields()) {
+        if (!field->Visible()) continue;
+        key += '\n' + field->FieldName() + '\t' + std::to_string(static_cast<int>(field->DataType())) + '\t' +
+               std::to_string(field->Size()) + '\t' + std::to_string(static_cast<int>(field->FieldKind()));
+        if (const TBvCalcField* slice = field->CalcRecord())
+            key += '\t' + slice->SourceField + '\t' + std::to_string(slice->Offset) + '\t' + std::to_string(slice->Len);
+    }
+    return key;
 }
 
 void bindValues(sqlite3* db, sqlite3_stmt* statement, const std::vector<TSqlValue>& values) {
@@ -171,6 +187,10 @@ TSqlQuery::~TSqlQuery() { Close(); }
 
 void TSqlQuery::SetDataSet(TDataSet* table) {
     CheckInactive();
+    if (table != table_) {
+        copy_.reset();
+        copyKey_.clear();
+    }
     table_ = table;
 }
 
@@ -189,21 +209,33 @@ void TSqlQuery::SetParams(std::vector<TSqlValue> values) {
     params_ = std::move(values);
 }
 
-void TSqlQuery::InternalOpen() {
-    if (!table_ || !table_->Active()) DatabaseError("The query has no open table.");
+void TSqlQuery::TCloseCopy::operator()(sqlite3* db) const { sqlite3_close(db); }
+
+sqlite3* TSqlQuery::CurrentCopy() {
+    const std::string key = copyKey(*table_, alias_);
+    if (copy_ && !key.empty() && key == copyKey_) return copy_.get();
+    copy_.reset();
+    copyKey_.clear();
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(raw);
         DatabaseError("The query's database cannot be made.");
     }
-    const Database db(raw);
+    std::unique_ptr<sqlite3, TCloseCopy> db(raw);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     copyTable(raw, *table_, alias_);
-
-    // From here on the statement is the user's: it may only read.
+    // From here on the statements are the user's: they may only read.
     sqlite3_limit(raw, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_set_authorizer(raw, authorize, nullptr);
+    copy_ = std::move(db);
+    copyKey_ = key;
+    return raw;
+}
+
+void TSqlQuery::InternalOpen() {
+    if (!table_ || !table_->Active()) DatabaseError("The query has no open table.");
+    sqlite3* raw = CurrentCopy();
     const std::string sql = utf8(sql_);
     const char* tail = nullptr;
     const Statement statement = prepare(raw, sql, &tail);

@@ -3,12 +3,19 @@
 // under its alias (every column TEXT, so values come back exactly), the one statement
 // is run as given with its bound values, and its result rows become this data set's
 // records. Reading only: no statement may attach, create or write anything.
+//
+// The copy outlives a close: the next open uses it again while the table's source
+// stamp, alias and fields are the same (so a run of lookups copies the table once);
+// a table that cannot tell its source is copied at every open.
 #include "datasource/TDataSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
+
+struct sqlite3;
 
 // A value bound to a "?" of the statement: none (NULL), a number or a text (Windows-1252).
 using TSqlValue = std::variant<std::monostate, int64_t, std::string>;
@@ -41,10 +48,19 @@ protected:
     void InternalGotoBookmark(TBookmark bookmark) override;
 
 private:
+    struct TCloseCopy {
+        void operator()(sqlite3* db) const;
+    };
+
+    // The copy of the table for this open: the kept one while it still holds the table.
+    sqlite3* CurrentCopy();
+
     TDataSet* table_ = nullptr;
     std::string alias_;
     std::string sql_;
     std::vector<TSqlValue> params_;
+    std::unique_ptr<sqlite3, TCloseCopy> copy_;
+    std::string copyKey_;
 
     std::vector<std::vector<std::optional<std::string>>> rows_;
     int32_t index_ = -1;

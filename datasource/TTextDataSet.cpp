@@ -8,14 +8,19 @@
 #include "line_scrambler.h"
 #include "split_line.h"
 
+#include "platform/nocase.h"
 #include "platform/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -24,6 +29,15 @@ namespace {
 constexpr size_t kWriteAtOnceBelow = 100;
 
 bool isRegularFile(const std::string& path) { return QFileInfo(PathToQString(path)).isFile(); }
+
+// The names in a folder, in the order the system lists them.
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().native());
+    return names;
+}
 
 // Where the lines of a file's text lie: each ends at CR LF, CR or LF; a NUL ends the
 // text; a last line without an end counts.
@@ -79,7 +93,10 @@ void TTextDataSet::SetReadWrite(bool readWrite) {
 
 void TTextDataSet::SetPassword(std::string password) {
     password_ = std::move(password);
-    if (Active()) modified_ = true;
+    if (Active()) {
+        modified_ = true;
+        fileStamp_.clear();
+    }
 }
 
 TBvDatabase& TTextDataSet::ResolveConnection() const {
@@ -94,10 +111,23 @@ std::string TTextDataSet::TablePath(const TBvDatabase& connection, bool& exists)
     // Only files of the connection's own folder are tables.
     if (tableName_.find_first_of("/\\") != std::string::npos || tableName_.find("..") != std::string::npos)
         DatabaseError("Invalid table name '%s'", tableName_);
-    const std::string base = platform::JoinPath(connection.NativeFileName(), Utf8FromAnsi(tableName_));
+    const std::string folder = platform::NativePath(connection.NativeFileName());
+    const std::string name = Utf8FromAnsi(tableName_);
+    // A name not there as written is matched without regard to case, as NativePath does,
+    // from one listing of the folder for all three candidates.
+    std::optional<std::vector<std::string>> listing;
     std::string path;
     for (const char* extension : {"", ".TXT", ".CSV"}) {
-        path = platform::NativePath(base + extension);
+        const std::string wanted = name + extension;
+        path = platform::JoinPath(folder, wanted);
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) {
+            if (!listing) listing = folderEntries(folder);
+            const auto match = std::find_if(listing->begin(), listing->end(), [&](const std::string& entry) {
+                return platform::EqualNoCase(entry, wanted);
+            });
+            if (match != listing->end()) path = platform::JoinPath(folder, *match);
+        }
         if (isRegularFile(path)) {
             exists = true;
             return path;
@@ -139,6 +169,13 @@ void TTextDataSet::ReadLines(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) DatabaseError("Cannot open file " + AnsiFromPath(file.fileName()));
     if (file.size() >= std::numeric_limits<uint32_t>::max())
         DatabaseError("The file " + AnsiFromPath(file.fileName()) + " is too large.");
+    // Taken before reading: a change made meanwhile shows at the next open.
+    struct stat status {};
+    fileStamp_.clear();
+    if (fstat(file.handle(), &status) == 0)
+        fileStamp_ = path + '\n' + std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) + '\n' +
+                     std::to_string(status.st_size) + '\n' + std::to_string(status.st_mtim.tv_sec) + '.' +
+                     std::to_string(status.st_mtim.tv_nsec);
     text_.resize(static_cast<size_t>(file.size()));
     const qint64 read = file.read(text_.data(), file.size());
     text_.resize(static_cast<size_t>(std::max<qint64>(read, 0)));
@@ -154,6 +191,11 @@ void TTextDataSet::ReadLines(const std::string& path) {
     modified_ = false;
     nextTag_ = static_cast<int32_t>(lines_.size());
     index_ = -1;
+}
+
+std::string TTextDataSet::SourceStamp() const {
+    if (!Active() || (!password_.empty() && !SplitsLines())) return {};
+    return fileStamp_;
 }
 
 void TTextDataSet::WriteLines() {
@@ -186,6 +228,7 @@ void TTextDataSet::InternalClose() {
     connection_ = nullptr;
     lines_ = {};
     text_ = {};
+    fileStamp_.clear();
     splitCount_ = 0;
     DetachCalcFields(*this);
     DestroyFields();
@@ -235,6 +278,7 @@ void TTextDataSet::CheckReadWrite() const {
 
 void TTextDataSet::InternalPost() {
     CheckReadWrite();
+    fileStamp_.clear();
     if (State() == TDataSetState::dsEdit) {
         // The record holds only the line's first MaxStrLen characters; writing it back would lose the rest.
         if (recordCut_)
@@ -257,6 +301,7 @@ void TTextDataSet::InternalPost() {
 
 void TTextDataSet::InternalDelete() {
     CheckReadWrite();
+    fileStamp_.clear();
     modified_ = true;
     lines_.erase(lines_.begin() + index_);
     if (index_ >= static_cast<int32_t>(lines_.size())) --index_;

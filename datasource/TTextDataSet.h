@@ -35,6 +35,9 @@ public:
     void SetPassword(std::string password);
 
     bool CanModify() const override { return ReadWrite(); }
+    // The file as read (path, device, inode, size, modification time); empty once a line
+    // was changed here or while the lines are scrambled.
+    std::string SourceStamp() const override;
     int32_t RecNo() const override;
     void SetRecNo(int32_t number) override;
     int32_t RecordCount() const override;
@@ -84,6 +87,7 @@ private:
     int32_t index_ = -1;
     int32_t nextTag_ = 0;
     bool modified_ = false;
+    std::string fileStamp_;
     size_t splitCount_ = 0;
     TBvDatabase* connection_ = nullptr;
 

@@ -50,6 +50,8 @@ struct State {
     bool systemEnabled = true;
     bool systemLoaded = false;
     std::vector<SystemPrinter> system;
+    // The system's default queue as the list was read: asking CUPS again costs a round trip.
+    QString systemDefault;
     std::string labelsFolder;
 };
 
@@ -62,6 +64,7 @@ void loadSystemPrinters(bool again) {
     State& s = state();
     if (s.systemLoaded && !again) return;
     s.system.clear();
+    s.systemDefault = s.systemEnabled ? QPrinterInfo::defaultPrinterName() : QString();
     if (s.systemEnabled)
         for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
             std::string name = UnicodeToAnsi(info.printerName());
@@ -215,7 +218,7 @@ std::vector<PrinterEntry> InstalledPrinters() {
     auto listed = [&](std::string_view name) {
         return std::any_of(list.begin(), list.end(), [&](const PrinterEntry& p) { return EqualNoCase(p.name, name); });
     };
-    const QString systemDefault = QPrinterInfo::defaultPrinterName();
+    const QString& systemDefault = s.systemDefault;
     for (const SystemPrinter& printer : s.system) {
         const std::string& name = printer.name;
         // An own driver takes over a queue of its name.

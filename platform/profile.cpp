@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -74,6 +75,7 @@ public:
             }
             sections_.back().lines.push_back(std::move(l));
         }
+        onDisk = in.is_open() ? std::optional<std::string>(Text()) : std::nullopt;
     }
 
     std::string Text() const {
@@ -139,6 +141,8 @@ public:
 
     bool dirty = false;
     int users = 0;
+    // The text as last read or written; none while the file is not there.
+    std::optional<std::string> onDisk;
 
 private:
     std::vector<Section> sections_{1};
@@ -158,7 +162,10 @@ Cache& cache() {
 
 bool save(const std::string& path, IniDocument& doc, std::error_code* reason = nullptr) {
     if (!doc.dirty) return true;
-    if (!WriteFileAtomically(path, doc.Text(), reason)) return false;
+    // Writes that left the text as it was cost no rewrite of the file.
+    std::string text = doc.Text();
+    if (text != doc.onDisk && !WriteFileAtomically(path, text, reason)) return false;
+    doc.onDisk = std::move(text);
     doc.dirty = false;
     return true;
 }

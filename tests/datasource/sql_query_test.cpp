@@ -5,6 +5,7 @@
 #include "datasource/calc_records.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -84,6 +85,74 @@ TEST_F(SqlQuery, StatementsThatWouldChangeOrReachOutsideAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(attached));
     run("SELECT COUNT(*) AS N FROM \"orders.csv\"");
     EXPECT_EQ(column(query_, "N")[0], "4") << "and the table is whole";
+}
+
+// The table's file rewritten in place with other bytes of the same length, its time set back.
+void rewriteKeepingSizeAndTime(const std::string& path, const std::string& bytes) {
+    const auto time = std::filesystem::last_write_time(path);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+    std::filesystem::last_write_time(path, time);
+}
+
+TEST_F(SqlQuery, TheCopyOfTheTableServesAgainUntilItsFileChanges) {
+    const std::string sql = "SELECT NAME FROM \"orders.csv\" WHERE CODE = ?";
+    const std::string path = folder_.file("orders.csv");
+    const std::string file = read("orders.csv");
+    std::string same = file;
+    same.replace(same.find("Smith"), 5, "Smyth");
+    auto reopen = [&] {
+        query_.Close();
+        table_.Close();
+        table_.Open();
+    };
+
+    run(sql, {std::string("008")});
+    EXPECT_EQ(column(query_, "NAME"), (std::vector<std::string>{"Smith"}));
+
+    rewriteKeepingSizeAndTime(path, same);
+    reopen();
+    EXPECT_EQ(column(table_, "NAME")[1], "Smyth") << "the table reads its file at every open";
+    run(sql, {std::string("008")});
+    EXPECT_EQ(column(query_, "NAME"), (std::vector<std::string>{"Smith"}))
+        << "same path, size and time: the copy made before answers, the file is not copied again";
+
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    reopen();
+    run(sql, {std::string("008")});
+    EXPECT_EQ(column(query_, "NAME"), (std::vector<std::string>{"Smyth"})) << "a new time: copied again";
+
+    write("orders.csv", file + "012,Jones,1\r\n");
+    reopen();
+    run(sql, {std::string("012")});
+    EXPECT_EQ(column(query_, "NAME"), (std::vector<std::string>{"Jones"})) << "a new size: copied again";
+
+    query_.Close();
+    TTextDataSet other("OtherTable");
+    other.SetDatabaseName("TestDatabase");
+    other.SetTableName("orders.csv");
+    other.Open();
+    query_.SetDataSet(&other);
+    run("SELECT LINE FROM \"orders.csv\" WHERE LINE LIKE ?", {std::string("012,%")});
+    EXPECT_EQ(column(query_, "LINE"), (std::vector<std::string>{"012,Jones,1"})) << "another table: its own copy";
+    query_.Close();
+    query_.SetDataSet(&table_);
+}
+
+TEST_F(SqlQuery, ALinePostedSinceTheCopyIsSeenByTheNextQuery) {
+    query_.Close();
+    table_.Close();
+    ClearCalc(table_, true);
+    table_.SetReadWrite(true);
+    table_.Open();
+    run("SELECT COUNT(*) AS N FROM \"orders.csv\"");
+    EXPECT_EQ(column(query_, "N")[0], "4");
+    query_.Close();
+    table_.Append();
+    table_.FindField("LINE")->SetAsString("013,Brown,2");
+    table_.Post();
+    run("SELECT COUNT(*) AS N FROM \"orders.csv\"");
+    EXPECT_EQ(column(query_, "N")[0], "5");
 }
 
 TEST(SqlOverAWorksheet, TheSheetIsQueriedUnderItsTableName) {

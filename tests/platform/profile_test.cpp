@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
+#include <filesystem>
 #include <string>
 
 using testing_support::ReadFile;
@@ -89,6 +91,27 @@ TEST(Profile, SessionKeepsOneCopyAndWritesOnce) {
         EXPECT_EQ(GetPrivateProfileInt("S", "k42", -1, ini.c_str()), 42);  // reads see unsaved writes
     }
     EXPECT_EQ(GetPrivateProfileInt("S", "k99", -1, ini.c_str()), 99);
+}
+
+TEST(Profile, WritesThatChangeNothingLeaveTheFileAlone) {
+    TempDir dir;
+    const std::string ini = dir.file("same.ini");
+    WriteFile(ini, "[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(ini, old);
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", "1", ini.c_str()));
+    {
+        platform::ProfileSession session(ini);
+        WritePrivateProfileString("B", nullptr, nullptr, ini.c_str());
+        WritePrivateProfileString("B", "y", "2", ini.c_str());
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(ini), old) << "the same text is not written again";
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", "3", ini.c_str()));
+    EXPECT_EQ(ReadFile(ini), "[A]\r\nx=3\r\n[B]\r\ny=2\r\n");
+
+    const std::string absent = dir.file("absent.ini");
+    ASSERT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, absent.c_str()));
+    EXPECT_TRUE(std::filesystem::exists(absent)) << "a write makes a missing file, as before";
 }
 
 TEST(Profile, FileWithoutFolderLivesInTheSettingsFolder) {
