@@ -139,7 +139,7 @@ bool APXPrintOut::PrepareSheet(int sheet, bool prepareCall) {
     if (result > 0) {
         Request.Mode = TPrintRequest::ModeCount;
         Request.Quantity = Request.Printed + result;
-        CountRecord.Labels = std::max(CountRecord.Labels, 1);
+        if (CountRecord.Labels < 1) CountRecord.Labels = 1;
     }
     DeriveCopies();
     if (!OwnDriver && TakeCopiesIntoDevMode()) {

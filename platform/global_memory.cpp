@@ -26,8 +26,9 @@ struct HandleTable {
     }
 };
 
+// Never destroyed: statics that free their blocks at exit may be destroyed after it.
 HandleTable& table() {
-    static HandleTable t;
+    static HandleTable& t = *new HandleTable;
     return t;
 }
 

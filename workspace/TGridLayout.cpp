@@ -10,12 +10,14 @@ constexpr int kFirstCoord = -2;
 TGridLayout::TGridLayout(int location, QWidget* movingWindow) : MovingWindow(movingWindow), Location(location) {}
 
 TGridLayout::~TGridLayout() {
+    // Asked before the lines go: a moving item placed in a line is deleted with it.
+    const bool ownsMovingItem = MovingItem && !MovingItem->Line;
     for (TGridLine* line = FirstLine; line;) {
         TGridLine* next = line->Next;
         delete line;
         line = next;
     }
-    if (MovingItem && !MovingItem->Line) delete MovingItem;
+    if (ownsMovingItem) delete MovingItem;
 }
 
 void TGridLayout::Build(const std::vector<std::pair<QWidget*, QRect>>& windows) {

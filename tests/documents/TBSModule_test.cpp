@@ -160,9 +160,9 @@ TEST_F(BarcodeEngineBinding, BoundToTheEngineStartsItAndReachesEveryCall) {
     // A new barcode of any symbology, with that symbology's defaults.
     TBarcodeData qr;
     ASSERT_EQ(module.TypeDefaults(&scale, &qr, 28), BS_OK);
-    EXPECT_EQ(qr.BarID, 28);
-    EXPECT_EQ(qr.nHumanPos, 0);
-    EXPECT_NE(qr.SymbologyBlock, HGLOBAL{});
+    EXPECT_EQ(int(qr.BarID), 28);
+    EXPECT_EQ(int(qr.nHumanPos), 0);
+    EXPECT_NE(HGLOBAL(qr.SymbologyBlock), HGLOBAL{});
     EXPECT_EQ(module.TypeDefaults(&scale, &qr, 12), BS_NO_TYPE) << "a type without a class";
 
     TAxisData x(true), y(false);

@@ -417,13 +417,11 @@ TEST_F(ViewCommandsTest, RotateKeepsTheEditorsModeAndEmbeddingAsksFirst) {
     EXPECT_EQ(view->GetMouseMode(), vordView::ModeEditing);
     lbl().SetInPlaceEditor(nullptr);
 
-    auto* picture = add(new TGraphics(&lbl(), lbl().IncLastObjectId(), 0, 0, *[] {
-        auto* data = new QMimeData;
-        QImage image(4, 4, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        data->setImageData(image);
-        return data;
-    }(), TGraphics::BitmapFormat));
+    QMimeData data;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    data.setImageData(image);
+    auto* picture = add(new TGraphics(&lbl(), lbl().IncLastObjectId(), 0, 0, data, TGraphics::BitmapFormat));
     picture->FileName = "logo.bmp";
     setModified(false);
     int answer = platform::IDNO;

@@ -57,12 +57,6 @@ int listenOnLoopback(int& port) {
     return fd;
 }
 
-int freeLoopbackPort() {
-    int port = 0;
-    close(listenOnLoopback(port));
-    return port;
-}
-
 bool runTool(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments) {
     QProcess tool;
     tool.setProcessEnvironment(environment);
@@ -76,7 +70,9 @@ PrivateCupsServer::PrivateCupsServer() {
     // The filters run as the user lp, who must reach the spool and the queues' files.
     chmod(dir_.path().c_str(), 0755);
     socket_ = dir_.file("cups.sock");
-    server_ = "127.0.0.1:" + std::to_string(freeLoopbackPort());
+    // Clients reach it through its own socket file: a loopback port picked here could be
+    // taken by another test's server before this one binds it.
+    server_ = socket_;
     rawListener_ = listenOnLoopback(rawPort_);
     rawThread_ = std::thread([this] { Listen(); });
     WriteConfiguration();
@@ -121,7 +117,7 @@ void PrivateCupsServer::WriteConfiguration() {
     for (const char* folder : {"conf/ppd", "spool/tmp", "cache", "state", "log", "out", "pdf", "pdfspool", "etc", "ssl"})
         fs::create_directories(dir_.file(folder));
     WriteFile(dir_.file("conf/cupsd.conf"),
-              "Listen " + server_ + "\nListen " + socket_ +
+              "Listen " + socket_ +
                   "\nLogLevel debug\nMaxLogSize 0\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                   "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"

@@ -41,7 +41,7 @@ public:
     // Stops the server (the socket goes with it); idempotent.
     void Stop();
 
-    // The address CUPS_SERVER names (its loopback port), and the environment of a
+    // The address CUPS_SERVER names (its socket file), and the environment of a
     // program that prints here.
     const std::string& Server() const { return server_; }
     QProcessEnvironment Environment() const;
