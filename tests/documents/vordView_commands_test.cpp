@@ -356,6 +356,7 @@ TEST_F(ViewCommandsTest, APictureDroppedFromAnotherProgramLandsAtTheDropPoint) {
         QMimeData* data;
         bool accepted;
         std::string fileName;  // the picture's file; empty for a picture kept inside the label
+        int form = 1;          // 1 a bitmap, 2 a metafile
     };
     const Row rows[] = {
         {"a picture file", fileUrl("logo.bmp"), true, bmp},
@@ -373,6 +374,15 @@ TEST_F(ViewCommandsTest, APictureDroppedFromAnotherProgramLandsAtTheDropPoint) {
              return data;
          }(),
          true, ""},
+        {"a metafile",
+         [] {
+             auto* data = new QMimeData;
+             data->setData(TGraphics::MetaFileMimeType,
+                           QByteArray::fromStdString(
+                               testing_support::ReadFile(testing_support::TestDataFolder() + "/pictures/drawing.wmf")));
+             return data;
+         }(),
+         true, "", 2},
         {"a file that is no picture", fileUrl("notes.txt"), false, ""},
         {"text",
          [] {
@@ -405,7 +415,7 @@ TEST_F(ViewCommandsTest, APictureDroppedFromAnotherProgramLandsAtTheDropPoint) {
         auto* picture = dynamic_cast<TGraphics*>(lbl().GetObjects()[0]);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->FileName, row.fileName);
-        EXPECT_EQ(picture->GFormat, 1);
+        EXPECT_EQ(picture->GFormat, row.form);
         const TPoint corner = at(picture->GetRect().left, picture->GetRect().top);
         EXPECT_NEAR(corner.x, point.x(), 2);
         EXPECT_NEAR(corner.y, point.y(), 2);
