@@ -305,7 +305,7 @@ public:
     // variable has the name (compared in upper case without blanks at either end).
     int SetVariableValue(const char* name, const char* value, int first, int second);
     bool AllPromptVarsOnLabel();
-    bool IsPromptFree();
+    bool IsPromptFree() override;
     void MarkModified() override;
     void UpdateFormats(const std::vector<TFormat*>& formats);
     void ClearPictureFileNames();

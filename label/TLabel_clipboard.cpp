@@ -52,7 +52,6 @@ constexpr int MessageNotMerged = 1124;
 
 constexpr size_t FirstBlockSize = 1024;
 constexpr int PasteOffset = 200;
-constexpr int RepaintInflate = 6;
 constexpr char PictureDescription[] = "VORD Label";
 constexpr double InchesPerCentimetre = 0.39370078740157477;
 
