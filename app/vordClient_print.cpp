@@ -19,6 +19,7 @@
 #include "documents/TPrintRequest.h"
 #include "documents/TProduction.h"
 #include "documents/TSimulateDialog.h"
+#include "documents/TStockView.h"
 #include "documents/printing/printer_properties.h"
 #include "documents/printing/printer_table.h"
 #include "documents/vordView.h"
@@ -290,14 +291,14 @@ void vordClient::CmPrinterSetup() {
         markModified(*child, *view);
         view->RefreshLabel();
         view->viewport()->update();
-    } else if (TViewLink* other = child->GetView()) {
-        TLabel* label = other->GetLabel();
+    } else if (auto* stock = dynamic_cast<TStockView*>(child->GetClientWindow())) {
+        TLabel* label = stock->GetLabel();
         if (!label) return;
         label->Printer.RunPageSetup(this);
         label->PrinterNotDefined = false;
-        child->ShowModified(true);
-        other->RefreshLabel();
-        if (QWidget* window = other->GetWindow()) window->update();
+        stock->MarkModified();
+        stock->RefreshLabel();
+        stock->viewport()->update();
     }
 }
 

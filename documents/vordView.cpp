@@ -91,6 +91,7 @@ vordView::vordView(TDocument& document, QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { LastScrollAction = action; });
     LoadCursors();
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     LiveViews().push_back(this);
     if (TLabel* label = Label()) {

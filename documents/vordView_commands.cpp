@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -54,13 +55,12 @@ const QMimeData* ClipboardData() {
     return clipboard ? clipboard->mimeData() : nullptr;
 }
 
-// The picture forms the clipboard offers, metafile first.
-std::vector<TViewDialogs::TPasteForm> PictureForms() {
+// The picture forms data (the clipboard's unless given) offers, metafile first.
+std::vector<TViewDialogs::TPasteForm> PictureForms(const QMimeData* data = ClipboardData()) {
     std::vector<TViewDialogs::TPasteForm> forms;
-    const QMimeData* data = ClipboardData();
     if (!data) return forms;
     if (data->hasFormat(TGraphics::MetaFileMimeType)) forms.push_back(TViewDialogs::FormMetaFile);
-    if (data->hasImage()) forms.push_back(TViewDialogs::FormBitmap);
+    if (TGraphics::OffersBitmap(*data)) forms.push_back(TViewDialogs::FormBitmap);
     return forms;
 }
 
@@ -77,6 +77,9 @@ public:
 
     void Run(int id);
     void Enable(TCommandEnabler& enabler);
+    // A picture dropped from another program.
+    bool CanDrop(const QMimeData& data) const;
+    void Drop(const QMimeData& data, const TPoint& windowPoint);
 
 private:
     bool Editable() const { return !View.PageView && View.CanEditObjects(false, false); }
@@ -93,6 +96,7 @@ private:
     void Paste(const TPoint* labelPoint);
     void PasteSpecial();
     bool InsertPicture(int form);
+    bool InsertPicture(int form, const TPoint& at, const QMimeData* data);
     void Undo(bool redo);
     void SelectAll();
     void DeselectAll();
@@ -121,6 +125,11 @@ TObject* TViewCommands::Popup() const {
 }
 
 bool TViewCommands::CanPaste() const { return TLabel::ClipboardHoldsLabel() || !PictureForms().empty(); }
+
+// Pictures another program drops: their data, or a local picture file.
+bool TViewCommands::CanDrop(const QMimeData& data) const {
+    return Editable() && (!PictureForms(&data).empty() || !TGraphics::OfferedFile(data).empty());
+}
 
 bool TViewCommands::HasPicturesWithFiles() const {
     return std::any_of(L.GetObjects().begin(), L.GetObjects().end(), [](TObject* object) {
@@ -209,8 +218,25 @@ bool TViewCommands::InsertPicture(int form) {
     constexpr int Inset = 500;
     if (corner.x < 0) corner.x = Inset;
     if (corner.y < 0) corner.y = Inset;
-    const TPoint at = L.GetScreenScale().LabelToDevicePoint(corner.x, corner.y);
-    return L.InsertObject(TObject::KindPicture, at, false, true, form) == 0;
+    return InsertPicture(form, L.GetScreenScale().LabelToDevicePoint(corner.x, corner.y), nullptr);
+}
+
+// A picture that cannot be read is reported by the label, which then answers 0 too.
+bool TViewCommands::InsertPicture(int form, const TPoint& at, const QMimeData* data) {
+    const size_t before = L.GetObjects().size();
+    return L.InsertObject(TObject::KindPicture, at, false, true, form, data) == 0 && L.GetObjects().size() > before;
+}
+
+// The picture's corner lands at the drop point; one that cannot be read leaves
+// everything as it was.
+void TViewCommands::Drop(const QMimeData& data, const TPoint& windowPoint) {
+    const std::vector<TViewDialogs::TPasteForm> forms = PictureForms(&data);
+    const TRect before = View.SelectionArea();
+    if (!InsertPicture(forms.empty() ? int(TGraphics::AnyFormat) : int(forms.front()), View.ToLabel(windowPoint),
+                       &data))
+        return;
+    Changed(before);
+    EndBySelection();
 }
 
 void TViewCommands::Undo(bool redo) {
@@ -558,4 +584,19 @@ bool vordView::DispatchEnabler(TCommandEnabler& enabler) {
     }
     TViewCommands(*this).Enable(enabler);
     return true;
+}
+
+void vordView::dragEnterEvent(QDragEnterEvent* event) {
+    if (Label() && TViewCommands(*this).CanDrop(*event->mimeData())) event->acceptProposedAction();
+}
+
+void vordView::dragMoveEvent(QDragMoveEvent* event) {
+    if (Label() && TViewCommands(*this).CanDrop(*event->mimeData())) event->acceptProposedAction();
+}
+
+void vordView::dropEvent(QDropEvent* event) {
+    if (!Label() || !TViewCommands(*this).CanDrop(*event->mimeData())) return;
+    event->acceptProposedAction();
+    const QPoint at = event->position().toPoint();
+    TViewCommands(*this).Drop(*event->mimeData(), TPoint(at.x(), at.y()));
 }

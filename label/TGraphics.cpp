@@ -1,7 +1,10 @@
 #include "TGraphics.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -63,6 +66,22 @@ std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Image types are offered under their MIME names; a metafile is no bitmap.
+bool IsBitmapType(const QString& format) {
+    return format.startsWith(QLatin1String("image/")) && format != QLatin1String(TGraphics::MetaFileMimeType);
+}
+
+// Qt's own image where the data has one (as the clipboard and drops from other programs
+// give it), else the first image type whose bytes decode.
+QImage BitmapOf(const QMimeData& data) {
+    if (data.hasImage()) return qvariant_cast<QImage>(data.imageData());
+    for (const QString& format : data.formats()) {
+        if (!IsBitmapType(format)) continue;
+        if (QImage image = QImage::fromData(data.data(format)); !image.isNull()) return image;
+    }
+    return {};
 }
 
 bool IsAccessible(const std::string& path) {
@@ -128,8 +147,8 @@ TGraphics::TGraphics(TLabel* label, int32_t id, int x, int y, const QMimeData& c
         MetaFileSize = MetaFile->GetPlaySize() == TSize() ? KeptMetaFileSize : MetaFile->GetPlaySize();
         OrigSizeX = MetaFileSize.cx;
         OrigSizeY = MetaFileSize.cy;
-    } else if ((wantedFormat == AnyFormat || wantedFormat == BitmapFormat) && clipboard.hasImage()) {
-        Dib = TDib::FromImage(qvariant_cast<QImage>(clipboard.imageData()));
+    } else if (wantedFormat == AnyFormat || wantedFormat == BitmapFormat) {
+        if (const QImage image = BitmapOf(clipboard); !image.isNull()) Dib = TDib::FromImage(image);
     }
     if (!MetaFile && !Dib) throw TXOwl(TextEmptyClipboard);
     if (Dib) {
@@ -268,15 +287,35 @@ void TGraphics::LoadMetaFile(const std::string& path) {
     if (!MemoryCard) RotateFlag = 0;
 }
 
+int TGraphics::FileFormat(const std::string& fileName) {
+    const std::string name = Upper(fileName);
+    if (Has(name, ".BMP") || Has(name, ".PCX") || Has(name, ".PUT") || Has(name, ".GIF") || Has(name, ".JPG") ||
+        Has(name, ".JPEG"))
+        return 1;
+    return Has(name, ".WMF") ? 2 : 0;
+}
+
+bool TGraphics::OffersBitmap(const QMimeData& data) {
+    return data.hasImage() || std::ranges::any_of(data.formats(), IsBitmapType);
+}
+
+std::string TGraphics::OfferedFile(const QMimeData& data) {
+    if (data.hasFormat(MetaFileMimeType) || OffersBitmap(data)) return {};
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile()) continue;
+        std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+        if (FileFormat(path) != 0) return path;
+    }
+    return {};
+}
+
 void TGraphics::LoadPicture(bool reading) {
     try {
-        const std::string name = Upper(FileName);
         bool unrecognised = false;
-        if (Has(name, ".BMP") || Has(FileName, "?") || Has(name, ".PCX") || Has(name, ".PUT") || Has(name, ".GIF") ||
-            Has(name, ".JPG") || Has(name, ".JPEG")) {
+        if (Has(FileName, "?")) {
             GFormat = 1;
-        } else if (Has(name, ".WMF")) {
-            GFormat = 2;
+        } else if (const int format = FileFormat(FileName); format != 0) {
+            GFormat = format;
         } else if (Label && !Label->GetProduction() && Var) {
             GFormat = 1;
             unrecognised = true;

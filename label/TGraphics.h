@@ -50,6 +50,16 @@ public:
     std::string GetDownloadName() override;
     HGLOBAL GetDefaultsBlock(bool create) override;
 
+    // The picture form of a file by its name: 1 a bitmap, 2 a metafile, 0 none the
+    // suite reads.
+    static int FileFormat(const std::string& fileName);
+    // Whether data (a drop, the clipboard) carries a bitmap: Qt's own image or bytes of
+    // an image type.
+    static bool OffersBitmap(const QMimeData& data);
+    // The local picture file that data dropped from another program names, when it
+    // carries no picture of its own; empty otherwise.
+    static std::string OfferedFile(const QMimeData& data);
+
     // Loads the picture FileName names. Failures: TXGraphLoad (1064, the name) when
     // `reading`, else TXOwl 1064; a picture in printer memory falls back to
     // "download.bmp" of the system folder first.

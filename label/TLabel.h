@@ -168,8 +168,11 @@ public:
 
     // Editing (TLabel_edit.cpp). Points are screen dots from the label's origin.
     // InsertObject's `flag` is read by kind: a box around the selection, or a text,
-    // barcode or paragraph on a variable. 0, or -1 after its message was shown.
-    int InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fromClipboard, int clipboardFormat);
+    // barcode or paragraph on a variable. 0, or -1 after its message was shown. A picture
+    // from the clipboard takes `data` in its place when given (a drop): its picture, or
+    // the local picture file it names.
+    int InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fromClipboard, int clipboardFormat,
+                     const QMimeData* data = nullptr);
     // Edits the object under the point (every selected one with `allSelected`); a point
     // on no object runs the label set-up.
     void EditObjectProperties(const TPoint& screenPoint, bool allSelected, unsigned char barcodeOption);
@@ -441,7 +444,7 @@ private:
     void insertArea(int32_t id, TPoint at, TSize size, bool line);
     void insertParagraph(int32_t id, TPoint at);
     void insertBarcode(int32_t id, TPoint at, bool withVariable);
-    void insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat);
+    void insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat, const QMimeData* data);
     int editOneObject(TObject& object, unsigned char barcodeOption);
     int aroundDialog(TObject& object, const std::function<int()>& dialog);
     int editPicture(TGraphics& picture, TObject& clone);

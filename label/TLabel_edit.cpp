@@ -119,7 +119,8 @@ void TLabel::RepaintObjectArea(const TRect& labelRect) {
 
 // ---------------------------------------------------------------- inserting
 
-int TLabel::InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fromClipboard, int clipboardFormat) {
+int TLabel::InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fromClipboard, int clipboardFormat,
+                         const QMimeData* data) {
     TPoint at = ScreenToLabel(screenPoint);
     if (DeskTop().IsSnapToGrid()) SnapToGrid(at, false, false);
     const TSize size{Settings.LabelSizeX / 5, Settings.LabelSizeY / 5};
@@ -128,7 +129,7 @@ int TLabel::InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fr
         switch (kind) {
         case TObject::KindText: insertText(id, at, flag); break;
         case TObject::KindBox: insertBox(id, at, size, flag); break;
-        case TObject::KindPicture: insertPicture(id, at, fromClipboard, clipboardFormat); break;
+        case TObject::KindPicture: insertPicture(id, at, fromClipboard, clipboardFormat, data); break;
         case TObject::KindBarcode: insertBarcode(id, at, flag); break;
         case TObject::KindLine:
         case TObject::KindInverse: insertArea(id, at, size, kind == TObject::KindLine); break;
@@ -256,15 +257,19 @@ void TLabel::insertBarcode(int32_t id, TPoint at, bool withVariable) {
 
 std::string TLabel::PictureFilter() { return LoadResString(TextPictureFilter) + PictureFilterTail; }
 
-void TLabel::insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat) {
+void TLabel::insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat, const QMimeData* data) {
     std::unique_ptr<TGraphics> picture;
+    TPictureChoice choice;
     if (fromClipboard) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+        if (!data) {
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            data = clipboard ? clipboard->mimeData() : nullptr;
+        }
         if (!data) throw TXOwl(MessageNoPicture, "the clipboard holds no picture");
-        picture = std::make_unique<TGraphics>(this, id, at.x, at.y, *data, clipboardFormat);
+        choice.FileName = TGraphics::OfferedFile(*data);
+        if (choice.FileName.empty())
+            picture = std::make_unique<TGraphics>(this, id, at.x, at.y, *data, clipboardFormat);
     } else {
-        TPictureChoice choice;
         choice.Filter = PictureFilter();
         choice.Folder = DeskTop().PictureDir;
         choice.Preview = DeskTop().PreviewLoadGraphics;
@@ -273,6 +278,8 @@ void TLabel::insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipbo
             return;
         }
         DeskTop().PictureDir = std::filesystem::path(choice.FileName).parent_path().string();
+    }
+    if (!picture) {
         picture = std::make_unique<TGraphics>(this, id, at.x, at.y, choice.FileName);
         if (picture->FileName != choice.FileName) {
             Questions().Ask(*this, MessagePictureNotLoaded);
@@ -280,7 +287,7 @@ void TLabel::insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipbo
             return;
         }
         picture->ApplyDefaults();
-        if (choice.Preview != DeskTop().PreviewLoadGraphics) {
+        if (!fromClipboard && choice.Preview != DeskTop().PreviewLoadGraphics) {
             DeskTop().PreviewLoadGraphics = choice.Preview;
             DeskTop().Save(false);
         }

@@ -16,12 +16,15 @@
 #include "documents/TProdEdit.h"
 #include "documents/TDocument.h"
 #include "documents/TSimulateDialog.h"
+#include "documents/TStockView.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
 #include "platform/TStatic.h"
 #include "platform/automation.h"
 #include "platform/registry.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -237,6 +240,24 @@ TEST_F(PrintMenuTest, PrintingIsOffInPageViewAndPrinterSetupForTheDefaultPrinter
     EXPECT_FALSE(Enabled(vordClient::CmPrinterPropertiesId));
 }
 
+// Printer set-up on a stock: the set-up runs once, the stock document is modified.
+TEST_F(PrintMenuTest, PrinterSetupOnAStockMarksTheStockModified) {
+    auto* manager = dynamic_cast<vordDocManager*>(App->GetDocManager());
+    ASSERT_TRUE(manager);
+    manager->CmFileNewStock();
+    vordChild* child = Client->GetActiveChild();
+    ASSERT_TRUE(child);
+    auto* stock = dynamic_cast<TStockView*>(child->GetClientWindow());
+    ASSERT_TRUE(stock);
+    stock->GetDocument().SetDirty(false);
+    stock->GetLabel()->PrinterNotDefined = true;
+    EXPECT_TRUE(Enabled(vordClient::CmPrinterSetupId));
+    Client->CmPrinterSetup();
+    EXPECT_TRUE(stock->GetDocument().IsDirty());
+    EXPECT_TRUE(stock->IsDocumentModified());
+    EXPECT_FALSE(stock->GetLabel()->PrinterNotDefined);
+}
+
 // ---------------------------------------------------------------- the stand-alone download
 
 class DownloadTest : public PrintMenuTest {
@@ -296,7 +317,18 @@ TEST_F(DownloadTest, TheExportWritesBothFilesAndCallsTheDownloader) {
 TEST_F(DownloadTest, NothingIsWrittenWithoutTheDownloaderOrForAnUnsavedLabel) {
     SetInstalled(0);
     OpenLabel("Box.lbl", 2);
-    Client->CmDownload();
+    // Chosen from the File menu, after the printer commands.
+    QMenu* file = App->GetMainWindow()->menuBar()->actions().value(0)->menu();
+    ASSERT_TRUE(file);
+    emit file->aboutToShow();
+    QList<int> ids;
+    for (QAction* action : file->actions()) ids << action->data().toInt();
+    const qsizetype at = ids.indexOf(vordClient::CmDownloadId);
+    ASSERT_EQ(ids.value(at - 1), vordClient::CmPrinterPropertiesId);
+    QAction* download = file->actions()[at];
+    EXPECT_EQ(download->text(), "&Export to Stand-alone Printer...");
+    ASSERT_TRUE(download->isEnabled());
+    download->trigger();
     EXPECT_TRUE(Shown(1290));
     EXPECT_FALSE(fs::exists(dir_.file("Out/Box.pnl")));
 

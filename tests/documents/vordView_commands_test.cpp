@@ -24,9 +24,12 @@
 #include "variables/TPromptVar.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -326,6 +329,115 @@ TEST_F(ViewCommandsTest, PasteWithoutTheLabelFormatInsertsThePicture) {
     ASSERT_EQ(lbl().GetObjects().size(), 1u);
     EXPECT_EQ(lbl().GetObjects()[0]->Kind, TObject::KindPicture);
     EXPECT_TRUE(modified());
+}
+
+// Pictures dropped from another program: what each drop offers, where the picture lands
+// and what it keeps of its file.
+TEST_F(ViewCommandsTest, APictureDroppedFromAnotherProgramLandsAtTheDropPoint) {
+    testing_support::TempDir dir;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const std::string bmp = dir.file("logo.bmp");
+    ASSERT_TRUE(image.save(QString::fromStdString(bmp), "BMP"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const std::string broken = dir.file("broken.bmp");
+    testing_support::WriteFile(broken, "BM not a bitmap");
+    testing_support::WriteFile(dir.file("notes.txt"), "text");
+    const auto fileUrl = [&](const char* name) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file(name)))});
+        return data;
+    };
+    struct Row {
+        const char* what;
+        QMimeData* data;
+        bool accepted;
+        std::string fileName;  // the picture's file; empty for a picture kept inside the label
+        int form = 1;          // 1 a bitmap, 2 a metafile
+    };
+    const Row rows[] = {
+        {"a picture file", fileUrl("logo.bmp"), true, bmp},
+        {"Qt's image",
+         [&] {
+             auto* data = new QMimeData;
+             data->setImageData(image);
+             return data;
+         }(),
+         true, ""},
+        {"PNG bytes",
+         [&] {
+             auto* data = new QMimeData;
+             data->setData("image/png", png);
+             return data;
+         }(),
+         true, ""},
+        {"a metafile",
+         [] {
+             auto* data = new QMimeData;
+             data->setData(TGraphics::MetaFileMimeType,
+                           QByteArray::fromStdString(
+                               testing_support::ReadFile(testing_support::TestDataFolder() + "/pictures/drawing.wmf")));
+             return data;
+         }(),
+         true, "", 2},
+        {"a file that is no picture", fileUrl("notes.txt"), false, ""},
+        {"text",
+         [] {
+             auto* data = new QMimeData;
+             data->setText("logo.bmp");
+             return data;
+         }(),
+         false, ""},
+    };
+    // The drag enters the view, then drops: whether the view took it.
+    const auto drop = [this](const QMimeData* data, const QPoint& point) {
+        QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDropEvent dropped(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &dropped);
+        return enter.isAccepted();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        while (!lbl().GetObjects().empty()) lbl().RemoveObject(lbl().GetObjects()[0], true);
+        setModified(false);
+        const QPoint point(120, 80);
+        EXPECT_EQ(drop(row.data, point), row.accepted);
+        if (!row.accepted) {
+            EXPECT_TRUE(lbl().GetObjects().empty());
+            EXPECT_FALSE(modified());
+            continue;
+        }
+        ASSERT_EQ(lbl().GetObjects().size(), 1u);
+        auto* picture = dynamic_cast<TGraphics*>(lbl().GetObjects()[0]);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->FileName, row.fileName);
+        EXPECT_EQ(picture->GFormat, row.form);
+        const TPoint corner = at(picture->GetRect().left, picture->GetRect().top);
+        EXPECT_NEAR(corner.x, point.x(), 2);
+        EXPECT_NEAR(corner.y, point.y(), 2);
+        EXPECT_TRUE(picture->IsSelected());
+        EXPECT_EQ(view->GetMouseMode(), vordView::ModeSelected);
+        EXPECT_TRUE(modified());
+        SaveGrab(*view, "documents", "view_drop_picture");
+    }
+    for (const Row& row : rows) delete row.data;
+
+    // A picture file that cannot be read: the picture message, and nothing changes.
+    TText* kept = text(500, 500, true);
+    setModified(false);
+    RecordingQuestions asked;
+    lbl().SetQuestions(&asked);
+    std::unique_ptr<QMimeData> data(fileUrl("broken.bmp"));
+    EXPECT_TRUE(drop(data.get(), QPoint(120, 80)));
+    EXPECT_EQ(asked.asked, std::vector<int>{1013});
+    EXPECT_EQ(selection(), std::vector<TObject*>{kept});
+    EXPECT_EQ(lbl().GetObjects().size(), 1u);
+    EXPECT_FALSE(modified());
+    lbl().SetQuestions(nullptr);
 }
 
 TEST_F(ViewCommandsTest, ADeleteTheLabelRefusesLeavesTheAreaAndTheModifiedFlag) {
