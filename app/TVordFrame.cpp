@@ -19,6 +19,7 @@
 #include "platform/TXOwl.h"
 #include "workspace/TAlignControlBar.h"
 #include "workspace/TDBControlBar.h"
+#include "workspace/TVariablesWindow.h"
 #include "workspace/TDockableControlBarEx.h"
 #include "workspace/TEdgeSlipEx.h"
 #include "workspace/TBmpMenu.h"
@@ -378,6 +379,17 @@ void TVordFrame::UpdateCommandEnablers() {
         if (enabler.GetText()) action->setText(platform::AnsiToUnicode(*enabler.GetText()));
     }
     for (TButtonGadget* button : findChildren<TButtonGadget*>()) button->CommandEnable();
+    if (VariablesWindow && VariablesWindow->isVisible()) {
+        TCommandEnabler refresh(TVariablesWindow::CmRefreshId);
+        VariablesWindow->DispatchEnabler(refresh);
+    }
+}
+
+TVariablesWindow& TVordFrame::OpenVariablesWindow() {
+    if (!VariablesWindow) VariablesWindow = new TVariablesWindow(this, this);
+    VariablesWindow->show();
+    VariablesWindow->raise();
+    return *VariablesWindow;
 }
 
 void TVordFrame::CmToolBox() {

@@ -27,6 +27,7 @@ class TBmpMenu;
 class TBmpMenuStyle;
 class TLanguageModule;
 class TVControlBar;
+class TVariablesWindow;
 class TVordStatusBar;
 class vordClient;
 
@@ -88,8 +89,13 @@ public:
     QAction* Action(int id);
     // A command's status-bar hint, or with `tooltip` its tooltip.
     std::string GetHintText(int id, bool tooltip) const;
-    // Asks the enablers of every menu item and bar button.
+    // Asks the enablers of every menu item and bar button, and the variables window's refresh.
     void UpdateCommandEnablers();
+
+    // The variables window, null until first opened.
+    TVariablesWindow* GetVariablesWindow() const { return VariablesWindow; }
+    // Makes the variables window when there is none, shows it and has it refresh.
+    TVariablesWindow& OpenVariablesWindow();
 
     void CmToolBox();
     void CeToolBox(TCommandEnabler& enabler);
@@ -136,5 +142,6 @@ private:
     std::unique_ptr<TBmpMenu> BmpMenu;
     std::unique_ptr<TBmpMenuStyle> MenuStyle;
     QTimer EnablerTimer;
+    TVariablesWindow* VariablesWindow = nullptr;
     bool CleanedUp = false;
 };

@@ -8,6 +8,7 @@
 #include "documents/document_link.h"
 #include "documents/vordDocManager.h"
 #include "documents/TView.h"
+#include "workspace/TVariablesWindow.h"
 #include "workspace/TVordControlBar.h"
 
 #include <QWidget>
@@ -52,6 +53,10 @@ public:
     TCommandTarget* GetDatabaseBar() override {
         TVordFrame* frame = App.GetMainWindow();
         return frame ? frame->ControlBars[DatabaseBarSlot] : nullptr;
+    }
+    TCommandTarget* OpenVariablesWindow() override {
+        TVordFrame* frame = App.GetMainWindow();
+        return frame ? &frame->OpenVariablesWindow() : nullptr;
     }
 
 private:

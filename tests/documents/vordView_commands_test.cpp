@@ -22,6 +22,8 @@
 #include "tests/documents/IdleApplicationLink.h"
 #include "variables/TConcOperator.h"
 #include "variables/TPromptVar.h"
+#include "variables/TVar.h"
+#include "variables/TVars.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -561,6 +563,47 @@ TEST_F(ViewCommandsTest, ForwardedCommandsReachTheClientAndTheDatabaseBarUnchang
     run(503);
     run(506);
     EXPECT_EQ(app.DatabaseBar.Commands, (std::vector<int>{503, 506}));
+}
+
+// 408 asks for a selected popup object whose variable is not a function's own; it hands
+// the variables window the enabler of its refresh, then its show command.
+TEST_F(ViewCommandsTest, ShowVariableGoesToTheVariablesWindowForASelectedObjectsVariable) {
+    TText* plain = text(500, 500);
+    TText* shown = text(500, 1500);
+    auto* var = new TVar(&lbl(), NextFreeVarId(lbl().GetVariables(), 1));
+    var->Name = "COUNT";
+    lbl().GetVariables().Add(var);
+    shown->Var = var;
+    EXPECT_FALSE(enabled(408)) << "no popup object";
+    struct Case {
+        const char* state;
+        TText* object;
+        bool selected;
+        int kind;
+        bool enabled;
+    } cases[] = {
+        {"no variable", plain, true, TVar::Prompted, false},
+        {"not selected", shown, false, TVar::Prompted, false},
+        {"prompted", shown, true, TVar::Prompted, true},
+        {"database field", shown, true, TVar::DatabaseField, true},
+        {"a function's own", shown, true, TVar::FunctionOnly, false},
+    };
+    for (const Case& c : cases) {
+        lbl().DeselectAll();
+        lbl().SelectObject(c.object, c.selected);
+        var->InputType = c.kind;
+        ASSERT_TRUE(view->MakePopupMenu(centre(c.object))) << c.state;
+        EXPECT_EQ(view->GetPopupObject(), c.object) << c.state;
+        EXPECT_EQ(enabled(408), c.enabled) << c.state;
+    }
+    EXPECT_TRUE(app.Variables.Commands.empty());
+
+    var->InputType = TVar::Prompted;
+    run(408);
+    EXPECT_EQ(app.Variables.Enablers, (std::vector<int>{402}));
+    EXPECT_EQ(app.Variables.Commands, (std::vector<int>{403}));
+    EXPECT_TRUE(shown->IsSelected());
+    EXPECT_EQ(view->GetPopupObject(), nullptr);
 }
 
 TEST_F(ViewCommandsTest, PopupsFollowWhatLiesUnderThePoint) {
