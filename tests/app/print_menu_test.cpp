@@ -243,15 +243,16 @@ TEST_F(PrintMenuTest, PrintingIsOffInPageViewAndPrinterSetupForTheDefaultPrinter
     EXPECT_FALSE(Enabled(vordClient::CmPrinterPropertiesId));
 }
 
-// Printer set-up through its dialog: a new orientation asks for the objects to be
-// turned, and a sheet of the driver's list brings the driver's size.
-TEST_F(PrintMenuTest, PrinterSetupTurnsTheObjectsForANewOrientationAndTakesTheSheetsSize) {
+// Printer set-up through its dialog: a new orientation offers to turn the label and
+// its objects, and a sheet of the driver's list brings the driver's size.
+TEST_F(PrintMenuTest, PrinterSetupOffersToTurnTheLabelForANewOrientationAndTakesTheSheetsSize) {
     OpenLabel("setup.lbl", 2);
     TLabel& label = *View()->GetLabel();
     label.Settings.DefaultPrinter = false;
     const DEVMODE* before = label.Printer.GetSetup().GetDevMode();
     ASSERT_NE(before, nullptr);
     const bool wasLandscape = before->dmOrientation == DMORIENT_LANDSCAPE;
+    const int32_t width = label.Settings.LabelSizeX, height = label.Settings.LabelSizeY;
     platform::PaperInfo sheet;
     for (const platform::PaperInfo& paper : platform::PrinterPapers("PDF"))
         if (paper.code != DMPAPER_USER && paper.code != before->dmPaperSize) sheet = paper;
@@ -266,10 +267,18 @@ TEST_F(PrintMenuTest, PrinterSetupTurnsTheObjectsForANewOrientationAndTakesTheSh
         testing_support::SaveGrab(*setup, "app", "printer_setup");
         QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
+    std::vector<std::string> asked;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned) {
+        asked.push_back(text);
+        return platform::IDYES;
+    });
     Client->CmPrinterSetup();
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(label.OrientationChanged);
-    EXPECT_TRUE(label.TurnObjectsPending);
+    EXPECT_EQ(asked.size(), 2u) << "turn the label, then its objects";
+    EXPECT_EQ(int(label.Settings.LabelSizeX), int(height));
+    EXPECT_LE(int(label.Settings.LabelSizeY), int(width)) << "turned, then fitted to the new sheet";
+    EXPECT_FALSE(label.OrientationChanged);
+    EXPECT_FALSE(label.TurnObjectsPending);
     const DEVMODE* after = label.Printer.GetSetup().GetDevMode();
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->dmOrientation, wasLandscape ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
