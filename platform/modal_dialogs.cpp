@@ -12,6 +12,8 @@ ModalDriver modalDriver;
 
 void SetModalDriver(ModalDriver driver) { modalDriver = std::move(driver); }
 
+bool HasModalDriver() { return bool(modalDriver); }
+
 int ExecModal(QDialog& dialog) {
     if (!IsUnattended()) return dialog.exec();
     if (!modalDriver) {

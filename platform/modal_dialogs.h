@@ -14,5 +14,7 @@ int ExecModal(QDialog& dialog);
 
 using ModalDriver = std::function<void(QDialog& dialog)>;
 void SetModalDriver(ModalDriver driver);
+// Whether a test drives the dialogs that nobody at the screen would see.
+bool HasModalDriver();
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/TPrintDC.h"
 #include "platform/gdi.h"
 #include "platform/message_service.h"
+#include "platform/modal_dialogs.h"
 #include "platform/print_dc.h"
 #include "platform/printers.h"
 #include "platform/profile.h"
@@ -160,9 +161,9 @@ void TVordBasePrinter::SetPrinter(const char* driver, const char* device, const 
 
 int TVordBasePrinter::ExecPrintDialog(QWidget* parent) {
     // Nobody to ask: the dialog takes its default answer and changes nothing.
-    if (platform::IsUnattended()) return platform::IDOK;
+    if (platform::IsUnattended() && !platform::HasModalDriver()) return platform::IDOK;
     TPrintSetupDialog dialog(parent, Data);
-    return dialog.exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+    return platform::ExecModal(dialog) == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
 }
 
 int TVordBasePrinter::ExecPageSetupDialog(QWidget* parent) {

@@ -17,12 +17,15 @@
 #include "documents/TDocument.h"
 #include "documents/TSimulateDialog.h"
 #include "documents/TStockView.h"
+#include "documents/printing/TPrintSetupDialog.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
 #include "platform/TStatic.h"
 #include "platform/automation.h"
 #include "platform/registry.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -238,6 +241,51 @@ TEST_F(PrintMenuTest, PrintingIsOffInPageViewAndPrinterSetupForTheDefaultPrinter
     label.Printer.GetSetup().Error = 1;
     EXPECT_FALSE(Enabled(vordClient::CmFilePrintId));
     EXPECT_FALSE(Enabled(vordClient::CmPrinterPropertiesId));
+}
+
+// Printer set-up through its dialog: a new orientation offers to turn the label and
+// its objects, and a sheet of the driver's list brings the driver's size.
+TEST_F(PrintMenuTest, PrinterSetupOffersToTurnTheLabelForANewOrientationAndTakesTheSheetsSize) {
+    OpenLabel("setup.lbl", 2);
+    TLabel& label = *View()->GetLabel();
+    label.Settings.DefaultPrinter = false;
+    const DEVMODE* before = label.Printer.GetSetup().GetDevMode();
+    ASSERT_NE(before, nullptr);
+    const bool wasLandscape = before->dmOrientation == DMORIENT_LANDSCAPE;
+    const int32_t width = label.Settings.LabelSizeX, height = label.Settings.LabelSizeY;
+    platform::PaperInfo sheet;
+    for (const platform::PaperInfo& paper : platform::PrinterPapers("PDF"))
+        if (paper.code != DMPAPER_USER && paper.code != before->dmPaperSize) sheet = paper;
+    ASSERT_NE(sheet.code, 0) << "the PDF printer offers a second sheet";
+    int shown = 0;
+    testing_support::ScopedModalDriver driver([&](QDialog& dialog) {
+        auto* setup = dynamic_cast<TPrintSetupDialog*>(&dialog);
+        ASSERT_NE(setup, nullptr);
+        ++shown;
+        setup->Orientation()->setCurrentIndex(wasLandscape ? 0 : 1);
+        setup->Papers()->setCurrentIndex(setup->Papers()->findData(int{sheet.code}));
+        testing_support::SaveGrab(*setup, "app", "printer_setup");
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    std::vector<std::string> asked;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned) {
+        asked.push_back(text);
+        return platform::IDYES;
+    });
+    Client->CmPrinterSetup();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(asked.size(), 2u) << "turn the label, then its objects";
+    EXPECT_EQ(int(label.Settings.LabelSizeX), int(height));
+    EXPECT_LE(int(label.Settings.LabelSizeY), int(width)) << "turned, then fitted to the new sheet";
+    EXPECT_FALSE(label.OrientationChanged);
+    EXPECT_FALSE(label.TurnObjectsPending);
+    const DEVMODE* after = label.Printer.GetSetup().GetDevMode();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->dmOrientation, wasLandscape ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
+    EXPECT_EQ(after->dmPaperSize, sheet.code);
+    EXPECT_EQ(int(after->dmPaperWidth), sheet.extent.width);
+    EXPECT_EQ(int(after->dmPaperLength), sheet.extent.length);
+    EXPECT_TRUE(View()->GetDocument().IsDirty());
 }
 
 // Printer set-up on a stock: the set-up runs once, the stock document is modified.

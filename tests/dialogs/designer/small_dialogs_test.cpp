@@ -142,7 +142,7 @@ protected:
     }
     static std::string Stored(const char* name) {
         char buffer[64] = {};
-        TRegProfile("LANGUAGE", true, false).GetString(name, buffer, sizeof buffer, "");
+        TRegProfile("LANGUAGE", true, false).GetString(name, buffer, sizeof buffer - 1, "");
         return buffer;
     }
 
