@@ -333,6 +333,12 @@ void TLabel::EditObjectProperties(const TPoint& screenPoint, bool allSelected, u
 
 int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
     std::unique_ptr<TObject> clone(object.Clone());
+    // The dialog may delete the variable the object showed; the step finds it again by id.
+    const int32_t shownVarId = object.Var ? object.Var->ID : 0;
+    const auto recordChange = [&] {
+        clone->Var = shownVarId ? FindVariable(shownVarId) : nullptr;
+        RecordUndo(TUndoData::Change, clone.get());
+    };
     if (object.UnitsStale) object.SetupUnits();
     object.ConvertUnits(CurrentUnit);
     const TRect before = object.GetRect();
@@ -342,7 +348,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         auto& text = static_cast<TText&>(object);
         result = aroundDialog(object, [&] { return LabelDialogs().EditText(*this, text, TextObjectPages, false); });
         if (result == TLabelDialogs::IdOk) {
-            RecordUndo(TUndoData::Change, clone.get());
+            recordChange();
             text.UpdateContents();
             text.MatchFontSize(false);
             text.UpdateForPrinter();
@@ -354,7 +360,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         result = aroundDialog(object, [&] {
             return LabelDialogs().EditBox(*this, static_cast<TRectangle&>(object), BoxObjectPages);
         });
-        if (result == TLabelDialogs::IdOk) RecordUndo(TUndoData::Change, clone.get());
+        if (result == TLabelDialogs::IdOk) recordChange();
         break;
     case TObject::KindBarcode:
         result = aroundDialog(object, [&] {
@@ -362,7 +368,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
                                               barcodeOption);
         });
         if (result == TLabelDialogs::IdOk) {
-            RecordUndo(TUndoData::Change, clone.get());
+            recordChange();
             object.UpdateForPrinter();
         }
         break;
