@@ -351,7 +351,11 @@ std::vector<TCommandTarget*> TVordFrame::HandlerChain() const {
     }
     if (Client) chain.push_back(Client);
     chain.push_back(const_cast<TVordFrame*>(this));
-    if (vordApp* app = vordApp::Instance()) chain.push_back(app);
+    if (vordApp* app = vordApp::Instance()) {
+        chain.push_back(app);
+        // The File menu's document commands (new, open, save, close) are the document manager's.
+        if (auto* documents = dynamic_cast<TCommandTarget*>(app->GetDocManager())) chain.push_back(documents);
+    }
     return chain;
 }
 
