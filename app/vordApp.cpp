@@ -13,7 +13,9 @@
 #include "app/services/commands.h"
 #include "controls/goodies.h"
 #include "platform/window_ids.h"
+#include "documents/doc_manager_setup.h"
 #include "documents/document_link.h"
+#include "documents/vordDocManager.h"
 #include "globals.h"
 #include "platform/help.h"
 #include "jobfiles.h"
@@ -207,6 +209,8 @@ void vordApp::InitMainWindow() {
     }
     GetLabelTemplate().SetDirectory(desk.LabelsDir);
     GetStockTemplate().SetDirectory(desk.StockDir);
+    // The document manager was made before the settings were read.
+    if (auto* documents = dynamic_cast<vordDocManager*>(DocManager.get())) SetTemplateFolders(*documents);
     TraceLog("....LabelDir & StockDir Set\r\n");
 
     auto* client = new vordClient;

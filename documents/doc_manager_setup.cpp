@@ -8,6 +8,9 @@
 #include "vordView.h"
 #include "app/services/TDeskTop.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using TLabelTemplate = TDocTemplateT<vordDocument, vordView>;
@@ -23,4 +26,14 @@ void RegisterDocTemplates(vordDocManager& manager) {
                                                               "*.stk", "stk", desk.StockDir, 0x4E000002));
     manager.RegisterTemplate(std::make_unique<TLabelTemplate>(
         vordDocManager::TextLabelTemplateId, "VordLabel Label (text)", "*.lbt", "lbt", desk.LabelsDir, 0x4E200002));
+}
+
+void SetTemplateFolders(vordDocManager& manager) {
+    const TDeskTop& desk = DeskTop();
+    const std::pair<const char*, const std::string&> folders[] = {
+        {vordDocManager::LabelTemplateId, desk.LabelsDir},
+        {vordDocManager::StockTemplateId, desk.StockDir},
+        {vordDocManager::TextLabelTemplateId, desk.LabelsDir}};
+    for (const auto& [id, folder] : folders)
+        if (TDocTemplate* tpl = manager.FindTemplate(id)) tpl->SetDirectory(folder);
 }
