@@ -4,6 +4,8 @@
 #include "TVordOpenSaveData.h"
 #include "vordDocManager.h"
 
+#include "platform/modal_dialogs.h"
+
 namespace {
 
 // The file name part of a filter pattern list, as the dialog takes it: "*.lbl;*.lbt" -> "*.lbl *.lbt".
@@ -19,7 +21,9 @@ TVordFileSaveDialog::TVordFileSaveDialog(QWidget* parent, TVordOpenSaveData& dat
     const QStringList filters = FilterTexts(data);
     setNameFilters(filters);
     if (!filters.isEmpty()) selectNameFilter(filters[int(data.TemplatePosition(data.FilterIndex))]);
-    setDirectory(QString::fromStdString(data.InitialDir));
+    // Without a folder it opens where the file dialogs were last, as the open dialog does:
+    // an empty one would show the list of drives, where a bare name lands in "/".
+    if (!data.InitialDir.empty()) setDirectory(QString::fromStdString(data.InitialDir));
     selectFile(QString::fromStdString(data.FileName));
     setDefaultSuffix(QString::fromStdString(data.DefaultExt));
     connect(this, &QFileDialog::filterSelected, this,
@@ -51,7 +55,7 @@ std::string TVordFileSaveDialog::CompletePath(const std::string& name, const std
 }
 
 int TVordFileSaveDialog::Execute() {
-    if (exec() != Accepted || selectedFiles().isEmpty()) return 2;
+    if (platform::ExecModal(*this) != Accepted || selectedFiles().isEmpty()) return 2;
     Data.FileName = CompletePath(selectedFiles().front().toStdString(), Data.InitialDir);
     Data.FilterIndex = int(FilterTexts(Data).indexOf(selectedNameFilter())) + 1;
     Data.Error = 0;

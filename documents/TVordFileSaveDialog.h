@@ -11,7 +11,8 @@ class TVordFileSaveDialog : public QFileDialog {
 public:
     TVordFileSaveDialog(QWidget* parent, TVordOpenSaveData& data);
 
-    // Shows the dialog; 1 (OK) with the chosen file and type in the data, or 2 (Cancel).
+    // Shows the dialog; 1 (OK) with the chosen file and type in the data, or 2 (Cancel,
+    // also with nobody at the screen unless a test drives it).
     int Execute();
 
     // The file type texts of the data's templates: "description (filter)".

@@ -395,7 +395,6 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
 bool vordDocManager::RunFileDialog(TVordOpenSaveData& data, bool save) {
     if (FileDialogRunner) return FileDialogRunner(data, save);
     if (!save) return RunOpenDialog(data);
-    if (platform::IsUnattended()) return false;
     return TVordFileSaveDialog(GetMainWindow(), data).Execute() == 1;
 }
 

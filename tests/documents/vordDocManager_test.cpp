@@ -26,6 +26,9 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -665,6 +668,37 @@ TEST(TVordFileSaveDialogTest, AnotherFileTypeChangesTheExtensionOfAnUnextendedNa
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("a.lbl", "/labels/"), "/labels/a.lbl");
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("/x/a.lbl", "/labels"), "/x/a.lbl");
     EXPECT_EQ(TVordFileSaveDialog::CompletePath(std::string(300, 'n'), "/f").size(), 259u);
+}
+
+// The save dialog runs as the platform's other dialogs do: with nobody at the screen it
+// is cancelled unless a test drives it. Without a folder it opens in a folder, as the
+// open dialog does, never in the list of drives, where a bare name would land in "/".
+TEST(TVordFileSaveDialogTest, ADrivenDialogGivesTheTypedNameInTheFolderItShows) {
+    TVordOpenSaveData data;
+    TDocTemplateT<FakeLabelDocument, FakeView> lbl("1", "Label", "*.lbl", "lbl", "", 0);
+    data.Templates = {&lbl};
+    data.DefaultExt = "lbl";
+    TVordFileSaveDialog dialog(nullptr, data);
+    const std::string folder = dialog.directory().absolutePath().toStdString();
+    EXPECT_NE(folder, "/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    EXPECT_EQ(dialog.Execute(), 2);
+    {
+        testing_support::ScopedModalDriver driver([](QDialog& running) {
+            auto* name = running.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, "unsaved-name");
+            auto* buttons = running.findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            for (QAbstractButton* button : buttons->buttons())
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.Execute(), 1);
+    }
+    EXPECT_EQ(data.FileName, folder + "/unsaved-name.lbl");
+    EXPECT_FALSE(std::filesystem::exists(data.FileName)) << "the dialog only names the file";
 }
 
 }  // namespace
