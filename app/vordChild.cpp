@@ -146,6 +146,8 @@ void vordChild::SetDocumentText(const char* text) {
     if (TVordStatusBar* bar = StatusBar()) bar->SetDocumentText(this, text);
 }
 
+void vordChild::SetTitle(const char* title) { setWindowTitle(platform::AnsiToUnicode(title)); }
+
 void vordChild::ShowModified(bool modified) {
     if (TVordStatusBar* bar = StatusBar()) bar->SetModified(this, modified);
 }

@@ -53,6 +53,7 @@ public:
     void SetPrinterText(const char* text) override;
     void SetDocumentText(const char* text) override;
     void ShowModified(bool modified) override;
+    void SetTitle(const char* title) override;
     void SetHintText(const char* text) override;
     void InvalidateRulers() override;
     void ClearRulerTracking() override;

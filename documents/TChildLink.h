@@ -24,4 +24,6 @@ public:
     virtual void ClearRulerTracking() {}
     virtual void MarkRulers(const TRect& /*extent*/) {}
     virtual void ScrollRulers(const TPoint& /*position*/) {}
+    // The caption: the document's title, which a save under another name changes.
+    virtual void SetTitle(const char* /*title*/) {}
 };

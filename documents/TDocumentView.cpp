@@ -35,7 +35,10 @@ void TDocumentView::LabelSetup() {
     if (TLabel* label = ViewData.GetLabel()) label->LabelSetup();
 }
 
-void TDocumentView::VnCommit() { ViewData.ShowModified(false); }
+void TDocumentView::VnCommit() {
+    ViewData.ShowModified(false);
+    if (TChildLink* child = ViewData.GetChild()) child->SetTitle(GetTitle().c_str());
+}
 
 void TDocumentView::SetPrinterText(const std::string& text) { ViewData.SetStatusText(text); }
 void TDocumentView::SetPositionText(const std::string& text) { ViewData.SetDocumentText(text); }

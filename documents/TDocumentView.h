@@ -26,7 +26,8 @@ public:
     void SetupScroller() override;
     void LabelSetup() override;
 
-    // TView: a commit clears the child's modified mark.
+    // TView: a commit clears the child's modified mark and gives it the title, which a
+    // save under another name changed.
     void VnCommit() override;
 
     // TLabelView: the child's status bar fields and rulers; the document modified.
