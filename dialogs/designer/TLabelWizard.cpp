@@ -49,6 +49,9 @@ constexpr int kLastStandardPaper = 40;
 constexpr size_t kPaperNameSize = 64;
 constexpr size_t kPrinterNameSize = 64;
 constexpr int kMaxCount = 1000;
+// Labels may stand out of the page by a hundredth of a millimetre: a page measured in
+// printer dots rounds up to it.
+constexpr int32_t kPageRounding = 1;
 
 // Tenths of a millimetre as the wizard's 1/1000 cm lengths.
 int32_t FromTenths(int32_t tenths) { return tenths * 10; }
@@ -594,7 +597,7 @@ void TLabelWizard::FitLabels() {
     auto set = [](TUnit& field, int64_t value) { field.SetIntValue(NonNegative(value)); };
     TSize current = run();
     bool changed = false;
-    while (current.cx > pw + 1 || current.cy > ph + 1) {
+    while (current.cx > pw + kPageRounding || current.cy > ph + kPageRounding) {
         if (sheets) {
             if (current.cx > pw) {
                 const int64_t width = x.SheetLabelWidth.GetIntValue(), offset = x.OffsetX.GetIntValue();
@@ -802,21 +805,24 @@ bool TLabelWizard::Validate() {
     const TLabelWizardXfer& x = Xfer;
     const double pw = x.PageWidth.value, ph = x.PageHeight.value;
     const int32_t pwInternal = x.PageWidth.GetIntValue(), phInternal = x.PageHeight.GetIntValue();
+    const auto larger = [](const TUnit& length, int32_t page) { return length.GetIntValue() > page + kPageRounding; };
     if (x.Sheets) {
         if (x.SheetGapX.value > pw || x.SheetGapY.value > ph) return Refuse(GapMessage, SheetGapXId);
-        if (x.SheetLabelWidth.value > pw || x.SheetLabelHeight.value > ph)
+        if (larger(x.SheetLabelWidth, pwInternal) || larger(x.SheetLabelHeight, phInternal))
             return Refuse(LabelSizeMessage, SheetWidthId);
         if (x.OffsetX.value > pw || x.OffsetY.value > ph) return Refuse(OffsetMessage, OffsetXId);
         const TSize run = SheetRun();
-        if (pwInternal < run.cx || phInternal < run.cy) return Refuse(NoFitMessage, 0);
+        if (pwInternal + kPageRounding < run.cx || phInternal + kPageRounding < run.cy) return Refuse(NoFitMessage, 0);
         return true;
     }
     const double across = Landscape ? ph : pw;
     if (across < x.RowGap.value) return Refuse(GapMessage, RowGapId);
-    if (x.RowLabelWidth.value > pw || x.RowLabelHeight.value > ph) return Refuse(LabelSizeMessage, RowWidthId);
+    if (larger(x.RowLabelWidth, pwInternal) || larger(x.RowLabelHeight, phInternal))
+        return Refuse(LabelSizeMessage, RowWidthId);
     if (across < x.Margin.value) return Refuse(OffsetMessage, MarginId);
     const TSize run = RollRun();
-    if (pwInternal < run.cx || phInternal < run.cy) return Refuse(NoFitMessage, RowWidthId);
+    if (pwInternal + kPageRounding < run.cx || phInternal + kPageRounding < run.cy)
+        return Refuse(NoFitMessage, RowWidthId);
     return true;
 }
 

@@ -252,6 +252,37 @@ TEST_F(LabelWizardTest, ARunOneThousandthOfACentimetreTooLongIsKeptButCrossedOut
     });
 }
 
+// A page measured in printer dots comes out up to a hundredth of a millimetre longer than
+// its paper, and a new label takes that page: Finish takes such a label, and refuses one
+// that stands out further.
+TEST_F(LabelWizardTest, FinishTakesALabelAHundredthOfAMillimetreOverThePageAndRefusesALongerOne) {
+    struct Case {
+        const char* width;
+        bool taken;
+    };
+    for (const Case& c : {Case{"210.01", true}, Case{"210.02", false}}) {
+        label->SetFirstSetup(false);
+        label->Settings.MediaSheets = true;
+        label->Settings.LabelSizeX = 5000;
+        std::vector<std::string> shown;
+        platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned) {
+            shown.push_back(text);
+            return platform::IDOK;
+        });
+        RunSetup([&](TLabelWizard& wizard) {
+            ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::SheetPage);
+            ASSERT_EQ(wizard.GetXfer().PageWidth.GetIntValue(), 21000);
+            Type(wizard, TLabelWizard::AcrossId, "1");
+            Type(wizard, TLabelWizard::OffsetXId, "0");
+            Type(wizard, TLabelWizard::SheetWidthId, c.width);
+            Click(wizard, TWizzard::FinishId);
+        });
+        platform::SetMessageAnswerer(nullptr);
+        EXPECT_EQ(shown.empty(), c.taken) << c.width;
+        EXPECT_EQ(label->Settings.LabelSizeX != 5000, c.taken) << c.width;
+    }
+}
+
 TEST_F(LabelWizardTest, FinishOnTheFirstPageOfANewLabelKeepsTheLayoutAsTaken) {
     TLabelSettings& s = label->Settings;
     s.MediaSheets = true;
