@@ -1,0 +1,526 @@
+// The designer tried as a new user tries it, in one session: a label designed with the
+// toolbox, the mouse and the keys, saved, closed, opened again through the open dialog
+// and printed to the built-in "PDF" printer, whose pages are read back from outside.
+// Only menus, shortcuts, toolbox buttons, the view's mouse and keys and the dialogs'
+// widgets drive it; the model is only read.
+#include "RunningDesigner.h"
+
+#include "DialogDriver.h"
+#include "OutsideReaders.h"
+#include "app/TVordFrame.h"
+#include "app/services/TRegProfile.h"
+#include "app/vordChild.h"
+#include "app/vordClient.h"
+#include "dialogs/designer/TBarcodeDialog.h"
+#include "dialogs/designer/TLabelWizard.h"
+#include "dialogs/designer/TOpenWizard.h"
+#include "dialogs/designer/TTextDialog.h"
+#include "dialogs/engine/BarDialog.h"
+#include "documents/APXProdDialog.h"
+#include "documents/TLabelOpenDialog.h"
+#include "documents/vordDocManager.h"
+#include "documents/vordView.h"
+#include "label/TBarcode.h"
+#include "label/TLabel.h"
+#include "label/TRectangle.h"
+#include "label/TText.h"
+#include "platform/TComboBox.h"
+#include "platform/window_ids.h"
+#include "workspace/TButtonGadget.h"
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+using testing_support::SaveGrab;
+using testing_support::ScopedDialogDriver;
+using testing_support::ScopedModalDriver;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCode128 = 11;
+constexpr int kRedoId = 24329;
+// Label units are hundredths of a millimetre.
+constexpr int kMm = 100;
+
+// What the test reads of an object to compare it after the label was saved and read.
+// Label files keep no object ids: a label read numbers its objects afresh.
+struct ObjectState {
+    uint32_t kind;
+    TRect rect;
+    std::string contents;
+    int barcodeType;
+    bool operator==(const ObjectState&) const = default;
+};
+
+// Replaces what an edit of one line or of several holds, as keys would.
+void TypeInto(QWidget* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+class Acceptance : public RunningDesigner {
+protected:
+    // The designer as `quorra3` without arguments starts it: its frame shown, the open
+    // wizard of an empty start offered.
+    void StartInteractive() {
+        // The person's labels are kept in the test's folder.
+        TRegProfile("DESKTOP", true, true).WriteString("Labels directory", dir_.path().c_str());
+        Arguments = {dir_.file("quorra3")};
+        ProgramPath = Arguments.front();
+        DeskTop().Silent = false;
+        DeskTop().HiddenStart = false;
+        vordApp::SetDocManagerFactory(MakeDocManager);
+        InstallCommandInterface();
+        App = std::make_unique<vordApp>();
+        App->InitInstance();
+        SetBarcodeModule(GetBSModule());
+    }
+
+    TVordFrame& Frame() { return *App->GetMainWindow(); }
+    vordView* View() {
+        vordChild* child = App->GetClient()->GetActiveChild();
+        return child ? dynamic_cast<vordView*>(child->GetClientWindow()) : nullptr;
+    }
+    TLabel& Label() { return *View()->GetLabel(); }
+
+    // The item `id` of the frame's menu bar, once its pop-up has updated it as opening it does.
+    QAction* MenuItem(int id) {
+        for (QAction* top : Frame().menuBar()->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu) continue;
+            emit menu->aboutToShow();
+            for (QAction* item : menu->actions())
+                if (item->data().toInt() == id) return item;
+        }
+        return nullptr;
+    }
+    void Choose(int id) {
+        QAction* item = MenuItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+        item->trigger();
+        BackToFrame();
+    }
+    // A closed dialog hands the activation back to the frame, as the window system does.
+    void BackToFrame() {
+        QApplication::processEvents();
+        testing_support::Activate(Frame());
+    }
+
+    void PressTool(int id) {
+        for (QWidget* gadget : Frame().ToolBox->GetGadgets())
+            if (auto* button = dynamic_cast<TButtonGadget*>(gadget); button && button->GetId() == id) {
+                // The frame enables its buttons on its timer, as it finds the view.
+                ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); })) << "tool " << id;
+                // Left of a variables arrow, where the button itself is.
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->height() / 2, button->height() / 2));
+                return;
+            }
+        FAIL() << "no tool " << id;
+    }
+
+    // A label point as a point of the view's viewport.
+    QPoint At(int x, int y) {
+        const TPoint p = Label().GetScreenScale().LabelToDevicePoint(x, y);
+        const TPoint origin = View()->GetScrollOrigin();
+        return QPoint(p.x - origin.x, p.y - origin.y);
+    }
+    // A length in label units as screen pixels across.
+    int Pixels(int units) { return Label().GetScreenScale().LabelToDevice(units, false); }
+    // One screen pixel in label units, the tolerance of a placement by the mouse.
+    int PixelUnits() { return Label().GetScreenScale().DeviceToLabel(1, false) + 1; }
+
+    // A press, move or release of the left button on the view, moves with the button held.
+    void Mouse(QEvent::Type type, QPoint p) {
+        QWidget* viewport = View()->viewport();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(p), viewport->mapToGlobal(QPointF(p)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void Click(QPoint p) {
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, p);
+        BackToFrame();
+    }
+    // Types a path into a file dialog's name, as a person does: the completer's list of
+    // names that pops up is dismissed with Esc.
+    static void TypeFileName(QDialog& dialog, const std::string& path) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        TypeInto(name, QString::fromStdString(path));
+        if (QWidget* suggestions = QApplication::activePopupWidget()) QTest::keyClick(suggestions, Qt::Key_Escape);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    // Clicks the button that accepts a file dialog (Save, Open).
+    static void ClickAccept(QDialog& dialog) {
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        FAIL() << "no accepting button";
+    }
+    // A double click as the window system sends it: a click, then the double click and its release.
+    void DoubleClick(QPoint p) {
+        QWidget* viewport = View()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, p);
+    }
+    // Presses at `from` (unless the button is down already), moves in steps to `to` with
+    // the button held, releases there.
+    void Drag(QPoint from, QPoint to, bool press = true) {
+        if (press) Mouse(QEvent::MouseButtonPress, from);
+        for (int step = 1; step <= 4; ++step) Mouse(QEvent::MouseMove, from + (to - from) * step / 4);
+        Mouse(QEvent::MouseButtonRelease, to);
+        QApplication::processEvents();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = {}) {
+        // At a person's pace: the frame's timer has enabled the menu items for the selection.
+        QTest::qWait(2 * TVordFrame::EnablerInterval);
+        QTest::keyClick(View()->viewport(), Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+
+    std::vector<ObjectState> Objects() {
+        std::vector<ObjectState> states;
+        for (TObject* object : Label().GetObjects()) {
+            ObjectState state{object->Kind, object->GetRect(), {}, 0};
+            if (auto* text = dynamic_cast<TText*>(object)) state.contents = text->Contents;
+            if (auto* barcode = dynamic_cast<TBarcode*>(object)) {
+                state.contents = barcode->Contents;
+                state.barcodeType = barcode->BarcodeData.BarID;
+            }
+            states.push_back(state);
+        }
+        return states;
+    }
+    template <class T>
+    T* Only() {
+        T* found = nullptr;
+        for (TObject* object : Label().GetObjects())
+            if (auto* typed = dynamic_cast<T*>(object)) {
+                EXPECT_EQ(found, nullptr) << typeid(T).name() << " twice";
+                found = typed;
+            }
+        return found;
+    }
+
+    // Every barcode of the label in each of the `quantity` printed labels, read from the
+    // rendered pages, stands where the label's layout puts it.
+    void CheckPrintedBarcodes(const std::string& pdf, int quantity) {
+        constexpr int dpi = 400;
+        const auto dots = [](int units) { return double(units) * dpi / 2540.0; };
+        const TLabelSettings& s = Label().Settings;
+        struct Expected {
+            int page;
+            double left, top;
+            int width, height;
+        };
+        std::vector<Expected> expected;
+        const int perPage = s.WEBX * s.WEBY;
+        for (int label = 0; label < quantity; ++label) {
+            const int onPage = label % perPage;
+            const int x = s.LabelOffsetX + (onPage % s.WEBX) * (s.LabelSizeX + s.GapX);
+            const int y = s.LabelOffsetY + (onPage / s.WEBX) * (s.LabelSizeY + s.GapY);
+            for (TObject* object : Label().GetObjects())
+                if (object->Kind == TObject::KindBarcode)
+                    expected.push_back({label / perPage + 1, dots(x + object->GetRect().left),
+                                        dots(y + object->GetRect().top), object->GetRect().Width(),
+                                        object->GetRect().Height()});
+        }
+        const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, dpi, dir_.file("printed"));
+        ASSERT_EQ(int(pages.size()), expected.back().page);
+        // Each symbol is looked for in its own part of the page, 2 mm around where it
+        // belongs: of two equal symbols on one page the reader reports only one.
+        const double margin = dots(2 * kMm), tolerance = dots(kMm / 2);
+        for (const Expected& e : expected) {
+            const QImage page(QString::fromStdString(pages[size_t(e.page - 1)]));
+            const QRect part(int(e.left - margin), int(e.top - margin), int(dots(e.width) + 2 * margin),
+                             int(dots(e.height) + 2 * margin));
+            const std::vector<testing_support::DecodedSymbol> symbols =
+                testing_support::DecodeBarcodes(page.copy(part));
+            ASSERT_EQ(symbols.size(), 1u) << "page " << e.page << " at " << e.left << "," << e.top;
+            EXPECT_EQ(symbols[0].text, "ABC-12345");
+            EXPECT_NEAR(part.left() + symbols[0].left, e.left, tolerance) << "page " << e.page;
+            EXPECT_NEAR(part.top() + symbols[0].top, e.top, tolerance) << "page " << e.page;
+        }
+    }
+
+    void Grab(const char* step) {
+        QApplication::processEvents();
+        SaveGrab(Frame(), "app", std::string("acceptance_") + step);
+    }
+
+    std::vector<std::string> Dialogs;
+};
+
+TEST_F(Acceptance, ANewUserDesignsSavesReopensAndPrintsALabel) {
+    // ---- 1. The start, File > New and the label wizard on the "PDF" printer.
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Dialogs.push_back(typeid(d).name());
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        StartInteractive();
+        EXPECT_TRUE(Frame().isVisible()) << "an interactive start shows the frame";
+        Frame().resize(1100, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    EXPECT_EQ(Dialogs, std::vector<std::string>{typeid(TOpenWizard).name()}) << "an empty start offers the open wizard";
+    Dialogs.clear();
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Dialogs.push_back(typeid(d).name());
+            auto* wizard = dynamic_cast<TLabelWizard*>(&d);
+            ASSERT_NE(wizard, nullptr);
+            ASSERT_EQ(wizard->GetCurrentPage(), TLabelWizard::PrinterPage);
+            auto* printers = qobject_cast<QComboBox*>(d.GetControl(TLabelWizard::PrinterListId));
+            ASSERT_NE(printers, nullptr);
+            const int pdf = printers->findText("PDF", Qt::MatchStartsWith);
+            ASSERT_GE(pdf, 0);
+            printers->setCurrentIndex(pdf);
+            emit printers->activated(pdf);
+            SaveGrab(d, "app", "acceptance_1_wizard");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        Choose(vordDocManager::CmFileNewId);
+    }
+    EXPECT_EQ(Dialogs, std::vector<std::string>{typeid(TLabelWizard).name()});
+    ASSERT_EQ(App->GetClient()->ChildCount, 1);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(Label().Printer.GetSetup().GetDeviceName(), "PDF");
+    EXPECT_TRUE(Label().GetObjects().empty());
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+    testing_support::Activate(Frame());
+    Grab("1_new_label");
+
+    // ---- 2. A text, a barcode and a box from the toolbox.
+    const TPoint textAt(5 * kMm, 5 * kMm), barcodeAt(5 * kMm, 20 * kMm), boxAt(45 * kMm, 5 * kMm);
+    Dialogs.clear();
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Dialogs.push_back(typeid(d).name());
+            ASSERT_NE(dynamic_cast<TTextDialog*>(&d), nullptr);
+            TypeInto(d.GetControl(TTextDialog::ContentsId), "HELLO");
+            SaveGrab(d, "app", "acceptance_2_text_dialog");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        PressTool(204);
+        EXPECT_EQ(View()->GetMouseMode(), vordView::ModeTextTool);
+        Click(At(textAt.x, textAt.y));
+    }
+    TText* text = Only<TText>();
+    ASSERT_NE(text, nullptr) << ::testing::PrintToString(Dialogs);
+    EXPECT_EQ(text->Contents, "HELLO");
+    EXPECT_NEAR(text->GetRect().left, textAt.x, PixelUnits());
+    EXPECT_NEAR(text->GetRect().top, textAt.y, PixelUnits());
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Dialogs.push_back(typeid(d).name());
+            if (dynamic_cast<BarDialog*>(&d)) {
+                auto* types = dynamic_cast<TComboBox*>(d.GetControl(BarDialog::IDC_TYPE));
+                ASSERT_NE(types, nullptr);
+                for (int i = 0; i < types->GetCount(); ++i)
+                    if (int(types->GetItemData(i) & 0xFFFF) == kCode128) {
+                        types->setCurrentIndex(i);
+                        emit types->activated(i);
+                    }
+                testing_support::ClickButton(d.GetControl(platform::IDOK));
+                return;
+            }
+            ASSERT_NE(dynamic_cast<TBarcodeDialog*>(&d), nullptr);
+            TypeInto(d.GetControl(TBarcodeDialog::ContentsId), "ABC-12345");
+            SaveGrab(d, "app", "acceptance_2_barcode_dialog");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        PressTool(202);
+        EXPECT_EQ(View()->GetMouseMode(), vordView::ModeBarcodeTool);
+        Click(At(barcodeAt.x, barcodeAt.y));
+    }
+    TBarcode* barcode = Only<TBarcode>();
+    ASSERT_NE(barcode, nullptr) << ::testing::PrintToString(Dialogs);
+    EXPECT_EQ(barcode->Contents, "ABC-12345");
+    EXPECT_EQ(barcode->BarcodeData.BarID, kCode128);
+    EXPECT_NEAR(barcode->GetRect().left, barcodeAt.x, PixelUnits());
+    EXPECT_NEAR(barcode->GetRect().top, barcodeAt.y, PixelUnits());
+
+    PressTool(207);
+    EXPECT_EQ(View()->GetMouseMode(), vordView::ModeBoxTool);
+    // The press makes a box of the default size and puts the pointer just beyond its
+    // corner; the drag from there brings the corner to 20 x 10 mm from the press.
+    Mouse(QEvent::MouseButtonPress, At(boxAt.x, boxAt.y));
+    TRectangle* box = Only<TRectangle>();
+    ASSERT_NE(box, nullptr);
+    const QPoint pointer = View()->viewport()->mapFromGlobal(QCursor::pos());
+    const QPoint corner = At(box->GetRect().right, box->GetRect().bottom);
+    Drag(pointer, pointer + At(boxAt.x + 20 * kMm, boxAt.y + 10 * kMm) - corner, false);
+    EXPECT_EQ(Label().GetObjects().size(), 3u);
+    EXPECT_NEAR(box->GetRect().left, boxAt.x, PixelUnits());
+    EXPECT_NEAR(box->GetRect().top, boxAt.y, PixelUnits());
+    EXPECT_NEAR(box->GetRect().Width(), 20 * kMm, 2 * PixelUnits());
+    EXPECT_NEAR(box->GetRect().Height(), 10 * kMm, 2 * PixelUnits());
+    Grab("2_three_objects");
+
+    // ---- 3. The box dragged 5 mm right and widened by Shift+Right, the text edited
+    // through a double click; two steps undone and one done again.
+    const TRect placed = box->GetRect();
+    // On the box's lower frame line, away from its handles.
+    const QPoint grip = At(placed.left + placed.Width() / 4, placed.bottom - box->Thickness_Y / 2);
+    Drag(grip, grip + QPoint(Pixels(5 * kMm), 0));
+    const TRect moved = Only<TRectangle>()->GetRect();
+    EXPECT_NEAR(moved.left, placed.left + 5 * kMm, PixelUnits());
+    EXPECT_EQ(moved.top, placed.top);
+    EXPECT_EQ(moved.Width(), placed.Width());
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    const TRect widened = Only<TRectangle>()->GetRect();
+    EXPECT_EQ(widened.left, moved.left);
+    EXPECT_NEAR(widened.Width(), moved.Width() + Label().GetScreenScale().DeviceToLabel(1, false), 1)
+        << "Shift+Right widens by a pixel";
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Dialogs.push_back(typeid(d).name());
+            ASSERT_NE(dynamic_cast<TTextDialog*>(&d), nullptr) << d.windowTitle().toStdString();
+            TypeInto(d.GetControl(TTextDialog::ContentsId), "HELLO WORLD");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        const TRect r = Only<TText>()->GetRect();
+        DoubleClick(At((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        BackToFrame();
+    }
+    EXPECT_EQ(Only<TText>()->Contents, "HELLO WORLD");
+    EXPECT_EQ(Only<TRectangle>()->GetRect(), widened);
+    Grab("3_edited");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Only<TText>()->Contents, "HELLO") << "the edit of the text undone";
+    EXPECT_EQ(Only<TRectangle>()->GetRect(), widened);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Only<TText>()->Contents, "HELLO");
+    EXPECT_EQ(Only<TRectangle>()->GetRect(), moved) << "the widening undone";
+    Choose(kRedoId);
+    EXPECT_EQ(Only<TText>()->Contents, "HELLO");
+    EXPECT_EQ(Only<TRectangle>()->GetRect(), widened) << "the widening done again";
+    Grab("3_undone_and_redone");
+
+    // ---- 4. The barcode copied and pasted: a second one 2 mm right and down.
+    const TBarcode* original = Only<TBarcode>();
+    const TRect code = original->GetRect();
+    const int32_t originalId = original->ID;
+    Click(At((code.left + code.right) / 2, (code.top + code.bottom) / 2));
+    ASSERT_EQ(Label().GetSelection().size(), 1u);
+    EXPECT_EQ(Label().GetSelection()[0], original);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    std::vector<const TBarcode*> barcodes;
+    for (TObject* object : Label().GetObjects())
+        if (auto* found = dynamic_cast<TBarcode*>(object)) barcodes.push_back(found);
+    ASSERT_EQ(barcodes.size(), 2u);
+    ASSERT_EQ(Label().GetObjects().size(), 4u);
+    const TBarcode* copy = barcodes[0]->ID == originalId ? barcodes[1] : barcodes[0];
+    EXPECT_NE(copy->ID, originalId);
+    EXPECT_EQ(copy->GetRect(),
+              TRect(code.left + 2 * kMm, code.top + 2 * kMm, code.right + 2 * kMm, code.bottom + 2 * kMm));
+    EXPECT_EQ(copy->Contents, "ABC-12345");
+    EXPECT_EQ(copy->BarcodeData.BarID, kCode128);
+    Grab("4_pasted");
+    // The copy covers most of the original; it is dragged below it, so that the print
+    // shows both symbols whole.
+    const TRect pasted = copy->GetRect();
+    const QPoint onCopy = At((pasted.left + pasted.right) / 2, pasted.bottom - 2 * kMm);
+    Drag(onCopy, onCopy + QPoint(0, Pixels(25 * kMm)));
+    EXPECT_NEAR(copy->GetRect().top, pasted.top + 25 * kMm, PixelUnits());
+    EXPECT_EQ(copy->GetRect().left, pasted.left);
+    Grab("4_copy_moved");
+
+    // ---- 5. Save As, close, open again through the open dialog with its preview.
+    const std::vector<ObjectState> designed = Objects();
+    const std::string saved = dir_.file("accept.lbl");
+    {
+        int shown = 0;
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            ++shown;
+            TypeFileName(dialog, "accept.lbl");
+            SaveGrab(dialog, "app", "acceptance_5_save_as");
+            ClickAccept(dialog);
+        });
+        Choose(vordDocManager::CmFileSaveAsId);
+        EXPECT_EQ(shown, 1);
+    }
+    ASSERT_TRUE(fs::exists(saved)) << ::testing::PrintToString(Messages);
+    EXPECT_EQ(App->GetClient()->GetActiveChild()->windowTitle(), "accept.lbl") << "the child is captioned by its file";
+    Grab("5_saved");
+    Choose(vordDocManager::CmFileCloseId);
+    EXPECT_EQ(App->GetClient()->ChildCount, 0);
+    {
+        int shown = 0;
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            ++shown;
+            auto* open = dynamic_cast<TLabelOpenDialog*>(&dialog);
+            ASSERT_NE(open, nullptr);
+            testing_support::SelectInFileDialog(*open, QString::fromStdString(saved));
+            QWidget* picture = platform::FindWindowById(open, TPreviewOpenDialog::IDC_PICTURE);
+            ASSERT_NE(picture, nullptr);
+            const QImage preview = picture->grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < preview.height(); ++y)
+                for (int x = 0; x < preview.width(); ++x) dark += qGray(preview.pixel(x, y)) < 96;
+            EXPECT_GT(dark, 50) << "the preview shows the label's objects";
+            SaveGrab(*picture, "app", "acceptance_5_open_preview");
+            SaveGrab(dialog, "app", "acceptance_5_open_dialog");
+            ClickAccept(dialog);
+        });
+        Choose(vordDocManager::CmFileOpenId);
+        EXPECT_EQ(shown, 1);
+    }
+    ASSERT_EQ(App->GetClient()->ChildCount, 1);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(Objects(), designed);
+    Grab("5_reopened");
+
+    // ---- 6. File > Print, quantity 3, then Cancel in the next print dialog.
+    {
+        int shown = 0;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            ASSERT_NE(dynamic_cast<APXProdDialog*>(&d), nullptr);
+            if (++shown > 1) {
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+                return;
+            }
+            TypeInto(d.GetControl(APXProdDialog::QuantityEditId), "3");
+            SaveGrab(d, "app", "acceptance_6_print_dialog");
+            testing_support::ClickButton(d.GetControl(platform::IDOK));
+        });
+        Choose(vordClient::CmFilePrintId);
+        EXPECT_EQ(shown, 2);
+    }
+    Grab("6_printed");
+    std::vector<std::string> pdfs;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path().string());
+    ASSERT_EQ(pdfs.size(), 1u) << ::testing::PrintToString(Messages);
+    CheckPrintedBarcodes(pdfs[0], 3);
+    EXPECT_TRUE(Messages.empty()) << "nothing went wrong on the way: " << ::testing::PrintToString(Messages);
+}
+
+}  // namespace
