@@ -24,24 +24,23 @@
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
-#include "platform/TComboBox.h"
 #include "platform/window_ids.h"
 #include "workspace/TButtonGadget.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QImage>
 #include <QCursor>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
-#include <cmath>
+#include <filesystem>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 using testing_support::SaveGrab;
 using testing_support::ScopedDialogDriver;
@@ -136,6 +135,25 @@ protected:
         FAIL() << "no tool " << id;
     }
 
+    // Presses the tool's button and clicks where the new object goes.
+    void PlaceWithTool(int tool, int mode, const TPoint& at) {
+        PressTool(tool);
+        EXPECT_EQ(View()->GetMouseMode(), mode);
+        Click(At(at.x, at.y));
+    }
+    void ExpectPlacedAt(const TObject& object, const TPoint& at) {
+        EXPECT_NEAR(object.GetRect().left, at.x, PixelUnits()) << object.Kind;
+        EXPECT_NEAR(object.GetRect().top, at.y, PixelUnits()) << object.Kind;
+    }
+    // Picks the entry of a drop-down list by its text, as a person picks it.
+    static void Pick(QWidget* list, const char* text) {
+        auto* combo = qobject_cast<QComboBox*>(list);
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
     // A label point as a point of the view's viewport.
     QPoint At(int x, int y) {
         const TPoint p = Label().GetScreenScale().LabelToDevicePoint(x, y);
@@ -296,12 +314,7 @@ TEST_F(Acceptance, ANewUserDesignsSavesReopensAndPrintsALabel) {
             auto* wizard = dynamic_cast<TLabelWizard*>(&d);
             ASSERT_NE(wizard, nullptr);
             ASSERT_EQ(wizard->GetCurrentPage(), TLabelWizard::PrinterPage);
-            auto* printers = qobject_cast<QComboBox*>(d.GetControl(TLabelWizard::PrinterListId));
-            ASSERT_NE(printers, nullptr);
-            const int pdf = printers->findText("PDF", Qt::MatchStartsWith);
-            ASSERT_GE(pdf, 0);
-            printers->setCurrentIndex(pdf);
-            emit printers->activated(pdf);
+            Pick(d.GetControl(TLabelWizard::PrinterListId), "PDF");
             SaveGrab(d, "app", "acceptance_1_wizard");
             testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
         });
@@ -327,44 +340,36 @@ TEST_F(Acceptance, ANewUserDesignsSavesReopensAndPrintsALabel) {
             SaveGrab(d, "app", "acceptance_2_text_dialog");
             testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
         });
-        PressTool(204);
-        EXPECT_EQ(View()->GetMouseMode(), vordView::ModeTextTool);
-        Click(At(textAt.x, textAt.y));
+        PlaceWithTool(204, vordView::ModeTextTool, textAt);
     }
     TText* text = Only<TText>();
     ASSERT_NE(text, nullptr) << ::testing::PrintToString(Dialogs);
     EXPECT_EQ(text->Contents, "HELLO");
-    EXPECT_NEAR(text->GetRect().left, textAt.x, PixelUnits());
-    EXPECT_NEAR(text->GetRect().top, textAt.y, PixelUnits());
+    ExpectPlacedAt(*text, textAt);
+    Dialogs.clear();
     {
+        // The barcode's dialog, and from its Definition button the symbology's.
         ScopedDialogDriver driver([&](TDialog& d) {
             Dialogs.push_back(typeid(d).name());
             if (dynamic_cast<BarDialog*>(&d)) {
-                auto* types = dynamic_cast<TComboBox*>(d.GetControl(BarDialog::IDC_TYPE));
-                ASSERT_NE(types, nullptr);
-                for (int i = 0; i < types->GetCount(); ++i)
-                    if (int(types->GetItemData(i) & 0xFFFF) == kCode128) {
-                        types->setCurrentIndex(i);
-                        emit types->activated(i);
-                    }
+                Pick(d.GetControl(BarDialog::IDC_TYPE), "Code128");
                 testing_support::ClickButton(d.GetControl(platform::IDOK));
                 return;
             }
             ASSERT_NE(dynamic_cast<TBarcodeDialog*>(&d), nullptr);
+            testing_support::ClickButton(d.GetControl(TBarcodeDialog::DefinitionId));
             TypeInto(d.GetControl(TBarcodeDialog::ContentsId), "ABC-12345");
             SaveGrab(d, "app", "acceptance_2_barcode_dialog");
             testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
         });
-        PressTool(202);
-        EXPECT_EQ(View()->GetMouseMode(), vordView::ModeBarcodeTool);
-        Click(At(barcodeAt.x, barcodeAt.y));
+        PlaceWithTool(202, vordView::ModeBarcodeTool, barcodeAt);
     }
+    EXPECT_EQ(Dialogs, (std::vector<std::string>{typeid(TBarcodeDialog).name(), typeid(BarDialog).name()}));
     TBarcode* barcode = Only<TBarcode>();
     ASSERT_NE(barcode, nullptr) << ::testing::PrintToString(Dialogs);
     EXPECT_EQ(barcode->Contents, "ABC-12345");
     EXPECT_EQ(barcode->BarcodeData.BarID, kCode128);
-    EXPECT_NEAR(barcode->GetRect().left, barcodeAt.x, PixelUnits());
-    EXPECT_NEAR(barcode->GetRect().top, barcodeAt.y, PixelUnits());
+    ExpectPlacedAt(*barcode, barcodeAt);
 
     PressTool(207);
     EXPECT_EQ(View()->GetMouseMode(), vordView::ModeBoxTool);
@@ -377,8 +382,7 @@ TEST_F(Acceptance, ANewUserDesignsSavesReopensAndPrintsALabel) {
     const QPoint corner = At(box->GetRect().right, box->GetRect().bottom);
     Drag(pointer, pointer + At(boxAt.x + 20 * kMm, boxAt.y + 10 * kMm) - corner, false);
     EXPECT_EQ(Label().GetObjects().size(), 3u);
-    EXPECT_NEAR(box->GetRect().left, boxAt.x, PixelUnits());
-    EXPECT_NEAR(box->GetRect().top, boxAt.y, PixelUnits());
+    ExpectPlacedAt(*box, boxAt);
     EXPECT_NEAR(box->GetRect().Width(), 20 * kMm, 2 * PixelUnits());
     EXPECT_NEAR(box->GetRect().Height(), 10 * kMm, 2 * PixelUnits());
     Grab("2_three_objects");
@@ -447,10 +451,15 @@ TEST_F(Acceptance, ANewUserDesignsSavesReopensAndPrintsALabel) {
     // The copy covers most of the original; it is dragged below it, so that the print
     // shows both symbols whole.
     const TRect pasted = copy->GetRect();
+    const int32_t copyId = copy->ID;
     const QPoint onCopy = At((pasted.left + pasted.right) / 2, pasted.bottom - 2 * kMm);
     Drag(onCopy, onCopy + QPoint(0, Pixels(25 * kMm)));
-    EXPECT_NEAR(copy->GetRect().top, pasted.top + 25 * kMm, PixelUnits());
-    EXPECT_EQ(copy->GetRect().left, pasted.left);
+    const TObject* dragged = nullptr;
+    for (TObject* object : Label().GetObjects())
+        if (object->ID == copyId) dragged = object;
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_NEAR(dragged->GetRect().top, pasted.top + 25 * kMm, PixelUnits());
+    EXPECT_EQ(dragged->GetRect().left, pasted.left);
     Grab("4_copy_moved");
 
     // ---- 5. Save As, close, open again through the open dialog with its preview.
