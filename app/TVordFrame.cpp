@@ -130,6 +130,8 @@ void TVordFrame::MergeViewMenu() {
 void TVordFrame::SetMenu() {
     QMenuBar* bar = menuBar();
     bar->clear();
+    // Given to the empty bar, once: a new style lays out every entry again.
+    if (bar->style() != MenuStyle.get()) bar->setStyle(MenuStyle.get());
     TMenuResource shown = FrameMenu;
     if (std::optional<TMenuResource> view = ViewMenuMerged ? vordView::LoadViewMenu() : std::nullopt) {
         auto edit = std::find_if(shown.Popups.begin(), shown.Popups.end(),
@@ -160,8 +162,8 @@ void TVordFrame::SetMenu() {
         connect(menu, &QMenu::aboutToHide, this, [this] { ShowHint(-1); });
         menu->setStyle(MenuStyle.get());
     }
-    bar->setStyle(MenuStyle.get());
-    BmpMenu->ConvertMenu(bar);
+    // A menu is converted again whenever it opens; a silent run's bar is never seen.
+    if (!DeskTop().Silent) BmpMenu->ConvertMenu(bar);
 }
 
 void TVordFrame::FillWindowMenu(QMenu* menu) {
@@ -178,9 +180,7 @@ void TVordFrame::FillWindowMenu(QMenu* menu) {
     }
 }
 
-bool TVordFrame::IsBarShown(TDockableControlBarEx* bar, bool enabled) const {
-    return bar && enabled && !DeskTop().Silent;
-}
+bool TVordFrame::IsBarShown(TDockableControlBarEx* bar, bool enabled) const { return bar && enabled; }
 
 bool TVordFrame::HasActiveChild() const { return Client && Client->GetActiveChild(); }
 
@@ -424,7 +424,7 @@ void TVordFrame::CmToolBox() {
 
 void TVordFrame::CeToolBox(TCommandEnabler& enabler) {
     TDeskTop& desk = DeskTop();
-    if (!ToolBox || desk.Silent) {
+    if (!ToolBox) {
         enabler.Enable(false);
         return;
     }
@@ -476,7 +476,7 @@ void TVordFrame::CeControlBar(TCommandEnabler& enabler) {
     const int slot = enabler.GetId() - CmControlBarFirst;
     TDockableControlBarEx* bar = GetControlBarSlot(slot);
     TDeskTop& desk = DeskTop();
-    if (!bar || desk.Silent) {
+    if (!bar) {
         enabler.Enable(false);
         return;
     }

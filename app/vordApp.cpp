@@ -243,7 +243,9 @@ void vordApp::InitMainWindow() {
     TraceLog("....Menu Set\r\n");
 
     SetHarbor(new THarborEx(*Frame));
-    BuildSpeedBar(*this, *Frame);
+    // Nothing shows a bar in a silent run (their commands stay disabled), so a job run
+    // builds none: their pictures and widgets were most of the start's cost.
+    if (!desk.Silent) BuildSpeedBar(*this, *Frame);
     TraceLog("....SpeedBar Set\r\n");
     auto* statusBar = new TVordStatusBar(Frame.get(), TVordStatusBar::Recessed, 0, dialogFont());
     TraceLog("....StatusBar Created\r\n");
@@ -251,7 +253,7 @@ void vordApp::InitMainWindow() {
     Frame->setStatusBar(statusBar);
     Frame->StatusBar = statusBar;
     TraceLog("....StatusBar Initialized\r\n");
-    CreateBars();
+    if (!desk.Silent) CreateBars();
     TraceLog("....Docking Initialized\r\n");
     TraceLog("....MainWindow Set\r\n");
     TraceLog("....MenuDescr Set\r\n");
@@ -275,8 +277,7 @@ void vordApp::InitMainWindow() {
 void vordApp::CreateBars() {
     const TDeskTop& desk = DeskTop();
     for (const TBarInfo& info : kBars) {
-        const bool shown = !desk.Silent && (info.Slot < 0 ? desk.ToolBoxEnabled
-                                                          : desk.ControlBarEnabled[static_cast<size_t>(info.Slot)]);
+        const bool shown = info.Slot < 0 ? desk.ToolBoxEnabled : desk.ControlBarEnabled[static_cast<size_t>(info.Slot)];
         if (info.Slot < 0) {
             Frame->ToolBox = new vordToolBox(Frame.get(), GetHarbor(), shown, gadgetFont());
             Frame->ToolBox->hide();

@@ -3,6 +3,7 @@
 #include "paths.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QObject>
 #include <QVariant>
 
@@ -102,10 +103,14 @@ const TDialogTemplate* TModule::FindTemplate(const TResId& id, std::string* why)
 
 QPixmap TModule::LoadBitmap(int id) const {
     if (bitmapFolder_.empty()) return {};
-    for (const char* extension : {".png", ".bmp", ".xpm"}) {
+    for (const char* format : {"png", "bmp", "xpm"}) {
         const QString path =
-            QString::fromStdString(platform::JoinPath(bitmapFolder_, std::to_string(id) + extension));
-        if (QFileInfo::exists(path)) return QPixmap(path);
+            QString::fromStdString(platform::JoinPath(bitmapFolder_, std::to_string(id) + "." + format));
+        if (!QFileInfo::exists(path)) continue;
+        // Qt reads these itself: told the format, it loads none of its image plug-ins.
+        QImageReader reader(path, format);
+        reader.setAutoDetectImageFormat(false);
+        return QPixmap::fromImage(reader.read());
     }
     return {};
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -311,8 +312,8 @@ int parse(const std::string& text, Key& root) {
 struct Hive {
     Key root;
     bool exists = false;
-    fs::file_time_type stamp{};
-    uintmax_t size = 0;
+    int64_t stamp = 0;  // modification time, nanoseconds
+    int64_t size = 0;
     bool damaged = false;  // the file held lines that could not be read
 };
 
@@ -351,11 +352,12 @@ std::string rootFile(int root) {
     return fs::exists(own, ec) || !fs::exists(system, ec) ? own : system;
 }
 
+// One stat: every registry call asks whether the file changed.
 void restamp(const std::string& path, Hive& hive) {
-    std::error_code ec;
-    hive.exists = fs::is_regular_file(path, ec);
-    hive.stamp = hive.exists ? fs::last_write_time(path, ec) : fs::file_time_type{};
-    hive.size = hive.exists ? fs::file_size(path, ec) : 0;
+    struct stat st {};
+    hive.exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    hive.stamp = hive.exists ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : 0;
+    hive.size = hive.exists ? int64_t(st.st_size) : 0;
 }
 
 // The root's keys, read again when its file changed since it was last read or written.

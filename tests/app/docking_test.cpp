@@ -136,12 +136,12 @@ TEST_F(DockingShell, AFloatingBarClosedByItsBoxIsNoLongerEnabled) {
     EXPECT_FALSE(DeskTop().ControlBarEnabled[4]);
 }
 
-TEST_F(DockingShell, ASilentStartPlacesNoBarAndDisablesTheirCommands) {
+TEST_F(DockingShell, ASilentStartBuildsNoBarAndDisablesTheirCommands) {
     DeskTop().Silent = true;
     Start();
-    for (TDockableControlBarEx* bar : std::initializer_list<TDockableControlBarEx*>{
-             Frame->ToolBox, Frame->ControlBars[0], Frame->ControlBars[3], Frame->ControlBars[4]})
-        EXPECT_EQ(bar->GetSlip(), nullptr) << bar->GetId();
+    EXPECT_EQ(Frame->ToolBox, nullptr);
+    EXPECT_EQ(Frame->SpeedBar, nullptr);
+    for (TDockableControlBarEx* bar : Frame->ControlBars) EXPECT_EQ(bar, nullptr);
     for (int id : {109, 150, 151, 152, 153, 154}) EXPECT_FALSE(Enabled(id)) << id;
     Quit();
     EXPECT_EQ(testing_support::ReadUserInt(kPlacement, "CmdShow"), -1) << "no placement kept for a silent run";

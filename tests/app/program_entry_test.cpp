@@ -197,12 +197,8 @@ TEST_F(ProgramRun, SilentStartsMinimisedWithoutBars) {
     EXPECT_EQ(Run({"-sil"}, [](vordApp& app) {
                   EXPECT_EQ(app.GetShowCommand(), vordApp::ShowMinimized);
                   TVordFrame* frame = app.GetMainWindow();
-                  EXPECT_FALSE(frame->ToolBox->isVisible());
-                  for (TDockableControlBarEx* bar : frame->ControlBars) {
-                      if (bar) {
-                          EXPECT_FALSE(bar->isVisible());
-                      }
-                  }
+                  EXPECT_EQ(frame->ToolBox, nullptr);
+                  for (TDockableControlBarEx* bar : frame->ControlBars) EXPECT_EQ(bar, nullptr);
               }),
               0);
 }
