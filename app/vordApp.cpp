@@ -583,6 +583,15 @@ bool vordApp::ShowCommandHelp(int id) {
 
 bool vordApp::ProcessAppMsg(QObject* receiver, QEvent* event) {
     if (THarborEx* harbor = GetHarbor(); harbor && harbor->RouteControlMouse(receiver, event)) return true;
+    // The menu items follow the frame's timer; a shortcut must not wait for it: a key
+    // pressed right after a click finds its command enabled for the new selection.
+    if (event->type() == QEvent::ShortcutOverride && Frame) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typed = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                           !key->text().isEmpty() && key->text().front().isPrint();
+        if (!typed) Frame->UpdateCommandEnablers();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1) {

@@ -45,6 +45,7 @@
 using testing_support::SaveGrab;
 using testing_support::ScopedDialogDriver;
 using testing_support::ScopedModalDriver;
+using testing_support::TypeInto;
 
 namespace fs = std::filesystem;
 
@@ -64,15 +65,6 @@ struct ObjectState {
     int barcodeType;
     bool operator==(const ObjectState&) const = default;
 };
-
-// Replaces what an edit of one line or of several holds, as keys would.
-void TypeInto(QWidget* edit, const QString& text) {
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
 
 class Acceptance : public RunningDesigner {
 protected:
@@ -213,9 +205,9 @@ protected:
         Mouse(QEvent::MouseButtonRelease, to);
         QApplication::processEvents();
     }
+    // Right after the click before it: a shortcut finds its command enabled without
+    // waiting for the frame's timer.
     void Key(int key, Qt::KeyboardModifiers mods = {}) {
-        // At a person's pace: the frame's timer has enabled the menu items for the selection.
-        QTest::qWait(2 * TVordFrame::EnablerInterval);
         QTest::keyClick(View()->viewport(), Qt::Key(key), mods);
         QApplication::processEvents();
     }

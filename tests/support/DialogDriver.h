@@ -54,14 +54,17 @@ public:
     ScopedModalDriver& operator=(const ScopedModalDriver&) = delete;
 };
 
-// Replaces the text of the dialog's edit `id` as typed keys would.
-inline void TypeInto(TDialog& dialog, int id, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(dialog.GetControl(id));
+// Replaces what an edit of one line or of several holds, as typed keys would.
+inline void TypeInto(QWidget* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
     edit->setFocus();
-    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
 }
+
+// The same for the dialog's edit `id`.
+inline void TypeInto(TDialog& dialog, int id, const QString& text) { TypeInto(dialog.GetControl(id), text); }
 
 // Clicks a button as the mouse would; a radio button or check box takes the press on its
 // mark, since one beside its text misses it.
