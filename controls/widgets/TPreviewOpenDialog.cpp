@@ -63,6 +63,8 @@ TPreviewOpenDialog::TPreviewOpenDialog(TWindow* parent, TData& data, const TResI
     pane->setFixedSize(pane->size());
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
+    // Wider by the pane: the file list keeps the room it has without one.
+    resize(width() + pane->width(), height());
     pane->show();
     if (QAbstractButton* box = previewBox(pane)) box->setChecked(PreviewOn);
     ResetControls();
