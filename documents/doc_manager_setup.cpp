@@ -19,13 +19,13 @@ using TStockTemplate = TDocTemplateT<TStockDocument, TStockView>;
 }  // namespace
 
 void RegisterDocTemplates(vordDocManager& manager) {
-    const TDeskTop& desk = DeskTop();
     manager.RegisterTemplate(std::make_unique<TLabelTemplate>(vordDocManager::LabelTemplateId, "VordLabel Label",
-                                                              "*.lbl", "lbl", desk.LabelsDir, 0x4C200002));
+                                                              "*.lbl", "lbl", "", 0x4C200002));
     manager.RegisterTemplate(std::make_unique<TStockTemplate>(vordDocManager::StockTemplateId, "VordLabel Stock",
-                                                              "*.stk", "stk", desk.StockDir, 0x4E000002));
+                                                              "*.stk", "stk", "", 0x4E000002));
     manager.RegisterTemplate(std::make_unique<TLabelTemplate>(
-        vordDocManager::TextLabelTemplateId, "VordLabel Label (text)", "*.lbt", "lbt", desk.LabelsDir, 0x4E200002));
+        vordDocManager::TextLabelTemplateId, "VordLabel Label (text)", "*.lbt", "lbt", "", 0x4E200002));
+    SetTemplateFolders(manager);
 }
 
 void SetTemplateFolders(vordDocManager& manager) {
