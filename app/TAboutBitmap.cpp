@@ -1,6 +1,6 @@
 #include "TAboutBitmap.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "platform/TBtnBitmap.h"
 #include "platform/TDib.h"
 #include "platform/TUIBorder.h"

@@ -2,7 +2,7 @@
 
 #include "import_library.h"
 
-#include "app/services/outside_libraries.h"
+#include "services/outside_libraries.h"
 
 #include <cstring>
 

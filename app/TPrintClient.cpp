@@ -1,7 +1,7 @@
 #include "TPrintClient.h"
 
 #include "TCommandClient.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "commandexecutor.h"
 #include "printoutput.h"
 

@@ -1,6 +1,6 @@
 #include "TSplashDialog.h"
 
-#include "app/services/application_module.h"
+#include "services/application_module.h"
 #include "platform/TModule.h"
 #include "platform/window_ids.h"
 #include "registration.h"

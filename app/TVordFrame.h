@@ -4,7 +4,7 @@
 // every user text, menu and dialog page is loaded, and it routes every command and
 // command enabler down its chain: the active view, its child window, the MDI client,
 // the frame itself and the application.
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 #include "menus.h"
 
 #include "workspace/TControlBarFrame.h"

@@ -1,12 +1,12 @@
 #include "commandexecutor.h"
 
 #include "TCommandClient.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/TVordError.h"
+#include "services/TDeskTop.h"
+#include "services/TVordError.h"
 #include "commandparser.h"
 #include "label_import.h"
-#include "app/services/messages.h"
-#include "app/services/tracelog.h"
+#include "services/messages.h"
+#include "services/tracelog.h"
 
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"

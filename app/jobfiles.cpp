@@ -1,11 +1,11 @@
 #include "jobfiles.h"
 
 #include "TCommandClient.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "commandexecutor.h"
 #include "commandline.h"
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 
 #include "platform/message_service.h"
 #include "platform/paths.h"

@@ -2,9 +2,9 @@
 
 #include "import_library.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/messages.h"
-#include "app/services/outside_libraries.h"
+#include "services/TDeskTop.h"
+#include "services/messages.h"
+#include "services/outside_libraries.h"
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"
 #include "label/TLabel.h"

@@ -1,7 +1,7 @@
 // The designer's program: a Qt application that runs the program entry. With no
 // display it runs on Qt's offscreen platform and never waits for a person.
 #include "TAppCommandClient.h"
-#include "app/services/startflags.h"
+#include "services/startflags.h"
 #include "doc_manager_factory.h"
 #include "documents/document_link.h"
 #include "program_entry.h"

@@ -3,7 +3,7 @@
 // variables (20120 for text, 20121 for barcodes) and the accelerators of the main frame.
 //
 // The menus' layouts are the program's; their texts come from the language module.
-#include "app/services/menu_resource.h"
+#include "services/menu_resource.h"
 
 #include <QKeySequence>
 

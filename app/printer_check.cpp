@@ -1,11 +1,11 @@
 #include "printer_check.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "TSplashDialog.h"
-#include "app/services/messages.h"
-#include "app/services/tracelog.h"
+#include "services/messages.h"
+#include "services/tracelog.h"
 
-#include "documents/printing/printer_table.h"
+#include "printing/printer_table.h"
 #include "platform/file_lock.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"

@@ -1,8 +1,8 @@
 #include "printoutput.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "commandexecutor.h"
-#include "app/services/tracelog.h"
+#include "services/tracelog.h"
 
 #include "platform/paths.h"
 #include "platform/printers.h"

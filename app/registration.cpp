@@ -1,6 +1,6 @@
 #include "registration.h"
 
-#include "app/services/startflags.h"
+#include "services/startflags.h"
 
 #include "platform/registry.h"
 

@@ -3,8 +3,8 @@
 #include "ProjectRCVersion.h"
 #include "TAboutBitmap.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/outside_libraries.h"
+#include "services/TDeskTop.h"
+#include "services/outside_libraries.h"
 #include "platform/TModule.h"
 #include "platform/web_links.h"
 

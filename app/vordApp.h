@@ -3,7 +3,7 @@
 // and the main window at start-up, answers the commands that concern the whole
 // designer (help, files dropped or named on the command line, settings changes) and
 // frees everything at shut-down.
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 
 #include "documents/TVordRecentFiles.h"
 #include "workspace/THarborManagement.h"

@@ -3,7 +3,7 @@
 // document's view, framed by a horizontal and a vertical ruler, the unit button in
 // the corner between them and the dimensions panel. It is also the address through
 // which the label and its view write into the status bar.
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 #include "documents/TChildLink.h"
 
 #include <QMdiSubWindow>

@@ -1,7 +1,7 @@
 #include "vordClient.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TDeskTop.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
 #include "dialogs/designer/TLangDialog.h"
 #include "documents/document_link.h"
 #include "vordChild.h"

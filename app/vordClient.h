@@ -2,7 +2,7 @@
 // The MDI client of the main frame. Every open label or stock document shows in one
 // of its child windows (vordChild); it owns the workspace commands that act on all of
 // them (label set-up, grid, data preview, arranging the children).
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 
 #include <QMdiArea>
 #include <QPointer>

@@ -1,5 +1,6 @@
 # cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
-# Fails, naming file and line, when a source or header includes a header of a higher rung.
+# Fails, naming file and line, when a source or header includes a header of a higher rung, and
+# when a folder of the ladder lies inside a folder of a higher rung.
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 set(folders)
@@ -31,6 +32,22 @@ function(rung_of path out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+# A sub-folder holds a higher rung than the folder it lies in, never a lower one.
+set(failures 0)
+set(index 0)
+foreach(folder IN LISTS folders)
+  list(GET rungs ${index} own)
+  get_filename_component(parent "${folder}" DIRECTORY)
+  if(NOT parent STREQUAL "")
+    rung_of("${parent}/" outer)
+    if(NOT outer STREQUAL "" AND NOT own GREATER outer)
+      message(SEND_ERROR "${folder} (rung ${own}) lies inside ${parent} (rung ${outer}): a sub-folder must be a higher rung")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endif()
+  math(EXPR index "${index} + 1")
+endforeach()
+
 set(globs)
 foreach(folder IN LISTS folders)
   list(APPEND globs ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
@@ -38,7 +55,6 @@ endforeach()
 file(GLOB_RECURSE sources ${globs})
 list(REMOVE_DUPLICATES sources)
 
-set(failures 0)
 foreach(source IN LISTS sources)
   file(RELATIVE_PATH relative ${SOURCE_DIR} ${source})
   rung_of("${relative}" own)

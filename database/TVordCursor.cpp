@@ -10,9 +10,9 @@
 #include "database/table_fields.h"
 #include "database/text_tables.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/TVordError.h"
-#include "app/services/tracelog.h"
+#include "services/TDeskTop.h"
+#include "services/TVordError.h"
+#include "services/tracelog.h"
 
 #include "platform/TXAuto.h"
 #include "platform/codepage.h"

@@ -9,12 +9,12 @@
 #include "database/driver_list.h"
 #include "database/odbc_sources.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
-#include "app/services/textcompare.h"
-#include "app/services/tracelog.h"
-#include "app/services/utilities.h"
+#include "services/TDeskTop.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
+#include "services/textcompare.h"
+#include "services/tracelog.h"
+#include "services/utilities.h"
 #include "controls/TIO.h"
 
 #include "platform/TXAuto.h"

@@ -1,6 +1,6 @@
 #include "database/credentials.h"
 
-#include "app/services/tracelog.h"
+#include "services/tracelog.h"
 
 #include "platform/paths.h"
 

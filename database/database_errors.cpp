@@ -1,6 +1,6 @@
 #include "database/database_errors.h"
 
-#include "app/services/TVordError.h"
+#include "services/TVordError.h"
 
 #include "platform/db_engine.h"
 

@@ -3,10 +3,10 @@
 #include "database/IBvDatabase.h"
 #include "database/bv_catalogue.h"
 
-#include "app/services/TVordError.h"
-#include "app/services/delimited.h"
-#include "app/services/messages.h"
-#include "app/services/tracelog.h"
+#include "services/TVordError.h"
+#include "services/delimited.h"
+#include "services/messages.h"
+#include "services/tracelog.h"
 
 #include "platform/TXAuto.h"
 #include "platform/odbc_installer.h"

@@ -2,7 +2,7 @@
 
 #include "database/driver_list.h"
 
-#include "app/services/TVordError.h"
+#include "services/TVordError.h"
 
 #include "platform/db_engine.h"
 #include "platform/odbc_installer.h"

@@ -7,8 +7,8 @@
 #include "database/credentials.h"
 #include "database/database_errors.h"
 
-#include "app/services/delimited.h"
-#include "app/services/messages.h"
+#include "services/delimited.h"
+#include "services/messages.h"
 
 #include "platform/TXAuto.h"
 #include "platform/paths.h"

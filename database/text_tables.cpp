@@ -3,7 +3,7 @@
 #include "database/TVordDatabase.h"
 #include "database/ascii_schema.h"
 
-#include "app/services/delimited.h"
+#include "services/delimited.h"
 
 #include "platform/db_engine.h"
 #include "platform/nocase.h"

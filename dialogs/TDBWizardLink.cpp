@@ -2,8 +2,8 @@
 
 #include "TDBSelDialog.h"
 
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "database/driver_list.h"
 
 bool TDBWizardLink::IsDatabaseAvailable() { return ::IsDatabaseAvailable(false); }

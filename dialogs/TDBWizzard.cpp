@@ -3,9 +3,9 @@
 #include "dialogs/TDBWizData.h"
 #include "dialogs/TFldDescDialog.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/delimited.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/delimited.h"
+#include "services/messages.h"
 #include "controls/FileSpec.h"
 #include "controls/widgets/TIDListBox.h"
 #include "database/IBvDatabase.h"

@@ -1,6 +1,6 @@
 #include "dialogs/TFldDescDialog.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "database/TFieldArray.h"
 

@@ -2,11 +2,11 @@
 
 #include "label/sheet_layout.h"
 
-#include "documents/printing/TVordPrinter.h"
+#include "printing/TVordPrinter.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "TPrintRequest.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"
 #include "platform/TPrintDC.h"

@@ -9,7 +9,7 @@
 // "nPages"); page p (from 1) is label page (p - 1) mod nPages + 1 of sheet
 // (p - 1) / nPages + 1.
 #include "TProduction.h"
-#include "documents/printing/own_driver_records.h"
+#include "printing/own_driver_records.h"
 
 #include "platform/TPrintout.h"
 #include "platform/geometry.h"

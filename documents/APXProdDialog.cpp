@@ -3,7 +3,7 @@
 #include "TPrintRequest.h"
 #include "TProdEdit.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"

@@ -1,7 +1,7 @@
 #include "TDocument.h"
 
 #include "TView.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "vordDocManager.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // PrepareLabel for each position and PreparePage(false) for the next sheet,
 // EndRun, destruction. The label's current-run pointer names the run from
 // construction until EndRun or destruction, whichever comes first.
-#include "documents/printing/own_driver_records.h"
+#include "printing/own_driver_records.h"
 
 #include "variables/TProductionInfo.h"
 #include "variables/TVar.h"

@@ -3,7 +3,7 @@
 #include "TPrintRequest.h"
 #include "TProduction.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 
 #include "platform/TStatic.h"
 #include "platform/codepage.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "documents/vordDocManager.h"
 #include "documents/write_access.h"

@@ -1,6 +1,6 @@
 #include "TStockLoader.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "platform/TDib.h"
 #include "platform/TXOwl.h"

@@ -6,8 +6,8 @@
 #include "back_buffer.h"
 #include "vordDocManager.h"
 #include "view_position.h"
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TDeskTop.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
 #include "label/TLabel.h"
 #include "platform/TDC.h"
 

@@ -5,7 +5,7 @@
 // is taken. Window points are pixels of the viewport; a window point plus the scroll
 // offset is a point in the label's device coordinates.
 #include "TDocumentView.h"
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 #include "label/TLabelView.h"
 #include "platform/geometry.h"
 

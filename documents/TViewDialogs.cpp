@@ -1,7 +1,7 @@
 #include "TViewDialogs.h"
 
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "platform/codepage.h"
 #include "platform/message_service.h"
 

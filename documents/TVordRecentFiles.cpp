@@ -1,7 +1,7 @@
 #include "TVordRecentFiles.h"
 
-#include "app/services/TRegProfile.h"
-#include "app/services/textcompare.h"
+#include "services/TRegProfile.h"
+#include "services/textcompare.h"
 #include "platform/codepage.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "vordDocManager.h"
 #include "vordDocument.h"
 #include "vordView.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 
 #include <string>
 #include <utility>

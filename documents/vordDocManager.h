@@ -5,7 +5,7 @@
 // default extension follows the chosen file type, turns a label into a text-form label
 // or a stock (and back) by handing the label over to a new document, captions its
 // messages, keeps the recent files, and shows the help of its commands in help mode.
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 #include "document_link.h"
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <iostream>
 #include <vector>
 
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "controls/message_ids.h"
 #include "documents/TDocTemplate.h"

@@ -9,9 +9,9 @@
 // coordinates; the scroll origin turns one into the other.
 #include "TDocumentView.h"
 #include "TProduction.h"
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 #include "label/TLabelView.h"
-#include "app/services/menu_resource.h"
+#include "services/menu_resource.h"
 #include "platform/geometry.h"
 
 #include <QAbstractScrollArea>

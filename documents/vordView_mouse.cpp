@@ -5,7 +5,7 @@
 #include "vordView.h"
 
 #include "TChildLink.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "TDocument.h"
 #include "application_link.h"
 #include "controls/TMyUIHandle.h"

@@ -4,9 +4,9 @@
 // program's, texts the language module's.
 #include "vordView.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TCommandEnabler.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"
 #include "platform/codepage.h"

@@ -4,8 +4,8 @@
 
 #include "TProduction.h"
 
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "label/TInPlaceEditor.h"
 #include "label/TLabel.h"
 #include "label/TText.h"

@@ -8,8 +8,8 @@
 
 #include "checkdigit/TAlgo.h"
 #include "demo_label.h"
-#include "documents/printing/TBSModule.h"
-#include "documents/printing/printer_table.h"
+#include "printing/TBSModule.h"
+#include "printing/printer_table.h"
 #include "label/label_modes.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"

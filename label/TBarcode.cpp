@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "TLabel.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "barcode_record.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 #include "label_modes.h"
 #include "stream_forms.h"
 #include "platform/TDC.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "TObject.h"
-#include "documents/printing/own_driver_records.h"
+#include "printing/own_driver_records.h"
 #include "platform/TDib.h"
 #include "platform/TMetaFile.h"
 

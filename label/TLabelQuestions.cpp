@@ -1,7 +1,7 @@
 #include "TLabelQuestions.h"
 
 #include "TLabel.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "platform/message_service.h"
 
 int TLabelQuestions::Ask(const TLabel& label, int messageId, unsigned style) {

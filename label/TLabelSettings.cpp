@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "TLabel.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "controls/message_ids.h"

@@ -1,7 +1,7 @@
 #include "TLabelView.h"
 
 #include "TLabel.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 
 void TLabelView::ShowAtDefaultZoom(TLabel& label) {
     label.ZoomToFit(DeskTop().DefaultZoom);

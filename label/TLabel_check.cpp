@@ -7,8 +7,8 @@
 #include "TLabel.h"
 #include "TLabelView.h"
 #include "TObject.h"
-#include "app/services/messages.h"
-#include "documents/printing/print_plan.h"
+#include "services/messages.h"
+#include "printing/print_plan.h"
 #include "variables/TVar.h"
 
 namespace {

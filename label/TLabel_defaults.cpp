@@ -9,7 +9,7 @@
 
 #include "TLabel.h"
 #include "TObject.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "controls/TIO.h"
 #include "platform/TDC.h"
 #include "platform/TDib.h"

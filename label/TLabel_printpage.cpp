@@ -7,7 +7,7 @@
 
 #include "TLabel.h"
 #include "TObject.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "driver_bitmap.h"
 #include "platform/TDC.h"
 #include "platform/gdi.h"

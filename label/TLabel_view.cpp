@@ -10,7 +10,7 @@
 #include "TLabel.h"
 #include "TLabelView.h"
 #include "TObject.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "TLabel.h"
 #include "TOcPart.h"
 #include "TvordPart.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "platform/TDC.h"
 #include "platform/TXOwl.h"

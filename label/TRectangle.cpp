@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "TLabel.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
-#include "documents/printing/TSVisor.h"
+#include "printing/TSVisor.h"
 #include "platform/TDC.h"
 
 namespace {

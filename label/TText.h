@@ -9,7 +9,7 @@
 
 #include "TObject.h"
 #include "text_layout.h"
-#include "documents/printing/TSVisor.h"
+#include "printing/TSVisor.h"
 
 class TDC;
 class TFCInfo;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "documents/printing/TSVisor.h"
+#include "printing/TSVisor.h"
 #include "platform/TDC.h"
 #include "platform/gdi.h"
 #include "platform/global_memory.h"

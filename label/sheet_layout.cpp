@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "documents/printing/TVordPrinter.h"
+#include "printing/TVordPrinter.h"
 #include "platform/devmode.h"
 
 int32_t LabelsThatFit(int64_t sheet, int64_t size, int64_t offset, int64_t gap) {

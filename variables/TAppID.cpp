@@ -1,6 +1,6 @@
 #include "variables/TAppID.h"
 
-#include "app/services/TVordProfile.h"
+#include "services/TVordProfile.h"
 #include "controls/message_ids.h"
 #include "variables/definition_files.h"
 

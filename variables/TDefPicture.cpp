@@ -1,6 +1,6 @@
 #include "variables/TDefPicture.h"
 
-#include "app/services/TVordProfile.h"
+#include "services/TVordProfile.h"
 
 #include <algorithm>
 

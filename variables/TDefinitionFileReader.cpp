@@ -1,9 +1,9 @@
 #include "variables/TDefinitionFileReader.h"
 
-#include "app/services/TVordError.h"
-#include "app/services/TVordProfile.h"
-#include "app/services/numberlist.h"
-#include "app/services/tracelog.h"
+#include "services/TVordError.h"
+#include "services/TVordProfile.h"
+#include "services/numberlist.h"
+#include "services/tracelog.h"
 #include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "platform/global_memory.h"

@@ -9,7 +9,7 @@
 // DEFVER.DV and the *.DOB files are only read; the stored object defaults are
 // deleted (and DEFVER.DV rewritten) only when DEFVER.DV is missing or holds another
 // version, not when a file merely cannot be opened.
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "variables/TEuroCurrency.h"
 
-#include "app/services/TVordProfile.h"
+#include "services/TVordProfile.h"
 #include "variables/definition_files.h"
 
 #include <optional>

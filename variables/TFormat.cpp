@@ -1,8 +1,8 @@
 #include "variables/TFormat.h"
 
-#include "app/services/messages.h"
-#include "app/services/TVordProfile.h"
-#include "app/services/numberlist.h"
+#include "services/messages.h"
+#include "services/TVordProfile.h"
+#include "services/numberlist.h"
 #include "variables/TBinaryPicture.h"
 #include "variables/TCharSet.h"
 #include "variables/TPicture.h"

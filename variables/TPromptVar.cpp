@@ -1,7 +1,7 @@
 #include "variables/TPromptVar.h"
 
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "controls/message_ids.h"
 #include "variables/TLabelContext.h"

@@ -1,8 +1,8 @@
 #include "variables/TSeekOperator.h"
 
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
-#include "app/services/tracelog.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
+#include "services/tracelog.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "controls/long32.h"

@@ -3,7 +3,7 @@
 #include "controls/TIO.h"
 #include "platform/TXOwl.h"
 #include "variables/TVar.h"
-#include "app/services/delimited.h"
+#include "services/delimited.h"
 #include "variables/function_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "variables/TValidator.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 
 namespace {
 

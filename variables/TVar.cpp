@@ -1,7 +1,7 @@
 #include "variables/TVar.h"
 
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "controls/message_ids.h"

@@ -1,6 +1,6 @@
 #include "variables/TVordFilterValidator.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 
 // This message always goes to the owner, as the edit that hosts the filter shows it.
 void TVordFilterValidator::Error(TValidatorOwner* owner) {

@@ -1,7 +1,7 @@
 #include "variables/definition_files.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/tracelog.h"
+#include "services/TDeskTop.h"
+#include "services/tracelog.h"
 #include "platform/paths.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "variables/function_support.h"
 
-#include "app/services/TVordError.h"
+#include "services/TVordError.h"
 #include "controls/TIO.h"
 #include "controls/message_ids.h"
 #include "platform/TXOwl.h"

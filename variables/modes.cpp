@@ -1,6 +1,6 @@
 #include "variables/modes.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 
 namespace {
 

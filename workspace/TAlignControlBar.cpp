@@ -3,8 +3,8 @@
 #include "TControlBarFrame.h"
 #include "TFlatButtonGadget.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TDeskTop.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
 

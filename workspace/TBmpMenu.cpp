@@ -2,7 +2,7 @@
 
 #include "drawing.h"
 
-#include "app/services/application_module.h"
+#include "services/application_module.h"
 #include "platform/TDC.h"
 #include "platform/TModule.h"
 #include "platform/codepage.h"

@@ -2,9 +2,9 @@
 
 #include "TGadgetWindow.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TCommandTarget.h"
-#include "app/services/commands.h"
+#include "services/TCommandEnabler.h"
+#include "services/TCommandTarget.h"
+#include "services/commands.h"
 
 #include <QIcon>
 #include <QPainter>

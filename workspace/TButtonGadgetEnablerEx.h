@@ -1,7 +1,7 @@
 #pragma once
 // The enabler an extended button asks through its bar: each answer goes to the button
 // at once.
-#include "app/services/TCommandEnabler.h"
+#include "services/TCommandEnabler.h"
 
 class TButtonGadgetEx;
 

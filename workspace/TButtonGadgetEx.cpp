@@ -3,7 +3,7 @@
 #include "TButtonGadgetEnablerEx.h"
 #include "TDockableControlBarEx.h"
 
-#include "app/services/application_module.h"
+#include "services/application_module.h"
 #include "platform/TModule.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "TButtonTextGadgetEx.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "platform/codepage.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "TErrorDialog.h"
 
-#include "app/services/TLanguageModule.h"
+#include "services/TLanguageModule.h"
 #include "platform/help.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 
 #include "platform/codepage.h"
 

@@ -1,6 +1,6 @@
 #include "TFlatButtonGadget.h"
 
-#include "app/services/application_module.h"
+#include "services/application_module.h"
 #include "platform/TModule.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "TFontEnumer.h"
 
-#include "documents/printing/TSVisor.h"
-#include "documents/printing/own_driver_records.h"
+#include "printing/TSVisor.h"
+#include "printing/own_driver_records.h"
 
 #include <algorithm>
 #include <cstring>

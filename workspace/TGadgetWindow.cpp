@@ -1,6 +1,6 @@
 #include "TGadgetWindow.h"
 
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 
 #include <QWidget>
 

@@ -5,8 +5,8 @@
 #include "TEdgeSlipEx.h"
 #include "TFloatingSlipEx.h"
 
-#include "app/services/commands.h"
-#include "app/services/messages.h"
+#include "services/commands.h"
+#include "services/messages.h"
 #include "platform/codepage.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "TDecoratedFrame.h"
 #include "THarborEx.h"
 
-#include "app/services/commands.h"
+#include "services/commands.h"
 #include "platform/registry.h"
 
 #include <array>

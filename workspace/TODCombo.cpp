@@ -1,6 +1,6 @@
 #include "TODCombo.h"
 
-#include "app/services/application_module.h"
+#include "services/application_module.h"
 #include "platform/TModule.h"
 #include "platform/codepage.h"
 #include "platform/window_styles.h"

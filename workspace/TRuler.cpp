@@ -1,6 +1,6 @@
 #include "TRuler.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "label/TLabel.h"
 
 #include <QPaintEvent>

@@ -8,9 +8,9 @@
 #include "TODComboGadget.h"
 #include "font_sizes.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/messages.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "documents/vordView.h"
 #include "label/TInPlaceEditor.h"

@@ -2,8 +2,8 @@
 
 #include "TControlBarFrame.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/messages.h"
+#include "services/TCommandEnabler.h"
+#include "services/messages.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"

@@ -3,7 +3,7 @@
 // label (name, kind, current value). It follows the active view through the enabler of
 // its refresh command, which the frame asks in its idle pass, and on its show command
 // selects the variable that the label's selected object shows.
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "TDockableControlBarEx.h"
 #include "THarborEx.h"
 
-#include "app/services/commands.h"
+#include "services/commands.h"
 
 #include <QMenu>
 #include <QPointer>

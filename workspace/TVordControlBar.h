@@ -7,7 +7,7 @@
 // label's printer changed, Reset when a view closes.
 #include "TDockableControlBarEx.h"
 
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 
 class TCommandEnabler;
 class TControlBarFrame;

@@ -1,7 +1,7 @@
 #include "TVordStatusBar.h"
 
-#include "app/services/commands.h"
-#include "app/services/messages.h"
+#include "services/commands.h"
+#include "services/messages.h"
 #include "controls/FileSpec.h"
 #include "platform/codepage.h"
 #include "platform/numbers.h"

@@ -5,10 +5,10 @@
 #include "THarborEx.h"
 #include "TVarsGadgetEx.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/commands.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
+#include "services/commands.h"
+#include "services/messages.h"
 #include "platform/codepage.h"
 
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 // for a variable of that kind.
 #include "TDockableControlBarEx.h"
 
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 
 class TButtonGadget;
 class TFlatButtonGadget;

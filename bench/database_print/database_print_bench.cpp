@@ -11,12 +11,12 @@
 // PostgreSQL runs need a server made by scripts/pg-test-server: set PG_TEST_SERVER_DIR
 // to its folder (its data sources fetch 500 rows at a time, so that a walk holds no whole
 // result). Without it those runs are skipped.
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "checkdigit/TAlgo.h"
 #include "database/driver_list.h"
 #include "database/bv_catalogue.h"
-#include "documents/printing/TBSModule.h"
-#include "documents/printing/printer_table.h"
+#include "printing/TBSModule.h"
+#include "printing/printer_table.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
 #include "label/TText.h"

@@ -1,6 +1,6 @@
 // The barcode property dialog opened on a record of each symbology, set up (pages,
 // lists, rules and preview) and closed; and a change of symbology in the open dialog.
-#include "dialogs/engine/BarDialog.h"
+#include "engine_dialogs/BarDialog.h"
 
 #include "barcode/BarDialogXfer.h"
 #include "barcode/TBarServer.h"

@@ -1,6 +1,6 @@
 // The barcode dialog's preview after a change of a setting: a new object from the
 // transfer record, its sample encoded, and the button painted at its size.
-#include "dialogs/engine/TPreviewBc.h"
+#include "engine_dialogs/TPreviewBc.h"
 
 #include "barcode/BarDialogXfer.h"
 #include "barcode/TBarServer.h"

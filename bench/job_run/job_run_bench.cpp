@@ -5,10 +5,10 @@
 //
 //   job_run_bench --benchmark_filter=/10000
 #include "app/TAppCommandClient.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
-#include "app/services/startflags.h"
+#include "services/startflags.h"
 #include "app/vordApp.h"
 #include "app/doc_manager_factory.h"
 #include "documents/vordView.h"

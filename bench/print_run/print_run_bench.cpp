@@ -14,14 +14,14 @@
 //   print_run_bench --job_folder=DIR
 // The second form writes the label, with and without QR, and job files that print
 // 1,000 and 10,000 of it into DIR, to run the same job through quorra3 as a user does.
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "documents/TPrintRequest.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/APXPrintOut.h"
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TProduction.h"
-#include "documents/printing/printer_table.h"
+#include "printing/printer_table.h"
 #include "documents/vordDocument.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"

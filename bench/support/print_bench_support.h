@@ -2,10 +2,10 @@
 // What the print benchmarks share: a process with nobody at the screen and its
 // settings in a temporary folder, and a label printed in quantity to a PDF file
 // through the print-out and the printer's page loop.
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/TPrintRequest.h"
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 #include "label/label_modes.h"
 #include "variables/TFormat.h"
 #include "documents/APXPrintOut.h"

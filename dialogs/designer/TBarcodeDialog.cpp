@@ -7,10 +7,10 @@
 #include "dialogs/designer/contents_filter.h"
 #include "dialogs/designer/object_defaults.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/messages.h"
 #include "controls/TAxisData.h"
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
 #include "label/TLabelView.h"

@@ -1,10 +1,10 @@
 #include "TDesignerDialogs.h"
 
 #include "TLabelWizard.h"
-#include "app/services/application_module.h"
+#include "services/application_module.h"
 
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "dialogs/designer/TBarcodeDialog.h"
 #include "dialogs/designer/TRectDialog.h"
 #include "dialogs/designer/TTextDialog.h"

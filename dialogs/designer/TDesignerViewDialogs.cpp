@@ -3,8 +3,8 @@
 #include "TAlignDialog.h"
 #include "TZoomDialog.h"
 
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "platform/message_service.h"
 
 TViewDialogs::TZoomAnswer TDesignerViewDialogs::RunZoomDialog(QWidget* parent, int percent, bool objectsExist) {

@@ -3,8 +3,8 @@
 #include "dialogs/designer/TAppIDData.h"
 #include "dialogs/designer/TEanWizData.h"
 
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "controls/widgets/TBitmapButton.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "controls/widgets/TIDListBox.h"

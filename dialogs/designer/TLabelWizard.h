@@ -5,7 +5,7 @@
 // object and a transfer record, and writes into the label only when Finish is accepted.
 #include "controls/TUnit.h"
 #include "controls/widgets/TWizzard.h"
-#include "documents/printing/TVordPrinter.h"
+#include "printing/TVordPrinter.h"
 #include "platform/TComboBoxData.h"
 #include "platform/geometry.h"
 

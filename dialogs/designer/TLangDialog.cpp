@@ -1,8 +1,8 @@
 #include "dialogs/designer/TLangDialog.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/messages.h"
-#include "app/services/textcompare.h"
+#include "services/TDeskTop.h"
+#include "services/messages.h"
+#include "services/textcompare.h"
 
 #include "platform/TComboBox.h"
 

@@ -1,7 +1,7 @@
 #include "TOpenWizard.h"
 
-#include "app/services/TRegProfile.h"
-#include "app/services/messages.h"
+#include "services/TRegProfile.h"
+#include "services/messages.h"
 #include "controls/FileSpec.h"
 #include "platform/TListBox.h"
 #include "platform/TRadioButton.h"

@@ -1,6 +1,6 @@
 #include "dialogs/designer/TPrinterFontDialog.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "label/TLabel.h"
 #include "workspace/TFontEnumer.h"
 #include "workspace/font_sizes.h"

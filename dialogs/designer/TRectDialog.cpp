@@ -2,7 +2,7 @@
 
 #include "dialogs/designer/object_defaults.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "controls/widgets/TUnitEdit.h"
 #include "label/TLabel.h"
 #include "label/TLabelDialogs.h"

@@ -4,7 +4,7 @@
 #include "dialogs/designer/TPrinterFontDialog.h"
 #include "dialogs/designer/contents_filter.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
 #include "variables/TFormat.h"

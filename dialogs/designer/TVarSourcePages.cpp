@@ -1,6 +1,6 @@
 #include "dialogs/designer/TVarSourcePages.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "controls/widgets/TBitmapButton.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "controls/widgets/TExactComboBox.h"

@@ -1,6 +1,6 @@
 #include "dialogs/designer/object_defaults.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "controls/TIO.h"
 #include "label/TObject.h"
 

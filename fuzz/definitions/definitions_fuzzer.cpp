@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "input_file.h"
-#include "app/services/TVordProfile.h"
+#include "services/TVordProfile.h"
 #include "platform/TXOwl.h"
 #include "platform/paths.h"
 #include "variables/TAppID.h"

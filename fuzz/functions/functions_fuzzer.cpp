@@ -2,8 +2,8 @@
 // through its operations and writes the block again. Input: one byte choosing the
 // label's file version and whether it is a stock, then the block. Every failure must
 // be the stream's own exception; nothing may read or write past a buffer.
-#include "app/services/TVordError.h"
-#include "app/services/TVordProfile.h"
+#include "services/TVordError.h"
+#include "services/TVordProfile.h"
 #include "controls/TIO.h"
 #include "platform/TXOwl.h"
 #include "platform/global_memory.h"

@@ -4,7 +4,7 @@
 // name a file directly in the fuzzing folder, so that they touch nothing else.
 #include "FakeCommandClient.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "app/commandparser.h"
 #include "app/jobfiles.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "controls/TIO.h"
 #include "input_file.h"
 #include "label/TBarcode.h"

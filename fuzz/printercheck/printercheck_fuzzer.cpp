@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/printer_check.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "input_file.h"
 #include "platform/printers.h"
 #include "quiet_application.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "checkdigit/TAlgo.h"
-#include "documents/printing/TBSModule.h"
-#include "documents/printing/printer_table.h"
+#include "printing/TBSModule.h"
+#include "printing/printer_table.h"
 #include "label/TLabel.h"
 #include "label/label_modes.h"
 #include "platform/TDC.h"

@@ -1,8 +1,8 @@
 // Feeds arbitrary definition files to the fast INI reader: the first line names a
 // section and keys to look up, the rest is the file. Reads use small and odd buffer
 // sizes so that cutting is exercised; ParseNumberList gets every value found.
-#include "app/services/TVordProfile.h"
-#include "app/services/numberlist.h"
+#include "services/TVordProfile.h"
+#include "services/numberlist.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "app/services/TDeskTop.h"
-#include "app/services/startflags.h"
-#include "app/services/tracelog.h"
+#include "services/TDeskTop.h"
+#include "services/startflags.h"
+#include "services/tracelog.h"
 
-#include "app/services/TRegProfile.h"
+#include "services/TRegProfile.h"
 #include "platform/TXOwl.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

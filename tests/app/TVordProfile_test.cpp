@@ -1,5 +1,5 @@
-#include "app/services/TVordProfile.h"
-#include "app/services/numberlist.h"
+#include "services/TVordProfile.h"
+#include "services/numberlist.h"
 
 #include "TestSupport.h"
 

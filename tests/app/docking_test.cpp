@@ -1,9 +1,9 @@
 // The main frame's bars and window as the settings and the registry leave them: placed
 // at start, written back at the end, and the toolbar list on the docking bands.
 #include "app/TVordFrame.h"
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/startflags.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
+#include "services/startflags.h"
 #include "app/vordApp.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"

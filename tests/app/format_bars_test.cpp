@@ -3,9 +3,9 @@
 // through the shell's link.
 #include "app/TVordFrame.h"
 #include "app/doc_manager_factory.h"
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/startflags.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
+#include "services/startflags.h"
 #include "app/vordApp.h"
 #include "documents/application_link.h"
 #include "documents/document_link.h"

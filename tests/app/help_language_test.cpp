@@ -1,6 +1,6 @@
-#include "app/services/TLanguageModule.h"
+#include "services/TLanguageModule.h"
 #include "platform/help.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 
 #include "TestSupport.h"
 

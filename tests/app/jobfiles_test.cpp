@@ -1,11 +1,11 @@
 #include "FakeCommandClient.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/TVordError.h"
+#include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
+#include "services/TVordError.h"
 #include "app/commandexecutor.h"
 #include "app/jobfiles.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 
 #include "platform/message_service.h"
 

@@ -4,13 +4,13 @@
 // checked from outside: pdftoppm renders it, ZXingReader reads every barcode and
 // pdftotext the counter.
 #include "app/TAppCommandClient.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "app/TVordFrame.h"
 #include "documents/document_link.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
 #include "label/label_modes.h"
-#include "app/services/startflags.h"
+#include "services/startflags.h"
 #include "app/vordApp.h"
 
 #include "documents/application_link.h"

@@ -5,8 +5,8 @@
 
 #include "DialogDriver.h"
 #include "app/TVordFrame.h"
-#include "app/services/TCommandEnabler.h"
-#include "app/services/messages.h"
+#include "services/TCommandEnabler.h"
+#include "services/messages.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TDocTemplate.h"
 #include "documents/TDocument.h"

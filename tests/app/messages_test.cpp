@@ -1,6 +1,6 @@
-#include "app/services/TLanguageModule.h"
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 
 #include "platform/message_service.h"
 

@@ -1,7 +1,7 @@
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "app/commandexecutor.h"
 #include "app/printoutput.h"
-#include "app/services/tracelog.h"
+#include "services/tracelog.h"
 
 #include "platform/printers.h"
 

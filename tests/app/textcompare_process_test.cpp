@@ -1,5 +1,5 @@
-#include "app/services/process.h"
-#include "app/services/textcompare.h"
+#include "services/process.h"
+#include "services/textcompare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/services/tracelog.h"
+#include "services/tracelog.h"
 
 #include "platform/message_service.h"
 

@@ -1,4 +1,4 @@
-#include "app/services/utilities.h"
+#include "services/utilities.h"
 
 #include "platform/registry.h"
 

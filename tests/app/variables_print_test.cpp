@@ -3,11 +3,11 @@
 // in the running program, given values with SET and printed to PDF; the PDF is read
 // from outside (pdftotext for the texts, ZXingReader for the barcodes).
 #include "app/TAppCommandClient.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "documents/document_link.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
-#include "app/services/startflags.h"
+#include "services/startflags.h"
 #include "app/vordApp.h"
 #include "barcode/TBarServer.h"
 #include "barcode/TBarcodeBase.h"

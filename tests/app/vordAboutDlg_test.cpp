@@ -5,9 +5,9 @@
 #include "DialogDriver.h"
 #include "TestSupport.h"
 #include "app/TAboutBitmap.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/startflags.h"
+#include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
+#include "services/startflags.h"
 #include "platform/TDib.h"
 #include "platform/web_links.h"
 

@@ -7,7 +7,7 @@
 #include "database/database_errors.h"
 #include "database/driver_list.h"
 
-#include "app/services/TVordError.h"
+#include "services/TVordError.h"
 
 #include "platform/message_service.h"
 #include "platform/odbc_installer.h"

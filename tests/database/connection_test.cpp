@@ -6,7 +6,7 @@
 #include "database/odbc_sources.h"
 #include "database/table_fields.h"
 
-#include "app/services/tracelog.h"
+#include "services/tracelog.h"
 #include "controls/TIO.h"
 
 #include "platform/automation.h"

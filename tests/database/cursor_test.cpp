@@ -4,7 +4,7 @@
 #include "database/TVordCursor.h"
 #include "database/TVordDatabase.h"
 
-#include "app/services/messages.h"
+#include "services/messages.h"
 
 #include "platform/automation.h"
 #include "platform/message_service.h"

@@ -1,10 +1,10 @@
 // The barcode property dialog opened through bsVordDefineBarcode and worked on its
 // real widgets; results read from the dialog's transfer record and from the record
 // the engine writes back, and symbols defined here decoded by ZXingReader.
-#include "dialogs/engine/BarDialog.h"
-#include "dialogs/engine/TBarDialogs.h"
-#include "dialogs/engine/TFocusColorButton.h"
-#include "dialogs/engine/TPreviewBc.h"
+#include "engine_dialogs/BarDialog.h"
+#include "engine_dialogs/TBarDialogs.h"
+#include "engine_dialogs/TFocusColorButton.h"
+#include "engine_dialogs/TPreviewBc.h"
 
 #include "barcode/BarDialogXfer.h"
 #include "barcode/TBarServer.h"

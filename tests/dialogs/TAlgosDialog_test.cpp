@@ -1,8 +1,8 @@
 // The check-digit algorithm manager and editor, worked as a person would over a set
 // in a temporary folder; algo.def is read back after each step.
-#include "dialogs/engine/TAlgoDialog.h"
-#include "dialogs/engine/TAlgoDialogs.h"
-#include "dialogs/engine/TAlgosDialog.h"
+#include "engine_dialogs/TAlgoDialog.h"
+#include "engine_dialogs/TAlgoDialogs.h"
+#include "engine_dialogs/TAlgosDialog.h"
 
 #include "checkdigit/TAlgo.h"
 #include "controls/goodies.h"

@@ -6,8 +6,8 @@
 #include "dialogs/TDBWizzard.h"
 #include "dialogs/TFldDescDialog.h"
 
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
 #include "documents/APXPrintOut.h"

@@ -1,8 +1,8 @@
 // The field description dialog worked as a person works it, with the designer's template 29.
 #include "dialogs/TFldDescDialog.h"
 
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "database/TFieldArray.h"
 
 #include "platform/TEdit.h"

@@ -3,7 +3,7 @@
 
 #include "database/database_errors.h"
 
-#include "app/services/TLanguageModule.h"
+#include "services/TLanguageModule.h"
 #include "controls/goodies.h"
 
 #include "platform/TEdit.h"

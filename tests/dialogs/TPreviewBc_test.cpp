@@ -1,6 +1,6 @@
 // The barcode preview button on a test page, rebuilt from transfer records the test
 // sets up; what it shows is read from grabs of the real widget.
-#include "dialogs/engine/TPreviewBc.h"
+#include "engine_dialogs/TPreviewBc.h"
 
 #include "barcode/BarDialogXfer.h"
 #include "barcode/TBarServer.h"

@@ -2,10 +2,10 @@
 
 #include "PrintTestSupport.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "documents/TPrintRequest.h"
-#include "documents/printing/TVordPrinter.h"
-#include "documents/printing/own_driver_records.h"
+#include "printing/TVordPrinter.h"
+#include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TPrintDC.h"
 #include "platform/global_memory.h"

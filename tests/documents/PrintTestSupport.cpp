@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "documents/TPrintRequest.h"
-#include "documents/printing/printer_table.h"
+#include "printing/printer_table.h"
 #include "platform/TDC.h"
 #include "platform/message_service.h"
 #include "platform/own_driver.h"

@@ -1,7 +1,7 @@
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 
-#include "documents/printing/TVordPrinter.h"
-#include "documents/printing/printer_table.h"
+#include "printing/TVordPrinter.h"
+#include "printing/printer_table.h"
 
 #include "barcode/TBarServer.h"
 #include "barcode/TBarcodeData.h"

@@ -5,9 +5,9 @@
 
 #include "DialogDriver.h"
 #include "LabelFileSupport.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"

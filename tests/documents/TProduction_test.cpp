@@ -2,10 +2,10 @@
 
 #include "PrintTestSupport.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/TVordError.h"
+#include "services/TDeskTop.h"
+#include "services/TVordError.h"
 #include "documents/TPrintRequest.h"
-#include "documents/printing/own_driver_records.h"
+#include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
 #include "platform/own_driver.h"
 #include "platform/printers.h"

@@ -1,4 +1,4 @@
-#include "app/services/TRegProfile.h"
+#include "services/TRegProfile.h"
 
 #include "TestSupport.h"
 

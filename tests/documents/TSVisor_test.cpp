@@ -1,7 +1,7 @@
-#include "documents/printing/TSVisor.h"
+#include "printing/TSVisor.h"
 
-#include "documents/printing/TVordPrinter.h"
-#include "documents/printing/printer_table.h"
+#include "printing/TVordPrinter.h"
+#include "printing/printer_table.h"
 
 #include "controls/TAxisData.h"
 #include "platform/DevModeBlock.h"

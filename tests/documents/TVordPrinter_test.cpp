@@ -1,7 +1,7 @@
-#include "documents/printing/TAbortWindow.h"
-#include "documents/printing/TPrintSetupDialog.h"
-#include "documents/printing/TVordPrinter.h"
-#include "documents/printing/printer_table.h"
+#include "printing/TAbortWindow.h"
+#include "printing/TPrintSetupDialog.h"
+#include "printing/TVordPrinter.h"
+#include "printing/printer_table.h"
 
 #include "platform/DevModeBlock.h"
 #include "platform/RecordingDriver.h"

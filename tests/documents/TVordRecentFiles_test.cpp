@@ -1,7 +1,7 @@
 #include "documents/TVordRecentFiles.h"
 
 #include "TestSupport.h"
-#include "app/services/TRegProfile.h"
+#include "services/TRegProfile.h"
 
 #include <QAction>
 #include <QMenu>

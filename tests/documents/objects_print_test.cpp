@@ -7,7 +7,7 @@
 #include "OutsideReaders.h"
 #include "StoredLabel.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "documents/TPrintRequest.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TCommonDocData.h"

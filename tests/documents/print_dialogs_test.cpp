@@ -7,8 +7,8 @@
 
 #include "PrintTestSupport.h"
 
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "platform/TStatic.h"
 #include "platform/attended.h"
 #include "platform/dialog_units.h"

@@ -4,12 +4,12 @@
 
 #include "OutsideReaders.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "documents/TPrintRequest.h"
 #include "barcode/TBarServer.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/APXPrintOut.h"
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 #include "label/TBarcode.h"
 #include "label/label_modes.h"
 #include "platform/global_memory.h"

@@ -1,4 +1,4 @@
-#include "documents/printing/printer_table.h"
+#include "printing/printer_table.h"
 
 #include "platform/message_service.h"
 #include "platform/profile.h"

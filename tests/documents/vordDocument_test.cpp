@@ -9,9 +9,9 @@
 #include <map>
 
 #include "LabelFileSupport.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TStockDocument.h"
 #include "documents/vordDocument.h"

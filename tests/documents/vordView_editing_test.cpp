@@ -4,7 +4,7 @@
 
 #include "EditingSupport.h"
 #include "TestSupport.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "documents/TChildLink.h"
 #include "documents/TDocument.h"
 #include "documents/application_link.h"

@@ -4,9 +4,9 @@
 
 #include "EditingSupport.h"
 #include "TestSupport.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "documents/TDocument.h"
 #include "documents/TPrintRequest.h"
 #include "documents/TProduction.h"

@@ -6,9 +6,9 @@
 
 #include "LabelFileSupport.h"
 #include "TestSupport.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "app/TVordFrame.h"
-#include "app/services/startflags.h"
+#include "services/startflags.h"
 #include "app/vordApp.h"
 #include "app/vordChild.h"
 #include "app/vordClient.h"

@@ -4,8 +4,8 @@
 #include "installer/TScriptIni.h"
 #include "installer/install_actions.h"
 
-#include "app/services/TDeskTop.h"
-#include "app/services/TLanguageModule.h"
+#include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
 
 #include "platform/paths.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LabelFileSupport.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "label/TLabelDialogs.h"
 #include "label/TLabelQuestions.h"
 #include "variables/TFormat.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "documents/printing/printer_table.h"
+#include "printing/printer_table.h"
 #include "label/TBarcode.h"
 #include "label/TParagraph.h"
 #include "label/TRectangle.h"

@@ -9,7 +9,7 @@
 
 #include "LabelTestSupport.h"
 #include "checkdigit/TAlgo.h"
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 
 class TText;
 class TVar;

@@ -4,7 +4,7 @@
 
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
-#include "documents/printing/printer_table.h"
+#include "printing/printer_table.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TDC.h"
 #include "platform/global_memory.h"

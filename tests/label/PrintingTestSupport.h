@@ -14,8 +14,8 @@
 
 #include "LabelTestSupport.h"
 #include "checkdigit/TAlgo.h"
-#include "documents/printing/TBSModule.h"
-#include "documents/printing/printer_table.h"
+#include "printing/TBSModule.h"
+#include "printing/printer_table.h"
 #include "label/label_modes.h"
 #include "platform/paths.h"
 #include "platform/printers.h"

@@ -12,10 +12,10 @@
 #include <sstream>
 
 #include "LabelTestSupport.h"
-#include "app/services/TVordError.h"
+#include "services/TVordError.h"
 #include "checkdigit/TAlgo.h"
 #include "controls/TIO.h"
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 #include "label/TBarcode.h"
 #include "label/TGraphics.h"
 #include "label/TRectangle.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "LabelTestSupport.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/TVordError.h"
+#include "services/TDeskTop.h"
+#include "services/TVordError.h"
 #include "label/TGraphics.h"
 #include "label/TXGraphLoad.h"
 #include "platform/TDC.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "LabelTestSupport.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "label/TRFIDData.h"

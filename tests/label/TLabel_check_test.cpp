@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LabelTestSupport.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "label/TRectangle.h"
 #include "variables/TVar.h"
 

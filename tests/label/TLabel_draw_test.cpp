@@ -8,9 +8,9 @@
 #include <QPageSize>
 
 #include "PrintingTestSupport.h"
-#include "documents/printing/own_driver_records.h"
+#include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "label/TBarcode.h"
 #include "label/TGraphics.h"
 #include "label/TOleObject.h"

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "LabelFileSupport.h"
-#include "app/services/TDeskTop.h"
-#include "documents/printing/printer_table.h"
+#include "services/TDeskTop.h"
+#include "printing/printer_table.h"
 #include "label/TBarcode.h"
 #include "label/TObject.h"
 #include "label/TText.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "PrintingTestSupport.h"
-#include "app/services/TVordError.h"
+#include "services/TVordError.h"
 #include "label/TBarcode.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "PrintingTestSupport.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "label/TGraphics.h"
 #include "label/TRectangle.h"
 #include "platform/RecordingDriver.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LabelTestSupport.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "label/TOcPart.h"
 #include "label/TOleObject.h"
 #include "label/TRectangle.h"

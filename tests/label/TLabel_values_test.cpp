@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "LabelFileSupport.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "label/TParagraph.h"
 #include "label/TText.h"
 #include "platform/TDib.h"

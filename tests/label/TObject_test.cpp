@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "LabelTestSupport.h"
-#include "app/services/messages.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "label/TRectangle.h"
 #include "label/contents_mask.h"

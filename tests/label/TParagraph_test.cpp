@@ -4,8 +4,8 @@
 
 #include "FixedMeasure.h"
 #include "LabelTestSupport.h"
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "label/TParagraph.h"
 #include "variables/TProductionInfo.h"
 #include "variables/TVar.h"

@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "LabelTestSupport.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/messages.h"
+#include "services/TDeskTop.h"
+#include "services/messages.h"
 #include "label/TRectangle.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TDC.h"

@@ -8,10 +8,10 @@
 
 #include "FixedMeasure.h"
 #include "LabelTestSupport.h"
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
-#include "app/services/TRegProfile.h"
+#include "services/TRegProfile.h"
 #include "label/TText.h"
 #include "variables/TFormat.h"
 #include "variables/TProductionInfo.h"

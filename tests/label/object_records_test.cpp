@@ -8,7 +8,7 @@
 
 #include "LabelTestSupport.h"
 #include "checkdigit/TAlgo.h"
-#include "documents/printing/TBSModule.h"
+#include "printing/TBSModule.h"
 #include "label/TBarcode.h"
 #include "label/TGraphics.h"
 #include "label/TOleObject.h"

@@ -4,11 +4,11 @@
 // printers, in a temporary working folder with settings of its own. Messages are
 // answered by default and kept in `Messages`.
 #include "app/TAppCommandClient.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "documents/document_link.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
-#include "app/services/startflags.h"
+#include "services/startflags.h"
 #include "app/vordApp.h"
 #include "documents/application_link.h"
 #include "app/doc_manager_factory.h"

@@ -3,9 +3,9 @@
 // the stream targets a label file and the clipboard give the function records.
 #include "StoredBlock.h"
 #include "VarsTestSupport.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/TVordError.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "controls/TIO.h"
 #include "database/driver_list.h"
 #include "platform/global_memory.h"

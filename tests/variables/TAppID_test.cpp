@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/services/TVordProfile.h"
+#include "services/TVordProfile.h"
 #include "platform/paths.h"
 #include "variables/TAppID.h"
 

@@ -1,6 +1,6 @@
 #include "FunctionsTestSupport.h"
-#include "app/services/TDeskTop.h"
-#include "app/services/TVordProfile.h"
+#include "services/TDeskTop.h"
+#include "services/TVordProfile.h"
 #include "platform/TXOwl.h"
 #include "platform/global_memory.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #include "FunctionsTestSupport.h"
-#include "app/services/TVordProfile.h"
-#include "app/services/numberlist.h"
+#include "services/TVordProfile.h"
+#include "services/numberlist.h"
 #include "platform/paths.h"
 #include "variables/TAppID.h"
 #include "variables/TEan128Operator.h"

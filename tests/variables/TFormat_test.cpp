@@ -1,6 +1,6 @@
 #include "VarsTestSupport.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "variables/TFormat.h"

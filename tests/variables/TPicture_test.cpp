@@ -1,5 +1,5 @@
 #include "VarsTestSupport.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "platform/profile.h"
 #include "variables/TBinaryPicture.h"
 #include "variables/TDatePicture.h"

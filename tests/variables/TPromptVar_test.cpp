@@ -1,5 +1,5 @@
 #include "VarsTestSupport.h"
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "variables/TClockVar.h"
 #include "variables/TPicture.h"
 #include "variables/TPromptVar.h"

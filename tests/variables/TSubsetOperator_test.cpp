@@ -1,6 +1,6 @@
 #include "FunctionsTestSupport.h"
 #include "variables/TSubsetOperator.h"
-#include "app/services/delimited.h"
+#include "services/delimited.h"
 
 namespace {
 

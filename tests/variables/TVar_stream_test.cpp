@@ -1,5 +1,5 @@
 #include "VarsTestSupport.h"
-#include "app/services/TVordError.h"
+#include "services/TVordError.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "platform/TXOwl.h"

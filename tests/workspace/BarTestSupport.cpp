@@ -1,6 +1,6 @@
 #include "BarTestSupport.h"
 
-#include "app/services/TCommandEnabler.h"
+#include "services/TCommandEnabler.h"
 #include "documents/TDocument.h"
 #include "documents/doc_manager_setup.h"
 #include "label/TParagraph.h"

@@ -4,8 +4,8 @@
 
 #include "BarTestSupport.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TDeskTop.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
 #include "documents/TDocument.h"
 #include "label/TRectangle.h"
 #include "workspace/TFlatButtonGadget.h"

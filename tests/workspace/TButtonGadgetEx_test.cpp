@@ -4,8 +4,8 @@
 #include "workspace/THarborEx.h"
 #include "workspace/TPopupButtonGadgetEx.h"
 
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 
 #include <gtest/gtest.h>
 

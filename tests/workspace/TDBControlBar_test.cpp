@@ -5,7 +5,7 @@
 
 #include "BarTestSupport.h"
 
-#include "app/services/TDeskTop.h"
+#include "services/TDeskTop.h"
 #include "documents/TDocument.h"
 #include "label/TInPlaceEditor.h"
 #include "variables/TSeekOperator.h"

@@ -1,6 +1,6 @@
 #include "workspace/TErrorDialog.h"
 
-#include "app/services/TLanguageModule.h"
+#include "services/TLanguageModule.h"
 
 #include <QApplication>
 #include <QLabel>

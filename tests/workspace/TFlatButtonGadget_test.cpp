@@ -2,7 +2,7 @@
 #include "workspace/TFlatSeparatorGadget.h"
 #include "workspace/TVControlBar.h"
 
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "LabelTestSupport.h"
 
-#include "documents/printing/own_driver_records.h"
+#include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
 #include "platform/font_enumeration.h"
 

@@ -5,8 +5,8 @@
 
 #include "BarTestSupport.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TDeskTop.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
 #include "documents/TDocument.h"
 #include "label/TInPlaceEditor.h"
 #include "label/TParagraph.h"

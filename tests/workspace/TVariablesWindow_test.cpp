@@ -5,9 +5,9 @@
 
 #include "BarTestSupport.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TCommandEnabler.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "label/TText.h"
 #include "variables/TVar.h"
 #include "variables/TVars.h"

@@ -1,7 +1,7 @@
 #include "workspace/TVordStatusBar.h"
 
-#include "app/services/TCommandTarget.h"
-#include "app/services/messages.h"
+#include "services/TCommandTarget.h"
+#include "services/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "workspace/THarborEx.h"
 #include "workspace/THarborManagement.h"
 
-#include "app/services/TCommandTarget.h"
+#include "services/TCommandTarget.h"
 
 #include "TestSupport.h"
 

@@ -5,9 +5,9 @@
 #include "workspace/TVarsGadgetEx.h"
 #include "workspace/vordToolBox.h"
 
-#include "app/services/TCommandEnabler.h"
-#include "app/services/TCommandTarget.h"
-#include "app/services/TDeskTop.h"
+#include "services/TCommandEnabler.h"
+#include "services/TCommandTarget.h"
+#include "services/TDeskTop.h"
 
 #include "TestSupport.h"
 

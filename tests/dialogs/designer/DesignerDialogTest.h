@@ -2,8 +2,8 @@
 // What the designer's dialog tests share: the editing fixture's label with the dialogs
 // the designer registers, in the English language module.
 #include "EditingSupport.h"
-#include "app/services/TLanguageModule.h"
-#include "app/services/messages.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "dialogs/designer/TDesignerDialogs.h"
 
 class DesignerDialogTest : public EditingTest {

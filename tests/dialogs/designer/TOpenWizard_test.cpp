@@ -3,8 +3,8 @@
 
 #include "DesignerDialogTest.h"
 #include "DialogDriver.h"
-#include "app/services/TRegProfile.h"
-#include "app/services/application_module.h"
+#include "services/TRegProfile.h"
+#include "services/application_module.h"
 #include "platform/TButton.h"
 #include "platform/TListBox.h"
 #include "platform/message_service.h"

@@ -9,7 +9,7 @@
 #include "DesignerDialogTest.h"
 #include "DialogDriver.h"
 #include "TestSupport.h"
-#include "app/services/TRegProfile.h"
+#include "services/TRegProfile.h"
 #include "label/TLabel.h"
 
 #include "platform/TComboBox.h"

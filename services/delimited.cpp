@@ -1,4 +1,4 @@
-#include "app/services/delimited.h"
+#include "services/delimited.h"
 
 std::string ExtractDelimitedField(const std::string& text, int field, char quote, char separator, int* start,
                                   int* end) {
