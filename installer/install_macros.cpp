@@ -17,7 +17,7 @@ std::string LookupMacro(const std::string& name) {
     if (!script || name.empty()) return {};
     const std::string& language = GetLanguageSection();
     // A value of "aa" in the language section counts as missing there.
-    const std::string value = script->ReadString(language, name, "aa");
+    std::string value = script->ReadString(language, name, "aa");
     if (value != "aa") return value;
     return script->ReadString("SETUP", name, name);
 }

@@ -165,7 +165,7 @@ bool askToClose(const std::string& name) {
 // the programs started from the destination folder are asked about.
 std::vector<std::string> programsInDestination() {
     std::vector<std::string> running, names;
-    const std::string destination = GetDestinationDir();
+    const std::string& destination = GetDestinationDir();
     if (destination.empty()) return names;
     std::error_code ec;
     const std::string folder = fs::weakly_canonical(destination, ec).native();
