@@ -16,7 +16,7 @@
 #include <set>
 
 namespace fs = std::filesystem;
-using testing_support::ReadFile;
+using testing_support::FileDifference;
 using testing_support::WriteFile;
 
 namespace {
@@ -111,6 +111,20 @@ protected:
 };
 
 TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
+    // Another designer runs meanwhile, from the build folder: it holds none of the
+    // installation's files and blocks nothing.
+    testing_support::TempDir otherHome;
+    QProcess other;
+    QProcessEnvironment otherEnvironment = QProcessEnvironment::systemEnvironment();
+    otherEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
+    otherEnvironment.insert("HOME", QString::fromStdString(otherHome.path()));
+    otherEnvironment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(otherHome.file("settings")));
+    otherEnvironment.insert("XDG_DATA_HOME", QString::fromStdString(otherHome.file("data")));
+    other.setProcessEnvironment(otherEnvironment);
+    other.setWorkingDirectory(QString::fromStdString(otherHome.path()));
+    other.start(QStringLiteral(VORD_BIN_DIR "/quorra3"), {});
+    ASSERT_TRUE(other.waitForStarted());
+
     // What the machine held before: besides the test's own entries, the folders and keys
     // that every home and every store has once anything registered there.
     WriteFile(prefix_.file("before.txt"), "mine");
@@ -145,9 +159,9 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
 
     for (const char* name : {"quorra3", "libvordplatform.so", "liblinum3.so", "BVDS.so", "vordlib.so",
                              "system/BARCODE.DEF"})
-        EXPECT_EQ(ReadFile(JoinPath(Product(), name)), ReadFile(JoinPath(VORD_BIN_DIR, name))) << name;
+        EXPECT_EQ(FileDifference(JoinPath(Product(), name), JoinPath(VORD_BIN_DIR, name)), "");
     for (const char* name : {"examples/demo.job", "examples/demo.lbl", "resources/lang/LEXRES3.txt"})
-        EXPECT_EQ(ReadFile(JoinPath(Product(), name)), ReadFile(JoinPath(VORD_SOURCE_DIR, name))) << name;
+        EXPECT_EQ(FileDifference(JoinPath(Product(), name), JoinPath(VORD_SOURCE_DIR, name)), "");
     std::string value;
     EXPECT_TRUE(ReadRegistryString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\QK\\3.0", "DESTINATION", value));
     EXPECT_EQ(value, Product());
@@ -188,6 +202,9 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     EXPECT_EQ(tree(shell_.path()), shellBefore);
     EXPECT_EQ(tree(home_.file(".local/share")), dataBefore);
     EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(other.state(), QProcess::Running) << other.readAllStandardError().toStdString();
+    other.kill();
+    other.waitForFinished();
 }
 
 TEST_F(EndToEnd, LauncherOnTheSetWithNobodyAtTheScreen) {

@@ -23,6 +23,35 @@
 namespace fs = std::filesystem;
 using testing_support::WriteFile;
 
+namespace {
+
+// Every caption shown fits its control: a label's text within its width (a wrapped one
+// within its height too), a check box's or radio button's with its mark, a button's with
+// a little room at its sides.
+void ExpectCaptionsFit(QWidget& form, const std::string& name) {
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&form)) continue;
+        const std::string where = name + " " + widget->objectName().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty()) continue;
+            if (label->wordWrap())
+                EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                    << where << ": " << label->text().toStdString();
+            else
+                EXPECT_LE(label->sizeHint().width(), label->width()) << where << ": " << label->text().toStdString();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (button->text().isEmpty()) continue;
+            const QString text = QString(button->text()).remove(u'&');
+            const int needed = qobject_cast<QPushButton*>(button)
+                                   ? button->fontMetrics().horizontalAdvance(text) + 8
+                                   : button->sizeHint().width();
+            EXPECT_LE(needed, button->width()) << where << ": " << text.toStdString();
+        }
+    }
+}
+
+}  // namespace
+
 class WizardForms : public WizardTest {
 protected:
     void SetUp() override {
@@ -64,23 +93,39 @@ TEST_F(WizardForms, EveryPageInEnglishAndGerman) {
             Engine().SameInstallerVersion = page != PAGE_TYPE;
             ShowPage(main, page, [page, language](QDialog& d) {
                 SaveGrab(d, "page" + std::to_string(page) + "_" + language);
+                ExpectCaptionsFit(d, "page " + std::to_string(page) + " " + language);
                 d.done(MyMessage::mrCancel);
             });
         }
+        // The removal's texts of the success page, and the copying page as it is built.
+        SetSetupMode(SETUPMODE_REMOVEALL);
+        ShowPage(main, PAGE_EXITOK, [language](QDialog& d) {
+            SaveGrab(d, "page14_removal_" + language);
+            ExpectCaptionsFit(d, "page 14 removal " + language);
+            d.done(MyMessage::mrCancel);
+        });
+        ExpectCaptionsFit(*GetPageForm(PAGE_COPY)->Page, "page 11 " + language);
         main.FormWait->ShowWait();
         SaveGrab(*main.FormWait, "wait_" + language);
+        ExpectCaptionsFit(*main.FormWait, "wait " + language);
         main.FormWait->hide();
         main.FormBrowse->Setup("&Source path", setup_.path(), true, false);
         Steps = {[language](QDialog& d) {
             SaveGrab(d, "browse_" + language);
+            ExpectCaptionsFit(d, "browse " + language);
             d.reject();
         }};
         main.FormBrowse->Execute();
         TFormSystemUpdate update(&main);
-        update.Setup("File /sys/old.dll is too old. Operating system needs to be updated.", "/sys/old.dll", false, "",
-                     true);
+        update.Setup("File %s is too old. Operating system needs to be updated.", "/sys/old.dll", false, "", true);
+        // The reason is translated before the file is filled in.
+        EXPECT_EQ(update.LabelMsg->text().contains("/sys/old.dll") &&
+                      update.LabelMsg->text().startsWith(index == 0 ? "File" : "Die Datei"),
+                  true)
+            << update.LabelMsg->text().toStdString();
         Steps = {[language](QDialog& d) {
             SaveGrab(d, "system_update_" + language);
+            ExpectCaptionsFit(d, "system update " + language);
             d.reject();
         }};
         update.Execute();
