@@ -45,18 +45,16 @@ void updateMimeDatabase(const fs::path& data) {
     const fs::path mime = data / "mime";
     const fs::path packages = mime / "packages";
     std::error_code ec;
-    if (fs::is_directory(packages, ec) && !fs::is_empty(packages, ec)) {
-        runTool("update-mime-database", mime);
-        return;
-    }
-    if (!fs::is_directory(mime, ec)) return;
-    for (const char* name : kMimeDatabaseFiles) fs::remove(mime / name, ec);
+    if (!fs::is_directory(packages, ec)) return;
+    runTool("update-mime-database", mime);
+    if (fs::is_empty(packages, ec))
+        for (const char* name : kMimeDatabaseFiles) fs::remove(mime / name, ec);
+    // The tool empties the folder of a media type that lost its last type, and leaves it.
     std::vector<fs::path> typeFolders;
     for (const auto& entry : fs::directory_iterator(mime, ec))
         if (entry.path() != packages && isEmptyFolder(entry.path())) typeFolders.push_back(entry.path());
     for (const fs::path& folder : typeFolders) fs::remove(folder, ec);
     RemoveEmptyFolders(packages.native(), data.native());
-    RemoveEmptyFolders(mime.native(), data.native());
 }
 
 // The cache names no type: every line is blank or the header.

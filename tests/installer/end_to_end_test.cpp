@@ -6,10 +6,9 @@
 #include "installer/MyMessage.h"
 #include "installer/TFormMain.h"
 #include "installer/TInstFormCopy.h"
-#include "installer/TInstFormReadMe.h"
 #include "installer/TScriptIni.h"
-#include "installer/command_words.h"
 #include "installer/install_paths.h"
+#include "installer/script_values.h"
 
 #include "platform/automation.h"
 #include "platform/desktop_database.h"
@@ -327,8 +326,14 @@ TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
     EXPECT_EQ(tree(settings_.path()), settingsBefore);
     EXPECT_EQ(tree(prefix_.path()), prefixBefore);
     EXPECT_EQ(dump(HKEY_LOCAL_MACHINE), machineBefore);
-    EXPECT_EQ(dump(HKEY_CURRENT_USER), userBefore);
     EXPECT_EQ(dump(HKEY_CLASSES_ROOT), classesBefore);
+    // Every start of the designer, its registration too, makes the key of its user settings: the user's.
+    auto userAfter = dump(HKEY_CURRENT_USER);
+    std::erase_if(userAfter, [&userBefore](const std::string& key) {
+        return !userBefore.count(key) && key.find('|') == std::string::npos &&
+               std::string("SOFTWARE\\BRIMVALE\\QK\\3.0").starts_with(UpperCase(key));
+    });
+    EXPECT_EQ(userAfter, userBefore);
 }
 
 TEST_F(EndToEnd, LauncherOnTheSetWithNobodyAtTheScreen) {
