@@ -15,9 +15,9 @@ namespace platform {
 namespace {
 
 // What update-mime-database writes beside packages/, besides a folder per media type.
-constexpr const char* kMimeDatabaseFiles[] = {"XMLnamespaces", "aliases", "generic-icons", "globs",
-                                              "globs2",        "icons",   "magic",         "mime.cache",
-                                              "subclasses",    "treemagic", "types",       "version"};
+constexpr const char* kMimeDatabaseFiles[] = {"XMLnamespaces", "aliases",   "generic-icons", "globs",
+                                              "globs2",        "icons",     "magic",         "mime.cache",
+                                              "subclasses",    "treemagic", "types",         "version"};
 constexpr const char* kMimeCacheHeader = "[MIME Cache]";
 
 fs::path withoutTrailingSeparator(const std::string& path) {

@@ -139,16 +139,16 @@ TEST(Registration, TheDesktopKnowsTheProgramUntilItIsUnregistered) {
     EXPECT_NE(entry.find("\nNoDisplay=true\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=brimvale-vordlabel\n"), std::string::npos) << entry;
     std::string output;
-    EXPECT_TRUE(runTool(QStringLiteral("desktop-file-validate"), {QString::fromStdString(entryPath)}, home.path(),
-                        output))
+    EXPECT_TRUE(
+        runTool(QStringLiteral("desktop-file-validate"), {QString::fromStdString(entryPath)}, home.path(), output))
         << output;
     EXPECT_EQ(output.find("error"), std::string::npos) << output;
     const QImage icon(QString::fromStdString(TOcRegistrar::IconPath(data, 32)));
     EXPECT_EQ(icon.size(), QSize(32, 32));
     const std::string labelType = TOcRegistrar::MimeType(GetLabelTemplate());
     EXPECT_NE(testing_support::ReadFile(data + "/mime/globs2").find(labelType + ":*.lbl"), std::string::npos);
-    EXPECT_TRUE(runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                     QString::fromStdString(labelType)},
+    EXPECT_TRUE(runTool(QStringLiteral("xdg-mime"),
+                        {QStringLiteral("query"), QStringLiteral("default"), QString::fromStdString(labelType)},
                         home.path(), output));
     EXPECT_EQ(output, "brimvale-vordlabel.desktop");
 

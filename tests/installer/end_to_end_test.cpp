@@ -80,7 +80,8 @@ bool runTool(const char* program, const QStringList& arguments, const std::strin
     for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
         environment.remove(QString::fromLatin1(name));
     for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
-        if (const char* value = std::getenv(name)) environment.insert(QString::fromLatin1(name), QString::fromUtf8(value));
+        if (const char* value = std::getenv(name))
+            environment.insert(QString::fromLatin1(name), QString::fromUtf8(value));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), QString::fromStdString(JoinPath(home, "system-data")));
     tool.setProcessEnvironment(environment);
     tool.setProcessChannelMode(QProcess::MergedChannels);
@@ -163,7 +164,8 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     WriteFile(prefix_.file("before.txt"), "mine");
     WriteFile(home_.file(".local/share/applications/other.desktop"),
               "[Desktop Entry]\nType=Application\nName=Other\nExec=other\n");
-    for (const char* key : {"CLSID\\{7D1E3F10-5A2B-4C3D-8E4F-0000000BEEF0}", "TypeLib\\{7D1E3F10-5A2B-4C3D-8E4F-0000000BEEF1}"}) {
+    for (const char* key :
+         {"CLSID\\{7D1E3F10-5A2B-4C3D-8E4F-0000000BEEF0}", "TypeLib\\{7D1E3F10-5A2B-4C3D-8E4F-0000000BEEF1}"}) {
         HKEY opened = 0;
         ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
                   ERROR_SUCCESS);
@@ -269,8 +271,14 @@ TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
             readMe = d.findChild<QPlainTextEdit*>("MemoText")->toPlainText().toStdString();
         },
         "bNext");
-    Steps = {Press("bNext"), Press("bNext"), readMePage,     Press("bNext"), Press("bNext"),
-             Press("bNext"), CopyRun("user_install_11"), Press("bExit")};
+    Steps = {Press("bNext"),
+             Press("bNext"),
+             readMePage,
+             Press("bNext"),
+             Press("bNext"),
+             Press("bNext"),
+             CopyRun("user_install_11"),
+             Press("bExit")};
     EXPECT_EQ(InstallMain(InstallerPath(), {}), 0);
     EXPECT_EQ(Shown, (std::vector<int>{1, 2, 5, 6, 7, 10, 11, 14}));
     EXPECT_EQ(readMe.rfind("Brimvale Label 3.0", 0), 0u) << readMe.substr(0, 200);
@@ -300,7 +308,8 @@ TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
     std::sort(shown.begin(), shown.end());
     std::sort(programs.begin(), programs.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"Brimvale Label Designer", "Remove Brimvale Label"}));
-    EXPECT_EQ(programs, (std::vector<std::string>{JoinPath(Product(), "SETUP/Install"), JoinPath(Product(), "quorra3")}));
+    EXPECT_EQ(programs,
+              (std::vector<std::string>{JoinPath(Product(), "SETUP/Install"), JoinPath(Product(), "quorra3")}));
 
     // Label files open with the designer.
     std::string type;
@@ -362,7 +371,8 @@ TEST_F(EndToEnd, LauncherOnTheSetWithNobodyAtTheScreen) {
         environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(root.path()));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home_.path()));
         launcher.setProcessEnvironment(environment);
-        launcher.start(QString::fromStdString(std::string(VORD_INSTALLSET_DIR) + c.program), {QStringLiteral("/LANG=3")});
+        launcher.start(QString::fromStdString(std::string(VORD_INSTALLSET_DIR) + c.program),
+                       {QStringLiteral("/LANG=3")});
         ASSERT_TRUE(launcher.waitForFinished(60000)) << c.name;
         const std::string errors = launcher.readAllStandardError().toStdString();
         EXPECT_EQ(launcher.exitCode(), c.status) << c.name << ": " << errors;

@@ -96,8 +96,14 @@ TEST_F(WizardForms, ReadMePageShowsUtf8AndOlderAnsiTexts) {
         std::string bytes;
         QString shown;
     } cases[] = {
-        {"UTF-8", "Gr\xc3\xb6\xc3\x9f""e \xe2\x82\xac\r\nZeile\r\n", QString::fromUtf8("Größe €\nZeile\n")},
-        {"Windows-1252", "Gr\xf6\xdf""e \x80\r\n", QString::fromUtf8("Größe €\n")},
+        {"UTF-8",
+         "Gr\xc3\xb6\xc3\x9f"
+         "e \xe2\x82\xac\r\nZeile\r\n",
+         QString::fromUtf8("Größe €\nZeile\n")},
+        {"Windows-1252",
+         "Gr\xf6\xdf"
+         "e \x80\r\n",
+         QString::fromUtf8("Größe €\n")},
         {"plain ASCII", "Read me", QStringLiteral("Read me")},
     };
     TFormMain main;
