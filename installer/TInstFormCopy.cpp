@@ -12,6 +12,7 @@
 #include "install_texts.h"
 #include "install_tree.h"
 #include "label_paths.h"
+#include "program_groups.h"
 #include "restart_list.h"
 #include "uninstall.h"
 #include "wizard_pages.h"
@@ -152,6 +153,7 @@ bool TInstFormCopy::RunUninstall() {
         throw;
     }
     RemoveEmptyFolders();
+    UpdateMenuDatabases();
     return result;
 }
 

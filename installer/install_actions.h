@@ -36,3 +36,5 @@ bool DeleteBdeAlias(const std::string& aliasName);
 
 // The program the removal starts: the installer in the installation's set-up folder.
 inline constexpr const char* kInstallerProgram = "Install";
+// Its switch in the uninstall entry: it opens on the page that offers the removal.
+inline constexpr const char* kUninstallSwitch = "-u";

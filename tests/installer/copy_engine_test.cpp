@@ -69,7 +69,7 @@ protected:
 
     // The set-up folder of the real install set, its stub pointing at the set.
     void UseInstallSet() {
-        for (const char* name : {"INSTALL.INF", "STUB.INF", "README.md"})
+        for (const char* name : {"INSTALL.INF", "STUB.INF", "README.txt", "LIESMICH.txt"})
             fs::copy_file(JoinPath(VORD_INSTALLSET_DIR, name), setup_.file(name), fs::copy_options::overwrite_existing);
         WriteSetupFile("STUB.INF", std::string("[Stub]\r\nSOURCE=") + VORD_INSTALLSET_DIR + "\r\nINF=INSTALL.INF\r\n");
     }
@@ -182,7 +182,7 @@ TEST_F(CopyEngine, InstallsTheInstallSetAsBuilt) {
     // The installer's own files went to the installation's set-up folder, and the log knows them all.
     std::string setup = JoinPath(destination, "SETUP");
     EXPECT_EQ(ReadFile(JoinPath(setup, "INSTALL.INF")), ReadFile(setup_.file("INSTALL.INF")));
-    EXPECT_TRUE(fs::exists(JoinPath(setup, "README.md")));
+    EXPECT_TRUE(fs::exists(JoinPath(setup, "README.txt")));
     TLogApplication* program = FindLogApplication("PROGRAM");
     ASSERT_NE(program, nullptr);
     const TLogRecord* files = program->Section(LOG_FILEGROUPS)->Children.at(0).get();

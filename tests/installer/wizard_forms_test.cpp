@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <chrono>
@@ -132,6 +133,32 @@ TEST_F(WizardForms, EveryPageInEnglishAndGerman) {
         EXPECT_EQ(Engine().CurrentLanguage, index == 0 ? "ENG" : "GER");
     }
     EXPECT_TRUE(fs::exists(std::string(VORD_GRAB_DIR) + "/page16_de.png"));
+}
+
+TEST_F(WizardForms, ReadMePageShowsUtf8AndOlderAnsiTexts) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString shown;
+    } cases[] = {
+        {"UTF-8",
+         "Gr\xc3\xb6\xc3\x9f"
+         "e \xe2\x82\xac\r\nZeile\r\n",
+         QString::fromUtf8("Größe €\nZeile\n")},
+        {"Windows-1252",
+         "Gr\xf6\xdf"
+         "e \x80\r\n",
+         QString::fromUtf8("Größe €\n")},
+        {"plain ASCII", "Read me", QStringLiteral("Read me")},
+    };
+    TFormMain main;
+    for (const auto& c : cases) {
+        WriteSetupFile("README.TXT", c.bytes);
+        ShowPage(main, PAGE_README, [&c](QDialog& d) {
+            EXPECT_EQ(d.findChild<QPlainTextEdit*>("MemoText")->toPlainText(), c.shown) << c.name;
+            d.reject();
+        });
+    }
 }
 
 TEST_F(WizardForms, UserPageKeepsWhatWasTypedAndTheWorkstationCompany) {
