@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -48,6 +49,13 @@ private:
 };
 
 vordView* viewOf(TLabel& label) { return dynamic_cast<vordView*>(label.GetWindow()); }
+
+// How far a print that a failure stopped came, and where the failing lookup stood.
+std::string stopText(int labels, const std::string& place) {
+    std::string text = "The print stopped on an error after " + std::to_string(labels) +
+                       (labels == 1 ? " label" : " labels");
+    return text + (place.empty() ? "." : ", at " + place + ".");
+}
 
 std::string fileNameOf(const std::string& path) {
     const size_t separator = path.find_last_of("/\\");
@@ -200,6 +208,8 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
 
     bool printed = false;
     bool defaultsChanged = false;
+    bool stopped = false;
+    std::string stopPlace;
     TJobOutput target;
     {
         APXPrintOut printout(printer, title, view, label, mode, request);
@@ -211,12 +221,17 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         setOutput(label, target);
         printed = printer.Print(view, printout, false, !download);
         defaultsChanged = printout.GetProduction().AreDefaultsChanged();
+        stopped = printout.GetProduction().IsStoppedByError();
+        stopPlace = printout.GetProduction().GetStopPlace();
     }
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
-    if (printer.IsAborted()) throw TXOwl(TextUserAbort);
-    if (!printed) throw TXOwl(TextPrinterFailed);
+    const std::string stop = stopped ? stopText(request.Printed, stopPlace) : std::string();
+    if (printer.IsAborted()) throw TXOwl(TextUserAbort, stop);
+    if (!printed) throw TXOwl(TextPrinterFailed, stop);
     announce(printer, target, mode);
+    // The labels before the failure are made and named; the print failed all the same.
+    if (stopped && mode == TProduction::ModeCommand) throw std::runtime_error(stop);
 }
 
 void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char* port, int source,

@@ -225,6 +225,11 @@ bool TVordDatabase::openServerDatabase(const char* table) {
             const std::string found = locate(Alias);
             if (exists(found)) resolvedPath_ = platform::NativePath(found);
         }
+        // A folder or workbook that is not there is named with the reason.
+        if (const std::string reason = MissingFileReason(resolvedPath_); !reason.empty()) {
+            ErrorStack().PushString(reason);
+            return false;
+        }
         dataSource_->SetDatabaseName(resolvedPath_);
         open_ = dataSource_->ConnectDB();
     } catch (const TXAuto&) {
