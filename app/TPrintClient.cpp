@@ -226,12 +226,14 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     }
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
-    const std::string stop = stopped ? stopText(request.Printed, stopPlace) : std::string();
-    if (printer.IsAborted()) throw TXOwl(TextUserAbort, stop);
-    if (!printed) throw TXOwl(TextPrinterFailed, stop);
+    if (stopped && mode == TProduction::ModeCommand) {
+        // The labels before the failure are made and named; the print failed all the same.
+        if (printed && !printer.IsAborted()) announce(printer, target, mode);
+        throw std::runtime_error(stopText(request.Printed, stopPlace));
+    }
+    if (printer.IsAborted()) throw TXOwl(TextUserAbort);
+    if (!printed) throw TXOwl(TextPrinterFailed);
     announce(printer, target, mode);
-    // The labels before the failure are made and named; the print failed all the same.
-    if (stopped && mode == TProduction::ModeCommand) throw std::runtime_error(stop);
 }
 
 void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char* port, int source,

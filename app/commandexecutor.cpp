@@ -93,9 +93,7 @@ const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nul
 void printFailed(const char* command, const std::exception& failure) {
     PrintCommandFailed = true;
     const auto* owl = dynamic_cast<const TXOwl*>(&failure);
-    std::string reason = owl ? LoadResString(owl->TextId()) : failure.what();
-    if (owl && !owl->Detail().empty()) reason += " " + owl->Detail();
-    JobNotice(std::string(command) + " failed: " + reason);
+    JobNotice(std::string(command) + " failed: " + (owl ? LoadResString(owl->TextId()) : failure.what()));
 }
 
 // Forgets the command label and asks it to close; when it refuses it stays the command label.
