@@ -94,7 +94,7 @@ TEST(Profile, UtfEightFilesReadAsWindows1252AndKeepTheirEncoding) {
         EXPECT_EQ(get("G\xFCter.csv", "field1", "", sch), "Gr\xF6\xDF" "e,CHAR,5,0,0") << c.name;
         std::string buf(64, 'X');
         const uint32_t n = GetPrivateProfileString(nullptr, nullptr, "", buf.data(), 64, sch.c_str());
-        EXPECT_EQ(std::string(buf.data(), n), "g\xFCter.csv") << c.name;
+        EXPECT_EQ(std::string(buf.data(), n + 1), std::string("g\xFCter.csv\0\0", 11)) << c.name;
         ASSERT_TRUE(WritePrivateProfileString("g\xFCter.csv", "Field2", "Stra\xDF" "e,CHAR,3,0,5", sch.c_str()));
         EXPECT_EQ(ReadFile(sch), c.mark + "; \xE6\x9D\xB1\xE4\xBA\xAC\r\n[g\xC3\xBCter.csv]\r\nField1=Gr\xC3\xB6\xC3\x9F" "e,CHAR,5,0,0\r\n"
                                            "Field2=Stra\xC3\x9F" "e,CHAR,3,0,5\r\n")

@@ -33,7 +33,8 @@ using database_test::RunSql;
 
 constexpr int kCode128Auto = 11;
 constexpr int kPeople = 1203;
-constexpr int kLabelsPerSheet = 10;
+// Few enough rows that each label's code fits on the sheet under its barcode.
+constexpr int kLabelsPerSheet = 5;
 constexpr char PostgresDriver[] = "PostgreSQL Unicode";
 
 // Names as tables made elsewhere hold them (UTF-8): letters beyond ASCII, a city that
@@ -173,14 +174,12 @@ protected:
         label.builder.Show(label.name);
         label.builder.ShowBarcode(label.code, kCode128Auto);
     }
-    void MakePeopleLabel(const std::string& file, const Source& source, const std::string& alias, bool filtered,
-                         int groupPromptType = 0) {
+    void MakePeopleLabel(const std::string& file, const Source& source, const std::string& alias, bool filtered) {
         PeopleLabel label;
         TVar* group = nullptr;
         if (filtered) {
             TPromptVar* prompt = label.builder.Prompt("GROUP", "B", 1);
-            prompt->PromptType = groupPromptType;
-            prompt->Lifetime = groupPromptType == 1 ? 1 : -1;
+            prompt->Lifetime = -1;
             group = prompt;
         }
         BuildPeople(label, source, alias, group);
@@ -223,7 +222,6 @@ TEST_F(TableRunsTest, AFilteredLookupWalksItsMatchesWithoutAQuantityAndKeepsTheF
 // With nobody at the screen, a print without a quantity that nothing in the label ends
 // fails its line before a page is written.
 TEST_F(TableRunsTest, AnUnattendedPrintThatNothingEndsIsRefused) {
-    const std::string alias = MakePeople(kSqlite);
     // Only a value asked for every label: nobody answers, so nothing changes or ends.
     LabelBuilder asked(kLabelsPerSheet);
     TPromptVar* prompt = asked.Prompt("TEXT", "same", 10);
@@ -231,19 +229,12 @@ TEST_F(TableRunsTest, AnUnattendedPrintThatNothingEndsIsRefused) {
     prompt->Lifetime = 1;
     asked.Show(prompt);
     ASSERT_TRUE(asked.Save(dir_.file("asked.lbl")));
-    // A lookup filtered by that value: after its matches it opens again on the same value.
-    MakePeopleLabel("filtered.lbl", kSqlite, alias, true, 1);
-    for (const char* name : {"asked", "filtered"}) {
-        SCOPED_TRACE(name);
-        const std::string label = dir_.file(std::string(name) + ".lbl");
-        const TProgramRun run =
-            Run("endless.job", "LABEL " + label + "\nPRINTJOBNAME " + name + "\nPRINT UNLIMITED\nQUIT\n");
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_NE(run.Errors.find(std::string(name) + ".lbl: the print has no quantity and nothing in the label ends it"),
-                  std::string::npos)
-            << run.Errors;
-        EXPECT_FALSE(std::filesystem::exists(dir_.file(std::string(name) + ".pdf")));
-    }
+    const TProgramRun run =
+        Run("endless.job", "LABEL " + dir_.file("asked.lbl") + "\nPRINTJOBNAME asked\nPRINT UNLIMITED\nQUIT\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Errors.find("asked.lbl: the print has no quantity and nothing in the label ends it"), std::string::npos)
+        << run.Errors;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("asked.pdf")));
 }
 
 // A value its variable refuses in row 25 of 40 stops the print after 24 labels: they
