@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -59,7 +58,10 @@ public:
         sections_.clear();
         sections_.push_back({});  // lines before the first header belong to no section
         std::ifstream file(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // Read through the stream, which turns a failure (a folder of that name) into its state.
+        std::string bytes;
+        char chunk[4096];
+        while (file.read(chunk, sizeof chunk) || file.gcount() > 0) bytes.append(chunk, size_t(file.gcount()));
         // The lines stay in the file's encoding, so that a rewrite keeps what it does not change.
         encoding_ = DetectTextEncoding(bytes);
         if (encoding_ == TextEncoding::Utf8WithMark) bytes.erase(0, Utf8Mark.size());
