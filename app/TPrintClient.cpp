@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -48,6 +49,13 @@ private:
 };
 
 vordView* viewOf(TLabel& label) { return dynamic_cast<vordView*>(label.GetWindow()); }
+
+// How far a print that a failure stopped came, and where the failing lookup stood.
+std::string stopText(int labels, const std::string& place) {
+    std::string text = "The print stopped on an error after " + std::to_string(labels) +
+                       (labels == 1 ? " label" : " labels");
+    return text + (place.empty() ? "." : ", at " + place + ".");
+}
 
 std::string fileNameOf(const std::string& path) {
     const size_t separator = path.find_last_of("/\\");
@@ -200,6 +208,8 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
 
     bool printed = false;
     bool defaultsChanged = false;
+    bool stopped = false;
+    std::string stopPlace;
     TJobOutput target;
     {
         APXPrintOut printout(printer, title, view, label, mode, request);
@@ -211,9 +221,16 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         setOutput(label, target);
         printed = printer.Print(view, printout, false, !download);
         defaultsChanged = printout.GetProduction().AreDefaultsChanged();
+        stopped = printout.GetProduction().IsStoppedByError();
+        stopPlace = printout.GetProduction().GetStopPlace();
     }
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
+    if (stopped && mode == TProduction::ModeCommand) {
+        // The labels before the failure are made and named; the print failed all the same.
+        if (printed && !printer.IsAborted()) announce(printer, target, mode);
+        throw std::runtime_error(stopText(request.Printed, stopPlace));
+    }
     if (printer.IsAborted()) throw TXOwl(TextUserAbort);
     if (!printed) throw TXOwl(TextPrinterFailed);
     announce(printer, target, mode);

@@ -136,6 +136,22 @@ std::vector<TVariant> toAutomation(const std::vector<QVariant>& values) {
     return converted;
 }
 
+// After the server refused a text table: the file it looked for and the system's
+// reason, when no such file is there. The server takes the name as it stands, then
+// with ".TXT", then with ".CSV".
+void explainMissingServerTable(const TVordDatabase& database, const std::string& table) {
+    if (IsBvTextDriver(database.DriverType) == 0) return;
+    const std::string& folder = database.GetResolvedPath();
+    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    const std::string path = folder + (separated ? "" : "\\") + table;
+    std::string reason;
+    for (const std::string& candidate : {path, path + ".TXT", path + ".CSV"}) {
+        reason = MissingFileReason(candidate);
+        if (reason.empty()) return;
+    }
+    ErrorStack().PushString(reason);
+}
+
 }  // namespace
 
 std::string FormatFieldValue(const QVariant& value, const TDbiFieldDesc& field) {
@@ -354,7 +370,10 @@ int TVordCursor::openProxy(const std::string& table, QWidget* parent, const std:
     try {
         source.SetTableName(table);
         describeServerText(source, schemaFields_);
-        if (!open(source)) return OpenFailed;
+        if (!open(source)) {
+            explainMissingServerTable(*database_, table);
+            return OpenFailed;
+        }
         count = source.RecordCount();
     } catch (const TXAuto&) {
         return OpenFailed;

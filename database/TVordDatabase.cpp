@@ -225,6 +225,11 @@ bool TVordDatabase::openServerDatabase(const char* table) {
             const std::string found = locate(Alias);
             if (exists(found)) resolvedPath_ = platform::NativePath(found);
         }
+        // A folder or workbook that is not there is named with the reason.
+        if (const std::string reason = MissingFileReason(resolvedPath_); !reason.empty()) {
+            ErrorStack().PushString(reason);
+            return false;
+        }
         dataSource_->SetDatabaseName(resolvedPath_);
         open_ = dataSource_->ConnectDB();
     } catch (const TXAuto&) {
@@ -279,7 +284,10 @@ uint16_t TVordDatabase::openFolder(const char* table, const std::string& passwor
     if (const uint16_t error = DbiOpenDatabase({}, {}, password, handle_)) return error;
     open_ = true;
     resolvedPath_ = Alias;
-    if (table && *table) {
+    // A SQLite file is the database itself: its tables are no files beside it, and a
+    // probe for "<table>.DB" would find the file when it is named after its table.
+    const bool databaseFile = QFileInfo(QString::fromStdString(platform::NativePath(Alias))).isFile();
+    if (table && *table && !databaseFile) {
         const std::string file = pathIn(Alias, table) + tableExtension(DriverType);
         if (!exists(file)) {
             const std::string found = locate(file);

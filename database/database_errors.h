@@ -2,6 +2,7 @@
 // The password prompt of the database access and the engine's texts for an error.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -20,3 +21,6 @@ bool AskTablePassword(QWidget* parent, char* buffer);
 // contexts 4 to 1 (those that are not empty) and its text when it is that error, else
 // the engine's text for the code.
 void ReportDatabaseError(uint16_t code);
+
+// The path and the system's reason when it cannot be found; empty when it is there.
+std::string MissingFileReason(const std::string& path);

@@ -8,6 +8,7 @@
 #include "platform/db_engine.h"
 #include "platform/nocase.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 #include "platform/profile.h"
 
 #include <QFile>
@@ -80,11 +81,17 @@ uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table) 
         // The engine says in its own words that the table is missing.
         return DbiOpenTable(database.GetHandle(), table, "ASCIIDRV", true, none);
     }
+    const QByteArray bytes = file.readAll();
+    const std::string_view raw(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const std::string text = platform::TextFileToAnsi(raw, platform::DetectTextEncoding(raw));
     std::vector<std::string> lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        lines.emplace_back(line.constData(), static_cast<size_t>(line.size()));
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
     }
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
 

@@ -84,7 +84,7 @@ void TTextDataSet::SetTableName(std::string name) {
 
 bool TTextDataSet::SplitsLines() const { return DelimitedSplitOf(*this) != nullptr; }
 
-bool TTextDataSet::ReadWrite() const { return readWrite_ && !SplitsLines(); }
+bool TTextDataSet::ReadWrite() const { return readWrite_ && !SplitsLines() && !beyondAnsi_; }
 
 void TTextDataSet::SetReadWrite(bool readWrite) {
     if (Active()) DatabaseError("Cannot set read/write property while cursor is open.");
@@ -179,6 +179,16 @@ void TTextDataSet::ReadLines(const std::string& path) {
     text_.resize(static_cast<size_t>(file.size()));
     const qint64 read = file.read(text_.data(), file.size());
     text_.resize(static_cast<size_t>(std::max<qint64>(read, 0)));
+    // A scrambled file is the suite's own, in Windows-1252; others may come in UTF-8.
+    encoding_ = password_.empty() ? platform::DetectTextEncoding(text_) : platform::TextEncoding::Ansi;
+    beyondAnsi_ = false;
+    if (encoding_ != platform::TextEncoding::Ansi) {
+        std::string_view bytes = text_;
+        if (encoding_ == platform::TextEncoding::Utf8WithMark) bytes.remove_prefix(platform::Utf8Mark.size());
+        std::string ansi = platform::TextFileToAnsi(bytes, platform::TextEncoding::Utf8);
+        beyondAnsi_ = platform::AnsiToTextFile(ansi, encoding_) != bytes;
+        text_ = std::move(ansi);
+    }
     const auto found = findLines(text_);
     lines_.clear();
     lines_.reserve(found.size());
@@ -202,12 +212,14 @@ void TTextDataSet::WriteLines() {
     bool exists = false;
     const std::string path = TablePath(*connection_, exists);
     const bool scrambled = !password_.empty() && !SplitsLines();
-    std::string bytes;
+    // A file read as UTF-8 is written back in UTF-8, with its mark when it had one.
+    const platform::TextEncoding encoding = scrambled ? platform::TextEncoding::Ansi : encoding_;
+    std::string bytes = encoding == platform::TextEncoding::Utf8WithMark ? std::string(platform::Utf8Mark) : std::string();
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (scrambled)
             bytes += ScrambleLine(Line(i), LineKey(password_, i));
         else
-            bytes += Line(i);
+            bytes += platform::AnsiToTextFile(Line(i), encoding);
         bytes += "\r\n";
     }
     if (!platform::WriteFileAtomically(path, bytes))

@@ -9,6 +9,8 @@
 // a line added later the next number; tags are never reused while the table is open.
 #include "datasource/TDataSet.h"
 
+#include "platform/text_encoding.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ public:
     // The file's name in the connection's folder, with or without its extension.
     const std::string& TableName() const { return tableName_; }
     void SetTableName(std::string name);
-    // The effective read/write right: false while a delimited split record is attached.
+    // The effective read/write right: false while a delimited split record is attached,
+    // and for a UTF-8 file holding characters that Windows-1252 cannot hold.
     bool ReadWrite() const;
     void SetReadWrite(bool readWrite);
     // The scrambler's key; may change while open (the file is then written at close).
@@ -83,6 +86,10 @@ private:
         int32_t Tag;
     };
     std::string text_;
+    // The encoding the file was read in, which a write keeps; a file in UTF-8 with
+    // characters that Windows-1252 cannot hold is never written, so that none is lost.
+    platform::TextEncoding encoding_ = platform::TextEncoding::Ansi;
+    bool beyondAnsi_ = false;
     std::vector<TLine> lines_;
     int32_t index_ = -1;
     int32_t nextTag_ = 0;

@@ -14,9 +14,11 @@
 #include "label/TObject.h"
 #include "label/label_modes.h"
 #include "platform/TXOwl.h"
+#include "platform/message_service.h"
 #include "platform/numbers.h"
 #include "variables/TOperator.h"
 #include "variables/TPromptVar.h"
+#include "variables/TSeekOperator.h"
 #include "variables/textnumbers.h"
 
 #include <QCoreApplication>
@@ -31,6 +33,7 @@ namespace {
 
 // A group that nothing limits in an unlimited run.
 constexpr int kUnlimitedGroup = 9999;
+constexpr int ErrorTitle = 1002;
 
 bool IsFunctionResult(const TVar& var) {
     return var.InputType == TVar::FunctionResult || var.InputType == TVar::DatabaseField ||
@@ -169,10 +172,46 @@ void TProduction::ReportEvaluation(int result) {
     // nothing that the next message could read after the label is gone. A job's print
     // shows the failure too: it would otherwise end short and pass for a whole print
     // (the message service never blocks a run without an operator).
-    if (result == -1 || result == ErrorCancelled)
+    if (result == -1 || result == ErrorCancelled) {
         ErrorStack().Clear();
-    else
+        return;
+    }
+    const auto* lookup = dynamic_cast<const TSeekOperator*>(FailedFunction);
+    if (lookup && lookup->AreRecordsUsedUp()) {
         ShowMessageById(Parent, result);
+        return;
+    }
+    StoppedByError = true;
+    StopPlace = lookup ? lookup->GetPositionText() : std::string();
+    if (!StopPlace.empty()) ErrorStack().PushString(StopPlace);
+    ShowFailureById(Parent, result);
+}
+
+bool TProduction::CanEndUnlimitedRun() const {
+    for (const size_t i : UsedFunctions)
+        if (const auto* lookup = dynamic_cast<const TSeekOperator*>(Functions[i]); lookup && lookup->CanEndUnlimitedRun())
+            return true;
+    // Values set from outside without a successor end the run when their lifetime is over.
+    const int factor = GetCopiesFactor();
+    return std::any_of(UsedVariables.begin(), UsedVariables.end(), [factor](const TVar* var) {
+        return var->InputType == TVar::FromOutside && var->GetLifetimeLabels(factor) > 0;
+    });
+}
+
+bool TProduction::RefuseEndlessRun() {
+    if (Request.Mode != TPrintRequest::ModeUnlimited || RunMode == ModePreview || RunMode == ModeSimulation ||
+        !platform::IsUnattended() || CanEndUnlimitedRun())
+        return false;
+    const std::string& path = Label.GetDocumentPath();
+    platform::MessageBox((path.empty() ? std::string("The label") : path) +
+                             ": the print has no quantity and nothing in the label ends it (no table lookup that "
+                             "runs out of records, no value set from outside that runs out); give it a quantity.",
+                         LoadResString(ErrorTitle), platform::MB_OK | platform::MB_ICONHAND);
+    return true;
+}
+
+bool TProduction::WalksRecords(const TOperator& function) const {
+    return IsLifetimeDriven(function) || (Request.Mode == TPrintRequest::ModeUnlimited && IsLookup(function));
 }
 
 // ---------------------------------------------------------------- begin and end
@@ -340,6 +379,7 @@ int TProduction::PreparePage(bool first) {
             return result == -1 ? PageFatal : PageFunctionFailed;
         }
         SetQuantityValues(true);
+        if (RefuseEndlessRun()) return PageFatal;
         BlockRemaining = 0;
         FirstBlockPending = true;
     } else {
@@ -578,6 +618,7 @@ bool TProduction::IsDue(size_t index) const {
             if (std::find(Evaluated.begin(), Evaluated.end(), output) != Evaluated.end()) return false;
     if (IsLifetimeDriven(function)) return function.IsLifetimeOver(GetCopiesFactor());
     if (!EverEvaluated[index]) return true;
+    if (WalksRecords(function) && function.IsLifetimeOver(GetCopiesFactor())) return true;
     const std::vector<std::string>& seen = SeenInputs[index];
     for (size_t i = 0; i < function.Inputs.size(); ++i)
         if (i >= seen.size() || function.Inputs[i]->Value != seen[i]) return true;
@@ -601,7 +642,10 @@ int TProduction::EvaluateFunctions() {
             function.LabelCounter = 0;
             const int result = function.Evaluate();
             MarkEvaluated(i);
-            if (result) return result;
+            if (result) {
+                FailedFunction = &function;
+                return result;
+            }
         }
     return 0;
 }
@@ -626,7 +670,7 @@ int TProduction::GetIdenticalCount() {
     for (const size_t i : UsedFunctions) {
         const TOperator& function = *Functions[i];
         const int lifetime = function.GetScaledLifetime(factor);
-        if (IsLifetimeDriven(function) && lifetime > 0) consider(lifetime - function.LabelCounter);
+        if (WalksRecords(function) && lifetime > 0) consider(lifetime - function.LabelCounter);
     }
     return limited ? smallest : -1;
 }

@@ -103,6 +103,10 @@ public:
     bool AreDefaultsChanged() const { return DefaultsChanged; }
     // The label's quantity variable, found at the first page; null when there is none.
     TVar* GetQuantityVariable() const { return QuantityVariable; }
+    // The run stopped on a failed evaluation rather than at the end of its values;
+    // where the failing function stood (a lookup's record), empty when unknown.
+    bool IsStoppedByError() const { return StoppedByError; }
+    const std::string& GetStopPlace() const { return StopPlace; }
 
 private:
     // Steps of BeginRun.
@@ -129,8 +133,16 @@ private:
     void SetSheetCopies(bool counterAtBoundary);
     // The own driver counts sheets itself (the counter flag of its limits record).
     bool DriverCounts() const;
-    // A failed evaluation: shown unless the run is one of commands (mode 1).
+    // A failed evaluation: the end of a table's records is shown as the notice it is,
+    // any other failure as an error that stops the run.
     void ReportEvaluation(int result);
+    // Whether a run without a quantity has something that ends it; with nobody at the
+    // screen to cancel it, a run that nothing ends is refused before it prints.
+    bool CanEndUnlimitedRun() const;
+    bool RefuseEndlessRun();
+    // Lookups that filter by their inputs walk their matches label by label in a run
+    // without a quantity, as lookups without a filter walk their tables.
+    bool WalksRecords(const TOperator& function) const;
     void Fail(int id);
     static int ReadNumber(TVar& var);
 
@@ -152,6 +164,9 @@ private:
     TVar RunCounter;
     TVar* QuantityVariable = nullptr;
     int PageCopies = 0;
+    bool StoppedByError = false;
+    std::string StopPlace;
+    const TOperator* FailedFunction = nullptr;
 
     // What the run has begun and must undo at its end.
     bool Running = false;

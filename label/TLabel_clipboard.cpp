@@ -430,6 +430,7 @@ bool TLabel::RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOpe
                 output->Name = Numbered("EanV %d", output->ID);
                 if (auto* ean = dynamic_cast<TEan128Operator*>(&f)) ean->RenameKeptOutput(old, output->Name);
             }
+            if (auto* lookup = dynamic_cast<TSeekOperator*>(&f)) lookup->RenameKeptOutput(old, output->Name);
             renamed.push_back(output);
         }
     };

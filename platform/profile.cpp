@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 #include "paths.h"
+#include "text_encoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,7 +57,15 @@ public:
     void Load(const std::string& path) {
         sections_.clear();
         sections_.push_back({});  // lines before the first header belong to no section
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream file(path, std::ios::binary);
+        // Read through the stream, which turns a failure (a folder of that name) into its state.
+        std::string bytes;
+        char chunk[4096];
+        while (file.read(chunk, sizeof chunk) || file.gcount() > 0) bytes.append(chunk, size_t(file.gcount()));
+        // The lines stay in the file's encoding, so that a rewrite keeps what it does not change.
+        encoding_ = DetectTextEncoding(bytes);
+        if (encoding_ == TextEncoding::Utf8WithMark) bytes.erase(0, Utf8Mark.size());
+        std::istringstream in(bytes);
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -75,11 +84,18 @@ public:
             }
             sections_.back().lines.push_back(std::move(l));
         }
-        onDisk = in.is_open() ? std::optional<std::string>(Text()) : std::nullopt;
+        onDisk = file.is_open() ? std::optional<std::string>(Text()) : std::nullopt;
+    }
+
+    // Names and values between the callers' Windows-1252 and the file's encoding.
+    std::string ToFile(const char* text) const { return AnsiToTextFile(text, encoding_); }
+    std::string FromFile(const std::string& text) const {
+        return encoding_ == TextEncoding::Ansi ? text : TextFileToAnsi(text, TextEncoding::Utf8);
     }
 
     std::string Text() const {
         std::ostringstream out;
+        if (encoding_ == TextEncoding::Utf8WithMark) out << Utf8Mark;
         for (size_t i = 0; i < sections_.size(); ++i) {
             const Section& s = sections_[i];
             if (i > 0) out << '[' << s.name << "]\r\n";
@@ -107,7 +123,7 @@ public:
 
     std::vector<std::string> SectionNames() const {
         std::vector<std::string> names;
-        for (size_t i = 1; i < sections_.size(); ++i) names.push_back(sections_[i].name);
+        for (size_t i = 1; i < sections_.size(); ++i) names.push_back(FromFile(sections_[i].name));
         return names;
     }
 
@@ -146,6 +162,7 @@ public:
 
 private:
     std::vector<Section> sections_{1};
+    TextEncoding encoding_ = TextEncoding::Ansi;
 };
 
 namespace {
@@ -271,9 +288,9 @@ std::vector<std::string> ProfileSections(const std::string& fileName) {
 std::vector<std::string> ProfileKeys(const std::string& fileName, const std::string& section) {
     return withDocument(fileName, false, [&](IniDocument& doc) {
         std::vector<std::string> keys;
-        if (IniDocument::Section* s = doc.FindSection(section.c_str()))
+        if (IniDocument::Section* s = doc.FindSection(doc.ToFile(section.c_str()).c_str()))
             for (const auto& l : s->lines)
-                if (!l.key.empty()) keys.push_back(l.key);
+                if (!l.key.empty()) keys.push_back(doc.FromFile(l.key));
         return keys;
     });
 }
@@ -288,9 +305,9 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
     if (!section) return platform::copyList(platform::ProfileSections(fileName), buffer, size);
     if (!key) return platform::copyList(platform::ProfileKeys(fileName, section), buffer, size);
     return platform::withDocument(fileName, false, [&](IniDocument& doc) {
-        if (IniDocument::Section* s = doc.FindSection(section))
-            if (IniDocument::Line* l = IniDocument::FindKey(*s, key))
-                return platform::copyOut(platform::ValueAsRead(l->value), buffer, size);
+        if (IniDocument::Section* s = doc.FindSection(doc.ToFile(section).c_str()))
+            if (IniDocument::Line* l = IniDocument::FindKey(*s, doc.ToFile(key).c_str()))
+                return platform::copyOut(doc.FromFile(platform::ValueAsRead(l->value)), buffer, size);
         // The default loses its trailing blanks, as Windows does.
         std::string def = defaultValue ? defaultValue : "";
         def.erase(def.find_last_not_of(' ') + 1);
@@ -310,7 +327,9 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
     if (!section || !fileName) return false;
     return platform::withDocument(fileName, true, [&](IniDocument& doc) {
-        doc.Set(section, key, value);
+        const std::string fileKey = key ? doc.ToFile(key) : std::string();
+        const std::string fileValue = value ? doc.ToFile(value) : std::string();
+        doc.Set(doc.ToFile(section).c_str(), key ? fileKey.c_str() : nullptr, value ? fileValue.c_str() : nullptr);
         return true;
     });
 }

@@ -23,11 +23,13 @@ constexpr int kPrefixTextId = 10000;  // shown before the text of every higher i
 constexpr int kNotInstalledId = 1063;
 constexpr size_t kSpecLimit = 255;  // widths and precisions beyond this are cut
 
+constexpr int kErrorTitleId = 1002;
+
 int titleIdFor(int id) {
     if (id >= 5500 && id <= 5999) return 7827;
     if (id >= 6500 && id <= 6999) return 7557;
     if (id >= 3500 && id <= 3699) return 3500;
-    return 1002;
+    return kErrorTitleId;
 }
 
 std::string builtInText(int id) {
@@ -172,10 +174,12 @@ std::string LoadResString(int id) {
     return text;
 }
 
-int ShowMessageById(QWidget* parent, int id, unsigned style) {
+namespace {
+
+int showMessage(QWidget* parent, int id, unsigned style, int titleId) {
     if (style == 0) style = platform::MB_ICONEXCLAMATION;
     if (!parent) parent = mainWindow;
-    const std::string title = LoadResString(titleIdFor(id));
+    const std::string title = LoadResString(titleId);
     const std::vector<std::string> list = composeMessageList(id);
     TVordError& stack = ErrorStack();
     const int helpContext = stack.IsKnownId(id) ? id : 0;
@@ -192,6 +196,12 @@ int ShowMessageById(QWidget* parent, int id, unsigned style) {
     const int answer = platform::MessageBox(unattended || dialogPath ? joinList(list) : list.front(), title, style);
     return dialogPath ? platform::IDOK : answer;
 }
+
+}  // namespace
+
+int ShowMessageById(QWidget* parent, int id, unsigned style) { return showMessage(parent, id, style, titleIdFor(id)); }
+
+int ShowFailureById(QWidget* parent, int id) { return showMessage(parent, id, 0, kErrorTitleId); }
 
 std::string FormatText(std::string_view format, std::initializer_list<TextArg> args) {
     std::string out;

@@ -32,6 +32,9 @@ std::string LoadResString(int id);
 // returned. With nobody at the screen the title and the whole list go to the
 // standard error and the trace log, and the box's default answer is returned.
 int ShowMessageById(QWidget* parent, int id, unsigned style = 0);
+// The same, captioned as an error whatever the id's range: a message whose id is a
+// warning's, shown for a failure.
+int ShowFailureById(QWidget* parent, int id);
 
 // Runs the paged error dialog modally: owner, pages (main text first), help context
 // (0: no help), caption. The workspace installs it at start-up.

@@ -495,6 +495,28 @@ std::string TSeekOperator::ParameterText() const {
     return text;
 }
 
+bool TSeekOperator::CanEndUnlimitedRun() const {
+    if (SeekType == PickedRecords) return true;
+    // Without a filter the end of the table ends the run, unless the lookup starts over.
+    if (!bUseFilter) return Lifetime >= 0 || BasedOnQuantity;
+    // A filtered lookup ends after its matches when its inputs keep their values; an
+    // input that changes by itself comes to a value that finds no record.
+    const bool selfChanging = std::any_of(Inputs.begin(), Inputs.end(), [](const TVar* var) {
+        return var->InputType != TVar::Prompted && var->InputType != TVar::FromOutside;
+    });
+    return selfChanging || AllInputsFixed() || (GetLabel() && GetLabel()->IsPromptFree());
+}
+
+std::string TSeekOperator::GetPositionText() const {
+    if (openPending_ || recordsServed_ <= 0) return {};
+    return Name + ": record " + std::to_string(int64_t(SkipRecords) + recordsServed_) + " of " + TableName;
+}
+
+void TSeekOperator::RenameKeptOutput(const std::string& from, const std::string& to) {
+    for (TVordField& field : Fields)
+        if (field.KeptVarName == from) field.KeptVarName = to;
+}
+
 bool TSeekOperator::AllInputsFixed() const {
     return std::all_of(Inputs.begin(), Inputs.end(), [this](const TVar* var) {
         const TProductionInfo* run = GetLabel() ? GetLabel()->GetProduction() : nullptr;
@@ -504,6 +526,7 @@ bool TSeekOperator::AllInputsFixed() const {
 }
 
 int TSeekOperator::Evaluate() {
+    recordsUsedUp_ = false;
     const bool preview = IsPreview();
     if (!HasUsedOutput() && !preview) return 0;
     if (!cursor_) return ErrorNoCursor;
@@ -513,12 +536,14 @@ int TSeekOperator::Evaluate() {
             if (Lifetime >= 0 && !bUseFilter) {
                 ErrorStack().Clear();
                 ErrorStack().PushNumber(DetailRecordsUsedUp);
+                recordsUsedUp_ = true;
                 return ErrorRecords;
             }
             if (bUseFilter && (AllInputsFixed() || (GetLabel() && GetLabel()->IsPromptFree()))) {
                 ErrorStack().Clear();
                 ErrorStack().PushString(HeaderText());
                 ErrorStack().PushNumber(DetailRecordsUsedUp);
+                recordsUsedUp_ = true;
                 return ErrorRecords;
             }
         }

@@ -54,6 +54,17 @@ public:
     void RestoreVarRefs() override;
     // A changed input triggers the lookup only when it filters by its inputs.
     bool DependsOnInputs() const override { return bUseFilter; }
+    // Whether running out of records can end a run without a quantity: not when the
+    // lookup starts over, nor when it opens again on inputs that never change.
+    bool CanEndUnlimitedRun() const;
+    // The last evaluation found the records used up (5500 with 15012), which ends a run
+    // as it should.
+    bool AreRecordsUsedUp() const { return recordsUsedUp_; }
+    // The record being read, for a message about a failed label: "<name>: record <n> of
+    // <table>"; empty while the lookup stands on no record.
+    std::string GetPositionText() const;
+    // A pasted output renamed from `from` to `to` keeps its field.
+    void RenameKeptOutput(const std::string& from, const std::string& to);
 
     TSetUp CopySetUp() const;
     // Takes `setUp` as its own, its variables found by id in `vars`, and leaves its own
@@ -115,4 +126,5 @@ private:
     bool keptOpen_ = false;
     bool bookmarkTaken_ = false;
     bool positionKept_ = false;
+    bool recordsUsedUp_ = false;
 };

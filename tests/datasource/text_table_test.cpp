@@ -89,6 +89,43 @@ TEST_F(TextTable, LinesEndAtCrLfCrOrLfAndAreWrittenBackWithCrLf) {
     table_.Close();
 }
 
+// A file in UTF-8 (by its mark, or valid UTF-8 beyond ASCII) reads as Windows-1252, what
+// that lacks as '?'; a write keeps the file's encoding and mark, and a file holding
+// characters that Windows-1252 lacks is never written, so that none is lost. Other files
+// stand as they are.
+TEST_F(TextTable, Utf8FilesReadAsWindows1252AndAreWrittenBackInUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+        std::string written;  // after the first line is edited to "Zo\xEB"; empty: refused
+    };
+    const Case cases[] = {
+        {"UTF-8", "M\xC3\xBCller\r\nx\r\n", {"M\xFCller", "x"}, "Zo\xC3\xAB\r\nx\r\n"},
+        {"marked", "\xEF\xBB\xBF\xC3\x86r\xC3\xB8\r\nx\r\n", {"\xC6r\xF8", "x"}, "\xEF\xBB\xBFZo\xC3\xAB\r\nx\r\n"},
+        {"Windows-1252", "M\xFCller\r\n\xC6r\xF8\r\n", {"M\xFCller", "\xC6r\xF8"}, "Zo\xEB\r\n\xC6r\xF8\r\n"},
+        {"beyond Windows-1252", "M\xC3\xBCller\r\n\xE6\x9D\xB1\xE4\xBA\xAC\r\n", {"M\xFCller", "??"}, ""},
+    };
+    for (const Case& c : cases) {
+        write("t.txt", c.bytes);
+        table_.SetReadWrite(true);
+        table_.SetTableName("t");
+        table_.Open();
+        EXPECT_EQ(column(table_, "LINE"), c.lines) << c.name;
+        EXPECT_EQ(table_.ReadWrite(), !c.written.empty()) << c.name;
+        if (table_.ReadWrite()) {
+            table_.First();
+            table_.Edit();
+            table_.FindField("LINE")->SetAsString("Zo\xEB");
+            table_.Post();
+        } else {
+            EXPECT_EQ(failure([&] { table_.Edit(); }), "Cannot modify a read-only dataset") << c.name;
+        }
+        table_.Close();
+        EXPECT_EQ(read("t.txt"), c.written.empty() ? c.bytes : c.written) << c.name;
+    }
+}
+
 TEST_F(TextTable, AnEmptyFileIsAtEndOfDataAtOnce) {
     write("empty.txt", "");
     RegisterCalcDataSet(table_, std::make_unique<TBvCalcDataSet>(true, ',', '"'));

@@ -80,6 +80,35 @@ TEST(Profile, WritesKeepOtherLinesAndDelete) {
     EXPECT_EQ(ReadFile(ini), "; keep me\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[C]\r\nw=4\r\n");
 }
 
+// A schema file written elsewhere in UTF-8 (with or without its mark) reads as the
+// model's Windows-1252, and a write keeps the file's encoding and what it does not touch.
+TEST(Profile, UtfEightFilesReadAsWindows1252AndKeepTheirEncoding) {
+    struct Case {
+        const char* name;
+        std::string mark;
+    };
+    for (const Case& c : {Case{"no mark", ""}, Case{"mark", "\xEF\xBB\xBF"}}) {
+        TempDir dir;
+        const std::string sch = dir.file("GOODS.SCH");
+        WriteFile(sch, c.mark + "; \xE6\x9D\xB1\xE4\xBA\xAC\r\n[g\xC3\xBCter.csv]\r\nField1=Gr\xC3\xB6\xC3\x9F" "e,CHAR,5,0,0\r\n");
+        EXPECT_EQ(get("G\xFCter.csv", "field1", "", sch), "Gr\xF6\xDF" "e,CHAR,5,0,0") << c.name;
+        std::string buf(64, 'X');
+        const uint32_t n = GetPrivateProfileString(nullptr, nullptr, "", buf.data(), 64, sch.c_str());
+        EXPECT_EQ(std::string(buf.data(), n + 1), std::string("g\xFCter.csv\0\0", 11)) << c.name;
+        ASSERT_TRUE(WritePrivateProfileString("g\xFCter.csv", "Field2", "Stra\xDF" "e,CHAR,3,0,5", sch.c_str()));
+        EXPECT_EQ(ReadFile(sch), c.mark + "; \xE6\x9D\xB1\xE4\xBA\xAC\r\n[g\xC3\xBCter.csv]\r\nField1=Gr\xC3\xB6\xC3\x9F" "e,CHAR,5,0,0\r\n"
+                                           "Field2=Stra\xC3\x9F" "e,CHAR,3,0,5\r\n")
+            << c.name;
+    }
+    // A file in Windows-1252 stays so.
+    TempDir dir;
+    const std::string sch = dir.file("OLD.SCH");
+    WriteFile(sch, "[old]\r\nField1=Gr\xF6\xDF" "e,CHAR,5,0,0\r\n");
+    EXPECT_EQ(get("old", "Field1", "", sch), "Gr\xF6\xDF" "e,CHAR,5,0,0");
+    ASSERT_TRUE(WritePrivateProfileString("old", "Field2", "M\xFCller,CHAR,3,0,5", sch.c_str()));
+    EXPECT_EQ(ReadFile(sch), "[old]\r\nField1=Gr\xF6\xDF" "e,CHAR,5,0,0\r\nField2=M\xFCller,CHAR,3,0,5\r\n");
+}
+
 TEST(Profile, SessionKeepsOneCopyAndWritesOnce) {
     TempDir dir;
     std::string ini = dir.file("batch.ini");

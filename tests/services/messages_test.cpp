@@ -68,6 +68,18 @@ TEST_F(MessagesTest, TitleFollowsTheIdRange) {
     }
 }
 
+// A failure shown by an id of the warnings' range is captioned as an error, with its texts.
+TEST_F(MessagesTest, AFailureIsCaptionedAsAnErrorWhateverItsRange) {
+    for (const int id : {5500, 6500, 3500, 1086}) {
+        shown_.clear();
+        ErrorStack().SetMessage("detail");
+        ShowFailureById(nullptr, id);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].title, "Error") << id;
+        EXPECT_NE(shown_[0].text.find("detail"), std::string::npos) << id;
+    }
+}
+
 TEST_F(MessagesTest, HighIdsArePrefixedWithText10000) {
     ShowMessageById(nullptr, 12345, 0);
     ShowMessageById(nullptr, 10000, 0);

@@ -20,10 +20,10 @@
 #include "DatabaseTestSupport.h"
 #include "DialogDriver.h"
 #include "OutsideReaders.h"
+#include "ProgramRun.h"
 #include "RunningDesigner.h"
 
 #include <QAbstractButton>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,19 +127,9 @@ protected:
 
     // Runs the built program on the job file in the test's folder; its exit code.
     int RunProgram(const std::string& job) {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(QString::fromStdString(dir_.path()));
-        program.start(QCoreApplication::applicationDirPath() + "/quorra3", {QString::fromStdString(job), "-x"});
-        if (!program.waitForFinished(60000)) {
-            program.kill();
-            program.waitForFinished();
-            ADD_FAILURE() << "the program did not end";
-        }
-        std::cerr << program.readAllStandardOutput().toStdString() << program.readAllStandardError().toStdString();
-        return program.exitCode();
+        const TProgramRun run = ::RunProgram(dir_.path(), job);
+        std::cerr << run.Output << run.Errors;
+        return run.Status;
     }
 
     // What each label of the PDF shows: the texts, then the code under its barcode.

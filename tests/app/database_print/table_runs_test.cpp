@@ -1,0 +1,386 @@
+// Tables made outside the project, printed by job files as an integrator runs them: a
+// filtered lookup walks its matches in a print without a quantity, a print that nothing
+// ends is refused, a print stopped by a failure fails its line and says where, missing
+// files are named with the system's reason, text tables in UTF-8 print their letters, and
+// a lookup pasted into another label keeps its fields.
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
+#include "label/TObject.h"
+#include "variables/TSeekOperator.h"
+
+#include "platform/automation.h"
+#include "platform/codepage.h"
+
+#include "../LabelBuilder.h"
+#include "DatabaseTestSupport.h"
+#include "OutsideReaders.h"
+#include "ProgramRun.h"
+#include "RunningDesigner.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using database_test::RunSql;
+
+constexpr int kCode128Auto = 11;
+constexpr int kPeople = 1203;
+// Few enough rows that each label's code fits on the sheet under its barcode.
+constexpr int kLabelsPerSheet = 5;
+constexpr char PostgresDriver[] = "PostgreSQL Unicode";
+
+// Names as tables made elsewhere hold them (UTF-8): letters beyond ASCII, a city that
+// Windows-1252 cannot hold, quotes, a comma, a statement.
+constexpr std::array<const char*, 7> kNames = {"Müller", "Ærø", "東京", "O'Brien", "x'); DROP TABLE people; --",
+                                               "a, b", "Zoë"};
+std::string Name(int i) { return std::string(kNames[size_t(i) % kNames.size()]) + " " + std::to_string(i); }
+std::string Code(int i) { return "P" + std::to_string(10000 + i); }
+// 190 of the 1,203 rows are in group B.
+bool InGroup(int i) { return i % 6 == 0 && i <= 1140; }
+std::string Group(int i) { return InGroup(i) ? "B" : "A"; }
+
+// A label holds Windows-1252: what it cannot hold prints as '?'.
+std::string AsPrinted(const std::string& utf8) {
+    return platform::AnsiToUnicode(platform::UnicodeToAnsi(QString::fromStdString(utf8))).toStdString();
+}
+
+std::string SqlText(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string CsvText(const std::string& text) {
+    if (text.find_first_of(",\"") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// The people table as statements, a hundred rows a statement.
+std::vector<QString> PeopleTable() {
+    std::vector<QString> statements{"DROP TABLE IF EXISTS people",
+                                    "CREATE TABLE people (code VARCHAR(10), name VARCHAR(40), grp VARCHAR(1))"};
+    std::string insert;
+    for (int i = 1; i <= kPeople; ++i) {
+        insert += (insert.empty() ? "INSERT INTO people VALUES " : ", ") + std::string("(") + SqlText(Code(i)) + ", " +
+                  SqlText(Name(i)) + ", " + SqlText(Group(i)) + ")";
+        if (i % 100 == 0 || i == kPeople) {
+            statements.push_back(QString::fromStdString(insert));
+            insert.clear();
+        }
+    }
+    return statements;
+}
+
+struct Source {
+    const char* kind;
+    const char* driver;
+    bool isAlias;
+};
+
+const Source kCsv{"csv", "TEXT", false};
+const Source kSqlite{"sqlite", "SQLITE", false};
+const Source kPostgres{"postgres", PostgresDriver, true};
+
+// What a label of one person prints: the name, then the code under its barcode.
+std::vector<std::string> PrintedPeople(const std::vector<int>& rows) {
+    std::vector<std::string> lines;
+    for (int i : rows) {
+        lines.push_back(AsPrinted(Name(i)));
+        lines.push_back(Code(i));
+    }
+    return lines;
+}
+
+class TableRunsTest : public RunningDesigner {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(odbc_.Password().empty()) << "the test server did not start";
+        std::string error;
+        ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
+        RunningDesigner::SetUp();
+        StartIdle();
+    }
+    void TearDown() override {
+        RunningDesigner::TearDown();
+        CloseDatabaseEngine();
+        FreeDriverList();
+        ReleaseBvCatalogue();
+    }
+
+    // The people table in the kind of database (a CSV in UTF-8, as text files here are
+    // written); the alias a label names.
+    std::string MakePeople(const Source& source) {
+        const std::string kind = source.kind;
+        if (kind == "csv") {
+            std::string lines;
+            for (int i = 1; i <= kPeople; ++i) lines += Code(i) + "," + CsvText(Name(i)) + "," + Group(i) + "\r\n";
+            testing_support::WriteFile(dir_.file("people.csv"), lines);
+            return dir_.path();
+        }
+        if (kind == "sqlite") {
+            RunSql("QSQLITE", QString::fromStdString(dir_.file("people.db")), PeopleTable());
+            return dir_.file("people.db");
+        }
+        RunSql("QODBC", "vord_trust", PeopleTable());
+        return "vord_trust";
+    }
+
+    // A label showing a person's name and code through a lookup of the people table,
+    // filtered by group when `group` is given.
+    struct PeopleLabel {
+        LabelBuilder builder{kLabelsPerSheet};
+        TSeekOperator* lookup = nullptr;
+        TVar* name = nullptr;
+        TVar* code = nullptr;
+    };
+    void BuildPeople(PeopleLabel& label, const Source& source, const std::string& alias, TVar* group) {
+        TLabel& l = label.builder.Label();
+        std::vector<TVar*> inputs;
+        if (group) inputs.push_back(group);
+        label.lookup = label.builder.Function(new TSeekOperator(&l, 1), inputs);
+        TSeekOperator& seek = *label.lookup;
+        seek.Name = "People";
+        TVordDatabase& database = seek.GetDatabase();
+        database.DriverType = source.driver;
+        database.Alias = database.Name = alias;
+        database.IsAlias = source.isAlias;
+        database.Delimited = true;
+        seek.TableName = "people";
+        label.code = label.builder.NewOutput(&seek, "Code", 10);
+        label.name = label.builder.NewOutput(&seek, "Name", 40);
+        for (TVar* var : {label.code, label.name}) var->InputType = TVar::DatabaseField;
+        // Every column in the table's order, which names a CSV table's fields.
+        seek.Fields.emplace_back(1, "code", 10, -1, true, label.code, label.code->ID, 1);
+        seek.Fields.emplace_back(2, "name", 40, -1, true, label.name, label.name->ID, 1);
+        seek.Fields.emplace_back(3, "grp", 1, -1, false, nullptr, -1, 1);
+        if (group) {
+            seek.bUseFilter = true;
+            seek.SQL = "SELECT * FROM people WHERE grp = :GROUP";
+            auto param = std::make_unique<TSeekParam>(&l);
+            param->ParamField = "grp";
+            param->Var = group;
+            seek.Params.push_back(std::move(param));
+        }
+        label.builder.Show(label.name);
+        label.builder.ShowBarcode(label.code, kCode128Auto);
+    }
+    void MakePeopleLabel(const std::string& file, const Source& source, const std::string& alias, bool filtered) {
+        PeopleLabel label;
+        TVar* group = nullptr;
+        if (filtered) {
+            TPromptVar* prompt = label.builder.Prompt("GROUP", "B", 1);
+            prompt->Lifetime = -1;
+            group = prompt;
+        }
+        BuildPeople(label, source, alias, group);
+        ASSERT_TRUE(label.builder.Save(dir_.file(file)));
+    }
+
+    TProgramRun Run(const std::string& name, const std::string& lines) {
+        testing_support::WriteFile(dir_.file(name), lines);
+        return RunProgram(dir_.path(), dir_.file(name));
+    }
+
+    database_test::PrivateOdbc odbc_;
+};
+
+TEST_F(TableRunsTest, AFilteredLookupWalksItsMatchesWithoutAQuantityAndKeepsTheFirstWithOne) {
+    std::vector<int> matches;
+    for (int i = 1; i <= kPeople; ++i)
+        if (InGroup(i)) matches.push_back(i);
+    ASSERT_EQ(matches.size(), 190u);
+    for (const Source& source : {kCsv, kSqlite, kPostgres}) {
+        SCOPED_TRACE(source.kind);
+        const std::string kind = source.kind;
+        MakePeopleLabel(kind + ".lbl", source, MakePeople(source), true);
+        const TProgramRun run = Run(kind + ".job", "LABEL " + dir_.file(kind + ".lbl") + "\nSET GROUP=B\nPRINTJOBNAME " +
+                                                       kind + "\nPRINT UNLIMITED\nPRINTJOBNAME " + kind +
+                                                       "-five\nPRINT 5\nQUIT\n");
+        EXPECT_EQ(run.Status, 0) << run.Errors;
+        EXPECT_NE(run.Errors.find("All records of the table have been printed."), std::string::npos) << run.Errors;
+        EXPECT_EQ(PrintedLines(dir_.file(kind + ".pdf")), PrintedPeople(matches));
+        EXPECT_EQ(PrintedLines(dir_.file(kind + "-five.pdf")), PrintedPeople(std::vector<int>(5, matches.front())));
+        const QImage page = testing_support::RenderPdfPage(dir_.file(kind + ".pdf"), 150, 1, dir_.file("page"));
+        std::vector<std::string> codes = testing_support::DecodedTexts(page);
+        std::sort(codes.begin(), codes.end());
+        std::vector<std::string> expected;
+        for (size_t n = 0; n < kLabelsPerSheet; ++n) expected.push_back(Code(matches[n]));
+        EXPECT_EQ(codes, expected);
+    }
+}
+
+// With nobody at the screen, a print without a quantity that nothing in the label ends
+// fails its line before a page is written.
+TEST_F(TableRunsTest, AnUnattendedPrintThatNothingEndsIsRefused) {
+    // Only a value asked for every label: nobody answers, so nothing changes or ends.
+    LabelBuilder asked(kLabelsPerSheet);
+    TPromptVar* prompt = asked.Prompt("TEXT", "same", 10);
+    prompt->PromptType = 1;
+    prompt->Lifetime = 1;
+    asked.Show(prompt);
+    ASSERT_TRUE(asked.Save(dir_.file("asked.lbl")));
+    const TProgramRun run =
+        Run("endless.job", "LABEL " + dir_.file("asked.lbl") + "\nPRINTJOBNAME asked\nPRINT UNLIMITED\nQUIT\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Errors.find("asked.lbl: the print has no quantity and nothing in the label ends it"), std::string::npos)
+        << run.Errors;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("asked.pdf")));
+}
+
+// A value its variable refuses in row 25 of 40 stops the print after 24 labels: they
+// are written and named, and the line fails saying where it stopped.
+TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
+    std::vector<QString> statements{"DROP TABLE IF EXISTS stock", "CREATE TABLE stock (code VARCHAR(10), qty VARCHAR(5))"};
+    for (int i = 1; i <= 40; ++i)
+        statements.push_back(QString("INSERT INTO stock VALUES ('%1', '%2')")
+                                 .arg(QString::fromStdString(Code(i)), i == 25 ? QString("abc") : QString::number(i)));
+    RunSql("QSQLITE", QString::fromStdString(dir_.file("stock.db")), statements);
+    struct Case {
+        const char* name;
+        const char* column;  // the column the quantity is read from
+        std::vector<std::string> printed;
+        const char* said;
+    };
+    std::vector<std::string> first24;
+    for (int i = 1; i <= 24; ++i) {
+        first24.push_back(Code(i));
+        first24.push_back(std::to_string(i));
+    }
+    const Case cases[] = {
+        {"refused", "qty", first24, "PRINT failed: The print stopped on an error after 24 labels, at Stock: record 25 of "
+                                    "stock."},
+        {"wrongcolumn", "quantity", {}, "The table has no field named quantity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabelBuilder b(kLabelsPerSheet);
+        TLabel& l = b.Label();
+        auto* seek = b.Function(new TSeekOperator(&l, 1), {});
+        seek->Name = "Stock";
+        TVordDatabase& database = seek->GetDatabase();
+        database.DriverType = "SQLITE";
+        database.Alias = database.Name = dir_.file("stock.db");
+        seek->TableName = "stock";
+        TVar* code = b.NewOutput(seek, "Code", 10);
+        TVar* qty = b.NewOutput(seek, "Qty", 5);
+        qty->SetFormat(l.FindFormat(1));
+        qty->FormatID = 1;
+        for (TVar* var : {code, qty}) var->InputType = TVar::DatabaseField;
+        seek->Fields.emplace_back(1, "code", 10, -1, true, code, code->ID, 1);
+        seek->Fields.emplace_back(2, c.column, 5, -1, true, qty, qty->ID, 1);
+        b.Show(code);
+        b.Show(qty);
+        const std::string label = dir_.file(std::string(c.name) + ".lbl");
+        ASSERT_TRUE(b.Save(label));
+        const TProgramRun run = Run("stock.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Errors.find(c.said), std::string::npos) << run.Errors;
+        EXPECT_EQ(run.Errors.find("Warning:"), std::string::npos) << "a failure is shown as an error: " << run.Errors;
+        EXPECT_NE(run.Errors.find("Error: "), std::string::npos) << run.Errors;
+        const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
+        if (c.printed.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(pdf));
+        } else {
+            EXPECT_EQ(PrintedLines(pdf), c.printed);
+            EXPECT_NE(run.Output.find("The print was written to the file " + pdf), std::string::npos) << run.Output;
+        }
+    }
+}
+
+// A missing SQLite file, text table or workbook: the line fails naming the file with the
+// system's reason, and no file is made.
+TEST_F(TableRunsTest, MissingTablesAreNamedWithTheSystemsReason) {
+    struct Case {
+        const char* name;
+        const char* driver;
+        std::string alias;
+        const char* table;
+        std::string missing;  // the file the message names
+    };
+    const Case cases[] = {
+        {"sqlite", "SQLITE", dir_.file("gone.db"), "people", dir_.file("gone.db")},
+        {"csv", "TEXT", dir_.path(), "gone", dir_.file("gone.CSV")},
+        {"workbook", "EXCEL", dir_.file("gone.xlsx"), "Sheet1$", dir_.file("gone.xlsx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabelBuilder b(kLabelsPerSheet);
+        TLabel& l = b.Label();
+        auto* seek = b.Function(new TSeekOperator(&l, 1), {});
+        seek->Name = "Gone";
+        TVordDatabase& database = seek->GetDatabase();
+        database.DriverType = c.driver;
+        database.Alias = database.Name = c.alias;
+        database.Delimited = true;
+        seek->TableName = c.table;
+        TVar* code = b.NewOutput(seek, "Code", 10);
+        code->InputType = TVar::DatabaseField;
+        seek->Fields.emplace_back(1, "code", 10, -1, true, code, code->ID, 1);
+        b.Show(code);
+        const std::string label = dir_.file(std::string(c.name) + ".lbl");
+        ASSERT_TRUE(b.Save(label));
+        const TProgramRun run = Run("gone.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Errors.find(c.missing + ": No such file or directory"), std::string::npos) << run.Errors;
+        EXPECT_FALSE(std::filesystem::exists(c.alias + (std::string(c.driver) == "TEXT" ? "/gone.CSV" : "")));
+        EXPECT_FALSE(std::filesystem::exists(dir_.file(std::string(c.name) + ".pdf")));
+    }
+}
+
+// A CSV in UTF-8 with or without its mark, or in Windows-1252, prints its letters.
+TEST_F(TableRunsTest, TextTablesInUtf8OrWindows1252PrintTheirLetters) {
+    const std::vector<int> rows{1, 2, 3, 7};  // Ærø, 東京, O'Brien, Müller
+    struct Case {
+        const char* name;
+        std::string mark;
+        bool utf8;
+    };
+    for (const Case& c : {Case{"utf8", "", true}, Case{"marked", "\xEF\xBB\xBF", true}, Case{"ansi", "", false}}) {
+        SCOPED_TRACE(c.name);
+        std::string lines;
+        for (int i : rows) {
+            const std::string line = Code(i) + "," + CsvText(Name(i)) + "," + Group(i) + "\r\n";
+            lines += c.utf8 ? line : platform::UnicodeToAnsi(QString::fromStdString(line));
+        }
+        std::filesystem::create_directory(dir_.file(c.name));
+        testing_support::WriteFile(dir_.file(std::string(c.name) + "/people.csv"), c.mark + lines);
+        MakePeopleLabel(std::string(c.name) + ".lbl", kCsv, dir_.file(c.name), false);
+        RunJob("encoded.job", "LABEL " + dir_.file(std::string(c.name) + ".lbl") + "\nPRINTJOBNAME " + c.name +
+                                  "\nPRINT UNLIMITED\nFILECLOSE\n");
+        EXPECT_EQ(PrintedLines(dir_.file(std::string(c.name) + ".pdf")), PrintedPeople(rows))
+            << testing::PrintToString(Messages);
+    }
+}
+
+// The objects of a label with a lookup, copied and pasted into an empty label: the
+// pasted objects print the table's values.
+TEST_F(TableRunsTest, ALookupPastedIntoAnotherLabelKeepsItsFields) {
+    const std::vector<int> rows{1, 2, 3};
+    std::string lines;
+    for (int i : rows) lines += Code(i) + "," + CsvText(Name(i)) + "," + Group(i) + "\r\n";
+    std::filesystem::create_directory(dir_.file("few"));
+    testing_support::WriteFile(dir_.file("few/people.csv"), lines);
+    PeopleLabel original;
+    BuildPeople(original, kCsv, dir_.file("few"), nullptr);
+    TLabel& from = original.builder.Label();
+    for (TObject* object : from.GetObjects()) from.SelectObject(object, true);
+    from.Copy();
+    LabelBuilder pasted(kLabelsPerSheet);
+    pasted.Label().Paste(nullptr);
+    ASSERT_EQ(pasted.Label().GetFunctions().size(), 1u) << testing::PrintToString(Messages);
+    ASSERT_TRUE(pasted.Save(dir_.file("pasted.lbl")));
+    RunJob("pasted.job", "LABEL " + dir_.file("pasted.lbl") + "\nPRINTJOBNAME pasted\nPRINT UNLIMITED\nFILECLOSE\n");
+    EXPECT_EQ(PrintedLines(dir_.file("pasted.pdf")), PrintedPeople(rows)) << testing::PrintToString(Messages);
+}
+
+}  // namespace

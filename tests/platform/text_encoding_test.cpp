@@ -1,0 +1,32 @@
+#include "platform/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+// Text files made elsewhere: UTF-8 by their mark or by valid UTF-8 beyond ASCII, else
+// Windows-1252 as they stand; what Windows-1252 lacks reads as '?'.
+TEST(TextFiles, AreReadAsUtf8OnlyWhenTheySayOrProveIt) {
+    using platform::TextEncoding;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ASCII only", "Code,Name\r\n", TextEncoding::Ansi, "Code,Name\r\n"},
+        {"UTF-8 letters", "M\xC3\xBCller,\xC3\x86r\xC3\xB8", TextEncoding::Utf8, "M\xFCller,\xC6r\xF8"},
+        {"UTF-8 beyond Windows-1252", "\xE6\x9D\xB1\xE4\xBA\xAC 1", TextEncoding::Utf8, "?? 1"},
+        {"Windows-1252 letters", "M\xFCller,\xC6r\xF8", TextEncoding::Ansi, "M\xFCller,\xC6r\xF8"},
+        {"a lead byte without its follower", "\xC3\x28", TextEncoding::Ansi, "\xC3\x28"},
+        {"the mark before ASCII", "\xEF\xBB\xBF" "Code", TextEncoding::Utf8WithMark, "Code"},
+        {"the mark before letters", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", TextEncoding::Utf8WithMark, "\xE9t\xE9"},
+        {"empty", "", TextEncoding::Ansi, ""},
+    };
+    for (const Case& c : cases) {
+        const TextEncoding found = platform::DetectTextEncoding(c.bytes);
+        EXPECT_EQ(found, c.encoding) << c.name;
+        EXPECT_EQ(platform::TextFileToAnsi(c.bytes, found), c.text) << c.name;
+    }
+    EXPECT_EQ(platform::AnsiToTextFile("M\xFCller", TextEncoding::Utf8), "M\xC3\xBCller");
+    EXPECT_EQ(platform::AnsiToTextFile("M\xFCller", TextEncoding::Ansi), "M\xFCller");
+}
