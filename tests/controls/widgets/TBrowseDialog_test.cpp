@@ -1,6 +1,7 @@
 #include "controls/widgets/TBrowseDialog.h"
 
 #include "platform/TEdit.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 
 #include "DialogDriver.h"
@@ -43,6 +44,29 @@ TEST_F(BrowseDialogTest, ItStartsAtTheEditsFolderAndWritesTheChoiceWithoutTraili
     EXPECT_EQ(browser.Execute(), platform::IDOK);
     EXPECT_EQ(started.toStdString(), dir_.file("LABELS"));
     EXPECT_EQ(edit_.GetText(), dir_.file("LABELS/OLD"));
+}
+
+// The edit holds code-page text and the file system UTF-8 names: letters outside ASCII
+// survive the way in and the way out.
+TEST_F(BrowseDialogTest, FolderNamesOutsideAsciiGoThroughTheCodePage) {
+    const QString base = QString::fromStdString(dir_.path());
+    for (const QString& name : {QStringLiteral("Étiquettes"), QStringLiteral("Müller")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString start = base + u'/' + name;
+        ASSERT_TRUE(QDir().mkpath(start + u"/Ünter"));
+        edit_.SetText(platform::UnicodeToAnsi(start));
+        TBrowseDialog browser(&page_, &edit_, "Folder", nullptr);
+        QString started;
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            started = browser.directory().absolutePath();
+            browser.selectFile(start + u"/Ünter");
+            dialog.accept();
+        });
+        EXPECT_EQ(browser.Execute(), platform::IDOK);
+        EXPECT_EQ(started, start);
+        EXPECT_EQ(edit_.text(), start + u"/Ünter");
+        EXPECT_EQ(browser.GetFolder(), platform::UnicodeToAnsi(start + u"/Ünter"));
+    }
 }
 
 TEST_F(BrowseDialogTest, AnEmptyEditStartsAtTheWorkingDirectory) {
