@@ -136,7 +136,9 @@ std::map<int, std::string> CollectMessageIds() {
     const Constants constants = ReadConstants(sources);
     std::map<int, std::string> ids;
     auto add = [&](const std::string& argument, const std::string& file) {
-        for (int id : Resolve(argument, file, constants)) ids.emplace(id, file + ": " + argument);
+        // 0 is no id: an exception with it carries its own text.
+        for (int id : Resolve(argument, file, constants))
+            if (id != 0) ids.emplace(id, file + ": " + argument);
     };
     for (const Source& source : sources)
         for (const EntryPoint& entry : kEntryPoints)

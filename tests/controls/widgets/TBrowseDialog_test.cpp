@@ -47,25 +47,28 @@ TEST_F(BrowseDialogTest, ItStartsAtTheEditsFolderAndWritesTheChoiceWithoutTraili
 }
 
 // The edit holds code-page text and the file system UTF-8 names: letters outside ASCII
-// survive the way in and the way out.
+// survive the way in (the start folder) and the way out (the chosen folder).
 TEST_F(BrowseDialogTest, FolderNamesOutsideAsciiGoThroughTheCodePage) {
     const QString base = QString::fromStdString(dir_.path());
-    for (const QString& name : {QStringLiteral("Étiquettes"), QStringLiteral("Müller")}) {
-        SCOPED_TRACE(name.toStdString());
-        const QString start = base + u'/' + name;
-        ASSERT_TRUE(QDir().mkpath(start + u"/Ünter"));
+    const QString names[] = {QStringLiteral("Étiquettes"), QStringLiteral("Müller")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QString start = base + u'/' + names[i], chosen = start + u'/' + names[1 - i];
+        ASSERT_TRUE(QDir().mkpath(chosen));
         edit_.SetText(platform::UnicodeToAnsi(start));
         TBrowseDialog browser(&page_, &edit_, "Folder", nullptr);
         QString started;
         ScopedModalDriver driver([&](QDialog& dialog) {
             started = browser.directory().absolutePath();
-            browser.selectFile(start + u"/Ünter");
+            auto* name = browser.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->insert(names[1 - i]);  // as typed: the test keyboard has no such letters
             dialog.accept();
         });
         EXPECT_EQ(browser.Execute(), platform::IDOK);
         EXPECT_EQ(started, start);
-        EXPECT_EQ(edit_.text(), start + u"/Ünter");
-        EXPECT_EQ(browser.GetFolder(), platform::UnicodeToAnsi(start + u"/Ünter"));
+        EXPECT_EQ(edit_.text(), chosen);
+        EXPECT_EQ(browser.GetFolder(), platform::UnicodeToAnsi(chosen));
     }
 }
 

@@ -130,7 +130,7 @@ TEST_F(MultiPageTest, ATabsAccessKeySelectsItsTab) {
         for (const auto& c : cases) {
             QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
             // The button shows itself pressed for a moment before it clicks.
-            QTest::qWaitFor([&] { return d.GetPageManager().GetCurrentPage() == c.page; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return d.GetPageManager().GetCurrentPage() == c.page; })) << c.key;
             EXPECT_EQ(d.GetCurrentCategory(), c.category) << c.key;
             EXPECT_TRUE(d.GetButton(c.category)->IsSelected()) << c.key;
             EXPECT_EQ(d.GetPageManager().GetCurrentPage(), c.page) << c.key;

@@ -123,12 +123,12 @@ TEST_F(NumEditTest, RangesAndFilters) {
 TEST_F(NumEditTest, AnEditMadeAtAPlaceKeepsItsMultiLineFlag) {
     for (const bool multiline : {false, true}) {
         Numbers dialog(module_.get());
-        auto* edit = new TNumEdit(&dialog, 709, "12", 10, 40, 60, 40, 0, 1, 99, 0, 3, 0, multiline, nullptr);
+        auto* edit = new TNumEdit(&dialog, 709, "12", 180, 50, 80, 40, 0, 1, 99, 0, 3, 0, multiline, nullptr);
         dialog.Create();
         EXPECT_EQ(edit->IsMultiLine(), multiline);
         EXPECT_EQ(bool(edit->alignment() & Qt::AlignTop), multiline);
         EXPECT_EQ(edit->text(), "12");
-        EXPECT_EQ(edit->geometry(), QRect(10, 40, 60, 40));
+        EXPECT_EQ(edit->geometry(), QRect(180, 50, 80, 40));
         EXPECT_FALSE(edit->GetValidator()->IsValid("100"));
         if (multiline) testing_support::SaveGrab(dialog, "controls", "multi-line-number-edit");
     }
