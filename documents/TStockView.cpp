@@ -3,7 +3,6 @@
 #include "TChildLink.h"
 #include "TDocument.h"
 #include "application_link.h"
-#include "back_buffer.h"
 #include "vordDocManager.h"
 #include "view_position.h"
 #include "services/TCommandEnabler.h"
@@ -15,33 +14,15 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 namespace {
 
 constexpr int UnitCount = 4;
-// The fit modes of TLabel::ZoomToFit.
-constexpr int FitLabel = 1, FitPage = 2;
-
-TPoint WindowPoint(const QPointF& position) {
-    const QPoint p = position.toPoint();
-    return TPoint(p.x(), p.y());
-}
 
 }  // namespace
 
 TStockView::TStockView(TDocument& document, QWidget* parent)
-    : QAbstractScrollArea(parent), TDocumentView(document), DisplayUnit(DeskTop().CurrentUnit) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
-        bar->setRange(0, InitialRange);
-        bar->setSingleStep(1);
-        connect(bar, &QScrollBar::valueChanged, this, [this] { Scrolled(); });
-        connect(bar, &QScrollBar::actionTriggered, this, [this](int action) { LastScrollAction = action; });
-    }
-    viewport()->setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    : TDocumentView(document, parent), DisplayUnit(DeskTop().CurrentUnit) {
     if (TLabel* label = Label()) label->SetWindow(this);
 }
 
@@ -60,15 +41,8 @@ void TStockView::SetUnit(int unit) {
     UpdatePosition();
 }
 
-TPoint TStockView::GetScrollOffset() const {
-    const TLabel* label = Label();
-    const TPoint origin = label ? label->GetOrigin() : TPoint();
-    const TPoint position = GetScrollPosition();
-    return TPoint(position.x * ScrollUnit - origin.x, position.y * ScrollUnit - origin.y);
-}
-
 TPoint TStockView::ToDevice(const TPoint& windowPoint) const {
-    const TPoint offset = GetScrollOffset();
+    const TPoint offset = GetScrollOrigin();
     return TPoint(windowPoint.x + offset.x, windowPoint.y + offset.y);
 }
 
@@ -86,37 +60,19 @@ void TStockView::Paint(TDC& dc, bool, TRect& rect) {
     label->Paint(dc, rect);
 }
 
-bool TStockView::EnsureBuffer() {
-    if (BackBuffer.size() == viewport()->size()) return true;
-    BackBuffer = QImage(viewport()->size(), QImage::Format_RGB32);
-    Repaint = QRegion(BackBuffer.rect());
-    return !BackBuffer.isNull();
-}
-
 void TStockView::paintEvent(QPaintEvent* event) {
     if (!EnsureBuffer()) return;
     // A drag step only shows the buffer; exposed and invalidated areas are drawn again.
     const QRegion draw = Dragged ? Repaint : event->region() + Repaint;
     Repaint = QRegion();
-    if (!draw.isEmpty()) {
-        const QRect area = draw.boundingRect();
-        QPainter(&BackBuffer).fillRect(area, palette().color(QPalette::Window));
-        TDC dc(BackBuffer);
-        TRect rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
-        dc.IntersectClipRect(rect);
-        Paint(dc, true, rect);
-        if (Dragged) {
-            dc.SetROP2(R2_NOT);
-            dc.SelectStockObject(NULL_BRUSH);
-            Label()->DrawDimensionMarker(dc, Dragged);
-        }
-    }
-    QPainter(viewport()).drawImage(event->rect().topLeft(), BackBuffer, event->rect());
+    PaintBuffer(*event, draw);
 }
 
-void TStockView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    BackBuffer = QImage();
+void TStockView::PaintOver(TDC& dc) {
+    if (!Dragged) return;
+    dc.SetROP2(R2_NOT);
+    dc.SelectStockObject(NULL_BRUSH);
+    Label()->DrawDimensionMarker(dc, Dragged);
 }
 
 void TStockView::DrawMarker() {
@@ -212,57 +168,7 @@ void TStockView::focusInEvent(QFocusEvent* event) {
     if (vordDocManager* manager = GetDocument().GetDocManager()) manager->SetCurrentDoc(&GetDocument());
 }
 
-// Scrolling: the label keeps the window's centre; the rulers follow. A line step
-// moves the picture and draws only what came in and the markers' strip at the left.
-void TStockView::Scrolled() {
-    if (SettingScroller) return;
-    TLabel* label = Label();
-    if (label) label->SaveViewCentre();
-    const TPoint position = GetScrollPosition();
-    const TPoint moved((position.x - LastScrollPosition.x) * ScrollUnit, (position.y - LastScrollPosition.y) * ScrollUnit);
-    LastScrollPosition = position;
-    if (TChildLink* child = ViewData.GetChild()) child->ScrollRulers(TPoint(position.x * ScrollUnit, position.y * ScrollUnit));
-    const bool lineStep =
-        LastScrollAction == QAbstractSlider::SliderSingleStepAdd || LastScrollAction == QAbstractSlider::SliderSingleStepSub;
-    LastScrollAction = 0;
-    if (!lineStep || BackBuffer.size() != viewport()->size()) {
-        Invalidate();
-        return;
-    }
-    Repaint += ScrollBackBuffer(BackBuffer, moved, palette().color(QPalette::Window), ScrollUnit);
-    viewport()->update();
-}
-
 bool TStockView::CanClose() { return !IsPrinting() && GetDocument().CanClose(); }
-
-TSize TStockView::GetClientSize() const { return TSize(viewport()->width(), viewport()->height()); }
-
-TPoint TStockView::GetScrollPosition() const {
-    return TPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-}
-
-void TStockView::SetScroller(TSize range, TPoint position) {
-    SettingScroller = true;
-    horizontalScrollBar()->setRange(0, std::max(0, range.cx));
-    verticalScrollBar()->setRange(0, std::max(0, range.cy));
-    horizontalScrollBar()->setValue(position.x);
-    verticalScrollBar()->setValue(position.y);
-    LastScrollPosition = GetScrollPosition();
-    SettingScroller = false;
-}
-
-void TStockView::Invalidate() {
-    Repaint += viewport()->rect();
-    viewport()->update();
-}
-
-void TStockView::InvalidateRect(const TRect& windowRect) {
-    const TRect r = windowRect.Normalized();
-    const QRect area(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-    Repaint += area;
-    viewport()->update(area);
-}
-
 
 void TStockView::AttachToChild(TChildLink& child) {
     ViewData.SetChild(&child);
@@ -273,17 +179,6 @@ int TStockView::GetLabelUnit() const {
     const TLabel* label = Label();
     return label ? label->GetUnit() : DisplayUnit;
 }
-
-void TStockView::ZoomToFit(int what) {
-    TLabel* label = Label();
-    if (!label) return;
-    label->ZoomToFit(what);
-    label->SetupScroller(what);
-    Invalidate();
-}
-
-void TStockView::ZoomToLabel() { ZoomToFit(FitLabel); }
-void TStockView::ZoomToPage() { ZoomToFit(FitPage); }
 
 bool TStockView::DispatchCommand(int id) {
     if (id != CmZoomInId && id != CmZoomOutId && id != CmLabelSetupId && id != CmZoomLabelId && id != CmZoomPageId)

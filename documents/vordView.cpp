@@ -7,7 +7,6 @@
 #include "TChildLink.h"
 #include "TPreviewRun.h"
 #include "application_link.h"
-#include "back_buffer.h"
 #include "vordDocManager.h"
 #include "view_position.h"
 #include "services/TDeskTop.h"
@@ -42,19 +41,12 @@ constexpr int UnitCount = 4;
 constexpr int RepaintMargin = 6;
 constexpr int WheelLines = 3;
 
-// The fit modes of TLabel::ZoomToFit.
-constexpr int FitLabel = 1, FitPage = 2, FitObjects = 3;
+// The fit mode of TLabel::ZoomToFit that fits the objects.
+constexpr int FitObjects = 3;
 
 constexpr unsigned CtrlKey = Qt::ControlModifier, AltKey = Qt::AltModifier;
 
 unsigned Modifiers(Qt::KeyboardModifiers modifiers) { return unsigned(modifiers.toInt()); }
-
-TPoint WindowPoint(const QPointF& position) {
-    const QPoint p = position.toPoint();
-    return TPoint(p.x(), p.y());
-}
-
-QRect ToQRect(const TRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
 // Style of the rubber band and the zoom rectangle: a dashed frame, no handles.
 constexpr unsigned BandStyle = TMyUIHandle::DashedFrame;
@@ -76,23 +68,10 @@ TPoint vordView::KeyResizeDelta;
 void vordView::SetEditorFactory(TEditorFactory factory) { EditorFactory() = std::move(factory); }
 
 vordView::vordView(TDocument& document, QWidget* parent)
-    : QAbstractScrollArea(parent), TDocumentView(document), DisplayUnit(DeskTop().CurrentUnit) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
-        bar->setRange(0, InitialRange);
-        bar->setPageStep(PageUnits);
-        bar->setSingleStep(1);
-        bar->setTracking(true);
-    }
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { Scrolled(); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Scrolled(); });
-    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { LastScrollAction = action; });
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { LastScrollAction = action; });
+    : TDocumentView(document, parent), DisplayUnit(DeskTop().CurrentUnit) {
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) bar->setPageStep(PageUnits);
     LoadCursors();
-    viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
-    setFocusPolicy(Qt::StrongFocus);
     LiveViews().push_back(this);
     if (TLabel* label = Label()) {
         label->SetWindow(this);
@@ -124,13 +103,6 @@ void vordView::SetProduction(TPreviewRun* run) {
     PreviewState = 0;
 }
 
-TPoint vordView::GetScrollOrigin() const {
-    const TLabel* label = Label();
-    const TPoint origin = label ? label->GetOrigin() : TPoint();
-    const TPoint position = GetScrollPosition();
-    return TPoint(position.x * ScrollUnit - origin.x, position.y * ScrollUnit - origin.y);
-}
-
 bool vordView::CanEditObjects(bool evenWhileEditing, bool ignorePageView) const {
     const TLabel* label = Label();
     if (!label) return false;
@@ -148,16 +120,6 @@ void vordView::SetUnit(int unit) {
     UpdatePosition();
 }
 
-void vordView::ZoomToFit(int what) {
-    TLabel* label = Label();
-    if (!label) return;
-    label->ZoomToFit(what);
-    label->SetupScroller(what);
-    ClearRulerTracking();
-}
-
-void vordView::ZoomToLabel() { ZoomToFit(FitLabel); }
-void vordView::ZoomToPage() { ZoomToFit(FitPage); }
 void vordView::ZoomToObjects() { ZoomToFit(FitObjects); }
 
 void vordView::EvSettingChange(const char* section) {
@@ -262,47 +224,28 @@ void vordView::EvGetMinMaxInfo() {
     if (maximumWidth() != limit || maximumHeight() != limit) setMaximumSize(limit, limit);
 }
 
-void vordView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    BackBuffer = QImage();
-}
-
 // The client area is kept in the back buffer: a paint draws the label again where it
 // was invalidated or exposed, and only shows the buffer where a drag step drew on it.
 void vordView::paintEvent(QPaintEvent* event) {
     if (!EnsureBuffer()) return;
     const QRegion draw = (event->region() - (ShowOnly - Repaint)) + Repaint;
     ShowOnly = Repaint = QRegion();
-    if (!draw.isEmpty()) {
-        // The buffer has the screen scale's resolution, so that fonts come out at the label's size.
-        if (TLabel* label = Label(); label && label->GetScreenScale().ResolutionX > 0) {
-            BackBuffer.setDotsPerMeterX(qRound(label->GetScreenScale().ResolutionX / 0.0254));
-            BackBuffer.setDotsPerMeterY(qRound(label->GetScreenScale().ResolutionY / 0.0254));
-        }
-        const QRect area = draw.boundingRect();
-        QPainter(&BackBuffer).fillRect(area, palette().color(QPalette::Window));
-        TDC dc(BackBuffer);
-        TRect rect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
-        dc.IntersectClipRect(rect);
-        Paint(dc, true, rect);
-        // What the view draws over the label stays shown.
-        if (BandShown) TMyUIHandle(DragRect, BandStyle, 1, 255, -1).Paint(dc);
-        if (MarkerShown && Label()) {
-            dc.SetROP2(R2_NOT);
-            dc.SelectStockObject(NULL_BRUSH);
-            Label()->DrawDimensionMarker(dc, HitCode);
-        }
+    // The buffer has the screen scale's resolution, so that fonts come out at the label's size.
+    if (TLabel* label = Label(); !draw.isEmpty() && label && label->GetScreenScale().ResolutionX > 0) {
+        BackBuffer.setDotsPerMeterX(qRound(label->GetScreenScale().ResolutionX / 0.0254));
+        BackBuffer.setDotsPerMeterY(qRound(label->GetScreenScale().ResolutionY / 0.0254));
     }
-    QPainter painter(viewport());
-    painter.drawImage(event->rect().topLeft(), BackBuffer, event->rect());
+    PaintBuffer(*event, draw);
 }
 
-bool vordView::EnsureBuffer() {
-    if (BackBuffer.size() == viewport()->size()) return true;
-    BackBuffer = QImage(viewport()->size(), QImage::Format_RGB32);
-    ShowOnly = QRegion();
-    Repaint = QRegion(BackBuffer.rect());
-    return !BackBuffer.isNull();
+// What the view draws over the label stays shown.
+void vordView::PaintOver(TDC& dc) {
+    if (BandShown) TMyUIHandle(DragRect, BandStyle, 1, 255, -1).Paint(dc);
+    if (MarkerShown && Label()) {
+        dc.SetROP2(R2_NOT);
+        dc.SelectStockObject(NULL_BRUSH);
+        Label()->DrawDimensionMarker(dc, HitCode);
+    }
 }
 
 void vordView::DrawOnBuffer(const std::function<void(TDC&)>& draw, const TRect& touched) {
@@ -347,31 +290,15 @@ void vordView::DrawMarker() {
         TRect(0, 0, viewport()->width(), viewport()->height()));
 }
 
-void vordView::Scrolled() {
-    if (SettingScroller) return;
-    TLabel* label = Label();
-    if (label) label->SaveViewCentre();
-    const TPoint position = GetScrollPosition();
-    const TPoint moved((position.x - LastScrollPosition.x) * ScrollUnit, (position.y - LastScrollPosition.y) * ScrollUnit);
-    LastScrollPosition = position;
-    if (TChildLink* child = ViewData.GetChild()) {
-        child->ClearRulerTracking();
-        child->ScrollRulers(TPoint(position.x * ScrollUnit, position.y * ScrollUnit));
-    }
+void vordView::ScrollRulers(const TPoint& position) {
+    ClearRulerTracking();
+    TDocumentView::ScrollRulers(position);
     InvalidateRulers();
-    const bool lineStep =
-        LastScrollAction == QAbstractSlider::SliderSingleStepAdd || LastScrollAction == QAbstractSlider::SliderSingleStepSub;
-    LastScrollAction = 0;
-    if (!PageView || !lineStep || BackBuffer.size() != viewport()->size()) {
-        Invalidate();
-        return;
-    }
-    // Page view: the picture moves with the scroll; only what came in and the strip of
-    // the page view's markers at the left are drawn again.
-    const QRegion exposed = ScrollBackBuffer(BackBuffer, moved, palette().color(QPalette::Window), ScrollUnit);
+}
+
+void vordView::PictureMoved(const QRegion& exposed) {
     ShowOnly += QRegion(BackBuffer.rect()) - exposed;
-    Repaint += exposed;
-    viewport()->update();
+    TDocumentView::PictureMoved(exposed);
 }
 
 void vordView::ClearRulerTracking() {
@@ -469,32 +396,6 @@ bool vordView::CanClose() {
         return false;
     }
     return GetDocument().CanClose();
-}
-
-TSize vordView::GetClientSize() const { return TSize(viewport()->width(), viewport()->height()); }
-
-TPoint vordView::GetScrollPosition() const {
-    return TPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-}
-
-void vordView::SetScroller(TSize range, TPoint position) {
-    SettingScroller = true;
-    horizontalScrollBar()->setRange(0, std::max(0, range.cx));
-    verticalScrollBar()->setRange(0, std::max(0, range.cy));
-    horizontalScrollBar()->setValue(position.x);
-    verticalScrollBar()->setValue(position.y);
-    SettingScroller = false;
-}
-
-void vordView::Invalidate() {
-    Repaint += viewport()->rect();
-    viewport()->update();
-}
-
-void vordView::InvalidateRect(const TRect& windowRect) {
-    const QRect r = ToQRect(windowRect.Normalized());
-    Repaint += r;
-    viewport()->update(r);
 }
 
 void vordView::InvalidateObject(TObject* object) {

@@ -14,10 +14,7 @@
 #include "services/menu_resource.h"
 #include "platform/geometry.h"
 
-#include <QAbstractScrollArea>
 #include <QCursor>
-#include <QImage>
-#include <QRegion>
 
 #include <array>
 #include <functional>
@@ -35,7 +32,7 @@ class TPreviewRun;
 class TText;
 class TVar;
 
-class vordView : public QAbstractScrollArea, public TDocumentView, public TLabelPrompting, public TCommandTarget {
+class vordView : public TDocumentView, public TLabelPrompting, public TCommandTarget {
 public:
     // Mouse modes that other code sets and reads.
     static constexpr int ModePointer = 1, ModeBand = 2, ModeSelected = 3, ModeMoving = 4, ModeResizing = 5,
@@ -48,9 +45,8 @@ public:
     static constexpr int DragNone = 0, DragMove = 1, DragCopy = 2, DragDelete = 3, DragRefused = 4;
     // The modifier bit of a double click that the Enter key makes.
     static constexpr unsigned KeyboardFlag = 0x1000;
-    // The scroller: units of 10 × 10 pixels, 100 × 100 units before the label sets its
-    // range, pages of 5 units.
-    static constexpr int ScrollUnit = 10, InitialRange = 100, PageUnits = 5;
+    // The scroller's pages: 5 units.
+    static constexpr int PageUnits = 5;
     // Commands of the view that other code of the view gives.
     static constexpr int CmZoomInId = 103, CmZoomOutId = 104, CmPageViewId = 105, CmZoomLabelId = 115,
                          CmZoomPageId = 116, CmZoomObjectsId = 117, CmZoomBackId = 121, CmFormInfoId = 178,
@@ -77,15 +73,11 @@ public:
     void SetProduction(TPreviewRun* run);
     void SetPreviewCount(int count) { PreviewCount = count; }
 
-    // The label device point at the window's top-left corner.
-    TPoint GetScrollOrigin() const;
     // Whether the label may be edited now; nearly every editing command asks.
     bool CanEditObjects(bool evenWhileEditing, bool ignorePageView) const;
     // -2: the label's own unit; -1: the next of the four units (cm, inch, dots, mm).
     void SetUnit(int unit) override;
     int GetDisplayUnit() const { return DisplayUnit; }
-    void ZoomToLabel() override;
-    void ZoomToPage() override;
     void ZoomToObjects();
     // A changed system setting: "devices" or "windows" follow the default printer,
     // "clear cache" binds the printer again and repaints.
@@ -96,7 +88,7 @@ public:
     // The last mouse position, in window pixels.
     void SetMousePosition(const TPoint& windowPoint);
     // Draws the label (or the preview's labels) into `rect`, in window pixels.
-    void Paint(TDC& dc, bool erase, TRect& rect);
+    void Paint(TDC& dc, bool erase, TRect& rect) override;
 
     // The mouse and the keyboard. Points are window pixels; `modKeys` are Qt's modifiers.
     void EvLButtonDown(unsigned modKeys, const TPoint& point);
@@ -135,13 +127,6 @@ public:
     bool CanClose() override;
 
     // TLabelView.
-    QWidget* GetWidget() override { return this; }
-    TSize GetClientSize() const override;
-    TPoint GetScrollPosition() const override;
-    TSize GetScrollUnit() const override { return TSize(ScrollUnit, ScrollUnit); }
-    void SetScroller(TSize range, TPoint position) override;
-    void Invalidate() override;
-    void InvalidateRect(const TRect& windowRect) override;
     // Repaints one object's area: its rectangle on the screen, 6 pixels more all round.
     void InvalidateObject(TObject* object) override;
     void NotifyControlBars(TLabel& label) override;
@@ -190,7 +175,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     // Pictures dropped from other programs: image data or a local picture file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -203,16 +187,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // The rulers lose their tracking marks and are drawn again; in page view a line
+    // step moves the picture, and the page view's markers are drawn again.
+    void ScrollRulers(const TPoint& position) override;
+    bool MovesPictureOnLineStep() const override { return PageView; }
+    void PictureMoved(const QRegion& exposed) override;
+    void Zoomed() override { ClearRulerTracking(); }
+    void PaintOver(TDC& dc) override;
     bool BeginInPlaceEdit(TObject& object) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TLabel* Label() const { return ViewData.GetLabel(); }
-    void Scrolled();
     void PaintLabel(TDC& dc, const TRect& rect);
     void PaintPreview(TDC& dc, const TRect& rect);
-    void ZoomToFit(int what);
     void TogglePageView();
     void ClearRulerTracking();
     void MarkRulersWithSelection();
@@ -234,8 +223,6 @@ private:
     // was touched without painting the label again.
     void DrawOnBuffer(const std::function<void(TDC&)>& draw, const TRect& touched);
     void ShowBuffer(const TRect& rect);
-    // A buffer of the client's size; a new one is drawn whole at the next paint.
-    bool EnsureBuffer();
     void TrackSelection(const std::function<void(TDC&)>& draw);
     void DrawBand();
     void DrawMarker();
@@ -266,8 +253,6 @@ private:
     int PreviewCount = 0;
     // The preview's state: 0 idle, 1 the sheet, 2 the labels, 3 failed (nothing more is drawn).
     int PreviewState = 0;
-    // Set while the label sets the scroller, which is no scroll of the user's.
-    bool SettingScroller = false;
     int HitCode = 0;
     int SavedRop = 0;
     bool AxisLockY = false, AxisLockX = false;
@@ -285,12 +270,8 @@ private:
     // What the view draws over the label itself (the band, a dimension marker) is shown.
     bool BandShown = false, MarkerShown = false;
     std::array<QCursor, 13> Cursors;
-    // The client area as last drawn; drag steps draw on it and only show it again.
-    QImage BackBuffer;
+    // What drag steps drew on the back buffer: shown again without drawing the label.
     QRegion ShowOnly;
-    QRegion Repaint;
-    int LastScrollAction = 0;
-    TPoint LastScrollPosition;
     // Where the mouse pointer was last seen, in window pixels.
     TPoint MousePoint;
 

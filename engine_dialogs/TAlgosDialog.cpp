@@ -25,7 +25,9 @@ QListWidget* TAlgosDialog::List() const { return qobject_cast<QListWidget*>(GetC
 
 int TAlgosDialog::SelectedIndex() const {
     const QListWidget* list = List();
-    return list ? list->currentRow() : -1;
+    // The highlighted line, not the caret's: Ctrl+click leaves the caret on a line it deselects.
+    const QList<QListWidgetItem*> selected = list ? list->selectedItems() : QList<QListWidgetItem*>();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
 bool TAlgosDialog::DefFileWritable() const {
@@ -42,6 +44,8 @@ void TAlgosDialog::SetupWindow() {
             if (QWidget* button = GetControl(id)) button->hide();
     QListWidget* list = List();
     if (!list) return;
+    // A selection that goes without moving the caret notifies no change of line.
+    connect(list, &QListWidget::itemSelectionChanged, this, &TAlgosDialog::SelectionChanged, Qt::UniqueConnection);
     const QSignalBlocker quiet(list);
     list->clear();
     std::string name;
@@ -54,7 +58,8 @@ void TAlgosDialog::SetupWindow() {
 }
 
 void TAlgosDialog::SelectionChanged() {
-    const bool own = !set_->IsPredefined(SelectedIndex());
+    const int index = SelectedIndex();
+    const bool own = index >= 0 && !set_->IsPredefined(index);
     for (int id : {IDC_EDIT, IDC_DELETE})
         if (QWidget* button = GetControl(id)) button->setEnabled(own);
 }
@@ -93,6 +98,7 @@ void TAlgosDialog::RemoveLine(int index) {
     delete list->takeItem(index);
     // As a list box does, removing the selected line leaves no selection, and no notification.
     list->setCurrentRow(-1);
+    SelectionChanged();
 }
 
 bool TAlgosDialog::CanClose() {

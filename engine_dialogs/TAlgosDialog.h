@@ -27,7 +27,7 @@ public:
 private:
     QListWidget* List() const;
     int SelectedIndex() const;
-    // Edit and Delete only for the operator's own algorithms.
+    // Edit and Delete only for a selected line of the operator's own algorithms.
     void SelectionChanged();
     void NewClicked();
     void EditClicked();

@@ -29,9 +29,12 @@ TEdit::TEdit(TWindow* parent, int id, unsigned textLimit)
     if (textLimit_ > 1) setMaxLength(static_cast<int>(textLimit_ - 1));
 }
 
-TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, unsigned textLimit)
-    : QLineEdit(platform::AnsiToUnicode(text), parent), TControl(this, id, QRect(x, y, w, h)), textLimit_(textLimit) {
+TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, unsigned textLimit,
+             bool multiline)
+    : QLineEdit(platform::AnsiToUnicode(text), parent), TControl(this, id, QRect(x, y, w, h)), textLimit_(textLimit),
+      multiline_(multiline) {
     if (textLimit_ > 1) setMaxLength(static_cast<int>(textLimit_ - 1));
+    if (multiline_) setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 TEdit::~TEdit() { setValidator(nullptr); }

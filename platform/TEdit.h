@@ -17,7 +17,9 @@ class TEdit : public QLineEdit, public TControl {
 public:
     // `textLimit` counts the terminating zero of the transfer buffer, as the framework's does.
     TEdit(TWindow* parent, int id, unsigned textLimit);
-    TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, unsigned textLimit);
+    // A multi-line edit shows its text from the top left rather than centred on one line.
+    TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, unsigned textLimit,
+          bool multiline = false);
     ~TEdit() override;
 
     // Takes the validator (null: none).
@@ -29,11 +31,13 @@ public:
     std::string GetText() const;
     void SetText(const std::string& text);
     unsigned GetTextLimit() const { return textLimit_; }
+    bool IsMultiLine() const { return multiline_; }
 
     bool CanClose() override;
     unsigned Transfer(void* buffer, TTransferDirection direction) override;
 
 private:
     unsigned textLimit_;
+    bool multiline_ = false;
     std::unique_ptr<platform::TValidator> validator_;
 };

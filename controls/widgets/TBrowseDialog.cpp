@@ -3,6 +3,7 @@
 #include "controls/FileSpec.h"
 
 #include "platform/TEdit.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/modal_dialogs.h"
 
@@ -31,8 +32,9 @@ std::string withoutTrailingSlash(const std::string& path) {
 TBrowseDialog::TBrowseDialog(TWindow* parent, TEdit* target, const char* title, TModule*)
     : TFileOpenDialog(parent, browseData(), title ? title : ""), target_(target) {
     folder_ = target_ ? target_->GetText().substr(0, kFolderLimit) : std::string();
-    if (folder_.empty()) folder_ = QDir::currentPath().toStdString().substr(0, kFolderLimit);
-    browseData().InitialDir = withoutTrailingSlash(folder_);
+    if (folder_.empty()) folder_ = platform::UnicodeToAnsi(QDir::currentPath()).substr(0, kFolderLimit);
+    // The edit's text is in the code page; the file dialog's record holds file-system names.
+    browseData().InitialDir = platform::AnsiToUnicode(withoutTrailingSlash(folder_)).toStdString();
     browseData().FileName.clear();
     browseData().Flags &= ~OFN_EXPLORER;
     Init();
@@ -42,7 +44,7 @@ TBrowseDialog::TBrowseDialog(TWindow* parent, TEdit* target, const char* title, 
 
 int TBrowseDialog::Execute() {
     if (platform::ExecModal(*this) != QDialog::Accepted || selectedFiles().isEmpty()) return platform::IDCANCEL;
-    folder_ = withoutTrailingSlash(selectedFiles().front().toStdString());
+    folder_ = withoutTrailingSlash(platform::UnicodeToAnsi(selectedFiles().front()));
     if (target_) target_->SetText(folder_);
     return platform::IDOK;
 }

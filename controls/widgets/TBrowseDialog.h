@@ -18,7 +18,7 @@ public:
 
     // IDOK when a folder was chosen and written into the edit, else IDCANCEL.
     int Execute() override;
-    // The start folder, then the chosen one.
+    // The start folder, then the chosen one, in the code page as the edit holds it.
     const std::string& GetFolder() const { return folder_; }
 
 private:

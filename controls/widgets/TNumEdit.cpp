@@ -33,8 +33,8 @@ TNumEdit::TNumEdit(TWindow* parent, int id, int kind, double min, double max, in
 }
 
 TNumEdit::TNumEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, int kind, double min,
-                   double max, int decimals, unsigned textLength, int errorId, bool, const TModule* module)
-    : TEdit(parent, id, text ? text : "", x, y, w, h, textLimit(textLength)), Kind(kind), Min(min), Max(max),
+                   double max, int decimals, unsigned textLength, int errorId, bool multiline, const TModule* module)
+    : TEdit(parent, id, text ? text : "", x, y, w, h, textLimit(textLength), multiline), Kind(kind), Min(min), Max(max),
       Decimals(decimals), ErrorId(errorId), Module(module) {
     SetValidators();
 }

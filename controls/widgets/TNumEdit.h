@@ -14,7 +14,7 @@ public:
     // A bound of -1 means no range; a text length of 0 means 255 characters.
     TNumEdit(TWindow* parent, int id, int kind, double min, double max, int decimals, unsigned textLength,
              int errorId, const TModule* module = nullptr);
-    // An edit of its own at a place; a number is always one line, whatever `multiline` asks.
+    // An edit of its own at a place, multi-line when `multiline` asks.
     TNumEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, int kind, double min, double max,
              int decimals, unsigned textLength, int errorId, bool multiline, const TModule* module);
 

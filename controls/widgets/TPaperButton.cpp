@@ -2,6 +2,7 @@
 
 #include "platform/screen_font.h"
 
+#include <QEvent>
 #include <QPainter>
 
 TPaperButton::TPaperButton(TWindow* parent, int id, const std::string& caption, int x, int y, int w, int h)
@@ -29,6 +30,11 @@ void TPaperButton::SetDisabled(bool disabled) {
 void TPaperButton::SetTab(int left, int right) {
     tabLeft_ = left;
     tabRight_ = right;
+}
+
+bool TPaperButton::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut) setFocus(Qt::ShortcutFocusReason);
+    return TButton::event(event);
 }
 
 void TPaperButton::paintEvent(QPaintEvent*) {

@@ -24,6 +24,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // An access key takes the focus to the tab as a click does: the dialog finds the
+    // new category by the focus.
+    bool event(QEvent* event) override;
 
 private:
     bool selected_ = false;

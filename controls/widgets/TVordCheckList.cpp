@@ -123,8 +123,8 @@ void TVordCheckList::Update() {
     setUpdatesEnabled(true);
 }
 
-void TVordCheckList::ToggleCaretItem() {
-    if (TCheckListItem* record = GetItemAtIndex(GetCaretIndex())) {
+void TVordCheckList::ToggleItem(int index) {
+    if (TCheckListItem* record = GetItemAtIndex(index)) {
         record->Toggle();
         Update();
     }
@@ -132,10 +132,12 @@ void TVordCheckList::ToggleCaretItem() {
 
 void TVordCheckList::mousePressEvent(QMouseEvent* event) {
     TListBox::mousePressEvent(event);
-    if (event->position().x() < kBoxEdge) ToggleCaretItem();
+    // Below the last entry no entry is under the pointer, though the caret stays on one.
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (event->position().x() < kBoxEdge && under.isValid()) ToggleItem(under.row());
 }
 
 void TVordCheckList::keyPressEvent(QKeyEvent* event) {
-    if (event->text() == u" ") ToggleCaretItem();
+    if (event->text() == u" ") ToggleItem(GetCaretIndex());
     TListBox::keyPressEvent(event);
 }

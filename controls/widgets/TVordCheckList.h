@@ -36,7 +36,7 @@ protected:
 
 private:
     void AddEntries();
-    void ToggleCaretItem();
+    void ToggleItem(int index);
 
     TCheckListItem* items_;
     int count_;

@@ -405,7 +405,10 @@ TEST_F(DownloadTest, WhatAStandAlonePrinterCannotHoldIsReportedBeforeAnythingIsW
     ASSERT_NE(refused, 0) << "texts and barcodes drawn as pictures";
     Client->CmDownload();
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_NE(Messages[0].find(std::to_string(refused)), std::string::npos) << Messages[0];
+    // The message of the refusal's id, with its own text.
+    std::string text;
+    ASSERT_GT(LoadResString(nullptr, refused, text), 0) << refused;
+    EXPECT_NE(Messages[0].find(text), std::string::npos) << Messages[0];
     EXPECT_TRUE(fs::is_empty(dir_.file("Out")));
     EXPECT_EQ(Calls(), "");
 }

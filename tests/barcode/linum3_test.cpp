@@ -67,6 +67,9 @@ TEST(Linum3, LanguageModules) {
         EXPECT_EQ(name, "Ean-13");
         EXPECT_EQ(GetVordBarServer()->LoadString(1120), "Codabar");
         EXPECT_EQ(GetVordBarServer()->LoadString(1999), "Unknown string 1999.");
+        // The range messages of the number edits on the engine's pages.
+        EXPECT_EQ(GetVordBarServer()->LoadString(32522), "Value is not in the range %ld to %ld.");
+        EXPECT_EQ(GetVordBarServer()->LoadString(32524), "Value is not in the range %g to %g.");
         for (TResId page : {TResId(501), TResId("IDSEC_GENERAL"), TResId("IDSEC_2DPHARMACODE"), TResId("IDSEC_LAETUS")})
             EXPECT_NE(GetVordBarServer()->GetModule().FindTemplate(page), nullptr) << page.Key();
         // A second initialisation keeps the first language.

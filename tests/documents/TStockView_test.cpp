@@ -83,7 +83,7 @@ protected:
     TPoint marker(int which) {
         const TPoint place = lbl().DimensionMarkerPlaces(which).front();
         const TPoint device = lbl().GetScreenScale().LabelToDevicePoint(place.x, place.y);
-        const TPoint offset = view->GetScrollOffset();
+        const TPoint offset = view->GetScrollOrigin();
         return TPoint(device.x - offset.x, device.y - offset.y);
     }
     void send(QEvent::Type type, TPoint p) {
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(StockViewTest, AClickOnAMarkerSwitchesTheMarkerChoiceAndChangesNothing) {
     const TPoint width = marker(3);
-    ASSERT_EQ(lbl().DimensionAt(TPoint(width.x + view->GetScrollOffset().x, width.y + view->GetScrollOffset().y)), 3);
+    ASSERT_EQ(lbl().DimensionAt(TPoint(width.x + view->GetScrollOrigin().x, width.y + view->GetScrollOrigin().y)), 3);
     const int32_t before = lbl().Settings.LabelSizeX;
     const bool choice = lbl().PreferGapMarkers;
     send(QEvent::MouseButtonPress, width);
@@ -134,7 +134,7 @@ TEST_F(StockViewTest, ThePositionShowsInTheFourUnitsAndTheUnitWraps) {
     view->SetUnit(3);
     view->SetUnit(-1);
     EXPECT_EQ(view->GetDisplayUnit(), 0);
-    const TPoint offset = view->GetScrollOffset();
+    const TPoint offset = view->GetScrollOrigin();
     const TPoint point(200, 150);
     send(QEvent::MouseMove, point);
     const TPoint label = lbl().GetScreenScale().DeviceToLabelPoint(point.x + offset.x, point.y + offset.y);

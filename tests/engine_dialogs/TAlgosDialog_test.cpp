@@ -197,6 +197,29 @@ TEST_F(AlgoDialogs, OkWithNoLineSelectedGivesMinusOne) {
     EXPECT_EQ(OnDisk(), WithBuiltins({"GS1"}));
 }
 
+// Ctrl+click takes the highlight off the line but leaves the caret on it: the manager
+// acts on the highlight, so nothing is selected and nothing can be edited or deleted.
+TEST_F(AlgoDialogs, ALineCtrlClickedOffIsNotActedOn) {
+    const int result = Manipulate(1, [](TDialog& d) {
+        QListWidget* list = List(d);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->item(1)).center());
+        ASSERT_TRUE(list->selectedItems().isEmpty());
+        EXPECT_EQ(list->currentRow(), 1);
+        EXPECT_FALSE(d.GetControl(202)->isEnabled() || d.GetControl(203)->isEnabled());
+        Click(d, 203);
+        EXPECT_EQ(Lines(d), WithBuiltins({"GS1", "Mine"}));
+        SelectLine(d, 1);
+        EXPECT_TRUE(d.GetControl(202)->isEnabled() && d.GetControl(203)->isEnabled());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->item(1)).center());
+        Click(d, 1);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(editorsOpened_, 0);
+    EXPECT_EQ(OnDisk(), WithBuiltins({"GS1", "Mine"}));
+}
+
 TEST_F(AlgoDialogs, ADefinitionFileThatCannotBeWrittenHidesTheChanges) {
     struct Case {
         const char* what;

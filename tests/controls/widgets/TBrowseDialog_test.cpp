@@ -1,6 +1,7 @@
 #include "controls/widgets/TBrowseDialog.h"
 
 #include "platform/TEdit.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 
 #include "DialogDriver.h"
@@ -43,6 +44,32 @@ TEST_F(BrowseDialogTest, ItStartsAtTheEditsFolderAndWritesTheChoiceWithoutTraili
     EXPECT_EQ(browser.Execute(), platform::IDOK);
     EXPECT_EQ(started.toStdString(), dir_.file("LABELS"));
     EXPECT_EQ(edit_.GetText(), dir_.file("LABELS/OLD"));
+}
+
+// The edit holds code-page text and the file system UTF-8 names: letters outside ASCII
+// survive the way in (the start folder) and the way out (the chosen folder).
+TEST_F(BrowseDialogTest, FolderNamesOutsideAsciiGoThroughTheCodePage) {
+    const QString base = QString::fromStdString(dir_.path());
+    const QString names[] = {QStringLiteral("Étiquettes"), QStringLiteral("Müller")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QString start = base + u'/' + names[i], chosen = start + u'/' + names[1 - i];
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        edit_.SetText(platform::UnicodeToAnsi(start));
+        TBrowseDialog browser(&page_, &edit_, "Folder", nullptr);
+        QString started;
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            started = browser.directory().absolutePath();
+            auto* name = browser.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->insert(names[1 - i]);  // as typed: the test keyboard has no such letters
+            dialog.accept();
+        });
+        EXPECT_EQ(browser.Execute(), platform::IDOK);
+        EXPECT_EQ(started, start);
+        EXPECT_EQ(edit_.text(), chosen);
+        EXPECT_EQ(browser.GetFolder(), platform::UnicodeToAnsi(chosen));
+    }
 }
 
 TEST_F(BrowseDialogTest, AnEmptyEditStartsAtTheWorkingDirectory) {

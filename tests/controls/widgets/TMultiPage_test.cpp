@@ -118,6 +118,30 @@ TEST_F(MultiPageTest, ATabClickShowsOnlyItsPage) {
     EXPECT_EQ(dialog.GetPageManager().GetPageCount(), 0);  // released at the close
 }
 
+// Alt and a tab's underlined letter select that tab and show its page, as a click does.
+TEST_F(MultiPageTest, ATabsAccessKeySelectsItsTab) {
+    Tabs dialog(categories_.data(), 4, 1, module_.get());
+    Run(dialog, [](Tabs& d) {
+        testing_support::Activate(d);
+        const struct {
+            Qt::Key key;
+            int category, page, shownId;
+        } cases[] = {{Qt::Key_L, 3, 30, 301}, {Qt::Key_O, 2, 20, 201}, {Qt::Key_G, 0, 10, 101}};
+        for (const auto& c : cases) {
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            // The button shows itself pressed for a moment before it clicks.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return d.GetPageManager().GetCurrentPage() == c.page; })) << c.key;
+            EXPECT_EQ(d.GetCurrentCategory(), c.category) << c.key;
+            EXPECT_TRUE(d.GetButton(c.category)->IsSelected()) << c.key;
+            EXPECT_EQ(d.GetPageManager().GetCurrentPage(), c.page) << c.key;
+            EXPECT_TRUE(Shows(d, c.shownId)) << c.key;
+            if (c.category == 3) SaveGrab(d, "controls", "tabs-access-key");
+        }
+        Click(d.GetButton(2));
+        EXPECT_EQ(d.GetCurrentCategory(), 2);
+    });
+}
+
 TEST_F(MultiPageTest, OneRowGivesEachButtonItsCaptionAndAtMostTwentyPixels) {
     Tabs dialog(categories_.data(), 4, 1, module_.get());
     Run(dialog, [](Tabs& d) {

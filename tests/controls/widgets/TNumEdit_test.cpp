@@ -119,6 +119,21 @@ TEST_F(NumEditTest, RangesAndFilters) {
     }
 }
 
+// The edit made at a place keeps what it is asked, the multi-line flag too.
+TEST_F(NumEditTest, AnEditMadeAtAPlaceKeepsItsMultiLineFlag) {
+    for (const bool multiline : {false, true}) {
+        Numbers dialog(module_.get());
+        auto* edit = new TNumEdit(&dialog, 709, "12", 180, 50, 80, 40, 0, 1, 99, 0, 3, 0, multiline, nullptr);
+        dialog.Create();
+        EXPECT_EQ(edit->IsMultiLine(), multiline);
+        EXPECT_EQ(bool(edit->alignment() & Qt::AlignTop), multiline);
+        EXPECT_EQ(edit->text(), "12");
+        EXPECT_EQ(edit->geometry(), QRect(180, 50, 80, 40));
+        EXPECT_FALSE(edit->GetValidator()->IsValid("100"));
+        if (multiline) testing_support::SaveGrab(dialog, "controls", "multi-line-number-edit");
+    }
+}
+
 TEST_F(NumEditTest, AMinimumOfZeroWithAPositiveMaximumRefusesTheMinus) {
     Numbers dialog(module_.get());
     TNumEdit* positive = dialog.Make<TNumEdit>(nullptr, 701, 3, 0.0, 10.0, 2, 8, 0);

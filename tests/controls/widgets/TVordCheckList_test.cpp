@@ -95,6 +95,13 @@ TEST_F(CheckListTest, AClickOnTheBoxTogglesAClickBesideItOnlySelects) {
     EXPECT_EQ(items_[2].GetState(), TCheckListItem::Unchecked);
     Click(1, 14);  // two states: checked becomes unchecked
     EXPECT_EQ(items_[1].GetState(), TCheckListItem::Unchecked);
+    // Below the last entry, at the box's x: no entry is under the pointer, none toggles.
+    Click(0, 14);
+    ASSERT_EQ(items_[0].GetState(), TCheckListItem::Unchecked);
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, QPoint(3, Entry(2).bottom() + 20));
+    EXPECT_EQ(items_[0].GetState(), TCheckListItem::Unchecked);
+    EXPECT_EQ(items_[1].GetState(), TCheckListItem::Unchecked);
+    EXPECT_EQ(items_[2].GetState(), TCheckListItem::Unchecked);
 }
 
 TEST_F(CheckListTest, SpaceTogglesTheCaretEntryEvenUnselectedOtherKeysDoNot) {
