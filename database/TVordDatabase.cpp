@@ -244,10 +244,9 @@ uint16_t TVordDatabase::openAlias(QWidget* parent, const std::string& password) 
     uint16_t error = DbiOpenDatabase(Alias, dbType == "ODBC" ? std::string() : dbType, password, handle_);
     if (error != DBIERR_NONE && ShouldOfferOdbcSource(error)) {
         const std::string question = FormatText(LoadResString(OdbcOfferQuestion), {Alias});
-        const int answer = platform::MessageBox(question, LoadResString(OdbcOfferTitle),
-                                                platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION |
-                                                    platform::MB_DEFBUTTON2,
-                                                parent);
+        const int answer = platform::MessageBox(
+            question, LoadResString(OdbcOfferTitle),
+            platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2, parent);
         const std::string attributes = "DSN=" + Alias + '\0' + '\0';
         if (answer == platform::IDYES &&
             ConfigOdbcDataSource(parent, ODBC_ADD_DSN, GetOdbcDriverName(DriverType), attributes.c_str())) {

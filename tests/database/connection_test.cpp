@@ -30,7 +30,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 using database_test::Owner;
 using database_test::PrivateOdbc;
 using database_test::StackTexts;

@@ -335,15 +335,18 @@ TEST_F(WizardTest, ALookupOfEverySourceOpensAgainOnItsTableAndFields) {
         SCOPED_TRACE(source.what);
         messages_.clear();
         TLabel label(false);
-        RunOn(label, [&](TDBWizzard& w) {
-            TypeInto(w, TDBWizzard::PathId, QString::fromStdString(source.path));
-            if (*source.table) {
-                Click(w, TWizzard::NextId);
-                Click(w, TWizzard::BackId);
-                Choose(w, TDBWizzard::TableListId, source.table);
-            }
-            FinishOrCancel(w);
-        }, {}, &propertyDialog);
+        RunOn(
+            label,
+            [&](TDBWizzard& w) {
+                TypeInto(w, TDBWizzard::PathId, QString::fromStdString(source.path));
+                if (*source.table) {
+                    Click(w, TWizzard::NextId);
+                    Click(w, TWizzard::BackId);
+                    Choose(w, TDBWizzard::TableListId, source.table);
+                }
+                FinishOrCancel(w);
+            },
+            {}, &propertyDialog);
         TSeekOperator* lookup = LookupOf(label);
         ASSERT_NE(lookup, nullptr) << testing::PrintToString(messages_);
         EXPECT_EQ(lookup->GetDatabase().DriverType, source.driver);
@@ -355,19 +358,22 @@ TEST_F(WizardTest, ALookupOfEverySourceOpensAgainOnItsTableAndFields) {
         for (TVar* var : lookup->Outputs) outputs.push_back(var->ID);
         ASSERT_FALSE(outputs.empty());
 
-        RunOn(label, [&](TDBWizzard& w) {
-            EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::FieldsPage);
-            EXPECT_EQ(List(w, TDBWizzard::FieldListId)->GetSelIndexes().size(), outputs.size());
-            SaveGrab(w, "dialogs", std::string("wizard_rerun_") + source.what);
-            Click(w, TWizzard::BackId);
-            EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::TablePage);
-            EXPECT_TRUE(sameFile(qobject_cast<QLineEdit*>(w.GetControl(TDBWizzard::PathId))->text(), source.path));
-            if (*source.table) {
-                EXPECT_TRUE(w.GetControl(TDBWizzard::TableListId)->isVisible());
-                EXPECT_EQ(qobject_cast<TComboBox*>(w.GetControl(TDBWizzard::TableListId))->GetText(), source.table);
-            }
-            FinishOrCancel(w);
-        }, {}, &propertyDialog);
+        RunOn(
+            label,
+            [&](TDBWizzard& w) {
+                EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::FieldsPage);
+                EXPECT_EQ(List(w, TDBWizzard::FieldListId)->GetSelIndexes().size(), outputs.size());
+                SaveGrab(w, "dialogs", std::string("wizard_rerun_") + source.what);
+                Click(w, TWizzard::BackId);
+                EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::TablePage);
+                EXPECT_TRUE(sameFile(qobject_cast<QLineEdit*>(w.GetControl(TDBWizzard::PathId))->text(), source.path));
+                if (*source.table) {
+                    EXPECT_TRUE(w.GetControl(TDBWizzard::TableListId)->isVisible());
+                    EXPECT_EQ(qobject_cast<TComboBox*>(w.GetControl(TDBWizzard::TableListId))->GetText(), source.table);
+                }
+                FinishOrCancel(w);
+            },
+            {}, &propertyDialog);
         EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
         lookup = LookupOf(label);
         ASSERT_NE(lookup, nullptr);
@@ -396,7 +402,8 @@ TEST_F(WizardTest, AnEmptyFileMaskLeavesTheWizardOpenOnTheMissingFile) {
 
 // One Next after typing a path goes on to the next page, or a message says why it cannot.
 TEST_F(WizardTest, OneNextAfterATypedPathGoesOnOrSaysWhy) {
-    testing_support::WriteFile(dir_.file("FIXED.txt"), "0001Apples    Oslo\r\n0002Pears     Rome\r\n0003Plums     Kyiv");
+    testing_support::WriteFile(dir_.file("FIXED.txt"),
+                               "0001Apples    Oslo\r\n0002Pears     Rome\r\n0003Plums     Kyiv");
     struct Case {
         const char* what;
         std::string path;
@@ -405,7 +412,9 @@ TEST_F(WizardTest, OneNextAfterATypedPathGoesOnOrSaysWhy) {
     };
     const Case cases[] = {
         {"fixed-width text", dir_.file("FIXED.txt"), TDBWizzard::TextFieldsPage, {}},
-        {"broken workbook", testing_support::TestDataFolder() + "/excel/broken.xlsx", TDBWizzard::TablePage,
+        {"broken workbook",
+         testing_support::TestDataFolder() + "/excel/broken.xlsx",
+         TDBWizzard::TablePage,
          {"The fields of the table cannot be read."}},
     };
     for (const Case& c : cases) {

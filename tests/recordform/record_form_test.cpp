@@ -472,11 +472,14 @@ TEST_F(Utilities, AShortcutsWindows1252TextsBecomeUtf8) {
     TempDir folder;
     Client utilities("vordlib.Utilities");
     utilities.call("CreateShortCut", {TVariant(folder.file("M\xFCller.lnk")), TVariant("/opt/M\xFCller/quorra3"),
-                                      TVariant("-p \"Gr\xFC\xDF" "e.job\""), TVariant("/opt/M\xFCller"),
-                                      TVariant(int32_t{1}), TVariant("/opt/M\xFCller/icon.png"), TVariant(int32_t{0})});
+                                      TVariant("-p \"Gr\xFC\xDF"
+                                               "e.job\""),
+                                      TVariant("/opt/M\xFCller"), TVariant(int32_t{1}),
+                                      TVariant("/opt/M\xFCller/icon.png"), TVariant(int32_t{0})});
     EXPECT_EQ(ReadFile(folder.file("M\xC3\xBCller.desktop")),
               "[Desktop Entry]\nType=Application\nName=M\xC3\xBCller\n"
-              "Exec=\"/opt/M\xC3\xBCller/quorra3\" \"-p\" \"Gr\xC3\xBC\xC3\x9F" "e.job\"\n"
+              "Exec=\"/opt/M\xC3\xBCller/quorra3\" \"-p\" \"Gr\xC3\xBC\xC3\x9F"
+              "e.job\"\n"
               "Path=/opt/M\xC3\xBCller\nIcon=/opt/M\xC3\xBCller/icon.png\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("M\xFCller.desktop")));
 }

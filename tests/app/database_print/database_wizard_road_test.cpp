@@ -267,11 +267,11 @@ TEST_F(DatabaseWizardRoadTest, LabelsSetUpInTheWizardPrintEveryRowFromAJobFile) 
 // A lookup of a table of the data source, run again in the wizard, opens on its fields,
 // with its data source and table behind Back, and Finish keeps it as it was.
 TEST_F(DatabaseWizardRoadTest, ALookupOfADataSourceOpensAgainOnItsTableAndFields) {
-    RunSql("QODBC", "vord_trust",
-           {"DROP TABLE IF EXISTS accounts", "CREATE TABLE accounts (code VARCHAR(10))",
-            "DROP TABLE IF EXISTS articles",
-            "CREATE TABLE articles (code VARCHAR(10), item VARCHAR(20), city VARCHAR(10))",
-            "INSERT INTO articles VALUES ('01001', 'Item 1', 'Oslo')"});
+    RunSql(
+        "QODBC", "vord_trust",
+        {"DROP TABLE IF EXISTS accounts", "CREATE TABLE accounts (code VARCHAR(10))", "DROP TABLE IF EXISTS articles",
+         "CREATE TABLE articles (code VARCHAR(10), item VARCHAR(20), city VARCHAR(10))",
+         "INSERT INTO articles VALUES ('01001', 'Item 1', 'Oslo')"});
     auto made = SetUpLabel("rerun", [&](TDBWizzard& w) {
         Click(w, TDBWizzard::AliasModeId);
         Choose(w, TDBWizzard::AliasListId, "vord_trust");
