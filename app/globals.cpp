@@ -10,6 +10,7 @@
 #include "barcode/TBarServer.h"
 #include "barcode/matrix_encoders.h"
 #include "checkdigit/TAlgo.h"
+#include "database/TVordCursor.h"
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
 #include "engine_dialogs/TAlgoDialogs.h"
@@ -164,6 +165,7 @@ void DestructGlobals() {
     algo.reset();
     FreeDriverList();
     if (IsDatabaseAvailable(true)) CloseDatabaseEngine();
+    ReleaseRecordForm();
     ReleaseBvCatalogue();
     TraceLog("Closing ODBC");
     FreeOdbcInstaller();

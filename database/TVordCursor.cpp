@@ -13,6 +13,7 @@
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
 #include "services/tracelog.h"
+#include "controls/goodies.h"
 
 #include "platform/TXAuto.h"
 #include "platform/codepage.h"
@@ -293,12 +294,15 @@ bool TVordCursor::prepareForm(const std::string& table) {
         auto proxy = std::make_unique<IRecordForm>();
         proxy->Bind(IRecordForm::ProgId);
         proxy->SetLanguage(DeskTop().CurrentLanguage);
+        proxy->SetHelpFileName(GoodiesState().helpFile);
         formProxy() = std::move(proxy);
     }
     IRecordForm& form = *formProxy();
     const std::string& resolved = database_->GetResolvedPath();
-    form.SetDatabaseName(resolved);
+    const std::string madeSource = database_->GetMadeSource();
+    form.SetDatabaseName(madeSource.empty() ? resolved : madeSource);
     if (!database_->DBPassword.empty()) form.SetPassword(database_->DBPassword);
+    if (!database_->GetSessionPasswords().empty()) form.SetPdxPassword(database_->GetSessionPasswords().front());
     form.SetDatabaseFriendlyName(resolved.empty() ? database_->Alias : resolved);
     const bool server = database_->GetDataSource() || database_->IsServerDriver();
     form.SetDriverName(server ? "BVDS:" + database_->DriverType : database_->DriverType);

@@ -168,6 +168,10 @@ bool TVordDatabase::Write(TIO& io) {
     return true;
 }
 
+std::string TVordDatabase::FileMaskExtension() const {
+    return FileMask.substr(std::min<size_t>(1, FileMask.size()), MaxMaskExtension);
+}
+
 const TDriverRecord* TVordDatabase::GetDriver() const { return FindDriver(DriverType); }
 
 bool TVordDatabase::IsServerDriver() const {
@@ -215,7 +219,7 @@ bool TVordDatabase::openServerDatabase(const char* table) {
         resolvedPath_ = Alias;
         if (BvCatalogue()->GetDriverType(DriverType) != 0) {
             if (table && *table) {
-                const std::string file = pathIn(Alias, table) + FileMask.substr(std::min<size_t>(1, FileMask.size()), MaxMaskExtension);
+                const std::string file = pathIn(Alias, table) + FileMaskExtension();
                 if (!exists(file)) {
                     const std::string found = locate(file);
                     if (exists(found)) resolvedPath_ = folderOf(found);
@@ -245,9 +249,9 @@ uint16_t TVordDatabase::openAlias(QWidget* parent, const std::string& password) 
     uint16_t error = DbiOpenDatabase(Alias, dbType == "ODBC" ? std::string() : dbType, password, handle_);
     if (error != DBIERR_NONE && ShouldOfferOdbcSource(error)) {
         const std::string question = FormatText(LoadResString(OdbcOfferQuestion), {Alias});
-        const int answer = platform::MessageBox(question, LoadResString(OdbcOfferTitle),
-                                                platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION |
-                                                    platform::MB_DEFBUTTON2);
+        const int answer = platform::MessageBox(
+            question, LoadResString(OdbcOfferTitle),
+            platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2, parent);
         const std::string attributes = "DSN=" + Alias + '\0' + '\0';
         if (answer == platform::IDYES &&
             ConfigOdbcDataSource(parent, ODBC_ADD_DSN, GetOdbcDriverName(DriverType), attributes.c_str())) {
@@ -392,7 +396,11 @@ std::string TVordDatabase::GetTableList(QWidget* parent) {
 
 void TVordDatabase::AdoptTableDriver(QWidget* parent, const std::string& table) {
     std::vector<TDbiTableDesc> tables;
-    if (!listTables(parent, tables)) return;
+    // An open database whose table list is refused is closed all the same.
+    if (!listTables(parent, tables)) {
+        Close();
+        return;
+    }
     const auto it = std::find_if(tables.begin(), tables.end(), [&](const TDbiTableDesc& t) { return t.name == table; });
     if (it != tables.end() && it->type != DriverType) {
         for (const TDriverRecord& record : DriverList()) {

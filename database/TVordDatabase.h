@@ -56,13 +56,20 @@ public:
     // Takes the driver type the engine reports for the table.
     void AdoptTableDriver(QWidget* parent, const std::string& table);
 
+    // FileMask after its first character, at most 99 characters: the table file's
+    // extension; empty for an empty mask.
+    std::string FileMaskExtension() const;
+
     // The driver record, or null when the list has none of that type.
     const TDriverRecord* GetDriver() const;
     bool IsServerDriver() const;
     hDBIDb GetHandle() const { return handle_; }
     const std::string& GetResolvedPath() const { return resolvedPath_; }
     IBvDataSource* GetDataSource() const { return dataSource_.get(); }
-    // The session passwords this object added to the engine.
+    // The ODBC data source made for the open file; empty when none was made.
+    std::string GetMadeSource() const { return madeSource_ ? madeSourceName_ : std::string(); }
+    // The session passwords this object added to the engine, oldest first.
+    const std::vector<std::string>& GetSessionPasswords() const { return sessionPasswords_; }
     void AddSessionPassword(const std::string& password);
     void DropSessionPassword(const std::string& password);
 

@@ -132,9 +132,11 @@ void TDBSelDialog::Prepare(TSeekOperator& lookup, TDBWizData& data, bool existin
         data.TablePath = locate(settings.Alias);
     } else if (server) {
         data.TableInDatabase = false;
-        data.TablePath = locate(WithSeparator(settings.Alias) + lookup.TableName + settings.FileMask.substr(1, 99));
+        data.TablePath = locate(WithSeparator(settings.Alias) + lookup.TableName + settings.FileMaskExtension());
     } else if (platform::EqualNoCase(settings.DriverType, "MSACCESS") ||
-               platform::EqualNoCase(settings.DriverType, "EXCEL") || settings.IsAlias) {
+               platform::EqualNoCase(settings.DriverType, "EXCEL") || settings.DriverType == "SQLITE" ||
+               settings.IsAlias) {
+        // A SQLite file, like an Access or Excel file, holds the tables itself.
         data.TableInDatabase = true;
         if (settings.IsAlias) {
             data.UseAlias = true;

@@ -422,6 +422,8 @@ bool TDBWizzard::FillTableList() {
     TDBWizData& d = *data_;
     if (!OpenLabelDatabase(d.Database, this, nullptr)) {
         tables_->ClearList();
+        // The engine's reason, on the error stack, goes below the message.
+        ShowMessageById(this, NoDatabaseMessage);
         return false;
     }
     const std::string remembered = tables_->GetText().substr(0, 100);
@@ -545,7 +547,13 @@ void TDBWizzard::ReadTable() {
     if (d.ASCIIDefined && !KeepSeparators && !ReadPreview()) return finish();
     if (!d.Existing || !d.ASCIIDefined || d.Database.Delimited) {
         GetTableFields(d.Database, this, d.TableName, true, &d.Fields, nullptr, true);
-        if (d.Fields.GetItemsInContainer() == 0) TableError = true;
+        // A fixed-width text table has no fields until they are defined on the next page.
+        const bool fixedWidth = d.ASCIIDefined && !d.Database.Delimited;
+        if (d.Fields.GetItemsInContainer() == 0 && !fixedWidth) {
+            TableError = true;
+            // The engine's refusal has been shown with its reason; the server's says nothing.
+            if (d.Database.IsServerDriver()) ShowMessageById(this, NoFieldsMessage);
+        }
         if (d.Existing)
             for (int i = 0; i < d.Fields.GetItemsInContainer(); ++i) {
                 const int old = d.OldFields.Find(d.Fields[i]);

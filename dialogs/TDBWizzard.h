@@ -36,7 +36,7 @@ public:
     // Messages.
     static constexpr int NoTextFieldsMessage = 1084, NoSourceMessage = 1180, NoFieldsMessage = 1190,
                          NoFieldSelectedMessage = 1191, NoQuantityFieldMessage = 1192, NoFileMessage = 1193,
-                         UnreadableFileMessage = 1194, LoseVariablesQuestion = 6512;
+                         UnreadableFileMessage = 1194, LoseVariablesQuestion = 6512, NoDatabaseMessage = 1086;
     static constexpr int PreviewBytes = 1023, PreviewLines = 3;
 
     TDBWizzard(TWindow* parent, TDBWizData* data, const TModule* bitmapModule, const TModule* module = nullptr);

@@ -31,8 +31,8 @@ QMessageBox::Icon qtIcon(unsigned style) {
     }
 }
 
-int showBox(const std::string& text, const std::string& title, unsigned style) {
-    QMessageBox box(qtIcon(style), AnsiToUnicode(title), AnsiToUnicode(text));
+int showBox(const std::string& text, const std::string& title, unsigned style, QWidget* parent) {
+    QMessageBox box(qtIcon(style), AnsiToUnicode(title), AnsiToUnicode(text), QMessageBox::NoButton, parent);
     QMessageBox::StandardButtons set;
     for (int id : MessageButtons(style)) set |= qtButton(id);
     box.setStandardButtons(set);

@@ -61,7 +61,7 @@ void SetMessageShower(MessageShower s) { shower = std::move(s); }
 
 void SetButtonsShower(ButtonsShower s) { buttonsShower = std::move(s); }
 
-int MessageBox(const std::string& text, const std::string& title, unsigned style) {
+int MessageBox(const std::string& text, const std::string& title, unsigned style, QWidget* parent) {
     if (answerer) return answerer(title, text, style);
     if (IsUnattended() || !shower) {
         // The texts break their lines the Windows way; the standard error takes plain line feeds.
@@ -71,7 +71,7 @@ int MessageBox(const std::string& text, const std::string& title, unsigned style
         if (sink) sink(title, text);
         return DefaultAnswer(style);
     }
-    return shower(text, title, style);
+    return shower(text, title, style, parent);
 }
 
 int MessageBoxWithButtons(const QString& text, const QString& title, unsigned icon,

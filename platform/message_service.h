@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace platform {
 
 // Button sets, icons and default buttons, with the values the stored settings use.
@@ -20,8 +22,9 @@ inline constexpr unsigned MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXC
 inline constexpr unsigned MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200, MB_DEFMASK = 0xF00;
 inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 
-// Text and title are Windows-1252, as the model holds them. Returns the IDxxx of the answer.
-int MessageBox(const std::string& text, const std::string& title, unsigned style);
+// Text and title are Windows-1252, as the model holds them; a shown box belongs to
+// `parent` when one is given. Returns the IDxxx of the answer.
+int MessageBox(const std::string& text, const std::string& title, unsigned style, QWidget* parent = nullptr);
 
 // A box with the caller's own buttons, in order: each an answer and its caption. Texts are
 // Unicode. Unattended, it takes `defaultAnswer`; a test's answerer sees the texts in
@@ -50,7 +53,8 @@ void SetMessageSink(MessageSink sink);
 
 // Shows a box to the person at the screen and returns the answer; set by the widget
 // part (InstallMessageBoxes). Without one a box is handled as if nobody were there.
-using MessageShower = std::function<int(const std::string& text, const std::string& title, unsigned style)>;
+using MessageShower =
+    std::function<int(const std::string& text, const std::string& title, unsigned style, QWidget* parent)>;
 void SetMessageShower(MessageShower shower);
 
 // Shows a box with the caller's own buttons (MessageBoxWithButtons) to the person at the

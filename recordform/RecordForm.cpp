@@ -273,6 +273,31 @@ TSqlValue serverValue(const TVariant& value) {
     }
 }
 
+// The statement over the one text or worksheet table of the data source classes, in memory.
+bool openServerQuery(TFSelRecord& f, const std::string& kind, const std::string& sql,
+                     const std::vector<TVariant>& values) {
+    const TState& s = state();
+    TDataSet& table = prepareServerTable(f, kind);
+    try {
+        f.BvDatabase1.SetFileName(s.DatabaseName);
+        f.BvDatabase1.SetConnected(true);
+        if (!f.BvDatabase1.Connected()) return false;
+        table.Open();
+        f.Query1.SetDataSet(&table);
+        f.Query1.SetAlias(s.TableName);
+        f.Query1.SetSQL(sql);
+        std::vector<TSqlValue> params;
+        params.reserve(values.size());
+        for (const TVariant& value : values) params.push_back(serverValue(value));
+        f.Query1.SetParams(std::move(params));
+        f.Query1.Open();
+    } catch (const std::exception&) {
+        return false;
+    }
+    f.Records.Load(f.Query1);
+    return true;
+}
+
 bool OpenSQL(const std::vector<TVariant>& values) {
     replaceForm();
     TState& s = state();
@@ -282,28 +307,10 @@ bool OpenSQL(const std::vector<TVariant>& values) {
     std::string sql = s.SQL;
     std::replace(sql.begin(), sql.end(), '\r', ' ');
     std::replace(sql.begin(), sql.end(), '\n', ' ');
-    if (s.DriverName.starts_with(kServerPrefix)) {
-        // The statement runs over the one text or worksheet table, in memory.
-        TDataSet& table = prepareServerTable(f, s.DriverName.substr(std::size(kServerPrefix) - 1));
-        try {
-            f.BvDatabase1.SetFileName(s.DatabaseName);
-            f.BvDatabase1.SetConnected(true);
-            if (!f.BvDatabase1.Connected()) return false;
-            table.Open();
-            f.Query1.SetDataSet(&table);
-            f.Query1.SetAlias(s.TableName);
-            f.Query1.SetSQL(sql);
-            std::vector<TSqlValue> params;
-            params.reserve(values.size());
-            for (const TVariant& value : values) params.push_back(serverValue(value));
-            f.Query1.SetParams(std::move(params));
-            f.Query1.Open();
-        } catch (const std::exception&) {
-            return false;
-        }
-        f.Records.Load(f.Query1);
-        return true;
-    }
+    if (s.DriverName.starts_with(kServerPrefix))
+        return openServerQuery(f, s.DriverName.substr(std::size(kServerPrefix) - 1), sql, values);
+    // Text folders are read by the text table classes, as Open reads them.
+    if (s.DriverName == "ASCIIDRV") return openServerQuery(f, "TEXT", sql, values);
     if (isUnreadableKind(s.DriverName)) return false;
     const bool folder = isFolderKind(s.DriverName);
     if (!f.OpenEngineDatabase(s.DatabaseName, folder ? s.DatabaseName : std::string(), std::string())) return false;

@@ -1,5 +1,6 @@
 #include "TDBGridDrag.h"
 
+#include "TRecordIndicator.h"
 #include "TSortTitles.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 
 TDBGridDrag::TDBGridDrag(QWidget* parent) : QTableView(parent), titles_(new TSortTitles(*this)) {
     setHorizontalHeader(titles_);
+    setVerticalHeader(new TRecordIndicator(*this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -20,6 +22,21 @@ TDBGridDrag::TDBGridDrag(QWidget* parent) : QTableView(parent), titles_(new TSor
 }
 
 TDBGridDrag::~TDBGridDrag() = default;
+
+void TDBGridDrag::setModel(QAbstractItemModel* records) {
+    if (model()) disconnect(model(), nullptr, this, nullptr);
+    QTableView::setModel(records);
+    if (!records) return;
+    connect(records, &QAbstractItemModel::modelReset, this, &TDBGridDrag::makeFirstRecordCurrent);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, verticalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
+    makeFirstRecordCurrent();
+}
+
+void TDBGridDrag::makeFirstRecordCurrent() {
+    if (model()->rowCount() == 0) return;
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
 
 void TDBGridDrag::SetSortMenu(QMenu* menu) {
     if (sortMenu_) disconnect(sortMenu_, nullptr, this, nullptr);

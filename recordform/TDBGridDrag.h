@@ -2,7 +2,9 @@
 // The record grid: a table view whose title clicks set sort marks (a field name with a
 // signed position: above 0 ascending, below 0 descending), whose titles are dragged only
 // after the mouse has travelled DragOffset, with a sort menu from the corner cell, range
-// selection with Shift, Ctrl+A for every record, and one record per wheel step.
+// selection with Shift, Ctrl+A for every record, and one record per wheel step. Its
+// indicator column marks the current record, which is the first one whenever records
+// are loaded.
 #include <QString>
 #include <QTableView>
 
@@ -17,6 +19,8 @@ class TDBGridDrag : public QTableView {
 public:
     explicit TDBGridDrag(QWidget* parent = nullptr);
     ~TDBGridDrag() override;
+
+    void setModel(QAbstractItemModel* model) override;
 
     bool DragEnabled = true;
     // Pixels, horizontal plus vertical distance, before a title press becomes a drag.
@@ -53,6 +57,7 @@ private:
     QString fieldOf(int column) const;
     void openSortMenu();
     void selectAllRecords();
+    void makeFirstRecordCurrent();
 
     std::map<QString, int> marks_;
     QMenu* sortMenu_ = nullptr;

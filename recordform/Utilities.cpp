@@ -2,6 +2,7 @@
 
 #include "vordlib_library.h"
 
+#include "platform/codepage.h"
 #include "platform/desktop_entry.h"
 #include "platform/paths.h"
 
@@ -36,5 +37,7 @@ IDispatch* Utilities::Make() { return new Utilities; }
 
 void Utilities::Call(const TAutoMember&, TAutoCall& call) {
     CheckModuleThread();
-    CreateShortCut(call.String(0), call.String(1), call.String(2), call.String(3), call.String(5));
+    // Clients send Windows-1252; file names and desktop entries here are UTF-8.
+    const auto text = [&call](int index) { return platform::AnsiToUnicode(call.String(index)).toStdString(); };
+    CreateShortCut(text(0), text(1), text(2), text(3), text(5));
 }

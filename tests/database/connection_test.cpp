@@ -1,6 +1,7 @@
 // Connections through the engine against the private PostgreSQL server of the test
 // fixture (scripts/pg-test-server), its data sources and the data source server.
 #include "database/TFieldArray.h"
+#include "database/TVordCursor.h"
 #include "database/TVordDatabase.h"
 #include "database/credentials.h"
 #include "database/odbc_sources.h"
@@ -9,6 +10,9 @@
 #include "services/tracelog.h"
 #include "controls/TIO.h"
 
+#include "platform/TComRef.h"
+#include "platform/TVariant.h"
+#include "platform/attended.h"
 #include "platform/automation.h"
 #include "platform/profile.h"
 
@@ -17,13 +21,14 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
+#include <unistd.h>
 
 using database_test::Owner;
 using database_test::PrivateOdbc;
@@ -260,6 +265,24 @@ TEST_F(Connection, AMissingDataSourceIsOfferedOnceAndUnattendedTheAnswerIsNo) {
     EXPECT_EQ(StackTexts().back(), "vord_missing");
 }
 
+// The question is the opening window's, as the installer's dialog that a Yes brings is.
+TEST_F(Connection, TheDataSourceQuestionBelongsToTheWindowThatOpens) {
+    BuildDriverList();
+    QWidget window;
+    std::vector<QWidget*> parents;
+    platform::SetAttendedForTests(true);
+    platform::SetMessageShower([&](const std::string&, const std::string&, unsigned style, QWidget* parent) {
+        parents.push_back(parent);
+        return platform::DefaultAnswer(style);
+    });
+    TVordDatabase database(&owner_);
+    useAlias(database, "vord_missing");
+    EXPECT_FALSE(OpenLabelDatabase(database, &window, nullptr));
+    platform::SetMessageShower(nullptr);
+    platform::SetAttendedForTests(false);
+    EXPECT_EQ(parents, std::vector<QWidget*>{&window});
+}
+
 TEST_F(Connection, AYesMakesTheDataSourceAndOpensIt) {
     BuildDriverList();
     platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned) { return platform::IDYES; });
@@ -347,6 +370,12 @@ TEST_F(Connection, AFolderDatabaseTakesTheDriverOfTheTableChosen) {
     database.AdoptTableDriver(nullptr, "A.TXT");
     EXPECT_EQ(database.DriverType, "ASCIIDRV");
     EXPECT_FALSE(database.IsOpen());
+    // The folder's database opens, but the folder has gone: its table list is refused.
+    database.Alias = folder.file("gone");
+    database.AdoptTableDriver(nullptr, "A.TXT");
+    EXPECT_EQ(database.DriverType, "ASCIIDRV");
+    EXPECT_FALSE(database.IsOpen()) << "closed on the refused list too";
+    ErrorStack().Clear();
 }
 
 TEST_F(Connection, AServerTablesSchemaFileWinsOverTheDataSource) {
@@ -393,6 +422,52 @@ TEST_F(Connection, AnExcelDataSourceServesEveryDatabaseOfThatFileUntilTheLastClo
     ASSERT_EQ(CreateOdbcSource(other, "/data/other.xls"), 0);
     EXPECT_EQ(other, "VMA_EX_AL2");
     RemoveOdbcSource(other);
+}
+
+// A file opened through a data source made for it is shown in the selection form through
+// that data source. The test's Excel driver is the PostgreSQL one, which finds the test
+// server through libpq's environment: a socket folder (the server's socket linked under
+// the driver's default port), the user and the database.
+TEST_F(Connection, TheSelectionFormReadsAMadeDataSourceByItsName) {
+    const std::string server = PG_TEST_SERVER_DIR;
+    std::string driver, port;
+    for (const QString& line : QString::fromStdString(ReadFile(server + "/odbcinst.ini")).split('\n'))
+        if (line.startsWith("Driver = ")) driver = line.mid(9).trimmed().toStdString();
+    for (const QString& line : QString::fromStdString(ReadFile(server + "/env")).split('\n'))
+        if (line.startsWith("PG_TEST_PORT=")) port = line.mid(13).trimmed().toStdString();
+    ASSERT_FALSE(driver.empty());
+    ASSERT_FALSE(port.empty());
+    database_test::ResetDatabaseState();
+    PrivateOdbc excel("[Test Excel (*.xls)]\nDriver = " + driver + "\n");
+    TempDir socket;
+    ASSERT_EQ(symlink((server + "/data/.s.PGSQL." + port).c_str(), socket.file(".s.PGSQL.5432").c_str()), 0);
+    setenv("PGHOST", socket.path().c_str(), 1);
+    setenv("PGUSER", "postgres", 1);
+    setenv("PGDATABASE", "vordtest", 1);
+    std::string error;
+    ASSERT_EQ(platform::RegisterServer(VORDLIB_STANDIN, error), S_OK) << error;
+    LoadOdbcInstaller();
+    BuildDriverList();
+    ASSERT_NE(FindDriver("EXCEL"), nullptr);
+    TVordDatabase database(&owner_);
+    database.DriverType = "EXCEL";
+    database.Alias = socket.file("book.xls");
+    ASSERT_TRUE(OpenLabelDatabase(database, nullptr, "items")) << testing::PrintToString(StackTexts());
+    EXPECT_EQ(database.GetMadeSource(), "VMA_EX_AL1");
+    platform::SetAttendedForTests(true);
+    TVordCursor cursor(&database);
+    EXPECT_EQ(cursor.OpenTable("items", TVordCursor::PickedRecords, nullptr), TVordCursor::Opened);
+    platform::SetAttendedForTests(false);
+    TComRef<IDispatch> form;
+    ASSERT_EQ(platform::CreateObject("vordlib.RecordForm", form, error), S_OK) << error;
+    TVariant name;
+    TExcepInfo excep;
+    ASSERT_EQ(form->Invoke(2, LOCALE_ENGLISH_US, DISPATCH_PROPERTYGET, {}, &name, &excep), S_OK);
+    EXPECT_EQ(name.String(), "VMA_EX_AL1") << "DatabaseName";
+    cursor.Close();
+    database.Close();
+    ReleaseRecordForm();
+    for (const char* variable : {"PGHOST", "PGUSER", "PGDATABASE"}) unsetenv(variable);
 }
 
 TEST_F(Connection, ARefusedTemporaryAliasAnswersTheEnginesError) {

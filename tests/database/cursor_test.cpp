@@ -5,7 +5,11 @@
 #include "database/TVordDatabase.h"
 
 #include "services/messages.h"
+#include "controls/goodies.h"
 
+#include "platform/TComRef.h"
+#include "platform/TVariant.h"
+#include "platform/attended.h"
 #include "platform/automation.h"
 #include "platform/message_service.h"
 
@@ -298,6 +302,36 @@ TEST_F(Cursor, PickingRecordsWithNobodyAtTheScreenPrintsNothing) {
     EXPECT_NE(said.find("needs a user"), std::string::npos) << said;
     EXPECT_FALSE(cursor.IsOpen());
     EXPECT_EQ(RecordFormProxy(), nullptr);
+}
+
+// The record selection form is given the help file, the database's first session password
+// and, for an engine database, its folder or file.
+TEST_F(Cursor, TheSelectionFormIsToldTheHelpFileAndTheSessionPassword) {
+    std::string error;
+    ASSERT_EQ(platform::RegisterServer(VORDLIB_STANDIN, error), S_OK) << error;
+    const std::string table = People("sqlite");
+    ASSERT_TRUE(OpenLabelDatabase(*database_, nullptr, table.c_str()));
+    database_->AddSessionPassword("first");
+    database_->AddSessionPassword("second");
+    GoodiesState().helpFile = "/opt/label/VORD.HLP";
+    platform::SetAttendedForTests(true);
+    TVordCursor cursor(database_.get());
+    EXPECT_EQ(cursor.OpenTable(table, TVordCursor::PickedRecords, nullptr), TVordCursor::Opened);
+    platform::SetAttendedForTests(false);
+    GoodiesState().helpFile.clear();
+    // The stand-in keeps what it was given; the form is one object for every client.
+    TComRef<IDispatch> form;
+    ASSERT_EQ(platform::CreateObject("vordlib.RecordForm", form, error), S_OK) << error;
+    const auto property = [&](DISPID id) {
+        TVariant value;
+        TExcepInfo excep;
+        EXPECT_EQ(form->Invoke(id, LOCALE_ENGLISH_US, DISPATCH_PROPERTYGET, {}, &value, &excep), S_OK);
+        return value.String();
+    };
+    EXPECT_EQ(property(17), "/opt/label/VORD.HLP") << "HelpFileName";
+    EXPECT_EQ(property(15), "first") << "PdxPassword";
+    EXPECT_EQ(property(2), database_->GetResolvedPath()) << "DatabaseName";
+    cursor.Close();
 }
 
 TEST_F(Cursor, AMissingTableGivesTheAliasTheTableAndTheEnginesText) {

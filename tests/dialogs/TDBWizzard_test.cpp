@@ -31,13 +31,18 @@
 #include "OutsideReaders.h"
 #include "TestSupport.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using testing_support::SaveGrab;
@@ -75,6 +80,22 @@ TEST(TextPreview, LinesEndAtAnyBreakAndTheLayoutFollowsTheCounts) {
     }
 }
 
+// A SQLite file of two tables, and a view whose table has gone, so that its fields cannot be read.
+void MakeShop(const std::string& path) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shop");
+        db.setDatabaseName(QString::fromStdString(path));
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        for (const char* statement :
+             {"CREATE TABLE articles (code VARCHAR(8))", "CREATE TABLE goods (code VARCHAR(8), item VARCHAR(20))",
+              "INSERT INTO goods VALUES ('A-1', 'Apples')", "CREATE TABLE gone (a VARCHAR(4))",
+              "CREATE VIEW broken AS SELECT a FROM gone", "DROP TABLE gone"})
+            ASSERT_TRUE(query.exec(statement)) << statement << ": " << query.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("shop");
+}
+
 class WizardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,6 +125,10 @@ protected:
     // Runs the set-up on the label; `work` drives the wizard, `field` the field dialog.
     void Run(std::function<void(TDBWizzard&)> work, std::function<void(TFldDescDialog&)> field = {},
              QWidget* propertyDialog = nullptr) {
+        RunOn(label_, std::move(work), std::move(field), propertyDialog);
+    }
+    void RunOn(TLabel& label, std::function<void(TDBWizzard&)> work, std::function<void(TFldDescDialog&)> field = {},
+               QWidget* propertyDialog = nullptr) {
         ScopedDialogDriver driver([&](TDialog& d) {
             if (auto* wizard = dynamic_cast<TDBWizzard*>(&d)) work(*wizard);
             if (auto* dialog = dynamic_cast<TFldDescDialog*>(&d)) {
@@ -111,7 +136,7 @@ protected:
                 else dialog->Destroy(platform::IDCANCEL);
             }
         });
-        TDBSelDialog host(nullptr, &label_, TDBSelDialog::TemplateId, module_.get());
+        TDBSelDialog host(nullptr, &label, TDBSelDialog::TemplateId, module_.get());
         if (propertyDialog)
             host.RunDatabaseWizardIn(propertyDialog);
         else
@@ -139,8 +164,24 @@ protected:
         if (grabs) SaveGrab(w, "dialogs", std::string(grabs) + "_page" + std::to_string(w.GetCurrentPage()));
         Click(w, TWizzard::FinishId);
     }
-    TSeekOperator* Lookup() {
-        for (TOperator* f : label_.GetFunctions())
+    // Chooses the entry of a drop-down list as a click in its list would.
+    static void Choose(TDialog& d, int id, const std::string& entry) {
+        auto* combo = qobject_cast<TComboBox*>(d.GetControl(id));
+        const int index = combo->findText(QString::fromStdString(entry), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        ASSERT_GE(index, 0) << entry;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    // Clicks Finish; a wizard that refuses it is cancelled, so that the test goes on.
+    static void FinishOrCancel(TDBWizzard& w) {
+        Click(w, TWizzard::FinishId);
+        if (!w.isVisible()) return;
+        ADD_FAILURE() << "Finish was refused";
+        w.Destroy(platform::IDCANCEL);
+    }
+    TSeekOperator* Lookup() { return LookupOf(label_); }
+    static TSeekOperator* LookupOf(TLabel& label) {
+        for (TOperator* f : label.GetFunctions())
             if (f->OperatorKind == TOperator::DatabaseLookup) return static_cast<TSeekOperator*>(f);
         return nullptr;
     }
@@ -266,6 +307,168 @@ TEST_F(WizardTest, ARerunKeepsAVariableAndDropsADeselectedOneInOneUndoStep) {
     EXPECT_EQ(Lookup()->Name, "CUSTOMERS");
     EXPECT_TRUE(label_.Undo(true));
     EXPECT_EQ(Texts().size(), 2u) << "Undo brings the destroyed text back";
+}
+
+// A lookup of each source, set up in the wizard, opens again on its fields, with its file
+// and table behind Back; Finish keeps it as it was.
+TEST_F(WizardTest, ALookupOfEverySourceOpensAgainOnItsTableAndFields) {
+    MakeShop(dir_.file("shop.db"));
+    struct Source {
+        const char* what;
+        std::string path;
+        const char* table;  // chosen in the table list; empty for a table file
+        const char* driver;
+        const char* mask;
+    };
+    const Source sources[] = {
+        {"sqlite", dir_.file("shop.db"), "goods", "SQLITE", "*.txt"},
+        {"text_folder", dir_.file("CUSTOMERS.txt"), "", "TEXT", "*.txt"},
+        {"server_text", dir_.file("CUSTOMERS.csv"), "", "TEXT", "*.csv"},
+        {"server_workbook", testing_support::TestDataFolder() + "/excel/orders.xlsx", "Numbers$", "EXCEL", "*.xlsx"},
+    };
+    testing_support::WriteFile(dir_.file("CUSTOMERS.txt"), "Ann,Oslo\r\nBo,Rome\r\nCy,Kyiv\r\n");
+    const auto sameFile = [](const QString& a, const std::string& b) {
+        return QFileInfo(a).canonicalFilePath() == QFileInfo(QString::fromStdString(b)).canonicalFilePath();
+    };
+    QWidget propertyDialog;
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        messages_.clear();
+        TLabel label(false);
+        RunOn(
+            label,
+            [&](TDBWizzard& w) {
+                TypeInto(w, TDBWizzard::PathId, QString::fromStdString(source.path));
+                if (*source.table) {
+                    Click(w, TWizzard::NextId);
+                    Click(w, TWizzard::BackId);
+                    Choose(w, TDBWizzard::TableListId, source.table);
+                }
+                FinishOrCancel(w);
+            },
+            {}, &propertyDialog);
+        TSeekOperator* lookup = LookupOf(label);
+        ASSERT_NE(lookup, nullptr) << testing::PrintToString(messages_);
+        EXPECT_EQ(lookup->GetDatabase().DriverType, source.driver);
+        EXPECT_EQ(lookup->GetDatabase().FileMask, source.mask);
+        EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+        const TVordDatabase& settings = lookup->GetDatabase();
+        const std::string driver = settings.DriverType, alias = settings.Alias, table = lookup->TableName;
+        std::vector<int> outputs;
+        for (TVar* var : lookup->Outputs) outputs.push_back(var->ID);
+        ASSERT_FALSE(outputs.empty());
+
+        RunOn(
+            label,
+            [&](TDBWizzard& w) {
+                EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::FieldsPage);
+                EXPECT_EQ(List(w, TDBWizzard::FieldListId)->GetSelIndexes().size(), outputs.size());
+                SaveGrab(w, "dialogs", std::string("wizard_rerun_") + source.what);
+                Click(w, TWizzard::BackId);
+                EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::TablePage);
+                EXPECT_TRUE(sameFile(qobject_cast<QLineEdit*>(w.GetControl(TDBWizzard::PathId))->text(), source.path));
+                if (*source.table) {
+                    EXPECT_TRUE(w.GetControl(TDBWizzard::TableListId)->isVisible());
+                    EXPECT_EQ(qobject_cast<TComboBox*>(w.GetControl(TDBWizzard::TableListId))->GetText(), source.table);
+                }
+                FinishOrCancel(w);
+            },
+            {}, &propertyDialog);
+        EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+        lookup = LookupOf(label);
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->GetDatabase().DriverType, driver);
+        EXPECT_EQ(lookup->GetDatabase().Alias, alias);
+        EXPECT_EQ(lookup->TableName, table);
+        std::vector<int> kept;
+        for (TVar* var : lookup->Outputs) kept.push_back(var->ID);
+        EXPECT_EQ(kept, outputs);
+    }
+}
+
+// A label may hold a lookup of a server folder without a file mask: the wizard still opens on it.
+TEST_F(WizardTest, AnEmptyFileMaskLeavesTheWizardOpenOnTheMissingFile) {
+    Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("CUSTOMERS.csv")); });
+    ASSERT_NE(Lookup(), nullptr);
+    Lookup()->GetDatabase().FileMask.clear();
+    bool shown = false;
+    Run([&](TDBWizzard& w) {
+        shown = true;
+        w.Destroy(platform::IDCANCEL);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages_, (std::vector<std::string>{"The file does not exist."}));
+}
+
+// One Next after typing a path goes on to the next page, or a message says why it cannot.
+TEST_F(WizardTest, OneNextAfterATypedPathGoesOnOrSaysWhy) {
+    testing_support::WriteFile(dir_.file("FIXED.txt"),
+                               "0001Apples    Oslo\r\n0002Pears     Rome\r\n0003Plums     Kyiv");
+    struct Case {
+        const char* what;
+        std::string path;
+        int page;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"fixed-width text", dir_.file("FIXED.txt"), TDBWizzard::TextFieldsPage, {}},
+        {"broken workbook",
+         testing_support::TestDataFolder() + "/excel/broken.xlsx",
+         TDBWizzard::TablePage,
+         {"The fields of the table cannot be read."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages_.clear();
+        Run([&](TDBWizzard& w) {
+            TypeInto(w, TDBWizzard::PathId, QString::fromStdString(c.path));
+            Click(w, TWizzard::NextId);
+            EXPECT_EQ(w.GetCurrentPage(), c.page);
+            w.Destroy(platform::IDCANCEL);
+        });
+        ASSERT_EQ(messages_.size(), c.messages.size()) << testing::PrintToString(messages_);
+        for (size_t i = 0; i < messages_.size(); ++i)
+            EXPECT_EQ(messages_[i].rfind(c.messages[i], 0), 0u) << messages_[i];
+    }
+}
+
+// A table whose fields the engine refuses is reported with the engine's reason.
+TEST_F(WizardTest, ATableWhoseFieldsAreRefusedShowsWhy) {
+    MakeShop(dir_.file("shop.db"));
+    Run([&](TDBWizzard& w) {
+        TypeInto(w, TDBWizzard::PathId, QString::fromStdString(dir_.file("shop.db")));
+        Click(w, TWizzard::NextId);
+        Click(w, TWizzard::BackId);
+        messages_.clear();
+        Choose(w, TDBWizzard::TableListId, "broken");
+        EXPECT_EQ(List(w, TDBWizzard::FieldListId)->count(), 0);
+        w.Destroy(platform::IDCANCEL);
+    });
+    ASSERT_EQ(messages_.size(), 1u) << testing::PrintToString(messages_);
+    EXPECT_EQ(messages_[0].rfind("The fields of the table cannot be read.", 0), 0u) << messages_[0];
+    EXPECT_NE(messages_[0].find("gone"), std::string::npos) << "the engine's reason: " << messages_[0];
+}
+
+// A data source that cannot be opened says why, in alias mode as in file mode.
+TEST_F(WizardTest, ADataSourceThatCannotBeOpenedSaysWhy) {
+    testing_support::TempDir odbc;
+    testing_support::WriteFile(odbc.file("odbcinst.ini"), "[Vord Down]\nDriver = /nonexistent/libvorddown.so\n");
+    testing_support::WriteFile(odbc.file("odbc.ini"), "[vord_down]\nDriver = Vord Down\n");
+    setenv("ODBCSYSINI", odbc.path().c_str(), 1);
+    setenv("ODBCINI", odbc.file("odbc.ini").c_str(), 1);
+    Run([&](TDBWizzard& w) {
+        testing_support::ClickButton(w.GetControl(TDBWizzard::AliasModeId));
+        Choose(w, TDBWizzard::AliasListId, "vord_down");
+        SaveGrab(w, "dialogs", "wizard_alias_refused");
+        EXPECT_EQ(qobject_cast<TComboBox*>(w.GetControl(TDBWizzard::TableListId))->count(), 0);
+        w.Destroy(platform::IDCANCEL);
+    });
+    ASSERT_FALSE(messages_.empty());
+    for (const std::string& message : messages_) {
+        EXPECT_EQ(message.rfind("The database of a lookup cannot be opened.", 0), 0u) << message;
+        EXPECT_NE(message.find("libvorddown"), std::string::npos) << "the engine's reason: " << message;
+        EXPECT_NE(message.find("vord_down"), std::string::npos) << message;
+    }
 }
 
 // What a lookup set-up leaves in the label, by ids and names, with each use count

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -229,6 +230,34 @@ TEST_F(Vordlib, WithNoRowPickedTheWalkIsTheCurrentRecord) {
     EXPECT_EQ(form_.value("MISSING"), (std::pair<std::string, int16_t>{"", 1}));
 }
 
+// The indicator column marks the current record, the first one when the form opens, and
+// OK with nothing picked walks that record.
+TEST_F(Vordlib, TheFirstRecordIsCurrentAndMarkedInTheIndicatorColumn) {
+    ASSERT_TRUE(openText("ITEMS"));
+    EXPECT_TRUE(whileShown(form_, "Show", [](QWidget& form) {
+                    QTableView& grid = gridOf(form);
+                    QHeaderView& indicator = *grid.verticalHeader();
+                    EXPECT_TRUE(indicator.isVisible());
+                    EXPECT_GE(indicator.width(), 10);
+                    EXPECT_EQ(grid.currentIndex().row(), 0);
+                    testing_support::SaveGrab(form, "recordform", "record_form_first_current");
+                    // Dark pixels of the arrow in the first row's cell, none in the second's.
+                    const QImage image = indicator.grab().toImage();
+                    const auto dark = [&](int row) {
+                        int count = 0;
+                        const int top = indicator.sectionViewportPosition(row);
+                        for (int y = top; y < top + indicator.sectionSize(row); ++y)
+                            for (int x = 0; x < image.width(); ++x) count += qGray(image.pixel(x, y)) < 80;
+                        return count;
+                    };
+                    EXPECT_GT(dark(0), 4);
+                    EXPECT_EQ(dark(1), 0);
+                    click(form, "OK");
+                }).Bool());
+    EXPECT_EQ(form_.call("GetRecordCount").I4(), 1);
+    EXPECT_EQ(walk("CODE"), (std::vector<std::string>{"A-1", "|"}));
+}
+
 TEST_F(Vordlib, ThreeRowsPickedWithShiftAreWalkedInRecordOrder) {
     ASSERT_TRUE(openText("ITEMS"));
     EXPECT_TRUE(whileShown(form_, "Show", [](QWidget& form) {
@@ -297,21 +326,25 @@ TEST_F(Vordlib, DriverNamesChooseTheKindCaseSensitively) {
     EXPECT_TRUE(openText("ITEMS", "ASCIIDRV"));
 }
 
-TEST_F(Vordlib, QueriesOverAServerTableRunWithTheirValuesBound) {
-    form_.put("DatabaseName", TVariant(folder_.path()));
-    form_.put("DriverName", TVariant("BVDS:TEXT"));
-    form_.put("TableName", TVariant("ITEMS"));
-    form_.put("SQL", TVariant("SELECT CODE, QTY FROM ITEMS\r\nWHERE CAST(QTY AS INTEGER) > ?"));
-    ASSERT_TRUE(form_.call("OpenSQL", {TVariant::Array({TVariant(int32_t{6})})}).Bool());
-    whileShown(form_, "Show", [](QWidget& form) {
-        QTableView& grid = gridOf(form);
-        EXPECT_EQ(grid.model()->rowCount(), 3);
-        QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
-        click(form, "OK");
-    });
-    EXPECT_EQ(walk("CODE"), (std::vector<std::string>{"C-3", "D-4", "E-5", "|", "D-4", "C-3"}));
-    form_.put("SQL", TVariant("DELETE FROM ITEMS"));
-    EXPECT_FALSE(form_.yes("OpenSQL"));
+// A text table of the server and one of a text folder of the engine are queried alike.
+TEST_F(Vordlib, QueriesOverATextTableRunWithTheirValuesBound) {
+    for (const char* driver : {"BVDS:TEXT", "ASCIIDRV"}) {
+        SCOPED_TRACE(driver);
+        form_.put("DatabaseName", TVariant(folder_.path()));
+        form_.put("DriverName", TVariant(driver));
+        form_.put("TableName", TVariant("ITEMS"));
+        form_.put("SQL", TVariant("SELECT CODE, QTY FROM ITEMS\r\nWHERE CAST(QTY AS INTEGER) > ?"));
+        ASSERT_TRUE(form_.call("OpenSQL", {TVariant::Array({TVariant(int32_t{6})})}).Bool());
+        whileShown(form_, "Show", [](QWidget& form) {
+            QTableView& grid = gridOf(form);
+            EXPECT_EQ(grid.model()->rowCount(), 3);
+            QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+            click(form, "OK");
+        });
+        EXPECT_EQ(walk("CODE"), (std::vector<std::string>{"C-3", "D-4", "E-5", "|", "D-4", "C-3"}));
+        form_.put("SQL", TVariant("DELETE FROM ITEMS"));
+        EXPECT_FALSE(form_.yes("OpenSQL"));
+    }
 }
 
 TEST_F(Vordlib, CallsFromAnotherThreadAreRefused) {
@@ -432,6 +465,23 @@ TEST_F(Utilities, AShortcutIsADesktopEntryAndAMissingFolderIsAnError) {
                            TVariant(""), TVariant(int32_t{0})});
     EXPECT_NE(error.find(folder.file("none/x.desktop")), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(folder.file("none")));
+}
+
+// Clients send their texts in Windows-1252; the file's name and entry are UTF-8.
+TEST_F(Utilities, AShortcutsWindows1252TextsBecomeUtf8) {
+    TempDir folder;
+    Client utilities("vordlib.Utilities");
+    utilities.call("CreateShortCut", {TVariant(folder.file("M\xFCller.lnk")), TVariant("/opt/M\xFCller/quorra3"),
+                                      TVariant("-p \"Gr\xFC\xDF"
+                                               "e.job\""),
+                                      TVariant("/opt/M\xFCller"), TVariant(int32_t{1}),
+                                      TVariant("/opt/M\xFCller/icon.png"), TVariant(int32_t{0})});
+    EXPECT_EQ(ReadFile(folder.file("M\xC3\xBCller.desktop")),
+              "[Desktop Entry]\nType=Application\nName=M\xC3\xBCller\n"
+              "Exec=\"/opt/M\xC3\xBCller/quorra3\" \"-p\" \"Gr\xC3\xBC\xC3\x9F"
+              "e.job\"\n"
+              "Path=/opt/M\xC3\xBCller\nIcon=/opt/M\xC3\xBCller/icon.png\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("M\xFCller.desktop")));
 }
 
 }  // namespace

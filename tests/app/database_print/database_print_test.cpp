@@ -1,6 +1,7 @@
 // Labels printed from tables by job files: a lookup walks a table of 30 records label
 // by label through each kind of database, the end of the records ends the print, and a
 // quantity field prints each record as often as it says.
+#include "database/TVordCursor.h"
 #include "database/TVordField.h"
 #include "database/driver_list.h"
 #include "database/bv_catalogue.h"
@@ -262,6 +263,18 @@ TEST_F(PickedRecordsPrintTest, ThreePickedRowsPrintThreeLabelsAndCancelPrintsNot
         << testing::PrintToString(Messages);
     PrintPicking("cancelled", [](QWidget& form, QTableView&) { Click(form, "Cancel"); });
     EXPECT_FALSE(std::filesystem::exists(dir_.file("cancelled.pdf")));
+}
+
+// The form's proxy, made by the first print that picks records, goes when the designer ends.
+TEST_F(PickedRecordsPrintTest, TheFormsProxyIsReleasedWhenTheDesignerEnds) {
+    PrintPicking("picked", [](QWidget& form, QTableView& grid) {
+        ClickRow(grid, 1);
+        Click(form, "OK");
+    });
+    EXPECT_EQ(PrintedLines(dir_.file("picked.pdf")), (std::vector<std::string>{Item(2), Code(2)}));
+    EXPECT_NE(RecordFormProxy(), nullptr);
+    App.reset();
+    EXPECT_EQ(RecordFormProxy(), nullptr);
 }
 
 TEST_F(PickedRecordsPrintTest, OnlyAChangedFormLayoutMarksTheLabelModified) {

@@ -254,4 +254,55 @@ TEST_F(DatabaseWizardRoadTest, LabelsSetUpInTheWizardPrintEveryRowFromAJobFile) 
     EXPECT_EQ(codes, expected);
 }
 
+// A lookup of a table of the data source, run again in the wizard, opens on its fields,
+// with its data source and table behind Back, and Finish keeps it as it was.
+TEST_F(DatabaseWizardRoadTest, ALookupOfADataSourceOpensAgainOnItsTableAndFields) {
+    RunSql(
+        "QODBC", "vord_trust",
+        {"DROP TABLE IF EXISTS accounts", "CREATE TABLE accounts (code VARCHAR(10))", "DROP TABLE IF EXISTS articles",
+         "CREATE TABLE articles (code VARCHAR(10), item VARCHAR(20), city VARCHAR(10))",
+         "INSERT INTO articles VALUES ('01001', 'Item 1', 'Oslo')"});
+    auto made = SetUpLabel("rerun", [&](TDBWizzard& w) {
+        Click(w, TDBWizzard::AliasModeId);
+        Choose(w, TDBWizzard::AliasListId, "vord_trust");
+        Choose(w, TDBWizzard::TableListId, "articles");
+    });
+    TLabel& label = made->Label();
+    TSeekOperator* lookup = nullptr;
+    for (TOperator* f : label.GetFunctions())
+        if (f->OperatorKind == TOperator::DatabaseLookup) lookup = static_cast<TSeekOperator*>(f);
+    ASSERT_NE(lookup, nullptr) << testing::PrintToString(Messages);
+    ASSERT_EQ(lookup->Outputs.size(), 3u);
+    EXPECT_TRUE(lookup->GetDatabase().IsAlias);
+    Messages.clear();
+    bool ran = false;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        auto* wizard = dynamic_cast<TDBWizzard*>(&d);
+        if (!wizard) return;
+        ran = true;
+        EXPECT_EQ(wizard->GetCurrentPage(), TDBWizzard::FieldsPage);
+        EXPECT_EQ(qobject_cast<TListBox*>(wizard->GetControl(TDBWizzard::FieldListId))->GetSelIndexes().size(), 3u);
+        Click(*wizard, TWizzard::BackId);
+        SaveGrab(*wizard, "database_road", "rerun_table_page");
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(wizard->GetControl(TDBWizzard::AliasModeId))->isChecked());
+        EXPECT_EQ(qobject_cast<TComboBox*>(wizard->GetControl(TDBWizzard::AliasListId))->GetText(), "vord_trust");
+        EXPECT_EQ(qobject_cast<TComboBox*>(wizard->GetControl(TDBWizzard::TableListId))->GetText(), "articles");
+        Click(*wizard, TWizzard::FinishId);
+        if (wizard->isVisible()) {
+            ADD_FAILURE() << "Finish was refused";
+            wizard->Destroy(platform::IDCANCEL);
+        }
+    });
+    std::vector<int> before;
+    for (TVar* var : lookup->Outputs) before.push_back(var->ID);
+    GetDatabaseWizard()->RunDatabaseWizard(label, nullptr, nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(Messages.empty()) << testing::PrintToString(Messages);
+    std::vector<int> after;
+    for (TVar* var : lookup->Outputs) after.push_back(var->ID);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(lookup->TableName, "articles");
+    EXPECT_EQ(lookup->GetDatabase().Alias, "vord_trust");
+}
+
 }  // namespace
