@@ -3,6 +3,7 @@
 #include "TPrintRequest.h"
 #include "TProdEdit.h"
 
+#include "services/TDeskTop.h"
 #include "services/messages.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "label/TLabel.h"
@@ -87,7 +88,9 @@ void APXProdDialog::SetupWindow() {
     THelpDialog::SetupWindow();
     Quantity->SetText(std::to_string(std::max(1, Label.Settings.DefaultQuantity)));
     RestoreOutsideValues();
-    OrderVariables();
+    // With easy production and every value shown by a text, the run asks for the values
+    // on the label itself: here only the quantity is asked.
+    if (!DeskTop().EasyProduction || !Label.AllPromptVarsOnLabel()) OrderVariables();
     InitialValues();
     MakeRows();
     FillRows();
@@ -107,7 +110,7 @@ void APXProdDialog::RestoreOutsideValues() {
         if (var->InputType != TVar::FromOutside) continue;
         var->InputType = var->GetSavedInputType();
         var->SetLifetime(var->GetSavedLifetime());
-        SetFromOutside = true;
+        SetFromOutside.push_back(var);
     }
 }
 
@@ -135,15 +138,20 @@ void APXProdDialog::OrderVariables() {
     }
 }
 
+// A value a job set shows as it stands. The values of the last print (which this
+// dialog set as a job does) show only while the keep-values box is ticked; otherwise a
+// variable starts from its offered default, or empty.
 void APXProdDialog::InitialValues() {
     const bool keep = KeepValues && *KeepValues;
     for (TPromptVar* var : Variables) {
-        if (SetFromOutside && !keep)
+        const bool fromJob = std::find(SetFromOutside.begin(), SetFromOutside.end(), var) != SetFromOutside.end() &&
+                             var->Value != var->SavedValue;
+        if (fromJob)
             Values.push_back(var->Value);
-        else if (!SetFromOutside)
-            Values.push_back(var->DefaultType == TPromptVar::OfferedDefault ? var->DefaultValue : var->SavedValue);
+        else if (keep && !var->SavedValue.empty())
+            Values.push_back(var->SavedValue);
         else
-            Values.emplace_back();
+            Values.push_back(var->DefaultType == TPromptVar::OfferedDefault ? var->DefaultValue : std::string());
     }
 }
 

@@ -156,6 +156,11 @@ void vordView::ZoomToFit(int what) {
     ClearRulerTracking();
 }
 
+void vordView::ShowAtDefaultZoom(TLabel& label) {
+    DefaultZoomPending = !isVisible();
+    if (!DefaultZoomPending) TLabelView::ShowAtDefaultZoom(label);
+}
+
 void vordView::ZoomToLabel() { ZoomToFit(FitLabel); }
 void vordView::ZoomToPage() { ZoomToFit(FitPage); }
 void vordView::ZoomToObjects() { ZoomToFit(FitObjects); }
@@ -265,6 +270,15 @@ void vordView::EvGetMinMaxInfo() {
 void vordView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     BackBuffer = QImage();
+}
+
+void vordView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    TLabel* label = Label();
+    if (!DefaultZoomPending || !label) return;
+    ShowAtDefaultZoom(*label);
+    ClearRulerTracking();
+    Invalidate();
 }
 
 // The client area is kept in the back buffer: a paint draws the label again where it

@@ -87,6 +87,9 @@ public:
     void ZoomToLabel() override;
     void ZoomToPage() override;
     void ZoomToObjects();
+    // The default zoom fits the label to the window once the window shows at its real
+    // size: a hidden view (not yet shown, or in a minimised child) fits when it shows.
+    void ShowAtDefaultZoom(TLabel& label) override;
     // A changed system setting: "devices" or "windows" follow the default printer,
     // "clear cache" binds the printer again and repaints.
     void EvSettingChange(const char* section);
@@ -191,6 +194,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     // Pictures dropped from other programs: image data or a local picture file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -284,6 +288,8 @@ private:
     TRect DragRect;
     // What the view draws over the label itself (the band, a dimension marker) is shown.
     bool BandShown = false, MarkerShown = false;
+    // The default zoom waits for the view to show.
+    bool DefaultZoomPending = false;
     std::array<QCursor, 13> Cursors;
     // The client area as last drawn; drag steps draw on it and only show it again.
     QImage BackBuffer;

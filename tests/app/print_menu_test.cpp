@@ -20,16 +20,21 @@
 #include "printing/TPrintSetupDialog.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
+#include "platform/RecordingDriver.h"
 #include "platform/TStatic.h"
+#include "platform/attended.h"
 #include "platform/automation.h"
 #include "platform/registry.h"
+#include "printing/printer_table.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -105,6 +110,21 @@ protected:
         TCommandEnabler enabler(id);
         EXPECT_TRUE(Client->DispatchEnabler(enabler));
         return enabler.IsEnabled();
+    }
+    // The File menu's item `id`, brought up to date as opening the menu does.
+    QAction* FileMenuItem(int id) {
+        QMenu* file = App->GetMainWindow()->menuBar()->actions().value(0)->menu();
+        if (!file) return nullptr;
+        emit file->aboutToShow();
+        for (QAction* action : file->actions())
+            if (action->data().toInt() == id) return action;
+        return nullptr;
+    }
+    void ChooseFromFileMenu(int id) {
+        QAction* item = FileMenuItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
     }
     static void SetQuantity(TDialog& print, const char* quantity) {
         auto* edit = qobject_cast<QLineEdit*>(print.GetControl(APXProdDialog::QuantityEditId));
@@ -304,6 +324,139 @@ TEST_F(PrintMenuTest, PrinterSetupOnAStockMarksTheStockModified) {
     EXPECT_TRUE(stock->GetDocument().IsDirty());
     EXPECT_TRUE(stock->IsDocumentModified());
     EXPECT_FALSE(stock->GetLabel()->PrinterNotDefined);
+}
+
+// The keep-values box keeps the values of a print for the next dialog only while it is
+// ticked; cleared, the next dialog starts from the offered default again.
+TEST_F(PrintMenuTest, TheKeepValuesBoxKeepsTheLastValuesOnlyWhileTicked) {
+    OpenLabel("keep.lbl", 2);
+    struct Case {
+        bool keep;
+        std::vector<std::string> shown;  // in the first and the second dialog
+    };
+    // The box starts cleared; the second case begins with the box as the first left it.
+    for (const Case& c : {Case{true, {"A1", "B7"}}, Case{false, {"B7", "A1"}}}) {
+        std::vector<std::string> shown;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            auto* row = qobject_cast<QLineEdit*>(d.GetControl(APXProdDialog::RowEditBase));
+            ASSERT_NE(row, nullptr);
+            shown.push_back(row->text().toStdString());
+            if (shown.size() > 1) {
+                click(d, platform::IDCANCEL);
+                return;
+            }
+            row->selectAll();
+            QTest::keyClicks(row, "B7");
+            auto* keep = qobject_cast<QCheckBox*>(d.GetControl(APXProdDialog::KeepValuesId));
+            ASSERT_NE(keep, nullptr);
+            if (keep->isChecked() != c.keep) QTest::keyClick(keep, Qt::Key_Space);
+            ASSERT_EQ(keep->isChecked(), c.keep);
+            testing_support::SaveGrab(d, "app", c.keep ? "print_dialog_keep_ticked" : "print_dialog_keep_cleared");
+            click(d, platform::IDOK);
+        });
+        ChooseFromFileMenu(vordClient::CmFilePrintId);
+        EXPECT_EQ(shown, c.shown) << "keep " << c.keep;
+        EXPECT_EQ(Client->KeepPromptValues, c.keep);
+    }
+}
+
+// With easy production and every prompted value shown by a text, the print dialog asks
+// only for the quantity and the run asks for the values on the label, in the in-place
+// editor: from File > Print through to the PDF, and in the test run.
+TEST_F(PrintMenuTest, WithEasyProductionTheValuesAreTypedOnTheLabel) {
+    OpenLabel("typed.lbl", 2);
+    DeskTop().EasyProduction = true;
+    platform::SetAttendedForTests(true);
+    // Whenever the label asks, the offered value is replaced by the next typed one.
+    int asked = 0;
+    QTimer typist;
+    typist.setInterval(20);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        vordView* view = View();
+        if (!view || view->GetMouseMode() != vordClient::TypingOnLabelMode || !view->GetLabel()->GetInPlaceEditor())
+            return;
+        QWidget* port = view->viewport();
+        QTest::keyClick(port, Qt::Key_End);
+        QTest::keyClick(port, Qt::Key_Backspace);
+        QTest::keyClick(port, Qt::Key_Backspace);
+        QTest::keyClicks(port, QString("Z%1").arg(++asked));
+        if (asked == 1) testing_support::SaveGrab(*App->GetMainWindow(), "app", "print_menu_typed_on_label");
+        QTest::keyClick(port, Qt::Key_Return, Qt::ControlModifier);
+    });
+    typist.start();
+    struct Case {
+        int command;
+        const char* typed;
+    };
+    for (const Case c : {Case{vordClient::CmFilePrintId, "Z1"}, Case{vordClient::CmFilePrintPreviewId, "Z2"}}) {
+        std::vector<std::string> seen;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (dynamic_cast<TSimulateDialog*>(&d)) {
+                std::string shownText;
+                for (TObject* object : View()->GetLabel()->GetObjects())
+                    if (auto* text = dynamic_cast<TText*>(object)) shownText = text->Contents;
+                seen.push_back("step showing " + shownText);
+                click(d, platform::IDCANCEL);
+                return;
+            }
+            if (!seen.empty()) {
+                seen.push_back("print dialog again");
+                click(d, platform::IDCANCEL);
+                return;
+            }
+            seen.push_back(d.GetControl(APXProdDialog::RowEditBase) ? "print dialog with prompts"
+                                                                    : "print dialog, quantity only");
+            SetQuantity(d, "1");
+            click(d, platform::IDOK);
+        });
+        ChooseFromFileMenu(c.command);
+        std::vector<std::string> expected{"print dialog, quantity only", "print dialog again"};
+        if (c.command == vordClient::CmFilePrintPreviewId)
+            expected.insert(expected.begin() + 1, std::string("step showing ") + c.typed);
+        EXPECT_EQ(seen, expected);
+    }
+    typist.stop();
+    platform::SetAttendedForTests(false);
+    DeskTop().EasyProduction = false;
+    EXPECT_EQ(asked, 2);
+    const std::vector<std::string> pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::vector<std::string> lines = PrintedLines(pdfs[0]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Z1"), lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "A1"), lines.end()) << "the offered value is not printed";
+}
+
+// Printer set-up shown again after a printer the printer check refused: Cancel leaves the
+// label on the printer and the set-up it had before the command.
+TEST_F(PrintMenuTest, PrinterSetupCancelledAfterARefusedPrinterKeepsTheOldPrinter) {
+    OpenLabel("refused.lbl", 2);
+    TLabel& label = *View()->GetLabel();
+    label.Settings.DefaultPrinter = false;
+    View()->GetDocument().SetDirty(false);
+    const TPrintDialog::TData& setup = label.Printer.GetSetup();
+    const std::vector<uint8_t> before(setup.GetDevModeBytes(), setup.GetDevModeBytes() + setup.GetDevModeSize());
+    platform::RegisterOwnDriver("Refused printer", std::make_shared<platform::RecordingDriver>());
+    ASSERT_FALSE(IsPrinterInstalled("Refused printer")) << "listed by the system, not taken by the printer check";
+    int shown = 0;
+    testing_support::ScopedModalDriver driver([&](QDialog& dialog) {
+        auto* printers = dynamic_cast<TPrintSetupDialog&>(dialog).Printers();
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (++shown == 1) {
+            const int refused = printers->findText("Refused printer");
+            ASSERT_GE(refused, 0);
+            printers->setCurrentIndex(refused);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            return;
+        }
+        testing_support::SaveGrab(dialog, "app", "printer_setup_after_refused_printer");
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    ChooseFromFileMenu(vordClient::CmPrinterSetupId);
+    platform::UnregisterOwnDriver("Refused printer");
+    EXPECT_EQ(shown, 2) << "the refused printer brings the set-up back";
+    EXPECT_EQ(setup.GetDeviceName(), "PDF");
+    EXPECT_EQ(std::vector<uint8_t>(setup.GetDevModeBytes(), setup.GetDevModeBytes() + setup.GetDevModeSize()), before);
+    EXPECT_FALSE(View()->GetDocument().IsDirty());
 }
 
 // ---------------------------------------------------------------- the stand-alone download
