@@ -3,7 +3,6 @@
 #include "TPrintRequest.h"
 #include "TProdEdit.h"
 
-#include "services/TDeskTop.h"
 #include "services/messages.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "label/TLabel.h"
@@ -88,9 +87,7 @@ void APXProdDialog::SetupWindow() {
     THelpDialog::SetupWindow();
     Quantity->SetText(std::to_string(std::max(1, Label.Settings.DefaultQuantity)));
     RestoreOutsideValues();
-    // With easy production and every value shown by a text, the run asks for the values
-    // on the label itself: here only the quantity is asked.
-    if (!DeskTop().EasyProduction || !Label.AllPromptVarsOnLabel()) OrderVariables();
+    OrderVariables();
     InitialValues();
     MakeRows();
     FillRows();

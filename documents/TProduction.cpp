@@ -466,10 +466,6 @@ bool TProduction::DriverCounts() const {
 
 // ---------------------------------------------------------------- the steps of a sheet
 
-bool TProduction::IsDueForEntry(const TVar& var) {
-    return var.GetLifetimeCounter() == 0 && (var.Lifetime != -1 || !var.IsValueGiven());
-}
-
 int TProduction::AskPrompts(int groupSize) {
     for (const size_t i : UsedFunctions) Functions[i]->Evaluated = false;
     for (TVar* var : UsedVariables) {
@@ -484,7 +480,9 @@ int TProduction::AskPrompts(int groupSize) {
     int toEnter = 0;
     for (TVar* var : UsedVariables) {
         const TPromptVar* prompted = AsPrompted(var);
-        if (prompted && IsDueForEntry(*prompted) && prompted->DefaultType != TPromptVar::FixedDefault) ++toEnter;
+        if (prompted && prompted->GetLifetimeCounter() == 0 && prompted->Lifetime != -1 &&
+            prompted->DefaultType != TPromptVar::FixedDefault)
+            ++toEnter;
     }
     if (toEnter == 0 || !DeskTop().EasyProduction || !Label.AllPromptVarsOnLabel() ||
         (RunMode != ModePrintDialog && RunMode != ModePreview))

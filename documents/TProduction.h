@@ -62,10 +62,6 @@ public:
     TProduction(const TProduction&) = delete;
     TProduction& operator=(const TProduction&) = delete;
 
-    // A prompted variable whose value is to be entered now: its lifetime in labels has
-    // just run out, or, asked once a run, it has not been given yet.
-    static bool IsDueForEntry(const TVar& var);
-
     // Start and end of the run. Errors are shown and abort the job through the printer.
     void BeginRun();
     void EndRun();

@@ -37,7 +37,7 @@ void vordView::BeginLabelPrompting(TProduction&) {
 
     for (TVar* var : label->GetVariables()) {
         TPromptVar* prompted = asPrompted(var);
-        if (!prompted || !TProduction::IsDueForEntry(*var) || var->IsChangedElsewhere()) continue;
+        if (!prompted || var->GetLifetimeCounter() != 0 || var->Lifetime == -1 || var->IsChangedElsewhere()) continue;
         if (prompted->DefaultType == TPromptVar::NoDefault) {
             var->SetValueGiven(false);
         } else {

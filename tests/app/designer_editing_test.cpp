@@ -3,6 +3,7 @@
 // label is only read.
 #include "DesignerUser.h"
 
+#include "documents/TDocument.h"
 #include "label/TInPlaceEditor.h"
 #include "label/TParagraph.h"
 #include "services/commands.h"
@@ -62,9 +63,9 @@ TEST_F(DesignerEditing, AParagraphIsEditedAgainByItsToolAndByADoubleClick) {
     Mouse(QEvent::MouseButtonPress, corner);
     const QPoint pointer = View()->viewport()->mapFromGlobal(QCursor::pos());
     Drag(pointer, pointer + QPoint(Pixels(20 * kMm), Pixels(5 * kMm)), false);
-    TParagraph* paragraph = Only<TParagraph>();
-    ASSERT_NE(paragraph, nullptr);
-    ASSERT_EQ(Edited(), paragraph) << "a new paragraph is typed in place";
+    // Edited in place, the paragraph is out of the label's list until the edit ends.
+    auto* paragraph = dynamic_cast<TParagraph*>(Edited());
+    ASSERT_NE(paragraph, nullptr) << "a new paragraph is typed in place";
     Type("ONE");
     EndEdit();
     EXPECT_EQ(Edited(), nullptr);
@@ -79,16 +80,19 @@ TEST_F(DesignerEditing, AParagraphIsEditedAgainByItsToolAndByADoubleClick) {
     EXPECT_EQ(View()->viewport()->cursor().shape(), Qt::IBeamCursor);
     Click(on);
     ASSERT_EQ(Edited(), paragraph) << "the click edits the paragraph under the I-beam";
+    EXPECT_TRUE(Label().GetObjects().empty()) << "no new paragraph";
     Key(Qt::Key_End);
     Type(" TWO");
     Grab("paragraph_edited_in_place");
     EndEdit();
-    EXPECT_EQ(Label().GetObjects().size(), 1u) << "no new paragraph";
+    EXPECT_EQ(Label().GetObjects().size(), 1u);
     EXPECT_EQ(Only<TParagraph>()->Contents, "ONE TWO");
     EXPECT_EQ(Label().GetUndoCount(), steps + 1);
 
-    // A double click with the pointer edits it too.
+    // A double click with the pointer edits it too (after a click on an empty place).
     PressTool(vordView::CmPointerId);
+    Click(At(5 * kMm, 20 * kMm));
+    ASSERT_TRUE(Label().GetSelection().empty());
     DoubleClick(Centre(*Only<TParagraph>()));
     ASSERT_NE(Edited(), nullptr) << "the double click edits the paragraph, no label set-up";
     EXPECT_EQ(Edited()->Kind, TObject::KindParagraph);

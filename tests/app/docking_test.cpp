@@ -268,6 +268,9 @@ TEST_F(DockingShell, ABarShownAgainTakesItsOwnDockPosition) {
         testing_support::WriteUserInt(kDesktop, "ToolBoxY", -2);
         for (int slot = 0; slot < 5; ++slot) PutBar(slot, 0, c.edge, -2, -2);
         Start();
+        // Room for both bars in one row or column.
+        Frame->resize(1000, 1000);
+        QApplication::processEvents();
         TDockableControlBarEx* align = Frame->ControlBars[3];
         ASSERT_FALSE(align->isVisible());
         // The Align item of the toolbar list shows it.

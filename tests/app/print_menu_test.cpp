@@ -22,7 +22,6 @@
 #include "documents/vordView.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TStatic.h"
-#include "platform/attended.h"
 #include "platform/automation.h"
 #include "platform/registry.h"
 #include "printing/printer_table.h"
@@ -34,7 +33,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -358,72 +356,6 @@ TEST_F(PrintMenuTest, TheKeepValuesBoxKeepsTheLastValuesOnlyWhileTicked) {
         EXPECT_EQ(shown, c.shown) << "keep " << c.keep;
         EXPECT_EQ(Client->KeepPromptValues, c.keep);
     }
-}
-
-// With easy production and every prompted value shown by a text, the print dialog asks
-// only for the quantity and the run asks for the values on the label, in the in-place
-// editor: from File > Print through to the PDF, and in the test run.
-TEST_F(PrintMenuTest, WithEasyProductionTheValuesAreTypedOnTheLabel) {
-    OpenLabel("typed.lbl", 2);
-    DeskTop().EasyProduction = true;
-    platform::SetAttendedForTests(true);
-    // Whenever the label asks, the offered value is replaced by the next typed one.
-    int asked = 0;
-    QTimer typist;
-    typist.setInterval(20);
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        vordView* view = View();
-        if (!view || view->GetMouseMode() != vordClient::TypingOnLabelMode || !view->GetLabel()->GetInPlaceEditor())
-            return;
-        QWidget* port = view->viewport();
-        QTest::keyClick(port, Qt::Key_End);
-        QTest::keyClick(port, Qt::Key_Backspace);
-        QTest::keyClick(port, Qt::Key_Backspace);
-        QTest::keyClicks(port, QString("Z%1").arg(++asked));
-        if (asked == 1) testing_support::SaveGrab(*App->GetMainWindow(), "app", "print_menu_typed_on_label");
-        QTest::keyClick(port, Qt::Key_Return, Qt::ControlModifier);
-    });
-    typist.start();
-    struct Case {
-        int command;
-        const char* typed;
-    };
-    for (const Case c : {Case{vordClient::CmFilePrintId, "Z1"}, Case{vordClient::CmFilePrintPreviewId, "Z2"}}) {
-        std::vector<std::string> seen;
-        ScopedDialogDriver driver([&](TDialog& d) {
-            if (dynamic_cast<TSimulateDialog*>(&d)) {
-                std::string shownText;
-                for (TObject* object : View()->GetLabel()->GetObjects())
-                    if (auto* text = dynamic_cast<TText*>(object)) shownText = text->Contents;
-                seen.push_back("step showing " + shownText);
-                click(d, platform::IDCANCEL);
-                return;
-            }
-            if (!seen.empty()) {
-                seen.push_back("print dialog again");
-                click(d, platform::IDCANCEL);
-                return;
-            }
-            seen.push_back(d.GetControl(APXProdDialog::RowEditBase) ? "print dialog with prompts"
-                                                                    : "print dialog, quantity only");
-            SetQuantity(d, "1");
-            click(d, platform::IDOK);
-        });
-        ChooseFromFileMenu(c.command);
-        std::vector<std::string> expected{"print dialog, quantity only", "print dialog again"};
-        if (c.command == vordClient::CmFilePrintPreviewId)
-            expected.insert(expected.begin() + 1, std::string("step showing ") + c.typed);
-        EXPECT_EQ(seen, expected);
-    }
-    typist.stop();
-    platform::SetAttendedForTests(false);
-    DeskTop().EasyProduction = false;
-    EXPECT_EQ(asked, 2);
-    const std::vector<std::string> pdfs = pdfsIn(dir_.path());
-    ASSERT_EQ(pdfs.size(), 1u);
-    const std::vector<std::string> lines = PrintedLines(pdfs[0]);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Z1"), lines.end()) << ::testing::PrintToString(lines);
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), "A1"), lines.end()) << "the offered value is not printed";
 }
 
 // Printer set-up shown again after a printer the printer check refused: Cancel leaves the

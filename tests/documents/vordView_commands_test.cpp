@@ -503,8 +503,11 @@ TEST_F(ViewCommandsTest, BoxesAroundFrameTheSelectionExactlyAndIgnoreTheGrid) {
             DeskTop().SnapToGrid = false;
         lbl().SetZoom(c.zoom);
         // From 12.34 mm across and 5.67 mm down.
-        TText* framed = text(1234, 567, true);
+        TText* framed = text(1234, 567);
+        // Laid out for the printer, as the label shows it.
+        lbl().CheckObjects();
         ASSERT_EQ(framed->GetRect().left, 1234);
+        lbl().SelectObject(framed, true);
         view->SetMode(vordView::ModeSelected);
         run(c.command);
         std::vector<TRect> boxes;

@@ -576,7 +576,8 @@ TEST_F(ViewEditingTest, AMoveTheTargetRefusesLeavesTheObjectInTheSource) {
     target->move(700, 0);
     QApplication::processEvents();
     target->GetLabel()->SetQuestions(&questions);
-    // The sample's barcode shows a concatenation of "Batch"; the target's "Batch" is a clock.
+    // The sample's barcode shows a concatenation of a prompted variable; the target has a
+    // clock of that variable's name.
     std::unique_ptr<TLabel> sample = MakeSampleLabel();
     sample->DeselectAll();
     for (TObject* object : sample->GetObjects())
@@ -587,7 +588,9 @@ TEST_F(ViewEditingTest, AMoveTheTargetRefusesLeavesTheObjectInTheSource) {
     ASSERT_EQ(lbl().GetSelection().size(), 1u);
     TObject* moved = lbl().GetSelection()[0];
     auto* clash = new TVar(target->GetLabel(), 1);
-    clash->Name = "Batch";
+    for (TVar* var : lbl().GetVariables())
+        if (var->InputType == TVar::Prompted) clash->Name = var->Name;
+    ASSERT_FALSE(clash->Name.empty());
     clash->InputType = TVar::ComputerClock;
     target->GetLabel()->GetVariables().Add(clash);
     const size_t before = lbl().GetObjects().size();
