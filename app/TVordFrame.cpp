@@ -416,7 +416,7 @@ void TVordFrame::CmToolBox() {
             const QPoint point(desk.ToolBoxPosition.x, desk.ToolBoxPosition.y);
             harbor->Insert(*ToolBox, TDockingSlip::Floating, &point);
         } else {
-            harbor->Insert(*ToolBox, desk.ToolBoxLocation);
+            harbor->Insert(*ToolBox, desk.ToolBoxLocation, nullptr, TDockingSlip::LeftOf);
         }
         desk.SetToolBoxEnabled(true);
     }
@@ -465,7 +465,7 @@ void TVordFrame::CmControlBar(int id) {
             const QPoint screen = slip->ClientToScreen(saved);
             harbor->Insert(*bar, place.Location, &screen);
         } else {
-            harbor->Insert(*bar, place.Location);
+            harbor->Insert(*bar, place.Location, nullptr, bar->GetDockPosition());
         }
     }
     enabled = true;

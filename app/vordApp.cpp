@@ -377,8 +377,7 @@ void vordApp::EvNewView(TViewLink& view) {
         ProgressStep();
         return;
     }
-    vordChild* active = client->GetActiveChild();
-    const bool maximize = client->ChildCount == 0 || (active && active->isMaximized());
+    const bool maximize = client->ChildCount == 0 || client->ChildrenMaximized;
     ++client->ChildCount;
 
     const bool label = view.IsLabelView();
@@ -387,11 +386,7 @@ void vordApp::EvNewView(TViewLink& view) {
         child = new vordChild(*client, view.GetTitle(), &view);
         if (const QPixmap icon = ApplicationModule().LoadBitmap(label ? kLabelViewIcon : kStockViewIcon); !icon.isNull())
             child->setWindowIcon(icon);
-        client->addSubWindow(child);
-        if (maximize)
-            child->showMaximized();
-        else
-            child->show();
+        client->ShowChild(*child, maximize);
         if (label) child->UnitButton->setEnabled(true);
         view.AttachToChild(*child);
         child->SetLabel(view.GetLabel());

@@ -46,10 +46,25 @@ void vordClient::ChildClosing(vordChild& child) {
     child.EvMDIActivate(nullptr, &child);
 }
 
+void vordClient::ShowChild(vordChild& child, bool maximized) {
+    addSubWindow(&child);
+    if (const QSize area = viewport()->size(); !area.isEmpty()) child.resize(area * 2 / 3);
+    connect(&child, &QMdiSubWindow::windowStateChanged, this, [this, &child](Qt::WindowStates, Qt::WindowStates now) {
+        if (&child != activeSubWindow() || (now & Qt::WindowMinimized)) return;
+        ChildrenMaximized = (now & Qt::WindowMaximized) != 0;
+    });
+    if (maximized)
+        child.showMaximized();
+    else
+        child.showNormal();
+}
+
 void vordClient::ChildActivated(QMdiSubWindow* window) {
     auto* activated = dynamic_cast<vordChild*>(window);
     vordChild* deactivated = LastActive;
     if (activated == deactivated) return;
+    // The next active child after a maximised one (closed, say) is maximised too.
+    if (activated && ChildrenMaximized && !activated->isMaximized()) activated->showMaximized();
     if (deactivated) deactivated->EvMDIActivate(activated, deactivated);
     if (activated) activated->EvMDIActivate(activated, deactivated);
     LastActive = activated;

@@ -53,6 +53,12 @@ public:
     int ChildCount = 0;
 
     vordChild* GetActiveChild() const;
+    // Adds a new child and shows it maximised or normal, never minimised; a normal child
+    // takes two thirds of the client area.
+    void ShowChild(vordChild& child, bool maximized);
+    // Whether the children are shown maximised: as the active child last was, maximised
+    // or normal. The child activated next is shown that way too.
+    bool ChildrenMaximized = true;
     // A child going away, while it is still whole: when it was the active one it is
     // deactivated now, so that the client never reaches it again.
     void ChildClosing(vordChild& child);

@@ -271,9 +271,14 @@ void vordClient::CmPrinterSetup() {
         const DEVMODE* before = setup.GetDevMode();
         const int16_t oldOrientation = before ? before->dmOrientation : 0;
         const int16_t oldPaper = before ? before->dmPaperSize : 0;
-        // Cancel leaves the set-up as it was; only a printer outside the table asks again.
+        // Only a printer outside the table asks again; Cancel, even after such a printer
+        // was chosen, leaves the set-up as it was before the command.
+        const TPrintDialog::TData previous = setup;
         do {
-            if (label->Printer.RunPageSetup(this) != platform::IDOK) return;
+            if (label->Printer.RunPageSetup(this) != platform::IDOK) {
+                setup = previous;
+                return;
+            }
         } while (!IsPrinterInstalled(setup.GetDeviceName()));
         if (DEVMODE* after = setup.GetDevMode()) {
             if (after->dmOrientation != oldOrientation) label->OrientationChanged = label->TurnObjectsPending = true;

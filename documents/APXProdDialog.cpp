@@ -107,7 +107,7 @@ void APXProdDialog::RestoreOutsideValues() {
         if (var->InputType != TVar::FromOutside) continue;
         var->InputType = var->GetSavedInputType();
         var->SetLifetime(var->GetSavedLifetime());
-        SetFromOutside = true;
+        SetFromOutside.push_back(var);
     }
 }
 
@@ -135,15 +135,20 @@ void APXProdDialog::OrderVariables() {
     }
 }
 
+// A value a job set shows as it stands. The values of the last print (which this
+// dialog set as a job does) show only while the keep-values box is ticked; otherwise a
+// variable starts from its offered default, or empty.
 void APXProdDialog::InitialValues() {
     const bool keep = KeepValues && *KeepValues;
     for (TPromptVar* var : Variables) {
-        if (SetFromOutside && !keep)
+        const bool fromJob = std::find(SetFromOutside.begin(), SetFromOutside.end(), var) != SetFromOutside.end() &&
+                             var->Value != var->SavedValue;
+        if (fromJob)
             Values.push_back(var->Value);
-        else if (!SetFromOutside)
-            Values.push_back(var->DefaultType == TPromptVar::OfferedDefault ? var->DefaultValue : var->SavedValue);
+        else if (keep && !var->SavedValue.empty())
+            Values.push_back(var->SavedValue);
         else
-            Values.emplace_back();
+            Values.push_back(var->DefaultType == TPromptVar::OfferedDefault ? var->DefaultValue : std::string());
     }
 }
 

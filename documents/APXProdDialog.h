@@ -73,7 +73,8 @@ private:
     int Mode;
     bool* KeepValues;
     TOperator* Lookup = nullptr;
-    bool SetFromOutside = false;
+    // The variables a job had set, given back to their prompts.
+    std::vector<TVar*> SetFromOutside;
     std::vector<TPromptVar*> Variables;
     std::vector<std::string> Values;
     int Position = 0;

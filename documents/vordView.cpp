@@ -120,6 +120,11 @@ void vordView::SetUnit(int unit) {
     UpdatePosition();
 }
 
+void vordView::ShowAtDefaultZoom(TLabel& label) {
+    DefaultZoomPending = !isVisible();
+    if (!DefaultZoomPending) TLabelView::ShowAtDefaultZoom(label);
+}
+
 void vordView::ZoomToObjects() { ZoomToFit(FitObjects); }
 
 void vordView::EvSettingChange(const char* section) {
@@ -222,6 +227,15 @@ bool vordView::event(QEvent* event) {
 void vordView::EvGetMinMaxInfo() {
     const int limit = IsPrinting() ? PrintingMaxSize : QWIDGETSIZE_MAX;
     if (maximumWidth() != limit || maximumHeight() != limit) setMaximumSize(limit, limit);
+}
+
+void vordView::showEvent(QShowEvent* event) {
+    TDocumentView::showEvent(event);
+    TLabel* label = Label();
+    if (!DefaultZoomPending || !label) return;
+    ShowAtDefaultZoom(*label);
+    ClearRulerTracking();
+    Invalidate();
 }
 
 // The client area is kept in the back buffer: a paint draws the label again where it

@@ -79,6 +79,9 @@ public:
     void SetUnit(int unit) override;
     int GetDisplayUnit() const { return DisplayUnit; }
     void ZoomToObjects();
+    // The default zoom fits the label to the window once the window shows at its real
+    // size: a hidden view (not yet shown, or in a minimised child) fits when it shows.
+    void ShowAtDefaultZoom(TLabel& label) override;
     // A changed system setting: "devices" or "windows" follow the default printer,
     // "clear cache" binds the printer again and repaints.
     void EvSettingChange(const char* section);
@@ -175,6 +178,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     // Pictures dropped from other programs: image data or a local picture file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -269,6 +273,8 @@ private:
     TRect DragRect;
     // What the view draws over the label itself (the band, a dimension marker) is shown.
     bool BandShown = false, MarkerShown = false;
+    // The default zoom waits for the view to show.
+    bool DefaultZoomPending = false;
     std::array<QCursor, 13> Cursors;
     // What drag steps drew on the back buffer: shown again without drawing the label.
     QRegion ShowOnly;

@@ -171,6 +171,8 @@ void TViewCommands::Cut() {
     if (L.IsOleObjectSelected()) return;
     const TRect area = View.SelectionArea();
     L.Cut();
+    // A failed copy keeps the selection, and the label is as it was.
+    if (View.SelectionArea() == area) return;
     View.MarkDocumentModified();
     View.InvalidateRect(area);
     View.MouseMode = vordView::ModePointer;

@@ -105,6 +105,10 @@ TRect Between(const TPoint& a, const TPoint& b) { return TRect(a.x, a.y, b.x, b.
 
 bool IsPlainText(const TObject* object) { return object && object->Kind == TObject::KindText && !object->Var; }
 
+bool IsPlainParagraph(const TObject* object) {
+    return object && object->Kind == TObject::KindParagraph && !object->Var;
+}
+
 QPoint ToQPoint(const TPoint& p) { return QPoint(p.x, p.y); }
 
 }  // namespace
@@ -313,7 +317,14 @@ void vordView::EvLButtonDown(unsigned modKeys, const TPoint& point) {
         case ModeInverseTool: InsertNew(TObject::KindInverse, at, false, MouseMode); break;
         case ModeParagraphTool:
         case ModeParagraphVarTool:
-            InsertNew(TObject::KindParagraph, at, MouseMode == ModeParagraphVarTool, MouseMode);
+            // Where the tool shows the I-beam, the click edits that paragraph.
+            if (TObject* object = label->ObjectAt(at); IsPlainParagraph(object)) {
+                StartTextEdit(*object, label->GetScreenScale().DeviceToLabelPoint(at.x, at.y));
+                if (!StickyTool) PressToolOfMode(ModePointer);
+                Dragging = false;
+            } else {
+                InsertNew(TObject::KindParagraph, at, MouseMode == ModeParagraphVarTool, MouseMode);
+            }
             break;
         case ModeTextTool:
         case ModeTextVarTool: {
@@ -633,6 +644,11 @@ void vordView::EvLButtonDblClk(unsigned modKeys, const TPoint& point) {
     }
     if (MouseMode == ModePrompting || MouseMode == ModeZoomTool) return;
     const TPoint at = ToLabel(point);
+    // A paragraph has no property dialog: it is edited in place.
+    if (TObject* object = label->ObjectAt(at); IsPlainParagraph(object)) {
+        StartTextEdit(*object, label->GetScreenScale().DeviceToLabelPoint(at.x, at.y));
+        return;
+    }
     // An embedded object has no server here to open it in.
     if (!label->OleObjectAt(at)) {
         InvalidateSelection();
@@ -677,8 +693,7 @@ void vordView::EvSetCursor() {
         case ModeInverseTool: cursor = Cursors[CursorInverse]; break;
         case ModeParagraphTool:
         case ModeParagraphVarTool: {
-            const TObject* object = label ? label->ObjectAt(ToLabel(DragStart)) : nullptr;
-            cursor = textCursor(object && object->Kind == TObject::KindParagraph && !object->Var);
+            cursor = textCursor(label && IsPlainParagraph(label->ObjectAt(ToLabel(DragStart))));
             break;
         }
         default:
@@ -720,6 +735,8 @@ void vordView::TrackDragOut(unsigned modKeys, const TPoint& point) {
 void vordView::DropSelection(const TPoint& point) {
     TLabel* label = Label();
     if (!label) return;
+    // A move deletes here only what the target took.
+    bool taken = false;
     if ((DragDropState == DragMove || DragDropState == DragCopy) && DropTarget && DropTarget->Label()) {
         // The selection keeps its place relative to the mouse: the offset is taken where
         // the selection was grabbed.
@@ -732,12 +749,11 @@ void vordView::DropSelection(const TPoint& point) {
         const TPoint targetOrigin = DropTarget->GetScrollOrigin();
         const TSize shift = target->GetScreenScale().LabelToDeviceSize(offset.x, offset.y);
         const TPoint drop(inTarget.x() + targetOrigin.x + shift.cx, inTarget.y() + targetOrigin.y + shift.cy);
-        label->CopyToBuffer();
-        target->Duplicate(drop);
+        taken = label->CopyToBuffer() && target->Duplicate(drop);
         DropTarget->MouseMode = DropTarget->ModeBySelection();
         DropTarget->Invalidate();
     }
-    if (DragDropState == DragMove || DragDropState == DragDelete) Delete();
+    if ((DragDropState == DragMove && taken) || DragDropState == DragDelete) Delete();
     DropTarget = nullptr;
 }
 

@@ -167,7 +167,8 @@ public:
     bool PlanPrinterPrompts();
 
     // Editing (TLabel_edit.cpp). Points are screen dots from the label's origin.
-    // InsertObject's `flag` is read by kind: a box around the selection, or a text,
+    // InsertObject's `flag` is read by kind: a box around the selection (placed on the
+    // selection's bounds, whatever the point), or a text,
     // barcode or paragraph on a variable. 0, or -1 after its message was shown. A picture
     // from the clipboard takes `data` in its place when given (a drop): its picture, or
     // the local picture file it names.
@@ -202,14 +203,18 @@ public:
 
     // Clipboard and duplication (TLabel_clipboard.cpp). With the buffer flag set, a copy
     // goes to the program's internal buffer and a paste takes it from there.
-    void Copy();
+    // True when the copy was made; a failure has been shown (message 1113).
+    bool Copy();
+    // Deletes the selection only once it was copied.
     void Cut();
     bool CanCopy();
-    void Paste(const TPoint* labelPoint);
+    // True when the objects were added; a failure has been shown.
+    bool Paste(const TPoint* labelPoint);
     // The system clipboard holds objects of a label ("VORDLabel").
     static bool ClipboardHoldsLabel();
-    void CopyToBuffer();
-    void Duplicate(const TPoint& screenPoint);
+    bool CopyToBuffer();
+    // True when the buffer's objects were added at the point.
+    bool Duplicate(const TPoint& screenPoint);
     bool RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOperators& functions);
     void MergePasted(TVordListImp<TObject>& objects, TVars& vars, TOperators& functions);
     // Adds what a copy of an object showing `var` must carry: the variable, or the
@@ -244,6 +249,10 @@ public:
     bool BeginUndoStep(unsigned kind);
     bool RecordUndo(int kind, const TVordListImp<TObject>& objects);
     bool RecordUndo(int kind, TObject* object);
+    // An object whose change step is recorded went away before the step ended (a text
+    // emptied in place): its newest change step becomes its deletion, so that undo
+    // brings it back as it was.
+    void RecordChangedObjectGone(int32_t objectId);
     bool Undo(bool advance);
     bool Redo();
     // The database wizard's Finish on a lookup as one undo step. BeginLookupStep keeps the
@@ -459,7 +468,7 @@ private:
     QImage renderSelection(const TRect& bounds);
     QByteArray selectionSvg(const TRect& bounds);
     static bool SameLookup(const TOperator& pasted, const TOperator& own);
-    void readPaste(HGLOBAL block, const TPoint* labelPoint);
+    bool readPaste(HGLOBAL block, const TPoint* labelPoint);
     void placePasted(TVordListImp<TObject>& objects, const TPoint& shift);
     // Steps of the file reader.
     void clearDatabases();

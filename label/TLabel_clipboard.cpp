@@ -191,16 +191,17 @@ bool TLabel::CanCopy() {
     return true;
 }
 
-void TLabel::CopyToBuffer() {
+bool TLabel::CopyToBuffer() {
     bufferFlag_ = true;
-    Copy();
+    return Copy();
 }
 
-void TLabel::Copy() {
+bool TLabel::Copy() {
     const bool toBuffer = bufferFlag_;
     bufferFlag_ = false;
     copying_ = true;
     HGLOBAL block = GlobalAlloc(GHND, FirstBlockSize);
+    bool copied = false;
     try {
         if (!block) throw TXOwl(MessageCopyFailed, "no memory for the copy");
         const TRect bounds = GetSelectionBounds(false);
@@ -220,13 +221,17 @@ void TLabel::Copy() {
             auto data = std::make_unique<QMimeData>();
             data->setData(LabelMimeType(), BlockBytes(block));
             putPictures(*data, bounds);
-            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(data.release());
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            if (!clipboard) throw TXOwl(MessageCopyFailed, "no clipboard");
+            clipboard->setMimeData(data.release());
         }
+        copied = true;
     } catch (const TXOwl&) {
         Questions().Ask(*this, MessageCopyFailed);
     }
     if (block) GlobalFree(block);
     copying_ = false;
+    return copied;
 }
 
 void TLabel::writeCopy(TIO& io, const TPoint& origin) {
@@ -317,8 +322,7 @@ void TLabel::putPictures(QMimeData& data, const TRect& bounds) {
 }
 
 void TLabel::Cut() {
-    Copy();
-    DeleteSelection();
+    if (Copy()) DeleteSelection();
     UpdateStatus(true);
 }
 
@@ -330,7 +334,7 @@ bool TLabel::ClipboardHoldsLabel() {
     return data && data->hasFormat(LabelMimeType());
 }
 
-void TLabel::Paste(const TPoint* labelPoint) {
+bool TLabel::Paste(const TPoint* labelPoint) {
     const bool fromBuffer = bufferFlag_;
     bufferFlag_ = false;
     HGLOBAL block = 0;
@@ -346,9 +350,10 @@ void TLabel::Paste(const TPoint* labelPoint) {
             ownBlock = true;
         }
     }
+    bool pasted = false;
     if (block) {
         try {
-            readPaste(block, labelPoint);
+            pasted = readPaste(block, labelPoint);
         } catch (const TXOwl&) {
             Questions().Ask(*this, MessagePasteFailed);
         } catch (const std::bad_alloc&) {
@@ -357,9 +362,10 @@ void TLabel::Paste(const TPoint* labelPoint) {
     }
     if (ownBlock && block) GlobalFree(block);
     UpdateStatus(true);
+    return pasted;
 }
 
-void TLabel::readPaste(HGLOBAL block, const TPoint* labelPoint) {
+bool TLabel::readPaste(HGLOBAL block, const TPoint* labelPoint) {
     TPasteScope pasted(*this);
     TIO io;
     io.SetInputBlock(&block);
@@ -377,10 +383,11 @@ void TLabel::readPaste(HGLOBAL block, const TPoint* labelPoint) {
     for (TOperator* function : pasted.functions) function->SaveVarRefs();
     if (!RenamePastedItems(pasted.objects, pasted.vars, pasted.functions)) {
         Questions().Ask(*this, MessageNotMerged);
-        return;
+        return false;
     }
     MergePasted(pasted.objects, pasted.vars, pasted.functions);
     RecordUndo(TUndoData::Insert, selection_);
+    return true;
 }
 
 void TLabel::placePasted(TVordListImp<TObject>& objects, const TPoint& shift) {
@@ -543,15 +550,16 @@ void TLabel::MergePasted(TVordListImp<TObject>& objects, TVars& vars, TOperators
 
 // ---------------------------------------------------------------- duplicating
 
-void TLabel::Duplicate(const TPoint& screenPoint) {
+bool TLabel::Duplicate(const TPoint& screenPoint) {
     const TPoint offset = GetScrollOffset();
     const TRect before = GetSelectionScreenRect(true).OffsetBy(-offset.x, -offset.y);
     DeselectAll();
     bufferFlag_ = true;
     const TPoint at = ScreenToLabel(screenPoint);
-    Paste(&at);
-    if (!window_) return;
+    const bool pasted = Paste(&at);
+    if (!window_) return pasted;
     window_->InvalidateRect(before);
     window_->InvalidateRect(GetSelectionScreenRect(true).OffsetBy(-offset.x, -offset.y));
-    window_->MarkModified();
+    if (pasted) window_->MarkModified();
+    return pasted;
 }

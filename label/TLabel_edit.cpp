@@ -122,7 +122,13 @@ void TLabel::RepaintObjectArea(const TRect& labelRect) {
 int TLabel::InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fromClipboard, int clipboardFormat,
                          const QMimeData* data) {
     TPoint at = ScreenToLabel(screenPoint);
-    if (DeskTop().IsSnapToGrid()) SnapToGrid(at, false, false);
+    if (kind == TObject::KindBox && flag) {
+        // A box around frames the selection exactly: its corner in label units, unsnapped.
+        const TRect bounds = GetSelectionBounds(false);
+        at = TPoint(bounds.left, bounds.top);
+    } else if (DeskTop().IsSnapToGrid()) {
+        SnapToGrid(at, false, false);
+    }
     const TSize size{Settings.LabelSizeX / 5, Settings.LabelSizeY / 5};
     const int32_t id = IncLastObjectId();
     try {
@@ -315,8 +321,11 @@ void TLabel::EditObjectProperties(const TPoint& screenPoint, bool allSelected, u
     for (TObject* object : targets) {
         if (!allSelected && !object->GetRect().Contains(at)) continue;
         const uint32_t kind = object->Kind;
+        // Lines, inverse areas and paragraphs have no dialog; a double click on them is
+        // still no click on an empty place.
         if (kind != TObject::KindText && kind != TObject::KindBox && kind != TObject::KindPicture &&
-            kind != TObject::KindBarcode && kind != TObject::KindLine && kind != TObject::KindInverse)
+            kind != TObject::KindBarcode && kind != TObject::KindLine && kind != TObject::KindInverse &&
+            kind != TObject::KindParagraph)
             continue;
         handled = true;
         result = editOneObject(*object, barcodeOption);

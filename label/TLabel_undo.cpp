@@ -110,6 +110,18 @@ bool TLabel::RecordUndo(int kind, TObject* object) {
     return RecordUndo(kind, list);
 }
 
+void TLabel::RecordChangedObjectGone(int32_t objectId) {
+    for (int back = undoUndone_; back < undoHeld_; ++back) {
+        TUndoData* step = undo_[size_t(((undoHead_ - 1 - back) % UndoSlots + UndoSlots) % UndoSlots)].get();
+        if (!step || step->StepKind != TUndoData::Change) continue;
+        if (std::none_of(step->Objects.begin(), step->Objects.end(),
+                         [objectId](const TObject* clone) { return clone->ID == objectId; }))
+            continue;
+        step->StepKind = TUndoData::Delete;
+        return;
+    }
+}
+
 bool TLabel::Undo(bool advance) {
     if (undoUndone_ >= undoHeld_) return false;
     const int slot = ((undoHead_ - 1 - undoUndone_) % UndoSlots + UndoSlots) % UndoSlots;

@@ -158,8 +158,10 @@ void TDockableControlBarEx::RememberState() {
     TDockingSlip* slip = GetSlip();
     const int location = slip ? slip->GetLocation() : TDockingSlip::Floating;
     if (location != Location) {
-        // The previous pair keeps the last state of the other kind, docked or floating.
-        if ((location == TDockingSlip::Floating) == (PrevLocation == TDockingSlip::Floating)) {
+        // The previous pair keeps the last state of the other kind, docked or floating:
+        // it takes the state being left whenever the kind changes, so that a bar dragged
+        // off an edge goes back to that edge.
+        if ((location == TDockingSlip::Floating) != (Location == TDockingSlip::Floating)) {
             PrevRect = Rect;
             PrevLocation = Location;
         }

@@ -12,6 +12,8 @@ public:
     // Location codes: 0 floating, 1 top, 2 bottom, 3 left, 4 right.
     enum TAbsLocation { Floating = 0, Top = 1, Bottom = 2, Left = 3, Right = 4 };
     static bool IsHorizontal(int location) { return location == Top || location == Bottom; }
+    // Where a bar goes among the bars already there: 0 anywhere, 1 above, 2 below, 3 right of, 4 left of.
+    enum TRelPosition { NoRelPosition = 0, Above = 1, Below = 2, RightOf = 3, LeftOf = 4 };
 
     virtual ~TDockingSlip() = default;
 

@@ -16,6 +16,8 @@ namespace {
 constexpr int kEtchedLine = 2;
 // Where a bar goes that comes without a place: the first line, first position.
 constexpr int kFirstPos = -2;
+// Before every line: a line coordinate that no line of bars reaches.
+constexpr int kBeforeAllLines = -(1 << 20);
 
 }  // namespace
 
@@ -36,6 +38,23 @@ int TEdgeSlipEx::Limit() const {
     if (!Vertical) return width();
     const int nonClient = height() > 0 ? (Location != Bottom ? kEtchedLine : 0) + (Location != Top ? kEtchedLine : 0) : 0;
     return std::max(height() - nonClient, 0);
+}
+
+QPoint TEdgeSlipEx::RelativePlace(int position) const {
+    QRect bars;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(this)) bars |= child->geometry().translated(0, -ClientTop());
+    const bool alongLine =
+        Vertical ? position == Above || position == Below : position == LeftOf || position == RightOf;
+    const bool after = position == Below || position == RightOf;
+    int pos = kFirstPos, line = kFirstPos;
+    if (alongLine && after && !bars.isEmpty())
+        pos = Vertical ? bars.bottom() : bars.right();
+    else if (!alongLine && after && !bars.isEmpty())
+        line = (Vertical ? bars.right() : bars.bottom()) + 1;
+    else if (!alongLine && position != NoRelPosition)
+        line = kBeforeAllLines;
+    return Vertical ? QPoint(line, pos) : QPoint(pos, line);
 }
 
 QPoint TEdgeSlipEx::ClientToScreen(const QPoint& point) const { return mapToGlobal(point + QPoint(0, ClientTop())); }

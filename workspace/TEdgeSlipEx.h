@@ -29,6 +29,9 @@ public:
     void SetThickness(int thickness);
     // How far a line may reach: the width of a row slip, the client height of a column slip.
     int Limit() const;
+    // The client place of a bar that comes with only a relative position (TRelPosition):
+    // before or after the bars there, within the first line or in a line of its own.
+    QPoint RelativePlace(int position) const;
 
     // Between client coordinates and the slip's widget and the screen.
     QPoint ClientToScreen(const QPoint& point) const;

@@ -52,7 +52,7 @@ TFloatingSlipEx* THarborEx::ConstructFloatingSlip(int x, int y, TDockableControl
     return slip;
 }
 
-TDockingSlip* THarborEx::Insert(TDockableControlBarEx& bar, int location, const QPoint* topLeft) {
+TDockingSlip* THarborEx::Insert(TDockableControlBarEx& bar, int location, const QPoint* topLeft, int relPosition) {
     if (location == TDockingSlip::Floating) {
         const QWidget* area = Frame.GetDecoratedClient() ? Frame.GetDecoratedClient() : &Frame;
         const QPoint place =
@@ -62,7 +62,12 @@ TDockingSlip* THarborEx::Insert(TDockableControlBarEx& bar, int location, const 
     if (location < 1 || location > 4) return nullptr;
     TEdgeSlipEx* slip = GetEdgeSlip(location);
     if (!slip) slip = ConstructEdgeSlip(location);
-    slip->DockableInsert(bar, topLeft);
+    if (!topLeft && relPosition != TDockingSlip::NoRelPosition) {
+        const QPoint place = slip->ClientToScreen(slip->RelativePlace(relPosition));
+        slip->DockableInsert(bar, &place);
+    } else {
+        slip->DockableInsert(bar, topLeft);
+    }
     return slip;
 }
 

@@ -4,6 +4,7 @@
 // of all bars, pops up the toolbar list on a right-click in a docking band and filters
 // tooltip texts. Bars it holds itself, outside every slip, are hidden.
 #include "TDCBData.h"
+#include "TDockingSlip.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -35,9 +36,11 @@ public:
     TDecoratedFrame& GetFrame() const { return Frame; }
     TEdgeSlipEx* GetEdgeSlip(int location) const;
 
-    // Docks the bar at `location` (0: floating), at `topLeft` on the screen when given;
-    // the slip that took it.
-    TDockingSlip* Insert(TDockableControlBarEx& bar, int location, const QPoint* topLeft = nullptr);
+    // Docks the bar at `location` (0: floating), at `topLeft` on the screen when given,
+    // else at `relPosition` (TDockingSlip::TRelPosition) among the edge's bars; the slip
+    // that took it.
+    TDockingSlip* Insert(TDockableControlBarEx& bar, int location, const QPoint* topLeft = nullptr,
+                         int relPosition = TDockingSlip::NoRelPosition);
     // Takes the bar out of its slip; the harbor keeps it hidden.
     void Remove(TDockableControlBarEx& bar);
 

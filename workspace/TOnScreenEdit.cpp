@@ -113,6 +113,9 @@ TOnScreenEdit::~TOnScreenEdit() {
         if (Mode == 1) {
             Object->SelectState = 0;
         } else if (Object->Contents.empty()) {
+            // The edit's one step now takes the text away; undo brings it back.
+            Label->RecordChangedObjectGone(Object->ID);
+            Label->MarkModified();
             destroy = true;
         } else {
             Object->SelectState = 1;

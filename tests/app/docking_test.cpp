@@ -223,3 +223,77 @@ TEST_F(DockingShell, ARightClickOnABarBandIsTheHarborsAndReachesNoWindow) {
     EXPECT_EQ(onSlip.presses, 0);
     EXPECT_EQ(onClient.presses, 1);
 }
+
+// A bar dragged off its edge floats; a double click on the floating frame's caption
+// docks it again on that edge, whatever edge the bar knew before.
+TEST_F(DockingShell, ABarDraggedOffItsEdgeDocksBackThereOnADoubleClick) {
+    testing_support::WriteUserInt(kDesktop, "ToolBoxEnabled", 1);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxLocation", 3);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxX", -2);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxY", -2);
+    Start();
+    Frame->resize(900, 700);
+    QApplication::processEvents();
+    TDockableControlBarEx* box = Frame->ToolBox;
+    ASSERT_EQ(PlaceOf(box).location, TDockingSlip::Left);
+    // The gripper along the bar's top, dragged into the middle of the client area.
+    const QPoint grip(box->width() / 2, 6);
+    ASSERT_TRUE(box->ShouldBeginDrag(grip));
+    QWidget* client = Frame->GetDecoratedClient();
+    const QPoint drop = box->mapFromGlobal(client->mapToGlobal(client->rect().center()));
+    QTest::mousePress(box, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 4; ++step) QTest::mouseMove(box, grip + (drop - grip) * step / 4);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, drop);
+    QApplication::processEvents();
+    auto* floating = dynamic_cast<TFloatingSlipEx*>(box->parentWidget());
+    ASSERT_NE(floating, nullptr) << "dropped in the client area, the bar floats";
+    testing_support::SaveGrab(*Frame, "app", "docking_toolbox_floating");
+    QTest::mouseDClick(floating, Qt::LeftButton, {}, QPoint(20, TFloatingSlipEx::BorderWidth + 4));
+    QApplication::processEvents();
+    EXPECT_EQ(PlaceOf(box).location, TDockingSlip::Left) << "back on the left edge it came from";
+    testing_support::SaveGrab(*Frame, "app", "docking_toolbox_docked_again");
+}
+
+// A bar shown again on an edge where no other bar gives its place takes its own relative
+// position there: the align bar goes right of the toolbox in a row, below it in a column.
+TEST_F(DockingShell, ABarShownAgainTakesItsOwnDockPosition) {
+    struct Case {
+        int edge;
+        bool afterAcross;  // right of the toolbox, else below it
+    };
+    for (const Case c : {Case{TDockingSlip::Top, true}, Case{TDockingSlip::Left, false}}) {
+        testing_support::WriteUserInt(kDesktop, "ToolBoxEnabled", 1);
+        testing_support::WriteUserInt(kDesktop, "ToolBoxLocation", c.edge);
+        testing_support::WriteUserInt(kDesktop, "ToolBoxX", -2);
+        testing_support::WriteUserInt(kDesktop, "ToolBoxY", -2);
+        for (int slot = 0; slot < 5; ++slot) PutBar(slot, 0, c.edge, -2, -2);
+        Start();
+        // Room for both bars in one row or column.
+        Frame->resize(1000, 1000);
+        QApplication::processEvents();
+        TDockableControlBarEx* align = Frame->ControlBars[3];
+        ASSERT_FALSE(align->isVisible());
+        // The Align item of the toolbar list shows it.
+        std::unique_ptr<QMenu> menu = App->GetHarbor()->BuildToolbarMenu(true);
+        ASSERT_NE(menu, nullptr);
+        QMenu* popup = THarborEx::FirstSubmenu(*menu);
+        ASSERT_NE(popup, nullptr);
+        QAction* item = nullptr;
+        for (QAction* action : popup->actions())
+            if (action->text().endsWith("Align")) item = action;
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(align->isVisible());
+        const QRect toolBox = Frame->ToolBox->GetRect(), shown = align->GetRect();
+        EXPECT_EQ(PlaceOf(align).location, c.edge);
+        if (c.afterAcross) {
+            EXPECT_GE(shown.left(), toolBox.right() - 2) << "right of the toolbox";
+            EXPECT_EQ(shown.top(), toolBox.top()) << "in its row";
+        } else {
+            EXPECT_GE(shown.top(), toolBox.bottom() - 2) << "below the toolbox";
+            EXPECT_EQ(shown.left(), toolBox.left()) << "in its column";
+        }
+        Quit();
+    }
+}

@@ -20,10 +20,13 @@
 #include "printing/TPrintSetupDialog.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
+#include "platform/RecordingDriver.h"
 #include "platform/TStatic.h"
 #include "platform/automation.h"
 #include "platform/registry.h"
+#include "printing/printer_table.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -105,6 +108,21 @@ protected:
         TCommandEnabler enabler(id);
         EXPECT_TRUE(Client->DispatchEnabler(enabler));
         return enabler.IsEnabled();
+    }
+    // The File menu's item `id`, brought up to date as opening the menu does.
+    QAction* FileMenuItem(int id) {
+        QMenu* file = App->GetMainWindow()->menuBar()->actions().value(0)->menu();
+        if (!file) return nullptr;
+        emit file->aboutToShow();
+        for (QAction* action : file->actions())
+            if (action->data().toInt() == id) return action;
+        return nullptr;
+    }
+    void ChooseFromFileMenu(int id) {
+        QAction* item = FileMenuItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
     }
     static void SetQuantity(TDialog& print, const char* quantity) {
         auto* edit = qobject_cast<QLineEdit*>(print.GetControl(APXProdDialog::QuantityEditId));
@@ -304,6 +322,73 @@ TEST_F(PrintMenuTest, PrinterSetupOnAStockMarksTheStockModified) {
     EXPECT_TRUE(stock->GetDocument().IsDirty());
     EXPECT_TRUE(stock->IsDocumentModified());
     EXPECT_FALSE(stock->GetLabel()->PrinterNotDefined);
+}
+
+// The keep-values box keeps the values of a print for the next dialog only while it is
+// ticked; cleared, the next dialog starts from the offered default again.
+TEST_F(PrintMenuTest, TheKeepValuesBoxKeepsTheLastValuesOnlyWhileTicked) {
+    OpenLabel("keep.lbl", 2);
+    struct Case {
+        bool keep;
+        std::vector<std::string> shown;  // in the first and the second dialog
+    };
+    // The box starts cleared; the second case begins with the box as the first left it.
+    for (const Case& c : {Case{true, {"A1", "B7"}}, Case{false, {"B7", "A1"}}}) {
+        std::vector<std::string> shown;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            auto* row = qobject_cast<QLineEdit*>(d.GetControl(APXProdDialog::RowEditBase));
+            ASSERT_NE(row, nullptr);
+            shown.push_back(row->text().toStdString());
+            if (shown.size() > 1) {
+                click(d, platform::IDCANCEL);
+                return;
+            }
+            row->selectAll();
+            QTest::keyClicks(row, "B7");
+            auto* keep = qobject_cast<QCheckBox*>(d.GetControl(APXProdDialog::KeepValuesId));
+            ASSERT_NE(keep, nullptr);
+            if (keep->isChecked() != c.keep) QTest::keyClick(keep, Qt::Key_Space);
+            ASSERT_EQ(keep->isChecked(), c.keep);
+            testing_support::SaveGrab(d, "app", c.keep ? "print_dialog_keep_ticked" : "print_dialog_keep_cleared");
+            click(d, platform::IDOK);
+        });
+        ChooseFromFileMenu(vordClient::CmFilePrintId);
+        EXPECT_EQ(shown, c.shown) << "keep " << c.keep;
+        EXPECT_EQ(Client->KeepPromptValues, c.keep);
+    }
+}
+
+// Printer set-up shown again after a printer the printer check refused: Cancel leaves the
+// label on the printer and the set-up it had before the command.
+TEST_F(PrintMenuTest, PrinterSetupCancelledAfterARefusedPrinterKeepsTheOldPrinter) {
+    OpenLabel("refused.lbl", 2);
+    TLabel& label = *View()->GetLabel();
+    label.Settings.DefaultPrinter = false;
+    View()->GetDocument().SetDirty(false);
+    const TPrintDialog::TData& setup = label.Printer.GetSetup();
+    const std::vector<uint8_t> before(setup.GetDevModeBytes(), setup.GetDevModeBytes() + setup.GetDevModeSize());
+    platform::RegisterOwnDriver("Refused printer", std::make_shared<platform::RecordingDriver>());
+    ASSERT_FALSE(IsPrinterInstalled("Refused printer")) << "listed by the system, not taken by the printer check";
+    int shown = 0;
+    testing_support::ScopedModalDriver driver([&](QDialog& dialog) {
+        auto* printers = dynamic_cast<TPrintSetupDialog&>(dialog).Printers();
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (++shown == 1) {
+            const int refused = printers->findText("Refused printer");
+            ASSERT_GE(refused, 0);
+            printers->setCurrentIndex(refused);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            return;
+        }
+        testing_support::SaveGrab(dialog, "app", "printer_setup_after_refused_printer");
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    ChooseFromFileMenu(vordClient::CmPrinterSetupId);
+    platform::UnregisterOwnDriver("Refused printer");
+    EXPECT_EQ(shown, 2) << "the refused printer brings the set-up back";
+    EXPECT_EQ(setup.GetDeviceName(), "PDF");
+    EXPECT_EQ(std::vector<uint8_t>(setup.GetDevModeBytes(), setup.GetDevModeBytes() + setup.GetDevModeSize()), before);
+    EXPECT_FALSE(View()->GetDocument().IsDirty());
 }
 
 // ---------------------------------------------------------------- the stand-alone download

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -170,6 +171,7 @@ TEST_F(PrintDialogTest, ARequiredValueLeftEmptyOutOfViewIsShownAndFocused) {
     EXPECT_EQ(dialog.GetVariables()[0]->SavedValue, "x0");
 }
 
+// The value of the last print shows only while the keep-values box is ticked.
 TEST_F(PrintDialogTest, ValuesComeFromTheDefaultTypeOrFromTheLastPrint) {
     TPromptVar* offered = Prompted("Offered", 100, 100);
     offered->DefaultType = TPromptVar::OfferedDefault;
@@ -178,14 +180,22 @@ TEST_F(PrintDialogTest, ValuesComeFromTheDefaultTypeOrFromTheLastPrint) {
     kept->SavedValue = "last time";
     TPromptVar* fixed = Prompted("Fixed", 100, 300);
     fixed->DefaultType = TPromptVar::FixedDefault;
-    APXProdDialog dialog(nullptr, *label_, request_, APXProdDialog::ModePrint, &keep_, APXProdDialog::TemplateId,
-                         module_.get());
-    ScopedDialogDriver driver([&](TDialog& d) {
-        QTest::mouseClick(qobject_cast<QPushButton*>(d.GetControl(platform::IDCANCEL)), Qt::LeftButton);
-    });
-    dialog.Execute();
-    ASSERT_EQ(dialog.GetVariables().size(), 2u) << "a fixed value is never asked";
-    EXPECT_EQ(dialog.GetValues(), (std::vector<std::string>{"given", "last time"}));
+    struct Case {
+        bool keep;
+        std::vector<std::string> values;
+    };
+    for (const Case& c : {Case{false, {"given", ""}}, Case{true, {"given", "last time"}}}) {
+        keep_ = c.keep;
+        APXProdDialog dialog(nullptr, *label_, request_, APXProdDialog::ModePrint, &keep_,
+                             APXProdDialog::TemplateId, module_.get());
+        ScopedDialogDriver driver([&](TDialog& d) {
+            EXPECT_EQ(qobject_cast<QCheckBox*>(d.GetControl(APXProdDialog::KeepValuesId))->isChecked(), c.keep);
+            QTest::mouseClick(qobject_cast<QPushButton*>(d.GetControl(platform::IDCANCEL)), Qt::LeftButton);
+        });
+        dialog.Execute();
+        ASSERT_EQ(dialog.GetVariables().size(), 2u) << "a fixed value is never asked";
+        EXPECT_EQ(dialog.GetValues(), c.values) << "keep " << c.keep;
+    }
 }
 
 TEST_F(PrintDialogTest, ValuesSetByAJobGoBackToPromptsAndShowTheirValue) {

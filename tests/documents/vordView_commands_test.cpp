@@ -470,13 +470,9 @@ TEST_F(ViewCommandsTest, BoxAroundEachReplacesTheBoxesByOneAroundEachOtherObject
     std::vector<TRect> boxes;
     for (TObject* object : lbl().GetObjects())
         if (object->Kind == TObject::KindBox) boxes.push_back(object->GetRect());
-    // The corner goes to the label through the screen: within a pixel at 200 %.
-    const int pixel = lbl().GetScreenScale().DeviceToLabel(1, true);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_NEAR(boxes[0].left, a->GetRect().left, pixel);
-    EXPECT_NEAR(boxes[0].top, a->GetRect().top, pixel);
-    EXPECT_NEAR(boxes[1].left, b->GetRect().left, pixel);
-    EXPECT_EQ(boxes[1].Width(), b->GetRect().Width());
+    EXPECT_EQ(boxes[0], a->GetRect());
+    EXPECT_EQ(boxes[1], b->GetRect());
     EXPECT_EQ(view->GetMouseMode(), vordView::ModePointer);
     EXPECT_TRUE(modified());
 
@@ -486,9 +482,63 @@ TEST_F(ViewCommandsTest, BoxAroundEachReplacesTheBoxesByOneAroundEachOtherObject
     run(142);
     EXPECT_EQ(lbl().GetObjects().size(), 5u);
     const TRect around = lbl().GetObjects()[lbl().GetObjects().size() - 1]->GetRect();
-    EXPECT_NEAR(around.left, a->GetRect().left, pixel);
-    EXPECT_EQ(around.Width(), b->GetRect().right - a->GetRect().left);
-    EXPECT_EQ(around.Height(), b->GetRect().bottom - a->GetRect().top);
+    EXPECT_EQ(around, TRect(a->GetRect().left, a->GetRect().top, b->GetRect().right, b->GetRect().bottom));
+}
+
+// A box around frames the selection to the label unit, whatever the grid and the zoom.
+TEST_F(ViewCommandsTest, BoxesAroundFrameTheSelectionExactlyAndIgnoreTheGrid) {
+    struct Case {
+        const char* what;
+        bool grid;
+        int zoom;
+        int command;
+    };
+    for (const Case c : {Case{"1 mm grid, around", true, 200, 142}, Case{"1 mm grid, each", true, 200, 186},
+                         Case{"no grid, odd zoom, around", false, 137, 142}}) {
+        for (TObject* object : std::vector<TObject*>(lbl().GetObjects().begin(), lbl().GetObjects().end()))
+            lbl().RemoveObject(object, true);
+        if (c.grid)
+            SetGrid(0, 100);
+        else
+            DeskTop().SnapToGrid = false;
+        lbl().SetZoom(c.zoom);
+        // From 12.34 mm across and 5.67 mm down.
+        TText* framed = text(1234, 567);
+        // Laid out for the printer, as the label shows it.
+        lbl().CheckObjects();
+        ASSERT_EQ(framed->GetRect().left, 1234);
+        lbl().SelectObject(framed, true);
+        view->SetMode(vordView::ModeSelected);
+        run(c.command);
+        std::vector<TRect> boxes;
+        for (TObject* object : lbl().GetObjects())
+            if (object != framed) boxes.push_back(object->GetRect());
+        EXPECT_EQ(boxes, std::vector<TRect>{framed->GetRect()}) << c.what;
+    }
+}
+
+// A cut whose copy fails (message 1113) keeps the selection and the clipboard as they were.
+TEST_F(ViewCommandsTest, ACutWhoseCopyFailsDeletesNothing) {
+    lbl().SetQuestions(&questions);
+    auto* huge = new TPromptVar(&lbl(), 1);
+    huge->Name = "Huge";
+    huge->InputType = TVar::Prompted;
+    huge->DefaultValue = std::string(40000, 'x');
+    lbl().GetVariables().Add(huge);
+    TText* shown = text(500, 500, true);
+    shown->Var = huge;
+    ++huge->UseCount;
+    view->SetMode(vordView::ModeSelected);
+    setModified(false);
+    QGuiApplication::clipboard()->setText("kept");
+    ASSERT_TRUE(enabled(24322));
+    run(24322);
+    EXPECT_EQ(questions.asked, std::vector<int>{1113});
+    EXPECT_EQ(lbl().GetObjects().size(), 1u);
+    EXPECT_EQ(selection(), std::vector<TObject*>{shown});
+    EXPECT_FALSE(modified());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(lbl().GetUndoCount(), 0);
 }
 
 TEST_F(ViewCommandsTest, NextPageWrapsAndZoomCommandsFollowTheirResults) {

@@ -17,6 +17,8 @@
 #include "label/label_modes.h"
 #include "platform/global_memory.h"
 #include "platform/paths.h"
+#include "variables/TVar.h"
+#include "variables/TVars.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -564,6 +566,47 @@ TEST_F(ViewEditingTest, AnAltDragOutMovesOrCopiesIntoAnotherViewOrDeletes) {
         EXPECT_NEAR(copy->GetRect().top, 500, 30);
     }
     EXPECT_TRUE(target->IsDocumentModified());
+}
+
+// A move whose paste the target refuses (a carried variable clashes with one of its own:
+// message 1124) leaves the object in the source.
+TEST_F(ViewEditingTest, AMoveTheTargetRefusesLeavesTheObjectInTheSource) {
+    vordView* target = open();
+    view->move(0, 0);
+    target->move(700, 0);
+    QApplication::processEvents();
+    target->GetLabel()->SetQuestions(&questions);
+    // The sample's barcode shows a concatenation of a prompted variable; the target has a
+    // clock of that variable's name.
+    std::unique_ptr<TLabel> sample = MakeSampleLabel();
+    sample->DeselectAll();
+    for (TObject* object : sample->GetObjects())
+        if (object->Kind == TObject::KindBarcode) sample->SelectObject(object, true);
+    ASSERT_TRUE(sample->Copy());
+    lbl().DeselectAll();
+    ASSERT_TRUE(lbl().Paste(nullptr));
+    ASSERT_EQ(lbl().GetSelection().size(), 1u);
+    TObject* moved = lbl().GetSelection()[0];
+    auto* clash = new TVar(target->GetLabel(), 1);
+    for (TVar* var : lbl().GetVariables())
+        if (var->InputType == TVar::Prompted) clash->Name = var->Name;
+    ASSERT_FALSE(clash->Name.empty());
+    clash->InputType = TVar::ComputerClock;
+    target->GetLabel()->GetVariables().Add(clash);
+    const size_t before = lbl().GetObjects().size();
+    selectOnly(moved);
+    const TRect r = moved->GetRect();
+    press(at(r.left + 100, r.top + 100), Qt::AltModifier);
+    const TPoint p = at(*target, 1500, 1000);
+    const QPoint local = view->viewport()->mapFromGlobal(target->viewport()->mapToGlobal(QPoint(p.x, p.y)));
+    move(TPoint(local.x(), local.y()), Qt::AltModifier);
+    ASSERT_EQ(view->GetDragDropState(), vordView::DragMove);
+    release(TPoint(local.x(), local.y()), Qt::AltModifier);
+    EXPECT_EQ(questions.asked, std::vector<int>{1124});
+    EXPECT_TRUE(target->GetLabel()->GetObjects().empty());
+    EXPECT_EQ(lbl().GetObjects().size(), before);
+    EXPECT_EQ(lbl().FindObject(moved->ID), moved);
+    EXPECT_FALSE(target->IsDocumentModified());
 }
 
 TEST_F(ViewEditingTest, WhileDraggingOutCtrlSwitchesTheCursorWithoutAMoveAndTheSameViewRefuses) {

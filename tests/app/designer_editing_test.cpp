@@ -1,0 +1,159 @@
+// Editing texts and paragraphs in place in the running designer, as a person does it:
+// the tools, clicks, double clicks and keys on the view, undo from the keyboard; the
+// label is only read.
+#include "DesignerUser.h"
+
+#include "documents/TDocument.h"
+#include "label/TInPlaceEditor.h"
+#include "label/TParagraph.h"
+#include "services/commands.h"
+
+namespace {
+
+constexpr int kParagraphTool = 211;
+
+class DesignerEditing : public DesignerUser {
+protected:
+    // The designer started and a new label made through the label wizard on "PDF".
+    void StartWithNewLabel() {
+        {
+            ScopedDialogDriver driver(
+                [&](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+            StartInteractive();
+            Frame().resize(1100, 800);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        }
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Pick(d.GetControl(TLabelWizard::PrinterListId), "PDF");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        Choose(vordDocManager::CmFileNewId);
+        ASSERT_NE(View(), nullptr);
+    }
+    // The edited object, or null without an in-place editor.
+    TObject* Edited() {
+        TInPlaceEditor* editor = Label().GetInPlaceEditor();
+        return editor ? editor->GetObject() : nullptr;
+    }
+    void Type(const char* text) {
+        QTest::keyClicks(View()->viewport(), text);
+        QApplication::processEvents();
+    }
+    // Ctrl+Enter ends an in-place edit, keeping it.
+    void EndEdit() { Key(Qt::Key_Return, Qt::ControlModifier); }
+    QPoint Centre(const TObject& object) {
+        const TRect r = object.GetRect();
+        return At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void Grab(const char* step) {
+        QApplication::processEvents();
+        SaveGrab(Frame(), "app", std::string("designer_editing_") + step);
+    }
+};
+
+// A paragraph is drawn and typed with its tool; the tool's click on it, and a double
+// click, edit it again in place, each edit one undo step.
+TEST_F(DesignerEditing, AParagraphIsEditedAgainByItsToolAndByADoubleClick) {
+    StartWithNewLabel();
+    // The paragraph tool has no button: its command reaches the view through the frame.
+    SendCommand(&Frame(), kParagraphTool);
+    ASSERT_EQ(View()->GetMouseMode(), vordView::ModeParagraphTool);
+    const QPoint corner = At(5 * kMm, 5 * kMm);
+    Mouse(QEvent::MouseButtonPress, corner);
+    const QPoint pointer = View()->viewport()->mapFromGlobal(QCursor::pos());
+    Drag(pointer, pointer + QPoint(Pixels(20 * kMm), Pixels(5 * kMm)), false);
+    // Edited in place, the paragraph is out of the label's list until the edit ends.
+    auto* paragraph = dynamic_cast<TParagraph*>(Edited());
+    ASSERT_NE(paragraph, nullptr) << "a new paragraph is typed in place";
+    Type("ONE");
+    EndEdit();
+    EXPECT_EQ(Edited(), nullptr);
+    ASSERT_EQ(Only<TParagraph>(), paragraph);
+    EXPECT_EQ(paragraph->Contents, "ONE");
+    const int steps = Label().GetUndoCount();
+
+    // The tool shows the I-beam over the paragraph, and its click edits it there.
+    SendCommand(&Frame(), kParagraphTool);
+    const QPoint on = Centre(*paragraph);
+    Mouse(QEvent::MouseMove, on);
+    EXPECT_EQ(View()->viewport()->cursor().shape(), Qt::IBeamCursor);
+    Click(on);
+    ASSERT_EQ(Edited(), paragraph) << "the click edits the paragraph under the I-beam";
+    EXPECT_TRUE(Label().GetObjects().empty()) << "no new paragraph";
+    Key(Qt::Key_End);
+    Type(" TWO");
+    Grab("paragraph_edited_in_place");
+    EndEdit();
+    EXPECT_EQ(Label().GetObjects().size(), 1u);
+    EXPECT_EQ(Only<TParagraph>()->Contents, "ONE TWO");
+    EXPECT_EQ(Label().GetUndoCount(), steps + 1);
+
+    // A double click with the pointer edits it too (after a click on an empty place).
+    PressTool(vordView::CmPointerId);
+    Click(At(5 * kMm, 20 * kMm));
+    ASSERT_TRUE(Label().GetSelection().empty());
+    DoubleClick(Centre(*Only<TParagraph>()));
+    ASSERT_NE(Edited(), nullptr) << "the double click edits the paragraph, no label set-up";
+    EXPECT_EQ(Edited()->Kind, TObject::KindParagraph);
+    Key(Qt::Key_Home);
+    Type(">");
+    EndEdit();
+    EXPECT_EQ(Only<TParagraph>()->Contents, ">ONE TWO");
+    EXPECT_EQ(Label().GetUndoCount(), steps + 2);
+    Grab("paragraph_edited_twice");
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Only<TParagraph>()->Contents, "ONE TWO") << "the double click's edit undone";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Only<TParagraph>()->Contents, "ONE") << "the tool's edit undone";
+}
+
+// A text emptied in place goes when the edit ends, as one undo step: the label is marked
+// changed, and undo brings the text back as it was.
+TEST_F(DesignerEditing, ATextEmptiedInPlaceComesBackWithUndo) {
+    StartWithNewLabel();
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            TypeInto(d.GetControl(TTextDialog::ContentsId), "HELLO");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        PlaceWithTool(204, vordView::ModeTextTool, TPoint(5 * kMm, 5 * kMm));
+    }
+    TText* text = Only<TText>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->Contents, "HELLO");
+    const TRect placed = text->GetRect();
+    {
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            TypeFileName(dialog, "emptied.lbl");
+            ClickAccept(dialog);
+        });
+        Choose(vordDocManager::CmFileSaveAsId);
+    }
+    ASSERT_FALSE(View()->GetDocument().IsDirty()) << ::testing::PrintToString(Messages);
+
+    // The text tool's click edits it; the keys take every character away.
+    PressTool(204);
+    Click(Centre(*text));
+    ASSERT_EQ(Edited(), text);
+    Key(Qt::Key_End);
+    for (int i = 0; i < 5; ++i) Key(Qt::Key_Backspace);
+    EndEdit();
+    EXPECT_EQ(Only<TText>(), nullptr) << "an emptied text goes";
+    EXPECT_TRUE(View()->GetDocument().IsDirty());
+    QAction* save = MenuItem(vordDocManager::CmFileSaveId);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled()) << "the change can be saved";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    TText* back = Only<TText>();
+    ASSERT_NE(back, nullptr) << "undo brings the text back";
+    EXPECT_EQ(back->Contents, "HELLO");
+    EXPECT_EQ(back->GetRect(), placed);
+    Grab("emptied_text_undone");
+    Choose(kRedoId);
+    EXPECT_EQ(Only<TText>(), nullptr) << "redo takes it away again";
+}
+
+}  // namespace
