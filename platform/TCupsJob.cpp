@@ -3,7 +3,6 @@
 #include "cups_library.h"
 #include "cups_queues.h"
 
-
 #include <cstring>
 
 namespace {
@@ -13,7 +12,8 @@ const char* const kJobAttributes[] = {"job-state", "job-state-message", "job-pri
 
 std::string jobUri(int id) {
     char uri[HTTP_MAX_URI];
-    platform::Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", platform::Cups().ippPort(), "/jobs/%d", id);
+    platform::Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                                      platform::Cups().ippPort(), "/jobs/%d", id);
     return uri;
 }
 
@@ -27,7 +27,8 @@ std::string reasonOf(ipp_t* response) {
     std::string reasons;
     if (ipp_attribute_t* attribute = platform::Cups().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
         for (int i = 0; i < platform::Cups().ippGetCount(attribute); ++i)
-            reasons += (reasons.empty() ? "" : ", ") + std::string(platform::Cups().ippGetString(attribute, i, nullptr));
+            reasons +=
+                (reasons.empty() ? "" : ", ") + std::string(platform::Cups().ippGetString(attribute, i, nullptr));
     return reasons;
 }
 
@@ -48,7 +49,9 @@ bool TCupsJob::Fail(std::string reason) {
     return false;
 }
 
-std::string TCupsJob::ConnectionError() const { return std::string(std::strerror(platform::Cups().httpError(http_))) + "."; }
+std::string TCupsJob::ConnectionError() const {
+    return std::string(std::strerror(platform::Cups().httpError(http_))) + ".";
+}
 
 std::string TCupsJob::BrokeOff(const std::string& reason) const {
     return "The connection to CUPS broke off while job " + std::to_string(id_) + " was sent to \"" + queue_ +
@@ -68,7 +71,8 @@ bool TCupsJob::Start(const std::string& title) {
     if (!http_) return Fail(problem);
     cups_option_t* options = nullptr;
     int count = 0;
-    for (const auto& [name, value] : options_) count = platform::Cups().cupsAddOption(name.c_str(), value.c_str(), count, &options);
+    for (const auto& [name, value] : options_)
+        count = platform::Cups().cupsAddOption(name.c_str(), value.c_str(), count, &options);
     id_ = platform::Cups().cupsCreateJob(http_, queue_.c_str(), title.c_str(), count, options);
     platform::Cups().cupsFreeOptions(count, options);
     if (id_ <= 0) {
@@ -80,7 +84,8 @@ bool TCupsJob::Start(const std::string& title) {
         Disconnect();
         return Fail(reason);
     }
-    if (platform::Cups().cupsStartDocument(http_, queue_.c_str(), id_, title.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
+    if (platform::Cups().cupsStartDocument(http_, queue_.c_str(), id_, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE) {
         const std::string reason = platform::CupsLastError();
         Cancel();
         return Fail("CUPS did not take the document of job " + std::to_string(id_) + ": " + reason);
@@ -107,12 +112,13 @@ bool TCupsJob::JobAlive() {
     ipp_t* request = platform::Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     platform::Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri(id_).c_str());
     platform::Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
+                                   static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
     ipp_t* response = platform::Cups().cupsDoRequest(http, request, "/");
     bool alive = true;
     if (!response || platform::Cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
         alive = Fail("CUPS lost job " + std::to_string(id_) + " on \"" + queue_ + "\": " + platform::CupsLastError());
-    } else if (const int state = platform::Cups().ippGetInteger(platform::Cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
+    } else if (const int state = platform::Cups().ippGetInteger(
+                   platform::Cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
                state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) {
         const std::string reason = reasonOf(response);
         alive = Fail("Job " + std::to_string(id_) + " on \"" + queue_ + "\" was " +

@@ -19,11 +19,11 @@ Library& library() {
 
 // Every call resolved; false naming the first one missing.
 bool resolve(QLibrary& cups, CupsCalls& calls, std::string& missing) {
-#define VORD_CUPS_RESOLVE(name)                                                                                     \
-    calls.name = reinterpret_cast<decltype(calls.name)>(cups.resolve(#name));                                       \
-    if (!calls.name) {                                                                                              \
-        missing = #name;                                                                                            \
-        return false;                                                                                               \
+#define VORD_CUPS_RESOLVE(name)                                               \
+    calls.name = reinterpret_cast<decltype(calls.name)>(cups.resolve(#name)); \
+    if (!calls.name) {                                                        \
+        missing = #name;                                                      \
+        return false;                                                         \
     }
     VORD_CUPS_CALLS(VORD_CUPS_RESOLVE)
 #undef VORD_CUPS_RESOLVE

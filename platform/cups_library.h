@@ -9,12 +9,14 @@
 
 namespace platform {
 
+// clang-format off
 #define VORD_CUPS_CALLS(X)                                                                                          \
     X(cupsAddOption) X(cupsCancelJob2) X(cupsCreateJob) X(cupsDoRequest) X(cupsEncryption) X(cupsFinishDocument)   \
     X(cupsFreeOptions) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDocument)                  \
     X(cupsWriteRequestData) X(httpAssembleURIf) X(httpClose) X(httpConnect2) X(httpError) X(httpFlushWrite)         \
     X(httpSetTimeout) X(ippAddString) X(ippAddStrings) X(ippDelete) X(ippFindAttribute) X(ippGetCount)             \
     X(ippGetInteger) X(ippGetResolution) X(ippGetString) X(ippNewRequest) X(ippPort) X(pwgMediaForPWG)
+// clang-format on
 
 struct CupsCalls {
 #define VORD_CUPS_MEMBER(name) decltype(&::name) name = nullptr;

@@ -3,7 +3,6 @@
 #include "cups_library.h"
 #include "numbers.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -40,7 +39,8 @@ CupsQueue queueOf(ipp_t* response, std::string_view name) {
     queue.name = text(response, "printer-name");
     if (queue.name.empty()) queue.name = name;
     queue.stateMessage = text(response, "printer-state-message");
-    if (ipp_attribute_t* supported = Cups().ippFindAttribute(response, "printer-resolution-supported", IPP_TAG_RESOLUTION))
+    if (ipp_attribute_t* supported =
+            Cups().ippFindAttribute(response, "printer-resolution-supported", IPP_TAG_RESOLUTION))
         for (int i = 0; i < Cups().ippGetCount(supported); ++i) queue.resolutions.push_back(dotsPerInch(supported, i));
     ipp_attribute_t* preset = Cups().ippFindAttribute(response, "printer-resolution-default", IPP_TAG_RESOLUTION);
     queue.resolution = preset ? dotsPerInch(preset, 0)
@@ -64,10 +64,11 @@ std::string CupsLastError() {
 
 http_t* ConnectToCups(std::string& problem) {
     if (!LoadCups(problem)) return nullptr;
-    http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1,
-                                kConnectMilliseconds, nullptr);
+    http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                       Cups().cupsEncryption(), 1, kConnectMilliseconds, nullptr);
     if (!http) {
-        problem = std::string("The CUPS server ") + Cups().cupsServer() + " cannot be reached: " + std::strerror(errno) + ".";
+        problem =
+            std::string("The CUPS server ") + Cups().cupsServer() + " cannot be reached: " + std::strerror(errno) + ".";
         return nullptr;
     }
     Cups().httpSetTimeout(http, kExchangeSeconds, nullptr, nullptr);
@@ -79,12 +80,12 @@ std::optional<CupsQueue> LookUpCupsQueue(std::string_view name, std::string& pro
     if (!http) return std::nullopt;
     const std::string queueName(name);
     char uri[HTTP_MAX_URI];
-    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(), "/printers/%s",
-                     queueName.c_str());
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
+                            "/printers/%s", queueName.c_str());
     ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+                         static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
     ipp_t* response = Cups().cupsDoRequest(http, request, "/");
     std::optional<CupsQueue> queue;
     const ipp_status_t status = Cups().cupsLastError();

@@ -4,6 +4,7 @@
 // first used, so that a run without one maps neither.
 #include "db_engine.h"
 
+// clang-format off
 #define VORD_DB_ENGINE_CALLS(X)                                                                                      \
     X(MakeDriverRecord) X(DbiInit) X(DbiExit) X(DbiOpenDriverList) X(DbiGetDriverConfig) X(DbiOpenDatabaseList)      \
     X(DbiGetDatabaseDriver) X(DbiImportODBC) X(DbiAddAlias) X(DbiDeleteAlias) X(DbiOpenDatabase) X(DbiSetDirectory)  \
@@ -12,6 +13,7 @@
     X(DbiGetNextRecord) X(DbiGetPriorRecord) X(DbiGetField) X(DbiGetRecordCount) X(DbiGetBookMark)                   \
     X(DbiSetToBookMark) X(DbiLoadMemTable) X(DbiHasMemTable) X(DbiGetErrorInfo) X(DbiGetErrorString)                 \
     X(ParseSchemaLine) X(FormatSchemaLine) X(ReadSchemaSection)
+// clang-format on
 
 struct DbEngineCalls {
 #define VORD_DB_ENGINE_MEMBER(name) decltype(&::name) name = nullptr;

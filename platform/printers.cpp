@@ -103,7 +103,8 @@ int resolutionOf(SystemPrinter& printer) {
 
 bool builtIn(std::string_view name) {
     return EqualNoCase(name, kPdfPrinterName) ||
-           std::any_of(OwnPrinters().begin(), OwnPrinters().end(), [&](const OwnPrinter& o) { return EqualNoCase(o.name, name); });
+           std::any_of(OwnPrinters().begin(), OwnPrinters().end(),
+                       [&](const OwnPrinter& o) { return EqualNoCase(o.name, name); });
 }
 
 std::string profileValue(const PrinterEntry& p) { return p.driver + "," + p.port + ","; }

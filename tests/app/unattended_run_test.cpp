@@ -200,7 +200,8 @@ TEST(UnattendedRun, APdfJobLoadsNeitherCupsNorTheDatabaseEngine) {
     EXPECT_EQ(run.Process.exitCode(), 0) << run.Process.readAllStandardError().toStdString();
     EXPECT_EQ(run.Pdfs(), std::set<std::string>{"lean.pdf"});
     std::string loaded;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(run.File("loader")).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(run.File("loader")).parent_path()))
         if (entry.path().filename().string().starts_with("loader.")) loaded += ReadFile(entry.path().string());
     ASSERT_NE(loaded.find("libvordplatform.so"), std::string::npos) << "the loader reported what it loaded";
     for (const char* library :
