@@ -19,7 +19,7 @@ namespace platform {
 // clang-format on
 
 struct CupsCalls {
-#define VORD_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
+#define VORD_CUPS_MEMBER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
     VORD_CUPS_CALLS(VORD_CUPS_MEMBER)
 #undef VORD_CUPS_MEMBER
 };

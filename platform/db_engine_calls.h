@@ -16,7 +16,7 @@
 // clang-format on
 
 struct DbEngineCalls {
-#define VORD_DB_ENGINE_MEMBER(name) decltype(&::name) name = nullptr;
+#define VORD_DB_ENGINE_MEMBER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
     VORD_DB_ENGINE_CALLS(VORD_DB_ENGINE_MEMBER)
 #undef VORD_DB_ENGINE_MEMBER
 };

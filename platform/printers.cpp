@@ -282,7 +282,7 @@ void EnsurePrinterProfile() {
 bool DeferSystemPrinters(std::function<void()> listed) {
     std::string name, driver, port;
     const std::string device = readProfile("windows", "device");
-    if (!SplitPrinterEntry(device, name, driver, port) || name.empty() || EqualNoCase(port, kSystemPort)) return false;
+    if (!SplitPrinterEntry(device, name, driver, port) || !builtIn(name)) return false;
     State& s = state();
     s.systemDeferred = true;
     s.listed = std::move(listed);
@@ -300,7 +300,10 @@ bool ListSystemPrinters() {
 }
 
 void SetSystemPrintersEnabled(bool enabled) {
-    state().systemEnabled = enabled;
+    State& s = state();
+    s.systemEnabled = enabled;
+    s.systemDeferred = false;
+    s.listed = nullptr;
     loadSystemPrinters(true);
 }
 

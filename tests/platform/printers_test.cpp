@@ -106,7 +106,7 @@ TEST_F(Printers, CupsIsAskedOnceAPrinterOutsideTheBuiltInOnesIsLookedUp) {
         bool deferred;
     };
     for (const Case& c : {Case{"PDF,PDF,PDF:", true}, Case{"Label printer,VORD,PDF:", true},
-                          Case{"Office,CUPS,CUPS:", false}, Case{"", false}}) {
+                          Case{"Office,CUPS,CUPS:", false}, Case{"Gone,VORD,PDF:", false}, Case{"", false}}) {
         SCOPED_TRACE(c.device);
         WriteProfileString("PrinterPorts", "Office", "CUPS,CUPS:,");
         WriteProfileString("windows", "device", *c.device ? c.device : nullptr);
