@@ -1,4 +1,4 @@
-#include "platform/db_engine_calls.h"
+#include "platform/db_engine.h"
 
 #include "platform/codepage.h"
 #include "platform/nocase.h"
@@ -999,15 +999,4 @@ std::vector<TSchemaItem> ReadSchemaSection(const std::string& file, const std::s
         items.push_back(ParseSchemaLine(buffer));
     }
     return items;
-}
-
-// The module's entry: its own calls (it is linked to bind them to itself, not to the
-// platform library's calls of the same names that load it).
-extern "C" __attribute__((visibility("default"))) const DbEngineCalls* VordDbEngineCalls() {
-    static const DbEngineCalls calls{
-#define VORD_DB_ENGINE_ADDRESS(name) &::name,
-        VORD_DB_ENGINE_CALLS(VORD_DB_ENGINE_ADDRESS)
-#undef VORD_DB_ENGINE_ADDRESS
-    };
-    return &calls;
 }

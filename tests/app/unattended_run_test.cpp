@@ -190,9 +190,9 @@ TEST(UnattendedRun, EveryPrintFileIsNamedOnTheStandardOutput) {
 }
 
 // A job printing to the PDF printer, with the settings naming it the default, loads only
-// what it uses: neither CUPS (nor Qt's print plugin over it) nor the database engine with
-// Qt SQL and ODBC, as the dynamic loader reports what it loaded.
-TEST(UnattendedRun, APdfJobLoadsNeitherCupsNorTheDatabaseEngine) {
+// what it uses: neither CUPS (nor Qt's print plugin over it) nor the ODBC installer, as the
+// dynamic loader reports what it loaded.
+TEST(UnattendedRun, APdfJobLoadsNeitherCupsNorTheOdbcInstaller) {
     ProgramRun run({"lean", "LABEL demo.lbl\nPORT {dir}/lean.pdf\nPRINT 1\nQUIT\n", {"{job}"}, 0, {}, ""});
     WriteFile(run.File("settings/WIN.INI"), "[windows]\ndevice=PDF,PDF,PDF:\n");
     run.Start({{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", QString::fromStdString(run.File("loader"))}});
@@ -204,8 +204,7 @@ TEST(UnattendedRun, APdfJobLoadsNeitherCupsNorTheDatabaseEngine) {
          std::filesystem::directory_iterator(std::filesystem::path(run.File("loader")).parent_path()))
         if (entry.path().filename().string().starts_with("loader.")) loaded += ReadFile(entry.path().string());
     ASSERT_NE(loaded.find("libvordplatform.so"), std::string::npos) << "the loader reported what it loaded";
-    for (const char* library :
-         {"libcups.so", "libcupsprintersupport.so", "libvorddb.so", "libQt6Sql.so", "libodbc.so", "libodbcinst.so"})
+    for (const char* library : {"libcups.so", "libcupsprintersupport.so", "libodbcinst.so"})
         EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }
 
