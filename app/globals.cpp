@@ -109,8 +109,8 @@ TAlgo* GetAlgo() { return algo.get(); }
 TBSModule* GetBSModule() { return bsModule.get(); }
 
 void ConstructGlobals() {
+    // The ODBC installer is loaded when a data source is first configured.
     TraceLog("Initializing ODBC");
-    LoadOdbcInstaller();
     TraceLog("....ConstructGlobals BEGIN\r\n");
     TDeskTop::SetDefinitionFiles(&DefinitionFileReader());
     DeskTop().Load();

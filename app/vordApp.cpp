@@ -234,6 +234,8 @@ void vordApp::InitMainWindow() {
     TModule::SetWindowModule(Frame.get(), &ApplicationModule());
     InitGoodiesLibrary(HelpFileName, &ApplicationModule(), Frame->GetLangModule());
     TraceLog("....Goodies Initialized\r\n");
+    // A job printing to a file or an own driver never needs CUPS: it is asked once a queue is.
+    if (desk.Silent) platform::DeferSystemPrinters([] { GetCXPrinterInfo(nullptr); });
     InitVPrinter();
     TraceLog("....NPrinter Initialized\r\n");
     if (const QPixmap icon = ApplicationModule().LoadBitmap(kFrameIcon); !icon.isNull()) Frame->setWindowIcon(icon);

@@ -1,8 +1,7 @@
 #include "TCupsJob.h"
 
+#include "cups_library.h"
 #include "cups_queues.h"
-
-#include <cups/cups.h>
 
 #include <cstring>
 
@@ -13,21 +12,23 @@ const char* const kJobAttributes[] = {"job-state", "job-state-message", "job-pri
 
 std::string jobUri(int id) {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
+    platform::Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                                      platform::Cups().ippPort(), "/jobs/%d", id);
     return uri;
 }
 
 // The server's words on why a job ended: its messages, else its state reasons.
 std::string reasonOf(ipp_t* response) {
     for (const char* name : {"job-state-message", "job-printer-state-message"}) {
-        ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_TEXT);
-        const char* value = attribute ? ippGetString(attribute, 0, nullptr) : nullptr;
+        ipp_attribute_t* attribute = platform::Cups().ippFindAttribute(response, name, IPP_TAG_TEXT);
+        const char* value = attribute ? platform::Cups().ippGetString(attribute, 0, nullptr) : nullptr;
         if (value && *value) return value;
     }
     std::string reasons;
-    if (ipp_attribute_t* attribute = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
-        for (int i = 0; i < ippGetCount(attribute); ++i)
-            reasons += (reasons.empty() ? "" : ", ") + std::string(ippGetString(attribute, i, nullptr));
+    if (ipp_attribute_t* attribute = platform::Cups().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
+        for (int i = 0; i < platform::Cups().ippGetCount(attribute); ++i)
+            reasons +=
+                (reasons.empty() ? "" : ", ") + std::string(platform::Cups().ippGetString(attribute, i, nullptr));
     return reasons;
 }
 
@@ -48,7 +49,9 @@ bool TCupsJob::Fail(std::string reason) {
     return false;
 }
 
-std::string TCupsJob::ConnectionError() const { return std::string(std::strerror(httpError(http_))) + "."; }
+std::string TCupsJob::ConnectionError() const {
+    return std::string(std::strerror(platform::Cups().httpError(http_))) + ".";
+}
 
 std::string TCupsJob::BrokeOff(const std::string& reason) const {
     return "The connection to CUPS broke off while job " + std::to_string(id_) + " was sent to \"" + queue_ +
@@ -56,7 +59,7 @@ std::string TCupsJob::BrokeOff(const std::string& reason) const {
 }
 
 void TCupsJob::Disconnect() {
-    if (http_) httpClose(http_);
+    if (http_) platform::Cups().httpClose(http_);
     http_ = nullptr;
     sending_ = false;
 }
@@ -68,9 +71,10 @@ bool TCupsJob::Start(const std::string& title) {
     if (!http_) return Fail(problem);
     cups_option_t* options = nullptr;
     int count = 0;
-    for (const auto& [name, value] : options_) count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
-    id_ = cupsCreateJob(http_, queue_.c_str(), title.c_str(), count, options);
-    cupsFreeOptions(count, options);
+    for (const auto& [name, value] : options_)
+        count = platform::Cups().cupsAddOption(name.c_str(), value.c_str(), count, &options);
+    id_ = platform::Cups().cupsCreateJob(http_, queue_.c_str(), title.c_str(), count, options);
+    platform::Cups().cupsFreeOptions(count, options);
     if (id_ <= 0) {
         id_ = 0;
         std::string reason = std::string("CUPS refused the print on \"") + queue_ + "\": " + platform::CupsLastError();
@@ -80,7 +84,8 @@ bool TCupsJob::Start(const std::string& title) {
         Disconnect();
         return Fail(reason);
     }
-    if (cupsStartDocument(http_, queue_.c_str(), id_, title.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
+    if (platform::Cups().cupsStartDocument(http_, queue_.c_str(), id_, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE) {
         const std::string reason = platform::CupsLastError();
         Cancel();
         return Fail("CUPS did not take the document of job " + std::to_string(id_) + ": " + reason);
@@ -93,7 +98,7 @@ qint64 TCupsJob::readData(char*, qint64) { return -1; }
 
 qint64 TCupsJob::writeData(const char* data, qint64 size) {
     if (!sending_ || failed_) return size;
-    if (cupsWriteRequestData(http_, data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
+    if (platform::Cups().cupsWriteRequestData(http_, data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
         Fail(BrokeOff(platform::CupsLastError()));
         return -1;
     }
@@ -104,37 +109,38 @@ bool TCupsJob::JobAlive() {
     std::string problem;
     http_t* http = platform::ConnectToCups(problem);
     if (!http) return Fail(problem);
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri(id_).c_str());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_t* request = platform::Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    platform::Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri(id_).c_str());
+    platform::Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                                   static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
+    ipp_t* response = platform::Cups().cupsDoRequest(http, request, "/");
     bool alive = true;
-    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    if (!response || platform::Cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
         alive = Fail("CUPS lost job " + std::to_string(id_) + " on \"" + queue_ + "\": " + platform::CupsLastError());
-    } else if (const int state = ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
+    } else if (const int state = platform::Cups().ippGetInteger(
+                   platform::Cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
                state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) {
         const std::string reason = reasonOf(response);
         alive = Fail("Job " + std::to_string(id_) + " on \"" + queue_ + "\" was " +
                      (state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted") + " in CUPS" +
                      (reason.empty() ? "." : " (" + reason + ")."));
     }
-    ippDelete(response);
-    httpClose(http);
+    platform::Cups().ippDelete(response);
+    platform::Cups().httpClose(http);
     return alive;
 }
 
 bool TCupsJob::Check() {
     if (failed_) return false;
     if (!sending_) return true;
-    if (httpFlushWrite(http_) < 0) return Fail(BrokeOff(ConnectionError()));
+    if (platform::Cups().httpFlushWrite(http_) < 0) return Fail(BrokeOff(ConnectionError()));
     return JobAlive();
 }
 
 bool TCupsJob::Finish() {
     if (failed_ || !sending_) return false;
-    const bool flushed = httpFlushWrite(http_) >= 0;
-    if (!flushed || cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_CONFLICTING) {
+    const bool flushed = platform::Cups().httpFlushWrite(http_) >= 0;
+    if (!flushed || platform::Cups().cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_CONFLICTING) {
         const std::string reason = flushed ? platform::CupsLastError() : ConnectionError();
         Cancel();
         return Fail("CUPS did not take job " + std::to_string(id_) + " on \"" + queue_ + "\": " + reason);
@@ -148,8 +154,8 @@ void TCupsJob::Cancel() {
     if (IsStarted()) {
         std::string ignored;
         if (http_t* http = platform::ConnectToCups(ignored)) {
-            cupsCancelJob2(http, queue_.c_str(), id_, 0);
-            httpClose(http);
+            platform::Cups().cupsCancelJob2(http, queue_.c_str(), id_, 0);
+            platform::Cups().httpClose(http);
         }
     }
     failed_ = true;

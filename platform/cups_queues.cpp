@@ -1,8 +1,7 @@
 #include "cups_queues.h"
 
+#include "cups_library.h"
 #include "numbers.h"
-
-#include <cups/cups.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,13 +24,13 @@ const char* const kQueueAttributes[] = {"printer-name", "printer-resolution-defa
 int dotsPerInch(ipp_attribute_t* attribute, int index) {
     int y = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
-    const int x = ippGetResolution(attribute, index, &y, &units);
+    const int x = Cups().ippGetResolution(attribute, index, &y, &units);
     return units == IPP_RES_PER_CM ? static_cast<int>(std::lround(x * 2.54)) : x;
 }
 
 std::string text(ipp_t* response, const char* name) {
-    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
-    const char* value = attribute ? ippGetString(attribute, 0, nullptr) : nullptr;
+    ipp_attribute_t* attribute = Cups().ippFindAttribute(response, name, IPP_TAG_ZERO);
+    const char* value = attribute ? Cups().ippGetString(attribute, 0, nullptr) : nullptr;
     return value ? value : "";
 }
 
@@ -40,15 +39,16 @@ CupsQueue queueOf(ipp_t* response, std::string_view name) {
     queue.name = text(response, "printer-name");
     if (queue.name.empty()) queue.name = name;
     queue.stateMessage = text(response, "printer-state-message");
-    if (ipp_attribute_t* supported = ippFindAttribute(response, "printer-resolution-supported", IPP_TAG_RESOLUTION))
-        for (int i = 0; i < ippGetCount(supported); ++i) queue.resolutions.push_back(dotsPerInch(supported, i));
-    ipp_attribute_t* preset = ippFindAttribute(response, "printer-resolution-default", IPP_TAG_RESOLUTION);
+    if (ipp_attribute_t* supported =
+            Cups().ippFindAttribute(response, "printer-resolution-supported", IPP_TAG_RESOLUTION))
+        for (int i = 0; i < Cups().ippGetCount(supported); ++i) queue.resolutions.push_back(dotsPerInch(supported, i));
+    ipp_attribute_t* preset = Cups().ippFindAttribute(response, "printer-resolution-default", IPP_TAG_RESOLUTION);
     queue.resolution = preset ? dotsPerInch(preset, 0)
                               : (queue.resolutions.empty() ? kCupsDefaultResolution : queue.resolutions.front());
-    if (ipp_attribute_t* media = ippFindAttribute(response, "media-supported", IPP_TAG_ZERO))
-        for (int i = 0; i < ippGetCount(media); ++i) {
-            const char* pwgName = ippGetString(media, i, nullptr);
-            if (const pwg_media_t* size = pwgName ? pwgMediaForPWG(pwgName) : nullptr)
+    if (ipp_attribute_t* media = Cups().ippFindAttribute(response, "media-supported", IPP_TAG_ZERO))
+        for (int i = 0; i < Cups().ippGetCount(media); ++i) {
+            const char* pwgName = Cups().ippGetString(media, i, nullptr);
+            if (const pwg_media_t* size = pwgName ? Cups().pwgMediaForPWG(pwgName) : nullptr)
                 if (size->width > 0 && size->length > 0) queue.media.push_back({pwgName, size->width, size->length});
         }
     return queue;
@@ -57,19 +57,21 @@ CupsQueue queueOf(ipp_t* response, std::string_view name) {
 }  // namespace
 
 std::string CupsLastError() {
-    std::string text = cupsLastErrorString();
+    std::string text = Cups().cupsLastErrorString();
     if (text.empty() || text.back() != '.') text += '.';
     return text;
 }
 
 http_t* ConnectToCups(std::string& problem) {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                kConnectMilliseconds, nullptr);
+    if (!LoadCups(problem)) return nullptr;
+    http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                       Cups().cupsEncryption(), 1, kConnectMilliseconds, nullptr);
     if (!http) {
-        problem = std::string("The CUPS server ") + cupsServer() + " cannot be reached: " + std::strerror(errno) + ".";
+        problem =
+            std::string("The CUPS server ") + Cups().cupsServer() + " cannot be reached: " + std::strerror(errno) + ".";
         return nullptr;
     }
-    httpSetTimeout(http, kExchangeSeconds, nullptr, nullptr);
+    Cups().httpSetTimeout(http, kExchangeSeconds, nullptr, nullptr);
     return http;
 }
 
@@ -78,23 +80,23 @@ std::optional<CupsQueue> LookUpCupsQueue(std::string_view name, std::string& pro
     if (!http) return std::nullopt;
     const std::string queueName(name);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queueName.c_str());
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
+                            "/printers/%s", queueName.c_str());
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
     std::optional<CupsQueue> queue;
-    const ipp_status_t status = cupsLastError();
+    const ipp_status_t status = Cups().cupsLastError();
     if (response && status <= IPP_STATUS_OK_CONFLICTING)
         queue = queueOf(response, name);
     else if (status == IPP_STATUS_ERROR_NOT_FOUND)
         problem = "CUPS has no printer \"" + queueName + "\".";
     else
         problem = "CUPS did not describe the printer \"" + queueName + "\": " + CupsLastError();
-    ippDelete(response);
-    httpClose(http);
+    Cups().ippDelete(response);
+    Cups().httpClose(http);
     return queue;
 }
 

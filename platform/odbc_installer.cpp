@@ -65,7 +65,7 @@ void FreeOdbcInstaller() {
 bool IsOdbcInstallerLoaded() { return installer().library != nullptr; }
 
 bool ConfigOdbcDataSource(QWidget* /*window*/, uint16_t request, const std::string& driver, const char* attributes) {
-    if (!IsOdbcInstallerLoaded() || !attributes) return false;
+    if (!LoadOdbcInstaller() || !attributes) return false;
     std::vector<std::pair<std::string, std::string>> pairs;
     std::string dsn;
     for (const char* at = attributes; *at; at += std::strlen(at) + 1) {
@@ -105,7 +105,7 @@ void GetOdbcInstallerError(int index, uint32_t& code, char* message, uint16_t si
 }
 
 bool IsOdbcDriverListed(const std::string& driver) {
-    if (!IsOdbcInstallerLoaded()) return false;
+    if (!LoadOdbcInstaller()) return false;
     std::vector<char> buffer(65535, '\0');
     uint16_t length = 0;
     if (installer().installedDrivers(buffer.data(), static_cast<uint16_t>(buffer.size() - 1), &length) == 0)

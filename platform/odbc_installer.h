@@ -14,6 +14,7 @@ inline constexpr uint16_t ODBC_REMOVE_DSN = 3;
 inline constexpr uint32_t ODBC_ERROR_COMPONENT_NOT_FOUND = 6;
 
 // Loads the library; false (and nothing loaded) when it or an entry point is missing.
+// Configuring a data source or asking for a driver loads it when it is not yet loaded.
 bool LoadOdbcInstaller();
 void FreeOdbcInstaller();
 bool IsOdbcInstallerLoaded();

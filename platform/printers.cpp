@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace platform {
@@ -49,6 +50,9 @@ struct SystemPrinter {
 struct State {
     bool systemEnabled = true;
     bool systemLoaded = false;
+    // CUPS is left unasked until a printer outside the built-in ones is needed; then `listed`.
+    bool systemDeferred = false;
+    std::function<void()> listed;
     std::vector<SystemPrinter> system;
     // The system's default queue as the list was read: asking CUPS again costs a round trip.
     QString systemDefault;
@@ -64,8 +68,9 @@ void loadSystemPrinters(bool again) {
     State& s = state();
     if (s.systemLoaded && !again) return;
     s.system.clear();
-    s.systemDefault = s.systemEnabled ? QPrinterInfo::defaultPrinterName() : QString();
-    if (s.systemEnabled)
+    const bool ask = s.systemEnabled && !s.systemDeferred;
+    s.systemDefault = ask ? QPrinterInfo::defaultPrinterName() : QString();
+    if (ask)
         for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
             std::string name = UnicodeToAnsi(info.printerName());
             if (EqualNoCase(name, kPdfPrinterName)) name = kCupsPdfPrinterName;
@@ -94,6 +99,12 @@ const CupsQueue* queueOf(SystemPrinter& printer) {
 int resolutionOf(SystemPrinter& printer) {
     const CupsQueue* queue = queueOf(printer);
     return queue ? queue->resolution : kCupsDefaultResolution;
+}
+
+bool builtIn(std::string_view name) {
+    return EqualNoCase(name, kPdfPrinterName) ||
+           std::any_of(OwnPrinters().begin(), OwnPrinters().end(),
+                       [&](const OwnPrinter& o) { return EqualNoCase(o.name, name); });
 }
 
 std::string profileValue(const PrinterEntry& p) { return p.driver + "," + p.port + ","; }
@@ -236,6 +247,7 @@ std::vector<PrinterEntry> InstalledPrinters() {
 }
 
 std::optional<PrinterEntry> FindPrinter(std::string_view name) {
+    if (!builtIn(name)) ListSystemPrinters();
     for (PrinterEntry& p : InstalledPrinters())
         if (EqualNoCase(p.name, name)) return p;
     return std::nullopt;
@@ -244,6 +256,8 @@ std::optional<PrinterEntry> FindPrinter(std::string_view name) {
 std::string DefaultPrinterName() { return defaultOf(InstalledPrinters())->name; }
 
 void RefreshPrinters() {
+    // Unasked, CUPS's printers keep their entries.
+    if (state().systemDeferred) return EnsurePrinterProfile();
     loadSystemPrinters(true);
     const std::vector<PrinterEntry> printers = InstalledPrinters();
     ProfileSession session("WIN.INI");
@@ -265,8 +279,31 @@ void EnsurePrinterProfile() {
     if (!installed || pdfOverOthers) WriteProfileString("windows", "device", deviceValue(*defaultOf(printers)).c_str());
 }
 
+bool DeferSystemPrinters(std::function<void()> listed) {
+    std::string name, driver, port;
+    const std::string device = readProfile("windows", "device");
+    if (!SplitPrinterEntry(device, name, driver, port) || !builtIn(name)) return false;
+    State& s = state();
+    s.systemDeferred = true;
+    s.listed = std::move(listed);
+    loadSystemPrinters(true);
+    return true;
+}
+
+bool ListSystemPrinters() {
+    State& s = state();
+    if (!s.systemDeferred) return false;
+    s.systemDeferred = false;
+    RefreshPrinters();
+    if (const std::function<void()> listed = std::move(s.listed)) listed();
+    return true;
+}
+
 void SetSystemPrintersEnabled(bool enabled) {
-    state().systemEnabled = enabled;
+    State& s = state();
+    s.systemEnabled = enabled;
+    s.systemDeferred = false;
+    s.listed = nullptr;
     loadSystemPrinters(true);
 }
 

@@ -15,6 +15,7 @@
 #include "devmode.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,8 +59,19 @@ void RefreshPrinters();
 // printers are installed; other entries stay.
 void EnsurePrinterProfile();
 
-// Leaves CUPS's printers out of the list (tests, runs that must not reach CUPS).
+// Leaves CUPS's printers out of the list (tests, runs that must not reach CUPS); either
+// way it ends a deferral (below) without asking.
 void SetSystemPrintersEnabled(bool enabled);
+
+// For a run with nobody at the screen: while WIN.INI names a built-in default printer
+// ("PDF" or one of an own driver), CUPS is not asked (nor libcups loaded) and its printers
+// stay out of the list, their WIN.INI entries kept, until a printer that is not built in
+// is looked up or ListSystemPrinters is called; then CUPS is asked, WIN.INI refreshed and
+// `listed` called. False, with nothing deferred, when the default printer is another one
+// (a CUPS queue) or none is named.
+bool DeferSystemPrinters(std::function<void()> listed);
+// Ends the deferral: true when CUPS's printers were listed now.
+bool ListSystemPrinters();
 
 // A printer served by one of the suite's own drivers; it joins the list and WIN.INI.
 // Its pages are written like those of "PDF". Registering a name again replaces the driver.

@@ -26,6 +26,7 @@ TPrintSetupDialog::TPrintSetupDialog(QWidget* parent, TPrintDialog::TData& data)
       copies_(new QSpinBox(this)) {
     const bool setup = data.Flags & PD_PRINTSETUP;
     setWindowTitle(setup ? tr("Printer setup") : tr("Print"));
+    platform::ListSystemPrinters();
     for (const platform::PrinterEntry& p : platform::InstalledPrinters()) {
         printers_->addItem(platform::AnsiToUnicode(p.name), QString::fromLatin1(p.name.c_str()));
         if (sameName(p.name, data.GetDeviceName())) printers_->setCurrentIndex(printers_->count() - 1);

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/message_service.h"
+#include "platform/printers.h"
 #include "platform/profile.h"
 
 #include <QComboBox>
@@ -29,11 +30,18 @@ bool equalNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-const TCXPrinterInfo* findByName(std::string_view name) {
+const TCXPrinterInfo* lookUp(std::string_view name) {
     const PrinterTableData& t = table();
     for (int i = 0; i < t.count; ++i)
         if (equalNoCase(t.entries[i].PrinterName, name)) return &t.entries[i];
     return nullptr;
+}
+
+// A printer the table lacks may be a CUPS queue that a silent start left unasked: asking
+// CUPS refills the table.
+const TCXPrinterInfo* findByName(std::string_view name) {
+    if (const TCXPrinterInfo* entry = lookUp(name)) return entry;
+    return platform::ListSystemPrinters() ? lookUp(name) : nullptr;
 }
 
 }  // namespace
@@ -74,6 +82,7 @@ HGLOBAL GetPrinterDevModeByName(std::string_view name) {
 }
 
 void FillPrinterCombo(QComboBox& combo, std::string_view name) {
+    platform::ListSystemPrinters();
     combo.clear();
     const PrinterTableData& t = table();
     int selected = -1;

@@ -30,7 +30,8 @@ bool IsPrinterInstalled(std::string_view name);
 std::string GetPrinterPortByName(std::string_view name);
 // The DEVMODE copy of the entry of that name; 0 when there is none.
 HGLOBAL GetPrinterDevModeByName(std::string_view name);
-// Fills the box with the names in table order and selects the given one.
+// Fills the box with the names in table order and selects the given one; CUPS's printers
+// are asked for first when a silent start left them unasked.
 void FillPrinterCombo(QComboBox& combo, std::string_view name);
 
 // The program's message box for fatal errors and printer warnings; it goes through

@@ -14,12 +14,12 @@
 #include "platform/TDC.h"
 #include "platform/paths.h"
 
-#include <QGuiApplication>
+#include "bench/support/bench_support.h"
+
 #include <QImage>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -142,12 +142,9 @@ BENCHMARK_CAPTURE(ProcessAndPaint, DataMatrix, DataMatrix);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    bench_support::Program program(argc, argv);
     bsVordInit(1, platform::ProgramFolder().c_str(), nullptr, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = program.Run();
     bsVordUnload();
-    return 0;
+    return result;
 }

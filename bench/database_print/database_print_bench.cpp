@@ -27,9 +27,8 @@
 #include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
 
-#include "bench/support/print_bench_support.h"
+#include "bench/support/bench_support.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -52,7 +51,7 @@ constexpr int kCode128 = 11;
 
 enum Source { Counters = 0, Csv = 1, Sqlite = 2, Postgres = 3 };
 
-QTemporaryDir* gFolder = nullptr;
+const QTemporaryDir* gFolder = nullptr;
 bool gPostgres = false;
 
 std::string Code(int i) { return "ART" + std::to_string(100000 + i); }
@@ -262,24 +261,19 @@ bool UsePostgres() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir folder;
-    gFolder = &folder;
-    bench_support::PrepareProcess(folder);
+    bench_support::Program program(argc, argv);
+    gFolder = &program.Folder();
     gPostgres = UsePostgres();
-    QApplication app(argc, argv);
-    bench_support::RunUnattended();
     InitPrinterTable();
     std::optional<bench_support::EngineStart> engine(std::in_place);
     std::string error;
     int result = platform::RegisterServer(BVDS_MODULE, error) == S_OK ? 0 : 1;
     if (result) std::fprintf(stderr, "The data source server cannot be registered: %s\n", error.c_str());
-    if (!result && (!WriteCsv(folder.path()) || !RunSql("QSQLITE", folder.filePath("shop.db")))) result = 1;
+    if (!result && (!WriteCsv(gFolder->path()) || !RunSql("QSQLITE", gFolder->filePath("shop.db")))) result = 1;
     if (!result && gPostgres && !RunSql("QODBC", "vord_trust")) gPostgres = false;
     if (!result) {
         BuildDriverList();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        result = program.Run();
         CloseDatabaseEngine();
         FreeDriverList();
         ReleaseBvCatalogue();

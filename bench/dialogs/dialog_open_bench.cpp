@@ -7,12 +7,11 @@
 #include "platform/TModule.h"
 #include "platform/message_service.h"
 
-#include <QApplication>
+#include "bench/support/bench_support.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -107,11 +106,4 @@ void ReadTemplates(benchmark::State& state) {
 BENCHMARK(OpenAndClose)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadTemplates)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::Program(argc, argv).Run(); }

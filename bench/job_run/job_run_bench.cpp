@@ -16,7 +16,7 @@
 #include "label/label_modes.h"
 #include "platform/paths.h"
 
-#include "bench/support/print_bench_support.h"
+#include "bench/support/bench_support.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -27,7 +27,7 @@
 
 namespace {
 
-QTemporaryDir* gFolder = nullptr;
+const QTemporaryDir* gFolder = nullptr;
 
 std::string InFolder(const std::string& name) { return gFolder->filePath(QString::fromStdString(name)).toStdString(); }
 
@@ -69,11 +69,8 @@ BENCHMARK(Direct)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir folder;
-    gFolder = &folder;
-    bench_support::PrepareProcess(folder);
-    QApplication qt(argc, argv);
-    bench_support::RunUnattended();
+    bench_support::Program program(argc, argv);
+    gFolder = &program.Folder();
 
     // The designer as a job file on its command line starts it; the first job opens
     // the example label, which stays open for the benchmarks.
@@ -93,11 +90,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
+    const int result = program.Run();
     SetBarcodeModule(nullptr);
     app.reset();
-    return 0;
+    return result;
 }

@@ -1,21 +1,17 @@
 // Copying 1,000 objects that show 300 variables made by 100 functions, and pasting
 // them into a label that already holds 1,000 objects: the renaming and merging of the
 // paste is the work measured (through the internal buffer, without pictures).
-#include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
+
+#include "bench/support/bench_support.h"
 
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
 #include "platform/TDC.h"
-#include "platform/message_service.h"
-#include "platform/printers.h"
 #include "variables/TConcOperator.h"
 #include "variables/TPromptVar.h"
 #include "variables/TVar.h"
@@ -96,17 +92,4 @@ BENCHMARK(CopyIntoFullLabel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QTemporaryDir settings;
-    setenv("BRIMVALE_SETTINGS_DIR", settings.path().toLocal8Bit().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    platform::SetSystemPrintersEnabled(false);
-    platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned style) {
-        return platform::DefaultAnswer(style);
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::Program(argc, argv).Run(); }

@@ -34,12 +34,10 @@
 #include "variables/TFormat.h"
 #include "variables/TPromptVar.h"
 
-#include "bench/support/print_bench_support.h"
+#include "bench/support/bench_support.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,7 +51,6 @@
 
 namespace {
 
-QTemporaryDir* gFolder = nullptr;
 // Where the PDF files go: the temporary folder, or the one given by --pdf_folder,
 // where they stay to be looked at.
 QString gPdfFolder;
@@ -232,10 +229,8 @@ BENCHMARK(ToPdf)->Apply(Runs);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir folder;
-    gFolder = &folder;
-    bench_support::PrepareProcess(folder);
-    gPdfFolder = folder.path();
+    bench_support::Program program(argc, argv);
+    gPdfFolder = program.Folder().path();
     const std::string pdfOption = "--pdf_folder=";
     const std::string jobOption = "--job_folder=";
     QString jobFolder;
@@ -245,8 +240,6 @@ int main(int argc, char** argv) {
         if (argument.rfind(jobOption, 0) == 0) jobFolder = QString::fromStdString(argument.substr(jobOption.size()));
     }
     QDir().mkpath(gPdfFolder);
-    QApplication app(argc, argv);
-    bench_support::RunUnattended();
     InitPrinterTable();
     std::optional<bench_support::EngineStart> engine(std::in_place);
 
@@ -255,9 +248,7 @@ int main(int argc, char** argv) {
         result = WriteJobs(jobFolder) ? 0 : 1;
         if (result) std::fprintf(stderr, "The job files cannot be written into %s.\n", qPrintable(jobFolder));
     } else {
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        result = program.Run();
     }
 
     engine.reset();

@@ -2,14 +2,9 @@
 // out again on the label's printer (through the font cache) and repaints the text's
 // area. One iteration types a character and takes it back.
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "../support/print_bench_support.h"
-#include "documents/TDocument.h"
-#include "documents/doc_manager_setup.h"
-#include "documents/vordDocManager.h"
-#include "documents/vordView.h"
+#include "bench/support/bench_support.h"
 #include "label/TText.h"
 #include "workspace/TOnScreenEdit.h"
 
@@ -33,12 +28,7 @@ std::string LongText() {
 
 void TypeIntoALongText(benchmark::State& state) {
     vordDocManager manager;
-    RegisterDocTemplates(manager);
-    manager.CmFileNew();
-    auto* view = dynamic_cast<vordView*>(manager.GetCurrentDoc()->GetFirstView());
-    view->resize(800, 600);
-    view->show();
-    view->RefreshLabel();
+    vordView* view = &bench_support::NewLabelView(manager);
     TLabel& label = *view->GetLabel();
     auto* text = new TText(&label, label.IncLastObjectId(), 200, 200);
     std::memcpy(text->LogFont.lfFaceName, "Arial", 6);
@@ -64,13 +54,4 @@ BENCHMARK(TypeIntoALongText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QTemporaryDir folder;
-    bench_support::PrepareProcess(folder);
-    QApplication app(argc, argv);
-    bench_support::RunUnattended();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::Program(argc, argv).Run(); }

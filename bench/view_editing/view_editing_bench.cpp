@@ -1,14 +1,9 @@
 // Moving 500 selected objects in a label view: 100 mouse steps of one drag. A step
 // draws the objects' frames on the view's buffer, never the label.
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "../support/print_bench_support.h"
-#include "documents/TDocument.h"
-#include "documents/doc_manager_setup.h"
-#include "documents/vordDocManager.h"
-#include "documents/vordView.h"
+#include "bench/support/bench_support.h"
 #include "label/TRectangle.h"
 
 namespace {
@@ -17,12 +12,7 @@ constexpr int Objects = 500, Steps = 100;
 
 void MoveManyObjects(benchmark::State& state) {
     vordDocManager manager;
-    RegisterDocTemplates(manager);
-    manager.CmFileNew();
-    auto* view = dynamic_cast<vordView*>(manager.GetCurrentDoc()->GetFirstView());
-    view->resize(800, 600);
-    view->show();
-    view->RefreshLabel();
+    vordView* view = &bench_support::NewLabelView(manager);
     TLabel& label = *view->GetLabel();
     label.Settings.LabelSizeX = 20000;
     label.Settings.LabelSizeY = 20000;
@@ -54,13 +44,4 @@ BENCHMARK(MoveManyObjects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QTemporaryDir folder;
-    bench_support::PrepareProcess(folder);
-    QApplication app(argc, argv);
-    bench_support::RunUnattended();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::Program(argc, argv).Run(); }

@@ -126,10 +126,11 @@ protected:
     }
 
     // Runs the program with the job file of these lines and "-x", printing on the
-    // private server; the time limit stands for a hang.
-    ProgramRun Run(const std::string& lines) {
+    // private server, its WIN.INI `winIni` when given; the time limit stands for a hang.
+    ProgramRun Run(const std::string& lines, const std::string& winIni = "") {
         WriteFile(dir_.file("run.job"), lines);
         std::filesystem::create_directories(dir_.file("program"));
+        if (!winIni.empty()) WriteFile(dir_.file("program/settings/WIN.INI"), winIni);
         QProcessEnvironment environment = server_->Environment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(dir_.file("program/settings")));
@@ -356,6 +357,24 @@ TEST_F(CupsJobsTest, ARejectingQueueFailsThePrint) {
     EXPECT_NE(run.errors.find("PRINT failed: The printer reported an error; the print did not finish."),
               std::string::npos)
         << run.errors;
+    ExpectNothingPrintedBut("");
+}
+
+// Settings that name the built-in PDF printer the default leave CUPS unasked at start: a
+// job that chooses a queue asks CUPS then, prints and says its job number, or reports
+// the queue's refusal.
+TEST_F(CupsJobsTest, AJobWhoseDefaultIsPdfAsksCupsWhenItChoosesAQueue) {
+    const std::string pdfDefault = "[windows]\ndevice=PDF,PDF,PDF:\n";
+    ExpectSent(Run(demoJob(PrivateCupsServer::kRawQueue), pdfDefault), PrivateCupsServer::kRawQueue);
+    ExpectNothingPrintedBut(PrivateCupsServer::kRawQueue);
+
+    server_.reset();
+    server_ = std::make_unique<PrivateCupsServer>();
+    ASSERT_TRUE(server_->Reject(PrivateCupsServer::kLabelQueue, "out of labels"));
+    const ProgramRun refused = Run(demoJob(PrivateCupsServer::kLabelQueue), pdfDefault);
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errors.find("The queue says: out of labels"), std::string::npos) << refused.errors;
     ExpectNothingPrintedBut("");
 }
 

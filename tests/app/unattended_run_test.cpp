@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -67,10 +68,12 @@ public:
     std::string Expanded(const std::string& text) const { return Replaced(text, "{dir}", dir_.path()); }
     std::string File(const std::string& name) const { return dir_.file(name); }
 
-    void Start() {
+    // `extra`: more of the environment, (name, value) pairs.
+    void Start(const std::vector<std::pair<QString, QString>>& extra = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             environment.remove(name);
+        for (const auto& [name, value] : extra) environment.insert(name, value);
         environment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(dir_.file("settings")));
         environment.insert("XDG_DATA_HOME", QString::fromStdString(dir_.file("data")));
         QStringList arguments;
@@ -184,6 +187,25 @@ TEST(UnattendedRun, EveryPrintFileIsNamedOnTheStandardOutput) {
         {"job_name", "LABEL demo.lbl\nPRINTJOBNAME by_job\nPRINT 1\nPRINTJOBNAME by_job\nPRINT 1\nQUIT\n", {"{job}"}, 0,
          {"by_job.pdf", "by_job-2.pdf"}, ""},
     });
+}
+
+// A job printing to the PDF printer, with the settings naming it the default, loads only
+// what it uses: neither CUPS (nor Qt's print plugin over it) nor the ODBC installer, as the
+// dynamic loader reports what it loaded.
+TEST(UnattendedRun, APdfJobLoadsNeitherCupsNorTheOdbcInstaller) {
+    ProgramRun run({"lean", "LABEL demo.lbl\nPORT {dir}/lean.pdf\nPRINT 1\nQUIT\n", {"{job}"}, 0, {}, ""});
+    WriteFile(run.File("settings/WIN.INI"), "[windows]\ndevice=PDF,PDF,PDF:\n");
+    run.Start({{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", QString::fromStdString(run.File("loader"))}});
+    ASSERT_TRUE(run.Process.waitForFinished(kRunTimeoutMs));
+    EXPECT_EQ(run.Process.exitCode(), 0) << run.Process.readAllStandardError().toStdString();
+    EXPECT_EQ(run.Pdfs(), std::set<std::string>{"lean.pdf"});
+    std::string loaded;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(run.File("loader")).parent_path()))
+        if (entry.path().filename().string().starts_with("loader.")) loaded += ReadFile(entry.path().string());
+    ASSERT_NE(loaded.find("libvordplatform.so"), std::string::npos) << "the loader reported what it loaded";
+    for (const char* library : {"libcups.so", "libcupsprintersupport.so", "libodbcinst.so"})
+        EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }
 
 // Another run writing the file the PDF printer would name after the job: this run

@@ -96,6 +96,41 @@ TEST_F(Printers, RefreshRewritesWhatEnsureLeaves) {
     EXPECT_EQ(profile("PrinterPorts", "PDF"), "PDF,PDF:,");
 }
 
+// A silent start whose default printer is built in leaves CUPS unasked, its printers'
+// entries in WIN.INI kept: looking up a built-in printer keeps it so; any other name asks
+// CUPS, once, and rewrites WIN.INI from what it lists.
+TEST_F(Printers, CupsIsAskedOnceAPrinterOutsideTheBuiltInOnesIsLookedUp) {
+    RegisterOwnDriver("Label printer", std::make_shared<RecordingDriver>());
+    struct Case {
+        const char* device;  // the default printer WIN.INI names
+        bool deferred;
+    };
+    for (const Case& c : {Case{"PDF,PDF,PDF:", true}, Case{"Label printer,VORD,PDF:", true},
+                          Case{"Office,CUPS,CUPS:", false}, Case{"Gone,VORD,PDF:", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.device);
+        WriteProfileString("PrinterPorts", "Office", "CUPS,CUPS:,");
+        WriteProfileString("windows", "device", *c.device ? c.device : nullptr);
+        int listed = 0;
+        ASSERT_EQ(DeferSystemPrinters([&] { ++listed; }), c.deferred);
+        if (!c.deferred) {
+            EXPECT_FALSE(ListSystemPrinters());
+            continue;
+        }
+        RefreshPrinters();
+        for (const char* name : {"PDF", "pdf", "LABEL PRINTER"}) EXPECT_TRUE(FindPrinter(name)) << name;
+        EXPECT_EQ(InstalledPrinters().size(), 2u);
+        EXPECT_EQ(profile("PrinterPorts", "Office"), "CUPS,CUPS:,") << "kept while CUPS is unasked";
+        EXPECT_EQ(listed, 0);
+
+        EXPECT_FALSE(FindPrinter("Office")) << "CUPS, asked, lists no such queue here";
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(profile("PrinterPorts", "Office"), "<none>");
+        EXPECT_FALSE(FindPrinter("Elsewhere"));
+        EXPECT_FALSE(ListSystemPrinters());
+        EXPECT_EQ(listed, 1) << "asked once";
+    }
+}
+
 TEST_F(Printers, NamesWinIniCannotHoldAreRefused) {
     for (const char* name : {"", "a=b", "a,b", "[x", "PDF", "pdf"})
         EXPECT_THROW(RegisterOwnDriver(name, std::make_shared<RecordingDriver>()), std::invalid_argument) << name;

@@ -1,10 +1,15 @@
 #pragma once
-// What the print benchmarks share: a process with nobody at the screen and its
-// settings in a temporary folder, and a label printed in quantity to a PDF file
-// through the print-out and the printer's page loop.
+// What the benchmark programs share: a process with nobody at the screen and its
+// settings in a temporary folder, the main that runs Google Benchmark in it, a new
+// label in a view, and a label printed in quantity to a PDF file through the
+// print-out and the printer's page loop. Only what a program uses is linked into it.
 #include "services/TDeskTop.h"
 #include "checkdigit/TAlgo.h"
+#include "documents/TDocument.h"
 #include "documents/TPrintRequest.h"
+#include "documents/doc_manager_setup.h"
+#include "documents/vordDocManager.h"
+#include "documents/vordView.h"
 #include "printing/TBSModule.h"
 #include "label/label_modes.h"
 #include "variables/TFormat.h"
@@ -17,7 +22,9 @@
 #include "platform/paths.h"
 #include "platform/printers.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +46,45 @@ inline void RunUnattended() {
     platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned style) {
         return platform::DefaultAnswer(style);
     });
+}
+
+// A benchmark program's process: prepared, its application made and the run unattended.
+// Made first in main; Run then runs the benchmarks the command line names.
+class Program {
+public:
+    Program(int& argc, char** argv) : argc_(argc), argv_(argv), application_(Prepared(folder_, argc), argv) {
+        RunUnattended();
+    }
+    const QTemporaryDir& Folder() const { return folder_; }
+    int Run() {
+        benchmark::Initialize(&argc_, argv_);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
+
+private:
+    // The process is prepared before the application is made.
+    static int& Prepared(const QTemporaryDir& folder, int& argc) {
+        PrepareProcess(folder);
+        return argc;
+    }
+
+    QTemporaryDir folder_;
+    int& argc_;
+    char** argv_;
+    QApplication application_;
+};
+
+// A new label shown in a view of 800 x 600 pixels, as File > New opens it.
+inline vordView& NewLabelView(vordDocManager& manager) {
+    RegisterDocTemplates(manager);
+    manager.CmFileNew();
+    auto* view = dynamic_cast<vordView*>(manager.GetCurrentDoc()->GetFirstView());
+    view->resize(800, 600);
+    view->show();
+    view->RefreshLabel();
+    return *view;
 }
 
 // The barcode engine as the program's start-up binds it, with its check digits from the
