@@ -2,12 +2,19 @@
 
 #include "commandline.h"
 
+#include "services/application_module.h"
+
+#include "platform/TModule.h"
+#include "platform/automation.h"
+#include "platform/desktop_database.h"
 #include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 
 #include <cstdlib>
 
@@ -24,6 +31,38 @@ void setValue(const std::string& keyPath, const char* name, const std::string& v
 }
 
 bool fileExists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
+
+// The sizes the theme has folders for ("32x32"): an icon of the program may lie in any of them.
+std::vector<int> themeSizes(const std::string& dataFolder) {
+    std::vector<int> sizes;
+    const QDir theme(QString::fromStdString(platform::JoinPath(dataFolder, "icons/hicolor")));
+    for (const QString& name : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QStringList sides = name.split(QLatin1Char('x'));
+        bool ok = sides.size() == 2 && sides[0] == sides[1];
+        const int size = ok ? sides[0].toInt(&ok) : 0;
+        if (ok) sizes.push_back(size);
+    }
+    return sizes;
+}
+
+void writeIcon(const std::string& dataFolder) {
+    const QPixmap icon = ApplicationModule().LoadBitmap(kProgramIcon);
+    if (icon.isNull() || icon.width() != icon.height()) return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (icon.save(&buffer, "PNG"))
+        platform::WriteFileAtomically(TOcRegistrar::IconPath(dataFolder, icon.width()),
+                                      std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+void removeIcons(const std::string& dataFolder) {
+    for (int size : themeSizes(dataFolder)) {
+        const std::string path = TOcRegistrar::IconPath(dataFolder, size);
+        QFile::remove(QString::fromStdString(path));
+        platform::RemoveEmptyFolders(QFileInfo(QString::fromStdString(path)).path().toStdString(), dataFolder);
+    }
+}
 
 }  // namespace
 
@@ -48,9 +87,10 @@ TOcRegistrar::TOcRegistrar(TRegList& appReg, TAppRunner runner, std::vector<std:
 
     if (IsUnregistering())
         RemoveRegistration();
-    else if (IsRegistering())
+    else if (IsRegistering()) {
         WriteRegistration(true);
-    else if (!Options[NoRegValidate])
+        platform::UpdateDesktopDatabases(DataFolder());
+    } else if (!Options[NoRegValidate])
         WriteRegistration(fileExists(DesktopEntryPath(DataFolder())));
 }
 
@@ -69,6 +109,11 @@ std::string TOcRegistrar::MimePackagePath(const std::string& dataFolder) {
 
 std::string TOcRegistrar::DesktopEntryPath(const std::string& dataFolder) {
     return platform::JoinPath(dataFolder, "applications/brimvale-vordlabel.desktop");
+}
+
+std::string TOcRegistrar::IconPath(const std::string& dataFolder, int size) {
+    const std::string side = std::to_string(size);
+    return platform::JoinPath(dataFolder, "icons/hicolor/" + side + "x" + side + "/apps/" + IconName + ".png");
 }
 
 std::string TOcRegistrar::MimeType(const TDocTemplateInfo& docTemplate) {
@@ -116,16 +161,18 @@ void TOcRegistrar::WriteDesktopFiles() const {
     package += "</mime-info>\n";
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + *AppRegistration.Lookup("appname") +
                               "\nExec=" + platform::QuoteExecArgument(ProgramFile) + " %F\nMimeType=" + types +
-                              "\nTerminal=false\nCategories=Office;\n";
+                              "\nIcon=" + IconName + "\nTerminal=false\nCategories=Office;\nNoDisplay=true\n";
     const std::string data = DataFolder();
     platform::WriteFileAtomically(MimePackagePath(data), package);
     platform::WriteFileAtomically(DesktopEntryPath(data), entry);
+    writeIcon(data);
 }
 
 void TOcRegistrar::RemoveRegistration() const {
     const std::string progid = *AppRegistration.Lookup("progid");
     RegDeleteTree(HKEY_CLASSES_ROOT, progid.c_str());
     RegDeleteTree(HKEY_CLASSES_ROOT, ("CLSID\\" + *AppRegistration.Lookup("clsid")).c_str());
+    platform::DeleteEmptyClassesKey("CLSID");
     for (const TDocTemplateInfo* docTemplate : Templates) {
         RegDeleteTree(HKEY_CLASSES_ROOT, docTemplate->Value("progid").c_str());
         if (docTemplate->DocFlags & dtRegisterExt)
@@ -134,4 +181,6 @@ void TOcRegistrar::RemoveRegistration() const {
     const std::string data = DataFolder();
     QFile::remove(QString::fromStdString(MimePackagePath(data)));
     QFile::remove(QString::fromStdString(DesktopEntryPath(data)));
+    removeIcons(data);
+    platform::UpdateDesktopDatabases(data);
 }

@@ -10,7 +10,9 @@
 // template its ProgID (default value the description, "DataFormats\GetSet\<n>" its
 // formats) and, when the template registers its extension, ".<extension>" naming the
 // ProgID. For the desktop it writes a freedesktop MIME package (one type per
-// registered extension) and an application entry under the XDG data folder.
+// registered extension), the program's icon in the icon theme and an application entry
+// that opens those files without a menu entry of its own (the menu entries are the
+// installer's), under the XDG data folder, and brings the desktop's caches up to date.
 // Unregistering removes all of it. An ordinary start refreshes the registry part, and
 // the desktop files only where a registration left them.
 #include "registration.h"
@@ -59,6 +61,9 @@ public:
     // The files the desktop registration writes below `dataFolder`.
     static std::string MimePackagePath(const std::string& dataFolder);
     static std::string DesktopEntryPath(const std::string& dataFolder);
+    // The program's icon of `size` pixels in the hicolor theme; its name is IconName.
+    static std::string IconPath(const std::string& dataFolder, int size);
+    static constexpr const char* IconName = "brimvale-vordlabel";
     // The XDG data folder: $XDG_DATA_HOME, else ~/.local/share.
     static std::string DataFolder();
     // The MIME type of a document template, made from its ProgID.

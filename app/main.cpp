@@ -7,6 +7,7 @@
 #include "program_entry.h"
 #include "vordApp.h"
 #include "platform/allocator.h"
+#include "platform/display.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,14 +17,6 @@
 #include <string_view>
 
 namespace {
-
-bool hasDisplay() {
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
 
 // Qt draws where nobody sees it: offscreen (also taken when there is no display) or minimal.
 bool unseenPlatform() {
@@ -52,7 +45,7 @@ void scheduleQuit() {
 
 int main(int argc, char** argv) {
     platform::KeepFreedMemoryForReuse();
-    NoDisplay = !hasDisplay();
+    NoDisplay = !platform::HasDisplay();
     if (NoDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     InstallQtMessageRoute(unseenPlatform());
     QApplication application(argc, argv);

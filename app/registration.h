@@ -53,6 +53,9 @@ TDocTemplateInfo& GetTextLabelTemplate();
 std::vector<TDocTemplateInfo*> DocTemplates();
 void SetStockDirectory(const char* folder);
 
+// The program's icon among the module's bitmaps: the frame's, and the desktop's for the program.
+inline constexpr int kProgramIcon = 1001;
+
 // The icon keys under HKEY_CLASSES_ROOT: "vord.Application\DefaultIcon" holds the
 // program path, "vord.Document.1\DefaultIcon" the path followed by ",1". Failures are
 // ignored; UnRegisterInfo returns the result of its last key deletion.

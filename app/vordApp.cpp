@@ -73,7 +73,7 @@ vordApp* instance = nullptr;
 vordApp::TCommandLineProcessor commandLineProcessor;
 vordApp::TDocManagerFactory docManagerFactory;
 
-constexpr int kLabelViewIcon = 1002, kStockViewIcon = 1003, kFrameIcon = 1001;
+constexpr int kLabelViewIcon = 1002, kStockViewIcon = 1003, kFrameIcon = kProgramIcon;
 constexpr char kInstallerKey[] = "SOFTWARE\\Brimvale\\Kilnset\\3.0";
 constexpr char kInstallerProgram[] = "kilnset.exe";
 constexpr char kCheckProgram[] = "vcheck.exe";

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -97,6 +99,9 @@ void TBrowseFolder::SelectionChanged(QFileDialog& dialog, const QString& path) {
     const QFileInfo info(path);
     selectedPath_ = info.isDir() ? info.absoluteFilePath() : QString();
     if (status_ && ShowPathInStatusArea) status_->setText(ShortenPath(selectedPath_));
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Open))
+            ok->setEnabled(!selectedPath_.isEmpty());
     if (customButton_ && SyncCustomButton) customButton_->setEnabled(!selectedPath_.isEmpty());
     if (OnSelectionChanged) OnSelectionChanged(*this, dialog, selectedPath_);
 }
@@ -114,14 +119,24 @@ bool TBrowseFolder::Execute(QWidget* owner) {
             [this, &dialog](const QString& path) { SelectionChanged(dialog, path); });
     connect(&dialog, &QFileDialog::directoryEntered, this,
             [this, &dialog](const QString& path) { SelectionChanged(dialog, path); });
+    // A typed name is the selection too; connected after the dialog's own handling, so that
+    // the OK button ends as the selection says.
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(edit, &QLineEdit::textChanged, this, [this, &dialog](const QString& text) {
+            SelectionChanged(dialog, text.isEmpty() ? dialog.directory().absolutePath()
+                                                    : QFileInfo(dialog.directory(), text).absoluteFilePath());
+        });
+    // What the dialog hands over when OK is pressed; the selection the OK button followed comes first.
+    QStringList chosen;
+    connect(&dialog, &QFileDialog::filesSelected, this, [&chosen](const QStringList& paths) { chosen = paths; });
     Initialized(dialog);
     const int result = RunModalDialog(dialog);
     if (result == QDialog::Accepted && customButton_ && CustomButtonType == btCheckBox)
         CustomButtonChecked = customButton_->isChecked();
-    const QStringList chosen = dialog.selectedFiles();
     dialog_ = nullptr;
     status_ = nullptr;
     customButton_ = nullptr;
+    if (!selectedPath_.isEmpty()) chosen.prepend(selectedPath_);
     if (result != QDialog::Accepted || chosen.isEmpty()) return false;
     Directory = selectedPath_ = QDir::cleanPath(chosen.front());
     return true;

@@ -60,15 +60,6 @@ std::string withoutDiskFolder(const std::string& folder) {
 
 std::string diskFolder(const std::string& folder, int disk) { return JoinPath(folder, "Disk" + std::to_string(disk)); }
 
-// Moves a file, across file systems as well.
-bool moveFile(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) return true;
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) return false;
-    return fs::remove(from, ec);
-}
-
 }  // namespace
 
 TCopyRun::TCopyRun(TCopyCallback callback) : callback_(std::move(callback)) {}
@@ -238,11 +229,8 @@ bool TCopyRun::CopyOneFile(TFileNode* file) {
     TLogRecord* group = LogFileGroup(AsItem(file->Parent->Parent)->Section, destinationFolder_);
     std::string attributes = file->Attributes & ATTR_REMOVEALL ? "REMOVEALL" : "";
 
-    if (!toCopy && !shared) {
-        if (!e.InstallLogRead && forSelectedLanguage(file->Languages))
-            LogFile(group, destinationName_, file->Size, 0, attributes, file->Languages, FormatFileStamp(file->Stamp));
-        return true;
-    }
+    // A file found in place and left alone is not this run's: the log lists only what the run wrote.
+    if (!toCopy && !shared) return true;
 
     sourceFolder_ = listSource_;
     sourceName_ = CompressedName(file->Name, file->Compress);
@@ -281,20 +269,27 @@ bool TCopyRun::CopyOneFile(TFileNode* file) {
         if (skip) return true;
     }
 
-    if (forSelectedLanguage(file->Languages))
-        LogFile(group, destinationName_, file->Size, shared ? 1 : 0, attributes, file->Languages,
-                FormatFileStamp(file->Stamp));
-
+    // A shared file left in place still counts its use; a file the operator kept in place
+    // is not this run's, one waiting for its replacement is.
+    bool written = !toCopy;
     if (toCopy) {
         bool installed = false;
         if (!Install(installed)) return false;
-        // The file gets its stamp before a stop can come, so that a removal knows it as installed.
+        written = installed || waiting_;
         if (installed) SetFileTimeFromStamp(destinationPath, file->Stamp);
+    }
+    // Recorded and counted before a stop can come, so that a removal knows the file as installed.
+    if (written) {
+        if (forSelectedLanguage(file->Languages))
+            LogFile(group, destinationName_, file->Size, shared ? 1 : 0, attributes, file->Languages,
+                    FormatFileStamp(file->Stamp));
+        if (shared && e.InstallKind != INSTALLKIND_SERVER)
+            UpdateSharedDllCount(destinationFolder_, destinationName_, currentFolder_);
+    }
+    if (toCopy) {
         position_ += e.SetupMode == SETUPMODE_REINSTALL ? file->Size : file->BytesNeeded;
         Notify(position_, {});
     }
-    if (shared && e.InstallKind != INSTALLKIND_SERVER)
-        UpdateSharedDllCount(destinationFolder_, destinationName_, currentFolder_);
     return true;
 }
 
@@ -302,7 +297,7 @@ bool TCopyRun::BackUp(const std::string& destinationPath, bool& skip) {
     while (true) {
         LogFolder(backupFolder_);
         LogMovedFile(backupFolder_, destinationPath, -1);
-        if (CreateFolderPath(backupFolder_) && moveFile(destinationPath, JoinPath(backupFolder_, destinationName_)))
+        if (CreateFolderPath(backupFolder_) && MoveFilePath(destinationPath, JoinPath(backupFolder_, destinationName_)))
             return true;
         RemoveMovedFile(destinationPath);
         Notify(COPY_BACKUP_FAILED, destinationPath);
@@ -319,6 +314,7 @@ bool TCopyRun::BackUp(const std::string& destinationPath, bool& skip) {
 
 bool TCopyRun::Install(bool& installed) {
     installed = false;
+    waiting_ = false;
     tempFile_.clear();
     uint32_t first = 0;
     do {
@@ -387,10 +383,10 @@ bool TCopyRun::ResolveInstallResult() {
     if (remaining & VIF_DIFFTYPE) ask(VIF_DIFFTYPE, translated(TextDifferentType));
     if (remaining & VIF_WRITEPROT) ask(VIF_WRITEPROT, translated(TextWriteProtected));
 
+    // A copy that cannot be made is reported by ExpandFile itself.
     auto waitForReplacement = [&] {
-        if (!ExpandFile(sourcePath_, JoinPath(sourceFolder_, file_->Name), destinationFolder_, file_->Stamp, false,
-                        destinationName_))
-            errorReasons_.push_back(translated(TextTemporaryFile, {JoinPath(destinationFolder_, destinationName_)}));
+        waiting_ = ExpandFile(sourcePath_, JoinPath(sourceFolder_, file_->Name), destinationFolder_, file_->Stamp,
+                              false, destinationName_);
         installFlag_ = false;
         result_ = 0;
     };
@@ -423,6 +419,7 @@ bool TCopyRun::ResolveInstallResult() {
             result_ = 0;
             DropTemporary();
             DropRestartEntriesFor(destinationPath);
+            waiting_ = false;
         }
     }
     if ((result_ & VIF_WRITEPROT) && installFlag_) {

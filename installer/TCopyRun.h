@@ -59,6 +59,7 @@ private:
     uint32_t result_ = 0;
     bool installFlag_ = false;
     bool retry_ = false;
+    bool waiting_ = false;  // the file's replacement waits in the restart list
     TItemNode* topItem_ = nullptr;
     TLogApplication* selected_ = nullptr;
 

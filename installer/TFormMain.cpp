@@ -222,12 +222,12 @@ bool TFormMain::StartInstall() {
             SetSetupMode(SETUPMODE_ADDREMOVE);
         else
             SetInstallType(INSTALLTYPE_TYPICAL);
-        if (e.LanguageCodes.size() < 2) {
-            FormChooseLang->ApplyLanguage(0);
-            GotoPage(PAGE_WELCOME);
-        } else {
-            GotoPage(PAGE_CHOOSELANG);
-        }
+        if (e.LanguageCodes.size() < 2) FormChooseLang->ApplyLanguage(0);
+        // Started to remove (the uninstall entry): the page that offers the removal comes first.
+        if (found && FindSwitch("u") > 0)
+            GotoPage(PAGE_TYPE);
+        else
+            GotoPage(e.LanguageCodes.size() < 2 ? PAGE_WELCOME : PAGE_CHOOSELANG);
     } else {
         e.RemoveAllForced = true;
         SetSetupMode(SETUPMODE_REMOVEALL);
@@ -243,7 +243,7 @@ int InstallMain(const std::string& programPath, const std::vector<std::string>& 
     e.Parameters = parameters;
     InitInstallEngine();
     ResetPageHistory();
-    int code = 2;
+    int code = kInstallNotFinished;
     {
         TFormMain form;
         e.StubRead = OpenStubScript(programPath);

@@ -58,9 +58,15 @@ private:
     bool closed_ = false;
 };
 
+// What the installer and its launcher say, and do no more, where no window can be shown.
+inline constexpr char kInstallerNoDisplayText[] =
+    "There is no display to show the installer on (DISPLAY and WAYLAND_DISPLAY are not set). "
+    "The installer is a wizard: start it in a desktop session.";
+
 // The main form of the running installer; none outside InstallMain.
 TFormMain* FormMain();
 
 // The installer: the wizard on the installation set beside `programPath`, until the main
-// form closes. 0 when it ended done, 1 failed, 2 otherwise.
+// form closes. 0 when it ended done, 1 failed, kInstallNotFinished otherwise.
+inline constexpr int kInstallNotFinished = 2;
 int InstallMain(const std::string& programPath, const std::vector<std::string>& parameters);

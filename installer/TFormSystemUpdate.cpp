@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWidth = 480, kHeight = 330;
+// Wide enough for the longest caption of every language, the texts beside them.
+constexpr int kButtonWidth = 140, kTextLeft = 12 + kButtonWidth + 10;
 
 QLabel* textLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
     auto* label = new QLabel(text, parent);
@@ -59,26 +61,26 @@ TFormSystemUpdate::TFormSystemUpdate(QWidget* parent) : QDialog(parent) {
     auto button = [this](const char* name, const QString& text, int top) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
-        b->setGeometry(12, top, 110, 25);
+        b->setGeometry(12, top, kButtonWidth, 25);
         return b;
     };
     ButtonRun = button("ButtonRun", QStringLiteral("Run update"), 92);
     LabelRun = textLabel(this,
                          QStringLiteral("Setup will update the system. This works only from a CD version of the "
                                         "installation; update files can also be found at #WEB. Update file: %s."),
-                         132, 92, kWidth - 144, 70);
+                         kTextLeft, 92, kWidth - kTextLeft - 12, 70);
     LabelRun->setObjectName("LabelRun");
     ButtonContinue = button("ButtonContinue", QStringLiteral("Continue anyway"), 172);
     textLabel(this,
               QStringLiteral("Ignore the error and continue with the installation. Some error messages can appear "
                              "during the installation and some of the software functionality might be lost."),
-              132, 172, kWidth - 144, 60);
+              kTextLeft, 172, kWidth - kTextLeft - 12, 60);
     ButtonExit = button("ButtonExit", QStringLiteral("Exit installation"), 246);
     textLabel(
         this,
         QStringLiteral("Exit installation at this time. If you have a CD version of the installation, look at the "
                        "\\SUPPORT\\UPDATES folder for updates and documentation."),
-        132, 246, kWidth - 144, 60);
+        kTextLeft, 246, kWidth - kTextLeft - 12, 70);
     connect(ButtonRun, &QPushButton::clicked, this, [this] { ButtonRunClick(); });
     connect(ButtonContinue, &QPushButton::clicked, this, [this] { done(MyMessage::mrYes); });
     connect(ButtonExit, &QPushButton::clicked, this, [this] { done(MyMessage::mrCancel); });
@@ -90,9 +92,9 @@ void TFormSystemUpdate::Setup(const std::string& message, const std::string& fil
     command_ = command;
     restart_ = restart;
     program_ = command.empty() ? std::string() : UpdateProgramOf(command);
-    // The version check has filled the file into its message already.
-    static_cast<void>(fileName);
-    LabelMsg->setText(Dictionary().Translate(QString::fromStdString(message)));
+    // Translated before the file is filled in, so that the dictionary knows the text.
+    LabelMsg->setText(QString::fromStdString(
+        FormatMessageText(Dictionary().Translate(QString::fromStdString(message)).toStdString(), {fileName})));
     ButtonRun->setEnabled(!program_.empty());
     ButtonContinue->setEnabled(continueAllowed);
 }

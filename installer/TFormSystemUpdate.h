@@ -14,6 +14,7 @@ class TFormSystemUpdate : public QDialog {
 public:
     explicit TFormSystemUpdate(QWidget* parent = nullptr);
 
+    // `message` is a format whose "%s" takes the file name once the format is translated.
     void Setup(const std::string& message, const std::string& fileName, bool restart, const std::string& command,
                bool continueAllowed);
     // OK (the update ran), Yes (continue anyway) or Cancel (leave the set-up).

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kButtonWidth = 75, kButtonHeight = 25, kButtonTop = 10;
@@ -171,7 +174,33 @@ void TInstForm::Handle(const std::function<void()>& handler) {
 
 void TInstForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (event->spontaneous()) return;
+    FormShow();
+    FitButtons();
+}
+
+void TInstForm::FitButtons() {
+    constexpr int kPadding = 16, kGap = 5;
+    const auto needed = [](QPushButton* b) {
+        return std::max(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + kPadding);
+    };
+    // Those at the left grow to the right; those at the right keep their right edge and
+    // push the ones left of them along.
+    std::vector<QPushButton*> right;
+    for (QPushButton* b : {bExit, bHelp, bPrev, bNext}) {
+        if (b->x() + b->width() / 2 < ClientWidth / 2)
+            b->resize(needed(b), b->height());
+        else
+            right.push_back(b);
+    }
+    std::sort(right.begin(), right.end(), [](QPushButton* a, QPushButton* b) { return a->x() > b->x(); });
+    int limit = ClientWidth;
+    for (QPushButton* b : right) {
+        const int width = needed(b);
+        const int rightEdge = std::min(b->x() + b->width(), limit - kGap);
+        b->setGeometry(rightEdge - width, b->y(), width, b->height());
+        if (b->isVisibleTo(this)) limit = b->x();
+    }
 }
 
 void TInstForm::done(int result) {

@@ -71,6 +71,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Widens the wizard's buttons to their captions, in whatever language.
+    void FitButtons();
+
     int pageIndex_ = 0;
     int nextPage_ = 1;
     int modalResult_ = 0;

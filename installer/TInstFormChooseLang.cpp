@@ -36,7 +36,7 @@ TInstFormChooseLang::TInstFormChooseLang(QWidget* parent) : TInstForm(parent) {
     Label1 = new QLabel(QStringLiteral("Choose installation language or press <Next> to accept highlighted language."),
                         Panel1);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(8, 24, Panel1->width() - 16, 36);
+    Label1->setGeometry(8, 24, Panel1->width() - 16, 44);
     Label1->setWordWrap(true);
     ListBoxLangs = new QListWidget(Panel1);
     ListBoxLangs->setObjectName("ListBoxLangs");

@@ -12,6 +12,7 @@
 #include "install_texts.h"
 #include "install_tree.h"
 #include "label_paths.h"
+#include "program_groups.h"
 #include "restart_list.h"
 #include "uninstall.h"
 #include "wizard_pages.h"
@@ -117,12 +118,16 @@ bool TInstFormCopy::RunUninstall() {
         ClearUninstallLists();
         MarkGroupsForRemoval();
         TItemNode* root = GetInstallTree();
+        bool anySelected = false;
         if (root)
-            WalkTree(root, [](TInstallNode* node) {
+            WalkTree(root, [&anySelected](TInstallNode* node) {
                 TItemNode* item = AsItem(node);
-                if (item && item->Selected && !HasItemChildren(item)) KeepLoggedGroup(item->Section, false);
+                if (!item || !item->Selected || HasItemChildren(item)) return;
+                anySelected = true;
+                KeepLoggedGroup(item->Section, false);
             });
-        if (ComputeRemovedBlocks()) {
+        // Swapping every installed part for a new one is a change, not a removal of everything.
+        if (ComputeRemovedBlocks() && !anySelected) {
             SetSetupMode(SETUPMODE_REMOVEALL);
         } else {
             KeepLoggedGroup("SETUP", false);
@@ -148,6 +153,7 @@ bool TInstFormCopy::RunUninstall() {
         throw;
     }
     RemoveEmptyFolders();
+    UpdateMenuDatabases();
     return result;
 }
 
@@ -169,7 +175,11 @@ void TInstFormCopy::WMRunInstall() {
     };
     try {
         switch (GetSetupMode()) {
-            case SETUPMODE_ADDREMOVE: RunUninstall(); break;
+            case SETUPMODE_ADDREMOVE:
+                RunUninstall();
+                // What the removal left to do is done before the list starts afresh for the copy.
+                WriteRestartRenames();
+                break;
             case SETUPMODE_REINSTALL: SelectInstalledItems(); break;
             case SETUPMODE_REMOVEALL:
                 if (GetInstallTree()) CheckItem(GetInstallTree(), false);
@@ -191,10 +201,12 @@ void TInstFormCopy::WMRunInstall() {
             if (!RunCopy(progress)) {
                 SetNextPage(PAGE_EXITFAIL);
                 // A stopped copy leaves no half installation behind, and a change stays removable.
-                if (GetSetupMode() == SETUPMODE_FIRST)
+                if (GetSetupMode() == SETUPMODE_FIRST) {
                     UndoFailedRun();
-                else
+                } else {
+                    WriteRestartRenames();
                     WriteInstallLog(installLog_);
+                }
             } else {
                 WriteRestartRenames();
                 SetNextPage(PAGE_INSTPRN);
@@ -226,6 +238,7 @@ void TInstFormCopy::WriteLogs() {
 }
 
 void TInstFormCopy::UndoFailedRun() {
+    DropWaitingCopies();
     if (TItemNode* root = GetInstallTree()) CheckItem(root, false);
     RunUninstall();
     WriteRestartRenames();

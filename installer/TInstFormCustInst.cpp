@@ -82,10 +82,10 @@ TInstFormCustInst::TInstFormCustInst(QWidget* parent) : TInstForm(parent) {
     LabelDescription->setWordWrap(true);
     LabelDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* selected = new QLabel(QStringLiteral("Selected :"), GroupBox2);
-    selected->setGeometry(8, 88, 70, 16);
+    selected->setGeometry(8, 88, 80, 16);
     LabelSelected = new QLabel(GroupBox2);
     LabelSelected->setObjectName("LabelSelected");
-    LabelSelected->setGeometry(80, 88, 100, 16);
+    LabelSelected->setGeometry(90, 88, 96, 16);
     ButtonDetails = new QPushButton(QStringLiteral("&Details"), GroupBox2);
     ButtonDetails->setObjectName("ButtonDetails");
     ButtonDetails->setGeometry(8, 120, 84, 25);

@@ -57,10 +57,10 @@ TInstFormExitOk::TInstFormExitOk(QWidget* parent) : TInstForm(parent) {
                                "remove diskettes from the floppy drives before continuing."),
                 170, 48);
     LabelRestart->hide();
-    Label2 = AddText("Label2", QStringLiteral("To close this program, click Finish."), 226, 20);
+    Label2 = AddText("Label2", QStringLiteral("To close this program, click Finish."), 226, 32);
     cbRunApp = new QCheckBox(QStringLiteral("Run application"), Panel1);
     cbRunApp->setObjectName("cbRunApp");
-    cbRunApp->setGeometry(8, 256, Panel1->width() - 16, 20);
+    cbRunApp->setGeometry(8, 262, Panel1->width() - 16, 20);
     cbRunApp->setChecked(true);
     new TTranslator(this);
 }

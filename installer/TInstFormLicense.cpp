@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,11 @@ void ShowTextFile(QPlainTextEdit* memo, const std::string& path) {
     if (!file) return;
     std::ostringstream text;
     text << file.rdbuf();
-    QString shown = platform::AnsiToUnicode(text.str());
+    // A text written on this system is UTF-8; one that is not is in the ANSI code page.
+    const std::string bytes = text.str();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString shown = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (utf8.hasError()) shown = platform::AnsiToUnicode(bytes);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo->setPlainText(shown);
 }

@@ -22,5 +22,6 @@ protected:
 
 // A read-only memo below the header of a page that shows a text file.
 QPlainTextEdit* MakeTextMemo(QWidget* panel);
-// The memo emptied, then filled with the Windows-1252 text file when it exists.
+// The memo emptied, then filled with the text file when it exists: UTF-8, or Windows-1252
+// when it is not valid UTF-8.
 void ShowTextFile(QPlainTextEdit* memo, const std::string& path);

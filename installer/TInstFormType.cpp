@@ -31,7 +31,7 @@ TInstFormType::TInstFormType(QWidget* parent) : TInstForm(parent) {
         caption->setFont(bold);
         caption->setGeometry(88, top + 4, 380, 16);
         auto* line = new QLabel(text, Panel1);
-        line->setGeometry(88, top + 22, 380, 24);
+        line->setGeometry(88, top + 22, 380, 30);
         line->setWordWrap(true);
         return button;
     };

@@ -29,6 +29,9 @@ bool& actionsOk() {
     return ok;
 }
 
+// The driver of the suite's text folders, named by the sample's data source.
+constexpr const char* kTextFolderDriver = "TEXT";
+
 // The five locale libraries of the engine's BLAPI key.
 constexpr const char* kLocaleLibraries[] = {"USA.BLL", "EUROPE.BLL", "OTHER.BLL", "CHARSET.BLL", "CEEUROPE.BLL"};
 
@@ -248,35 +251,25 @@ bool bdeConfigFilePath(const std::vector<std::string>& p) {
     return SetBdeConfigValue(p[0], UpperCase(p[1]), GetItemDestPath(named));
 }
 
-bool aliasRecorded(const std::string& name) {
-    for (const auto& block : GetLogApplications())
-        if (block->Section(LOG_OTHERS)->Find([&](const TLogRecord& r) {
-                return SameText(r.Name, "ALIAS") && SameText(r.Value, name);
-            }))
-            return true;
-    return false;
-}
-
-// An alias of another program is kept: only one this installation made is replaced.
+// The lasting aliases here are ODBC data sources: the sample's is one of the suite's text
+// folder driver, its PATH the sample folder; one of the same name gives way to it.
 bool sampleAlias(TItemNode* item, const std::vector<std::string>& p) {
     std::string folder;
     if (p.size() < 3 || !namedFolder(p[0], folder)) return false;
-    const bool ours = aliasRecorded(p[2]);
     SelectTopLevelApplication(item);
-    if (DbiInit() != DBIERR_NONE) {
-        LogOther("ALIAS", p[2], "PARADOX");
-        return true;
-    }
-    std::vector<std::string> names;
-    DbiOpenDatabaseList(names);
-    bool taken = false;
-    for (const std::string& name : names) taken = taken || SameText(name, p[2]);
-    DbiExit();
-    if (taken && !ours) {
-        platform::TraceLine("VORDSAMPLEALIAS: the alias " + p[2] + " belongs to another program and is kept");
-        return false;
-    }
     LogOther("ALIAS", p[2], "PARADOX");
+    if (DbiInit() != DBIERR_NONE) return true;
+    DbiExit();
+    DeleteBdeAlias(p[2]);
+    if (!LoadOdbcInstaller()) return true;
+    std::string attributes = "DSN=" + p[2];
+    attributes += '\0';
+    attributes += "PATH=" + JoinPath(folder, NativeSeparators(p[1]));
+    attributes += '\0';
+    attributes += '\0';
+    if (!ConfigOdbcDataSource(nullptr, ODBC_ADD_DSN, kTextFolderDriver, attributes.c_str()))
+        platform::TraceLine("VORDSAMPLEALIAS: the data source " + p[2] + " cannot be written");
+    FreeOdbcInstaller();
     return true;
 }
 
@@ -390,29 +383,40 @@ bool desktopIcon(TItemNode* item, const std::vector<std::string>& p) {
     return AddProgramItem(JoinPath(folder, NativeSeparators(p[0])), "", p[3], true, static_cast<int>(StrToIntDef(Trim(p[2]), 0)));
 }
 
-bool runHandler(TItemNode* item, const TInstallAction& action) {
-    std::vector<std::string> p;
-    if (!ParseParam(action.Params, p)) return action.Code == ACTION_REGPATHWRITE || action.Code == ACTION_INIWRITE;
-    switch (action.Code) {
-        case ACTION_FIRSTINSTALL: return firstInstall(item, p);
-        case ACTION_REGUNINSTALL: return regUninstall(item, p);
-        case ACTION_REGWRITE: return regWrite(p);
-        case ACTION_REGWRITEVORD: return regWriteVord(item, p);
-        case ACTION_REGWRITEBAR: return regWriteBar(item, p);
-        case ACTION_REGWRITEDRIVERS: return regWriteDrivers(item, p);
-        case ACTION_REGWRITEZEV: return false;
-        case ACTION_REGWRITEBDE: return regWriteBde(item, p);
-        case ACTION_BDECONFIG: return bdeConfig(p);
-        case ACTION_BDECONFIGFILEPATH: return bdeConfigFilePath(p);
-        case ACTION_VORDSAMPLEALIAS: return sampleAlias(item, p);
-        case ACTION_REGPATHWRITE: return regPathWrite(p);
-        case ACTION_REGWRITEIFFILE: return regWriteIfFile(item, p);
-        case ACTION_LOGFILEITEM: return logFileItem(item, p);
-        case ACTION_ADDDSN: return addDsn(p);
-        case ACTION_ICON: return icon(item, p);
-        case ACTION_ADDDESKTOPICON: return desktopIcon(item, p);
-        default: return true;  // the keywords of other phases
+using TActionHandler = bool (*)(TItemNode*, const std::vector<std::string>&);
+
+// The handler of a keyword of this phase; none for the keywords of other phases.
+TActionHandler handlerFor(int code) {
+    switch (code) {
+        case ACTION_FIRSTINSTALL: return firstInstall;
+        case ACTION_REGUNINSTALL: return regUninstall;
+        case ACTION_REGWRITE: return [](TItemNode*, const std::vector<std::string>& p) { return regWrite(p); };
+        case ACTION_REGWRITEVORD: return regWriteVord;
+        case ACTION_REGWRITEBAR: return regWriteBar;
+        case ACTION_REGWRITEDRIVERS: return regWriteDrivers;
+        case ACTION_REGWRITEZEV: return [](TItemNode*, const std::vector<std::string>&) { return false; };
+        case ACTION_REGWRITEBDE: return regWriteBde;
+        case ACTION_BDECONFIG: return [](TItemNode*, const std::vector<std::string>& p) { return bdeConfig(p); };
+        case ACTION_BDECONFIGFILEPATH:
+            return [](TItemNode*, const std::vector<std::string>& p) { return bdeConfigFilePath(p); };
+        case ACTION_VORDSAMPLEALIAS: return sampleAlias;
+        case ACTION_REGPATHWRITE: return [](TItemNode*, const std::vector<std::string>& p) { return regPathWrite(p); };
+        case ACTION_REGWRITEIFFILE: return regWriteIfFile;
+        case ACTION_LOGFILEITEM: return logFileItem;
+        case ACTION_ADDDSN: return [](TItemNode*, const std::vector<std::string>& p) { return addDsn(p); };
+        case ACTION_ICON: return icon;
+        case ACTION_ADDDESKTOPICON: return desktopIcon;
+        default: return nullptr;
     }
+}
+
+bool runHandler(TItemNode* item, const TInstallAction& action) {
+    const TActionHandler handler = handlerFor(action.Code);
+    // The keywords of other phases count as done here, whatever their parameters.
+    if (!handler) return true;
+    std::vector<std::string> p;
+    if (!ParseParam(action.Params, p)) return action.Code == ACTION_REGPATHWRITE;
+    return handler(item, p);
 }
 
 }  // namespace
@@ -492,8 +496,16 @@ bool SetBdeConfigValue(const std::string& configPath, const std::string& nodeNam
 }
 
 bool DeleteBdeAlias(const std::string& aliasName) {
-    if (DbiInit() != DBIERR_NONE) return true;
-    DbiDeleteAlias(aliasName);
-    DbiExit();
+    if (DbiInit() == DBIERR_NONE) {
+        DbiDeleteAlias(aliasName);
+        DbiExit();
+    }
+    const bool loaded = IsOdbcInstallerLoaded();
+    if (!loaded && !LoadOdbcInstaller()) return true;
+    std::string attributes = "DSN=" + aliasName;
+    attributes += '\0';
+    attributes += '\0';
+    ConfigOdbcDataSource(nullptr, ODBC_REMOVE_DSN, {}, attributes.c_str());
+    if (!loaded) FreeOdbcInstaller();
     return true;
 }

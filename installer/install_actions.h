@@ -27,10 +27,14 @@ bool OpenActionKey(TActionKey& key, const std::vector<std::string>& params, int 
 // (resources/lang/<module>.txt). True when the program key still opens.
 bool WriteLanguageModuleKeys(const TActionKey& programKey, const std::string& itemFolder, bool withModules,
                              const std::string& languageList);
-// The database engine keeps no persistent configuration or aliases here: a node or an
-// alias to change is never found, and nothing changes.
+// The database engine keeps no persistent configuration here: a node to change is never
+// found, and nothing changes.
 bool SetBdeConfigValue(const std::string& configPath, const std::string& nodeName, const std::string& value);
+// The engine's alias of that name goes, and so does the ODBC data source of that name
+// (the engine's lasting aliases); always true.
 bool DeleteBdeAlias(const std::string& aliasName);
 
 // The program the removal starts: the installer in the installation's set-up folder.
 inline constexpr const char* kInstallerProgram = "Install";
+// Its switch in the uninstall entry: it opens on the page that offers the removal.
+inline constexpr const char* kUninstallSwitch = "-u";

@@ -164,9 +164,11 @@ private:
         } else if (name == "[Registry]") {
             std::string useCount = singleField(Trim(nextLine()));
             if (!useCount.empty()) SetRegistryUseCountLine(useCount);
-            // An older log has no "NEWREG"; its line there named a program to run, which
-            // a log (that anyone can edit) must never decide: it is dropped.
-            state_ = Trim(nextLine()) == "NEWREG" ? Registry : OldRegistry;
+            // An older log has no "NEWREG"; its line there names a program to run at
+            // removal, which the removal runs only when the script names it too.
+            const std::string mark = Trim(nextLine());
+            state_ = mark == "NEWREG" ? Registry : OldRegistry;
+            if (state_ == OldRegistry && !mark.empty()) LogRegistryKey(REGRECORD_PROGRAM, mark, "");
         } else if (name == "[PMGroup]") {
             std::vector<std::string> f = splitFields(nextLine(), 2);
             programGroup_ = LogProgramGroup(f[0], StrToBool(f[1]));

@@ -16,7 +16,9 @@ std::string LookupMacro(const std::string& name) {
     const TScriptIni* script = GetScriptIni();
     if (!script || name.empty()) return {};
     const std::string& language = GetLanguageSection();
-    if (script->HasKey(language, name)) return script->ReadString(language, name, "");
+    // A value of "aa" in the language section counts as missing there.
+    std::string value = script->ReadString(language, name, "aa");
+    if (value != "aa") return value;
     return script->ReadString("SETUP", name, name);
 }
 

@@ -250,3 +250,11 @@ std::string NativeSeparators(std::string path) {
         if (c == '\\') c = '/';
     return path;
 }
+
+bool MoveFilePath(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) return true;
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) return false;
+    return fs::remove(from, ec);
+}

@@ -63,5 +63,7 @@ bool PathBelow(const std::string& path, const std::string& folder, std::string& 
 std::string NativeSeparators(std::string path);
 // A relative path that stays in the folder it is joined to: not absolute, no "..".
 bool StaysInFolder(const std::string& name);
+// Moves a file over the target, across file systems as well.
+bool MoveFilePath(const std::string& from, const std::string& to);
 // The smallest multiple of the unit not below the bytes.
 int64_t RoundUp(int64_t bytes, int64_t unit);

@@ -165,8 +165,9 @@ bool CreateGroupsAndIcons(const TCopyCallback& callback) {
             SelectLogApplication("SETUP");
             prepareGroup(e.DefaultGroup, e.UninstallIcon);
             const std::string installer = JoinPath(JoinPath(GetItemDestPath(root), e.SetupFolderName), kInstallerProgram);
-            ok = AddProgramItem(installer, "", e.UninstallIcon, false, 0) && ok;
+            ok = AddProgramItem(installer, kUninstallSwitch, e.UninstallIcon, false, 0) && ok;
         }
+        UpdateMenuDatabases();
         report(callback, 0, COPY_ENDED);
         return ok;
     } catch (const ECopyAbort&) {

@@ -5,6 +5,7 @@
 #include "install_paths.h"
 #include "script_values.h"
 
+#include "platform/desktop_database.h"
 #include "platform/desktop_entry.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -174,6 +175,13 @@ std::string ProgramGroupFolder(const std::string& name, bool common) {
     if (isDesktop(name)) return desktopFolder();
     std::string folderName;
     return groupFolderName(name, folderName) ? JoinPath(programsFolder(common), folderName) : std::string();
+}
+
+void UpdateMenuDatabases() {
+    std::vector<std::string> dataFolders{fs::path(programsFolder(false)).parent_path().native()};
+    const std::string common = fs::path(programsFolder(!Engine().CannotManageServices)).parent_path().native();
+    if (common != dataFolders.front()) dataFolders.push_back(common);
+    for (const std::string& data : dataFolders) platform::UpdateDesktopDatabases(data);
 }
 
 bool EnumProgramGroups(TProgramGroupList& list) {

@@ -35,6 +35,10 @@ bool AddProgramItem(const std::string& target, const std::string& arguments, con
                     bool onDesktop, int iconIndex);
 bool DeleteProgramItem(const std::string& itemName, bool onDesktop);
 
+// Brings the desktop's caches of the data folders that hold the menu entries (personal,
+// and common where this run makes common groups) up to date after entries came or went.
+void UpdateMenuDatabases();
+
 // The group a script names: an empty group or "*GROUP*" is the script's DEFAULTGRP.
 std::string ScriptGroup(const std::string& group);
 // The shortcut's file name: the whole caption with "/" made "_", then ".desktop".

@@ -2,6 +2,7 @@
 
 #include "MyMessage.h"
 #include "copy_engine.h"
+#include "install_engine.h"
 #include "install_paths.h"
 #include "install_texts.h"
 
@@ -43,7 +44,23 @@ void ScheduleDeleteAtRestart(const std::string& path) { addEntry({path, {}, fals
 
 void DropRestartEntriesFor(const std::string& target) {
     auto& list = entries();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const TRestartEntry& e) { return e.Target == target; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const TRestartEntry& e) {
+                                  if (e.Target != target) return false;
+                                  std::remove(e.File.c_str());
+                                  return true;
+                              }),
+               list.end());
+}
+
+void DropWaitingCopies() {
+    auto& list = entries();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const TRestartEntry& e) {
+                                  if (e.Target.empty()) return false;
+                                  std::remove(e.File.c_str());
+                                  return true;
+                              }),
                list.end());
 }
 
@@ -69,6 +86,12 @@ bool WriteRestartRenames() {
     bool ok = true;
     auto& list = entries();
     for (auto it = list.begin(); it != list.end();) {
+        // A removal forced before a new installation leaves what would wait for a restart.
+        if (!it->TryNow && Engine().RemoveAllForced) {
+            if (!it->Target.empty()) std::remove(it->File.c_str());
+            it = list.erase(it);
+            continue;
+        }
         bool done = it->Target.empty() ? std::remove(it->File.c_str()) == 0
                                        : std::rename(it->File.c_str(), it->Target.c_str()) == 0;
         if (done) {

@@ -108,15 +108,15 @@ bool PlatformExcluded(const std::string& list) {
     return false;
 }
 
-std::string updateMessage(const std::string& key, const std::string& path) {
+// The message format, its file not yet filled in, so that the form can translate it first.
+std::string updateMessage(const std::string& key) {
     const TScriptIni* script = GetScriptIni();
     std::string text;
     if (script && !key.empty()) {
         text = script->ReadString(GetLanguageSection(), key, "");
         if (text.empty()) text = script->ReadString("SETUP", key, "");
     }
-    if (text.empty()) return FormatMessageText(ExpandMacros(TextFileTooOld), {path});
-    return ExpandMacros(text);
+    return text.empty() ? std::string(TextFileTooOld) : ExpandMacros(text);
 }
 
 bool versionCheck(const std::vector<std::string>& p) {
@@ -146,11 +146,11 @@ bool versionCheck(const std::vector<std::string>& p) {
         ShowError(TextNeedServicePack);
         return false;
     }
-    request.Message = updateMessage(p[4], request.FilePath);
+    request.Message = updateMessage(p[4]);
     int answer = systemUpdateForm() ? systemUpdateForm()(request)
                                     : (request.WarningOnly ? MyMessage::mrYes : MyMessage::mrCancel);
     if (answer == MyMessage::mrOk) {
-        if (request.Restart) SetRestartNeeded(true, request.Message);
+        if (request.Restart) SetRestartNeeded(true, FormatMessageText(request.Message, {request.FilePath}));
         return true;
     }
     return answer == MyMessage::mrYes;
@@ -161,10 +161,25 @@ bool askToClose(const std::string& name) {
                .Execute() == MyMessage::mrIgnore;
 }
 
+// A running program keeps only its own files from being replaced or removed, so only
+// the programs started from the destination folder are asked about.
+std::vector<std::string> programsInDestination() {
+    std::vector<std::string> running, names;
+    const std::string& destination = GetDestinationDir();
+    if (destination.empty()) return names;
+    std::error_code ec;
+    const std::string folder = fs::weakly_canonical(destination, ec).native();
+    platform::ListProcessExecutables(running);
+    std::string rest;
+    for (const std::string& exe : running)
+        if (PathBelow(exe, ec ? destination : folder, rest) && !rest.empty())
+            names.push_back(fs::path(exe).filename().native());
+    return names;
+}
+
 bool moduleCheck(const std::vector<std::string>& p) {
     if (ServiceState("ServiceVordWatch") > 0 && !askToClose("VordWatch Service")) return false;
-    std::vector<std::string> running;
-    platform::ListProcessNames(running);
+    const std::vector<std::string> running = programsInDestination();
     for (const std::string& param : p) {
         size_t semicolon = param.find(';');
         std::string title = Trim(param.substr(0, semicolon));

@@ -32,7 +32,7 @@ void GetDefaultUserInfo(bool force);
 
 // What the system-update form is told, and its answer (a MyMessage result).
 struct TSystemUpdateRequest {
-    std::string Message;
+    std::string Message;  // a format whose "%s" takes the file path
     std::string FilePath;
     bool Restart = false;
     std::string UpdateProgram;

@@ -30,6 +30,7 @@ namespace {
 struct TUninstallState {
     std::set<std::string> folders;        // to remove at the end, when empty
     std::set<std::string> loggedFolders;  // every folder the log listed
+    std::set<std::string> fileFolders;    // every folder the log listed files in
     int sharedAnswer = 0;
 };
 TUninstallState& state() {
@@ -83,31 +84,6 @@ uint32_t sharedCountOf(const std::string& path) {
     uint32_t count = sharedCount(shared, path, exists);
     RegCloseKey(shared);
     return count;
-}
-
-// The folders the loaded script installs to: the main destination and every item's and
-// file list's folder.
-std::vector<std::string> scriptFolders() {
-    std::vector<std::string> folders;
-    if (!GetDestinationDir().empty()) folders.push_back(GetDestinationDir());
-    if (TItemNode* root = GetInstallTree())
-        WalkTree(root, [&](TInstallNode* node) {
-            if (!AsFile(node)) folders.push_back(GetItemDestPath(node));
-        });
-    return folders;
-}
-
-bool folderAllowed(const std::string& folder, const std::vector<std::string>& allowed) {
-    if (!IsAbsolutePath(folder)) return false;
-    const std::string& main = GetDestinationDir();
-    std::string rest;
-    if (!main.empty() && PathBelow(folder, main, rest)) {
-        while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-        if (rest.empty() || StaysInFolder(rest)) return true;
-    }
-    for (const std::string& named : allowed)
-        if (named == folder) return true;
-    return false;
 }
 
 // No folder between the group's folder and the file is a link.
@@ -298,8 +274,13 @@ int GetSharedFileAnswer() { return state().sharedAnswer; }
 void ClearUninstallLists() {
     TUninstallState& s = state();
     s = TUninstallState();
-    for (const auto& block : GetLogApplications())
+    for (const auto& block : GetLogApplications()) {
         for (const auto& folder : block->Section(LOG_FOLDERS)->Children) s.loggedFolders.insert(folder->Name);
+        for (const auto& group : block->Section(LOG_FILEGROUPS)->Children)
+            for (const auto& file : group->Children)
+                if (StaysInFolder(file->Name))
+                    s.fileFolders.insert(fs::path(JoinPath(group->Value, file->Name)).parent_path().native());
+    }
 }
 
 bool UndoRegistryEntries() {
@@ -353,15 +334,14 @@ bool DeleteIconsAndGroups() {
 bool DeleteInstalledFiles() {
     HKEY shared = 0;
     if (OpenInstallKey(HKEY_LOCAL_MACHINE, kSharedDlls, false, shared) != ERROR_SUCCESS) shared = 0;
-    const std::vector<std::string> allowed = scriptFolders();
     for (const auto& block : GetLogApplications()) {
         TLogRecord* fileGroups = block->Section(LOG_FILEGROUPS);
         for (const auto& group : fileGroups->Children) {
             const TLogRecord* groupRecord = FindLoggedGroup(group->Name);
             const bool removing = groupRecord && groupRecord->Flag;
             const std::string& folder = group->Value;
-            if (!folderAllowed(folder, allowed)) {
-                trace("the folder " + folder + " of " + group->Name + " is not the installation's; its files are kept");
+            if (!IsAbsolutePath(folder)) {
+                trace("the folder " + folder + " of " + group->Name + " is no full path; its files are kept");
                 continue;
             }
             for (const auto& file : group->Children) {
@@ -385,22 +365,29 @@ bool DeleteInstalledFiles() {
 
 bool RestoreBackupFiles() {
     bool ok = true;
-    const std::vector<std::string> allowed = scriptFolders();
+    const TUninstallState& s = state();
     for (const auto& block : GetLogApplications()) {
         if (!toHandle(*block)) continue;
         TLogRecord* moved = block->Section(LOG_MOVEDFILES);
         const std::string backupFolder = moved->Value;
         for (const auto& record : moved->Children) {
-            const fs::path target(record->Name);
-            const std::string name = target.filename().native();
-            if (!folderAllowed(target.parent_path().native(), allowed) || name.empty() || name == "..") {
-                trace("the backup of " + record->Name + " is not restored outside the installation");
+            const std::string name = fs::path(record->Name).filename().native();
+            if (!s.fileFolders.count(fs::path(record->Name).parent_path().native()) || name.empty() || name == "." ||
+                name == "..") {
+                trace("the backup of " + record->Name + ", outside the folders of the log's files, is not restored");
                 continue;
             }
             const std::string copy = JoinPath(backupFolder, name);
-            ExpandFile(copy, "", target.parent_path().native(), TFileStamp{}, true, name);
             std::error_code ec;
-            if (!fs::remove(copy, ec) && fs::exists(copy, ec)) ok = false;
+            if (!fs::exists(fs::symlink_status(copy, ec))) continue;
+            // A file the removal kept (changed since it was installed) is not overwritten:
+            // the original then stays in the backup folder.
+            if (fs::exists(fs::symlink_status(record->Name, ec))) {
+                trace(record->Name + " is still in place; its original stays in " + backupFolder);
+                continue;
+            }
+            // The original goes back in one move, so that no step leaves it only in a copy.
+            if (!MoveFilePath(copy, record->Name)) ok = false;
         }
         moved->Clear();
         if (!backupFolder.empty()) removeFolderAndParents(backupFolder);

@@ -171,8 +171,13 @@ HRESULT UnregisterCoClasses(const std::vector<TCoClassEntry>& classes, const TTy
     }
     const std::string libraryKey = std::string("TypeLib\\") + library.Libid;
     RegDeleteTree(HKEY_CLASSES_ROOT, (libraryKey + "\\" + library.Version).c_str());
-    if (keyIsEmpty(libraryKey)) RegDeleteTree(HKEY_CLASSES_ROOT, libraryKey.c_str());
+    for (const std::string& holder : {libraryKey, std::string("TypeLib"), std::string("CLSID")})
+        DeleteEmptyClassesKey(holder);
     return S_OK;
+}
+
+void DeleteEmptyClassesKey(const std::string& keyPath) {
+    if (keyIsEmpty(keyPath)) RegDeleteTree(HKEY_CLASSES_ROOT, keyPath.c_str());
 }
 
 std::string ModulePathOf(const void* address) {

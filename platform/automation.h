@@ -45,10 +45,13 @@ HRESULT GetClassObject(const char* clsid, const std::vector<std::pair<const char
                        IClassFactory** factory);
 
 // A server's DllRegisterServer and DllUnregisterServer: the entries above for its
-// classes. Unregistering removes exactly those (a ProgID only while it names this class).
+// classes. Unregistering removes exactly those (a ProgID only while it names this class),
+// and the keys that held them ("CLSID", "TypeLib" and the library's) when left empty.
 HRESULT RegisterCoClasses(const std::string& modulePath, const std::vector<TCoClassEntry>& classes,
                           const TTypeLibEntry& library);
 HRESULT UnregisterCoClasses(const std::vector<TCoClassEntry>& classes, const TTypeLibEntry& library);
+// Deletes the key of HKEY_CLASSES_ROOT when it holds no value and no sub-key.
+void DeleteEmptyClassesKey(const std::string& keyPath);
 // The path of the loaded module that holds `address` (one of the module's own functions).
 std::string ModulePathOf(const void* address);
 

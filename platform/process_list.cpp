@@ -10,11 +10,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string baseName(std::string path) {
-    // A program replaced while it runs reads as "<path> (deleted)".
+// A program replaced while it runs reads as "<path> (deleted)".
+std::string withoutDeleted(std::string path) {
     static constexpr std::string_view deleted = " (deleted)";
     if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
         path.resize(path.size() - deleted.size());
+    return path;
+}
+
+std::string baseName(std::string path) {
+    path = withoutDeleted(std::move(path));
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -45,6 +50,20 @@ bool ListProcessNames(std::vector<std::string>& names) {
     if (ec) return false;
     for (; processes != fs::directory_iterator(); processes.increment(ec))
         if (isProcessFolder(*processes)) names.push_back(processName(processes->path()));
+    return !ec;
+}
+
+bool ListProcessExecutables(std::vector<std::string>& paths) {
+    paths.clear();
+    std::error_code ec;
+    fs::directory_iterator processes("/proc", ec);
+    if (ec) return false;
+    for (; processes != fs::directory_iterator(); processes.increment(ec)) {
+        if (!isProcessFolder(*processes)) continue;
+        std::error_code linkError;
+        const fs::path exe = fs::read_symlink(processes->path() / "exe", linkError);
+        if (!linkError && !exe.empty()) paths.push_back(withoutDeleted(exe.native()));
+    }
     return !ec;
 }
 

@@ -387,7 +387,9 @@ bool save(int root, Hive& hive) {
     std::error_code ec;
     if (hive.damaged && hive.exists) fs::copy_file(path, path + ".damaged", fs::copy_options::overwrite_existing, ec);
     hive.damaged = false;
-    bool ok = platform::WriteFileAtomically(path, serialize(hive.root, root));
+    // A root left with no keys leaves no file behind.
+    const bool empty = hive.root.values.empty() && hive.root.subKeys.empty();
+    bool ok = empty ? fs::remove(path, ec) || !ec : platform::WriteFileAtomically(path, serialize(hive.root, root));
     restamp(path, hive);
     return ok;
 }

@@ -4,7 +4,8 @@
 //
 // Each root is one text file in the settings folder ("HKEY_CURRENT_USER.reg" and so
 // on), kept in memory per process, reloaded when the file changes on disk and written
-// whole (temporary file, then rename) after every change. Key and value names match
+// whole (temporary file, then rename) after every change; a root left with no keys
+// has its file removed. Key and value names match
 // without regard to case and keep the spelling they were created with; sub-key paths
 // use backslashes, and empty path parts (a leading or trailing backslash) are skipped.
 //

@@ -1,19 +1,23 @@
 // The setup launcher: runs the installer of the distribution it lies in.
 #include "setup_launcher.h"
 
+#include "installer/TFormMain.h"
+
+#include "platform/display.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
 
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(display && *display) && !(wayland && *wayland) && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The installer is a wizard: with no display nobody could work it.
+    if (!platform::HasDisplay()) {
+        std::fprintf(stderr, "%s\n", kInstallerNoDisplayText);
+        return SETUP_NO_DISPLAY;
+    }
     QApplication application(argc, argv);
     platform::InstallMessageBoxes();
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -15,6 +15,7 @@ inline constexpr int SETUP_CANNOT_RUN = 3;          // the installer does not st
 inline constexpr int SETUP_PREPARATION_FAILED = 4;  // the files could not be copied
 inline constexpr int SETUP_BLOCKED = 5;             // a running program holds a copied file
 inline constexpr int SETUP_NOT_DONE = 6;            // the installer ended without finishing
+inline constexpr int SETUP_NO_DISPLAY = 7;          // no display to show the installer on
 
 // The installer's program in the temporary folder.
 inline constexpr const char* kSetupInstaller = "Install";

@@ -5,7 +5,7 @@
 // holds only the installer's files.
 //
 //   make_installset --template INSTALL.INF --bin <program folder> --source <source tree>
-//                   --readme README.md --out <install set> [--top <file>]...
+//                   --readme <read-me> [--readme <read-me>]... --out <install set> [--top <file>]...
 #include "installer/TScriptIni.h"
 #include "installer/file_stamps.h"
 #include "installer/file_version.h"
@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Options {
-    std::string templateFile, bin, source, readme, out;
-    std::vector<std::string> top;
+    std::string templateFile, bin, source, out;
+    std::vector<std::string> readmes, top;
 };
 
 // One product file: where it is in the build, and its path below its item's folders.
@@ -136,12 +136,12 @@ Options parse(int argc, char** argv) {
         if (key == "--template") o.templateFile = value;
         else if (key == "--bin") o.bin = value;
         else if (key == "--source") o.source = value;
-        else if (key == "--readme") o.readme = value;
+        else if (key == "--readme") o.readmes.push_back(value);
         else if (key == "--out") o.out = value;
         else if (key == "--top") o.top.push_back(value);
         else throw std::runtime_error("unknown option " + key);
     }
-    if (o.templateFile.empty() || o.bin.empty() || o.source.empty() || o.out.empty() || o.readme.empty())
+    if (o.templateFile.empty() || o.bin.empty() || o.source.empty() || o.out.empty() || o.readmes.empty())
         throw std::runtime_error("usage: make_installset --template F --bin D --source D --readme F --out D [--top F]...");
     return o;
 }
@@ -172,8 +172,12 @@ int main(int argc, char** argv) {
                 if (!build.empty()) listItem(o, ini, section, build);
             }
         }
-        fs::copy_file(o.readme, fs::path(o.out) / "README.md");
-        std::vector<std::string> launched{"INSTALL.INF", "STUB.INF", "README.md"};
+        std::vector<std::string> launched{"INSTALL.INF", "STUB.INF"};
+        for (const std::string& readme : o.readmes) {
+            const fs::path name = fs::path(readme).filename();
+            fs::copy_file(readme, fs::path(o.out) / name);
+            launched.push_back(name.native());
+        }
         for (const std::string& top : o.top) {
             const fs::path name = fs::path(top).filename();
             fs::copy_file(top, fs::path(o.out) / name, fs::copy_options::overwrite_existing);

@@ -4,9 +4,34 @@
 
 #include "TestSupport.h"
 
+#include <QImage>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
+
+// A desktop tool's run with the XDG folders of the test: its output, and whether it ended with 0.
+bool runTool(const QString& program, const QStringList& arguments, const std::string& home, std::string& output) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        environment.remove(QString::fromLatin1(name));
+    const QString base = QString::fromStdString(home);
+    environment.insert(QStringLiteral("HOME"), base);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), base + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), base + QStringLiteral("/system"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), base + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), base + QStringLiteral("/system-config"));
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    const bool finished = tool.waitForFinished(60000);
+    output = tool.readAll().trimmed().toStdString();
+    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
 
 TEST(CommandLine, OptionsAreSignedNamesAndPathsAreNot) {
     struct Case {
@@ -97,6 +122,41 @@ TEST(Registration, TheRegistrarTakesItsOwnOptionsAndTheFirstMatchWins) {
         EXPECT_EQ(registrar.Run(), 3) << "the application's status is the program's";
         EXPECT_TRUE(ran);
     }
+}
+
+TEST(Registration, TheDesktopKnowsTheProgramUntilItIsUnregistered) {
+    testing_support::ScopedSettingsFolder settings;
+    testing_support::TempDir home;
+    const std::string data = home.file("data");
+    std::filesystem::create_directories(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::vector<std::string> line = {"-RegServer"};
+    const TOcRegistrar registering(AppReg(), nullptr, line, DocTemplates(), "/opt/brimvale/quorra3");
+
+    // One entry that opens the label files, with the icon it names, and no menu entry of its own.
+    const std::string entryPath = TOcRegistrar::DesktopEntryPath(data);
+    const std::string entry = testing_support::ReadFile(entryPath);
+    EXPECT_NE(entry.find("\nNoDisplay=true\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=brimvale-vordlabel\n"), std::string::npos) << entry;
+    std::string output;
+    EXPECT_TRUE(
+        runTool(QStringLiteral("desktop-file-validate"), {QString::fromStdString(entryPath)}, home.path(), output))
+        << output;
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+    const QImage icon(QString::fromStdString(TOcRegistrar::IconPath(data, 32)));
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    const std::string labelType = TOcRegistrar::MimeType(GetLabelTemplate());
+    EXPECT_NE(testing_support::ReadFile(data + "/mime/globs2").find(labelType + ":*.lbl"), std::string::npos);
+    EXPECT_TRUE(runTool(QStringLiteral("xdg-mime"),
+                        {QStringLiteral("query"), QStringLiteral("default"), QString::fromStdString(labelType)},
+                        home.path(), output));
+    EXPECT_EQ(output, "brimvale-vordlabel.desktop");
+
+    line = {"-UnregServer"};
+    const TOcRegistrar unregistering(AppReg(), nullptr, line, DocTemplates(), "/opt/brimvale/quorra3");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(testing_support::FolderEntries(data), std::vector<std::string>{});
+    EXPECT_EQ(testing_support::FolderEntries(settings.path()), std::vector<std::string>{});
 }
 
 TEST(Registration, TheDesktopEntryQuotesTheProgramPath) {

@@ -3,8 +3,13 @@
 #include "installer/TBrowseFolder.h"
 #include "installer/TCheckListStrings.h"
 #include "installer/TMyCheckListBox.h"
+#include "installer/modal_gate.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -213,4 +218,34 @@ TEST(BrowseFolder, StatusPathAndButtonWidth) {
     EXPECT_EQ(folder.CustomButtonWidth(), 75);
     EXPECT_EQ(TBrowseFolder::RootPath(foDesktopExpanded), "");
     EXPECT_EQ(TBrowseFolder::RootPath(foPrinters), "");
+}
+
+TEST(BrowseFolder, OkFollowsTheSelection) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.file("labels"));
+    testing_support::WriteFile(dir.file("file.txt"), "a file");
+    TBrowseFolder browse;
+    browse.Directory = QString::fromStdString(dir.path());
+    SetDialogDriver([](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(edit && buttons);
+        QPushButton* ok = buttons->button(QDialogButtonBox::Open);
+        struct Case {
+            QString typed;
+            bool enabled;
+        };
+        const Case cases[] = {{"missing", false}, {"file.txt", false}, {"labels", true}, {"", true}};
+        for (const Case& c : cases) {
+            edit->clear();
+            QTest::keyClicks(edit, c.typed);
+            EXPECT_EQ(ok->isEnabled(), c.enabled) << c.typed.toStdString();
+        }
+        QTest::keyClicks(edit, "labels");
+        SaveGrab(dialog, "browse_folder");
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_TRUE(browse.Execute(nullptr));
+    SetDialogDriver(nullptr);
+    EXPECT_EQ(browse.Directory.toStdString(), dir.file("labels"));
 }

@@ -69,7 +69,7 @@ protected:
 
     // The set-up folder of the real install set, its stub pointing at the set.
     void UseInstallSet() {
-        for (const char* name : {"INSTALL.INF", "STUB.INF", "README.md"})
+        for (const char* name : {"INSTALL.INF", "STUB.INF", "README.txt", "LIESMICH.txt"})
             fs::copy_file(JoinPath(VORD_INSTALLSET_DIR, name), setup_.file(name), fs::copy_options::overwrite_existing);
         WriteSetupFile("STUB.INF", std::string("[Stub]\r\nSOURCE=") + VORD_INSTALLSET_DIR + "\r\nINF=INSTALL.INF\r\n");
     }
@@ -182,7 +182,7 @@ TEST_F(CopyEngine, InstallsTheInstallSetAsBuilt) {
     // The installer's own files went to the installation's set-up folder, and the log knows them all.
     std::string setup = JoinPath(destination, "SETUP");
     EXPECT_EQ(ReadFile(JoinPath(setup, "INSTALL.INF")), ReadFile(setup_.file("INSTALL.INF")));
-    EXPECT_TRUE(fs::exists(JoinPath(setup, "README.md")));
+    EXPECT_TRUE(fs::exists(JoinPath(setup, "README.txt")));
     TLogApplication* program = FindLogApplication("PROGRAM");
     ASSERT_NE(program, nullptr);
     const TLogRecord* files = program->Section(LOG_FILEGROUPS)->Children.at(0).get();
@@ -417,7 +417,7 @@ TEST_F(CopyEngine, TheCallbackCanStopThePhase) {
     EXPECT_FALSE(fs::exists(JoinPath(Destination(), "a.txt")));
 }
 
-TEST_F(CopyEngine, FilesNotCopiedAreRecordedOnly) {
+TEST_F(CopyEngine, FilesNotCopiedAreNotRecorded) {
     UseSmallSet("NOFILES=3\nFILE1=same.txt,,,,3,,,,,,,,,,1\nFILE2=other.txt,,,,3,,,,,,,,,,2\n"
                 "FILE3=german.txt,,,,3,,,,,,,,,,1,,,,,GER\n");
     PutSource("same.txt", "abc");
@@ -426,10 +426,12 @@ TEST_F(CopyEngine, FilesNotCopiedAreRecordedOnly) {
     ASSERT_FALSE(FindFileByName("same.txt")->Copy);
     ASSERT_TRUE(Copy());
     const TLogRecord* group = FindLogApplication("APP")->Section(LOG_FILEGROUPS)->Children.at(0).get();
-    // The file on disk 2 is passed over (one disk), the German one is for no installed language.
+    // The file in place is not this run's; the file on disk 2 is passed over (one disk), the
+    // German one is for no installed language.
     std::vector<std::string> logged;
     for (const auto& r : group->Children) logged.push_back(r->Name);
-    EXPECT_EQ(logged, std::vector<std::string>{"same.txt"});
+    EXPECT_EQ(logged, std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(JoinPath(Destination(), "same.txt")), "abc");
     EXPECT_EQ(Codes(), (std::vector<int64_t>{COPY_STARTED, COPY_ENDED}));
 }
 
@@ -463,10 +465,41 @@ TEST(RestartList, WaitingCopiesLieBesideTheirTargets) {
     DropRestartEntriesFor(dir.file("dest/b.txt"));
     ASSERT_EQ(GetRestartList().size(), 1u);
     EXPECT_EQ(GetRestartList()[0].File, dir.file("dest/x"));
-    platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned style) {
+    EXPECT_FALSE(fs::exists(dir.file("dest/.~b.txt")));  // its waiting copy went with it
+    std::vector<std::string> reported;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned style) {
+        reported.push_back(text);
         return platform::DefaultAnswer(style);
     });
-    EXPECT_FALSE(WriteRestartRenames());  // nothing to delete: reported
+    EXPECT_FALSE(WriteRestartRenames());  // nothing to delete: reported once
+    EXPECT_EQ(reported.size(), 1u);
+    ClearRestartList();
+
+    // A removal forced before a new installation carries out only what is to be tried at
+    // once; the rest is dropped, waiting copies with it, and nothing is reported.
+    reported.clear();
+    Engine().RemoveAllForced = true;
+    WriteFile(dir.file("dest/kept.txt"), "kept");
+    ScheduleDeleteAtRestart(dir.file("dest/kept.txt"));
+    ScheduleDeleteAtRestart(dir.file("dest/missing.txt"));
+    ASSERT_TRUE(ExpandFile(dir.file("source/a.tx_"), "", dir.file("dest"), {}, false, "c.txt"));
+    ASSERT_TRUE(ExpandFile(dir.file("source/a.tx_"), "", dir.file("dest"), {}, true, "d.txt"));
+    EXPECT_TRUE(WriteRestartRenames());
+    EXPECT_TRUE(GetRestartList().empty());
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(ReadFile(dir.file("dest/kept.txt")), "kept");
+    EXPECT_FALSE(fs::exists(dir.file("dest/c.txt")));
+    EXPECT_FALSE(fs::exists(dir.file("dest/.~c.txt")));
+    EXPECT_EQ(ReadFile(dir.file("dest/d.txt")), "new text");
+    Engine().RemoveAllForced = false;
+
+    // A run taken back drops its waiting copies and keeps the deletions.
+    ScheduleDeleteAtRestart(dir.file("dest/kept.txt"));
+    ASSERT_TRUE(ExpandFile(dir.file("source/a.tx_"), "", dir.file("dest"), {}, false, "e.txt"));
+    DropWaitingCopies();
+    ASSERT_EQ(GetRestartList().size(), 1u);
+    EXPECT_EQ(GetRestartList()[0].File, dir.file("dest/kept.txt"));
+    EXPECT_FALSE(fs::exists(dir.file("dest/.~e.txt")));
     platform::SetMessageAnswerer(nullptr);
     ClearRestartList();
 }

@@ -4,6 +4,7 @@
 #include "installer/TFormMain.h"
 #include "installer/TInstFormCopy.h"
 #include "installer/copy_page_actions.h"
+#include "installer/script_values.h"
 #include "installer/wizard_pages.h"
 
 #include <QLabel>
@@ -11,7 +12,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <deque>
+#include <map>
 
 namespace fs = std::filesystem;
 using testing_support::WriteFile;
@@ -133,4 +136,191 @@ TEST_F(CopyPage, FontsOfSelectedItemsAndConditionalItems) {
     EXPECT_FALSE(FindItem("EXTRA", nullptr, true)->Selected);
     EXPECT_TRUE(fs::exists(data_.file("fonts/quorra3")));
     EXPECT_FALSE(fs::exists(data_.file("fonts/extra.txt")));
+}
+
+namespace {
+
+// Every file and folder below the folder: its contents, or "/" for a folder.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        entries[fs::relative(e.path(), folder).native()] =
+            e.is_directory() ? "/" : testing_support::ReadFile(e.path().native());
+    return entries;
+}
+
+// The fields of a FILE line with field `index` set.
+std::string WithField(std::string line, size_t index, const std::string& value) {
+    std::vector<std::string> fields = SplitList(line, ',');
+    fields.resize(std::max(fields.size(), index + 1));
+    fields[index] = value;
+    line.clear();
+    for (size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + fields[i];
+    return line;
+}
+
+// A file older than the script's stamps, as one left from long ago.
+void WriteOld(const std::string& path, const std::string& data) {
+    WriteFile(path, data);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 30));
+}
+
+}  // namespace
+
+class CopyPageTree : public CopyPage {
+protected:
+    // Sets one field of a FILE line of the script written by Distribution.
+    void EditFileLine(const std::string& line, size_t index, const std::string& value) {
+        std::string script = testing_support::ReadFile(setup_.file("INSTALL.INF"));
+        const size_t at = script.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        script.replace(at, line.size(), WithField(line, index, value));
+        WriteSetupFile("INSTALL.INF", script);
+    }
+    // A later run that removes everything, as the set-up type page's Remove All starts it.
+    void RemoveAll(TFormMain& main) {
+        FindInstallation();
+        SetSetupMode(SETUPMODE_REMOVEALL);
+        EXPECT_EQ(RunPage(main), PAGE_EXITOK);
+    }
+    static constexpr const char* kExtraLine = "extra.txt,,,,5,,,,,,,,,,1";
+    static constexpr const char* kProgramLine = "quorra3,,,,7,,,,,,,,,,1,,Label Suite,Label Designer,0";
+};
+
+TEST_F(CopyPageTree, RemovingAPartPutsBackTheOriginalItReplaced) {
+    Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"}, {});
+    EditFileLine(kExtraLine, 12, "TRUE");
+    EditFileLine(WithField(kExtraLine, 12, "TRUE"), 11, "ALWAYS");
+    WriteOld(Destination() + "/extra/extra.txt", "the user's own");
+    const auto before = Snapshot(prefix_.path());
+    TFormMain main;
+    Prepare();
+    ASSERT_EQ(RunPage(main), PAGE_INSTPRN);
+    ASSERT_EQ(testing_support::ReadFile(Destination() + "/extra/extra.txt"), "extra");
+
+    FindInstallation();
+    SetSetupMode(SETUPMODE_ADDREMOVE);
+    CheckItem(FindItem("EXTRA", nullptr, true), false);
+    EXPECT_EQ(RunPage(main), PAGE_INSTPRN);
+    EXPECT_EQ(testing_support::ReadFile(Destination() + "/extra/extra.txt"), "the user's own");
+    EXPECT_FALSE(fs::exists(Destination() + "/extra/.~extra.txt"));
+    EXPECT_FALSE(fs::exists(Destination() + "/BACKUP"));
+    EXPECT_TRUE(fs::exists(Destination() + "/quorra3"));
+
+    RemoveAll(main);
+    EXPECT_EQ(Snapshot(prefix_.path()), before) << Traced();
+}
+
+TEST_F(CopyPageTree, RemoveAllTakesPartsPlacedOutsideTheMainFolder) {
+    // EXTRA goes where a key of the machine says, into a folder of the user's that holds more.
+    SetMachineValue("SOFTWARE\\Extra\\Place", "Folder", prefix_.file("elsewhere"));
+    Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"}, {},
+                 {"CONDITIONALINSTALL [SOFTWARE\\Extra\\Place][Folder][\\sub]"});
+    WriteFile(prefix_.file("elsewhere/mine.txt"), "mine");
+    const auto before = Snapshot(prefix_.path());
+    TFormMain main;
+    Prepare();
+    ASSERT_EQ(RunPage(main), PAGE_INSTPRN);
+    ASSERT_TRUE(fs::exists(prefix_.file("elsewhere/sub/extra.txt")));
+
+    RemoveAll(main);
+    EXPECT_EQ(Snapshot(prefix_.path()), before) << Traced();
+}
+
+TEST_F(CopyPageTree, SwappingEveryPartForANewOneIsAChange) {
+    Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"}, {});
+    const auto before = Snapshot(prefix_.path());
+    TFormMain main;
+    Prepare();
+    CheckItem(FindItem("EXTRA", nullptr, true), false);
+    ASSERT_EQ(RunPage(main), PAGE_INSTPRN);
+    ASSERT_FALSE(fs::exists(Destination() + "/extra"));
+
+    FindInstallation();
+    SetSetupMode(SETUPMODE_ADDREMOVE);
+    CheckItem(FindItem("PROGRAM", nullptr, true), false);
+    CheckItem(FindItem("EXTRA", nullptr, true), true);
+    EXPECT_EQ(RunPage(main), PAGE_INSTPRN);
+    EXPECT_EQ(GetSetupMode(), SETUPMODE_ADDREMOVE);
+    EXPECT_FALSE(fs::exists(Destination() + "/quorra3"));
+    EXPECT_TRUE(fs::exists(Destination() + "/extra/extra.txt"));
+    EXPECT_TRUE(fs::exists(LogPath()));
+    EXPECT_TRUE(KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label"));
+
+    RemoveAll(main);
+    EXPECT_EQ(Snapshot(prefix_.path()), before) << Traced();
+}
+
+TEST_F(CopyPageTree, AStoppedFirstInstallationTakesAwayOnlyWhatItWrote) {
+    // The designer is there already, as it should be, and is never to be overwritten.
+    Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"}, {});
+    EditFileLine(kProgramLine, 11, "NEVER");
+    WriteOld(Destination() + "/quorra3", "program");
+    WriteFile(Destination() + "/notes.txt", "the user's");
+    const auto before = Snapshot(prefix_.path());
+    TFormMain main;
+    Prepare();
+    Answers = {MyMessage::mrYes};
+    EXPECT_EQ(RunPage(main, [](TInstFormCopy& page) { QTest::mouseClick(page.bExit, Qt::LeftButton); }),
+              PAGE_EXITFAIL);
+    EXPECT_EQ(Snapshot(prefix_.path()), before) << Traced();
+    EXPECT_FALSE(KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label"));
+}
+
+TEST_F(CopyPageTree, KeywordsOfOtherPhasesDoNotFailTheRegistryPhase) {
+    struct Case {
+        std::string action;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"SUBDIR [docs", false},
+        {"DELETEICON [Label Suite][Old", false},
+        {"REGEXECINSTALL [true", false},
+        {"REGEXECDELETE [true", false},
+        {"INIWRITE [a", false},
+        {"REGWRITE [HKEY_CURRENT_USER\\Software\\Brimvale\\T][x", true},  // a keyword of this phase
+        {"REGPATHWRITE [HKEY_CURRENT_USER\\Software\\Brimvale\\T][x", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Destination());
+        DeleteMachineKey("SOFTWARE\\Brimvale", "Label");
+        ResetInstallLog();
+        Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"}, {c.action});
+        TFormMain main;
+        Prepare();
+        Messages.clear();
+        EXPECT_EQ(RunPage(main), PAGE_INSTPRN) << c.action;
+        const bool reported = std::find(Messages.begin(), Messages.end(),
+                                        "Error(s) occurred while writing registry information") != Messages.end();
+        EXPECT_EQ(reported, c.reported) << c.action;
+        EXPECT_TRUE(fs::exists(Destination() + "/quorra3")) << c.action;
+    }
+}
+
+TEST_F(CopyPageTree, TheSampleAliasReplacesADataSourceOfItsNameAndGoesWithTheRemoval) {
+    // The user's ODBC files of this test, read once by the process.
+    testing_support::TempDir odbc;
+    WriteFile(odbc.file("odbcinst.ini"), "");
+    WriteFile(odbc.file("odbc.ini"), "[Vord Samples]\nDriver=Other\nDatabase=/old\n\n[Kept]\nDriver=Other\n");
+    ::setenv("ODBCSYSINI", odbc.path().c_str(), 1);
+    ::setenv("ODBCINI", odbc.file("odbc.ini").c_str(), 1);
+    Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"},
+                 {"VORDSAMPLEALIAS [PROGRAM][samples][Vord Samples]"});
+    TFormMain main;
+    Prepare();
+    Messages.clear();
+    EXPECT_EQ(RunPage(main), PAGE_INSTPRN);
+    EXPECT_EQ(Messages, std::vector<std::string>{});
+    const std::string made = testing_support::ReadFile(odbc.file("odbc.ini"));
+    EXPECT_NE(made.find("PATH=" + Destination() + "/samples"), std::string::npos) << made;
+    EXPECT_EQ(made.find("/old"), std::string::npos) << made;
+    EXPECT_NE(made.find("[Kept]"), std::string::npos) << made;
+
+    RemoveAll(main);
+    const std::string left = testing_support::ReadFile(odbc.file("odbc.ini"));
+    EXPECT_EQ(left.find("[Vord Samples]"), std::string::npos) << left;
+    EXPECT_NE(left.find("[Kept]"), std::string::npos) << left;
+    ::unsetenv("ODBCSYSINI");
+    ::unsetenv("ODBCINI");
 }

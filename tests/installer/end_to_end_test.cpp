@@ -4,18 +4,27 @@
 #include "WizardFixture.h"
 
 #include "installer/MyMessage.h"
-#include "installer/TScriptIni.h"
+#include "installer/TFormMain.h"
 #include "installer/TInstFormCopy.h"
+#include "installer/TScriptIni.h"
 #include "installer/install_paths.h"
+#include "installer/script_values.h"
 
 #include "platform/automation.h"
+#include "platform/desktop_database.h"
 
+#include "setup/setup_launcher.h"
+
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
+using testing_support::FileDifference;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
@@ -62,6 +71,46 @@ std::string serverOf(const std::string& progId) {
     if (FAILED(platform::CLSIDFromProgID(progId, clsid))) return {};
     ReadRegistryString("HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "\\InprocServer32", "", path);
     return path;
+}
+
+// A desktop tool run on the test's XDG folders and nothing of the machine's; its output,
+// and whether it ended with 0.
+bool runTool(const char* program, const QStringList& arguments, const std::string& home, std::string& output) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        environment.remove(QString::fromLatin1(name));
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+        if (const char* value = std::getenv(name))
+            environment.insert(QString::fromLatin1(name), QString::fromUtf8(value));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), QString::fromStdString(JoinPath(home, "system-data")));
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QString::fromLatin1(program), arguments);
+    const bool finished = tool.waitForFinished(60000);
+    output = tool.readAll().trimmed().toStdString();
+    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A desktop entry's keys of its [Desktop Entry] group.
+std::map<std::string, std::string> entryKeys(const std::string& path) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);)
+        if (const size_t equals = line.find('='); equals != std::string::npos)
+            keys.emplace(line.substr(0, equals), line.substr(equals + 1));
+    return keys;
+}
+
+// The words of an Exec line, each in double quotes as the installer writes them.
+std::vector<std::string> execWords(const std::string& exec) {
+    std::vector<std::string> words;
+    for (size_t open = exec.find('"'); open != std::string::npos; open = exec.find('"', open)) {
+        const size_t close = exec.find('"', open + 1);
+        words.push_back(exec.substr(open + 1, close - open - 1));
+        open = close + 1;
+    }
+    return words;
 }
 
 }  // namespace
@@ -111,11 +160,27 @@ protected:
 };
 
 TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
-    // What the machine held before: besides the test's own entries, the folders and keys
-    // that every home and every store has once anything registered there.
+    // Another designer runs meanwhile, from the build folder: it holds none of the
+    // installation's files and blocks nothing.
+    testing_support::TempDir otherHome;
+    QProcess other;
+    QProcessEnvironment otherEnvironment = QProcessEnvironment::systemEnvironment();
+    otherEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
+    otherEnvironment.insert("HOME", QString::fromStdString(otherHome.path()));
+    otherEnvironment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(otherHome.file("settings")));
+    otherEnvironment.insert("XDG_DATA_HOME", QString::fromStdString(otherHome.file("data")));
+    other.setProcessEnvironment(otherEnvironment);
+    other.setWorkingDirectory(QString::fromStdString(otherHome.path()));
+    other.start(QStringLiteral(VORD_BIN_DIR "/quorra3"), {});
+    ASSERT_TRUE(other.waitForStarted());
+
+    // What the machine held before: besides the test's own entries, the registrations of
+    // another program in the store and in the data folder, its MIME database compiled.
     WriteFile(prefix_.file("before.txt"), "mine");
-    fs::create_directories(home_.file(".local/share/applications"));
-    for (const char* key : {"CLSID", "TypeLib"}) {
+    WriteFile(home_.file(".local/share/applications/other.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Other\nExec=other\n");
+    for (const char* key :
+         {"CLSID\\{7D1E3F10-5A2B-4C3D-8E4F-0000000BEEF0}", "TypeLib\\{7D1E3F10-5A2B-4C3D-8E4F-0000000BEEF1}"}) {
         HKEY opened = 0;
         ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
                   ERROR_SUCCESS);
@@ -123,6 +188,7 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     }
     WriteFile(shell_.file("user/applications/Other/x.desktop"), "[Desktop Entry]\n");
     WriteFile(home_.file(".local/share/mime/packages/other.xml"), "<mime-info/>\n");
+    platform::UpdateDesktopDatabases(home_.file(".local/share"));
     SetMachineValue("SOFTWARE\\Brimvale\\Other", "Kept", "theirs");
     SetUserValue("Software\\Other", "Kept", "theirs");
     const auto machineBefore = dump(HKEY_LOCAL_MACHINE);
@@ -145,9 +211,9 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
 
     for (const char* name : {"quorra3", "libvordplatform.so", "liblinum3.so", "BVDS.so", "vordlib.so",
                              "system/BARCODE.DEF"})
-        EXPECT_EQ(ReadFile(JoinPath(Product(), name)), ReadFile(JoinPath(VORD_BIN_DIR, name))) << name;
+        EXPECT_EQ(FileDifference(JoinPath(Product(), name), JoinPath(VORD_BIN_DIR, name)), "");
     for (const char* name : {"examples/demo.job", "examples/demo.lbl", "resources/lang/LEXRES3.txt"})
-        EXPECT_EQ(ReadFile(JoinPath(Product(), name)), ReadFile(JoinPath(VORD_SOURCE_DIR, name))) << name;
+        EXPECT_EQ(FileDifference(JoinPath(Product(), name), JoinPath(VORD_SOURCE_DIR, name)), "");
     std::string value;
     EXPECT_TRUE(ReadRegistryString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\QK\\3.0", "DESTINATION", value));
     EXPECT_EQ(value, Product());
@@ -188,21 +254,148 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     EXPECT_EQ(tree(shell_.path()), shellBefore);
     EXPECT_EQ(tree(home_.file(".local/share")), dataBefore);
     EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(other.state(), QProcess::Running) << other.readAllStandardError().toStdString();
+    other.kill();
+    other.waitForFinished();
+}
+
+TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
+    // A home with nothing of the suite: the menus, their data and the settings all lie below it
+    // (as root the suite's groups are common ones: they go to the same folders here).
+    const std::string data = home_.file(".local/share");
+    const std::string shellFolders = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell folders";
+    SetUserValue(shellFolders, "Programs", JoinPath(data, "applications"));
+    SetUserValue(shellFolders, "Desktop", home_.file("Desktop"));
+    SetMachineValue(shellFolders, "Common Programs", JoinPath(data, "applications"));
+    ::setenv("XDG_CONFIG_HOME", home_.file(".config").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", home_.file("system-config").c_str(), 1);
+    const auto homeBefore = tree(home_.path());
+    const auto settingsBefore = tree(settings_.path());
+    const auto prefixBefore = tree(prefix_.path());
+    const auto machineBefore = dump(HKEY_LOCAL_MACHINE);
+    const auto userBefore = dump(HKEY_CURRENT_USER);
+    const auto classesBefore = dump(HKEY_CLASSES_ROOT);
+
+    for (const auto& entry : fs::directory_iterator(VORD_INSTALLSET_DIR))
+        if (entry.is_regular_file() && entry.path().filename() != "setup")
+            fs::copy(entry.path(), setup_.file(entry.path().filename().native()));
+    TScriptIni(setup_.file("STUB.INF")).WriteString("Stub", "SOURCE", VORD_INSTALLSET_DIR);
+
+    // The read-me page shows the users' read-me, not the developers'.
+    std::string readMe;
+    const TStep readMePage = Then(
+        [&readMe](QDialog& d) {
+            SaveGrab(d, "user_install_5");
+            readMe = d.findChild<QPlainTextEdit*>("MemoText")->toPlainText().toStdString();
+        },
+        "bNext");
+    Steps = {Press("bNext"),
+             Press("bNext"),
+             readMePage,
+             Press("bNext"),
+             Press("bNext"),
+             Press("bNext"),
+             CopyRun("user_install_11"),
+             Press("bExit")};
+    EXPECT_EQ(InstallMain(InstallerPath(), {}), 0);
+    EXPECT_EQ(Shown, (std::vector<int>{1, 2, 5, 6, 7, 10, 11, 14}));
+    EXPECT_EQ(readMe.rfind("Brimvale Label 3.0", 0), 0u) << readMe.substr(0, 200);
+    for (const char* part : {"Starting the designer", "Where the settings are kept", "Removing Brimvale Label"})
+        EXPECT_NE(readMe.find(part), std::string::npos) << part;
+    EXPECT_EQ(readMe.find("ctest"), std::string::npos);
+
+    // Every entry is valid and has its icon in the theme; one menu entry per program.
+    std::vector<std::string> shown, programs;
+    std::string removeExec, output;
+    for (const auto& file : fs::recursive_directory_iterator(JoinPath(data, "applications"))) {
+        if (file.path().extension() != ".desktop") continue;
+        const std::string path = file.path().native();
+        EXPECT_TRUE(runTool("desktop-file-validate", {QString::fromStdString(path)}, home_.path(), output)) << output;
+        EXPECT_EQ(output.find("error"), std::string::npos) << output;
+        auto keys = entryKeys(path);
+        ASSERT_FALSE(keys["Icon"].empty()) << path;
+        bool themed = false;
+        for (const auto& size : fs::directory_iterator(JoinPath(data, "icons/hicolor")))
+            themed = themed || fs::is_regular_file(size.path() / "apps" / (keys["Icon"] + ".png"));
+        EXPECT_TRUE(themed) << keys["Icon"];
+        if (keys["NoDisplay"] == "true") continue;
+        shown.push_back(keys["Name"]);
+        programs.push_back(execWords(keys["Exec"]).at(0));
+        if (keys["Exec"].find("SETUP/Install") != std::string::npos) removeExec = keys["Exec"];
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(programs.begin(), programs.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Brimvale Label Designer", "Remove Brimvale Label"}));
+    EXPECT_EQ(programs,
+              (std::vector<std::string>{JoinPath(Product(), "SETUP/Install"), JoinPath(Product(), "quorra3")}));
+
+    // Label files open with the designer.
+    std::string type;
+    std::istringstream globs(ReadFile(JoinPath(data, "mime/globs2")));
+    for (std::string line; std::getline(globs, line);)
+        if (line.ends_with(":*.lbl")) type = line.substr(line.find(':') + 1, line.rfind(':') - line.find(':') - 1);
+    ASSERT_FALSE(type.empty());
+    EXPECT_TRUE(runTool("xdg-mime", {QStringLiteral("query"), QStringLiteral("default"), QString::fromStdString(type)},
+                        home_.path(), output))
+        << output;
+    EXPECT_EQ(output, "brimvale-vordlabel.desktop");
+
+    // The uninstall entry opens the installed installer on the page that removes it.
+    const std::vector<std::string> words = execWords(removeExec);
+    ASSERT_FALSE(words.empty()) << removeExec;
+    Shown.clear();
+    Answers = {MyMessage::mrYes};
+    Steps = {Grab("user_remove_3", "SpeedButtonRemAll"), CopyRun("user_remove_11", false), Press("bExit")};
+    EXPECT_EQ(InstallMain(words.front(), std::vector<std::string>(words.begin() + 1, words.end())), 0);
+    EXPECT_EQ(Shown, (std::vector<int>{3, 11, 14}));
+
+    EXPECT_EQ(tree(home_.path()), homeBefore);
+    EXPECT_EQ(tree(settings_.path()), settingsBefore);
+    EXPECT_EQ(tree(prefix_.path()), prefixBefore);
+    EXPECT_EQ(dump(HKEY_LOCAL_MACHINE), machineBefore);
+    EXPECT_EQ(dump(HKEY_CLASSES_ROOT), classesBefore);
+    // Every start of the designer, its registration too, makes the key of its user settings: the user's.
+    auto userAfter = dump(HKEY_CURRENT_USER);
+    std::erase_if(userAfter, [&userBefore](const std::string& key) {
+        return !userBefore.count(key) && key.find('|') == std::string::npos &&
+               std::string("SOFTWARE\\BRIMVALE\\QK\\3.0").starts_with(UpperCase(key));
+    });
+    EXPECT_EQ(userAfter, userBefore);
 }
 
 TEST_F(EndToEnd, LauncherOnTheSetWithNobodyAtTheScreen) {
-    testing_support::TempDir root;
-    QProcess launcher;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(root.path()));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home_.path()));
-    launcher.setProcessEnvironment(environment);
-    launcher.start(QStringLiteral(VORD_INSTALLSET_DIR "/setup"), {QStringLiteral("/LANG=3")});
-    ASSERT_TRUE(launcher.waitForFinished(60000));
-    const std::string errors = launcher.readAllStandardError().toStdString();
-    // The wizard cannot be worked with nobody there: the installer ends unfinished.
-    EXPECT_EQ(launcher.exitCode(), 6) << errors;
-    EXPECT_NE(errors.find("not shown with nobody at the screen"), std::string::npos) << errors;
-    EXPECT_TRUE(testing_support::FolderEntries(root.path()).empty());
+    struct Case {
+        const char* name;
+        const char* program;
+        const char* platform;  // QT_QPA_PLATFORM, none when null
+        int status;
+        std::string text;
+        bool first;  // the text opens the standard error
+    };
+    const Case cases[] = {
+        // No display at all: the launcher says so first and copies nothing.
+        {"setup, no display", "/setup", nullptr, SETUP_NO_DISPLAY, kInstallerNoDisplayText, true},
+        {"Install, no display", "/Install", nullptr, kInstallNotFinished, kInstallerNoDisplayText, true},
+        // A display nobody looks at: the wizard cannot be worked, and the installer ends unfinished.
+        {"setup, offscreen", "/setup", "offscreen", SETUP_NOT_DONE, ": not shown with nobody at the screen", false},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir root;
+        QProcess launcher;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        if (c.platform) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+        environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(root.path()));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home_.path()));
+        launcher.setProcessEnvironment(environment);
+        launcher.start(QString::fromStdString(std::string(VORD_INSTALLSET_DIR) + c.program),
+                       {QStringLiteral("/LANG=3")});
+        ASSERT_TRUE(launcher.waitForFinished(60000)) << c.name;
+        const std::string errors = launcher.readAllStandardError().toStdString();
+        EXPECT_EQ(launcher.exitCode(), c.status) << c.name << ": " << errors;
+        const size_t at = errors.find(c.text);
+        EXPECT_TRUE(c.first ? at == 0 : at != std::string::npos) << c.name << ": " << errors;
+        EXPECT_TRUE(testing_support::FolderEntries(root.path()).empty()) << c.name;
+    }
 }

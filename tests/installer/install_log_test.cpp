@@ -38,7 +38,7 @@ TEST_F(InstallLog, ReadingEdgeCases) {
                      "[Application]\r\nPRGMAIN\r\n[Languages]\r\nENG\r\nGER\r\n[Variables]\r\nA,second\r\n"
                      "[FileGroup]\r\nPRGMAIN\r\n/opt/x\r\nold.dll,100,TRUE,2001-03-02 10:00:00,ENG,REMOVEALL\r\n"
                      "old.dll,100,2,,,\r\n"
-                     "[Registry]\r\n3\r\nHKEY_CURRENT_USER\\Software\\Old,Value\r\nHKEY_CURRENT_USER\\Software\\Key,Name\r\n"
+                     "[Registry]\r\n3\r\n/opt/x/unreg.sh -u,all\r\nHKEY_CURRENT_USER\\Software\\Key,Name\r\n"
                      "[Folders]\r\n/opt/x\r\n"
                      "[Unknown]\r\n/opt/x/after\r\n"
                      "[Other]\r\nALIAS,Labels,C:\\a,b\r\n"));
@@ -61,14 +61,17 @@ TEST_F(InstallLog, ReadingEdgeCases) {
     EXPECT_TRUE(file.Stamp.IsZero());  // the last record's stamp
     EXPECT_EQ(file.Languages, "");
 
-    // No "NEWREG": the line after the use-count line is dropped, never a program to run;
+    // No "NEWREG": the whole line after the use-count line is a program to run at removal;
     // the rest reads as keys.
     const TLogRecord* registry = program->Section(LOG_REGISTRY);
     EXPECT_EQ(registry->Value, "3");
-    ASSERT_EQ(registry->Children.size(), 1u);
-    EXPECT_EQ(registry->Children[0]->Name, "HKEY_CURRENT_USER\\Software\\Key");
-    EXPECT_EQ(registry->Children[0]->Value, "Name");
-    EXPECT_EQ(registry->Children[0]->RecordKind, REGRECORD_KEY);
+    ASSERT_EQ(registry->Children.size(), 2u);
+    EXPECT_EQ(registry->Children[0]->Name, "/opt/x/unreg.sh -u,all");
+    EXPECT_EQ(registry->Children[0]->Value, "");
+    EXPECT_EQ(registry->Children[0]->RecordKind, REGRECORD_PROGRAM);
+    EXPECT_EQ(registry->Children[1]->Name, "HKEY_CURRENT_USER\\Software\\Key");
+    EXPECT_EQ(registry->Children[1]->Value, "Name");
+    EXPECT_EQ(registry->Children[1]->RecordKind, REGRECORD_KEY);
 
     // The lines of an unknown header go to the section before it.
     EXPECT_EQ(names(program->Section(LOG_FOLDERS)), (std::vector<std::string>{"/opt/x", "/opt/x/after"}));

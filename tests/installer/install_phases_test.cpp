@@ -63,7 +63,8 @@ TEST_F(InstallPhases, ShortcutsGroupsAndTheUninstallEntry) {
     const std::string designer = ReadFile(Programs() + "/Label Suite/Label Designer.desktop");
     EXPECT_NE(designer.find("\nExec=\"" + Destination() + "/quorra3\"\n"), std::string::npos) << designer;
     const std::string remove = ReadFile(Programs() + "/Label Suite/Remove Label Suite.desktop");
-    EXPECT_NE(remove.find("\nExec=\"" + Destination() + "/SETUP/Install\"\n"), std::string::npos) << remove;
+    // The uninstall entry opens the installer on the page that offers the removal.
+    EXPECT_NE(remove.find("\nExec=\"" + Destination() + "/SETUP/Install\" \"-u\"\n"), std::string::npos) << remove;
     // DELETEICON runs for an item that is not selected.
     EXPECT_FALSE(fs::exists(Programs() + "/Label Suite/Old.desktop"));
 

@@ -160,8 +160,8 @@ TEST_F(InstallerMessages, UnattendedAnswers) {
 TEST_F(InstallerMessages, Macros) {
     CopyProduct();
     WriteSetupFile("INSTALL.INF",
-                   "[SETUP]\nDlgName=Setup Suite\nWEB=www.brimvale.example\nOnly=from setup\n"
-                   "[ENG]\nDlgName=Label Suite\nEmpty=\nAa=aa\n[MAIN]\nDESTPATH=/opt/x\n");
+                   "[SETUP]\nDlgName=Setup Suite\nWEB=www.brimvale.example\nOnly=from setup\nAa=set up\n"
+                   "[ENG]\nDlgName=Label Suite\nEmpty=\nAa=aa\nAb=aa\nAc=aaa\n[MAIN]\nDESTPATH=/opt/x\n");
     ASSERT_TRUE(Load());
     struct Case {
         const char* text;
@@ -175,7 +175,9 @@ TEST_F(InstallerMessages, Macros) {
         {"#DlgName", "Label Suite"},
         {"#Only", "from setup"},
         {"#Empty!", "!"},              // present in the language section, empty
-        {"#Aa", "aa"},                 // present in the language section, whatever its value
+        {"#Aa", "set up"},             // "aa" in the language section counts as missing there
+        {"#Ab", "Ab"},                 // "aa" there and nothing in set-up: the name itself
+        {"#Ac", "aaa"},
         {"#Nowhere x", "Nowhere x"},   // defined nowhere: the name itself
         {"# x", " x"},
         {"100%", "100%"},

@@ -147,10 +147,23 @@ TEST_F(StartupChecks, VersionCheck) {
 }
 
 TEST_F(StartupChecks, ModuleCheckAsksAboutARunningProgram) {
-    // A program whose executable's name begins with "quorra3".
-    const std::string program = prefix_.file("quorra3-test");
+    // Programs whose executables' names begin with "quorra3": one started from the
+    // destination folder, one from elsewhere, which blocks nothing of this installation.
+    const std::string program = prefix_.file("suite/bin/quorra3-test");
+    const std::string elsewhere = prefix_.file("other/quorra3");
+    fs::create_directories(prefix_.file("suite/bin"));
+    fs::create_directories(prefix_.file("other"));
     fs::copy_file("/bin/sleep", program);
-    QProcess running;
+    fs::copy_file("/bin/sleep", elsewhere);
+    QProcess running, other;
+    other.start(QString::fromStdString(elsewhere), {"30"});
+    ASSERT_TRUE(other.waitForStarted());
+    Script({"MODULECHECK [quorra3]"});
+    Messages.clear();
+    Answer = MyMessage::mrAbort;
+    EXPECT_TRUE(RunSystemChecks());
+    EXPECT_TRUE(Messages.empty());
+
     running.start(QString::fromStdString(program), {"30"});
     ASSERT_TRUE(running.waitForStarted());
 
@@ -176,6 +189,8 @@ TEST_F(StartupChecks, ModuleCheckAsksAboutARunningProgram) {
             EXPECT_NE(Messages[0].find("quorra3 is currently running"), std::string::npos) << Messages[0];
         }
     }
-    running.kill();
-    running.waitForFinished();
+    for (QProcess* process : {&running, &other}) {
+        process->kill();
+        process->waitForFinished();
+    }
 }

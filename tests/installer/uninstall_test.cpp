@@ -291,14 +291,16 @@ TEST_F(Uninstall, AnEditedLogTouchesNothingElse) {
         Quoted("\"" + Destination() + "/mark.sh\"") + ",\r\n2," + prefix_.file("module.so") + ",\r\n");
     ASSERT_EQ(RegistryRecords("PROGRAM").size(), 3u);
     Remove();
-    for (const char* kept : {"outside.txt", "elsewhere/file.txt", "target.txt"})
+    for (const char* kept : {"outside.txt", "target.txt"})
         EXPECT_TRUE(fs::exists(prefix_.file(kept))) << kept;
+    // A file the log lists in a folder of its own goes, wherever that folder is.
+    EXPECT_FALSE(fs::exists(prefix_.file("elsewhere")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(Destination() + "/link.txt")));
     EXPECT_FALSE(fs::exists(prefix_.file("touched")));
     // The script's own command, but its program is no file this log installed.
     EXPECT_FALSE(fs::exists(Destination() + "/ran"));
     const std::string traced = Traced();
-    for (const char* note : {"../outside.txt", "elsewhere", "/bin/touch", "module.so"})
+    for (const char* note : {"../outside.txt", "/bin/touch", "module.so"})
         EXPECT_NE(traced.find(note), std::string::npos) << note << "\n" << traced;
 }
 
@@ -331,7 +333,9 @@ TEST_F(Uninstall, BackedUpFilesComeBack) {
     Remove();
     ASSERT_TRUE(WriteRestartRenames());
     EXPECT_EQ(ReadFile(JoinPath(Destination(), "a.txt")), "old");
-    // A record pointing outside the installation restores nothing there.
+    // A record pointing outside the folders of the log's files restores nothing there, and
+    // its backup stays.
     EXPECT_EQ(ReadFile(prefix_.file("outside/b.txt")), "mine");
+    EXPECT_EQ(ReadFile(JoinPath(backup, "b.txt")), "backup");
     EXPECT_FALSE(fs::exists(JoinPath(backup, "a.txt")));
 }

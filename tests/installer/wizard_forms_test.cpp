@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <chrono>
@@ -22,6 +23,35 @@
 
 namespace fs = std::filesystem;
 using testing_support::WriteFile;
+
+namespace {
+
+// Every caption shown fits its control: a label's text within its width (a wrapped one
+// within its height too), a check box's or radio button's with its mark, a button's with
+// a little room at its sides.
+void ExpectCaptionsFit(QWidget& form, const std::string& name) {
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&form)) continue;
+        const std::string where = name + " " + widget->objectName().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty()) continue;
+            if (label->wordWrap())
+                EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                    << where << ": " << label->text().toStdString();
+            else
+                EXPECT_LE(label->sizeHint().width(), label->width()) << where << ": " << label->text().toStdString();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (button->text().isEmpty()) continue;
+            const QString text = QString(button->text()).remove(u'&');
+            const int needed = qobject_cast<QPushButton*>(button)
+                                   ? button->fontMetrics().horizontalAdvance(text) + 8
+                                   : button->sizeHint().width();
+            EXPECT_LE(needed, button->width()) << where << ": " << text.toStdString();
+        }
+    }
+}
+
+}  // namespace
 
 class WizardForms : public WizardTest {
 protected:
@@ -64,29 +94,71 @@ TEST_F(WizardForms, EveryPageInEnglishAndGerman) {
             Engine().SameInstallerVersion = page != PAGE_TYPE;
             ShowPage(main, page, [page, language](QDialog& d) {
                 SaveGrab(d, "page" + std::to_string(page) + "_" + language);
+                ExpectCaptionsFit(d, "page " + std::to_string(page) + " " + language);
                 d.done(MyMessage::mrCancel);
             });
         }
+        // The removal's texts of the success page, and the copying page as it is built.
+        SetSetupMode(SETUPMODE_REMOVEALL);
+        ShowPage(main, PAGE_EXITOK, [language](QDialog& d) {
+            SaveGrab(d, "page14_removal_" + language);
+            ExpectCaptionsFit(d, "page 14 removal " + language);
+            d.done(MyMessage::mrCancel);
+        });
+        ExpectCaptionsFit(*GetPageForm(PAGE_COPY)->Page, "page 11 " + language);
         main.FormWait->ShowWait();
         SaveGrab(*main.FormWait, "wait_" + language);
+        ExpectCaptionsFit(*main.FormWait, "wait " + language);
         main.FormWait->hide();
         main.FormBrowse->Setup("&Source path", setup_.path(), true, false);
         Steps = {[language](QDialog& d) {
             SaveGrab(d, "browse_" + language);
+            ExpectCaptionsFit(d, "browse " + language);
             d.reject();
         }};
         main.FormBrowse->Execute();
         TFormSystemUpdate update(&main);
-        update.Setup("File /sys/old.dll is too old. Operating system needs to be updated.", "/sys/old.dll", false, "",
-                     true);
+        update.Setup("File %s is too old. Operating system needs to be updated.", "/sys/old.dll", false, "", true);
+        // The reason is translated before the file is filled in.
+        EXPECT_EQ(update.LabelMsg->text().contains("/sys/old.dll") &&
+                      update.LabelMsg->text().startsWith(index == 0 ? "File" : "Die Datei"),
+                  true)
+            << update.LabelMsg->text().toStdString();
         Steps = {[language](QDialog& d) {
             SaveGrab(d, "system_update_" + language);
+            ExpectCaptionsFit(d, "system update " + language);
             d.reject();
         }};
         update.Execute();
         EXPECT_EQ(Engine().CurrentLanguage, index == 0 ? "ENG" : "GER");
     }
     EXPECT_TRUE(fs::exists(std::string(VORD_GRAB_DIR) + "/page16_de.png"));
+}
+
+TEST_F(WizardForms, ReadMePageShowsUtf8AndOlderAnsiTexts) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString shown;
+    } cases[] = {
+        {"UTF-8",
+         "Gr\xc3\xb6\xc3\x9f"
+         "e \xe2\x82\xac\r\nZeile\r\n",
+         QString::fromUtf8("Größe €\nZeile\n")},
+        {"Windows-1252",
+         "Gr\xf6\xdf"
+         "e \x80\r\n",
+         QString::fromUtf8("Größe €\n")},
+        {"plain ASCII", "Read me", QStringLiteral("Read me")},
+    };
+    TFormMain main;
+    for (const auto& c : cases) {
+        WriteSetupFile("README.TXT", c.bytes);
+        ShowPage(main, PAGE_README, [&c](QDialog& d) {
+            EXPECT_EQ(d.findChild<QPlainTextEdit*>("MemoText")->toPlainText(), c.shown) << c.name;
+            d.reject();
+        });
+    }
 }
 
 TEST_F(WizardForms, UserPageKeepsWhatWasTypedAndTheWorkstationCompany) {

@@ -138,9 +138,11 @@ TEST_F(Wizard, InstalledCopyDecidesTheMode) {
         int mode;
         std::vector<int> shown;
     } cases[] = {
-        {"3.0", {}, SETUPMODE_ADDREMOVE, {2}},  // the same installer: language page skipped
-        {"2.0", {}, SETUPMODE_REMOVEALL, {3}},  // another installer: remove it first
-        {"2.0", {"-f"}, SETUPMODE_FIRST, {1}},  // forced first installation
+        {"3.0", {}, SETUPMODE_ADDREMOVE, {2}},      // the same installer: language page skipped
+        {"2.0", {}, SETUPMODE_REMOVEALL, {3}},      // another installer: remove it first
+        {"2.0", {"-f"}, SETUPMODE_FIRST, {1}},      // forced first installation
+        {"3.0", {"-u"}, SETUPMODE_ADDREMOVE, {3}},  // the uninstall entry: the removal's page first
+        {"3.0", {"/U"}, SETUPMODE_ADDREMOVE, {3}}, {"2.0", {"-u"}, SETUPMODE_REMOVEALL, {3}},
     };
     for (const Case& c : cases) {
         Installed(c.instVer);
@@ -148,8 +150,8 @@ TEST_F(Wizard, InstalledCopyDecidesTheMode) {
         int mode = -1;
         Steps = {Then([&](QDialog&) { mode = GetSetupMode(); }, "bExit")};
         Run(c.parameters);
-        EXPECT_EQ(mode, c.mode) << c.instVer;
-        EXPECT_EQ(Shown, c.shown) << c.instVer;
+        EXPECT_EQ(mode, c.mode) << c.instVer << " " << testing::PrintToString(c.parameters);
+        EXPECT_EQ(Shown, c.shown) << c.instVer << " " << testing::PrintToString(c.parameters);
     }
     EXPECT_EQ(GetInstallType(), INSTALLTYPE_TYPICAL);
 }

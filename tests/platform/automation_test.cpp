@@ -224,13 +224,19 @@ TEST_F(Automation, RegistrationWritesExactlyItsEntriesAndUnregistrationRemovesTh
         << "a class without a threading model";
     EXPECT_EQ(defaultValue("TypeLib\\{7D1E3F10-5A2B-4C3D-8E4F-00000000A000}\\1.0"), "Test Library");
 
+    const char* another = "CLSID\\{7D1E3F10-5A2B-4C3D-8E4F-0000000BEEF0}";
+    HKEY anotherKey = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, another, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &anotherKey, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(anotherKey);
     object_.Reset();
     std::string error;
     ASSERT_EQ(platform::UnregisterServer(kServer, error), S_OK) << error;
     EXPECT_FALSE(keyExists(std::string("CLSID\\") + kClsid));
     EXPECT_FALSE(keyExists(kProgId));
-    EXPECT_FALSE(keyExists("TypeLib\\{7D1E3F10-5A2B-4C3D-8E4F-00000000A000}"));
-    EXPECT_TRUE(keyExists("CLSID")) << "only the server's own keys go";
+    EXPECT_FALSE(keyExists("TypeLib")) << "a key left empty goes";
+    EXPECT_TRUE(keyExists(another)) << "only the server's own keys go";
+    RegDeleteTree(HKEY_CLASSES_ROOT, another);
 
     TComRef<IDispatch> object;
     EXPECT_EQ(platform::CreateObject(kProgId, object, error), REGDB_E_CLASSNOTREG);

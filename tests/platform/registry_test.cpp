@@ -244,6 +244,25 @@ TEST(Registry, DeleteTreeAndValue) {
     for (HKEY h : {root, deep, a}) RegCloseKey(h);
 }
 
+TEST(Registry, ARootLeftWithNoKeysLeavesNoFile) {
+    ScopedSettingsFolder settings;
+    HKEY key = create(HKEY_CURRENT_USER, "Software\\Vendor");
+    setBytes(key, "v", REG_SZ, "x");
+    ASSERT_TRUE(std::filesystem::exists(userFile(settings)));
+
+    EXPECT_EQ(RegDeleteValue(key, "v"), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(userFile(settings))) << "an empty key is still a key";
+    EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, "Software"), ERROR_SUCCESS);
+    EXPECT_EQ(testing_support::FolderEntries(settings.path()), std::vector<std::string>{});
+    HKEY gone = 0;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(query(key, "v").result, ERROR_KEY_DELETED);
+
+    HKEY again = create(HKEY_CURRENT_USER, "Software");
+    EXPECT_NE(ReadFile(userFile(settings)).find("[Software]"), std::string::npos);
+    for (HKEY h : {key, again}) RegCloseKey(h);
+}
+
 TEST(Registry, MachinePartIsReadOnlyButForSetup) {
     ScopedSettingsFolder settings;
     int32_t r = 0;

@@ -42,11 +42,11 @@ std::string ownName() {
 }
 
 TEST(IsProcessRunning, FindsTheRunningTestByNameInAnyCase) {
-    std::string name = "app_tests";
-    ASSERT_EQ(ownName().substr(0, 9), name);
+    std::string name = "services_tests";
+    ASSERT_EQ(ownName().substr(0, 14), name);
     EXPECT_EQ(IsProcessRunning(name.c_str()), 1);
-    EXPECT_EQ(IsProcessRunning("APP_TESTS"), 1);
-    EXPECT_EQ(IsProcessRunning("App_Tests"), 1);
+    EXPECT_EQ(IsProcessRunning("SERVICES_TESTS"), 1);
+    EXPECT_EQ(IsProcessRunning("Services_Tests"), 1);
     EXPECT_EQ(IsProcessRunning("kilnset.exe"), 0);
 }
 

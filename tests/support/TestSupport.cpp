@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 
+#include <QCryptographicHash>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -79,6 +80,22 @@ void WriteFile(const std::string& path, std::string_view bytes) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string FileDifference(const std::string& actual, const std::string& expected) {
+    for (const std::string& path : {actual, expected})
+        if (!fs::is_regular_file(path)) return path + ": missing";
+    const std::string a = ReadFile(actual), b = ReadFile(expected);
+    if (a == b) return {};
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    const auto describe = [](const std::string& path, const std::string& bytes) {
+        const QByteArray hash = QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())),
+                                                         QCryptographicHash::Sha256)
+                                    .toHex();
+        return path + ": " + std::to_string(bytes.size()) + " bytes, sha256 " + hash.toStdString();
+    };
+    return describe(actual, a) + "; " + describe(expected, b) + "; first difference at offset " +
+           std::to_string(mismatch.first - a.begin());
 }
 
 std::string TestDataFolder() {

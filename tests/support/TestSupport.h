@@ -56,6 +56,9 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
+// Empty when the two files hold the same bytes; otherwise their sizes, SHA-256 hashes and
+// the first offset where they differ, never their contents (for big or binary files).
+std::string FileDifference(const std::string& actual, const std::string& expected);
 // The folder of the checked-in fixtures, tests/data.
 std::string TestDataFolder();
 
