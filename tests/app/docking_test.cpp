@@ -262,12 +262,16 @@ TEST_F(DockingShell, AFloatingBarsWholeFrameAnswersTheRightButtonAndADoubleClick
         const QPoint at = spot.at(*floating, border);
         ASSERT_EQ(floating->childAt(at), nullptr) << spot.name << ": on the frame, not on the bar";
         QStringList items;
-        QTimer::singleShot(0, [&items] {
+        // The list runs its own loop; it is read and closed once it shows.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&items, &poll] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 for (QAction* action : menu->actions()) items << action->text();
                 menu->close();
+                poll.stop();
             }
         });
+        poll.start(10);
         QTest::mouseClick(floating, Qt::RightButton, {}, at);
         EXPECT_TRUE(items.contains("&6 Database")) << spot.name << ": " << items.join(", ").toStdString();
 
