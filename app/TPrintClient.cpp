@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -128,11 +129,13 @@ void afterPrint(vordView* view, TLabel& label) {
 }
 
 // The output of a print: a chosen print file, else the port or, for a printer that
-// would write a file named after the job, that file made unique in this run.
-TJobOutput outputOf(TLabel& label, const std::string& printFile, const char* port, const std::string& title) {
+// would write a file named after the job, that file made unique in this run, in
+// `folder` when one is given.
+TJobOutput outputOf(TLabel& label, const std::string& printFile, const char* port, const std::string& title,
+                    const std::string& folder = {}) {
     const TPrintDialog::TData& setup = label.Printer.GetSetup();
     return CommandOutputName(setup.GetDeviceName(), setup.GetOutputName(), printFile.empty() ? port : printFile.c_str(),
-                             title);
+                             title, folder);
 }
 
 void setOutput(TLabel& label, const TJobOutput& output) {
@@ -217,7 +220,11 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         printout.SetDevMode(devMode.Record);
         const TRunningPrint running(PrintsRunning);
         if (DeskTop().SplitJob && !printout.IsOwnDriver()) printer.SetSplitJob(true, DeskTop().SplitCount);
-        target = outputOf(label, printFile, port, title);
+        // A print from the menu goes beside its label file; an unsaved label's, and a job's,
+        // into the labels folder.
+        const bool besideLabel = mode == TProduction::ModePrintDialog && !documentPath.empty();
+        const std::string folder = besideLabel ? std::filesystem::path(documentPath).parent_path().native() : "";
+        target = outputOf(label, printFile, port, title, folder);
         setOutput(label, target);
         printed = printer.Print(view, printout, false, !download);
         defaultsChanged = printout.GetProduction().AreDefaultsChanged();

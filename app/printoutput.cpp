@@ -50,7 +50,7 @@ std::string TakeJobTitle(const std::string& documentPath, const std::string& cap
 }
 
 TJobOutput CommandOutputName(std::string_view device, std::string_view printerPort, const char* port,
-                             std::string_view jobTitle) {
+                             std::string_view jobTitle, const std::string& folder) {
     TJobOutput output;
     if (port) output.Name = port;
     const platform::PrintTarget target = platform::ResolvePrintTarget(device, printerPort, output.Name, jobTitle);
@@ -60,12 +60,13 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
             output.File = std::filesystem::absolute(target.file, error).lexically_normal().native();
         return output;
     }
-    // The printer layer names the file; the folder is the labels folder of the settings.
+    // The printer layer names the file; the folder is the caller's, else the labels folder of the settings.
     const std::string& labels = DeskTop().LabelsDir;
-    const std::string folder =
-        labels.empty() ? std::filesystem::current_path(error).native() : platform::NativePath(labels);
-    output.Name = freeName(platform::JoinPath(folder, std::filesystem::path(target.file).filename().native()),
-                           output.Lock);
+    const std::string place = !folder.empty()   ? platform::NativePath(folder)
+                              : !labels.empty() ? platform::NativePath(labels)
+                                                : std::filesystem::current_path(error).native();
+    output.Name =
+        freeName(platform::JoinPath(place, std::filesystem::path(target.file).filename().native()), output.Lock);
     output.File = output.Name;
     output.Made = true;
     return output;

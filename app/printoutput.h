@@ -20,12 +20,12 @@ struct TJobOutput {
 // Where a print from a command goes. A port that is a file, or a printer that prints
 // to a queue, keeps the port as the output name. When the printer would write a file
 // named after the job title (the "PDF" printer, and the suite's own drivers, with no
-// output file), that file is "<job title>.pdf" in the labels folder, or the current
-// folder while none is set; a name already given out in this program run, or one that
-// another run is writing, gets "-2", "-3", ... before ".pdf", so that no print
-// overwrites another one printed at the same time.
+// output file), that file is "<job title>.pdf" in `folder`, else in the labels folder,
+// or the current folder while none is set; a name already given out in this program
+// run, or one that another run is writing, gets "-2", "-3", ... before ".pdf", so that
+// no print overwrites another one printed at the same time.
 TJobOutput CommandOutputName(std::string_view device, std::string_view printerPort, const char* port,
-                             std::string_view jobTitle);
+                             std::string_view jobTitle, const std::string& folder = {});
 
 // Tells where a print file went: its full path on the standard output and in the trace log.
 void AnnounceJobOutput(const std::string& file);

@@ -39,12 +39,14 @@
 #include "variables/TFormat.h"
 #include "dialogs/TPasswordDialog.h"
 #include "workspace/TAlignControlBar.h"
+#include "workspace/TButtonGadget.h"
 #include "workspace/TDBControlBar.h"
 #include "workspace/TDockableControlBarEx.h"
 #include "workspace/TUnitButton.h"
 #include "workspace/TErrorDialog.h"
 #include "platform/message_box.h"
 #include "workspace/TFlatButtonGadget.h"
+#include "workspace/TGadgetWindow.h"
 #include "workspace/TFlatSeparatorGadget.h"
 #include "workspace/THarborEx.h"
 #include "label/TFontCache.h"
@@ -120,6 +122,14 @@ QFont gadgetFont() {
     QFont font = QApplication::font();
     font.setPointSize(10);
     return font;
+}
+
+// Every button of a bar shows its command's tooltip, and the status bar the command's
+// hint while the mouse is over the button.
+void giveHints(TVordFrame& frame, QWidget& bar) {
+    for (TButtonGadget* button : bar.findChildren<TButtonGadget*>())
+        button->setToolTip(platform::AnsiToUnicode(frame.GetHintText(button->GetId(), true)));
+    if (auto* gadgets = dynamic_cast<TGadgetWindow*>(&bar)) gadgets->SetHintMode(TGadgetWindow::EnterHints);
 }
 
 }  // namespace
@@ -282,6 +292,7 @@ void vordApp::CreateBars() {
         const bool shown = info.Slot < 0 ? desk.ToolBoxEnabled : desk.ControlBarEnabled[static_cast<size_t>(info.Slot)];
         if (info.Slot < 0) {
             Frame->ToolBox = new vordToolBox(Frame.get(), GetHarbor(), shown, gadgetFont());
+            giveHints(*Frame, *Frame->ToolBox);
             Frame->ToolBox->hide();
             continue;
         }
@@ -294,6 +305,7 @@ void vordApp::CreateBars() {
             bar = new TAlignControlBar(info.WindowId, caption.c_str(), frame, GetHarbor(), shown, gadgetFont());
         else
             bar = new TDBControlBar(info.WindowId, caption.c_str(), frame, GetHarbor(), shown, gadgetFont());
+        giveHints(*Frame, *bar);
         bar->hide();
         Frame->ControlBars[static_cast<size_t>(info.Slot)] = bar;
     }
@@ -678,13 +690,11 @@ void BuildSpeedBar(vordApp&, TVordFrame& frame) {
             bar->Insert(new TFlatSeparatorGadget(0, 0, 0));
             continue;
         }
-        auto* button = new TFlatButtonGadget(entry, entry, toggle ? TFlatButtonGadget::NonExclusive
-                                                                   : TFlatButtonGadget::Command);
-        button->setToolTip(platform::AnsiToUnicode(frame.GetHintText(entry, true)));
-        bar->Insert(button);
+        bar->Insert(
+            new TFlatButtonGadget(entry, entry, toggle ? TFlatButtonGadget::NonExclusive : TFlatButtonGadget::Command));
         toggle = false;
     }
-    bar->SetHintMode(TGadgetWindow::EnterHints);
+    giveHints(frame, *bar);
     platform::SetWindowId(bar, TVordFrame::SpeedBarId);
     frame.addToolBar(Qt::TopToolBarArea, bar);
     frame.addToolBarBreak(Qt::TopToolBarArea);

@@ -156,6 +156,9 @@ public:
     // Menu 32406: the view's Edit and Object groups, which the frame shows while a
     // label view is active.
     static std::optional<TMenuResource> LoadViewMenu();
+    // One of the view's menus (32406 and the popup menus 650, 651, 652 and 32405) with
+    // the texts of `module`; nothing for another id or when the module lacks a text.
+    static std::optional<TMenuResource> LoadMenu(const TLanguageModule& module, int menuId);
 
     // On-label prompting (mode 19): the run's prompted values typed into their text
     // objects with the in-place editor in value-entry form.

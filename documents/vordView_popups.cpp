@@ -47,14 +47,19 @@ const std::vector<TMenuLayout>* LayoutOf(int menuId) {
 
 std::optional<TMenuResource> LoadViewResource(int menuId) {
     const TLanguageModule* module = GetLanguageModule();
-    const std::vector<TMenuLayout>* layouts = LayoutOf(menuId);
-    if (!module || !layouts) return std::nullopt;
-    return LoadMenuResource(*module, menuId, *layouts);
+    if (!module) return std::nullopt;
+    return vordView::LoadMenu(*module, menuId);
 }
 
 }  // namespace
 
 std::optional<TMenuResource> vordView::LoadViewMenu() { return LoadViewResource(ViewMenu); }
+
+std::optional<TMenuResource> vordView::LoadMenu(const TLanguageModule& module, int menuId) {
+    const std::vector<TMenuLayout>* layouts = LayoutOf(menuId);
+    if (!layouts) return std::nullopt;
+    return LoadMenuResource(module, menuId, *layouts);
+}
 
 std::unique_ptr<QMenu> vordView::MakePopupMenu(const TPoint& point) {
     TLabel* label = Label();

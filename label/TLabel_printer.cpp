@@ -42,6 +42,8 @@ constexpr int MessageTurnLabel = 6509;
 constexpr uint32_t PrinterListSize = 1024;
 // Extents that differ by less than this are taken as equal (label units).
 constexpr int Tolerance = 10;
+// One point (1/72 inch) in label units, rounded up.
+constexpr int PointUnits = 36;
 
 bool Landscape(const DEVMODE& dm) { return dm.dmOrientation == DMORIENT_LANDSCAPE; }
 
@@ -335,13 +337,20 @@ std::unique_ptr<TPrintDC> TLabel::BindPageExtents() {
 
     // g, h: the sheet is the paper; a printable page about as large as it is the paper too.
     if (s.PhysicalPageSize.x == 0 || s.PhysicalPageSize.y == 0) s.PhysicalPageSize = TPoint(s.PageSizeX, s.PageSizeY);
-    if (s.PaperSizeX < 1 || s.PaperSizeY < 1 || s.PaperFormat <= 68) {
+    // A page measured in whole points and then in dots comes within a point and a dot of
+    // the paper it was measured from: such a page is the paper's own size, not a size
+    // a little off it.
+    const TSize precision(scale.DeviceToLabel(1, true) + PointUnits, scale.DeviceToLabel(1, false) + PointUnits);
+    const bool paperGiven = s.PaperSizeX >= 1 && s.PaperSizeY >= 1;
+    const bool measuredPaper = paperGiven && std::abs(s.PhysicalPageSize.x - s.PaperSizeX) <= precision.cx &&
+                               std::abs(s.PhysicalPageSize.y - s.PaperSizeY) <= precision.cy;
+    if (!paperGiven || (s.PaperFormat <= 68 && !measuredPaper)) {
         s.PaperSizeX = s.PhysicalPageSize.x;
         s.PaperSizeY = s.PhysicalPageSize.y;
     }
     s.PhysicalPageSize = TPoint(s.PaperSizeX, s.PaperSizeY);
-    if (s.PaperSizeX - s.PageSizeX < Tolerance) s.PageSizeX = s.PaperSizeX;
-    if (s.PaperSizeY - s.PageSizeY < Tolerance) s.PageSizeY = s.PaperSizeY;
+    if (s.PaperSizeX - s.PageSizeX < std::max(Tolerance, precision.cx)) s.PageSizeX = s.PaperSizeX;
+    if (s.PaperSizeY - s.PageSizeY < std::max(Tolerance, precision.cy)) s.PageSizeY = s.PaperSizeY;
     return dc;
 }
 

@@ -72,9 +72,13 @@ bool covers(const QRawFont& raw, std::u16string_view letters) {
 // each in the sets it covers, then the driver's own fonts in the Western set.
 std::vector<TFoundFont> collectFonts(const std::vector<TDeviceFont>& deviceFonts) {
     std::vector<TFoundFont> fonts;
+    std::vector<std::string> faces;
     for (const QString& family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family)) continue;
-        const std::string face = UnicodeToAnsi(family);
+        // A family that several foundries make is listed once, under its face name alone.
+        const std::string face = UnicodeToAnsi(FaceOfFamily(family));
+        if (std::find(faces.begin(), faces.end(), face) != faces.end()) continue;
+        faces.push_back(face);
         const int type = QFontDatabase::isSmoothlyScalable(family) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
         const bool fixed = QFontDatabase::isFixedPitch(family);
         const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
@@ -94,6 +98,13 @@ std::string faceOf(const LOGFONT& font) {
 }
 
 }  // namespace
+
+QString FaceOfFamily(const QString& family) {
+    // The font database names a family that more than one foundry makes "Face [Foundry]".
+    if (!family.endsWith(']')) return family;
+    const qsizetype open = family.lastIndexOf(" [");
+    return open > 0 ? family.left(open) : family;
+}
 
 std::string CharSetScriptName(int charSet) {
     for (const TCharSetScript& script : kScripts)

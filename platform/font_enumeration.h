@@ -5,6 +5,8 @@
 // maps, followed by the fonts that the printer's own driver holds itself.
 #include "gdi.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ struct TDeviceFont {
     std::string Face;
     bool FixedSizes = false;
 };
+
+// The face name of a family of the font database, without the foundry that the database
+// adds to a family several foundries make ("C059 [UKWN]" is the face "C059").
+QString FaceOfFamily(const QString& family);
 
 // The script name of a character set as Windows names it ("Western", "Cyrillic"...).
 std::string CharSetScriptName(int charSet);

@@ -1,5 +1,6 @@
 #include "help.h"
 
+#include "codepage.h"
 #include "message_service.h"
 #include "paths.h"
 
@@ -14,8 +15,17 @@ namespace {
 
 HelpHook hook;
 
-bool openPage(const std::string& page) {
+// Opens the page the request names. A page that is missing is reported, as the help
+// engine reports a help file it cannot find: a request never ends in nothing at all.
+bool openPage(unsigned command, uintptr_t data) {
+    const std::string page = HelpPageWanted(command, data);
     if (page.empty() || platform::IsUnattended()) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page, ec)) {
+        platform::MessageBox("Cannot find the help file " + platform::UnicodeToAnsi(QString::fromStdString(page)) + ".",
+                             "Help", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
 }
 
@@ -23,7 +33,7 @@ bool openPage(const std::string& page) {
 
 std::string HelpFolder() { return platform::NativePath(platform::JoinPath(platform::ProgramFolder(), "help")); }
 
-std::string HelpPagePath(unsigned command, uintptr_t data, const std::string& folder) {
+std::string HelpPageWanted(unsigned command, uintptr_t data, const std::string& folder) {
     std::string page;
     switch (command) {
         case HELP_CONTENTS:
@@ -33,20 +43,24 @@ std::string HelpPagePath(unsigned command, uintptr_t data, const std::string& fo
         case HELP_WM_HELP: return {};
         default: page = std::to_string(data) + ".html";
     }
-    const std::string path = platform::NativePath(platform::JoinPath(folder, page));
+    return platform::NativePath(platform::JoinPath(folder, page));
+}
+
+std::string HelpPagePath(unsigned command, uintptr_t data, const std::string& folder) {
+    const std::string path = HelpPageWanted(command, data, folder);
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
+    return !path.empty() && std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
 bool WinHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data) {
     if (hook) return hook({window, helpFile, false, command, data});
     if (command == HELP_QUIT) return true;
-    return openPage(HelpPagePath(command, data));
+    return openPage(command, data);
 }
 
 bool HtmlHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data) {
     if (hook) return hook({window, helpFile, true, command, data});
-    return openPage(HelpPagePath(command == HH_HELP_CONTEXT ? HELP_CONTEXT : HELP_FINDER, data));
+    return openPage(command == HH_HELP_CONTEXT ? HELP_CONTEXT : HELP_FINDER, data);
 }
 
 void SetHelpHook(HelpHook h) { hook = std::move(h); }

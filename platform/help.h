@@ -17,11 +17,14 @@ inline constexpr unsigned HH_DISPLAY_TOPIC = 0, HH_HELP_CONTEXT = 15;
 
 // The folder of the help pages: "help" in the program folder, found without regard to case.
 std::string HelpFolder();
+// The page a WinHelp request looks for; empty when the request names no page.
+std::string HelpPageWanted(unsigned command, uintptr_t data, const std::string& folder = HelpFolder());
 // The page a WinHelp request opens; empty when the request names no page or the page is missing.
 std::string HelpPagePath(unsigned command, uintptr_t data, const std::string& folder = HelpFolder());
 
 // True when the request was carried out. HELP_QUIT has nothing to close and succeeds;
-// a missing page, or nobody at the screen, gives false and starts nothing.
+// a missing page, or nobody at the screen, gives false and starts nothing; a missing
+// page is named in a message to the person at the screen.
 bool WinHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data);
 // True when the topic was shown (the call gave a help window).
 bool HtmlHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data);

@@ -140,9 +140,12 @@ void TFloatingSlipEx::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     TDockableControlBarEx* bar = GetBar();
     THarborEx* harbor = GetHarbor();
-    if (event->button() == Qt::RightButton && InCaption(point)) {
-        if (harbor)
-            if (std::unique_ptr<QMenu> menu = harbor->BuildToolbarMenu(true)) menu->exec(event->globalPosition().toPoint());
+    // The whole frame around the bar answers as its caption does: the bar takes its own clicks.
+    if (event->button() == Qt::RightButton) {
+        // The bars' list, as a right click on the docking bands shows it.
+        std::unique_ptr<QMenu> menu = harbor ? harbor->BuildToolbarMenu(true) : nullptr;
+        if (QMenu* popup = menu ? THarborEx::FirstSubmenu(*menu) : nullptr)
+            popup->exec(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton) return;
@@ -219,8 +222,10 @@ void TFloatingSlipEx::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TFloatingSlipEx::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && InCaption(event->position().toPoint()) && !CloseBox().contains(event->position().toPoint()))
-        if (TDockableControlBarEx* bar = GetBar()) bar->ToggleDocking();
+    if (event->button() != Qt::LeftButton || CloseBox().contains(event->position().toPoint())) return;
+    // The press before it may have begun sizing by a border.
+    SizingSide = 0;
+    if (TDockableControlBarEx* bar = GetBar()) bar->ToggleDocking();
 }
 
 void TFloatingSlipEx::paintEvent(QPaintEvent*) {

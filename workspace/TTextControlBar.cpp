@@ -329,10 +329,19 @@ void TTextControlBar::ShowTextDefaults(TLabel& label) {
         DefaultText->ApplyDefaults();
         DefaultText->UpdateContents();
     }
+    // A face the printer does not list is shown by its name, as for a selected text: the
+    // bar shows the font new texts get, not another one.
     const int index = FindFont(DefaultText->LogFont);
-    NameList->SetSelIndex(index >= 0 ? index : 0);
-    LOGFONT selected;
-    const std::string face = GetSelectedFont(selected) >= 0 ? faceOf(selected) : std::string();
+    std::string face = faceOf(DefaultText->LogFont);
+    if (index >= 0) {
+        NameList->SetSelIndex(index);
+        LOGFONT selected;
+        if (GetSelectedFont(selected) >= 0) face = faceOf(selected);
+    } else {
+        NameList->SetSelIndex(-1);
+        NameList->SetText(face);
+        NameList->lineEdit()->selectAll();
+    }
     FillSizeList(label, face.c_str(), DefaultText->PtSizeY, DefaultText.get());
     const LOGFONT& font = DefaultText->LogFont;
     ShowButtons(font.lfWeight > FW_NORMAL ? kDown : kUp, font.lfItalic ? kDown : kUp, font.lfUnderline ? kDown : kUp,

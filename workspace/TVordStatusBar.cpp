@@ -6,9 +6,11 @@
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,8 +39,25 @@ TVordStatusBar::TVordStatusBar(QWidget* frame, TBorderStyle border, unsigned, co
     Document = MakeField(border, DocumentWidth, false);
     Printer = MakeField(border, PrinterWidth, false);
     Message = MakeField(border, 0, true);
-    Position = MakeField(border, PositionWidth, false);
+    Position = MakeField(border, 0, false);
     Modified = MakeField(border, ModifiedWidth, false);
+    FitPositionField();
+}
+
+void TVordStatusBar::FitPositionField() {
+    // The widest position either kind of unit shows, with its sign and every place filled.
+    int widest = 0;
+    for (const std::string& text : {PositionText(-8888.88, -8888.88, 0), PositionText(88888, 88888, 2)})
+        widest = std::max(widest, Position->fontMetrics().horizontalAdvance(platform::AnsiToUnicode(text)));
+    Position->setFixedWidth(widest + FieldPadding(*Position));
+}
+
+int TVordStatusBar::FieldPadding(const QLabel& field) { return 2 * field.frameWidth() + 2 * field.margin() + 4; }
+
+void TVordStatusBar::changeEvent(QEvent* event) {
+    QStatusBar::changeEvent(event);
+    // The bar's font is set before its fields are made.
+    if (event->type() == QEvent::FontChange && Position) FitPositionField();
 }
 
 QLabel* TVordStatusBar::MakeField(TBorderStyle border, int characters, bool stretch) {
@@ -51,10 +70,8 @@ QLabel* TVordStatusBar::MakeField(TBorderStyle border, int characters, bool stre
     }
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setTextFormat(Qt::PlainText);
-    if (characters > 0) {
-        const int frame = 2 * field->frameWidth() + 2 * field->margin() + 4;
-        field->setFixedWidth(field->fontMetrics().averageCharWidth() * characters + frame);
-    }
+    if (characters > 0)
+        field->setFixedWidth(field->fontMetrics().averageCharWidth() * characters + FieldPadding(*field));
     addWidget(field, stretch ? 1 : 0);
     return field;
 }

@@ -15,8 +15,8 @@ class TVordStatusBar : public QStatusBar {
 public:
     enum TBorderStyle { Plain, Raised, Recessed, Embossed };
     enum TField { PositionField = 1, ModifiedField = 2, PrinterField = 3, DocumentField = 4 };
-    // Field widths in characters.
-    static constexpr int PositionWidth = 12, ModifiedWidth = 2, PrinterWidth = 15, DocumentWidth = 15;
+    // Field widths in characters; the position field is as wide as its widest text.
+    static constexpr int ModifiedWidth = 2, PrinterWidth = 15, DocumentWidth = 15;
     // Texts are cut to these lengths (the fields' buffers less their terminator).
     static constexpr int MaxDocumentText = 255, MaxPositionText = 27;
     // The commands a double-click posts to the main window.
@@ -48,15 +48,19 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QLabel* MakeField(TBorderStyle border, int characters, bool stretch);
+    void FitPositionField();
+    // The room a field's frame and margins take beside its text.
+    static int FieldPadding(const QLabel& field);
     void SetField(QLabel* field, const std::string& text);
 
     vordChild* ActiveChild = nullptr;
-    QLabel* Message;
-    QLabel* Position;
-    QLabel* Modified;
-    QLabel* Printer;
-    QLabel* Document;
+    QLabel* Message = nullptr;
+    QLabel* Position = nullptr;
+    QLabel* Modified = nullptr;
+    QLabel* Printer = nullptr;
+    QLabel* Document = nullptr;
 };

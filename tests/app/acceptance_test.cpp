@@ -5,14 +5,27 @@
 // widgets drive it; the model is only read.
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
+#include "documents/TDocument.h"
+#include "platform/attended.h"
+#include "platform/help.h"
+#include "services/TDeskTop.h"
 #include "workspace/TRuler.h"
+#include "workspace/TVordStatusBar.h"
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QMdiSubWindow>
 
 namespace {
 
 class Acceptance : public DesignerUser {
 protected:
+    // Starts as a person does and cancels the open wizard that an empty start offers.
+    void StartPastTheOpenWizard() {
+        ScopedDialogDriver driver([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        StartInteractive();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
     // File > Open of a label file through the open dialog.
     void OpenThroughDialog(const std::string& path) {
         ScopedModalDriver driver([&](QDialog& dialog) {
@@ -330,6 +343,134 @@ TEST_F(Acceptance, ClosingAMaximisedLabelLeavesTheOthersMaximisedAndFitted) {
     EXPECT_GE(counted, sheetWidth / 1000 / 2);
     EXPECT_LE(counted, 2 * sheetWidth / 1000) << "the rulers count the label's centimetres";
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// A new label as it comes from File > New: its wizard offers the paper's own size; the
+// label stays open whether the wizard is finished or cancelled, and only a finished wizard
+// leaves it to be saved.
+TEST_F(Acceptance, ANewLabelTakesThePapersSizeAndAsksToBeSavedOnlyOnceSetUp) {
+    StartPastTheOpenWizard();
+    std::vector<std::string> asked;
+    platform::SetMessageAnswerer([&](const std::string& title, const std::string& text, unsigned) {
+        asked.push_back(title + ": " + text);
+        return platform::IDCANCEL;
+    });
+    struct Case {
+        bool finish;
+        bool modified;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        {
+            ScopedDialogDriver driver([&](TDialog& d) {
+                auto* wizard = dynamic_cast<TLabelWizard*>(&d);
+                ASSERT_NE(wizard, nullptr);
+                Pick(d.GetControl(TLabelWizard::PrinterListId), "PDF");
+                for (int step = 0; step < 5 && wizard->GetCurrentPage() != TLabelWizard::SheetPage; ++step)
+                    testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+                ASSERT_EQ(wizard->GetCurrentPage(), TLabelWizard::SheetPage);
+                EXPECT_EQ(wizard->GetXfer().SheetLabelWidth.GetIntValue(), 21000);
+                EXPECT_EQ(wizard->GetXfer().SheetLabelHeight.GetIntValue(), 29700);
+                auto* width = qobject_cast<QLineEdit*>(d.GetControl(TLabelWizard::SheetWidthId));
+                auto* height = qobject_cast<QLineEdit*>(d.GetControl(TLabelWizard::SheetHeightId));
+                ASSERT_TRUE(width && height);
+                EXPECT_EQ(width->text().toStdString() + " x " + height->text().toStdString(), "21 x 29.7");
+                if (c.finish) SaveGrab(d, "app", "new_label_wizard_a4");
+                testing_support::ClickButton(d.GetControl(c.finish ? TWizzard::FinishId : platform::IDCANCEL));
+            });
+            Choose(vordDocManager::CmFileNewId);
+        }
+        ASSERT_NE(View(), nullptr) << "the new label stays open";
+        EXPECT_EQ(View()->GetDocument().IsDirty(), c.modified) << (c.finish ? "finished" : "cancelled");
+        EXPECT_EQ(Frame().StatusBar->GetFieldText(TVordStatusBar::ModifiedField), c.modified ? "*" : "");
+        EXPECT_EQ(Label().Settings.LabelSizeX, 21000);
+        EXPECT_EQ(Label().Settings.LabelSizeY, 29700);
+        if (c.finish) {
+            // The File menu as it opens over the new label, each item with a key of its own.
+            QMenu* file = Frame().menuBar()->actions().value(0)->menu();
+            ASSERT_NE(file, nullptr);
+            file->popup(Frame().mapToGlobal(QPoint(0, Frame().menuBar()->height())));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+            SaveGrab(*file, "app", "file_menu");
+            file->hide();
+            // The position of the pointer over the label, whole in the status bar.
+            QTest::mouseMove(View()->viewport(), At(5 * kMm, 0));
+            QApplication::processEvents();
+            QLabel* position = Frame().StatusBar->Field(TVordStatusBar::PositionField);
+            EXPECT_FALSE(position->text().isEmpty());
+            EXPECT_GE(position->contentsRect().width(), position->fontMetrics().horizontalAdvance(position->text()));
+            SaveGrab(*Frame().StatusBar, "app", "status_bar");
+        }
+        asked.clear();
+        Choose(vordDocManager::CmFileCloseId);
+        EXPECT_EQ(asked.size(), c.modified ? 1u : 0u) << ::testing::PrintToString(asked);
+        EXPECT_EQ(App->GetClient()->ChildCount, c.modified ? 1 : 0);
+        if (c.modified) {
+            View()->GetDocument().SetDirty(false);
+            Choose(vordDocManager::CmFileCloseId);
+        }
+    }
+}
+
+// Help > Contents with no help pages installed says which file it looked for.
+TEST_F(Acceptance, HelpContentsWithoutItsPagesSaysWhichFileIsMissing) {
+    StartPastTheOpenWizard();
+    ASSERT_TRUE(HelpPagePath(HELP_FINDER, 0).empty()) << "no help pages in the build";
+    platform::SetAttendedForTests(true);
+    Choose(vordApp::CmHelpContentsId);
+    platform::SetAttendedForTests(false);
+    ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
+    EXPECT_EQ(Messages[0], "Help: Cannot find the help file " + HelpPageWanted(HELP_FINDER, 0) + ".");
+}
+
+// File > Print on the "PDF" printer writes beside the label file, and an unsaved label's
+// print in the labels folder, never in the folder the program was started in.
+TEST_F(Acceptance, ThePdfOfAPrintFromTheMenuGoesBesideItsLabel) {
+    const std::string labels = dir_.file("labels"), saved = dir_.file("saved");
+    fs::create_directories(labels);
+    fs::create_directories(saved);
+    StartPastTheOpenWizard();
+    TRegProfile("DESKTOP", true, true).WriteString("Labels directory", labels.c_str());
+    DeskTop().LabelsDir = labels;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Pick(d.GetControl(TLabelWizard::PrinterListId), "PDF");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        Choose(vordDocManager::CmFileNewId);
+    }
+    ASSERT_NE(View(), nullptr);
+    // One print, then Cancel in the print dialog that comes back after it.
+    const auto printOnce = [&] {
+        int shown = 0;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            ASSERT_NE(dynamic_cast<APXProdDialog*>(&d), nullptr);
+            testing_support::ClickButton(d.GetControl(++shown == 1 ? platform::IDOK : platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+    };
+    const auto pdfsIn = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".pdf") names.push_back(entry.path().filename().native());
+        return names;
+    };
+    printOnce();
+    EXPECT_EQ(pdfsIn(labels).size(), 1u) << "an unsaved label prints into the labels folder";
+    {
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_NE(files, nullptr);
+            files->setDirectory(QString::fromStdString(saved));
+            TypeFileName(dialog, "shelf.lbl");
+            ClickAccept(dialog);
+        });
+        Choose(vordDocManager::CmFileSaveAsId);
+    }
+    ASSERT_TRUE(fs::exists(dir_.file("saved/shelf.lbl")));
+    printOnce();
+    EXPECT_EQ(pdfsIn(saved).size(), 1u) << "beside the label file";
+    EXPECT_EQ(pdfsIn(labels).size(), 1u);
+    EXPECT_TRUE(pdfsIn(dir_.path()).empty()) << "nothing in the folder the program started in";
 }
 
 }  // namespace

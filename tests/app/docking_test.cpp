@@ -3,6 +3,7 @@
 #include "app/TVordFrame.h"
 #include "services/TCommandEnabler.h"
 #include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
 #include "services/startflags.h"
 #include "app/vordApp.h"
 #include "platform/message_service.h"
@@ -12,6 +13,9 @@
 #include "workspace/TEdgeSlipEx.h"
 #include "workspace/TFloatingSlipEx.h"
 #include "workspace/THarborEx.h"
+#include "workspace/TButtonGadget.h"
+#include "workspace/TVordStatusBar.h"
+#include "workspace/vordToolBox.h"
 
 #include "TestSupport.h"
 
@@ -19,9 +23,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,4 +307,122 @@ TEST_F(DockingShell, ABarShownAgainTakesItsOwnDockPosition) {
         }
         Quit();
     }
+}
+
+// The floating frame around a bar answers on all of it, its sizing borders as much as its
+// caption: the right button opens the bars' list, a double click docks the bar again.
+TEST_F(DockingShell, AFloatingBarsWholeFrameAnswersTheRightButtonAndADoubleClick) {
+    PutBar(4, 1, 0, 420, 310);
+    Start();
+    TDockableControlBarEx* bar = Frame->ControlBars[4];
+    auto* floating = dynamic_cast<TFloatingSlipEx*>(bar->parentWidget());
+    ASSERT_NE(floating, nullptr);
+    const int border = TFloatingSlipEx::BorderWidth / 2;
+    struct Spot {
+        const char* name;
+        QPoint (*at)(const QWidget& frame, int border);
+    } spots[] = {
+        {"caption",
+         [](const QWidget& f, int b) { return QPoint(f.width() / 3, b + TFloatingSlipEx::CaptionHeight / 2 + 1); }},
+        {"left border", [](const QWidget& f, int b) { return QPoint(b, f.height() / 2); }},
+        {"right border", [](const QWidget& f, int b) { return QPoint(f.width() - 1 - b, f.height() / 2); }},
+        {"bottom border", [](const QWidget& f, int b) { return QPoint(f.width() / 2, f.height() - 1 - b); }},
+        {"top-left corner", [](const QWidget&, int b) { return QPoint(b, b); }},
+        {"bottom-right corner", [](const QWidget& f, int b) { return QPoint(f.width() - 1 - b, f.height() - 1 - b); }},
+    };
+    for (const Spot& spot : spots) {
+        floating = dynamic_cast<TFloatingSlipEx*>(bar->parentWidget());
+        ASSERT_NE(floating, nullptr) << spot.name;
+        const QPoint at = spot.at(*floating, border);
+        ASSERT_EQ(floating->childAt(at), nullptr) << spot.name << ": on the frame, not on the bar";
+        QStringList items;
+        // The list runs its own loop; it is read and closed once it shows.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&items, &poll] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) items << action->text();
+                menu->close();
+                poll.stop();
+            }
+        });
+        poll.start(10);
+        QTest::mouseClick(floating, Qt::RightButton, {}, at);
+        EXPECT_TRUE(items.contains("&6 Database")) << spot.name << ": " << items.join(", ").toStdString();
+
+        QTest::mouseDClick(floating, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_NE(dynamic_cast<TEdgeSlipEx*>(bar->parentWidget()), nullptr) << spot.name << ": docked again";
+        // Floated again from its gripper for the next spot.
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(6, 6));
+        QApplication::processEvents();
+    }
+}
+
+// Every button of the toolbox and of the format bars shows its command's tooltip, and
+// its hint in the status bar while the mouse is over it, as the speed bar's buttons do.
+TEST_F(DockingShell, EveryBarButtonHasItsTooltipAndItsStatusBarHint) {
+    PutBar(0, 1, 1, -2, -2);
+    PutBar(3, 1, 1, 419, -2);
+    PutBar(4, 1, 1, -2, 40);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxEnabled", 1);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxLocation", 3);
+    Start();
+    Frame->resize(900, 600);
+    Frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame));
+    struct BarCase {
+        QWidget* bar;
+        std::vector<int> ids;
+    } bars[] = {{Frame->ToolBox, {201, 204, 202, 203, 207, 206, 205, 107, 120, 121}},
+                {Frame->ControlBars[0], {301, 302, 305, 306, 307, 308}},
+                {Frame->ControlBars[3], {170, 171, 172, 173, 174, 175, 176, 177}},
+                {Frame->ControlBars[4], {506, 503}}};
+    for (const BarCase& c : bars) {
+        ASSERT_NE(c.bar, nullptr);
+        std::vector<int> ids;
+        for (TButtonGadget* button : c.bar->findChildren<TButtonGadget*>()) {
+            const int id = button->GetId();
+            ids.push_back(id);
+            const std::string* text = Frame->GetLangModule()->GetString(id);
+            ASSERT_NE(text, nullptr) << id;
+            const size_t feed = text->find('\n');
+            ASSERT_NE(feed, std::string::npos) << id;
+            EXPECT_EQ(button->toolTip().toStdString(), text->substr(feed + 1)) << id;
+            QEnterEvent enter(QPointF(2, 2), button->mapTo(Frame, QPointF(2, 2)), button->mapToGlobal(QPointF(2, 2)));
+            QApplication::sendEvent(button, &enter);
+            EXPECT_EQ(Frame->StatusBar->GetFieldText(0), text->substr(0, feed)) << id;
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(button, &leave);
+            EXPECT_EQ(Frame->StatusBar->GetFieldText(0), "") << id;
+        }
+        std::sort(ids.begin(), ids.end());
+        std::vector<int> expected = c.ids;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected);
+    }
+
+    // The text tool's tooltip as it shows beside the toolbox.
+    TButtonGadget* text = nullptr;
+    for (TButtonGadget* button : Frame->ToolBox->findChildren<TButtonGadget*>())
+        if (button->GetId() == 204) text = button;
+    ASSERT_NE(text, nullptr);
+    const QPoint inside(text->width() / 2, text->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, inside, text->mapToGlobal(inside));
+    QApplication::sendEvent(text, &help);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&tip] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible()) tip = window;
+        return tip != nullptr;
+    }));
+    EXPECT_EQ(tip->property("text").toString(), "Text");
+    // The frame with the tooltip window painted over it where it shows.
+    QPixmap shot = Frame->grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(Frame->mapFromGlobal(tip->mapToGlobal(QPoint(0, 0))), tip->grab());
+    painter.end();
+    QLabel picture;
+    picture.setPixmap(shot);
+    picture.resize(shot.size());
+    EXPECT_FALSE(testing_support::SaveGrab(picture, "app", "toolbox_tooltip").empty());
 }

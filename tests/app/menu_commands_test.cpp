@@ -311,7 +311,7 @@ TEST_F(MenuCommandsTest, AnActiveLabelViewBringsItsEditAndObjectMenus) {
     QApplication::processEvents();
     const QStringList merged = titles();
     ASSERT_EQ(merged.size(), plain.size() + 1);
-    EXPECT_EQ(merged.mid(1, 2), (QStringList{"&Edit", "&Object"}));
+    EXPECT_EQ(merged.mid(1, 2), (QStringList{"&Edit", "O&bject"}));
     EXPECT_EQ(merged.mid(3), plain.mid(2));
     QList<int> editIds;
     for (QAction* action : frame->menuBar()->actions()[1]->menu()->actions()) editIds << action->data().toInt();

@@ -3,6 +3,8 @@
 // objects whose re-layout fails, printer changes by name and by the system default.
 #include <gtest/gtest.h>
 
+#include <QPageSize>
+
 #include <array>
 #include <cstring>
 
@@ -71,9 +73,9 @@ TEST_F(PrinterBinding, ANewLabelTakesThePrintableAreaOfAnA4Page) {
     label->ApplyPrinter(false, false);
     const TLabelSettings& s = label->Settings;
     EXPECT_EQ(int(label->GetPrinterScale().ResolutionX), 300);
-    // The sheet comes from the page in whole dots: A4 within a dot (8.5 units) of 210 x 297 mm.
-    EXPECT_NEAR(s.PhysicalPageSize.x, 21000, 12);
-    EXPECT_NEAR(s.PhysicalPageSize.y, 29700, 12);
+    // The page is measured in whole points and dots; the sheet is the paper's own size.
+    EXPECT_EQ(s.PhysicalPageSize.x, 21000);
+    EXPECT_EQ(s.PhysicalPageSize.y, 29700);
     EXPECT_EQ(s.PrintingOffset, TPoint(0, 0));
     EXPECT_EQ(s.PageSizeX, s.PhysicalPageSize.x);
     EXPECT_EQ(s.PageSizeY, s.PhysicalPageSize.y);
@@ -90,6 +92,38 @@ TEST_F(PrinterBinding, ANewLabelTakesThePrintableAreaOfAnA4Page) {
     EXPECT_EQ(s.ULabelSizeX.resolution, 300);
     EXPECT_FALSE(label->Printer.IsOwnDriver());
     EXPECT_TRUE(messages.empty());
+}
+
+// A page that the printer measures in whole points and dots is the paper's own size, in
+// either orientation; a paper the page is clearly smaller than keeps the measured page.
+TEST_F(PrinterBinding, ANewLabelOnAStandardPaperIsThePapersOwnSize) {
+    struct Case {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        bool landscape;
+        int resolution;
+        TSize label;
+    } cases[] = {
+        {"A4", QPageSize::A4, false, 300, TSize(21000, 29700)},
+        {"A4 at 600 dpi", QPageSize::A4, false, 600, TSize(21000, 29700)},
+        {"A4 turned", QPageSize::A4, true, 300, TSize(29700, 21000)},
+        {"Letter", QPageSize::Letter, false, 300, TSize(21590, 27940)},
+        // A5 as the paper table has it, 148.5 mm across.
+        {"A5", QPageSize::A5, false, 203, TSize(14850, 21000)},
+    };
+    for (const Case& c : cases) {
+        auto label = std::make_unique<TLabel>(false);
+        DEVMODE& dm = *label->Printer.GetSetup().GetDevMode();
+        platform::SetDevModePageSize(dm, QPageSize(c.paper));
+        dm.dmOrientation = c.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        platform::SetDevModeResolution(dm, c.resolution);
+        label->ApplyPrinter(false, false);
+        const TLabelSettings& s = label->Settings;
+        EXPECT_EQ(TSize(s.LabelSizeX, s.LabelSizeY), c.label) << c.name;
+        EXPECT_EQ(TSize(s.PaperSizeX, s.PaperSizeY), c.label) << c.name;
+        EXPECT_EQ(TSize(s.PageSizeX, s.PageSizeY), c.label) << c.name;
+        EXPECT_EQ(s.PhysicalPageSize, TPoint(c.label.cx, c.label.cy)) << c.name;
+    }
 }
 
 TEST_F(PrinterBinding, AStockCountsItsLabelsAcrossAndDown) {

@@ -230,6 +230,33 @@ TEST_F(TextBarTest, WithNothingSelectedTheButtonsChangeTheDefaultsForNewTexts) {
     EXPECT_EQ(Bar->GetButton(301).GetButtonState(), B::Down) << "the defaults shown again are the stored ones";
 }
 
+// With nothing selected the bar shows the font and size a new text gets, a face the
+// printer does not list (Arial here) by its name; the list names faces without the font
+// database's foundries ("C059 [UKWN]").
+TEST_F(TextBarTest, WithNothingSelectedTheBarShowsTheFontANewTextGets) {
+    ASSERT_TRUE(IdlePass());
+    const std::vector<std::string> entries = Entries(Bar->GetNameList());
+    for (const std::string& entry : entries) EXPECT_EQ(entry.find('['), std::string::npos) << entry;
+    const auto shows = [&](const char* what) {
+        TText next(&Label(), 0);
+        next.ApplyDefaults();
+        Select({});
+        const std::string shown = Bar->GetNameList().GetText();
+        EXPECT_EQ(shown.substr(0, face(next).size()), face(next)) << what << ": " << shown;
+        EXPECT_EQ(Bar->GetSizeList().GetText(), std::to_string(next.PtSizeY / 10)) << what;
+        return std::make_pair(face(next), next.PtSizeY);
+    };
+    EXPECT_EQ(shows("a fresh installation"), std::make_pair(std::string("Arial"), 100));
+    SaveGrab(*Bar, "workspace", "text-bar-defaults");
+
+    // Changed with nothing selected, the defaults are what the bar shows from then on.
+    const auto western = std::find(entries.begin(), entries.end(), "DejaVu Sans (Western)");
+    ASSERT_NE(western, entries.end());
+    Pick(Bar->GetNameList(), int(western - entries.begin()));
+    TypeSize("14");
+    EXPECT_EQ(shows("changed defaults"), std::make_pair(std::string("DejaVu Sans"), 140));
+}
+
 TEST_F(TextBarTest, ACommandOnTheSelectionIsOneUndoStepAndSparesWhatItMayNotChange) {
     ASSERT_TRUE(IdlePass());
     TText* plain = AddText("Liberation Sans", 100, 500, 500);

@@ -3,6 +3,8 @@
 #include "services/TCommandTarget.h"
 #include "services/messages.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -113,6 +115,42 @@ TEST_F(StatusBar, DoubleClicksOnThePrinterAndDocumentFieldsPostTheirCommands) {
     Bar.Field(TVordStatusBar::PrinterField)->setEnabled(false);
     DoubleClick(TVordStatusBar::PrinterField);
     EXPECT_EQ(Frame.Routed, (std::vector<int>{178, 24342}));
+}
+
+// The position field holds every position whole, whatever font the bar is drawn in and
+// whatever unit the label shows.
+TEST_F(StatusBar, ThePositionFieldHoldsItsWidestTextInTheBarsFont) {
+    Frame.resize(900, 40);
+    Bar.setGeometry(0, 0, 900, 24);
+    Frame.show();
+    struct Font {
+        const char* family;
+        int pixels;
+        bool bold;
+    } fonts[] = {{"MS Sans Serif", 11, false}, {"DejaVu Sans", 13, false}, {"DejaVu Serif", 18, true}};
+    struct Position {
+        double x, y;
+        int unit;
+    } positions[] = {{5.0, 0.25, 0}, {-123.45, 678.9, 3}, {-8765.43, -9999.99, 1}, {12345, 67890, 2}, {-1234, 5, 2}};
+    for (const Font& f : fonts) {
+        QFont font(f.family);
+        font.setPixelSize(f.pixels);
+        font.setBold(f.bold);
+        Bar.setFont(font);
+        QApplication::processEvents();
+        QLabel* field = Bar.Field(TVordStatusBar::PositionField);
+        for (const Position& p : positions) {
+            Bar.SetPosition(kChild, p.x, p.y, p.unit);
+            const int needed = field->fontMetrics().horizontalAdvance(field->text());
+            EXPECT_GE(field->contentsRect().width(), needed) << f.family << " " << field->text().toStdString();
+        }
+        if (f.pixels == 11) {
+            Bar.SetPosition(kChild, 5.0, 0.0, 0);
+            Bar.SetPrinterText(kChild, "PDF");
+            Bar.SetDocumentText(kChild, "1/1   /labels/label1.lbl");
+            testing_support::SaveGrab(Bar, "workspace", "status_bar_position");
+        }
+    }
 }
 
 }  // namespace
