@@ -22,7 +22,7 @@
 #include "../LabelBuilder.h"
 #include "DatabaseTestSupport.h"
 #include "OutsideReaders.h"
-#include "RunningDesigner.h"
+#include "TablesDesigner.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -67,22 +67,8 @@ struct Source {
     bool isAlias;
 };
 
-class DatabasePrintTest : public RunningDesigner {
+class DatabasePrintTest : public TablesDesigner {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(odbc_.Password().empty()) << "the test server did not start";
-        std::string error;
-        ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
-        RunningDesigner::SetUp();
-        StartIdle();
-    }
-    void TearDown() override {
-        RunningDesigner::TearDown();
-        CloseDatabaseEngine();
-        FreeDriverList();
-        ReleaseBvCatalogue();
-    }
-
     // The articles table in the kind of database; the alias the label names.
     std::string MakeTable(const Source& source) {
         const std::string kind = source.kind;
@@ -131,8 +117,6 @@ protected:
         b.ShowBarcode(code, kCode128Auto);
         ASSERT_TRUE(b.Save(dir_.file("articles.lbl")));
     }
-
-    database_test::PrivateOdbc odbc_;
 };
 
 TEST_F(DatabasePrintTest, EveryRecordPrintsOnceInOrderAndTheRunEndsAtTheLast) {

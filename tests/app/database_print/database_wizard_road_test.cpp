@@ -21,7 +21,7 @@
 #include "DialogDriver.h"
 #include "OutsideReaders.h"
 #include "ProgramRun.h"
-#include "RunningDesigner.h"
+#include "TablesDesigner.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -49,21 +49,12 @@ std::string Code(int i) { return "0" + std::to_string(1000 + i); }
 std::string Item(int i) { return "Item " + std::to_string(i); }
 std::string City(int i) { return i % 2 ? "Oslo" : "Rome"; }
 
-class DatabaseWizardRoadTest : public RunningDesigner {
+class DatabaseWizardRoadTest : public TablesDesigner {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(odbc_.Password().empty()) << "the test server did not start";
-        std::string error;
-        ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
-        RunningDesigner::SetUp();
-        StartIdle();
+        TablesDesigner::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(GetDatabaseWizard(), nullptr) << "the designer registers its wizard";
-    }
-    void TearDown() override {
-        RunningDesigner::TearDown();
-        CloseDatabaseEngine();
-        FreeDriverList();
-        ReleaseBvCatalogue();
     }
 
     static void Click(TDialog& d, int id) {
@@ -142,8 +133,6 @@ protected:
         }
         return lines;
     }
-
-    database_test::PrivateOdbc odbc_;
 };
 
 TEST_F(DatabaseWizardRoadTest, LabelsSetUpInTheWizardPrintEveryRowFromAJobFile) {

@@ -15,7 +15,7 @@
 #include "DatabaseTestSupport.h"
 #include "OutsideReaders.h"
 #include "ProgramRun.h"
-#include "RunningDesigner.h"
+#include "TablesDesigner.h"
 
 #include <QString>
 
@@ -101,22 +101,8 @@ std::vector<std::string> PrintedPeople(const std::vector<int>& rows) {
     return lines;
 }
 
-class TableRunsTest : public RunningDesigner {
+class TableRunsTest : public TablesDesigner {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(odbc_.Password().empty()) << "the test server did not start";
-        std::string error;
-        ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
-        RunningDesigner::SetUp();
-        StartIdle();
-    }
-    void TearDown() override {
-        RunningDesigner::TearDown();
-        CloseDatabaseEngine();
-        FreeDriverList();
-        ReleaseBvCatalogue();
-    }
-
     // The people table in the kind of database (a CSV in UTF-8, as text files here are
     // written); the alias a label names.
     std::string MakePeople(const Source& source) {
@@ -190,8 +176,6 @@ protected:
         testing_support::WriteFile(dir_.file(name), lines);
         return RunProgram(dir_.path(), dir_.file(name));
     }
-
-    database_test::PrivateOdbc odbc_;
 };
 
 TEST_F(TableRunsTest, AFilteredLookupWalksItsMatchesWithoutAQuantityAndKeepsTheFirstWithOne) {
