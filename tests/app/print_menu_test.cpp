@@ -459,7 +459,7 @@ TEST_F(DownloadTest, NothingIsWrittenWithoutTheDownloaderOrForAnUnsavedLabel) {
     const qsizetype at = ids.indexOf(vordClient::CmDownloadId);
     ASSERT_EQ(ids.value(at - 1), vordClient::CmPrinterPropertiesId);
     QAction* download = file->actions()[at];
-    EXPECT_EQ(download->text(), "&Export to Stand-alone Printer...");
+    EXPECT_EQ(download->text(), "Export to Stand-a&lone Printer...");
     ASSERT_TRUE(download->isEnabled());
     download->trigger();
     EXPECT_TRUE(Shown(1290));

@@ -302,8 +302,9 @@ TEST_F(Connection, ADriverProbeReadsTheInstalledListAndWritesNothing) {
     EXPECT_TRUE(IsOdbcDriverInstalled(PostgresDriver));
     EXPECT_FALSE(IsOdbcDriverInstalled("No Such Driver"));
     EXPECT_EQ(ReadFile(odbc_.OdbcIni()), before);
+    // The installer is loaded when first asked: a probe after it was freed loads it again.
     FreeOdbcInstaller();
-    EXPECT_FALSE(IsOdbcDriverInstalled(PostgresDriver));
+    EXPECT_TRUE(IsOdbcDriverInstalled(PostgresDriver));
 }
 
 TEST_F(Connection, AMovedFolderIsFoundBesideTheLabel) {
