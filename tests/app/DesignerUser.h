@@ -79,6 +79,11 @@ protected:
         App = std::make_unique<vordApp>();
         App->InitInstance();
         SetBarcodeModule(GetBSModule());
+        // The dialogs write the object defaults into the system folder: a copy of the
+        // program's, so the build's own stays as it was built.
+        const std::string system = dir_.file("system");
+        fs::copy(DeskTop().SystemDir, system, fs::copy_options::recursive);
+        DeskTop().SystemDir = system;
     }
 
     TVordFrame& Frame() { return *App->GetMainWindow(); }
