@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,6 +95,11 @@ void TRuler::ShowPosition(int position, int extent) {
 void TRuler::ScrollTo(int offset) {
     if (Horizontal) MarkerShown = false;
     ScrollOffset = offset;
+    Invalidate();
+}
+
+void TRuler::SetScrollRange(int range) {
+    ScrollRange = std::max(range, 0);
     Invalidate();
 }
 
