@@ -13,6 +13,9 @@
 #include "platform/TStorage.h"
 #include "platform/TStorageStream.h"
 #include "platform/paths.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
+#include "TestSupport.h"
 #include "variables/TVar.h"
 
 using platform::StgResult;
@@ -42,12 +45,27 @@ protected:
     testing_support::TempDir dir_;
 };
 
-// The checked-in example is what the program's own code makes today.
+// The checked-in example is what the program's own code makes today, with the texts the
+// generator reads (objects are named after their kind in the program's language).
 TEST_F(ExamplesTest, TheCheckedInDemoIsWhatTheGeneratorMakes) {
-    ASSERT_TRUE(WriteExamples(dir_.path()));
+    const std::unique_ptr<TLanguageModule> english = TLanguageModule::Load(TLanguageModule::EnglishModule);
+    ASSERT_NE(english, nullptr);
+    SetLanguageModule(english.get());
+    const bool written = WriteExamples(dir_.path());
+    SetLanguageModule(nullptr);
+    ASSERT_TRUE(written);
     const auto made = Streams(dir_.file("demo.lbl"));
     EXPECT_EQ(made.size(), 11u);
-    EXPECT_EQ(Streams(CheckedInDemo()), made);
+    const auto checkedIn = Streams(CheckedInDemo());
+    EXPECT_EQ(checkedIn.size(), made.size());
+    for (const auto& [name, bytes] : made) {
+        const auto kept = checkedIn.find(name);
+        if (kept == checkedIn.end()) {
+            ADD_FAILURE() << "the checked-in demo lacks the stream " << name;
+            continue;
+        }
+        EXPECT_EQ(testing_support::BytesDifference("made " + name, bytes, "checked-in " + name, kept->second), "");
+    }
 }
 
 TEST_F(ExamplesTest, TheDemoOpensAsASheetForThePdfPrinter) {
