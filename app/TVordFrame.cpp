@@ -128,6 +128,9 @@ void TVordFrame::MergeViewMenu() {
 }
 
 void TVordFrame::SetMenu() {
+    // With no display nobody opens a menu: a job's commands reach the frame directly, and
+    // the menu bar's widgets, styled pictures and image plugins are not worth their memory.
+    if (NoDisplay) return;
     QMenuBar* bar = menuBar();
     bar->clear();
     // Given to the empty bar, once: a new style lays out every entry again.

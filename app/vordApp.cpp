@@ -251,7 +251,7 @@ void vordApp::InitMainWindow() {
     if (const QPixmap icon = ApplicationModule().LoadBitmap(kFrameIcon); !icon.isNull()) Frame->setWindowIcon(icon);
     TraceLog("....Icons Set\r\n");
     Frame->SetMenu();
-    PreProcessMenu(Frame->menuBar());
+    if (!NoDisplay) PreProcessMenu(Frame->menuBar());
     TraceLog("....Menu Set\r\n");
 
     SetHarbor(new THarborEx(*Frame));

@@ -70,7 +70,6 @@ void vordView::SetEditorFactory(TEditorFactory factory) { EditorFactory() = std:
 vordView::vordView(TDocument& document, QWidget* parent)
     : TDocumentView(document, parent), DisplayUnit(DeskTop().CurrentUnit) {
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) bar->setPageStep(PageUnits);
-    LoadCursors();
     viewport()->setAcceptDrops(true);
     LiveViews().push_back(this);
     if (TLabel* label = Label()) {

@@ -239,7 +239,8 @@ private:
     void KeyResize(int dx, int dy);
     void FollowDragKeys(unsigned modKeys);
     void ScrollTowards(const TPoint& point);
-    void LoadCursors();
+    // The pointer of a tool or a drag, its picture read when first needed.
+    const QCursor& ViewCursor(size_t which);
     static bool IsToolCommand(int id);
     // The mode a tool command arms (the pointer's for 201).
     static int ToolMode(int command);
@@ -278,7 +279,8 @@ private:
     bool BandShown = false, MarkerShown = false;
     // The default zoom waits for the view to show.
     bool DefaultZoomPending = false;
-    std::array<QCursor, 13> Cursors;
+    // Read on first use: a job's views never show a pointer.
+    std::array<std::optional<QCursor>, 13> Cursors;
     // What drag steps drew on the back buffer: shown again without drawing the label.
     QRegion ShowOnly;
     // Where the mouse pointer was last seen, in window pixels.

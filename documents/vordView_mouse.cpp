@@ -121,8 +121,10 @@ int vordView::ToolMode(int command) {
     return tool ? tool->Mode : ModePointer;
 }
 
-void vordView::LoadCursors() {
-    for (size_t i = 0; i < Cursors.size(); ++i) Cursors[i] = LoadCursor(CursorFiles[i]);
+const QCursor& vordView::ViewCursor(size_t which) {
+    std::optional<QCursor>& cursor = Cursors[which];
+    if (!cursor) cursor = LoadCursor(CursorFiles[which]);
+    return *cursor;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -676,21 +678,21 @@ void vordView::EvRButtonUp(unsigned modKeys, const TPoint& point) {
 void vordView::EvSetCursor() {
     TLabel* label = Label();
     QCursor cursor(Qt::ArrowCursor);
-    const auto textCursor = [&](bool editable) { return Cursors[editable ? CursorIBeam : CursorText]; };
+    const auto textCursor = [&](bool editable) { return ViewCursor(editable ? CursorIBeam : CursorText); };
     switch (MouseMode) {
         case ModeZoomTool:
-        case ModeZoomBand: cursor = Cursors[CursorZoom]; break;
-        case ModeBoxTool: cursor = Cursors[CursorRectangle]; break;
+        case ModeZoomBand: cursor = ViewCursor(CursorZoom); break;
+        case ModeBoxTool: cursor = ViewCursor(CursorRectangle); break;
         case ModeTextTool:
         case ModeTextVarTool:
             cursor = textCursor(label && IsPlainText(label->ObjectAt(ToLabel(DragStart))));
             break;
         case ModePictureTool:
-        case ModePictureVarTool: cursor = Cursors[CursorGraphics]; break;
+        case ModePictureVarTool: cursor = ViewCursor(CursorGraphics); break;
         case ModeBarcodeTool:
-        case ModeBarcodeVarTool: cursor = Cursors[CursorBarcode]; break;
-        case ModeLineTool: cursor = Cursors[CursorLine]; break;
-        case ModeInverseTool: cursor = Cursors[CursorInverse]; break;
+        case ModeBarcodeVarTool: cursor = ViewCursor(CursorBarcode); break;
+        case ModeLineTool: cursor = ViewCursor(CursorLine); break;
+        case ModeInverseTool: cursor = ViewCursor(CursorInverse); break;
         case ModeParagraphTool:
         case ModeParagraphVarTool: {
             cursor = textCursor(label && IsPlainParagraph(label->ObjectAt(ToLabel(DragStart))));
@@ -698,7 +700,7 @@ void vordView::EvSetCursor() {
         }
         default:
             if (HitCode == HitInside)
-                cursor = Cursors[size_t(CursorMove + DragDropState)];
+                cursor = ViewCursor(size_t(CursorMove + DragDropState));
             else if (HitCode >= HitFirstHandle)
                 cursor = QCursor(SizingCursor(HitCode - HitFirstHandle));
             break;
