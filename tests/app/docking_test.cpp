@@ -54,6 +54,7 @@ protected:
     void TearDown() override {
         App.reset();
         DeskTop().Silent = false;
+        NoDisplay = false;
         platform::SetMessageAnswerer(nullptr);
         platform::SetSystemPrintersEnabled(true);
     }
@@ -145,6 +146,20 @@ TEST_F(DockingShell, AFloatingBarClosedByItsBoxIsNoLongerEnabled) {
     EXPECT_TRUE(DeskTop().ControlBarEnabled[4]);
     Frame->UpdateCommandEnablers();
     EXPECT_FALSE(DeskTop().ControlBarEnabled[4]);
+}
+
+// A silent start a person can see keeps its menus (its minimised window may be restored);
+// with no display nobody opens them, so the frame builds no menu bar at all.
+TEST_F(DockingShell, OnlyAStartWithNoDisplayBuildsNoMenuBar) {
+    DeskTop().Silent = true;
+    for (const bool noDisplay : {false, true}) {
+        SCOPED_TRACE(noDisplay ? "no display" : "display");
+        NoDisplay = noDisplay;
+        Start();
+        EXPECT_EQ(Frame->menuWidget() == nullptr, noDisplay);
+        if (!noDisplay) EXPECT_EQ(Frame->menuBar()->actions().size(), 7);
+        Quit();
+    }
 }
 
 TEST_F(DockingShell, ASilentStartBuildsNoBarAndDisablesTheirCommands) {
