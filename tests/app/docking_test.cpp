@@ -158,7 +158,9 @@ TEST_F(DockingShell, OnlyAStartWithNoDisplayBuildsNoMenuBar) {
         NoDisplay = noDisplay;
         Start();
         EXPECT_EQ(Frame->menuWidget() == nullptr, noDisplay);
-        if (!noDisplay) EXPECT_EQ(Frame->menuBar()->actions().size(), 7);
+        if (!noDisplay) {
+            EXPECT_EQ(Frame->menuBar()->actions().size(), 7);
+        }
         Quit();
     }
 }
