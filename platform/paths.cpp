@@ -3,9 +3,13 @@
 #include "TFileReplacement.h"
 #include "nocase.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -58,6 +62,13 @@ std::string NativePath(std::string_view path) {
     }
     if (p.empty()) return p;
     return matchWithoutCase(p);
+}
+
+std::string MissingFileReason(std::string_view path) {
+    const std::string native = NativePath(path);
+    struct stat status {};
+    if (::stat(native.c_str(), &status) == 0) return {};
+    return native + ": " + std::strerror(errno);
 }
 
 std::string ProgramFolder() {

@@ -19,6 +19,9 @@ std::string ProgramFolder();
 // else $XDG_CONFIG_HOME/brimvale, else ~/.config/brimvale. Created on first use.
 std::string SettingsFolder();
 
+// The native path and the system's reason when nothing is there; empty when it is.
+std::string MissingFileReason(std::string_view path);
+
 // a/b with exactly one separator between the two.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
