@@ -129,7 +129,7 @@ TEST(Registration, TheDesktopKnowsTheProgramUntilItIsUnregistered) {
     testing_support::TempDir home;
     const std::string data = home.file("data");
     std::filesystem::create_directories(data);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const testing_support::ScopedEnvironment dataHome("XDG_DATA_HOME", data);
     std::vector<std::string> line = {"-RegServer"};
     const TOcRegistrar registering(AppReg(), nullptr, line, DocTemplates(), "/opt/brimvale/quorra3");
 
@@ -154,7 +154,6 @@ TEST(Registration, TheDesktopKnowsTheProgramUntilItIsUnregistered) {
 
     line = {"-UnregServer"};
     const TOcRegistrar unregistering(AppReg(), nullptr, line, DocTemplates(), "/opt/brimvale/quorra3");
-    unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(testing_support::FolderEntries(data), std::vector<std::string>{});
     EXPECT_EQ(testing_support::FolderEntries(settings.path()), std::vector<std::string>{});
 }
@@ -162,10 +161,9 @@ TEST(Registration, TheDesktopKnowsTheProgramUntilItIsUnregistered) {
 TEST(Registration, TheDesktopEntryQuotesTheProgramPath) {
     testing_support::ScopedSettingsFolder settings;
     testing_support::TempDir data;
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    const testing_support::ScopedEnvironment dataHome("XDG_DATA_HOME", data.path());
     std::vector<std::string> line = {"/RegServer"};
     TOcRegistrar registrar(AppReg(), nullptr, line, DocTemplates(), "/opt/my $dir/quorra3");
-    unsetenv("XDG_DATA_HOME");
     const std::string entry = testing_support::ReadFile(TOcRegistrar::DesktopEntryPath(data.path()));
     EXPECT_NE(entry.find("Exec=\"/opt/my \\$dir/quorra3\" %F\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("MimeType=application/x-vord-document-1;application/x-vord-document-2;\n"),

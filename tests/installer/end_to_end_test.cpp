@@ -120,14 +120,11 @@ protected:
     void SetUp() override {
         WizardTest::SetUp();
         UseShellFolders();
-        for (const char* name : {"HOME", "XDG_DATA_HOME"})
-            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-        ::setenv("HOME", home_.path().c_str(), 1);
-        ::setenv("XDG_DATA_HOME", home_.file(".local/share").c_str(), 1);
+        homeFolders_.Set("HOME", home_.path());
+        homeFolders_.Set("XDG_DATA_HOME", home_.file(".local/share"));
     }
     void TearDown() override {
-        ::unsetenv("XDG_DATA_HOME");
-        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+        homeFolders_.Restore();
         WizardTest::TearDown();
     }
 
@@ -156,7 +153,7 @@ protected:
     std::string Product() const { return prefix_.file("brimvale"); }
 
     testing_support::TempDir home_;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    testing_support::ScopedEnvironment homeFolders_;
 };
 
 TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
@@ -267,8 +264,8 @@ TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
     SetUserValue(shellFolders, "Programs", JoinPath(data, "applications"));
     SetUserValue(shellFolders, "Desktop", home_.file("Desktop"));
     SetMachineValue(shellFolders, "Common Programs", JoinPath(data, "applications"));
-    ::setenv("XDG_CONFIG_HOME", home_.file(".config").c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", home_.file("system-config").c_str(), 1);
+    Environment.Set("XDG_CONFIG_HOME", home_.file(".config"));
+    Environment.Set("XDG_CONFIG_DIRS", home_.file("system-config"));
     const auto homeBefore = tree(home_.path());
     const auto settingsBefore = tree(settings_.path());
     const auto prefixBefore = tree(prefix_.path());

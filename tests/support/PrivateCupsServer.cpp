@@ -77,10 +77,7 @@ PrivateCupsServer::PrivateCupsServer() {
     rawThread_ = std::thread([this] { Listen(); });
     WriteConfiguration();
 
-    const char* previous = std::getenv("CUPS_SERVER");
-    hadPreviousServer_ = previous != nullptr;
-    if (previous) previousServer_ = previous;
-    setenv("CUPS_SERVER", server_.c_str(), 1);
+    serverVariable_.emplace("CUPS_SERVER", server_);
     cupsSetServer(nullptr);
 
     Launch();
@@ -106,10 +103,7 @@ void PrivateCupsServer::Release() {
     shutdown(rawListener_, SHUT_RDWR);
     close(rawListener_);
     rawThread_.join();
-    if (hadPreviousServer_)
-        setenv("CUPS_SERVER", previousServer_.c_str(), 1);
-    else
-        unsetenv("CUPS_SERVER");
+    serverVariable_.reset();
     cupsSetServer(nullptr);
 }
 

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,8 +88,7 @@ private:
     std::atomic<bool> rawStopping_{false};
     mutable std::mutex rawMutex_;
     std::string rawData_;
-    std::string previousServer_;
-    bool hadPreviousServer_ = false;
+    std::optional<ScopedEnvironment> serverVariable_;
 };
 
 }  // namespace testing_support
