@@ -6,6 +6,7 @@
 #include "platform/automation.h"
 
 #include "DatabaseTestSupport.h"
+#include "ProgramRuns.h"
 #include "RunningDesigner.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,14 @@ protected:
         CloseDatabaseEngine();
         FreeDriverList();
         ReleaseBvCatalogue();
+    }
+
+    // The built program as an integrator runs it: the job file as its argument and "-x", in
+    // the test's folder, with nobody at the screen (the environment, and so the settings and
+    // ODBC files of the test, passed on).
+    testing_support::ProgramResult RunBuiltProgram(const std::string& job) {
+        return testing_support::RunProgram({QString::fromStdString(job), "-x"}, dir_.path(),
+                                           {{"QT_QPA_PLATFORM", "offscreen"}});
     }
 
     database_test::PrivateOdbc odbc_;

@@ -14,7 +14,6 @@
 #include "../LabelBuilder.h"
 #include "DatabaseTestSupport.h"
 #include "OutsideReaders.h"
-#include "ProgramRun.h"
 #include "TablesDesigner.h"
 
 #include <QString>
@@ -172,9 +171,9 @@ protected:
         ASSERT_TRUE(label.builder.Save(dir_.file(file)));
     }
 
-    TProgramRun Run(const std::string& name, const std::string& lines) {
+    testing_support::ProgramResult Run(const std::string& name, const std::string& lines) {
         testing_support::WriteFile(dir_.file(name), lines);
-        return RunProgram(dir_.path(), dir_.file(name));
+        return RunBuiltProgram(dir_.file(name));
     }
 };
 
@@ -187,11 +186,11 @@ TEST_F(TableRunsTest, AFilteredLookupWalksItsMatchesWithoutAQuantityAndKeepsTheF
         SCOPED_TRACE(source.kind);
         const std::string kind = source.kind;
         MakePeopleLabel(kind + ".lbl", source, MakePeople(source), true);
-        const TProgramRun run = Run(kind + ".job", "LABEL " + dir_.file(kind + ".lbl") + "\nSET GROUP=B\nPRINTJOBNAME " +
-                                                       kind + "\nPRINT UNLIMITED\nPRINTJOBNAME " + kind +
-                                                       "-five\nPRINT 5\nQUIT\n");
-        EXPECT_EQ(run.Status, 0) << run.Errors;
-        EXPECT_NE(run.Errors.find("All records of the table have been printed."), std::string::npos) << run.Errors;
+        const testing_support::ProgramResult run =
+            Run(kind + ".job", "LABEL " + dir_.file(kind + ".lbl") + "\nSET GROUP=B\nPRINTJOBNAME " + kind +
+                                   "\nPRINT UNLIMITED\nPRINTJOBNAME " + kind + "-five\nPRINT 5\nQUIT\n");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("All records of the table have been printed."), std::string::npos) << run.err;
         EXPECT_EQ(PrintedLines(dir_.file(kind + ".pdf")), PrintedPeople(matches));
         EXPECT_EQ(PrintedLines(dir_.file(kind + "-five.pdf")), PrintedPeople(std::vector<int>(5, matches.front())));
         const QImage page = testing_support::RenderPdfPage(dir_.file(kind + ".pdf"), 150, 1, dir_.file("page"));
@@ -213,11 +212,11 @@ TEST_F(TableRunsTest, AnUnattendedPrintThatNothingEndsIsRefused) {
     prompt->Lifetime = 1;
     asked.Show(prompt);
     ASSERT_TRUE(asked.Save(dir_.file("asked.lbl")));
-    const TProgramRun run =
+    const testing_support::ProgramResult run =
         Run("endless.job", "LABEL " + dir_.file("asked.lbl") + "\nPRINTJOBNAME asked\nPRINT UNLIMITED\nQUIT\n");
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Errors.find("asked.lbl: the print has no quantity and nothing in the label ends it"), std::string::npos)
-        << run.Errors;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("asked.lbl: the print has no quantity and nothing in the label ends it"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir_.file("asked.pdf")));
 }
 
@@ -266,17 +265,18 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
         b.Show(qty);
         const std::string label = dir_.file(std::string(c.name) + ".lbl");
         ASSERT_TRUE(b.Save(label));
-        const TProgramRun run = Run("stock.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_NE(run.Errors.find(c.said), std::string::npos) << run.Errors;
-        EXPECT_EQ(run.Errors.find("Warning:"), std::string::npos) << "a failure is shown as an error: " << run.Errors;
-        EXPECT_NE(run.Errors.find("Error: "), std::string::npos) << run.Errors;
+        const testing_support::ProgramResult run =
+            Run("stock.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Warning:"), std::string::npos) << "a failure is shown as an error: " << run.err;
+        EXPECT_NE(run.err.find("Error: "), std::string::npos) << run.err;
         const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
         if (c.printed.empty()) {
             EXPECT_FALSE(std::filesystem::exists(pdf));
         } else {
             EXPECT_EQ(PrintedLines(pdf), c.printed);
-            EXPECT_NE(run.Output.find("The print was written to the file " + pdf), std::string::npos) << run.Output;
+            EXPECT_NE(run.out.find("The print was written to the file " + pdf), std::string::npos) << run.out;
         }
     }
 }
@@ -313,9 +313,10 @@ TEST_F(TableRunsTest, MissingTablesAreNamedWithTheSystemsReason) {
         b.Show(code);
         const std::string label = dir_.file(std::string(c.name) + ".lbl");
         ASSERT_TRUE(b.Save(label));
-        const TProgramRun run = Run("gone.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_NE(run.Errors.find(c.missing + ": No such file or directory"), std::string::npos) << run.Errors;
+        const testing_support::ProgramResult run =
+            Run("gone.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.missing + ": No such file or directory"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(c.alias + (std::string(c.driver) == "TEXT" ? "/gone.CSV" : "")));
         EXPECT_FALSE(std::filesystem::exists(dir_.file(std::string(c.name) + ".pdf")));
     }
