@@ -80,12 +80,6 @@ std::vector<QString> PeopleTable() {
     return statements;
 }
 
-struct Source {
-    const char* kind;
-    const char* driver;
-    bool isAlias;
-};
-
 const Source kCsv{"csv", "TEXT", false};
 const Source kSqlite{"sqlite", "SQLITE", false};
 const Source kPostgres{"postgres", PostgresDriver, true};
@@ -132,21 +126,11 @@ protected:
         TLabel& l = label.builder.Label();
         std::vector<TVar*> inputs;
         if (group) inputs.push_back(group);
-        label.lookup = label.builder.Function(new TSeekOperator(&l, 1), inputs);
+        label.lookup = AddLookup(label.builder, "People", source, alias, "people", inputs);
         TSeekOperator& seek = *label.lookup;
-        seek.Name = "People";
-        TVordDatabase& database = seek.GetDatabase();
-        database.DriverType = source.driver;
-        database.Alias = database.Name = alias;
-        database.IsAlias = source.isAlias;
-        database.Delimited = true;
-        seek.TableName = "people";
-        label.code = label.builder.NewOutput(&seek, "Code", 10);
-        label.name = label.builder.NewOutput(&seek, "Name", 40);
-        for (TVar* var : {label.code, label.name}) var->InputType = TVar::DatabaseField;
         // Every column in the table's order, which names a CSV table's fields.
-        seek.Fields.emplace_back(1, "code", 10, -1, true, label.code, label.code->ID, 1);
-        seek.Fields.emplace_back(2, "name", 40, -1, true, label.name, label.name->ID, 1);
+        label.code = AddLookupField(label.builder, &seek, "Code", 1, "code", 10);
+        label.name = AddLookupField(label.builder, &seek, "Name", 2, "name", 40);
         seek.Fields.emplace_back(3, "grp", 1, -1, false, nullptr, -1, 1);
         if (group) {
             seek.bUseFilter = true;
@@ -247,20 +231,11 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LabelBuilder b(kLabelsPerSheet);
-        TLabel& l = b.Label();
-        auto* seek = b.Function(new TSeekOperator(&l, 1), {});
-        seek->Name = "Stock";
-        TVordDatabase& database = seek->GetDatabase();
-        database.DriverType = "SQLITE";
-        database.Alias = database.Name = dir_.file("stock.db");
-        seek->TableName = "stock";
-        TVar* code = b.NewOutput(seek, "Code", 10);
-        TVar* qty = b.NewOutput(seek, "Qty", 5);
-        qty->SetFormat(l.FindFormat(1));
+        auto* seek = AddLookup(b, "Stock", kSqlite, dir_.file("stock.db"), "stock");
+        TVar* code = AddLookupField(b, seek, "Code", 1, "code", 10);
+        TVar* qty = AddLookupField(b, seek, "Qty", 2, c.column, 5);
+        qty->SetFormat(b.Label().FindFormat(1));
         qty->FormatID = 1;
-        for (TVar* var : {code, qty}) var->InputType = TVar::DatabaseField;
-        seek->Fields.emplace_back(1, "code", 10, -1, true, code, code->ID, 1);
-        seek->Fields.emplace_back(2, c.column, 5, -1, true, qty, qty->ID, 1);
         b.Show(code);
         b.Show(qty);
         const std::string label = dir_.file(std::string(c.name) + ".lbl");
@@ -299,18 +274,8 @@ TEST_F(TableRunsTest, MissingTablesAreNamedWithTheSystemsReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LabelBuilder b(kLabelsPerSheet);
-        TLabel& l = b.Label();
-        auto* seek = b.Function(new TSeekOperator(&l, 1), {});
-        seek->Name = "Gone";
-        TVordDatabase& database = seek->GetDatabase();
-        database.DriverType = c.driver;
-        database.Alias = database.Name = c.alias;
-        database.Delimited = true;
-        seek->TableName = c.table;
-        TVar* code = b.NewOutput(seek, "Code", 10);
-        code->InputType = TVar::DatabaseField;
-        seek->Fields.emplace_back(1, "code", 10, -1, true, code, code->ID, 1);
-        b.Show(code);
+        TSeekOperator* seek = AddLookup(b, "Gone", Source{c.name, c.driver, false}, c.alias, c.table);
+        b.Show(AddLookupField(b, seek, "Code", 1, "code", 10));
         const std::string label = dir_.file(std::string(c.name) + ".lbl");
         ASSERT_TRUE(b.Save(label));
         const testing_support::ProgramResult run =
