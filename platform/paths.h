@@ -1,6 +1,7 @@
 #pragma once
 // Paths that come from job files, label files and settings may be Windows paths.
 // Every file operation that takes such a path goes through NativePath.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,6 +25,10 @@ std::string MissingFileReason(std::string_view path);
 
 // a/b with exactly one separator between the two.
 std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The bytes of the file at `path` (a native path); none when it cannot be opened. A
+// folder, or a file that cannot be read to its end, gives what was read (for a folder, nothing).
+std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Replaces the file at `path` by `bytes`, whole or not at all (TFileReplacement: the old
 // file's permission bits kept, a link written through, synced to the disk). Creates
