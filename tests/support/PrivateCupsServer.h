@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 
 #include <QProcessEnvironment>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
@@ -71,6 +72,8 @@ public:
     std::string Log() const;
 
 private:
+    // Runs one of CUPS's administration tools on this server; true when it succeeded.
+    bool Administer(const QString& tool, const QStringList& arguments) const;
     void WriteConfiguration();
     void Launch();
     bool Answers() const;
