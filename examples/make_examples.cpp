@@ -14,8 +14,6 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
-#include "services/TLanguageModule.h"
-#include "services/messages.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -36,15 +34,6 @@ int main(int argc, char** argv) {
     pdf.PortName = platform::kPdfPort;
     pdf.IsDefault = 1;
 
-    // Objects are named after their kind in the program's language, as the designer names them.
-    const std::unique_ptr<TLanguageModule> texts = TLanguageModule::Load(TLanguageModule::EnglishModule);
-    if (!texts) {
-        std::fprintf(stderr, "make_examples: the language module %s is missing\n",
-                     std::string(TLanguageModule::EnglishModule).c_str());
-        return 1;
-    }
-    SetLanguageModule(texts.get());
-
     const std::string system = platform::JoinPath(platform::ProgramFolder(), "system");
     TAlgo algo;
     algo.Setup(system.c_str(), nullptr);
@@ -61,7 +50,6 @@ int main(int argc, char** argv) {
     SetBarcodeModule(nullptr);
     engine.Unload();
     ExitPrinterTable();
-    SetLanguageModule(nullptr);
     if (!written) std::fprintf(stderr, "make_examples: cannot write the examples into %s\n", argv[1]);
     return written ? 0 : 1;
 }

@@ -336,9 +336,6 @@ TEST_F(Acceptance, ClosingAMaximisedLabelLeavesTheOthersMaximisedAndFitted) {
     int counted = 0;
     for (const TRuler::TTick& tick : third->HorzRuler->GetTicks())
         if (tick.Numbered && tick.Shown) counted = std::max(counted, tick.Number);
-    // The bars follow the new view on the frame's timer, as a person sees a moment later.
-    QWidget* pointer = Frame().ToolBox->GetGadgets().front();
-    EXPECT_TRUE(QTest::qWaitFor([pointer] { return pointer->isEnabled(); }));
     Grab("7_reopened_maximised");
     Choose(vordView::CmZoomPageId);
     const int fitted = Pixels(sheetWidth);

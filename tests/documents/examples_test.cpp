@@ -13,8 +13,6 @@
 #include "platform/TStorage.h"
 #include "platform/TStorageStream.h"
 #include "platform/paths.h"
-#include "services/TLanguageModule.h"
-#include "services/messages.h"
 #include "TestSupport.h"
 #include "variables/TVar.h"
 
@@ -45,15 +43,9 @@ protected:
     testing_support::TempDir dir_;
 };
 
-// The checked-in example is what the program's own code makes today, with the texts the
-// generator reads (objects are named after their kind in the program's language).
+// The checked-in example is what the program's own code makes today.
 TEST_F(ExamplesTest, TheCheckedInDemoIsWhatTheGeneratorMakes) {
-    const std::unique_ptr<TLanguageModule> english = TLanguageModule::Load(TLanguageModule::EnglishModule);
-    ASSERT_NE(english, nullptr);
-    SetLanguageModule(english.get());
-    const bool written = WriteExamples(dir_.path());
-    SetLanguageModule(nullptr);
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(WriteExamples(dir_.path()));
     const auto made = Streams(dir_.file("demo.lbl"));
     EXPECT_EQ(made.size(), 11u);
     const auto checkedIn = Streams(CheckedInDemo());
