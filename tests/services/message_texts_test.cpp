@@ -52,6 +52,7 @@ std::vector<Source> ReadSources() {
             if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.insert(entry.path());
         }
     std::vector<Source> sources;
+    sources.reserve(files.size());
     for (const fs::path& file : files)
         sources.push_back({fs::relative(file, VORD_SOURCE_DIR).string(), ReadFile(file.string())});
     return sources;
