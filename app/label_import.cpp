@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int TextImportFailed = 1170;
-constexpr int TextErrorTitle = 1002;
 
 }  // namespace
 
@@ -38,7 +37,7 @@ bool ImportLabelFile(int library, int format, const std::string& source, const s
         } else if (result < 0) {
             // A library that cannot show its own error gets the designer's general one.
             if (const auto show = reinterpret_cast<ShowErrorMsgProc>(module.resolve(ShowErrorMsgEntry)))
-                show(GetMainWindow(), LoadResString(TextImportFailed).c_str(), LoadResString(TextErrorTitle).c_str());
+                show(GetMainWindow(), LoadResString(TextImportFailed).c_str(), LoadResString(ErrorTitleTextId).c_str());
             else
                 ShowMessageById(GetMainWindow(), TextImportFailed);
         } else {

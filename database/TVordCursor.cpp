@@ -18,6 +18,7 @@
 #include "platform/TXAuto.h"
 #include "platform/codepage.h"
 #include "platform/message_service.h"
+#include "platform/paths.h"
 #include "platform/suite_log.h"
 
 #include <QDateTime>
@@ -142,12 +143,10 @@ std::vector<TVariant> toAutomation(const std::vector<QVariant>& values) {
 // with ".TXT", then with ".CSV".
 void explainMissingServerTable(const TVordDatabase& database, const std::string& table) {
     if (IsBvTextDriver(database.DriverType) == 0) return;
-    const std::string& folder = database.GetResolvedPath();
-    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-    const std::string path = folder + (separated ? "" : "\\") + table;
+    const std::string path = TablePathIn(database.GetResolvedPath(), table);
     std::string reason;
     for (const std::string& candidate : {path, path + ".TXT", path + ".CSV"}) {
-        reason = MissingFileReason(candidate);
+        reason = platform::MissingFileReason(candidate);
         if (reason.empty()) return;
     }
     ErrorStack().PushString(reason);

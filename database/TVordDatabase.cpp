@@ -54,12 +54,6 @@ std::string folderOf(const std::string& path) {
     return QFileInfo(QString::fromStdString(platform::NativePath(path))).path().toStdString();
 }
 
-// Alias, a backslash unless it ends with one, and the name.
-std::string pathIn(const std::string& folder, const std::string& name) {
-    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
-    return folder + (separated ? "" : "\\") + name;
-}
-
 std::string tableExtension(const std::string& driver) {
     if (driver == "DBASE") return ".DBF";
     if (driver == "ASCIIDRV") return ".TXT";
@@ -219,7 +213,7 @@ bool TVordDatabase::openServerDatabase(const char* table) {
         resolvedPath_ = Alias;
         if (BvCatalogue()->GetDriverType(DriverType) != 0) {
             if (table && *table) {
-                const std::string file = pathIn(Alias, table) + FileMaskExtension();
+                const std::string file = TablePathIn(Alias, table) + FileMaskExtension();
                 if (!exists(file)) {
                     const std::string found = locate(file);
                     if (exists(found)) resolvedPath_ = folderOf(found);
@@ -230,7 +224,7 @@ bool TVordDatabase::openServerDatabase(const char* table) {
             if (exists(found)) resolvedPath_ = platform::NativePath(found);
         }
         // A folder or workbook that is not there is named with the reason.
-        if (const std::string reason = MissingFileReason(resolvedPath_); !reason.empty()) {
+        if (const std::string reason = platform::MissingFileReason(resolvedPath_); !reason.empty()) {
             ErrorStack().PushString(reason);
             return false;
         }
@@ -292,7 +286,7 @@ uint16_t TVordDatabase::openFolder(const char* table, const std::string& passwor
     // probe for "<table>.DB" would find the file when it is named after its table.
     const bool databaseFile = QFileInfo(QString::fromStdString(platform::NativePath(Alias))).isFile();
     if (table && *table && !databaseFile) {
-        const std::string file = pathIn(Alias, table) + tableExtension(DriverType);
+        const std::string file = TablePathIn(Alias, table) + tableExtension(DriverType);
         if (!exists(file)) {
             const std::string found = locate(file);
             if (exists(found)) resolvedPath_ = folderOf(found);
@@ -408,6 +402,11 @@ void TVordDatabase::AdoptTableDriver(QWidget* parent, const std::string& table) 
         }
     }
     Close();
+}
+
+std::string TablePathIn(const std::string& folder, const std::string& name) {
+    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    return folder + (separated ? "" : "\\") + name;
 }
 
 TVordDatabase* FindDatabaseByName(const std::vector<TVordDatabase*>& list, const std::string& name) {

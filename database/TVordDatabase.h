@@ -112,5 +112,8 @@ private:
 // engine's texts and then Alias are on the error stack.
 bool OpenLabelDatabase(TVordDatabase& database, QWidget* parent, const char* table);
 
+// The folder, a backslash unless it ends with one, and the table's file name.
+std::string TablePathIn(const std::string& folder, const std::string& name);
+
 // The first database of the list whose Name equals `name` exactly, or null.
 TVordDatabase* FindDatabaseByName(const std::vector<TVordDatabase*>& list, const std::string& name);

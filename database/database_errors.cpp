@@ -3,12 +3,7 @@
 #include "services/TVordError.h"
 
 #include "platform/db_engine.h"
-#include "platform/paths.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -34,11 +29,4 @@ void ReportDatabaseError(uint16_t code) {
         if (!context->empty()) ErrorStack().PushString(*context);
     }
     ErrorStack().PushString(info.text);
-}
-
-std::string MissingFileReason(const std::string& path) {
-    const std::string native = platform::NativePath(path);
-    struct stat status {};
-    if (::stat(native.c_str(), &status) == 0) return {};
-    return native + ": " + std::strerror(errno);
 }

@@ -21,6 +21,3 @@ bool AskTablePassword(QWidget* parent, char* buffer);
 // contexts 4 to 1 (those that are not empty) and its text when it is that error, else
 // the engine's text for the code.
 void ReportDatabaseError(uint16_t code);
-
-// The path and the system's reason when it cannot be found; empty when it is there.
-std::string MissingFileReason(const std::string& path);

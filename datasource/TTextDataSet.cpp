@@ -183,10 +183,8 @@ void TTextDataSet::ReadLines(const std::string& path) {
     encoding_ = password_.empty() ? platform::DetectTextEncoding(text_) : platform::TextEncoding::Ansi;
     beyondAnsi_ = false;
     if (encoding_ != platform::TextEncoding::Ansi) {
-        std::string_view bytes = text_;
-        if (encoding_ == platform::TextEncoding::Utf8WithMark) bytes.remove_prefix(platform::Utf8Mark.size());
-        std::string ansi = platform::TextFileToAnsi(bytes, platform::TextEncoding::Utf8);
-        beyondAnsi_ = platform::AnsiToTextFile(ansi, encoding_) != bytes;
+        std::string ansi = platform::TextFileToAnsi(text_, encoding_);
+        beyondAnsi_ = platform::AnsiToTextFile(ansi, encoding_) != platform::WithoutMark(text_);
         text_ = std::move(ansi);
     }
     const auto found = findLines(text_);

@@ -33,7 +33,6 @@ namespace {
 
 // A group that nothing limits in an unlimited run.
 constexpr int kUnlimitedGroup = 9999;
-constexpr int ErrorTitle = 1002;
 
 bool IsFunctionResult(const TVar& var) {
     return var.InputType == TVar::FunctionResult || var.InputType == TVar::DatabaseField ||
@@ -206,7 +205,7 @@ bool TProduction::RefuseEndlessRun() {
     platform::MessageBox((path.empty() ? std::string("The label") : path) +
                              ": the print has no quantity and nothing in the label ends it (no table lookup that "
                              "runs out of records, no value set from outside that runs out); give it a quantity.",
-                         LoadResString(ErrorTitle), platform::MB_OK | platform::MB_ICONHAND);
+                         LoadResString(ErrorTitleTextId), platform::MB_OK | platform::MB_ICONHAND);
     return true;
 }
 

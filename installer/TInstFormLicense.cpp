@@ -3,11 +3,10 @@
 #include "TTranslator.h"
 #include "install_engine.h"
 
-#include "platform/codepage.h"
+#include "platform/text_encoding.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringDecoder>
 
 #include <filesystem>
 #include <fstream>
@@ -29,10 +28,7 @@ void ShowTextFile(QPlainTextEdit* memo, const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     // A text written on this system is UTF-8; one that is not is in the ANSI code page.
-    const std::string bytes = text.str();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString shown = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (utf8.hasError()) shown = platform::AnsiToUnicode(bytes);
+    QString shown = platform::TextFileToUnicode(text.str());
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo->setPlainText(shown);
 }

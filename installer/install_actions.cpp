@@ -32,6 +32,23 @@ bool& actionsOk() {
 // The driver of the suite's text folders, named by the sample's data source.
 constexpr const char* kTextFolderDriver = "TEXT";
 
+// Adds or removes one ODBC data source: the installer takes "DSN=name" and the setting, each
+// ended by a zero, and a closing zero. An installer loaded before stays loaded.
+bool configDataSource(uint16_t request, const std::string& driver, const std::string& dsn, const std::string& setting) {
+    const bool loaded = IsOdbcInstallerLoaded();
+    if (!loaded && !LoadOdbcInstaller()) return false;
+    std::string attributes = "DSN=" + dsn;
+    attributes += '\0';
+    if (!setting.empty()) {
+        attributes += setting;
+        attributes += '\0';
+    }
+    attributes += '\0';
+    const bool ok = ConfigOdbcDataSource(nullptr, request, driver, attributes.c_str());
+    if (!loaded) FreeOdbcInstaller();
+    return ok;
+}
+
 // The five locale libraries of the engine's BLAPI key.
 constexpr const char* kLocaleLibraries[] = {"USA.BLL", "EUROPE.BLL", "OTHER.BLL", "CHARSET.BLL", "CEEUROPE.BLL"};
 
@@ -259,15 +276,11 @@ bool sampleAlias(TItemNode* item, const std::vector<std::string>& p) {
     SelectTopLevelApplication(item);
     LogOther("ALIAS", p[2], "PARADOX");
     if (DbiInit() != DBIERR_NONE) return true;
+    DbiDeleteAlias(p[2]);
     DbiExit();
-    DeleteBdeAlias(p[2]);
     if (!LoadOdbcInstaller()) return true;
-    std::string attributes = "DSN=" + p[2];
-    attributes += '\0';
-    attributes += "PATH=" + JoinPath(folder, NativeSeparators(p[1]));
-    attributes += '\0';
-    attributes += '\0';
-    if (!ConfigOdbcDataSource(nullptr, ODBC_ADD_DSN, kTextFolderDriver, attributes.c_str()))
+    configDataSource(ODBC_REMOVE_DSN, {}, p[2], {});
+    if (!configDataSource(ODBC_ADD_DSN, kTextFolderDriver, p[2], "PATH=" + JoinPath(folder, NativeSeparators(p[1]))))
         platform::TraceLine("VORDSAMPLEALIAS: the data source " + p[2] + " cannot be written");
     FreeOdbcInstaller();
     return true;
@@ -350,15 +363,7 @@ bool addDsn(const std::vector<std::string>& p) {
     if (p.size() < 5 || p[0].empty()) return false;
     std::string folder;
     if (!namedFolder(p[2], folder)) return false;
-    if (!LoadOdbcInstaller()) return false;
-    std::string attributes = "DSN=" + p[1];
-    attributes += '\0';
-    attributes += p[4] + JoinPath(folder, NativeSeparators(p[3]));
-    attributes += '\0';
-    attributes += '\0';
-    bool ok = ConfigOdbcDataSource(nullptr, ODBC_ADD_DSN, p[0], attributes.c_str());
-    FreeOdbcInstaller();
-    return ok;
+    return configDataSource(ODBC_ADD_DSN, p[0], p[1], p[4] + JoinPath(folder, NativeSeparators(p[3])));
 }
 
 bool icon(TItemNode* item, const std::vector<std::string>& p) {
@@ -500,12 +505,6 @@ bool DeleteBdeAlias(const std::string& aliasName) {
         DbiDeleteAlias(aliasName);
         DbiExit();
     }
-    const bool loaded = IsOdbcInstallerLoaded();
-    if (!loaded && !LoadOdbcInstaller()) return true;
-    std::string attributes = "DSN=" + aliasName;
-    attributes += '\0';
-    attributes += '\0';
-    ConfigOdbcDataSource(nullptr, ODBC_REMOVE_DSN, {}, attributes.c_str());
-    if (!loaded) FreeOdbcInstaller();
+    configDataSource(ODBC_REMOVE_DSN, {}, aliasName, {});
     return true;
 }

@@ -29,6 +29,19 @@ bool addEntry(TRestartEntry entry) {
     return true;
 }
 
+// Drops the entries the predicate picks; a replacement's waiting copy goes with its entry.
+template <typename Predicate>
+void dropEntries(Predicate picked) {
+    auto& list = entries();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const TRestartEntry& e) {
+                                  if (!picked(e)) return false;
+                                  if (!e.Target.empty()) std::remove(e.File.c_str());
+                                  return true;
+                              }),
+               list.end());
+}
+
 // The name of the copy waiting beside its target.
 std::string waitingCopy(const std::string& folder, const std::string& fileName) {
     return JoinPath(folder, ".~" + fileName);
@@ -43,25 +56,11 @@ void ClearRestartList() { entries().clear(); }
 void ScheduleDeleteAtRestart(const std::string& path) { addEntry({path, {}, false}); }
 
 void DropRestartEntriesFor(const std::string& target) {
-    auto& list = entries();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const TRestartEntry& e) {
-                                  if (e.Target != target) return false;
-                                  std::remove(e.File.c_str());
-                                  return true;
-                              }),
-               list.end());
+    dropEntries([&](const TRestartEntry& e) { return e.Target == target; });
 }
 
 void DropWaitingCopies() {
-    auto& list = entries();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const TRestartEntry& e) {
-                                  if (e.Target.empty()) return false;
-                                  std::remove(e.File.c_str());
-                                  return true;
-                              }),
-               list.end());
+    dropEntries([](const TRestartEntry& e) { return !e.Target.empty(); });
 }
 
 bool ExpandFile(const std::string& source, const std::string& alternateSource, const std::string& destinationFolder,
@@ -83,15 +82,11 @@ bool ExpandFile(const std::string& source, const std::string& alternateSource, c
 }
 
 bool WriteRestartRenames() {
+    // A removal forced before a new installation leaves what would wait for a restart.
+    if (Engine().RemoveAllForced) dropEntries([](const TRestartEntry& e) { return !e.TryNow; });
     bool ok = true;
     auto& list = entries();
     for (auto it = list.begin(); it != list.end();) {
-        // A removal forced before a new installation leaves what would wait for a restart.
-        if (!it->TryNow && Engine().RemoveAllForced) {
-            if (!it->Target.empty()) std::remove(it->File.c_str());
-            it = list.erase(it);
-            continue;
-        }
         bool done = it->Target.empty() ? std::remove(it->File.c_str()) == 0
                                        : std::rename(it->File.c_str(), it->Target.c_str()) == 0;
         if (done) {

@@ -21,6 +21,11 @@ void ChangeUse(TVar* var, int delta) {
 
 bool Contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
+// The ring slot of the step `back` steps before the newest; `head` is the slot the next step takes.
+size_t SlotBefore(int head, int back) {
+    return size_t(((head - 1 - back) % TLabel::UndoSlots + TLabel::UndoSlots) % TLabel::UndoSlots);
+}
+
 // Exchanges what the lookup set-up writes into a variable it keeps: name, kind, length,
 // lifetime, quantity flag, format and pictures.
 void ExchangeFieldDefinition(TVar& live, TVar& kept) {
@@ -112,7 +117,7 @@ bool TLabel::RecordUndo(int kind, TObject* object) {
 
 void TLabel::RecordChangedObjectGone(int32_t objectId) {
     for (int back = undoUndone_; back < undoHeld_; ++back) {
-        TUndoData* step = undo_[size_t(((undoHead_ - 1 - back) % UndoSlots + UndoSlots) % UndoSlots)].get();
+        TUndoData* step = undo_[SlotBefore(undoHead_, back)].get();
         if (!step || step->StepKind != TUndoData::Change) continue;
         if (std::none_of(step->Objects.begin(), step->Objects.end(),
                          [objectId](const TObject* clone) { return clone->ID == objectId; }))
@@ -124,9 +129,9 @@ void TLabel::RecordChangedObjectGone(int32_t objectId) {
 
 bool TLabel::Undo(bool advance) {
     if (undoUndone_ >= undoHeld_) return false;
-    const int slot = ((undoHead_ - 1 - undoUndone_) % UndoSlots + UndoSlots) % UndoSlots;
+    const size_t slot = SlotBefore(undoHead_, undoUndone_);
     if (advance) ++undoUndone_;
-    if (undo_[size_t(slot)]) UndoStep(*undo_[size_t(slot)]);
+    if (undo_[slot]) UndoStep(*undo_[slot]);
     return true;
 }
 

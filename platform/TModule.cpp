@@ -7,20 +7,9 @@
 #include <QObject>
 #include <QVariant>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 constexpr char kModuleProperty[] = "vordModule";
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 }  // namespace
 
@@ -50,7 +39,7 @@ bool TModule::ReadFiles(const std::string& folder) {
         platform::ReadTextTable(platform::NativePath(platform::JoinPath(folder, base + ".txt")));
     if (!table) return false;
     const std::optional<std::string> templates =
-        readFile(platform::NativePath(platform::JoinPath(folder, base + ".dlg")));
+        platform::ReadFileBytes(platform::NativePath(platform::JoinPath(folder, base + ".dlg")));
     Take(std::move(*table), templates.value_or(std::string()), base + ".dlg");
     return true;
 }

@@ -18,10 +18,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -454,9 +451,10 @@ uint16_t DbiSetDirectory(hDBIDb handle, const std::string& folder) {
     }
     database->directory = platform::NativePath(folder);
     // A folder or file that is not there is named with the system's reason; nothing is made.
-    struct stat status {};
-    if (!folder.empty() && ::stat(database->directory.c_str(), &status) != 0)
-        return fail(DBIERR_UNKNOWNDB, database->directory + ": " + std::strerror(errno));
+    if (!folder.empty()) {
+        if (std::string reason = platform::MissingFileReason(database->directory); !reason.empty())
+            return fail(DBIERR_UNKNOWNDB, std::move(reason));
+    }
     if (isSqliteFile(database->directory)) {
         database->connection = newConnectionName();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), database->connection);

@@ -3,10 +3,16 @@
 #include "TFileReplacement.h"
 #include "nocase.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -58,6 +64,21 @@ std::string NativePath(std::string_view path) {
     }
     if (p.empty()) return p;
     return matchWithoutCase(p);
+}
+
+std::string MissingFileReason(std::string_view path) {
+    const std::string native = NativePath(path);
+    struct stat status {};
+    if (::stat(native.c_str(), &status) == 0) return {};
+    return native + ": " + std::strerror(errno);
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 std::string ProgramFolder() {

@@ -1,6 +1,7 @@
 #pragma once
 // Paths that come from job files, label files and settings may be Windows paths.
 // Every file operation that takes such a path goes through NativePath.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,8 +20,15 @@ std::string ProgramFolder();
 // else $XDG_CONFIG_HOME/brimvale, else ~/.config/brimvale. Created on first use.
 std::string SettingsFolder();
 
+// The native path and the system's reason when nothing is there; empty when it is.
+std::string MissingFileReason(std::string_view path);
+
 // a/b with exactly one separator between the two.
 std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The bytes of the file at `path` (a native path); none when it cannot be opened. A
+// folder, or a file that cannot be read to its end, gives what was read (for a folder, nothing).
+std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Replaces the file at `path` by `bytes`, whole or not at all (TFileReplacement: the old
 // file's permission bits kept, a link written through, synced to the disk). Creates

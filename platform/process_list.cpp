@@ -39,32 +39,33 @@ bool isProcessFolder(const fs::directory_entry& entry) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// Hands each process's folder in /proc to `visit`; false when the list cannot be read whole.
+template <typename Visit>
+bool forEachProcess(Visit visit) {
+    std::error_code ec;
+    fs::directory_iterator processes("/proc", ec);
+    if (ec) return false;
+    for (; processes != fs::directory_iterator(); processes.increment(ec))
+        if (isProcessFolder(*processes)) visit(processes->path());
+    return !ec;
+}
+
 }  // namespace
 
 namespace platform {
 
 bool ListProcessNames(std::vector<std::string>& names) {
     names.clear();
-    std::error_code ec;
-    fs::directory_iterator processes("/proc", ec);
-    if (ec) return false;
-    for (; processes != fs::directory_iterator(); processes.increment(ec))
-        if (isProcessFolder(*processes)) names.push_back(processName(processes->path()));
-    return !ec;
+    return forEachProcess([&](const fs::path& folder) { names.push_back(processName(folder)); });
 }
 
 bool ListProcessExecutables(std::vector<std::string>& paths) {
     paths.clear();
-    std::error_code ec;
-    fs::directory_iterator processes("/proc", ec);
-    if (ec) return false;
-    for (; processes != fs::directory_iterator(); processes.increment(ec)) {
-        if (!isProcessFolder(*processes)) continue;
+    return forEachProcess([&](const fs::path& folder) {
         std::error_code linkError;
-        const fs::path exe = fs::read_symlink(processes->path() / "exe", linkError);
+        const fs::path exe = fs::read_symlink(folder / "exe", linkError);
         if (!linkError && !exe.empty()) paths.push_back(withoutDeleted(exe.native()));
-    }
-    return !ec;
+    });
 }
 
 }  // namespace platform

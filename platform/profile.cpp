@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -57,15 +56,12 @@ public:
     void Load(const std::string& path) {
         sections_.clear();
         sections_.push_back({});  // lines before the first header belong to no section
-        std::ifstream file(path, std::ios::binary);
-        // Read through the stream, which turns a failure (a folder of that name) into its state.
-        std::string bytes;
-        char chunk[4096];
-        while (file.read(chunk, sizeof chunk) || file.gcount() > 0) bytes.append(chunk, size_t(file.gcount()));
+        // A folder of that name reads as an empty file.
+        const std::optional<std::string> file = ReadFileBytes(path);
+        const std::string bytes = file.value_or(std::string());
         // The lines stay in the file's encoding, so that a rewrite keeps what it does not change.
         encoding_ = DetectTextEncoding(bytes);
-        if (encoding_ == TextEncoding::Utf8WithMark) bytes.erase(0, Utf8Mark.size());
-        std::istringstream in(bytes);
+        std::istringstream in{std::string(WithoutMark(bytes))};
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -84,7 +80,7 @@ public:
             }
             sections_.back().lines.push_back(std::move(l));
         }
-        onDisk = file.is_open() ? std::optional<std::string>(Text()) : std::nullopt;
+        onDisk = file ? std::optional<std::string>(Text()) : std::nullopt;
     }
 
     // Names and values between the callers' Windows-1252 and the file's encoding.

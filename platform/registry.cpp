@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -369,10 +368,7 @@ Hive& hiveFor(int root) {
     if (now.exists == hive.exists && now.stamp == hive.stamp && now.size == hive.size) return hive;
     hive = std::move(now);
     if (!hive.exists) return hive;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    int broken = parse(text.str(), hive.root);
+    int broken = parse(platform::ReadFileBytes(path).value_or(std::string()), hive.root);
     if (broken > 0) {
         hive.damaged = true;
         qCWarning(platform::SuiteLog,

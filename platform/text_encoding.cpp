@@ -30,4 +30,14 @@ std::string AnsiToTextFile(std::string_view ansi, TextEncoding encoding) {
     return AnsiToUnicode(ansi).toStdString();
 }
 
+QString TextFileToUnicode(std::string_view bytes) {
+    if (DetectTextEncoding(bytes) == TextEncoding::Ansi) return AnsiToUnicode(bytes);
+    bytes = WithoutMark(bytes);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string_view WithoutMark(std::string_view bytes) {
+    return bytes.substr(0, Utf8Mark.size()) == Utf8Mark ? bytes.substr(Utf8Mark.size()) : bytes;
+}
+
 }  // namespace platform

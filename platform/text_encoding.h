@@ -2,6 +2,8 @@
 // Text files made elsewhere (tables, their schema files) come in UTF-8 or in
 // Windows-1252; the model reads Windows-1252. A file is UTF-8 when it starts with its
 // byte-order mark, or when its bytes are valid UTF-8 and hold a character beyond ASCII.
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -15,7 +17,11 @@ TextEncoding DetectTextEncoding(std::string_view bytes);
 std::string TextFileToAnsi(std::string_view bytes, TextEncoding encoding);
 // Windows-1252 text in the file's encoding, without the mark.
 std::string AnsiToTextFile(std::string_view ansi, TextEncoding encoding);
+// The file's text for showing as it stands, in whichever of the two encodings it came.
+QString TextFileToUnicode(std::string_view bytes);
 // The byte-order mark of UTF-8.
 inline constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+// The bytes after the byte-order mark, or all of them when they have none.
+std::string_view WithoutMark(std::string_view bytes);
 
 }  // namespace platform

@@ -2,12 +2,11 @@
 
 #include "TResId.h"
 #include "codepage.h"
+#include "paths.h"
 
 #include <QString>
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 
@@ -95,11 +94,9 @@ TextTable ParseTextTable(std::string_view table) {
 }
 
 std::optional<TextTable> ReadTextTable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream table;
-    table << in.rdbuf();
-    return ParseTextTable(table.str());
+    const std::optional<std::string> table = ReadFileBytes(path);
+    if (!table) return std::nullopt;
+    return ParseTextTable(*table);
 }
 
 }  // namespace platform

@@ -23,13 +23,11 @@ constexpr int kPrefixTextId = 10000;  // shown before the text of every higher i
 constexpr int kNotInstalledId = 1063;
 constexpr size_t kSpecLimit = 255;  // widths and precisions beyond this are cut
 
-constexpr int kErrorTitleId = 1002;
-
 int titleIdFor(int id) {
     if (id >= 5500 && id <= 5999) return 7827;
     if (id >= 6500 && id <= 6999) return 7557;
     if (id >= 3500 && id <= 3699) return 3500;
-    return kErrorTitleId;
+    return ErrorTitleTextId;
 }
 
 std::string builtInText(int id) {
@@ -201,7 +199,7 @@ int showMessage(QWidget* parent, int id, unsigned style, int titleId) {
 
 int ShowMessageById(QWidget* parent, int id, unsigned style) { return showMessage(parent, id, style, titleIdFor(id)); }
 
-int ShowFailureById(QWidget* parent, int id) { return showMessage(parent, id, 0, kErrorTitleId); }
+int ShowFailureById(QWidget* parent, int id) { return showMessage(parent, id, 0, ErrorTitleTextId); }
 
 std::string FormatText(std::string_view format, std::initializer_list<TextArg> args) {
     std::string out;

@@ -25,6 +25,10 @@ int LoadResString(const TLanguageModule* module, int id, std::string& out);
 // The text alone, for callers that do not ask whether it exists.
 std::string LoadResString(int id);
 
+// The title of an error's message: of the ids outside the ranges with titles of their own,
+// and of every failure.
+constexpr int ErrorTitleTextId = 1002;
+
 // Shows message `id` (style 0: MB_ICONEXCLAMATION) with the title of its id range,
 // the error stack's detail and entries, and empties the error stack. With the
 // default style and an owner, the paged error dialog shows the whole list and the

@@ -14,6 +14,7 @@
 
 #include "OutsideReaders.h"
 #include "PrivateCupsServer.h"
+#include "ProgramRuns.h"
 #include "RunningDesigner.h"
 #include "StoredLabel.h"
 #include "TestSupport.h"
@@ -21,9 +22,7 @@
 
 #include <cups/cups.h>
 
-#include <QCoreApplication>
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +35,7 @@ namespace {
 
 using testing_support::DecodedSymbol;
 using testing_support::PrivateCupsServer;
+using testing_support::ProgramResult;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
@@ -52,13 +52,6 @@ std::string demoSetup(const std::string& printer) {
 
 // The demo job on `printer`.
 std::string demoJob(const std::string& printer) { return demoSetup(printer) + "PRINT 10\nQUIT\n"; }
-
-struct ProgramRun {
-    bool finished = false;
-    int exitCode = -1;
-    std::string out;
-    std::string errors;
-};
 
 // Where a barcode object lies on its label, in dots.
 struct Placement {
@@ -127,26 +120,16 @@ protected:
 
     // Runs the program with the job file of these lines and "-x", printing on the
     // private server, its WIN.INI `winIni` when given; the time limit stands for a hang.
-    ProgramRun Run(const std::string& lines, const std::string& winIni = "") {
+    ProgramResult Run(const std::string& lines, const std::string& winIni = "") {
         WriteFile(dir_.file("run.job"), lines);
         std::filesystem::create_directories(dir_.file("program"));
         if (!winIni.empty()) WriteFile(dir_.file("program/settings/WIN.INI"), winIni);
-        QProcessEnvironment environment = server_->Environment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(dir_.file("program/settings")));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString(dir_.file("program/data")));
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(QString::fromStdString(dir_.file("program")));
-        program.start(QCoreApplication::applicationDirPath() + "/quorra3",
-                      {QString::fromStdString(dir_.file("run.job")), "-x"});
-        ProgramRun run;
-        run.finished = program.waitForFinished(120000);
-        if (!run.finished) program.kill();
-        run.exitCode = program.exitCode();
-        run.out = program.readAllStandardOutput().toStdString();
-        run.errors = program.readAllStandardError().toStdString();
-        return run;
+        return testing_support::RunProgram({QString::fromStdString(dir_.file("run.job")), "-x"}, dir_.file("program"),
+                                           {{"CUPS_SERVER", server_->Server()},
+                                            {"QT_QPA_PLATFORM", "offscreen"},
+                                            {"BRIMVALE_SETTINGS_DIR", dir_.file("program/settings")},
+                                            {"XDG_DATA_HOME", dir_.file("program/data")}},
+                                           120000);
     }
 
     // Every label of the page carries its barcodes as the job set them, each on its
@@ -204,10 +187,10 @@ protected:
 
     // The program ended well, having said which job of `queue` its print became (the
     // first of the server); the job has printed.
-    void ExpectSent(const ProgramRun& run, const std::string& queue) {
+    void ExpectSent(const ProgramResult& run, const std::string& queue) {
         ASSERT_TRUE(run.finished) << queue;
-        EXPECT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.out, "The print was sent to " + queue + " as job 1.\n") << run.errors;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "The print was sent to " + queue + " as job 1.\n") << run.err;
         ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
     }
 
@@ -346,17 +329,16 @@ TEST_F(CupsJobsTest, ALabelMadeForTheLabelPrinterPrintsInItsDots) {
 // status 1, nothing printed anywhere.
 TEST_F(CupsJobsTest, ARejectingQueueFailsThePrint) {
     ASSERT_TRUE(server_->Reject(PrivateCupsServer::kLabelQueue, "out of labels"));
-    const ProgramRun run = Run(demoJob(PrivateCupsServer::kLabelQueue));
+    const ProgramResult run = Run(demoJob(PrivateCupsServer::kLabelQueue));
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.errors.find("CUPS refused the print on \"LabelPrinter\": Destination \"LabelPrinter\" is not "
-                              "accepting jobs. The queue says: out of labels"),
+    EXPECT_NE(run.err.find("CUPS refused the print on \"LabelPrinter\": Destination \"LabelPrinter\" is not "
+                           "accepting jobs. The queue says: out of labels"),
               std::string::npos)
-        << run.errors;
-    EXPECT_NE(run.errors.find("PRINT failed: The printer reported an error; the print did not finish."),
-              std::string::npos)
-        << run.errors;
+        << run.err;
+    EXPECT_NE(run.err.find("PRINT failed: The printer reported an error; the print did not finish."), std::string::npos)
+        << run.err;
     ExpectNothingPrintedBut("");
 }
 
@@ -371,10 +353,10 @@ TEST_F(CupsJobsTest, AJobWhoseDefaultIsPdfAsksCupsWhenItChoosesAQueue) {
     server_.reset();
     server_ = std::make_unique<PrivateCupsServer>();
     ASSERT_TRUE(server_->Reject(PrivateCupsServer::kLabelQueue, "out of labels"));
-    const ProgramRun refused = Run(demoJob(PrivateCupsServer::kLabelQueue), pdfDefault);
+    const ProgramResult refused = Run(demoJob(PrivateCupsServer::kLabelQueue), pdfDefault);
     ASSERT_TRUE(refused.finished);
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.errors.find("The queue says: out of labels"), std::string::npos) << refused.errors;
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("The queue says: out of labels"), std::string::npos) << refused.err;
     ExpectNothingPrintedBut("");
 }
 

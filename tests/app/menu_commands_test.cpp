@@ -16,9 +16,8 @@
 #include <QFileDialog>
 #include <QMenuBar>
 
-#include <cstdlib>
-
 using testing_support::ReadFile;
+using testing_support::ScopedEnvironment;
 using testing_support::ScopedModalDriver;
 using testing_support::SelectInFileDialog;
 using testing_support::WriteFile;
@@ -26,27 +25,6 @@ using testing_support::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for the scope and restores it.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> lines;

@@ -3,11 +3,11 @@
 // would otherwise remark upon), each run in an output folder of its own with settings
 // of its own. What it ends with, what it writes to the standard output and the
 // standard error, and what it leaves in its folder.
+#include "ProgramRuns.h"
 #include "TestSupport.h"
 
 #include "platform/file_lock.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -68,20 +67,18 @@ public:
     std::string Expanded(const std::string& text) const { return Replaced(text, "{dir}", dir_.path()); }
     std::string File(const std::string& name) const { return dir_.file(name); }
 
-    // `extra`: more of the environment, (name, value) pairs.
-    void Start(const std::vector<std::pair<QString, QString>>& extra = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // `extra`: more of the environment.
+    void Start(const testing_support::EnvironmentChanges& extra = {}) {
+        testing_support::EnvironmentChanges environment;
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
-            environment.remove(name);
-        for (const auto& [name, value] : extra) environment.insert(name, value);
-        environment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(dir_.file("settings")));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString(dir_.file("data")));
+            environment.emplace_back(name, std::nullopt);
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        environment.emplace_back("BRIMVALE_SETTINGS_DIR", dir_.file("settings"));
+        environment.emplace_back("XDG_DATA_HOME", dir_.file("data"));
         QStringList arguments;
         for (const std::string& argument : Case.arguments)
             arguments << QString::fromStdString(Expanded(Replaced(argument, "{job}", JobName())));
-        Process.setProcessEnvironment(environment);
-        Process.setWorkingDirectory(QString::fromStdString(dir_.path()));
-        Process.start(QCoreApplication::applicationDirPath() + "/quorra3", arguments);
+        testing_support::StartProgram(Process, arguments, dir_.path(), environment);
     }
 
     // The PDFs in the output folder.
@@ -108,22 +105,18 @@ void RunCases(const std::vector<RunCase>& cases) {
         }
         for (const auto& run : runs) {
             SCOPED_TRACE(run->Case.name);
-            if (!run->Process.waitForFinished(kRunTimeoutMs)) {
-                run->Process.kill();
-                run->Process.waitForFinished();
-                ADD_FAILURE() << "the program did not end by itself";
-                continue;
-            }
-            EXPECT_EQ(run->Process.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(run->Process.exitCode(), run->Case.status);
+            const testing_support::ProgramResult result = testing_support::FinishProgram(run->Process, kRunTimeoutMs);
+            if (!result.finished) continue;
+            EXPECT_TRUE(result.normalExit);
+            EXPECT_EQ(result.status, run->Case.status);
             std::string out;
             std::set<std::string> printed;
             for (const std::string& pdf : run->Case.printed) {
                 out += "The print was written to the file " + run->File(pdf) + ".\n";
                 printed.insert(pdf);
             }
-            EXPECT_EQ(run->Process.readAllStandardOutput().toStdString(), out);
-            EXPECT_EQ(run->Process.readAllStandardError().toStdString(), run->Expanded(run->Case.errors));
+            EXPECT_EQ(result.out, out);
+            EXPECT_EQ(result.err, run->Expanded(run->Case.errors));
             EXPECT_EQ(run->Pdfs(), printed) << "nothing prints but what the job printed";
             EXPECT_EQ(ReadFile(run->File("demo.lbl")), label) << "a job never writes its label back";
         }
@@ -195,7 +188,7 @@ TEST(UnattendedRun, EveryPrintFileIsNamedOnTheStandardOutput) {
 TEST(UnattendedRun, APdfJobLoadsNeitherCupsNorTheOdbcInstaller) {
     ProgramRun run({"lean", "LABEL demo.lbl\nPORT {dir}/lean.pdf\nPRINT 1\nQUIT\n", {"{job}"}, 0, {}, ""});
     WriteFile(run.File("settings/WIN.INI"), "[windows]\ndevice=PDF,PDF,PDF:\n");
-    run.Start({{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", QString::fromStdString(run.File("loader"))}});
+    run.Start({{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", run.File("loader")}});
     ASSERT_TRUE(run.Process.waitForFinished(kRunTimeoutMs));
     EXPECT_EQ(run.Process.exitCode(), 0) << run.Process.readAllStandardError().toStdString();
     EXPECT_EQ(run.Pdfs(), std::set<std::string>{"lean.pdf"});

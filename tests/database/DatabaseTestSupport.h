@@ -41,8 +41,8 @@ public:
         testing_support::WriteFile(dir_.file("odbcinst.ini"),
                                    testing_support::ReadFile(server + "/odbcinst.ini") + "\n" + extraDrivers);
         testing_support::WriteFile(OdbcIni(), testing_support::ReadFile(server + "/odbc.ini"));
-        setenv("ODBCSYSINI", dir_.path().c_str(), 1);
-        setenv("ODBCINI", OdbcIni().c_str(), 1);
+        files_.Set("ODBCSYSINI", dir_.path());
+        files_.Set("ODBCINI", OdbcIni());
     }
     // Empty when the test server did not start.
     std::string Password() const { return value("PG_TEST_PASSWORD"); }
@@ -54,6 +54,7 @@ private:
         return it == values_.end() ? std::string() : it->second;
     }
     testing_support::TempDir dir_;
+    testing_support::ScopedEnvironment files_;
     std::map<std::string, std::string> values_;
 };
 

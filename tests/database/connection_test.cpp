@@ -442,9 +442,8 @@ TEST_F(Connection, TheSelectionFormReadsAMadeDataSourceByItsName) {
     PrivateOdbc excel("[Test Excel (*.xls)]\nDriver = " + driver + "\n");
     TempDir socket;
     ASSERT_EQ(symlink((server + "/data/.s.PGSQL." + port).c_str(), socket.file(".s.PGSQL.5432").c_str()), 0);
-    setenv("PGHOST", socket.path().c_str(), 1);
-    setenv("PGUSER", "postgres", 1);
-    setenv("PGDATABASE", "vordtest", 1);
+    const testing_support::ScopedEnvironment libpq{
+        {"PGHOST", socket.path()}, {"PGUSER", "postgres"}, {"PGDATABASE", "vordtest"}};
     std::string error;
     ASSERT_EQ(platform::RegisterServer(VORDLIB_STANDIN, error), S_OK) << error;
     LoadOdbcInstaller();
@@ -468,7 +467,6 @@ TEST_F(Connection, TheSelectionFormReadsAMadeDataSourceByItsName) {
     cursor.Close();
     database.Close();
     ReleaseRecordForm();
-    for (const char* variable : {"PGHOST", "PGUSER", "PGDATABASE"}) unsetenv(variable);
 }
 
 TEST_F(Connection, ARefusedTemporaryAliasAnswersTheEnginesError) {

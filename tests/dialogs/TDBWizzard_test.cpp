@@ -454,8 +454,7 @@ TEST_F(WizardTest, ADataSourceThatCannotBeOpenedSaysWhy) {
     testing_support::TempDir odbc;
     testing_support::WriteFile(odbc.file("odbcinst.ini"), "[Vord Down]\nDriver = /nonexistent/libvorddown.so\n");
     testing_support::WriteFile(odbc.file("odbc.ini"), "[vord_down]\nDriver = Vord Down\n");
-    setenv("ODBCSYSINI", odbc.path().c_str(), 1);
-    setenv("ODBCINI", odbc.file("odbc.ini").c_str(), 1);
+    const testing_support::ScopedEnvironment odbcFiles{{"ODBCSYSINI", odbc.path()}, {"ODBCINI", odbc.file("odbc.ini")}};
     Run([&](TDBWizzard& w) {
         testing_support::ClickButton(w.GetControl(TDBWizzard::AliasModeId));
         Choose(w, TDBWizzard::AliasListId, "vord_down");

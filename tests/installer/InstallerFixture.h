@@ -40,8 +40,7 @@ protected:
     }
     void TearDown() override {
         DoneInstallEngine();
-        ::unsetenv("XDG_CONFIG_HOME");
-        ::unsetenv("XDG_CONFIG_DIRS");
+        Environment.Restore();
         Engine().Parameters.clear();
         platform::SetMessageAnswerer(nullptr);
     }
@@ -71,8 +70,8 @@ protected:
         SetUserValue(key, "Programs", shell_.file("user/applications"));
         SetUserValue(key, "Desktop", shell_.file("Desktop"));
         SetMachineValue(key, "Common Programs", shell_.file("common/applications"));
-        ::setenv("XDG_CONFIG_HOME", shell_.file("config").c_str(), 1);
-        ::setenv("XDG_CONFIG_DIRS", shell_.file("xdg").c_str(), 1);
+        Environment.Set("XDG_CONFIG_HOME", shell_.file("config"));
+        Environment.Set("XDG_CONFIG_DIRS", shell_.file("xdg"));
     }
 
     // The fixture product in the set-up folder, its stub file pointing at `source`.
@@ -98,6 +97,8 @@ protected:
     testing_support::TempDir setup_;
     testing_support::TempDir prefix_;
     testing_support::TempDir shell_;
+    // What the test changes in the environment, put back after the engine is done.
+    testing_support::ScopedEnvironment Environment;
     std::vector<std::string> Messages;
     int Answer = 0;
 };

@@ -24,10 +24,9 @@ protected:
 
     void SetUp() override {
         InstallerTest::SetUp();
-        if (const char* lang = std::getenv("LANG")) lang_ = lang;
-        ::setenv("LANG", "en_US.UTF-8", 1);
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
+        locale_.Set("LANG", "en_US.UTF-8");
+        locale_.Set("LC_ALL", std::nullopt);
+        locale_.Set("LC_MESSAGES", std::nullopt);
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned style) {
             Messages.push_back(text);
             if (Answers.empty()) return platform::DefaultAnswer(style);
@@ -49,10 +48,7 @@ protected:
     void TearDown() override {
         SetDialogDriver(nullptr);
         Dictionary().SetLanguage(0);
-        if (lang_.empty())
-            ::unsetenv("LANG");
-        else
-            ::setenv("LANG", lang_.c_str(), 1);
+        locale_.Restore();
         InstallerTest::TearDown();
     }
 
@@ -90,5 +86,5 @@ protected:
     std::vector<int> Shown;
 
 private:
-    std::string lang_;
+    testing_support::ScopedEnvironment locale_;
 };

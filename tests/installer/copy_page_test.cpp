@@ -23,8 +23,7 @@ class CopyPage : public ProductTest {
 protected:
     void SetUp() override {
         ProductTest::SetUp();
-        if (const char* data = std::getenv("XDG_DATA_HOME")) savedData_ = data;
-        ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+        dataHome_.Set("XDG_DATA_HOME", data_.path());
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned style) {
             Messages.push_back(text);
             if (Answers.empty()) return platform::DefaultAnswer(style);
@@ -34,10 +33,7 @@ protected:
         });
     }
     void TearDown() override {
-        if (savedData_.empty())
-            ::unsetenv("XDG_DATA_HOME");
-        else
-            ::setenv("XDG_DATA_HOME", savedData_.c_str(), 1);
+        dataHome_.Restore();
         ProductTest::TearDown();
     }
 
@@ -70,7 +66,7 @@ protected:
 
     std::deque<int> Answers;
     testing_support::TempDir data_;
-    std::string savedData_;
+    testing_support::ScopedEnvironment dataHome_;
 };
 
 TEST_F(CopyPage, DeselectingEverythingInAddRemoveIsARemoval) {
@@ -303,8 +299,7 @@ TEST_F(CopyPageTree, TheSampleAliasReplacesADataSourceOfItsNameAndGoesWithTheRem
     testing_support::TempDir odbc;
     WriteFile(odbc.file("odbcinst.ini"), "");
     WriteFile(odbc.file("odbc.ini"), "[Vord Samples]\nDriver=Other\nDatabase=/old\n\n[Kept]\nDriver=Other\n");
-    ::setenv("ODBCSYSINI", odbc.path().c_str(), 1);
-    ::setenv("ODBCINI", odbc.file("odbc.ini").c_str(), 1);
+    const testing_support::ScopedEnvironment odbcFiles{{"ODBCSYSINI", odbc.path()}, {"ODBCINI", odbc.file("odbc.ini")}};
     Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"},
                  {"VORDSAMPLEALIAS [PROGRAM][samples][Vord Samples]"});
     TFormMain main;
@@ -321,6 +316,4 @@ TEST_F(CopyPageTree, TheSampleAliasReplacesADataSourceOfItsNameAndGoesWithTheRem
     const std::string left = testing_support::ReadFile(odbc.file("odbc.ini"));
     EXPECT_EQ(left.find("[Vord Samples]"), std::string::npos) << left;
     EXPECT_NE(left.find("[Kept]"), std::string::npos) << left;
-    ::unsetenv("ODBCSYSINI");
-    ::unsetenv("ODBCINI");
 }

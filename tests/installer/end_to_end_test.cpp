@@ -3,6 +3,8 @@
 // folders of the test's own.
 #include "WizardFixture.h"
 
+#include "ProgramRuns.h"
+
 #include "installer/MyMessage.h"
 #include "installer/TFormMain.h"
 #include "installer/TInstFormCopy.h"
@@ -73,23 +75,10 @@ std::string serverOf(const std::string& progId) {
     return path;
 }
 
-// A desktop tool run on the test's XDG folders and nothing of the machine's; its output,
-// and whether it ended with 0.
-bool runTool(const char* program, const QStringList& arguments, const std::string& home, std::string& output) {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
-        environment.remove(QString::fromLatin1(name));
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
-        if (const char* value = std::getenv(name))
-            environment.insert(QString::fromLatin1(name), QString::fromUtf8(value));
-    environment.insert(QStringLiteral("XDG_DATA_DIRS"), QString::fromStdString(JoinPath(home, "system-data")));
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QString::fromLatin1(program), arguments);
-    const bool finished = tool.waitForFinished(60000);
-    output = tool.readAll().trimmed().toStdString();
-    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+// A desktop tool's environment: the test's XDG folders (in the environment already) and
+// system data of the test's own, nothing of the machine's.
+testing_support::EnvironmentChanges desktopFolders(const std::string& home) {
+    return {{"XDG_DATA_DIRS", JoinPath(home, "system-data")}};
 }
 
 // A desktop entry's keys of its [Desktop Entry] group.
@@ -120,14 +109,11 @@ protected:
     void SetUp() override {
         WizardTest::SetUp();
         UseShellFolders();
-        for (const char* name : {"HOME", "XDG_DATA_HOME"})
-            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-        ::setenv("HOME", home_.path().c_str(), 1);
-        ::setenv("XDG_DATA_HOME", home_.file(".local/share").c_str(), 1);
+        homeFolders_.Set("HOME", home_.path());
+        homeFolders_.Set("XDG_DATA_HOME", home_.file(".local/share"));
     }
     void TearDown() override {
-        ::unsetenv("XDG_DATA_HOME");
-        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+        homeFolders_.Restore();
         WizardTest::TearDown();
     }
 
@@ -156,7 +142,7 @@ protected:
     std::string Product() const { return prefix_.file("brimvale"); }
 
     testing_support::TempDir home_;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    testing_support::ScopedEnvironment homeFolders_;
 };
 
 TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
@@ -164,14 +150,11 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     // installation's files and blocks nothing.
     testing_support::TempDir otherHome;
     QProcess other;
-    QProcessEnvironment otherEnvironment = QProcessEnvironment::systemEnvironment();
-    otherEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
-    otherEnvironment.insert("HOME", QString::fromStdString(otherHome.path()));
-    otherEnvironment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(otherHome.file("settings")));
-    otherEnvironment.insert("XDG_DATA_HOME", QString::fromStdString(otherHome.file("data")));
-    other.setProcessEnvironment(otherEnvironment);
-    other.setWorkingDirectory(QString::fromStdString(otherHome.path()));
-    other.start(QStringLiteral(VORD_BIN_DIR "/quorra3"), {});
+    testing_support::StartProgram(other, {}, otherHome.path(),
+                                  {{"QT_QPA_PLATFORM", "offscreen"},
+                                   {"HOME", otherHome.path()},
+                                   {"BRIMVALE_SETTINGS_DIR", otherHome.file("settings")},
+                                   {"XDG_DATA_HOME", otherHome.file("data")}});
     ASSERT_TRUE(other.waitForStarted());
 
     // What the machine held before: besides the test's own entries, the registrations of
@@ -267,8 +250,8 @@ TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
     SetUserValue(shellFolders, "Programs", JoinPath(data, "applications"));
     SetUserValue(shellFolders, "Desktop", home_.file("Desktop"));
     SetMachineValue(shellFolders, "Common Programs", JoinPath(data, "applications"));
-    ::setenv("XDG_CONFIG_HOME", home_.file(".config").c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", home_.file("system-config").c_str(), 1);
+    Environment.Set("XDG_CONFIG_HOME", home_.file(".config"));
+    Environment.Set("XDG_CONFIG_DIRS", home_.file("system-config"));
     const auto homeBefore = tree(home_.path());
     const auto settingsBefore = tree(settings_.path());
     const auto prefixBefore = tree(prefix_.path());
@@ -310,7 +293,9 @@ TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
     for (const auto& file : fs::recursive_directory_iterator(JoinPath(data, "applications"))) {
         if (file.path().extension() != ".desktop") continue;
         const std::string path = file.path().native();
-        EXPECT_TRUE(runTool("desktop-file-validate", {QString::fromStdString(path)}, home_.path(), output)) << output;
+        EXPECT_TRUE(testing_support::RunTool("desktop-file-validate", {QString::fromStdString(path)},
+                                             desktopFolders(home_.path()), output))
+            << output;
         EXPECT_EQ(output.find("error"), std::string::npos) << output;
         auto keys = entryKeys(path);
         ASSERT_FALSE(keys["Icon"].empty()) << path;
@@ -335,8 +320,9 @@ TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
     for (std::string line; std::getline(globs, line);)
         if (line.ends_with(":*.lbl")) type = line.substr(line.find(':') + 1, line.rfind(':') - line.find(':') - 1);
     ASSERT_FALSE(type.empty());
-    EXPECT_TRUE(runTool("xdg-mime", {QStringLiteral("query"), QStringLiteral("default"), QString::fromStdString(type)},
-                        home_.path(), output))
+    EXPECT_TRUE(testing_support::RunTool(
+        "xdg-mime", {QStringLiteral("query"), QStringLiteral("default"), QString::fromStdString(type)},
+        desktopFolders(home_.path()), output))
         << output;
     EXPECT_EQ(output, "brimvale-vordlabel.desktop");
 

@@ -35,6 +35,21 @@ TEST(Paths, WindowsPathsMapOntoThisMachine) {
     EXPECT_EQ(platform::NativePath("Z:\\tmp"), "/tmp");  // unmapped drives sit on the root
 }
 
+// A whole file's bytes, none for a file that cannot be opened, nothing for a folder; a
+// path that names nothing is named with the system's reason.
+TEST(Paths, WholeFilesAreReadAndMissingOnesSayWhy) {
+    TempDir dir;
+    WriteFile(dir.file("Labels/a.lbl"), std::string("bytes\0\r\n", 8));
+    EXPECT_EQ(platform::ReadFileBytes(dir.file("Labels/a.lbl")), std::string("bytes\0\r\n", 8));
+    EXPECT_EQ(platform::ReadFileBytes(dir.file("Labels")), std::string());
+    EXPECT_EQ(platform::ReadFileBytes(dir.file("gone.lbl")), std::nullopt);
+
+    const testing_support::ScopedEnvironment drive("BRIMVALE_DRIVE_Q", dir.path());
+    EXPECT_EQ(platform::MissingFileReason("Q:\\labels\\A.LBL"), "");
+    EXPECT_EQ(platform::MissingFileReason("Q:\\labels"), "");
+    EXPECT_EQ(platform::MissingFileReason("Q:\\gone\\a.lbl"), dir.path() + "/gone/a.lbl: No such file or directory");
+}
+
 TEST(Paths, AtomicWriteReplacesWholeFile) {
     TempDir dir;
     std::string f = dir.file("a/b/c.txt");

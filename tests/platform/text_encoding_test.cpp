@@ -11,21 +11,27 @@ TEST(TextFiles, AreReadAsUtf8OnlyWhenTheySayOrProveIt) {
         std::string bytes;
         TextEncoding encoding;
         std::string text;
+        std::string shown;  // UTF-8 of the text shown as it stands
     };
     const Case cases[] = {
-        {"ASCII only", "Code,Name\r\n", TextEncoding::Ansi, "Code,Name\r\n"},
-        {"UTF-8 letters", "M\xC3\xBCller,\xC3\x86r\xC3\xB8", TextEncoding::Utf8, "M\xFCller,\xC6r\xF8"},
-        {"UTF-8 beyond Windows-1252", "\xE6\x9D\xB1\xE4\xBA\xAC 1", TextEncoding::Utf8, "?? 1"},
-        {"Windows-1252 letters", "M\xFCller,\xC6r\xF8", TextEncoding::Ansi, "M\xFCller,\xC6r\xF8"},
-        {"a lead byte without its follower", "\xC3\x28", TextEncoding::Ansi, "\xC3\x28"},
-        {"the mark before ASCII", "\xEF\xBB\xBF" "Code", TextEncoding::Utf8WithMark, "Code"},
-        {"the mark before letters", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", TextEncoding::Utf8WithMark, "\xE9t\xE9"},
-        {"empty", "", TextEncoding::Ansi, ""},
+        {"ASCII only", "Code,Name\r\n", TextEncoding::Ansi, "Code,Name\r\n", "Code,Name\r\n"},
+        {"UTF-8 letters", "M\xC3\xBCller,\xC3\x86r\xC3\xB8", TextEncoding::Utf8, "M\xFCller,\xC6r\xF8",
+         "M\xC3\xBCller,\xC3\x86r\xC3\xB8"},
+        {"UTF-8 beyond Windows-1252", "\xE6\x9D\xB1\xE4\xBA\xAC 1", TextEncoding::Utf8, "?? 1",
+         "\xE6\x9D\xB1\xE4\xBA\xAC 1"},
+        {"Windows-1252 letters", "M\xFCller,\xC6r\xF8", TextEncoding::Ansi, "M\xFCller,\xC6r\xF8",
+         "M\xC3\xBCller,\xC3\x86r\xC3\xB8"},
+        {"a lead byte without its follower", "\xC3\x28", TextEncoding::Ansi, "\xC3\x28", "\xC3\x83\x28"},
+        {"the mark before ASCII", "\xEF\xBB\xBF" "Code", TextEncoding::Utf8WithMark, "Code", "Code"},
+        {"the mark before letters", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", TextEncoding::Utf8WithMark, "\xE9t\xE9",
+         "\xC3\xA9t\xC3\xA9"},
+        {"empty", "", TextEncoding::Ansi, "", ""},
     };
     for (const Case& c : cases) {
         const TextEncoding found = platform::DetectTextEncoding(c.bytes);
         EXPECT_EQ(found, c.encoding) << c.name;
         EXPECT_EQ(platform::TextFileToAnsi(c.bytes, found), c.text) << c.name;
+        EXPECT_EQ(platform::TextFileToUnicode(c.bytes).toStdString(), c.shown) << c.name;
     }
     EXPECT_EQ(platform::AnsiToTextFile("M\xFCller", TextEncoding::Utf8), "M\xC3\xBCller");
     EXPECT_EQ(platform::AnsiToTextFile("M\xFCller", TextEncoding::Ansi), "M\xFCller");

@@ -371,11 +371,14 @@ class PostgreSql : public Vordlib {
 protected:
     PostgreSql() {
         const std::string server = PG_TEST_SERVER_DIR;
-        setenv("ODBCSYSINI", server.c_str(), 1);
-        setenv("ODBCINI", (server + "/odbc.ini").c_str(), 1);
+        odbcFiles_.Set("ODBCSYSINI", server);
+        odbcFiles_.Set("ODBCINI", server + "/odbc.ini");
         DbiInit();
     }
     ~PostgreSql() override { DbiExit(); }
+
+private:
+    testing_support::ScopedEnvironment odbcFiles_;
 };
 
 TEST_F(PostgreSql, AnAliasTableShowsAndItsTimestampsReadAsDates) {

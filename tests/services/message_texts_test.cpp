@@ -4,10 +4,11 @@
 // the functions below hand back for their callers to show.
 #include "services/TLanguageModule.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,9 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The designer's libraries and the shared ids they name.
-const char* const kFolders[] = {"services",  "variables", "printing", "label", "documents", "workspace",
-                                "dialogs",   "app",       "database", "controls"};
+using testing_support::ReadFile;
+
+// The designer's folders, as the build lists them (a sub-folder of the ladder comes with its parent).
+std::set<fs::path> SourceFolders() {
+    std::set<fs::path> folders;
+    std::istringstream listed(VORD_MESSAGE_FOLDERS);
+    for (std::string folder; std::getline(listed, folder, ',');) folders.insert(fs::path(VORD_SOURCE_DIR) / folder);
+    return folders;
+}
 
 // Functions whose results are shown by id: what they return, or pass to `fail`, is a message.
 struct ResultSource {
@@ -37,21 +44,17 @@ struct Source {
     std::string path, text;
 };
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::vector<Source> ReadSources() {
-    std::vector<Source> sources;
-    for (const char* folder : kFolders)
-        for (const auto& entry : fs::recursive_directory_iterator(fs::path(VORD_SOURCE_DIR) / folder)) {
+    std::set<fs::path> files;
+    for (const fs::path& folder : SourceFolders())
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
-                sources.push_back({fs::relative(entry.path(), VORD_SOURCE_DIR).string(), ReadAll(entry.path())});
+            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.insert(entry.path());
         }
+    std::vector<Source> sources;
+    sources.reserve(files.size());
+    for (const fs::path& file : files)
+        sources.push_back({fs::relative(file, VORD_SOURCE_DIR).string(), ReadFile(file.string())});
     return sources;
 }
 
@@ -106,7 +109,7 @@ struct EntryPoint {
     size_t argument;
 };
 const EntryPoint kEntryPoints[] = {
-    {"ShowMessageById(", 1}, {".Ask(", 1}, {"SetMessageId(", 0}, {"TXOwl(", 0}};
+    {"ShowMessageById(", 1}, {"ShowFailureById(", 1}, {".Ask(", 1}, {"SetMessageId(", 0}, {"TXOwl(", 0}};
 
 // The arguments of a call whose opening parenthesis ends before `at`, each trimmed; a
 // call that does not close gives none.
@@ -149,7 +152,8 @@ std::map<int, std::string> CollectMessageIds() {
             }
     static const std::regex result(R"(\breturn\s+(?:fail\s*\(\s*)?([A-Za-z_][\w:]*|\d+)\s*\)?\s*;)");
     for (const ResultSource& source : kResultSources) {
-        const std::string body = FunctionBody(ReadAll(fs::path(VORD_SOURCE_DIR) / source.file), source.function);
+        const std::string body =
+            FunctionBody(ReadFile((fs::path(VORD_SOURCE_DIR) / source.file).string()), source.function);
         EXPECT_FALSE(body.empty()) << source.function << " is no longer in " << source.file;
         for (std::sregex_iterator it(body.begin(), body.end(), result), end; it != end; ++it)
             add((*it)[1].str(), source.file);

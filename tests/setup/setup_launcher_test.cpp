@@ -31,9 +31,8 @@ const std::string kStartup = "[STARTUP]\r\nTMPDIR=~bvinst\r\nLANG=ENG\r\nREQUIRE
 class SetupLauncher : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* lang = std::getenv("LANG")) lang_ = lang;
-        ::setenv("LANG", "en_US.UTF-8", 1);
-        ::setenv("FAKE_INSTALLER_RECORD", record_.c_str(), 1);
+        environment_.Set("LANG", "en_US.UTF-8");
+        environment_.Set("FAKE_INSTALLER_RECORD", record_);
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned style) {
             Messages.push_back(text);
             FolderLeftAtMessage.push_back(!fs::exists(rootA_.file("~bvinst")) && !fs::exists(rootB_.file("~bvinst")));
@@ -46,11 +45,7 @@ protected:
     }
     void TearDown() override {
         platform::SetMessageAnswerer(nullptr);
-        ::unsetenv("FAKE_INSTALLER_RECORD");
-        if (lang_.empty())
-            ::unsetenv("LANG");
-        else
-            ::setenv("LANG", lang_.c_str(), 1);
+        environment_.Restore();
     }
     void Stub(const std::string& files) { WriteFile(dist_.file("STUB.INF"), "[Stub]\r\nINF=INSTALL.INF\r\n" + kStartup + "[FILES]\r\n" + files); }
     int Run(const std::vector<std::string>& arguments) {
@@ -64,7 +59,7 @@ protected:
     std::vector<bool> FolderLeftAtMessage;
 
 private:
-    std::string lang_;
+    testing_support::ScopedEnvironment environment_;
 };
 
 TEST_F(SetupLauncher, TakenNamesGiveTheNextDigitAndAllElevenMoveToTheNextRoot) {

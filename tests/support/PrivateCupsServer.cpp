@@ -1,5 +1,7 @@
 #include "PrivateCupsServer.h"
 
+#include "ProgramRuns.h"
+
 #include <cups/cups.h>
 
 #include <QProcess>
@@ -57,13 +59,6 @@ int listenOnLoopback(int& port) {
     return fd;
 }
 
-bool runTool(const QProcessEnvironment& environment, const QString& program, const QStringList& arguments) {
-    QProcess tool;
-    tool.setProcessEnvironment(environment);
-    tool.start(program, arguments);
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
 }  // namespace
 
 PrivateCupsServer::PrivateCupsServer() {
@@ -77,10 +72,7 @@ PrivateCupsServer::PrivateCupsServer() {
     rawThread_ = std::thread([this] { Listen(); });
     WriteConfiguration();
 
-    const char* previous = std::getenv("CUPS_SERVER");
-    hadPreviousServer_ = previous != nullptr;
-    if (previous) previousServer_ = previous;
-    setenv("CUPS_SERVER", server_.c_str(), 1);
+    serverVariable_.emplace("CUPS_SERVER", server_);
     cupsSetServer(nullptr);
 
     Launch();
@@ -106,10 +98,7 @@ void PrivateCupsServer::Release() {
     shutdown(rawListener_, SHUT_RDWR);
     close(rawListener_);
     rawThread_.join();
-    if (hadPreviousServer_)
-        setenv("CUPS_SERVER", previousServer_.c_str(), 1);
-    else
-        unsetenv("CUPS_SERVER");
+    serverVariable_.reset();
     cupsSetServer(nullptr);
 }
 
@@ -191,20 +180,26 @@ QProcessEnvironment PrivateCupsServer::Environment() const {
     return environment;
 }
 
+bool PrivateCupsServer::Administer(const QString& tool, const QStringList& arguments) const {
+    std::string output;
+    return RunTool(tool, arguments, {{"CUPS_SERVER", server_}}, output);
+}
+
 bool PrivateCupsServer::Reject(const std::string& queue, const std::string& reason) {
-    return runTool(Environment(), "cupsreject", {"-r", QString::fromStdString(reason), QString::fromStdString(queue)});
+    return Administer("cupsreject", {"-r", QString::fromStdString(reason), QString::fromStdString(queue)});
 }
 
 bool PrivateCupsServer::Delete(const std::string& queue) {
-    return runTool(Environment(), "lpadmin", {"-x", QString::fromStdString(queue)});
+    return Administer("lpadmin", {"-x", QString::fromStdString(queue)});
 }
 
-bool PrivateCupsServer::CancelAll() { return runTool(Environment(), "cancel", {"-a"}); }
+bool PrivateCupsServer::CancelAll() { return Administer("cancel", {"-a"}); }
 
 std::vector<PrivateCupsServer::Job> PrivateCupsServer::Jobs() const {
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
     std::vector<Job> list;
+    list.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) list.push_back({jobs[i].id, jobs[i].dest, jobs[i].title, jobs[i].state});
     cupsFreeJobs(count, jobs);
     return list;

@@ -16,9 +16,11 @@
 #include "TestSupport.h"
 
 #include <QProcessEnvironment>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +72,8 @@ public:
     std::string Log() const;
 
 private:
+    // Runs one of CUPS's administration tools on this server; true when it succeeded.
+    bool Administer(const QString& tool, const QStringList& arguments) const;
     void WriteConfiguration();
     void Launch();
     bool Answers() const;
@@ -87,8 +91,7 @@ private:
     std::atomic<bool> rawStopping_{false};
     mutable std::mutex rawMutex_;
     std::string rawData_;
-    std::string previousServer_;
-    bool hadPreviousServer_ = false;
+    std::optional<ScopedEnvironment> serverVariable_;
 };
 
 }  // namespace testing_support

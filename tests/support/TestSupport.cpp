@@ -33,19 +33,41 @@ TempDir::~TempDir() {
 
 std::string TempDir::file(std::string_view name) const { return (fs::path(path_) / name).native(); }
 
-ScopedSettingsFolder::ScopedSettingsFolder() {
-    const char* prev = std::getenv("BRIMVALE_SETTINGS_DIR");
-    hadPrevious_ = prev != nullptr;
-    if (prev) previous_ = prev;
-    setenv("BRIMVALE_SETTINGS_DIR", dir_.path().c_str(), 1);
+ScopedEnvironment::ScopedEnvironment(const std::string& name, std::optional<std::string> value) {
+    Set(name, std::move(value));
 }
 
-ScopedSettingsFolder::~ScopedSettingsFolder() {
-    if (hadPrevious_)
-        setenv("BRIMVALE_SETTINGS_DIR", previous_.c_str(), 1);
-    else
-        unsetenv("BRIMVALE_SETTINGS_DIR");
+ScopedEnvironment::ScopedEnvironment(
+    std::initializer_list<std::pair<std::string, std::optional<std::string>>> variables) {
+    for (const auto& [name, value] : variables) Set(name, value);
 }
+
+ScopedEnvironment::~ScopedEnvironment() { Restore(); }
+
+void ScopedEnvironment::Restore() {
+    for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) {
+        if (it->second)
+            setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            unsetenv(it->first.c_str());
+    }
+    previous_.clear();
+}
+
+void ScopedEnvironment::Set(const std::string& name, std::optional<std::string> value) {
+    const bool saved =
+        std::any_of(previous_.begin(), previous_.end(), [&](const auto& kept) { return kept.first == name; });
+    if (!saved) {
+        const char* before = std::getenv(name.c_str());
+        previous_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+    }
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+ScopedSettingsFolder::ScopedSettingsFolder() : variable_("BRIMVALE_SETTINGS_DIR", dir_.path()) {}
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {
     rlimit limit{};

@@ -1,7 +1,10 @@
 #pragma once
 // Helpers shared by the tests of every subsystem.
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -23,18 +26,35 @@ private:
     std::string path_;
 };
 
+// Environment variables set (or, without a value, unset) for the object's lifetime: each
+// gets back the value it had before the object first changed it, or is unset again.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const std::string& name, std::optional<std::string> value);
+    ScopedEnvironment(std::initializer_list<std::pair<std::string, std::optional<std::string>>> variables);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+    void Set(const std::string& name, std::optional<std::string> value);
+    // Puts every variable changed so far back now, as the object's end would.
+    void Restore();
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
+};
+
 // Points the settings folder (registry store, WIN.INI) at a temporary folder for
 // the object's lifetime, so that tests never touch a person's settings.
 class ScopedSettingsFolder {
 public:
     ScopedSettingsFolder();
-    ~ScopedSettingsFolder();
     const std::string& path() const { return dir_.path(); }
 
 private:
     TempDir dir_;
-    std::string previous_;
-    bool hadPrevious_;
+    ScopedEnvironment variable_;
 };
 
 // Lowers the process's file-size limit for the object's lifetime, as a disk that fills

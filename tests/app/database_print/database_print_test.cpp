@@ -61,12 +61,6 @@ std::vector<QString> ArticlesTable() {
     return statements;
 }
 
-struct Source {
-    const char* kind;
-    const char* driver;
-    bool isAlias;
-};
-
 class DatabasePrintTest : public TablesDesigner {
 protected:
     // The articles table in the kind of database; the alias the label names.
@@ -91,23 +85,11 @@ protected:
     void MakeLabel(const Source& source, const std::string& alias, bool quantityField,
                    int seekType = TSeekOperator::AllRecords) {
         LabelBuilder b(3);
-        TLabel& l = b.Label();
-        auto* seek = b.Function(new TSeekOperator(&l, 1), {});
-        seek->Name = "Articles";
-        TVordDatabase& database = seek->GetDatabase();
-        database.DriverType = source.driver;
-        database.Alias = database.Name = alias;
-        database.IsAlias = source.isAlias;
-        database.Delimited = true;
-        seek->TableName = "articles";
+        auto* seek = AddLookup(b, "Articles", source, alias, "articles");
         seek->SeekType = seekType;
-        TVar* code = b.NewOutput(seek, "Code", 10);
-        TVar* item = b.NewOutput(seek, "Item", 20);
-        TVar* qty = b.NewOutput(seek, "Qty", 4);
-        for (TVar* var : {code, item, qty}) var->InputType = TVar::DatabaseField;
-        seek->Fields.emplace_back(1, "code", 10, -1, true, code, code->ID, 1);
-        seek->Fields.emplace_back(2, "item", 20, -1, true, item, item->ID, 1);
-        seek->Fields.emplace_back(3, "qty", 4, -1, true, qty, qty->ID, 1);
+        TVar* code = AddLookupField(b, seek, "Code", 1, "code", 10);
+        TVar* item = AddLookupField(b, seek, "Item", 2, "item", 20);
+        TVar* qty = AddLookupField(b, seek, "Qty", 3, "qty", 4);
         if (quantityField) {
             qty->VarQuantity = true;
             seek->BasedOnQuantity = true;

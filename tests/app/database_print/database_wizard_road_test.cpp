@@ -20,7 +20,6 @@
 #include "DatabaseTestSupport.h"
 #include "DialogDriver.h"
 #include "OutsideReaders.h"
-#include "ProgramRun.h"
 #include "TablesDesigner.h"
 
 #include <QAbstractButton>
@@ -118,9 +117,9 @@ protected:
 
     // Runs the built program on the job file in the test's folder; its exit code.
     int RunProgram(const std::string& job) {
-        const TProgramRun run = ::RunProgram(dir_.path(), job);
-        std::cerr << run.Output << run.Errors;
-        return run.Status;
+        const testing_support::ProgramResult run = RunBuiltProgram(job);
+        std::cerr << run.out << run.err;
+        return run.status;
     }
 
     // What each label of the PDF shows: the texts, then the code under its barcode.

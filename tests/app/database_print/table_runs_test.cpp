@@ -14,7 +14,6 @@
 #include "../LabelBuilder.h"
 #include "DatabaseTestSupport.h"
 #include "OutsideReaders.h"
-#include "ProgramRun.h"
 #include "TablesDesigner.h"
 
 #include <QString>
@@ -81,12 +80,6 @@ std::vector<QString> PeopleTable() {
     return statements;
 }
 
-struct Source {
-    const char* kind;
-    const char* driver;
-    bool isAlias;
-};
-
 const Source kCsv{"csv", "TEXT", false};
 const Source kSqlite{"sqlite", "SQLITE", false};
 const Source kPostgres{"postgres", PostgresDriver, true};
@@ -133,21 +126,11 @@ protected:
         TLabel& l = label.builder.Label();
         std::vector<TVar*> inputs;
         if (group) inputs.push_back(group);
-        label.lookup = label.builder.Function(new TSeekOperator(&l, 1), inputs);
+        label.lookup = AddLookup(label.builder, "People", source, alias, "people", inputs);
         TSeekOperator& seek = *label.lookup;
-        seek.Name = "People";
-        TVordDatabase& database = seek.GetDatabase();
-        database.DriverType = source.driver;
-        database.Alias = database.Name = alias;
-        database.IsAlias = source.isAlias;
-        database.Delimited = true;
-        seek.TableName = "people";
-        label.code = label.builder.NewOutput(&seek, "Code", 10);
-        label.name = label.builder.NewOutput(&seek, "Name", 40);
-        for (TVar* var : {label.code, label.name}) var->InputType = TVar::DatabaseField;
         // Every column in the table's order, which names a CSV table's fields.
-        seek.Fields.emplace_back(1, "code", 10, -1, true, label.code, label.code->ID, 1);
-        seek.Fields.emplace_back(2, "name", 40, -1, true, label.name, label.name->ID, 1);
+        label.code = AddLookupField(label.builder, &seek, "Code", 1, "code", 10);
+        label.name = AddLookupField(label.builder, &seek, "Name", 2, "name", 40);
         seek.Fields.emplace_back(3, "grp", 1, -1, false, nullptr, -1, 1);
         if (group) {
             seek.bUseFilter = true;
@@ -172,9 +155,9 @@ protected:
         ASSERT_TRUE(label.builder.Save(dir_.file(file)));
     }
 
-    TProgramRun Run(const std::string& name, const std::string& lines) {
+    testing_support::ProgramResult Run(const std::string& name, const std::string& lines) {
         testing_support::WriteFile(dir_.file(name), lines);
-        return RunProgram(dir_.path(), dir_.file(name));
+        return RunBuiltProgram(dir_.file(name));
     }
 };
 
@@ -187,11 +170,11 @@ TEST_F(TableRunsTest, AFilteredLookupWalksItsMatchesWithoutAQuantityAndKeepsTheF
         SCOPED_TRACE(source.kind);
         const std::string kind = source.kind;
         MakePeopleLabel(kind + ".lbl", source, MakePeople(source), true);
-        const TProgramRun run = Run(kind + ".job", "LABEL " + dir_.file(kind + ".lbl") + "\nSET GROUP=B\nPRINTJOBNAME " +
-                                                       kind + "\nPRINT UNLIMITED\nPRINTJOBNAME " + kind +
-                                                       "-five\nPRINT 5\nQUIT\n");
-        EXPECT_EQ(run.Status, 0) << run.Errors;
-        EXPECT_NE(run.Errors.find("All records of the table have been printed."), std::string::npos) << run.Errors;
+        const testing_support::ProgramResult run =
+            Run(kind + ".job", "LABEL " + dir_.file(kind + ".lbl") + "\nSET GROUP=B\nPRINTJOBNAME " + kind +
+                                   "\nPRINT UNLIMITED\nPRINTJOBNAME " + kind + "-five\nPRINT 5\nQUIT\n");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("All records of the table have been printed."), std::string::npos) << run.err;
         EXPECT_EQ(PrintedLines(dir_.file(kind + ".pdf")), PrintedPeople(matches));
         EXPECT_EQ(PrintedLines(dir_.file(kind + "-five.pdf")), PrintedPeople(std::vector<int>(5, matches.front())));
         const QImage page = testing_support::RenderPdfPage(dir_.file(kind + ".pdf"), 150, 1, dir_.file("page"));
@@ -213,11 +196,11 @@ TEST_F(TableRunsTest, AnUnattendedPrintThatNothingEndsIsRefused) {
     prompt->Lifetime = 1;
     asked.Show(prompt);
     ASSERT_TRUE(asked.Save(dir_.file("asked.lbl")));
-    const TProgramRun run =
+    const testing_support::ProgramResult run =
         Run("endless.job", "LABEL " + dir_.file("asked.lbl") + "\nPRINTJOBNAME asked\nPRINT UNLIMITED\nQUIT\n");
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Errors.find("asked.lbl: the print has no quantity and nothing in the label ends it"), std::string::npos)
-        << run.Errors;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("asked.lbl: the print has no quantity and nothing in the label ends it"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir_.file("asked.pdf")));
 }
 
@@ -248,35 +231,27 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LabelBuilder b(kLabelsPerSheet);
-        TLabel& l = b.Label();
-        auto* seek = b.Function(new TSeekOperator(&l, 1), {});
-        seek->Name = "Stock";
-        TVordDatabase& database = seek->GetDatabase();
-        database.DriverType = "SQLITE";
-        database.Alias = database.Name = dir_.file("stock.db");
-        seek->TableName = "stock";
-        TVar* code = b.NewOutput(seek, "Code", 10);
-        TVar* qty = b.NewOutput(seek, "Qty", 5);
-        qty->SetFormat(l.FindFormat(1));
+        auto* seek = AddLookup(b, "Stock", kSqlite, dir_.file("stock.db"), "stock");
+        TVar* code = AddLookupField(b, seek, "Code", 1, "code", 10);
+        TVar* qty = AddLookupField(b, seek, "Qty", 2, c.column, 5);
+        qty->SetFormat(b.Label().FindFormat(1));
         qty->FormatID = 1;
-        for (TVar* var : {code, qty}) var->InputType = TVar::DatabaseField;
-        seek->Fields.emplace_back(1, "code", 10, -1, true, code, code->ID, 1);
-        seek->Fields.emplace_back(2, c.column, 5, -1, true, qty, qty->ID, 1);
         b.Show(code);
         b.Show(qty);
         const std::string label = dir_.file(std::string(c.name) + ".lbl");
         ASSERT_TRUE(b.Save(label));
-        const TProgramRun run = Run("stock.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_NE(run.Errors.find(c.said), std::string::npos) << run.Errors;
-        EXPECT_EQ(run.Errors.find("Warning:"), std::string::npos) << "a failure is shown as an error: " << run.Errors;
-        EXPECT_NE(run.Errors.find("Error: "), std::string::npos) << run.Errors;
+        const testing_support::ProgramResult run =
+            Run("stock.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Warning:"), std::string::npos) << "a failure is shown as an error: " << run.err;
+        EXPECT_NE(run.err.find("Error: "), std::string::npos) << run.err;
         const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
         if (c.printed.empty()) {
             EXPECT_FALSE(std::filesystem::exists(pdf));
         } else {
             EXPECT_EQ(PrintedLines(pdf), c.printed);
-            EXPECT_NE(run.Output.find("The print was written to the file " + pdf), std::string::npos) << run.Output;
+            EXPECT_NE(run.out.find("The print was written to the file " + pdf), std::string::npos) << run.out;
         }
     }
 }
@@ -299,23 +274,14 @@ TEST_F(TableRunsTest, MissingTablesAreNamedWithTheSystemsReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LabelBuilder b(kLabelsPerSheet);
-        TLabel& l = b.Label();
-        auto* seek = b.Function(new TSeekOperator(&l, 1), {});
-        seek->Name = "Gone";
-        TVordDatabase& database = seek->GetDatabase();
-        database.DriverType = c.driver;
-        database.Alias = database.Name = c.alias;
-        database.Delimited = true;
-        seek->TableName = c.table;
-        TVar* code = b.NewOutput(seek, "Code", 10);
-        code->InputType = TVar::DatabaseField;
-        seek->Fields.emplace_back(1, "code", 10, -1, true, code, code->ID, 1);
-        b.Show(code);
+        TSeekOperator* seek = AddLookup(b, "Gone", Source{c.name, c.driver, false}, c.alias, c.table);
+        b.Show(AddLookupField(b, seek, "Code", 1, "code", 10));
         const std::string label = dir_.file(std::string(c.name) + ".lbl");
         ASSERT_TRUE(b.Save(label));
-        const TProgramRun run = Run("gone.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_NE(run.Errors.find(c.missing + ": No such file or directory"), std::string::npos) << run.Errors;
+        const testing_support::ProgramResult run =
+            Run("gone.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.missing + ": No such file or directory"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(c.alias + (std::string(c.driver) == "TEXT" ? "/gone.CSV" : "")));
         EXPECT_FALSE(std::filesystem::exists(dir_.file(std::string(c.name) + ".pdf")));
     }

@@ -1,0 +1,68 @@
+#include "ProgramRuns.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+namespace {
+
+QProcessEnvironment changedEnvironment(const EnvironmentChanges& changes) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : changes) {
+        if (value)
+            environment.insert(QString::fromStdString(name), QString::fromStdString(*value));
+        else
+            environment.remove(QString::fromStdString(name));
+    }
+    return environment;
+}
+
+}  // namespace
+
+void StartProgram(QProcess& process, const QStringList& arguments, const std::string& folder,
+                  const EnvironmentChanges& extraEnv) {
+    process.setProcessEnvironment(changedEnvironment(extraEnv));
+    process.setWorkingDirectory(QString::fromStdString(folder));
+    process.start(QCoreApplication::applicationDirPath() + "/quorra3", arguments);
+}
+
+ProgramResult FinishProgram(QProcess& process, int timeoutMs) {
+    ProgramResult result;
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the program did not end by itself";
+    }
+    result.normalExit = result.finished && process.exitStatus() == QProcess::NormalExit;
+    result.status = process.exitCode();
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+ProgramResult RunProgram(const QStringList& arguments, const std::string& folder, const EnvironmentChanges& extraEnv,
+                         int timeoutMs) {
+    QProcess process;
+    StartProgram(process, arguments, folder, extraEnv);
+    return FinishProgram(process, timeoutMs);
+}
+
+bool RunTool(const QString& program, const QStringList& arguments, const EnvironmentChanges& extraEnv,
+             std::string& output) {
+    EnvironmentChanges changes;
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        changes.emplace_back(name, std::nullopt);
+    changes.insert(changes.end(), extraEnv.begin(), extraEnv.end());
+    QProcess tool;
+    tool.setProcessEnvironment(changedEnvironment(changes));
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    const bool finished = tool.waitForFinished(60000);
+    output = tool.readAll().trimmed().toStdString();
+    return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,42 @@
+#pragma once
+// Programs run from a test: the built program, started as an integrator or another
+// program starts it, and the system's own tools.
+#include <QProcess>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+// Changes to the test's environment for a started program: a name with a value sets
+// it, one without removes it.
+using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+struct ProgramResult {
+    bool finished = false;    // it ended by itself in the time given
+    bool normalExit = false;  // and did not crash
+    int status = -1;
+    std::string out;  // the standard output
+    std::string err;  // the standard error
+};
+
+// Starts the built program (quorra3 beside the test binary) with `arguments` in `folder`,
+// in the test's environment changed by `extraEnv`.
+void StartProgram(QProcess& process, const QStringList& arguments, const std::string& folder,
+                  const EnvironmentChanges& extraEnv);
+// Waits for a started program; one that does not end in `timeoutMs` is killed and fails the test.
+ProgramResult FinishProgram(QProcess& process, int timeoutMs);
+// Both, one after the other.
+ProgramResult RunProgram(const QStringList& arguments, const std::string& folder,
+                         const EnvironmentChanges& extraEnv = {}, int timeoutMs = 60000);
+
+// A tool of the system run in the test's environment changed by `extraEnv`, and with no
+// desktop session's variables, so that it sees nothing of the machine's desktop: its
+// output (standard output and error together, trimmed), and whether it ended with 0.
+bool RunTool(const QString& program, const QStringList& arguments, const EnvironmentChanges& extraEnv,
+             std::string& output);
+
+}  // namespace testing_support
