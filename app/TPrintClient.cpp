@@ -10,6 +10,7 @@
 #include "documents/vordDocument.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
+#include "platform/TOpenSaveDialog.h"
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
@@ -84,6 +85,7 @@ std::string choosePrintFile(QWidget* parent, const std::string& documentPath) {
     dialog.setDefaultSuffix("prn");
     dialog.setDirectory(QString::fromStdString(platform::NativePath(DeskTop().PrintFileDir)));
     if (!documentPath.empty()) dialog.selectFile(QString::fromStdString(baseNameOf(documentPath) + ".prn"));
+    FitFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     std::string chosen = dialog.selectedFiles().front().toStdString();
     DeskTop().PrintFileDir = chosen.substr(0, chosen.find_last_of('/') + 1);

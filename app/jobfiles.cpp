@@ -8,6 +8,7 @@
 #include "services/messages.h"
 
 #include "platform/message_service.h"
+#include "platform/TOpenSaveDialog.h"
 #include "platform/paths.h"
 
 #include <QFileDialog>
@@ -136,6 +137,7 @@ std::string ChooseJobFile(QWidget* parent) {
     dialog.setNameFilter("Job files (*.job)");
     dialog.setDirectory(QString::fromStdString(platform::NativePath(DeskTop().JobFileDir)));
     dialog.setFileMode(QFileDialog::ExistingFile);
+    FitFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front().toStdString();
 }

@@ -179,6 +179,11 @@ void vordChild::ScrollRulers(const TPoint& position) {
     VertRuler->ScrollTo(position.y);
 }
 
+void vordChild::SetRulerRanges(const TSize& range) {
+    HorzRuler->SetScrollRange(range.cx);
+    VertRuler->SetScrollRange(range.cy);
+}
+
 void vordChild::CmNextUnit() {
     do {
         if (View) View->SetUnit(-1);

@@ -59,6 +59,7 @@ public:
     void ClearRulerTracking() override;
     void MarkRulers(const TRect& extent) override;
     void ScrollRulers(const TPoint& position) override;
+    void SetRulerRanges(const TSize& range) override;
 
     void CmNextUnit();
     // The client's activation change, for the child being activated or deactivated.

@@ -24,6 +24,8 @@ public:
     virtual void ClearRulerTracking() {}
     virtual void MarkRulers(const TRect& /*extent*/) {}
     virtual void ScrollRulers(const TPoint& /*position*/) {}
+    // The view's scroll ranges, in its scroll units, which the rulers' scales span.
+    virtual void SetRulerRanges(const TSize& /*range*/) {}
     // The caption: the document's title, which a save under another name changes.
     virtual void SetTitle(const char* /*title*/) {}
 };

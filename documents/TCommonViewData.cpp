@@ -42,7 +42,8 @@ void TCommonViewData::InvalidateRulers() {
     if (Child) Child->InvalidateRulers();
 }
 
-void TCommonViewData::SetRulerMarks(int, int, int, int) {
-    // The rulers take the scroll marks once they are rulers; until then they redraw.
+void TCommonViewData::SetRulerMarks(int xRange, int yRange, int, int) {
+    // The view scrolls the rulers to its position itself; they take its ranges here.
+    if (Child) Child->SetRulerRanges(TSize(xRange, yRange));
     InvalidateRulers();
 }

@@ -4,6 +4,7 @@
 #include "TVordOpenSaveData.h"
 #include "vordDocManager.h"
 
+#include "platform/TOpenSaveDialog.h"
 #include "platform/modal_dialogs.h"
 
 namespace {
@@ -55,6 +56,7 @@ std::string TVordFileSaveDialog::CompletePath(const std::string& name, const std
 }
 
 int TVordFileSaveDialog::Execute() {
+    FitFileColumns(*this);
     if (platform::ExecModal(*this) != Accepted || selectedFiles().isEmpty()) return 2;
     Data.FileName = CompletePath(selectedFiles().front().toStdString(), Data.InitialDir);
     Data.FilterIndex = int(FilterTexts(Data).indexOf(selectedNameFilter())) + 1;

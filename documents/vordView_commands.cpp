@@ -170,9 +170,8 @@ void TViewCommands::Cut() {
     // An embedded object's part cannot travel without an OLE layer: cutting it would lose it.
     if (L.IsOleObjectSelected()) return;
     const TRect area = View.SelectionArea();
-    L.Cut();
     // A failed copy keeps the selection, and the label is as it was.
-    if (View.SelectionArea() == area) return;
+    if (!L.Cut()) return;
     View.MarkDocumentModified();
     View.InvalidateRect(area);
     View.MouseMode = vordView::ModePointer;

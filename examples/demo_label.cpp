@@ -10,6 +10,8 @@
 #include "label/TText.h"
 #include "platform/devmode.h"
 #include "platform/paths.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
 #include "variables/TPromptVar.h"
 
 namespace {
@@ -96,9 +98,18 @@ std::unique_ptr<TLabel> MakeDemoLabel() {
 }
 
 bool WriteExamples(const std::string& folder) {
+    // Objects are named after their kind in the program's language, as the designer names them.
+    const std::unique_ptr<TLanguageModule> texts = TLanguageModule::Load(TLanguageModule::EnglishModule);
+    if (!texts) return false;
+    const TLanguageModule* before = GetLanguageModule();
+    SetLanguageModule(texts.get());
     TCommonDocData::HandOver(MakeDemoLabel().release(), false);
     vordDocument document;
-    if (!document.InitDoc()) return false;
-    document.SetDocPath(platform::JoinPath(folder, "demo.lbl"));
-    return document.Commit(true);
+    bool written = document.InitDoc();
+    if (written) {
+        document.SetDocPath(platform::JoinPath(folder, "demo.lbl"));
+        written = document.Commit(true);
+    }
+    SetLanguageModule(before);
+    return written;
 }

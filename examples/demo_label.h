@@ -12,5 +12,6 @@ class TLabel;
 // an EAN-13 of "EAN13Code". The barcode engine must be registered.
 std::unique_ptr<TLabel> MakeDemoLabel();
 
-// Writes the demo label as demo.lbl into `folder`; false when it cannot be saved.
+// Writes the demo label, its objects named in English, as demo.lbl into `folder`; false
+// when the English texts are missing or it cannot be saved.
 bool WriteExamples(const std::string& folder);

@@ -68,10 +68,13 @@ TInstForm::TInstForm(QWidget* parent) : QDialog(parent) {
     Panel1->setObjectName("Panel1");
     Panel1->setGeometry(0, HeaderHeight, ClientWidth, contentHeight - HeaderHeight);
 
-    Panel2 = new QFrame(this);
+    Panel2 = new QWidget(this);
     Panel2->setObjectName("Panel2");
     Panel2->setGeometry(0, contentHeight, ClientWidth, ButtonBandHeight);
-    Panel2->setFrameShape(QFrame::HLine);
+    // The band's edge line runs along its top, above the buttons.
+    auto* edge = new QFrame(Panel2);
+    edge->setGeometry(0, 0, ClientWidth, 2);
+    edge->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     auto button = [this](const char* name, const QString& text, int left) {
         auto* b = new QPushButton(text, Panel2);
         b->setObjectName(name);

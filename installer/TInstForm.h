@@ -44,7 +44,7 @@ public:
     QLabel* Image1;
     QFrame* Bevel1;
     QWidget* Panel1;
-    QFrame* Panel2;
+    QWidget* Panel2;
     QPushButton* bExit;
     QPushButton* bHelp;
     QPushButton* bPrev;

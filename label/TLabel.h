@@ -205,8 +205,8 @@ public:
     // goes to the program's internal buffer and a paste takes it from there.
     // True when the copy was made; a failure has been shown (message 1113).
     bool Copy();
-    // Deletes the selection only once it was copied.
-    void Cut();
+    // Deletes the selection only once it was copied; true when it did.
+    bool Cut();
     bool CanCopy();
     // True when the objects were added; a failure has been shown.
     bool Paste(const TPoint* labelPoint);

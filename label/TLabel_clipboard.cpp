@@ -321,9 +321,11 @@ void TLabel::putPictures(QMimeData& data, const TRect& bounds) {
     data.setImageData(image);
 }
 
-void TLabel::Cut() {
-    if (Copy()) DeleteSelection();
+bool TLabel::Cut() {
+    const bool copied = Copy();
+    if (copied) DeleteSelection();
     UpdateStatus(true);
+    return copied;
 }
 
 // ---------------------------------------------------------------- pasting

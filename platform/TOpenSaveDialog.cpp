@@ -5,6 +5,9 @@
 #include "modal_dialogs.h"
 #include "paths.h"
 
+#include <QHeaderView>
+#include <QTreeView>
+
 #include <algorithm>
 
 QStringList NameFilters(const std::string& filter) {
@@ -18,6 +21,20 @@ QStringList NameFilters(const std::string& filter) {
         filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
     }
     return filters;
+}
+
+void FitFileColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details) return;
+    // Name, size, type, date: sizes and dates whole, a long type cut at its end.
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Interactive);
+    header->resizeSection(2, header->defaultSectionSize());
+    details->setTextElideMode(Qt::ElideRight);
 }
 
 TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const std::string& title)
@@ -41,6 +58,7 @@ void TOpenSaveDialog::Init() {
 
 int TOpenSaveDialog::Execute() {
     data_.Error = 0;
+    FitFileColumns(*this);
     if (platform::ExecModal(*this) != QDialog::Accepted || selectedFiles().isEmpty()) return platform::IDCANCEL;
     data_.FileName = selectedFiles().front().toStdString();
     return platform::IDOK;

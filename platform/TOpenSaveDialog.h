@@ -42,3 +42,6 @@ protected:
 
 // The Qt name filters of a record's filter ("All files|*.*|" gives "All files (*)").
 QStringList NameFilters(const std::string& filter);
+// The detail view's sizes and dates as wide as they are, the names taking the rest: the
+// framework's widths cut them short.
+void FitFileColumns(QFileDialog& dialog);

@@ -46,12 +46,6 @@ std::string HelpPageWanted(unsigned command, uintptr_t data, const std::string& 
     return platform::NativePath(platform::JoinPath(folder, page));
 }
 
-std::string HelpPagePath(unsigned command, uintptr_t data, const std::string& folder) {
-    const std::string path = HelpPageWanted(command, data, folder);
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec) ? path : std::string();
-}
-
 bool WinHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data) {
     if (hook) return hook({window, helpFile, false, command, data});
     if (command == HELP_QUIT) return true;

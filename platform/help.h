@@ -19,8 +19,6 @@ inline constexpr unsigned HH_DISPLAY_TOPIC = 0, HH_HELP_CONTEXT = 15;
 std::string HelpFolder();
 // The page a WinHelp request looks for; empty when the request names no page.
 std::string HelpPageWanted(unsigned command, uintptr_t data, const std::string& folder = HelpFolder());
-// The page a WinHelp request opens; empty when the request names no page or the page is missing.
-std::string HelpPagePath(unsigned command, uintptr_t data, const std::string& folder = HelpFolder());
 
 // True when the request was carried out. HELP_QUIT has nothing to close and succeeds;
 // a missing page, or nobody at the screen, gives false and starts nothing; a missing

@@ -2,10 +2,12 @@
 
 #include "services/TDeskTop.h"
 #include "label/TLabel.h"
+#include "platform/screen_font.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -97,6 +99,11 @@ void TRuler::ScrollTo(int offset) {
     Invalidate();
 }
 
+void TRuler::SetScrollRange(int range) {
+    ScrollRange = std::max(range, 0);
+    Invalidate();
+}
+
 void TRuler::ClearTracking() {
     if (!MarkerShown) return;
     MarkerShown = false;
@@ -164,12 +171,10 @@ void TRuler::PaintRuler(QPainter& painter) {
         DrawFrame(painter, groove.Grown(1), shadow, shadow, Qt::white, Qt::white);
     }
 
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
+    // No face, in a cell 11 pixels high: the numbers fit between the ticks.
+    painter.setFont(platform::ScreenFont("", 11, FW_NORMAL));
     painter.setPen(Qt::black);
-    const int ascent = QFontMetrics(font).ascent();
+    const int ascent = painter.fontMetrics().ascent();
     for (const TTick& tick : GetTicks()) {
         const int x = tick.Position;
         if (tick.Shown) painter.fillRect(Box(x, tick.Numbered ? NumberedTickEnd : TickEnd, x + 1, StripEnd), Qt::black);

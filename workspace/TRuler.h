@@ -20,8 +20,8 @@ public:
     // Geometry across the ruler, pixels from its top (horizontal) or left (vertical) edge.
     static constexpr int StripStart = 3, StripEnd = 18, NumberedTickEnd = 6, TickEnd = 10, MinorTickEnd = 14,
                          NumberStart = 4;
-    // The scroller: units of 10 pixels, a range of 1000 units.
-    static constexpr int ScrollUnit = 10, ScrollRange = 1000;
+    // The scroller: units of 10 pixels, a range of 1000 units until the view gives its own.
+    static constexpr int ScrollUnit = 10;
 
     TRuler(QWidget* parent, bool horizontal);
 
@@ -40,6 +40,9 @@ public:
     // document has it.
     void ScrollTo(int offset);
     int GetScrollOffset() const { return ScrollOffset; }
+    // The view's scroll range along this ruler's axis, in scroll units: the scale reaches
+    // as far as the view can scroll.
+    void SetScrollRange(int range);
     // The marker taken away (the view's tracking ended).
     void ClearTracking();
     // A major tick of the scale as the ruler draws it: client position along the axis,
@@ -78,6 +81,7 @@ private:
     bool MarkerShown = false;
     int MarkerPosition = 0;
     int MarkerExtent = 1;
+    int ScrollRange = 1000;
     int MarkerDocPosition = 0;
     int ScrollOffset = 0;
     QRegion Inverted;

@@ -61,6 +61,14 @@ void mergeState(int& state, bool set) {
     if (state != kIndeterminate && state != (set ? kDown : kUp)) state = kIndeterminate;
 }
 
+// A text the list does not hold, shown in its edit field. Selected, as a set text is, only
+// while someone types there: an edit without the focus shows no selection.
+void showUnlisted(TODComboGadget& list, const std::string& text) {
+    list.SetSelIndex(-1);
+    list.SetText(text);
+    if (list.lineEdit()->hasFocus()) list.lineEdit()->selectAll();
+}
+
 QFont comboFont() {
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
@@ -231,13 +239,10 @@ void TTextControlBar::FillSizeList(TLabel& label, const char* face, int wanted, 
     }
     const std::string shown = std::to_string((wanted + 5) / 10);
     const int index = SizeList->FindExact(shown);
-    if (index >= 0) {
+    if (index >= 0)
         SizeList->SetSelIndex(index);
-    } else {
-        SizeList->SetSelIndex(-1);
-        SizeList->SetText(shown);
-        SizeList->lineEdit()->selectAll();
-    }
+    else
+        showUnlisted(*SizeList, shown);
 }
 
 // ---------------------------------------------------------------- showing the state
@@ -297,9 +302,7 @@ void TTextControlBar::UpdateFromLabel(TLabel& label) {
         if (index >= 0) {
             NameList->SetSelIndex(index);
         } else {
-            NameList->SetSelIndex(-1);
-            NameList->SetText(face);
-            NameList->lineEdit()->selectAll();
+            showUnlisted(*NameList, face);
         }
         FillSizeList(label, face.c_str(), first.PtSizeY, texts.front());
         if (sizeMixed) SizeList->SetSelIndex(-1);
@@ -338,9 +341,7 @@ void TTextControlBar::ShowTextDefaults(TLabel& label) {
         LOGFONT selected;
         if (GetSelectedFont(selected) >= 0) face = faceOf(selected);
     } else {
-        NameList->SetSelIndex(-1);
-        NameList->SetText(face);
-        NameList->lineEdit()->selectAll();
+        showUnlisted(*NameList, face);
     }
     FillSizeList(label, face.c_str(), DefaultText->PtSizeY, DefaultText.get());
     const LOGFONT& font = DefaultText->LogFont;

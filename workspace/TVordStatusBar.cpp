@@ -36,15 +36,19 @@ TVordStatusBar::TVordStatusBar(QWidget* frame, TBorderStyle border, unsigned, co
     : QStatusBar(frame) {
     setFont(font);
     setSizeGripEnabled(false);
-    Document = MakeField(border, DocumentWidth, false);
+    Document = MakeField(border, 0, false);
     Printer = MakeField(border, PrinterWidth, false);
     Message = MakeField(border, 0, true);
     Position = MakeField(border, 0, false);
     Modified = MakeField(border, ModifiedWidth, false);
-    FitPositionField();
+    FitFields();
 }
 
-void TVordStatusBar::FitPositionField() {
+void TVordStatusBar::FitFields() {
+    // The document field shows names in capitals, wider than the font's average character.
+    const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    Document->setFixedWidth(Document->fontMetrics().horizontalAdvance(capitals) * DocumentWidth / int(capitals.size()) +
+                            FieldPadding(*Document));
     // The widest position either kind of unit shows, with its sign and every place filled.
     int widest = 0;
     for (const std::string& text : {PositionText(-8888.88, -8888.88, 0), PositionText(88888, 88888, 2)})
@@ -57,7 +61,7 @@ int TVordStatusBar::FieldPadding(const QLabel& field) { return 2 * field.frameWi
 void TVordStatusBar::changeEvent(QEvent* event) {
     QStatusBar::changeEvent(event);
     // The bar's font is set before its fields are made.
-    if (event->type() == QEvent::FontChange && Position) FitPositionField();
+    if (event->type() == QEvent::FontChange && Position) FitFields();
 }
 
 QLabel* TVordStatusBar::MakeField(TBorderStyle border, int characters, bool stretch) {

@@ -52,7 +52,7 @@ protected:
 
 private:
     QLabel* MakeField(TBorderStyle border, int characters, bool stretch);
-    void FitPositionField();
+    void FitFields();
     // The room a field's frame and margins take beside its text.
     static int FieldPadding(const QLabel& field);
     void SetField(QLabel* field, const std::string& text);

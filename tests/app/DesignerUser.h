@@ -279,8 +279,14 @@ protected:
         }
     }
 
+    // The bars follow the active label on the frame's timer: the grab shows them as a
+    // person sees them a moment later.
     void Grab(const char* step) {
         QApplication::processEvents();
+        if (App->GetClient()->GetActiveChild()) {
+            QWidget* pointer = Frame().ToolBox->GetGadgets().front();
+            EXPECT_TRUE(QTest::qWaitFor([pointer] { return pointer->isEnabled(); })) << step;
+        }
         SaveGrab(Frame(), "app", std::string("acceptance_") + step);
     }
 

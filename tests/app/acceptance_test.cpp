@@ -345,6 +345,21 @@ TEST_F(Acceptance, ClosingAMaximisedLabelLeavesTheOthersMaximisedAndFitted) {
     EXPECT_NEAR(shown, fitted, fitted / 20) << "the page fitted to the view";
     EXPECT_GE(counted, sheetWidth / 1000 / 2);
     EXPECT_LE(counted, 2 * sheetWidth / 1000) << "the rulers count the label's centimetres";
+
+    // Zoomed in until the view scrolls over more than ten thousand pixels, the scales
+    // still run over the whole label window.
+    PressTool(vordView::CmZoomToolId);
+    const QPoint middle = View()->viewport()->rect().center();
+    for (int i = 0; i < 6; ++i) Click(middle);
+    QApplication::processEvents();
+    for (TRuler* ruler : {third->HorzRuler, third->VertRuler}) {
+        const std::vector<TRuler::TTick> ticks = ruler->GetTicks();
+        ASSERT_GE(ticks.size(), 2u);
+        const int length = ruler->IsHorizontal() ? ruler->width() : ruler->height();
+        EXPECT_GT(ticks.back().Position, length - 2 * (ticks[1].Position - ticks[0].Position))
+            << (ruler->IsHorizontal() ? "across" : "down") << ": " << ticks.size() << " ticks";
+    }
+    Grab("7_zoomed_in");
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/TStorage.h"
 #include "platform/TStorageStream.h"
 #include "platform/paths.h"
+#include "TestSupport.h"
 #include "variables/TVar.h"
 
 using platform::StgResult;
@@ -47,7 +48,16 @@ TEST_F(ExamplesTest, TheCheckedInDemoIsWhatTheGeneratorMakes) {
     ASSERT_TRUE(WriteExamples(dir_.path()));
     const auto made = Streams(dir_.file("demo.lbl"));
     EXPECT_EQ(made.size(), 11u);
-    EXPECT_EQ(Streams(CheckedInDemo()), made);
+    const auto checkedIn = Streams(CheckedInDemo());
+    EXPECT_EQ(checkedIn.size(), made.size());
+    for (const auto& [name, bytes] : made) {
+        const auto kept = checkedIn.find(name);
+        if (kept == checkedIn.end()) {
+            ADD_FAILURE() << "the checked-in demo lacks the stream " << name;
+            continue;
+        }
+        EXPECT_EQ(testing_support::BytesDifference("made " + name, bytes, "checked-in " + name, kept->second), "");
+    }
 }
 
 TEST_F(ExamplesTest, TheDemoOpensAsASheetForThePdfPrinter) {

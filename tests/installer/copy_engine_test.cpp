@@ -116,12 +116,14 @@ protected:
             Dialogs.push_back(dialog.windowTitle().toStdString() + ": " +
                               dialog.findChild<QPlainTextEdit*>("MemoList")->toPlainText().toStdString());
             SaveGrab(dialog, std::string("copy-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 "-" + std::to_string(Dialogs.size()));
+                                 "-" + std::to_string(++Grabs));
             if (auto* skip = dialog.findChild<QPushButton*>("ButtonSkip")) SkipEnabled.push_back(skip->isEnabled());
             dialog.findChild<QPushButton*>(button)->click();
         });
     }
 
+    // Counts every dialog of the test, so that a later case keeps an earlier case's grab.
+    int Grabs = 0;
     TempDir source_;
     std::vector<Call> Calls;
     std::vector<std::string> Dialogs;

@@ -7,19 +7,16 @@
 #include <gtest/gtest.h>
 
 using testing_support::TempDir;
-using testing_support::WriteFile;
 
 namespace {
 
 TEST(Help, ContextNumbersAndContentsMapToPages) {
     TempDir dir;
-    WriteFile(dir.file("1063.html"), "<p>install</p>");
-    WriteFile(dir.file("index.html"), "<p>contents</p>");
-    EXPECT_EQ(HelpPagePath(HELP_CONTEXT, 1063, dir.path()), dir.file("1063.html"));
-    EXPECT_EQ(HelpPagePath(HELP_FINDER, 0, dir.path()), dir.file("index.html"));
-    EXPECT_EQ(HelpPagePath(HELP_CONTENTS, 0, dir.path()), dir.file("index.html"));
-    EXPECT_EQ(HelpPagePath(HELP_CONTEXT, 2009, dir.path()), "");
-    EXPECT_EQ(HelpPagePath(HELP_QUIT, 0, dir.path()), "");
+    EXPECT_EQ(HelpPageWanted(HELP_CONTEXT, 1063, dir.path()), dir.file("1063.html"));
+    EXPECT_EQ(HelpPageWanted(HELP_FINDER, 0, dir.path()), dir.file("index.html"));
+    EXPECT_EQ(HelpPageWanted(HELP_CONTENTS, 0, dir.path()), dir.file("index.html"));
+    EXPECT_EQ(HelpPageWanted(HELP_QUIT, 0, dir.path()), "");
+    EXPECT_EQ(HelpPageWanted(HELP_WM_HELP, 0, dir.path()), "");
 }
 
 TEST(Help, NobodyAtTheScreenStartsNothing) {

@@ -85,17 +85,21 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 std::string FileDifference(const std::string& actual, const std::string& expected) {
     for (const std::string& path : {actual, expected})
         if (!fs::is_regular_file(path)) return path + ": missing";
-    const std::string a = ReadFile(actual), b = ReadFile(expected);
-    if (a == b) return {};
-    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    const auto describe = [](const std::string& path, const std::string& bytes) {
+    return BytesDifference(actual, ReadFile(actual), expected, ReadFile(expected));
+}
+
+std::string BytesDifference(const std::string& actualName, const std::string& actual, const std::string& expectedName,
+                            const std::string& expected) {
+    if (actual == expected) return {};
+    const auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const auto describe = [](const std::string& name, const std::string& bytes) {
         const QByteArray hash = QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())),
                                                          QCryptographicHash::Sha256)
                                     .toHex();
-        return path + ": " + std::to_string(bytes.size()) + " bytes, sha256 " + hash.toStdString();
+        return name + ": " + std::to_string(bytes.size()) + " bytes, sha256 " + hash.toStdString();
     };
-    return describe(actual, a) + "; " + describe(expected, b) + "; first difference at offset " +
-           std::to_string(mismatch.first - a.begin());
+    return describe(actualName, actual) + "; " + describe(expectedName, expected) + "; first difference at offset " +
+           std::to_string(mismatch.first - actual.begin());
 }
 
 std::string TestDataFolder() {

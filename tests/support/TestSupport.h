@@ -59,6 +59,9 @@ void WriteFile(const std::string& path, std::string_view bytes);
 // Empty when the two files hold the same bytes; otherwise their sizes, SHA-256 hashes and
 // the first offset where they differ, never their contents (for big or binary files).
 std::string FileDifference(const std::string& actual, const std::string& expected);
+// The same for two byte strings, each described under its name.
+std::string BytesDifference(const std::string& actualName, const std::string& actual, const std::string& expectedName,
+                            const std::string& expected);
 // The folder of the checked-in fixtures, tests/data.
 std::string TestDataFolder();
 

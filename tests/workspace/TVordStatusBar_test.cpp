@@ -118,8 +118,8 @@ TEST_F(StatusBar, DoubleClicksOnThePrinterAndDocumentFieldsPostTheirCommands) {
 }
 
 // The position field holds every position whole, whatever font the bar is drawn in and
-// whatever unit the label shows.
-TEST_F(StatusBar, ThePositionFieldHoldsItsWidestTextInTheBarsFont) {
+// whatever unit the label shows; the document field a page and an eight-letter name.
+TEST_F(StatusBar, ThePositionAndDocumentFieldsHoldTheirTextsInTheBarsFont) {
     Frame.resize(900, 40);
     Bar.setGeometry(0, 0, 900, 24);
     Frame.show();
@@ -144,6 +144,10 @@ TEST_F(StatusBar, ThePositionFieldHoldsItsWidestTextInTheBarsFont) {
             const int needed = field->fontMetrics().horizontalAdvance(field->text());
             EXPECT_GE(field->contentsRect().width(), needed) << f.family << " " << field->text().toStdString();
         }
+        QLabel* document = Bar.Field(TVordStatusBar::DocumentField);
+        Bar.SetDocumentText(kChild, "1/1   /labels/shipping.lbl");
+        EXPECT_GE(document->contentsRect().width(), document->fontMetrics().horizontalAdvance(document->text()))
+            << f.family << " " << document->text().toStdString();
         if (f.pixels == 11) {
             Bar.SetPosition(kChild, 5.0, 0.0, 0);
             Bar.SetPrinterText(kChild, "PDF");
