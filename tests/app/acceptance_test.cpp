@@ -432,7 +432,7 @@ TEST_F(Acceptance, ANewLabelTakesThePapersSizeAndAsksToBeSavedOnlyOnceSetUp) {
 // Help > Contents with no help pages installed says which file it looked for.
 TEST_F(Acceptance, HelpContentsWithoutItsPagesSaysWhichFileIsMissing) {
     StartPastTheOpenWizard();
-    ASSERT_TRUE(HelpPagePath(HELP_FINDER, 0).empty()) << "no help pages in the build";
+    ASSERT_FALSE(fs::exists(HelpPageWanted(HELP_FINDER, 0))) << "no help pages in the build";
     platform::SetAttendedForTests(true);
     Choose(vordApp::CmHelpContentsId);
     platform::SetAttendedForTests(false);
