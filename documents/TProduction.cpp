@@ -550,8 +550,7 @@ int TProduction::PromptOnLabel() {
         const TPromptVar* prompted = AsPrompted(var);
         if (prompted && IsDueForEntry(*prompted) && prompted->DefaultType != TPromptVar::FixedDefault) ++toEnter;
     }
-    if (toEnter == 0 || !TakesValuesOnLabel(Label) || (RunMode != ModePrintDialog && RunMode != ModePreview))
-        return 0;
+    if (toEnter == 0 || !TakesValuesOnLabel(Label) || (RunMode != ModePrintDialog && RunMode != ModePreview)) return 0;
 
     auto* view = dynamic_cast<TLabelPrompting*>(Label.GetWindow());
     if (!view) return ErrorPromptingImpossible;

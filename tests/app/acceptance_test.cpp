@@ -625,8 +625,8 @@ TEST_F(TypedOnTheLabel, FileThenTestRunAsksOnTheLabelAndPrintsWhatWasTyped) {
         });
         Choose(vordClient::CmFilePrintPreviewId);
     }
-    const std::vector<std::string> expected{"print dialog, quantity only",
-                                            "step showing { \"Q9\", \"B7\" }", "print dialog, quantity only"};
+    const std::vector<std::string> expected{"print dialog, quantity only", "step showing { \"Q9\", \"B7\" }",
+                                            "print dialog, quantity only"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(Asked, 1u) << "asked once, for the test run";
     const std::vector<std::string> pdfs = Pdfs();
