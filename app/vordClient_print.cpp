@@ -67,8 +67,6 @@ void printOnce(vordView* view, TLabel& label, TPrintRequest& request) {
     }
 }
 
-bool usesTypedValues(TLabel& label) { return DeskTop().EasyProduction && label.AllPromptVarsOnLabel(); }
-
 std::string labelNameOf(const std::string& path) {
     std::string name = path.substr(path.find_last_of("/\\") + 1);
     if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
@@ -115,7 +113,7 @@ bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<void(vord
         APXProdDialog dialog(this, *label, request, dialogMode, &KeepPromptValues);
         if (dialog.Execute() != platform::IDOK) break;
         label->PlanPrinterPrompts();
-        const bool typed = usesTypedValues(*label);
+        const bool typed = TProduction::TakesValuesOnLabel(*label);
         if (typed) OnLabelProduction = true;
         run(*view, *label, request);
         if (typed) OnLabelProduction = false;

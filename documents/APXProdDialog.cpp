@@ -2,6 +2,7 @@
 
 #include "TPrintRequest.h"
 #include "TProdEdit.h"
+#include "TProduction.h"
 
 #include "services/messages.h"
 #include "controls/widgets/TExNumEdit.h"
@@ -87,7 +88,8 @@ void APXProdDialog::SetupWindow() {
     THelpDialog::SetupWindow();
     Quantity->SetText(std::to_string(std::max(1, Label.Settings.DefaultQuantity)));
     RestoreOutsideValues();
-    OrderVariables();
+    ValuesOnLabel = TProduction::TakesValuesOnLabel(Label);
+    if (!ValuesOnLabel) OrderVariables();
     InitialValues();
     MakeRows();
     FillRows();
@@ -309,6 +311,7 @@ void APXProdDialog::ApplyValues() {
 void APXProdDialog::StoreQuantity(int quantity) {
     Request.StartPosition = 0;
     Request.PrintToFile = false;
+    Request.ValuesOnLabel = ValuesOnLabel;
     if (!Lookup) {
         Request.Mode = TPrintRequest::ModeCount;
     } else if (!Lookup->BasedOnQuantity) {

@@ -73,6 +73,8 @@ private:
     int Mode;
     bool* KeepValues;
     TOperator* Lookup = nullptr;
+    // The run asks for the prompted values on the label: only the quantity is asked here.
+    bool ValuesOnLabel = false;
     // The variables a job had set, given back to their prompts.
     std::vector<TVar*> SetFromOutside;
     std::vector<TPromptVar*> Variables;

@@ -22,6 +22,8 @@ struct TPrintRequest {
     bool PrintToFile = false;
     int32_t SimulationState = SimulationStepping;
     int32_t LifetimeFactor = 1;  // identical labels per value of variables and functions
+    // The print dialog left the prompted values to be typed on the label when the run starts.
+    bool ValuesOnLabel = false;
 
     // Sets the initial values of every field.
     static void Init(TPrintRequest& request);

@@ -373,6 +373,7 @@ int TProduction::PreparePage(bool first) {
         PagePrepared = true;
         FindUsed();
         if (BeginVariables() != 0) return PageFatal;
+        if (const int entered = EnterFirstValues()) return entered;
         if (const int result = EvaluateFunctions()) {
             ReportEvaluation(result);
             return result == -1 ? PageFatal : PageFunctionFailed;
@@ -516,16 +517,39 @@ int TProduction::AskPrompts(int groupSize) {
         return result;
     }
 
+    return PromptOnLabel();
+}
+
+bool TProduction::TakesValuesOnLabel(TLabel& label) { return DeskTop().EasyProduction && label.AllPromptVarsOnLabel(); }
+
+bool TProduction::IsDueForEntry(const TVar& var) const {
+    if (FirstEntry) return !var.IsValueGiven();
+    return var.GetLifetimeCounter() == 0 && var.Lifetime != -1;
+}
+
+int TProduction::EnterFirstValues() {
+    if (!Request.ValuesOnLabel) return 0;
+    FirstEntry = true;
+    const int asked = PromptOnLabel();
+    FirstEntry = false;
+    if (asked == ErrorCancelled) {
+        ErrorStack().Clear();
+        return PageCancelled;
+    }
+    if (asked != 0) return PageStop;
+    // As the dialog's answers, the typed values are what a print after a test run restores.
+    for (TVar* var : UsedVariables)
+        if (TPromptVar* prompted = AsPrompted(var)) prompted->SavedValue = prompted->Value;
+    return 0;
+}
+
+int TProduction::PromptOnLabel() {
     int toEnter = 0;
     for (TVar* var : UsedVariables) {
         const TPromptVar* prompted = AsPrompted(var);
-        if (prompted && prompted->GetLifetimeCounter() == 0 && prompted->Lifetime != -1 &&
-            prompted->DefaultType != TPromptVar::FixedDefault)
-            ++toEnter;
+        if (prompted && IsDueForEntry(*prompted) && prompted->DefaultType != TPromptVar::FixedDefault) ++toEnter;
     }
-    if (toEnter == 0 || !DeskTop().EasyProduction || !Label.AllPromptVarsOnLabel() ||
-        (RunMode != ModePrintDialog && RunMode != ModePreview))
-        return 0;
+    if (toEnter == 0 || !TakesValuesOnLabel(Label) || (RunMode != ModePrintDialog && RunMode != ModePreview)) return 0;
 
     auto* view = dynamic_cast<TLabelPrompting*>(Label.GetWindow());
     if (!view) return ErrorPromptingImpossible;

@@ -76,6 +76,14 @@ public:
     // objects: 0, 1053 (an object refused the value) or the variable's own error id.
     int PrepareLabel(int position);
 
+    // "Easy production" is on and every prompted value is shown by a text: the values
+    // are typed on the label rather than in the print dialog.
+    static bool TakesValuesOnLabel(TLabel& label);
+    // Whether the prompted variable's value is to be entered now: at the start of a run
+    // whose values are typed on the label, every value not given yet; later, the values
+    // whose lifetime has just run out.
+    bool IsDueForEntry(const TVar& var) const;
+
     // The steps of PreparePage.
     int AskPrompts(int groupSize);
     void SetQuantityValues(bool first);
@@ -123,6 +131,11 @@ private:
     void KeepPromptDefaults();
 
     int BeginVariables();
+    // The values the print dialog left to the label, typed before the first evaluation.
+    int EnterFirstValues();
+    // Lets the operator type the due values on the label when that applies: 0, or the
+    // id that ends the run (102 Ctrl+End, 2 Escape or no label view).
+    int PromptOnLabel();
     void AdvanceFunctions(int labels);
     void FindUsed();
     bool IsDue(size_t function) const;
@@ -175,6 +188,7 @@ private:
     bool FunctionsBegun = false;
     bool PagePrepared = false;
     bool FirstBlockPending = false;
+    bool FirstEntry = false;
     std::vector<std::pair<TObject*, int32_t>> KeptSelectStates;
     std::vector<TObject*> KeptValues;
     std::vector<TOperator*> BegunFunctions;

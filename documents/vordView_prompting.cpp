@@ -23,7 +23,7 @@ TPromptVar* asPrompted(TVar* var) {
 
 }  // namespace
 
-void vordView::BeginLabelPrompting(TProduction&) {
+void vordView::BeginLabelPrompting(TProduction& run) {
     TLabel* label = Label();
     if (!label) {
         PromptResult = TLabelPrompting::EndedByEscape;
@@ -37,7 +37,7 @@ void vordView::BeginLabelPrompting(TProduction&) {
 
     for (TVar* var : label->GetVariables()) {
         TPromptVar* prompted = asPrompted(var);
-        if (!prompted || var->GetLifetimeCounter() != 0 || var->Lifetime == -1 || var->IsChangedElsewhere()) continue;
+        if (!prompted || !run.IsDueForEntry(*var) || var->IsChangedElsewhere()) continue;
         if (prompted->DefaultType == TPromptVar::NoDefault) {
             var->SetValueGiven(false);
         } else {

@@ -6,6 +6,8 @@
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
 #include "documents/TDocument.h"
+#include "documents/TSimulateDialog.h"
+#include "label/TInPlaceEditor.h"
 #include "platform/attended.h"
 #include "platform/help.h"
 #include "services/TDeskTop.h"
@@ -15,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -431,7 +434,7 @@ TEST_F(Acceptance, ANewLabelTakesThePapersSizeAndAsksToBeSavedOnlyOnceSetUp) {
 // Help > Contents with no help pages installed says which file it looked for.
 TEST_F(Acceptance, HelpContentsWithoutItsPagesSaysWhichFileIsMissing) {
     StartPastTheOpenWizard();
-    ASSERT_FALSE(std::filesystem::is_regular_file(HelpPageWanted(HELP_FINDER, 0))) << "no help pages in the build";
+    ASSERT_FALSE(fs::exists(HelpPageWanted(HELP_FINDER, 0))) << "no help pages in the build";
     platform::SetAttendedForTests(true);
     Choose(vordApp::CmHelpContentsId);
     platform::SetAttendedForTests(false);
@@ -488,6 +491,150 @@ TEST_F(Acceptance, ThePdfOfAPrintFromTheMenuGoesBesideItsLabel) {
     EXPECT_EQ(pdfsIn(saved).size(), 1u) << "beside the label file";
     EXPECT_EQ(pdfsIn(labels).size(), 1u);
     EXPECT_TRUE(pdfsIn(dir_.path()).empty()) << "nothing in the folder the program started in";
+}
+
+// With "Easy production" on and every prompted value shown by a text, File > Print and
+// File > Test run ask only for the quantity; the run asks for the values on the label,
+// in the in-place editor, and the PDF holds what was typed there.
+class TypedOnTheLabel : public Acceptance {
+protected:
+    // A label of two rows: a code without a default, and a batch offered as "B7".
+    void SetUp() override {
+        Acceptance::SetUp();
+        LabelBuilder b(2);
+        TPromptVar* code = b.Prompt("Code", "", 10);
+        code->DefaultType = TPromptVar::NoDefault;
+        b.Show(code);
+        b.Show(b.Prompt("Batch", "B7", 10));
+        ASSERT_TRUE(b.Save(dir_.file("typed.lbl")));
+        TRegProfile("Production", true, true).WriteString("Easy production", "1");
+        StartPastTheOpenWizard();
+        ASSERT_TRUE(DeskTop().EasyProduction);
+        OpenThroughDialog(dir_.file("typed.lbl"));
+        ASSERT_NE(View(), nullptr);
+        // Whenever the label asks, the next of Typed is typed into its editor and
+        // confirmed with Ctrl+Enter; "Esc" leaves the prompting. The dialogs are worked
+        // by the drivers, which take only dialogs shown with nobody at the screen.
+        typist_.setInterval(20);
+        QObject::connect(&typist_, &QTimer::timeout, [this] {
+            vordView* view = View();
+            if (!view || view->GetMouseMode() != vordView::ModePrompting || !view->GetLabel()->GetInPlaceEditor())
+                return;
+            platform::SetAttendedForTests(false);
+            QWidget* port = view->viewport();
+            // The code is typed; Tab goes on to it past the offered batch.
+            TObject* edited = view->GetLabel()->GetInPlaceEditor()->GetObject();
+            if (!edited || !edited->Var || edited->Var->Name != "Code") {
+                QTest::keyClick(port, Qt::Key_Tab);
+                return;
+            }
+            const std::string next = Asked < Typed.size() ? Typed[Asked] : "Esc";
+            ++Asked;
+            if (next == "Esc") {
+                QTest::keyClick(port, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClicks(port, QString::fromStdString(next));
+            QApplication::processEvents();
+            SaveGrab(Frame(), "app", "typed_on_label_" + next);
+            QTest::keyClick(port, Qt::Key_Return, Qt::ControlModifier);
+        });
+        typist_.start();
+    }
+    void TearDown() override {
+        typist_.stop();
+        platform::SetAttendedForTests(false);
+        DeskTop().EasyProduction = false;
+        Acceptance::TearDown();
+    }
+
+    // The print dialog's OK, with someone at the screen for the run's values.
+    static void Confirm(TDialog& print) {
+        platform::SetAttendedForTests(true);
+        testing_support::ClickButton(print.GetControl(platform::IDOK));
+    }
+    // The print dialog as it shows: quantity only, or with its prompt rows.
+    static std::string Shown(TDialog& print) {
+        QWidget* group = print.GetControl(APXProdDialog::PromptGroupId);
+        const bool rows = print.GetControl(APXProdDialog::RowEditBase) != nullptr;
+        return rows || (group && !group->isHidden()) ? "print dialog with prompts" : "print dialog, quantity only";
+    }
+    std::vector<std::string> Pdfs() {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            if (entry.path().extension() == ".pdf") found.push_back(entry.path().string());
+        return found;
+    }
+
+    std::vector<std::string> Typed;
+    size_t Asked = 0;
+
+private:
+    QTimer typist_;
+};
+
+TEST_F(TypedOnTheLabel, FileThenPrintAsksTheValuesOnTheLabel) {
+    // The first print is left with Esc on the label, the second typed and printed.
+    Typed = {"Esc", "Z123"};
+    std::vector<std::string> seen;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            ASSERT_NE(dynamic_cast<APXProdDialog*>(&d), nullptr);
+            seen.push_back(Shown(d));
+            if (seen.size() > 2) {
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+                return;
+            }
+            TypeInto(d.GetControl(APXProdDialog::QuantityEditId), "2");
+            if (seen.size() == 1) SaveGrab(d, "app", "typed_on_label_print_dialog");
+            Confirm(d);
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    EXPECT_EQ(seen, std::vector<std::string>(3, "print dialog, quantity only"));
+    EXPECT_EQ(Asked, 2u) << "asked on the label at each print";
+    EXPECT_EQ(View()->GetMouseMode(), vordView::ModePointer);
+    const std::vector<std::string> pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u) << "the print left with Esc printed nothing";
+    EXPECT_EQ(PrintedLines(pdfs[0]), (std::vector<std::string>{"Z123", "B7", "Z123", "B7"}));
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// The test run asks on the label too; printing from its step dialog prints the values
+// typed for the test run without asking again.
+TEST_F(TypedOnTheLabel, FileThenTestRunAsksOnTheLabelAndPrintsWhatWasTyped) {
+    Typed = {"Q9"};
+    std::vector<std::string> seen;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (dynamic_cast<TSimulateDialog*>(&d)) {
+                std::vector<std::string> texts;
+                for (TObject* object : Label().GetObjects())
+                    if (auto* text = dynamic_cast<TText*>(object)) texts.push_back(text->Contents);
+                seen.push_back("step showing " + ::testing::PrintToString(texts));
+                SaveGrab(Frame(), "app", "typed_on_label_test_run");
+                testing_support::ClickButton(d.GetControl(TSimulateDialog::PrintId));
+                return;
+            }
+            ASSERT_NE(dynamic_cast<APXProdDialog*>(&d), nullptr);
+            seen.push_back(Shown(d));
+            if (seen.size() > 1) {
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+                return;
+            }
+            TypeInto(d.GetControl(APXProdDialog::QuantityEditId), "1");
+            Confirm(d);
+        });
+        Choose(vordClient::CmFilePrintPreviewId);
+    }
+    const std::vector<std::string> expected{"print dialog, quantity only", "step showing { \"Q9\", \"B7\" }",
+                                            "print dialog, quantity only"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Asked, 1u) << "asked once, for the test run";
+    const std::vector<std::string> pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u) << ::testing::PrintToString(Messages);
+    EXPECT_EQ(PrintedLines(pdfs[0]), (std::vector<std::string>{"Q9", "B7"}));
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
 }  // namespace

@@ -389,6 +389,64 @@ INSTANTIATE_TEST_SUITE_P(Sheets, OnLabelPrompting,
                          ::testing::Values(PromptCase{8, 0, {3}, {3}}, PromptCase{3, 0, {0, -10}, {3, 0}},
                                            PromptCase{8, 1, {6}, {6}}));
 
+struct FirstEntryCase {
+    const char* name;
+    bool valuesOnLabel;
+    bool printAfterTestRun;
+    int endingResult;  // the prompting's end, AllConfirmed for typed values
+    int prompts;
+    int firstResult;
+};
+
+class FirstEntry : public PrintRun {
+protected:
+    void TearDown() override {
+        DeskTop().EasyProduction = false;
+        PrintRun::TearDown();
+    }
+};
+
+// A value asked once a run: left to the label by the print dialog, it is typed when the
+// run starts and kept for a print after a test run; given by the dialog, or kept from
+// the test run, it is not asked again.
+TEST_F(FirstEntry, AValueAskedOnceARunIsTypedWhenTheRunStarts) {
+    for (const FirstEntryCase& c : {
+             FirstEntryCase{"given by the dialog", false, false, TLabelPrompting::AllConfirmed, 0, 0},
+             FirstEntryCase{"typed", true, false, TLabelPrompting::AllConfirmed, 1, 0},
+             FirstEntryCase{"ended with Ctrl+End", true, false, TLabelPrompting::EndedByCtrlEnd, 1,
+                            TProduction::PageCancelled},
+             FirstEntryCase{"ended with Esc", true, false, TLabelPrompting::EndedByEscape, 1, TProduction::PageStop},
+             FirstEntryCase{"print after a test run", true, true, TLabelPrompting::AllConfirmed, 0, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        DeskTop().EasyProduction = true;
+        auto label = MakeLabel(2, 1);
+        PromptingView view;
+        view.EndingResult = c.endingResult;
+        label->SetWindow(&view);
+        TPromptVar* asked = AddFixed(*label, 1, "ASKED", "A");
+        asked->DefaultType = TPromptVar::OfferedDefault;
+        asked->SavedValue = "KEPT";
+        ValueObject* object = AddObject(*label, asked, TObject::KindText);
+        TPrintRequest::Init(Request);
+        Request.Quantity = 2;
+        Request.ValuesOnLabel = c.valuesOnLabel;
+        if (c.printAfterTestRun) Request.SimulationState = TPrintRequest::SimulationPrint;
+        TProduction run(nullptr, label->Printer, *label, TProduction::ModePrintDialog, Request, Record);
+
+        const auto sheets = RunSheets(run, Request, Record, *object);
+        EXPECT_EQ(view.Prompts, c.prompts);
+        ASSERT_FALSE(sheets.empty());
+        EXPECT_EQ(sheets.front().Result, c.firstResult);
+        if (c.firstResult == 0) {
+            const std::string printed = c.printAfterTestRun ? "KEPT" : "A";
+            EXPECT_EQ(sheets.front().Values, std::vector<std::string>(2, printed));
+            EXPECT_EQ(asked->SavedValue, c.valuesOnLabel ? printed : "KEPT") << "kept for a print after a test run";
+        }
+        label->SetWindow(nullptr);
+    }
+}
+
 // An own driver that steps the counter itself gets all labels as one sheet made
 // many times, with the counter's step and repeat count on the object.
 TEST_F(PrintRun, PrinterSteppedCounterMakesOneSheetForAll) {

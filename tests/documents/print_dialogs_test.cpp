@@ -7,6 +7,7 @@
 
 #include "PrintTestSupport.h"
 
+#include "services/TDeskTop.h"
 #include "services/TLanguageModule.h"
 #include "services/messages.h"
 #include "platform/TStatic.h"
@@ -196,6 +197,38 @@ TEST_F(PrintDialogTest, ValuesComeFromTheDefaultTypeOrFromTheLastPrint) {
         ASSERT_EQ(dialog.GetVariables().size(), 2u) << "a fixed value is never asked";
         EXPECT_EQ(dialog.GetValues(), c.values) << "keep " << c.keep;
     }
+}
+
+// With "Easy production" on, the values shown by texts are left to the label: the
+// dialog asks only the quantity and sets nothing; a value shown by no text is asked here.
+TEST_F(PrintDialogTest, WithEasyProductionTheValuesShownByTextsAreLeftToTheLabel) {
+    DeskTop().EasyProduction = true;
+    TPromptVar* code = Prompted("Code", -1, 0);
+    AddObject(*label_, code, TObject::KindText);
+    ValueObject* other = AddObject(*label_, Prompted("Other", -1, 0));
+    struct Case {
+        const char* name;
+        uint32_t otherKind;
+        bool onLabel;
+    };
+    for (const Case& c : {Case{"every value on a text", TObject::KindText, true},
+                          Case{"one value on a box only", TObject::KindBox, false}}) {
+        SCOPED_TRACE(c.name);
+        other->Kind = c.otherKind;
+        APXProdDialog dialog(nullptr, *label_, request_, APXProdDialog::ModePrint, &keep_, APXProdDialog::TemplateId,
+                             module_.get());
+        ScopedDialogDriver driver([&](TDialog& d) {
+            EXPECT_EQ(d.GetControl(APXProdDialog::PromptGroupId)->isHidden(), c.onLabel);
+            if (c.onLabel) SaveGrab(d, "documents", "print_dialog_values_on_label");
+            for (int row = 0; Row(dialog, row); ++row) Row(dialog, row)->SetText("V1");
+            QTest::mouseClick(qobject_cast<QPushButton*>(d.GetControl(platform::IDOK)), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.Execute(), platform::IDOK);
+        EXPECT_EQ(dialog.GetVariables().size(), c.onLabel ? 0u : 2u);
+        EXPECT_EQ(request_.ValuesOnLabel, c.onLabel);
+        EXPECT_EQ(code->InputType, c.onLabel ? TVar::Prompted : TVar::FromOutside) << "set as a job sets it";
+    }
+    DeskTop().EasyProduction = false;
 }
 
 TEST_F(PrintDialogTest, ValuesSetByAJobGoBackToPromptsAndShowTheirValue) {
