@@ -21,12 +21,9 @@
 #include <string>
 #include <system_error>
 
-typedef struct _GsfInfile GsfInfile;
-typedef struct _GsfInput GsfInput;
-typedef struct _GsfOutput GsfOutput;
-
 namespace platform {
 
+class TCompoundReader;
 class TStorage;
 class TStorageStream;
 
@@ -66,15 +63,15 @@ private:
     TCompoundFile(std::string path, StgMode mode);
     bool Writable() const { return mode_ == StgMode::ReadWrite; }
     void SetModified() { modified_ = true; }
-    StgResult Adopt(GsfInput* input);
-    StgResult WriteTo(GsfOutput* sink) const;
+    StgResult Adopt(std::string bytes);
+    std::string Image() const;
     StgResult CommitToFile();
     StgResult CommitToMemory();
 
     std::string path_;
     StgMode mode_;
     bool modified_ = false;
-    GsfInfile* base_ = nullptr;  // the committed content; null before a new file's first Commit
+    std::shared_ptr<const TCompoundReader> base_;  // the committed content; null before a new file's first Commit
     std::error_code commitError_;
     std::shared_ptr<TStorage> root_;
 };

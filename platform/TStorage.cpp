@@ -1,89 +1,15 @@
 #include "TStorage.h"
 
 #include "TCompoundFile.h"
+#include "TCompoundReader.h"
+#include "TCompoundWriter.h"
 #include "TStorageStream.h"
 #include "codepage.h"
-
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output.h>
 
 #include <algorithm>
 #include <utility>
 
 namespace platform {
-
-// The content of a storage as a file holds it, read whole before anything is changed.
-struct StgSource {
-    QString name;
-    bool storage = false;
-    GsfInput* input = nullptr;  // a stream's bytes, owned
-    uint64_t size = 0;
-    StgClassId classId{};
-    std::vector<StgSource> children;
-
-    StgSource() = default;
-    StgSource(StgSource&& other) noexcept
-        : name(std::move(other.name)),
-          storage(other.storage),
-          input(std::exchange(other.input, nullptr)),
-          size(other.size),
-          classId(other.classId),
-          children(std::move(other.children)) {}
-    StgSource(const StgSource&) = delete;
-    StgSource& operator=(const StgSource&) = delete;
-    StgSource& operator=(StgSource&&) = delete;
-    ~StgSource() {
-        if (input) g_object_unref(input);
-    }
-};
-
-namespace {
-
-// The format's order of names: shorter first, then unit by unit in upper case.
-bool nameLess(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return a.size() < b.size();
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].toUpper().unicode();
-        char16_t y = b[i].toUpper().unicode();
-        if (x != y) return x < y;
-    }
-    return false;
-}
-
-StgResult readSource(GsfInfile* folder, StgSource& node) {
-    gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(folder), node.classId.data());
-    const int count = gsf_infile_num_children(folder);
-    if (count < 0) return StgResult::Corrupt;
-    node.children.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        GsfInput* child = gsf_infile_child_by_index(folder, i);
-        if (!child) return StgResult::Corrupt;
-        StgSource entry;
-        const char* name = gsf_input_name(child);
-        entry.name = QString::fromUtf8(name ? name : "");
-        entry.input = child;
-        // The format forbids two names that differ only in case; look-ups could not tell them apart.
-        for (const StgSource& sibling : node.children) {
-            if (StgNamesEqual(sibling.name, entry.name)) return StgResult::Corrupt;
-        }
-        if (gsf_infile_num_children(GSF_INFILE(child)) >= 0) {
-            entry.storage = true;
-            StgResult r = readSource(GSF_INFILE(child), entry);
-            g_object_unref(std::exchange(entry.input, nullptr));
-            if (r != StgResult::Ok) return r;
-        } else {
-            entry.size = static_cast<uint64_t>(gsf_input_size(child));
-        }
-        node.children.push_back(std::move(entry));
-    }
-    return StgResult::Ok;
-}
-
-}  // namespace
 
 TStorage::TStorage(TCompoundFile* file, TStorage* parent, QString name)
     : file_(file), parent_(parent), name_(std::move(name)) {}
@@ -192,7 +118,7 @@ StgResult TStorage::EnumElements(std::vector<StgElement>& elements) const {
         s->GetSize(size);
         all.push_back({s->name_, {s->Name(), StgKind::Stream, size}});
     }
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return nameLess(a.first, b.first); });
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return StgNameLess(a.first, b.first); });
     elements.clear();
     for (auto& e : all) elements.push_back(std::move(e.second));
     return StgResult::Ok;
@@ -228,9 +154,7 @@ std::shared_ptr<TStorageStream> TStorage::CloneStreamInto(TStorageStream& stream
     copy->data_ = stream.data_;
     if (!stream.data_ && stream.source_) {
         // Bytes not read yet are shared, not loaded: they stay readable while referenced.
-        g_object_ref(stream.source_);
-        copy->source_ = stream.source_;
-        copy->sourceSize_ = stream.sourceSize_;
+        copy->Rebase(stream.source_, stream.sourceEntry_);
     }
     return copy;
 }
@@ -292,53 +216,55 @@ StgResult TStorage::SetClassId(const StgClassId& id) {
     return StgResult::Ok;
 }
 
-StgResult TStorage::Rebind(GsfInfile* source, bool verify, const std::function<StgResult()>& publish) {
-    StgSource tree;
-    tree.storage = true;
-    if (StgResult r = readSource(source, tree); r != StgResult::Ok) return r;
-    if (verify && !Matches(tree)) return StgResult::WriteFault;
+StgResult TStorage::Rebind(const std::shared_ptr<const TCompoundReader>& source, bool verify,
+                           const std::function<StgResult()>& publish) {
+    if (verify && !Matches(*source, 0)) return StgResult::WriteFault;
     if (publish) {
         if (StgResult r = publish(); r != StgResult::Ok) return r;
     }
-    Apply(tree);
+    Apply(source, 0);
     return StgResult::Ok;
 }
 
-bool TStorage::Matches(const StgSource& source) const {
-    if (source.classId != classId_ || source.children.size() != storages_.size() + streams_.size()) return false;
-    for (const StgSource& child : source.children) {
-        if (child.storage) {
-            auto s = FindStorage(child.name);
-            if (!s || s->name_ != child.name || !s->Matches(child)) return false;
+bool TStorage::Matches(const TCompoundReader& source, size_t entry) const {
+    const TCompoundReader::Entry& e = source.At(entry);
+    if (e.ClassId != classId_ || e.Children.size() != storages_.size() + streams_.size()) return false;
+    for (size_t index : e.Children) {
+        const TCompoundReader::Entry& child = source.At(index);
+        if (child.Kind == StgKind::Storage) {
+            auto s = FindStorage(child.Name);
+            if (!s || s->name_ != child.Name || !s->Matches(source, index)) return false;
         } else {
-            auto s = FindStream(child.name);
+            auto s = FindStream(child.Name);
             uint64_t size = 0;
-            if (!s || s->name_ != child.name || s->GetSize(size) != StgResult::Ok || size != child.size) return false;
+            if (!s || s->name_ != child.Name || s->GetSize(size) != StgResult::Ok || size != child.Size) return false;
         }
     }
     return true;
 }
 
-void TStorage::Apply(StgSource& source) {
+void TStorage::Apply(const std::shared_ptr<const TCompoundReader>& source, size_t entry) {
+    const TCompoundReader::Entry& e = source->At(entry);
     std::vector<std::shared_ptr<TStorage>> storages;
     std::vector<std::shared_ptr<TStorageStream>> streams;
-    for (StgSource& child : source.children) {
-        if (child.storage) {
-            auto node = Take(storages_, child.name);
-            if (!node) node.reset(new TStorage(file_, this, child.name));
-            node->name_ = child.name;
-            node->Apply(child);
+    for (size_t index : e.Children) {
+        const TCompoundReader::Entry& child = source->At(index);
+        if (child.Kind == StgKind::Storage) {
+            auto node = Take(storages_, child.Name);
+            if (!node) node.reset(new TStorage(file_, this, child.Name));
+            node->name_ = child.Name;
+            node->Apply(source, index);
             storages.push_back(std::move(node));
         } else {
-            auto node = Take(streams_, child.name);
-            if (!node) node.reset(new TStorageStream(file_, child.name));
-            node->name_ = child.name;
-            node->Rebase(std::exchange(child.input, nullptr), child.size);
+            auto node = Take(streams_, child.Name);
+            if (!node) node.reset(new TStorageStream(file_, child.Name));
+            node->name_ = child.Name;
+            node->Rebase(source, index);
             streams.push_back(std::move(node));
         }
     }
     Clear();
-    classId_ = source.classId;
+    classId_ = e.ClassId;
     storages_ = std::move(storages);
     streams_ = std::move(streams);
 }
@@ -351,21 +277,10 @@ void TStorage::Clear() {
     classId_ = {};
 }
 
-StgResult TStorage::Write(GsfOutfile* target) const {
-    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(target), classId_.data());
-    for (const auto& s : storages_) {
-        GsfOutput* out = gsf_outfile_new_child(target, s->name_.toUtf8().constData(), TRUE);
-        if (!out) return StgResult::WriteFault;
-        StgResult r = s->Write(GSF_OUTFILE(out));
-        bool closed = gsf_output_close(out);
-        g_object_unref(out);
-        if (r != StgResult::Ok) return r;
-        if (!closed) return StgResult::WriteFault;
-    }
-    for (const auto& s : streams_) {
-        if (StgResult r = s->Write(target); r != StgResult::Ok) return r;
-    }
-    return StgResult::Ok;
+void TStorage::Write(TCompoundWriter& writer, size_t storage) const {
+    writer.SetClassId(storage, classId_);
+    for (const auto& s : storages_) s->Write(writer, writer.AddStorage(storage, s->name_));
+    for (const auto& s : streams_) s->Write(writer, storage);
 }
 
 void TStorage::Detach() {

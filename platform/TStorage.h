@@ -16,14 +16,12 @@
 #include <string_view>
 #include <vector>
 
-typedef struct _GsfInfile GsfInfile;
-typedef struct _GsfOutfile GsfOutfile;
-
 namespace platform {
 
 class TCompoundFile;
+class TCompoundReader;
+class TCompoundWriter;
 class TStorageStream;
-struct StgSource;
 
 class TStorage {
 public:
@@ -74,15 +72,16 @@ private:
     static std::shared_ptr<TStorageStream> CloneStreamInto(TStorageStream& stream, TStorage& parent,
                                                            const QString& name);
 
-    // Makes the tree the file's content: reads `source` whole (nothing changes when that
-    // fails); with `verify`, refuses (WriteFault) a source that does not hold exactly
-    // this tree; then calls `publish`, if given, and applies the source only when it
-    // succeeds. Elements the source lacks are detached.
-    StgResult Rebind(GsfInfile* source, bool verify, const std::function<StgResult()>& publish);
-    bool Matches(const StgSource& source) const;
-    void Apply(StgSource& source);
+    // Makes the tree the file's content: with `verify`, refuses (WriteFault) a source
+    // that does not hold exactly this tree; then calls `publish`, if given, and applies
+    // the source only when it succeeds. Elements the source lacks are detached.
+    StgResult Rebind(const std::shared_ptr<const TCompoundReader>& source, bool verify,
+                     const std::function<StgResult()>& publish);
+    bool Matches(const TCompoundReader& source, size_t entry) const;
+    void Apply(const std::shared_ptr<const TCompoundReader>& source, size_t entry);
     void Clear();
-    StgResult Write(GsfOutfile* target) const;
+    // Adds this storage's class id and elements to `storage` of `writer`.
+    void Write(TCompoundWriter& writer, size_t storage) const;
     void Detach();
 
     TCompoundFile* file_;

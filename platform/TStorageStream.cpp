@@ -1,12 +1,9 @@
 #include "TStorageStream.h"
 
 #include "TCompoundFile.h"
+#include "TCompoundReader.h"
+#include "TCompoundWriter.h"
 #include "codepage.h"
-
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output.h>
 
 #include <algorithm>
 #include <istream>
@@ -115,9 +112,7 @@ private:
 
 TStorageStream::TStorageStream(TCompoundFile* file, QString name) : file_(file), name_(std::move(name)) {}
 
-TStorageStream::~TStorageStream() {
-    if (source_) g_object_unref(source_);
-}
+TStorageStream::~TStorageStream() = default;
 
 std::string TStorageStream::Name() const { return UnicodeToAnsi(name_); }
 
@@ -130,13 +125,7 @@ StgResult TStorageStream::GetSize(uint64_t& size) const {
 StgResult TStorageStream::Load() {
     if (!IsValid()) return StgResult::Reverted;
     if (data_) return StgResult::Ok;
-    std::string bytes(sourceSize_, '\0');
-    if (sourceSize_ > 0) {
-        if (gsf_input_seek(source_, 0, G_SEEK_SET) ||
-            !gsf_input_read(source_, bytes.size(), reinterpret_cast<guint8*>(bytes.data())))
-            return StgResult::ReadFault;
-    }
-    data_ = std::move(bytes);
+    data_ = source_ ? source_->StreamBytes(sourceEntry_) : std::string();
     return StgResult::Ok;
 }
 
@@ -189,26 +178,15 @@ StgResult TStorageStream::SetSize(uint64_t size) {
 
 std::unique_ptr<std::iostream> TStorageStream::OpenIOStream() { return std::make_unique<IOStream>(shared_from_this()); }
 
-void TStorageStream::Rebase(GsfInput* source, uint64_t size) {
-    if (source_) g_object_unref(source_);
-    source_ = source;
-    sourceSize_ = size;
+void TStorageStream::Rebase(std::shared_ptr<const TCompoundReader> source, size_t entry) {
+    sourceSize_ = source ? source->At(entry).Size : 0;
+    source_ = std::move(source);
+    sourceEntry_ = entry;
     data_.reset();
 }
 
-StgResult TStorageStream::Write(GsfOutfile* parent) const {
-    GsfOutput* out = gsf_outfile_new_child(parent, name_.toUtf8().constData(), FALSE);
-    if (!out) return StgResult::WriteFault;
-    StgResult result = StgResult::Ok;
-    if (data_) {
-        if (!data_->empty() && !gsf_output_write(out, data_->size(), reinterpret_cast<const guint8*>(data_->data())))
-            result = StgResult::WriteFault;
-    } else if (sourceSize_ > 0) {
-        if (gsf_input_seek(source_, 0, G_SEEK_SET) || !gsf_input_copy(source_, out)) result = StgResult::ReadFault;
-    }
-    if (!gsf_output_close(out) && result == StgResult::Ok) result = StgResult::WriteFault;
-    g_object_unref(out);
-    return result;
+void TStorageStream::Write(TCompoundWriter& writer, size_t storage) const {
+    writer.AddStream(storage, name_, data_ ? *data_ : source_ ? source_->StreamBytes(sourceEntry_) : std::string());
 }
 
 void TStorageStream::Detach() {

@@ -17,12 +17,11 @@
 #include <optional>
 #include <string>
 
-typedef struct _GsfInput GsfInput;
-typedef struct _GsfOutfile GsfOutfile;
-
 namespace platform {
 
 class TCompoundFile;
+class TCompoundReader;
+class TCompoundWriter;
 class TStorage;
 
 class TStorageStream : public std::enable_shared_from_this<TStorageStream> {
@@ -57,13 +56,14 @@ private:
     TStorageStream(TCompoundFile* file, QString name);
     StgResult Load();
     StgResult CheckWrite() const;
-    void Rebase(GsfInput* source, uint64_t size);
-    StgResult Write(GsfOutfile* parent) const;
+    void Rebase(std::shared_ptr<const TCompoundReader> source, size_t entry);
+    void Write(TCompoundWriter& writer, size_t storage) const;
     void Detach();
 
     TCompoundFile* file_;
     QString name_;
-    GsfInput* source_ = nullptr;  // the bytes in the file, not loaded yet
+    std::shared_ptr<const TCompoundReader> source_;  // the file holding the bytes not loaded yet
+    size_t sourceEntry_ = 0;
     uint64_t sourceSize_ = 0;
     std::optional<std::string> data_;  // the bytes once loaded or written
 };

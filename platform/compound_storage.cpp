@@ -46,4 +46,14 @@ bool StgNamesEqual(const QString& a, const QString& b) {
     return true;
 }
 
+bool StgNameLess(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].toUpper().unicode();
+        const char16_t y = b[i].toUpper().unicode();
+        if (x != y) return x < y;
+    }
+    return false;
+}
+
 }  // namespace platform

@@ -50,5 +50,7 @@ struct StgElement {
 StgResult StgCheckName(std::string_view name);
 bool StgNamesEqual(std::string_view a, std::string_view b);
 bool StgNamesEqual(const QString& a, const QString& b);
+// The format's order of names in a storage: shorter first, then unit by unit in upper case.
+bool StgNameLess(const QString& a, const QString& b);
 
 }  // namespace platform

@@ -1,21 +1,19 @@
 #include "platform/TCompoundFile.h"
+#include "platform/TCompoundReader.h"
+#include "platform/TCompoundWriter.h"
 #include "platform/TStorage.h"
 #include "platform/TStorageStream.h"
+#include "platform/codepage.h"
 
 #include "TestSupport.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-input.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-output.h>
+#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -90,46 +88,29 @@ Tree treeOf(const std::string& path) {
     return file ? treeOf(*file) : Tree();
 }
 
-// The same file read by libgsf alone, as an independent check of what we write.
-void collectWithGsf(GsfInfile* storage, const std::string& prefix, Tree& tree) {
-    for (int i = 0; i < gsf_infile_num_children(storage); ++i) {
-        GsfInput* child = gsf_infile_child_by_index(storage, i);
-        ASSERT_NE(child, nullptr);
-        std::string name = prefix + gsf_input_name(child);
-        if (gsf_infile_num_children(GSF_INFILE(child)) >= 0) {
+// The same file read by the reader alone, without the storage objects over it.
+void collectWithReader(const TCompoundReader& reader, size_t entry, const std::string& prefix, Tree& tree,
+                       std::string* classIdOfPart) {
+    for (size_t index : reader.At(entry).Children) {
+        const TCompoundReader::Entry& child = reader.At(index);
+        const std::string name = prefix + UnicodeToAnsi(child.Name);
+        if (child.Kind == StgKind::Storage) {
             tree[name + "/"] = "";
-            collectWithGsf(GSF_INFILE(child), name + "/", tree);
+            if (classIdOfPart && name == "Part")
+                classIdOfPart->assign(reinterpret_cast<const char*>(child.ClassId.data()), 16);
+            collectWithReader(reader, index, name + "/", tree, classIdOfPart);
         } else {
-            std::string bytes(static_cast<size_t>(gsf_input_size(child)), '\0');
-            if (!bytes.empty()) {
-                EXPECT_NE(gsf_input_read(child, bytes.size(), reinterpret_cast<guint8*>(bytes.data())), nullptr);
-            }
-            tree[name] = bytes;
+            tree[name] = reader.StreamBytes(index);
+            EXPECT_EQ(tree[name].size(), child.Size) << name;
         }
-        g_object_unref(child);
     }
 }
 
-Tree treeWithGsf(const std::string& path, std::string* classIdOfPart = nullptr) {
+Tree treeWithReader(const std::string& path, std::string* classIdOfPart = nullptr) {
     Tree tree;
-    GError* error = nullptr;
-    GsfInput* input = gsf_input_stdio_new(path.c_str(), &error);
-    EXPECT_NE(input, nullptr);
-    if (!input) return tree;
-    GsfInfile* root = gsf_infile_msole_new(input, &error);
-    EXPECT_NE(root, nullptr);
-    if (root) {
-        collectWithGsf(root, "", tree);
-        if (classIdOfPart) {
-            GsfInput* part = gsf_infile_child_by_name(root, "Part");
-            guint8 id[16] = {};
-            if (part) gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(part), id);
-            classIdOfPart->assign(reinterpret_cast<char*>(id), 16);
-            if (part) g_object_unref(part);
-        }
-        g_object_unref(root);
-    }
-    g_object_unref(input);
+    std::shared_ptr<const TCompoundReader> reader;
+    EXPECT_EQ(TCompoundReader::Open(ReadFile(path), reader), StgResult::Ok) << path;
+    if (reader) collectWithReader(*reader, 0, "", tree, classIdOfPart);
     return tree;
 }
 
@@ -181,7 +162,7 @@ TEST(CompoundFile, StreamsAndEmbeddedStoragesRoundTrip) {
 
     EXPECT_EQ(treeOf(path), expected);
     std::string classId;
-    EXPECT_EQ(treeWithGsf(path, &classId), expected);
+    EXPECT_EQ(treeWithReader(path, &classId), expected);
     EXPECT_EQ(classId, std::string(reinterpret_cast<const char*>(kPartClass.data()), 16));
 
     std::unique_ptr<TCompoundFile> file;
@@ -200,25 +181,14 @@ TEST(CompoundFile, StreamsAndEmbeddedStoragesRoundTrip) {
 }
 
 TEST(CompoundFile, FilesWithLargeSectorsOpen) {
-    // Files of the format's version 4 use 4096-byte sectors; made here with libgsf alone.
+    // Files of the format's version 4 use 4096-byte sectors; made here with the writer alone.
     TempDir dir;
     const std::string path = dir.file("v4.lbl");
     {
-        GError* error = nullptr;
-        GsfOutput* sink = gsf_output_stdio_new(path.c_str(), &error);
-        ASSERT_NE(sink, nullptr);
-        GsfOutfile* root = gsf_outfile_msole_new_full(sink, 4096, 64);
-        const std::pair<const char*, std::string> streams[] = {{"Contents", pattern(700, 1)},
-                                                               {"V3 Data", pattern(20000, 2)}};
-        for (const auto& [name, bytes] : streams) {
-            GsfOutput* child = gsf_outfile_new_child(root, name, FALSE);
-            gsf_output_write(child, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
-            gsf_output_close(child);
-            g_object_unref(child);
-        }
-        gsf_output_close(GSF_OUTPUT(root));
-        g_object_unref(root);
-        g_object_unref(sink);
+        TCompoundWriter writer(12);
+        writer.AddStream(TCompoundWriter::kRoot, "Contents", pattern(700, 1));
+        writer.AddStream(TCompoundWriter::kRoot, "V3 Data", pattern(20000, 2));
+        WriteFile(path, writer.Image());
     }
     Tree expected{{"Contents", pattern(700, 1)}, {"V3 Data", pattern(20000, 2)}};
     std::unique_ptr<TCompoundFile> file;
@@ -227,7 +197,7 @@ TEST(CompoundFile, FilesWithLargeSectorsOpen) {
     put(*file->Root(), "V30 Data", "added");
     ASSERT_EQ(file->Commit(), StgResult::Ok);
     expected["V30 Data"] = "added";
-    EXPECT_EQ(treeWithGsf(path), expected);
+    EXPECT_EQ(treeWithReader(path), expected);
 }
 
 TEST(CompoundFile, StreamSizesOnBothSidesOfTheSmallBlockLimit) {
@@ -252,7 +222,7 @@ TEST(CompoundFile, StreamSizesOnBothSidesOfTheSmallBlockLimit) {
         ASSERT_EQ(file->Commit(), StgResult::Ok);
     }
     EXPECT_EQ(treeOf(path), expected);
-    EXPECT_EQ(treeWithGsf(path), expected);
+    EXPECT_EQ(treeWithReader(path), expected);
 }
 
 TEST(CompoundFile, CommitCopiesWhatWasNotRewritten) {
@@ -271,7 +241,7 @@ TEST(CompoundFile, CommitCopiesWhatWasNotRewritten) {
     ASSERT_EQ(file->Commit(), StgResult::Ok);
     expected["Contents"] = "new body";
     expected["V26 Data"] = pattern(5000, 9);
-    EXPECT_EQ(treeWithGsf(path), expected);
+    EXPECT_EQ(treeWithReader(path), expected);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     // Handles stay valid across the commit and a second transaction.
@@ -282,7 +252,7 @@ TEST(CompoundFile, CommitCopiesWhatWasNotRewritten) {
     ASSERT_EQ(file->Commit(), StgResult::Ok);
     for (auto it = expected.begin(); it != expected.end();)
         it = it->first.rfind("Part/", 0) == 0 ? expected.erase(it) : std::next(it);
-    EXPECT_EQ(treeWithGsf(path), expected);
+    EXPECT_EQ(treeWithReader(path), expected);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"label.lbl"});
 }
 
@@ -357,7 +327,7 @@ TEST(CompoundFile, FailedCommitLeavesTheOldFileIntact) {
     ASSERT_EQ(file->Commit(), StgResult::Ok);
     expected["Contents"] = "replaced";
     expected["Big"] = pattern(2 << 20, 7);
-    EXPECT_EQ(treeWithGsf(path), expected);
+    EXPECT_EQ(treeWithReader(path), expected);
 }
 
 TEST(CompoundFile, NamesMatchWithoutRegardToCase) {
@@ -478,7 +448,7 @@ TEST(CompoundFile, StoragesCopyBetweenFilesAndThroughMemory) {
         ASSERT_EQ(from->Root()->CopyElementTo("part", *to->Root(), "Object 2"), StgResult::Ok);
     }  // the source closes before the copy is committed; its unread bytes come along
     ASSERT_EQ(to->Commit(), StgResult::Ok);
-    EXPECT_EQ(treeWithGsf(target), part);
+    EXPECT_EQ(treeWithReader(target), part);
     std::shared_ptr<TStorage> copied;
     ASSERT_EQ(to->Root()->OpenStorage("OBJECT 2", copied), StgResult::Ok);
     StgClassId id{};
@@ -579,24 +549,14 @@ TEST(CompoundFile, DamagedFilesGiveAnErrorNotACrash) {
 }
 
 TEST(CompoundFile, DirectoriesTooLargeToWalkAreRefused) {
-    // A valid file whose directory is longer than the reader can walk: written with
-    // libgsf alone, refused on opening rather than exhausting the stack.
+    // A valid file whose directory is longer than the reader walks: written with the
+    // writer alone, refused on opening.
     TempDir dir;
     const std::string path = dir.file("many.lbl");
     {
-        GError* error = nullptr;
-        GsfOutput* sink = gsf_output_stdio_new(path.c_str(), &error);
-        ASSERT_NE(sink, nullptr);
-        GsfOutfile* root = gsf_outfile_msole_new(sink);
-        for (int i = 0; i < 4200; ++i) {
-            GsfOutput* child = gsf_outfile_new_child(root, ("S" + std::to_string(i)).c_str(), FALSE);
-            gsf_output_write(child, 1, reinterpret_cast<const guint8*>("x"));
-            gsf_output_close(child);
-            g_object_unref(child);
-        }
-        gsf_output_close(GSF_OUTPUT(root));
-        g_object_unref(root);
-        g_object_unref(sink);
+        TCompoundWriter writer;
+        for (int i = 0; i < 4200; ++i) writer.AddStream(TCompoundWriter::kRoot, "S" + QString::number(i), "x");
+        WriteFile(path, writer.Image());
     }
     std::unique_ptr<TCompoundFile> file;
     EXPECT_EQ(TCompoundFile::Open(path, StgMode::Read, file), StgResult::Corrupt);
@@ -606,4 +566,223 @@ TEST(CompoundFile, DirectoriesTooLargeToWalkAreRefused) {
     for (int i = 0; i < 4200; ++i) put(*file->Root(), "S" + std::to_string(i), "x");
     EXPECT_EQ(file->Commit(), StgResult::WriteFault);
     EXPECT_EQ(TCompoundFile::Open(path, StgMode::Read, file), StgResult::Corrupt);  // still the old file
+}
+
+namespace {
+
+std::string sha1Head(const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha1)
+        .toHex()
+        .left(16)
+        .toStdString();
+}
+
+// Places every element of `tree` in the file; a storage's key sorts before its elements'.
+void build(TCompoundFile& file, const Tree& tree) {
+    for (const auto& [path, bytes] : tree) {
+        std::shared_ptr<TStorage> parent = file.Root();
+        size_t from = 0;
+        for (size_t slash; (slash = path.find('/', from)) != std::string::npos && slash + 1 < path.size();
+             from = slash + 1) {
+            std::shared_ptr<TStorage> sub;
+            ASSERT_EQ(parent->OpenStorage(path.substr(from, slash - from), sub), StgResult::Ok) << path;
+            parent = sub;
+        }
+        if (path.back() == '/')
+            folder(*parent, path.substr(from, path.size() - from - 1));
+        else
+            put(*parent, path.substr(from), bytes);
+    }
+}
+
+uint32_t le32At(const std::string& image, size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, image.data() + at, 4);
+    return value;
+}
+
+void set32At(std::string& image, size_t at, uint32_t value) { std::memcpy(image.data() + at, &value, 4); }
+
+// Each element's size and hash, so that a failure does not print megabytes.
+std::map<std::string, std::string> summary(const Tree& tree) {
+    std::map<std::string, std::string> lines;
+    for (const auto& [name, bytes] : tree) lines[name] = std::to_string(bytes.size()) + " " + sha1Head(bytes);
+    return lines;
+}
+
+}  // namespace
+
+TEST(CompoundFile, FilesWrittenEarlierReadAsBefore) {
+    // Written by an earlier version of the program: every element, its size and a hash of its bytes.
+    struct Element {
+        std::string name;
+        uint64_t size;
+        std::string sha1;
+    };
+    struct Case {
+        const char* path;
+        std::vector<Element> elements;
+    };
+    const Case cases[] = {
+        {"tests/data/labels/embedded.lbl",
+         {{"V3 Data", 31, "7b46e4525a2bd541"},
+          {"Contents", 3206, "f4743336f8ebbbeb"},
+          {"V26 Data", 10, "84dd99dbec5062ce"},
+          {"V30 Data", 194, "cbc7ae355d730722"},
+          {"V2R3 Data", 18, "6d0d26b404d1d993"},
+          {"V2R4 Data", 0, "da39a3ee5e6b4b0d"},
+          {"V2R5 Data", 10, "ef9e18dbeb9596c1"},
+          {"OcDocument", 13, "5fbf4a3a8e325a23"},
+          {"V21R2 Data", 128, "0ae4f711ef5d6e9d"},
+          {"V21R6 Data", 751, "e26da9c9c88c14d5"},
+          {"VORD Preview", 4, "9069ca78e7450a28"}}},
+        {"examples/demo.lbl",
+         {{"V3 Data", 16, "89790ebaa608c307"},
+          {"Contents", 1493, "1442f0bbea3fe384"},
+          {"V26 Data", 6, "7e20e46204020628"},
+          {"V30 Data", 15, "51740bd3a74e02c1"},
+          {"V2R3 Data", 10, "31430f7767cfe03b"},
+          {"V2R4 Data", 0, "da39a3ee5e6b4b0d"},
+          {"V2R5 Data", 10, "ef9e18dbeb9596c1"},
+          {"OcDocument", 6, "7722745105e9e02e"},
+          {"V21R2 Data", 128, "0ae4f711ef5d6e9d"},
+          {"V21R6 Data", 324, "2830afd37034bbdf"},
+          {"VORD Preview", 4, "9069ca78e7450a28"}}},
+        // A spreadsheet from another program, as the data sources read them.
+        {"tests/data/excel/orders.xls", {{"Workbook", 8192, "a60d971e5957d0fa"}}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TCompoundFile> file;
+        ASSERT_EQ(TCompoundFile::Open(std::string(VORD_SOURCE_DIR) + "/" + c.path, StgMode::Read, file), StgResult::Ok)
+            << c.path;
+        std::vector<StgElement> elements;
+        ASSERT_EQ(file->Root()->EnumElements(elements), StgResult::Ok);
+        ASSERT_EQ(elements.size(), c.elements.size()) << c.path;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_EQ(elements[i].Name, c.elements[i].name) << c.path;
+            EXPECT_EQ(elements[i].Size, c.elements[i].size) << c.path << " " << elements[i].Name;
+            EXPECT_EQ(sha1Head(get(*file->Root(), elements[i].Name)), c.elements[i].sha1)
+                << c.path << " " << elements[i].Name;
+        }
+        StgClassId id{};
+        EXPECT_EQ(file->Root()->GetClassId(id), StgResult::Ok);
+        EXPECT_EQ(id, StgClassId{});
+    }
+}
+
+TEST(CompoundFile, TreesOfEveryShapeRoundTrip) {
+    Tree deep;
+    std::string prefix;
+    for (int level = 0; level < 40; ++level) {
+        prefix += "Level " + std::to_string(level) + "/";
+        deep[prefix] = "";
+    }
+    deep[prefix + "Data"] = pattern(5000, 1);
+    deep["Level 0/Small"] = pattern(100, 2);
+    Tree siblings;
+    for (int i = 0; i < 300; ++i)
+        siblings[std::string(1 + i % 25, char('A' + i % 26)) + std::to_string(i)] = pattern(i, i);
+    // 110 sectors of the table: more than the header's slots name.
+    const size_t pastHeaderSlots = 110 * 128 * 512;
+    struct Case {
+        const char* what;
+        Tree tree;
+        bool difat;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false},
+        {"an empty stream", {{"Empty", ""}}, false},
+        {"one byte below the mini stream limit", {{"S", pattern(4095, 3)}}, false},
+        {"at the mini stream limit", {{"S", pattern(4096, 4)}}, false},
+        {"an empty storage", {{"Part/", ""}, {"Contents", "x"}}, false},
+        {"deep storages", deep, false},
+        {"many siblings", siblings, false},
+        {"tables past the header's slots", {{"Big", pattern(pastHeaderSlots, 5)}, {"Small", "y"}}, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.file("shape.lbl");
+        {
+            std::unique_ptr<TCompoundFile> file;
+            ASSERT_EQ(TCompoundFile::Create(path, file), StgResult::Ok);
+            build(*file, c.tree);
+            ASSERT_EQ(file->Commit(), StgResult::Ok) << c.what;
+        }
+        EXPECT_EQ(summary(treeOf(path)), summary(c.tree)) << c.what;
+        EXPECT_EQ(summary(treeWithReader(path)), summary(c.tree)) << c.what;
+        const std::string image = ReadFile(path);
+        EXPECT_EQ(image.size() % 512, 0u) << c.what;
+        EXPECT_EQ(le32At(image, 0x48) > 0, c.difat) << c.what << ": DIFAT sectors " << le32At(image, 0x48);
+        EXPECT_EQ(le32At(image, 0x2C) > 109, c.difat) << c.what << ": table sectors " << le32At(image, 0x2C);
+    }
+}
+
+TEST(CompoundFile, DamagedTablesAndDirectoriesAreCorrupt) {
+    // Directory ids 1 to 3 in the order added; "Sub" is the root's middle child, with
+    // "Big" to its left and "Small" to its right.
+    TCompoundWriter writer;
+    writer.AddStream(TCompoundWriter::kRoot, "Big", pattern(5000, 1));
+    writer.AddStream(TCompoundWriter::kRoot, "Small", pattern(100, 2));
+    writer.AddStorage(TCompoundWriter::kRoot, "Sub");
+    const std::string good = writer.Image();
+    const size_t entries = 512 + 512 * size_t{le32At(good, 0x30)};
+    auto entry = [&](uint32_t id, size_t field) { return entries + 128 * id + field; };
+    const size_t fat = 512 + 512 * size_t{le32At(good, 0x4C)};
+    const size_t miniFat = 512 + 512 * size_t{le32At(good, 0x3C)};
+    const uint32_t bigStart = le32At(good, entry(1, 0x74));
+    const uint32_t smallStart = le32At(good, entry(2, 0x74));
+
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        StgResult expected;
+    };
+    const Case cases[] = {
+        {"a stream's chain loops", [&](std::string& f) { set32At(f, fat + 4 * (bigStart + 1), bigStart); },
+         StgResult::Corrupt},
+        {"a stream's chain ends in a free sector",
+         [&](std::string& f) { set32At(f, fat + 4 * (bigStart + 1), 0xFFFFFFFF); }, StgResult::Corrupt},
+        {"a stream starts past the end", [&](std::string& f) { set32At(f, entry(1, 0x74), 0x10000); },
+         StgResult::Corrupt},
+        {"a stream's size is past the file", [&](std::string& f) { set32At(f, entry(1, 0x78), 1 << 20); },
+         StgResult::Corrupt},
+        {"two streams share sectors",
+         [&](std::string& f) {
+             set32At(f, entry(2, 0x74), bigStart);
+             set32At(f, entry(2, 0x78), 5000);
+         },
+         StgResult::Corrupt},
+        {"a mini stream's chain loops", [&](std::string& f) { set32At(f, miniFat + 4 * smallStart, smallStart); },
+         StgResult::Corrupt},
+        {"a table sector listed twice",
+         [&](std::string& f) {
+             set32At(f, 0x2C, 2);
+             set32At(f, 0x50, le32At(f, 0x4C));
+         },
+         StgResult::Corrupt},
+        {"an entry is its own sibling", [&](std::string& f) { set32At(f, entry(1, 0x44), 1); }, StgResult::Corrupt},
+        {"a storage holds itself", [&](std::string& f) { set32At(f, entry(3, 0x4C), 3); }, StgResult::Corrupt},
+        {"a storage holds the root", [&](std::string& f) { set32At(f, entry(3, 0x4C), 0); }, StgResult::Corrupt},
+        {"a directory id past the directory", [&](std::string& f) { set32At(f, entry(0, 0x4C), 4000); },
+         StgResult::Corrupt},
+        {"an entry of an unknown type", [&](std::string& f) { f[entry(2, 0x42)] = 3; }, StgResult::Corrupt},
+        {"names differing in case only",
+         [&](std::string& f) {
+             f[entry(3, 0)] = 'b';
+             f[entry(3, 2)] = 'I';
+             f[entry(3, 4)] = 'G';
+         },
+         StgResult::Corrupt},
+        // Version 3 readers ignore the high half of a stream's size.
+        {"junk in a size's high half", [&](std::string& f) { set32At(f, entry(1, 0x7C), 0xFFFFFFFF); }, StgResult::Ok},
+    };
+    for (const Case& c : cases) {
+        std::string image = good;
+        c.damage(image);
+        std::unique_ptr<TCompoundFile> file;
+        EXPECT_EQ(TCompoundFile::OpenImage(image, StgMode::Read, file), c.expected) << c.what;
+        if (c.expected == StgResult::Ok && file) {
+            EXPECT_EQ(get(*file->Root(), "Big"), pattern(5000, 1)) << c.what;
+        }
+    }
 }
