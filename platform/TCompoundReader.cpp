@@ -171,6 +171,7 @@ private:
 
     bool ReadStream(const uint8_t* entry, uint64_t size, std::vector<Piece>& pieces) {
         if (size == 0) return true;
+        if (size > size_) return false;
         std::vector<uint32_t> chain;
         if (size < kMiniStreamCutoff) {
             if (!ReadMiniStream() || !Follow(miniFat_, miniUsed_, le32(entry + kStartAt),
@@ -186,7 +187,7 @@ private:
             return true;
         }
         const uint64_t count = (size + sectorSize_ - 1) / sectorSize_;
-        if (count > sectors_ || !Follow(fat_, used_, le32(entry + kStartAt), count, chain)) return false;
+        if (!Follow(fat_, used_, le32(entry + kStartAt), count, chain)) return false;
         for (size_t i = 0; i < chain.size(); ++i) {
             const uint64_t part = std::min(sectorSize_, size - i * sectorSize_);
             if (OffsetOf(chain[i]) + part > size_) return false;

@@ -785,4 +785,12 @@ TEST(CompoundFile, DamagedTablesAndDirectoriesAreCorrupt) {
             EXPECT_EQ(get(*file->Root(), "Big"), pattern(5000, 1)) << c.what;
         }
     }
+
+    // Version 4 keeps all 64 bits of a size.
+    TCompoundWriter large(12);
+    large.AddStream(TCompoundWriter::kRoot, "Big", pattern(5000, 1));
+    std::string v4 = large.Image();
+    set32At(v4, 4096 + 4096 * size_t{le32At(v4, 0x30)} + 128 + 0x7C, 0xFFFFFFFF);
+    std::unique_ptr<TCompoundFile> file;
+    EXPECT_EQ(TCompoundFile::OpenImage(v4, StgMode::Read, file), StgResult::Corrupt);
 }
