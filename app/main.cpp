@@ -1,6 +1,7 @@
 // The designer's program: a Qt application that runs the program entry. With no
 // display it runs on Qt's offscreen platform and never waits for a person.
 #include "TAppCommandClient.h"
+#include "TNoDisplayStyle.h"
 #include "services/startflags.h"
 #include "doc_manager_factory.h"
 #include "documents/document_link.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     if (NoDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     InstallQtMessageRoute(unseenPlatform());
     QApplication application(argc, argv);
+    if (NoDisplay) QApplication::setStyle(new TNoDisplayStyle);
     scheduleQuit();
     vordApp::SetDocManagerFactory(MakeDocManager);
     InstallCommandInterface();

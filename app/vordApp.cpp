@@ -208,7 +208,7 @@ void vordApp::InitMainWindow() {
         Splash->repaint();
         TraceLog("....Splash Created\r\n");
     }
-    ShowCmd = desk.HiddenStart ? ShowHidden : desk.Silent ? ShowMinimized : ShowNormal;
+    ShowCmd = desk.HiddenStart || (desk.Silent && NoDisplay) ? ShowHidden : desk.Silent ? ShowMinimized : ShowNormal;
     TraceLog("....StartupInfo set\r\n");
 
     try {

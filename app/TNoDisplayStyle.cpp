@@ -1,0 +1,5 @@
+#include "TNoDisplayStyle.h"
+
+#include <QIcon>
+
+QIcon TNoDisplayStyle::standardIcon(StandardPixmap, const QStyleOption*, const QWidget*) const { return {}; }
