@@ -175,6 +175,7 @@ TEST(CompoundFile, StreamsAndEmbeddedStoragesRoundTrip) {
     std::vector<StgElement> elements;
     ASSERT_EQ(file->Root()->EnumElements(elements), StgResult::Ok);
     std::vector<std::string> names;
+    names.reserve(elements.size());
     for (const auto& e : elements) names.push_back(e.Name);
     EXPECT_EQ(names,
               (std::vector<std::string>{"Part", "V3 Data", "Contents", "V30 Data", "OcDocument", "VORD Preview"}));
@@ -485,7 +486,7 @@ TEST(CompoundFile, DamagedFilesGiveAnErrorNotACrash) {
     const std::string good = dir.file("good.lbl");
     writeSample(good);
     const std::string image = ReadFile(good);
-    auto patched = [&](size_t offset, std::string bytes) {
+    auto patched = [&](size_t offset, const std::string& bytes) {
         std::string copy = image;
         copy.replace(offset, bytes.size(), bytes);
         return copy;
