@@ -4,10 +4,13 @@
 #include "TCompoundWriter.h"
 #include "TFileReplacement.h"
 #include "TStorage.h"
+#include "compound_format.h"
 #include "paths.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,9 +38,15 @@ StgResult TCompoundFile::Open(const std::string& path, StgMode mode, std::unique
     if (::stat(native.c_str(), &st) != 0) return errno == EACCES ? StgResult::AccessDenied : StgResult::FileNotFound;
     if (!S_ISREG(st.st_mode)) return StgResult::NotCompoundFile;
     if (mode == StgMode::ReadWrite && ::access(native.c_str(), W_OK) != 0) return StgResult::AccessDenied;
-    errno = 0;
+    // Anything else is refused before it is read whole, however large it is.
+    std::ifstream in(native, std::ios::binary);
+    if (!in) return errno == EACCES ? StgResult::AccessDenied : StgResult::ReadFault;
+    char head[sizeof cfb::kSignature];
+    if (!in.read(head, sizeof head) || std::memcmp(head, cfb::kSignature, sizeof head) != 0)
+        return StgResult::NotCompoundFile;
+    in.close();
     std::optional<std::string> bytes = ReadFileBytes(native);
-    if (!bytes) return errno == EACCES ? StgResult::AccessDenied : StgResult::ReadFault;
+    if (!bytes) return StgResult::ReadFault;
     std::unique_ptr<TCompoundFile> opened(new TCompoundFile(native, mode));
     if (StgResult r = opened->Adopt(std::move(*bytes)); r != StgResult::Ok) return r;
     file = std::move(opened);

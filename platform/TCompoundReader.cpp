@@ -1,5 +1,7 @@
 #include "TCompoundReader.h"
 
+#include "compound_format.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -7,39 +9,8 @@
 namespace platform {
 namespace {
 
-constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr uint64_t kHeaderSize = 512;
-// Special sector and directory ids (MS-CFB 2.1).
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kNoStream = 0xFFFFFFFF;
-constexpr uint32_t kHeaderFatSlots = 109;
-// Header fields (MS-CFB 2.2).
-constexpr size_t kMajorVersionAt = 0x1A;
-constexpr size_t kSectorShiftAt = 0x1E;
-constexpr size_t kMiniSectorShiftAt = 0x20;
-constexpr size_t kFatSectorCountAt = 0x2C;
-constexpr size_t kDirectoryStartAt = 0x30;
-constexpr size_t kMiniCutoffAt = 0x38;
-constexpr size_t kMiniFatStartAt = 0x3C;
-constexpr size_t kDifatStartAt = 0x44;
-constexpr size_t kDifatCountAt = 0x48;
-constexpr size_t kHeaderFatAt = 0x4C;
-constexpr uint64_t kMiniSectorSize = 64;
-constexpr uint64_t kMiniStreamCutoff = 4096;
-// Directory entry fields (MS-CFB 2.6).
-constexpr uint64_t kEntrySize = 128;
-constexpr size_t kNameLengthAt = 0x40;
-constexpr size_t kTypeAt = 0x42;
-constexpr size_t kLeftAt = 0x44;
-constexpr size_t kRightAt = 0x48;
-constexpr size_t kChildAt = 0x4C;
-constexpr size_t kClassIdAt = 0x50;
-constexpr size_t kStartAt = 0x74;
-constexpr size_t kSizeAt = 0x78;
-constexpr uint8_t kStorageType = 1;
-constexpr uint8_t kStreamType = 2;
-constexpr uint8_t kRootType = 5;
-constexpr qsizetype kMaxNameUnits = 31;
+using namespace cfb;
+
 // Label files hold a few dozen elements; a bound keeps the work on a hostile file small.
 constexpr uint64_t kMaxDirectoryEntries = 4096;
 

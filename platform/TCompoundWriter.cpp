@@ -1,5 +1,7 @@
 #include "TCompoundWriter.h"
 
+#include "compound_format.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,23 +10,7 @@
 namespace platform {
 namespace {
 
-constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-constexpr uint64_t kHeaderSize = 512;
-// Special sector and directory ids (MS-CFB 2.1).
-constexpr uint32_t kDifatSector = 0xFFFFFFFC;
-constexpr uint32_t kFatSector = 0xFFFFFFFD;
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFreeSector = 0xFFFFFFFF;
-constexpr uint32_t kNoStream = 0xFFFFFFFF;
-constexpr uint64_t kHeaderFatSlots = 109;
-constexpr uint64_t kMiniSectorSize = 64;
-constexpr uint64_t kMiniStreamCutoff = 4096;
-constexpr uint64_t kEntrySize = 128;
-constexpr uint8_t kStorageType = 1;
-constexpr uint8_t kStreamType = 2;
-constexpr uint8_t kRootType = 5;
-constexpr uint8_t kBlack = 1;
-constexpr qsizetype kMaxNameUnits = 31;  // 32 with the terminating zero
+using namespace cfb;
 
 void put16(std::string& image, uint64_t at, uint16_t value) {
     for (int i = 0; i < 2; ++i) image[at + i] = static_cast<char>(value >> (8 * i));
@@ -141,15 +127,15 @@ std::string TCompoundWriter::Image() const {
         // Callers check names; the bound keeps a longer one inside its field.
         const qsizetype units = std::min(n.name.size(), kMaxNameUnits);
         for (qsizetype i = 0; i < units; ++i) put16(image, at + 2 * i, n.name[i].unicode());
-        put16(image, at + 0x40, static_cast<uint16_t>(2 * (units + 1)));
-        image[at + 0x42] = static_cast<char>(id == 0                      ? kRootType
-                                             : n.kind == StgKind::Storage ? kStorageType
-                                                                          : kStreamType);
-        image[at + 0x43] = static_cast<char>(kBlack);
-        put32(image, at + 0x44, links[id].left);
-        put32(image, at + 0x48, links[id].right);
-        put32(image, at + 0x4C, links[id].child);
-        std::copy(n.classId.begin(), n.classId.end(), image.begin() + static_cast<ptrdiff_t>(at + 0x50));
+        put16(image, at + kNameLengthAt, static_cast<uint16_t>(2 * (units + 1)));
+        image[at + kTypeAt] = static_cast<char>(id == 0                      ? kRootType
+                                                : n.kind == StgKind::Storage ? kStorageType
+                                                                             : kStreamType);
+        image[at + kColorAt] = static_cast<char>(kBlack);
+        put32(image, at + kLeftAt, links[id].left);
+        put32(image, at + kRightAt, links[id].right);
+        put32(image, at + kChildAt, links[id].child);
+        std::copy(n.classId.begin(), n.classId.end(), image.begin() + static_cast<ptrdiff_t>(at + kClassIdAt));
         uint32_t start = kEndOfChain;
         uint64_t size = n.bytes.size();
         if (id == 0) {
@@ -168,12 +154,12 @@ std::string TCompoundWriter::Image() const {
             image.replace(sectorAt(nextSector), n.bytes.size(), n.bytes);
             nextSector += count;
         }
-        put32(image, at + 0x74, start);
-        put64(image, at + 0x78, size);
+        put32(image, at + kStartAt, start);
+        put64(image, at + kSizeAt, size);
     }
     for (uint64_t id = nodes_.size(); id < directorySectors * sectorSize / kEntrySize; ++id) {
         const uint64_t at = sectorAt(directoryStart) + id * kEntrySize;
-        for (uint64_t link = 0x44; link <= 0x4C; link += 4) put32(image, at + link, kNoStream);
+        for (size_t link : {kLeftAt, kRightAt, kChildAt}) put32(image, at + link, kNoStream);
     }
 
     for (size_t i = 0; i < fat.size(); ++i) put32(image, sectorAt(0) + 4 * i, fat[i]);
@@ -191,22 +177,22 @@ std::string TCompoundWriter::Image() const {
 
     // The header (MS-CFB 2.2).
     image.replace(0, sizeof kSignature, reinterpret_cast<const char*>(kSignature), sizeof kSignature);
-    put16(image, 0x18, 0x003E);
-    put16(image, 0x1A, sectorShift_ == 9 ? 3 : 4);
-    put16(image, 0x1C, 0xFFFE);
-    put16(image, 0x1E, static_cast<uint16_t>(sectorShift_));
-    put16(image, 0x20, 6);
+    put16(image, kMinorVersionAt, 0x003E);
+    put16(image, kMajorVersionAt, sectorShift_ == 9 ? 3 : 4);
+    put16(image, kByteOrderAt, 0xFFFE);
+    put16(image, kSectorShiftAt, static_cast<uint16_t>(sectorShift_));
+    put16(image, kMiniSectorShiftAt, 6);
     // Version 3 leaves the directory's sector count zero.
-    put32(image, 0x28, sectorShift_ == 9 ? 0 : static_cast<uint32_t>(directorySectors));
-    put32(image, 0x2C, static_cast<uint32_t>(fatSectors));
-    put32(image, 0x30, static_cast<uint32_t>(directoryStart));
-    put32(image, 0x38, kMiniStreamCutoff);
-    put32(image, 0x3C, miniFatSectors > 0 ? static_cast<uint32_t>(miniFatStart) : kEndOfChain);
-    put32(image, 0x40, static_cast<uint32_t>(miniFatSectors));
-    put32(image, 0x44, difatSectors > 0 ? static_cast<uint32_t>(fatSectors) : kEndOfChain);
-    put32(image, 0x48, static_cast<uint32_t>(difatSectors));
+    put32(image, kDirectorySectorCountAt, sectorShift_ == 9 ? 0 : static_cast<uint32_t>(directorySectors));
+    put32(image, kFatSectorCountAt, static_cast<uint32_t>(fatSectors));
+    put32(image, kDirectoryStartAt, static_cast<uint32_t>(directoryStart));
+    put32(image, kMiniCutoffAt, kMiniStreamCutoff);
+    put32(image, kMiniFatStartAt, miniFatSectors > 0 ? static_cast<uint32_t>(miniFatStart) : kEndOfChain);
+    put32(image, kMiniFatCountAt, static_cast<uint32_t>(miniFatSectors));
+    put32(image, kDifatStartAt, difatSectors > 0 ? static_cast<uint32_t>(fatSectors) : kEndOfChain);
+    put32(image, kDifatCountAt, static_cast<uint32_t>(difatSectors));
     for (uint64_t slot = 0; slot < kHeaderFatSlots; ++slot)
-        put32(image, 0x4C + 4 * slot, slot < fatSectors ? static_cast<uint32_t>(slot) : kFreeSector);
+        put32(image, kHeaderFatAt + 4 * slot, slot < fatSectors ? static_cast<uint32_t>(slot) : kFreeSector);
     return image;
 }
 
