@@ -254,7 +254,9 @@ void vordApp::InitMainWindow() {
     if (desk.Silent) platform::DeferSystemPrinters([] { GetCXPrinterInfo(nullptr); });
     InitVPrinter();
     TraceLog("....NPrinter Initialized\r\n");
-    if (const QPixmap icon = ApplicationModule().LoadBitmap(kFrameIcon); !icon.isNull()) Frame->setWindowIcon(icon);
+    // With no display the frame is never seen, nor its picture.
+    if (!NoDisplay)
+        if (const QPixmap icon = ApplicationModule().LoadBitmap(kFrameIcon); !icon.isNull()) Frame->setWindowIcon(icon);
     TraceLog("....Icons Set\r\n");
     Frame->SetMenu();
     if (!NoDisplay) PreProcessMenu(Frame->menuBar());
