@@ -37,6 +37,7 @@
 #include "platform/printers.h"
 #include "platform/registry.h"
 #include "variables/TFormat.h"
+#include "database/database_errors.h"
 #include "dialogs/TPasswordDialog.h"
 #include "workspace/TAlignControlBar.h"
 #include "workspace/TButtonGadget.h"
@@ -155,6 +156,11 @@ vordApp::~vordApp() {
     qApp->removeEventFilter(this);
     if (HelpMode) EndHelpMode();
     if (Frame) Frame->CleanupWindow();
+    // Messages shown from here on have no frame to sit on, and the dialogs registered at
+    // the start go with the application that registered them.
+    if (GetMainWindow() == Frame.get()) SetMainWindow(nullptr);
+    SetErrorDialogRunner(nullptr);
+    SetPasswordPrompt(nullptr);
     Frame.reset();
     Splash.reset();
     DocManager.reset();

@@ -10,9 +10,12 @@
 #include "label/TText.h"
 #include "platform/devmode.h"
 #include "platform/paths.h"
+#include "services/TDeskTop.h"
 #include "services/TLanguageModule.h"
 #include "services/messages.h"
 #include "variables/TPromptVar.h"
+
+#include <utility>
 
 namespace {
 
@@ -103,6 +106,8 @@ bool WriteExamples(const std::string& folder) {
     if (!texts) return false;
     const TLanguageModule* before = GetLanguageModule();
     SetLanguageModule(texts.get());
+    // The shipped example holds no preview picture, whatever the caller's settings say.
+    const bool savePreview = std::exchange(DeskTop().SavePreview, false);
     TCommonDocData::HandOver(MakeDemoLabel().release(), false);
     vordDocument document;
     bool written = document.InitDoc();
@@ -111,5 +116,6 @@ bool WriteExamples(const std::string& folder) {
         written = document.Commit(true);
     }
     SetLanguageModule(before);
+    DeskTop().SavePreview = savePreview;
     return written;
 }

@@ -86,6 +86,7 @@ protected:
 };
 
 TEST_F(DocumentStorageTest, ALabelFileSavesEveryStreamAsItWasRead) {
+    DeskTop().SavePreview = false;
     const std::string first = dir_.file("first.lbl"), second = dir_.file("second.lbl");
     Save(MakeSampleLabel(), first);
     auto document = OpenDocument(first);
@@ -103,8 +104,11 @@ TEST_F(DocumentStorageTest, ALabelFileSavesEveryStreamAsItWasRead) {
     EXPECT_EQ(names, (std::vector<std::string>{"Contents", "OcDocument", "V21R2 Data", "V21R6 Data", "V26 Data",
                                                "V2R3 Data", "V2R4 Data", "V2R5 Data", "V3 Data", "V30 Data",
                                                "VORD Preview"}));
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(a.at("VORD Preview"), std::string(4, '\0')) << "no preview unless the setting asks for one";
+    ASSERT_EQ(b.size(), a.size());
+    for (const auto& [name, bytes] : a)
+        EXPECT_EQ(testing_support::BytesDifference("first " + name, bytes, "second " + name, b.at(name)), "");
+    EXPECT_EQ(testing_support::BytesDifference("preview", a.at("VORD Preview"), "none", std::string(4, '\0')), "")
+        << "no preview unless the setting asks for one";
     EXPECT_EQ(a.at("OcDocument"), std::string(6, '\0'));
 }
 
