@@ -1,4 +1,4 @@
-#include "platform/db_engine.h"
+#include "platform/db_engine_calls.h"
 
 #include "platform/codepage.h"
 #include "platform/nocase.h"
@@ -1004,4 +1004,15 @@ std::vector<TSchemaItem> ReadSchemaSection(const std::string& file, const std::s
         items.push_back(ParseSchemaLine(buffer));
     }
     return items;
+}
+
+// The module's entry, its only visible name: its own calls, which the platform library's
+// calls of the same names pass on to.
+extern "C" __attribute__((visibility("default"))) const DbEngineCalls* VordDbEngineCalls() {
+    static const DbEngineCalls calls{
+#define VORD_DB_ENGINE_ADDRESS(name) &::name,
+        VORD_DB_ENGINE_CALLS(VORD_DB_ENGINE_ADDRESS)
+#undef VORD_DB_ENGINE_ADDRESS
+    };
+    return &calls;
 }
