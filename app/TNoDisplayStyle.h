@@ -1,10 +1,12 @@
 #pragma once
-// The style of a run with no display. Nothing is ever drawn there, yet the MDI children
-// ask the style for their title-bar pictures when they are made, and loading those
-// would load Qt's image plugins into every unattended job: this style has none.
+// The style of a run with no display. Nothing is ever drawn there, yet the widgets ask
+// their style for measures and the MDI children for their title-bar pictures when they
+// are made: this style is the plainest Qt has, and has no pictures, whose loading would
+// bring Qt's image plugins into every unattended job.
 #include <QProxyStyle>
 
 class TNoDisplayStyle : public QProxyStyle {
 public:
+    TNoDisplayStyle();
     QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override;
 };

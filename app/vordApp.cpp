@@ -267,12 +267,16 @@ void vordApp::InitMainWindow() {
     // builds none: their pictures and widgets were most of the start's cost.
     if (!desk.Silent) BuildSpeedBar(*this, *Frame);
     TraceLog("....SpeedBar Set\r\n");
-    auto* statusBar = new TVordStatusBar(Frame.get(), TVordStatusBar::Recessed, 0, dialogFont());
-    TraceLog("....StatusBar Created\r\n");
-    platform::SetWindowId(statusBar, TVordFrame::StatusBarId);
-    Frame->setStatusBar(statusBar);
-    Frame->StatusBar = statusBar;
-    TraceLog("....StatusBar Initialized\r\n");
+    // With no display nobody reads the status bar, and measuring its fields would load the
+    // dialog font only for it; everything that writes to the bar asks whether there is one.
+    if (!NoDisplay) {
+        auto* statusBar = new TVordStatusBar(Frame.get(), TVordStatusBar::Recessed, 0, dialogFont());
+        TraceLog("....StatusBar Created\r\n");
+        platform::SetWindowId(statusBar, TVordFrame::StatusBarId);
+        Frame->setStatusBar(statusBar);
+        Frame->StatusBar = statusBar;
+        TraceLog("....StatusBar Initialized\r\n");
+    }
     if (!desk.Silent) CreateBars();
     TraceLog("....Docking Initialized\r\n");
     TraceLog("....MainWindow Set\r\n");
