@@ -12,7 +12,8 @@ namespace platform {
 // clang-format off
 #define VORD_CUPS_CALLS(X)                                                                                          \
     X(cupsAddOption) X(cupsCancelJob2) X(cupsCreateJob) X(cupsDoRequest) X(cupsEncryption) X(cupsFinishDocument)   \
-    X(cupsFreeOptions) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsStartDocument)                  \
+    X(cupsFreeDests) X(cupsFreeOptions) X(cupsGetDests2) X(cupsLastError) X(cupsLastErrorString) X(cupsServer)     \
+    X(cupsStartDocument)                                                                                           \
     X(cupsWriteRequestData) X(httpAssembleURIf) X(httpClose) X(httpConnect2) X(httpError) X(httpFlushWrite)         \
     X(httpSetTimeout) X(ippAddString) X(ippAddStrings) X(ippDelete) X(ippFindAttribute) X(ippGetCount)             \
     X(ippGetInteger) X(ippGetResolution) X(ippGetString) X(ippNewRequest) X(ippPort) X(pwgMediaForPWG)

@@ -18,8 +18,12 @@ constexpr double kExchangeSeconds = 30.0;
 // Sheets that differ by less than a millimetre are the same sheet.
 constexpr int kSameSheet = 100;
 
-const char* const kQueueAttributes[] = {"printer-name", "printer-resolution-default", "printer-resolution-supported",
-                                        "media-supported", "printer-state-message"};
+const char* const kQueueAttributes[] = {
+    "printer-name",  "printer-resolution-default", "printer-resolution-supported", "media-supported",
+    "media-default", "printer-state-message"};
+// The ends of the range of sheets of a job's own size, among the sheets a queue offers.
+constexpr std::string_view kCustomMin = "custom_min_";
+constexpr std::string_view kCustomMax = "custom_max_";
 
 int dotsPerInch(ipp_attribute_t* attribute, int index) {
     int y = 0;
@@ -32,6 +36,13 @@ std::string text(ipp_t* response, const char* name) {
     ipp_attribute_t* attribute = Cups().ippFindAttribute(response, name, IPP_TAG_ZERO);
     const char* value = attribute ? Cups().ippGetString(attribute, 0, nullptr) : nullptr;
     return value ? value : "";
+}
+
+// The sheet a PWG name names; none when it names no size.
+CupsMedia mediaOf(const char* pwgName) {
+    const pwg_media_t* size = pwgName && *pwgName ? Cups().pwgMediaForPWG(pwgName) : nullptr;
+    if (!size || size->width <= 0 || size->length <= 0) return {};
+    return {pwgName, size->width, size->length};
 }
 
 CupsQueue queueOf(ipp_t* response, std::string_view name) {
@@ -48,9 +59,16 @@ CupsQueue queueOf(ipp_t* response, std::string_view name) {
     if (ipp_attribute_t* media = Cups().ippFindAttribute(response, "media-supported", IPP_TAG_ZERO))
         for (int i = 0; i < Cups().ippGetCount(media); ++i) {
             const char* pwgName = Cups().ippGetString(media, i, nullptr);
-            if (const pwg_media_t* size = pwgName ? Cups().pwgMediaForPWG(pwgName) : nullptr)
-                if (size->width > 0 && size->length > 0) queue.media.push_back({pwgName, size->width, size->length});
+            const CupsMedia sheet = mediaOf(pwgName);
+            if (sheet.name.starts_with(kCustomMin))
+                queue.customMin = sheet;
+            else if (sheet.name.starts_with(kCustomMax))
+                queue.customMax = sheet;
+            else if (sheet.width > 0)
+                queue.media.push_back(sheet);
         }
+    if (queue.customMin.width == 0 || queue.customMax.width == 0) queue.customMin = queue.customMax = {};
+    queue.defaultMedia = mediaOf(text(response, "media-default").c_str());
     return queue;
 }
 
@@ -60,6 +78,18 @@ std::string CupsLastError() {
     std::string text = Cups().cupsLastErrorString();
     if (text.empty() || text.back() != '.') text += '.';
     return text;
+}
+
+std::vector<CupsDestination> ListCupsDestinations() {
+    std::string problem;
+    if (!LoadCups(problem)) return {};
+    cups_dest_t* dests = nullptr;
+    const int count = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::vector<CupsDestination> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back({dests[i].name, dests[i].instance ? dests[i].instance : "", dests[i].is_default != 0});
+    Cups().cupsFreeDests(count, dests);
+    return list;
 }
 
 http_t* ConnectToCups(std::string& problem) {

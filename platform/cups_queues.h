@@ -12,6 +12,7 @@ typedef struct _http_s http_t;
 namespace platform {
 
 // A sheet a queue offers, by its PWG name, in hundredths of a millimetre, portrait.
+// A sheet with no name and no size stands for none.
 struct CupsMedia {
     std::string name;
     int width = 0;
@@ -23,6 +24,11 @@ struct CupsQueue {
     int resolution = 0;            // dots per inch of the queue's own setting
     std::vector<int> resolutions;  // those a job may ask for; empty when the queue names none
     std::vector<CupsMedia> media;
+    // The sheet the queue prints on unless asked otherwise.
+    CupsMedia defaultMedia;
+    // The smallest and the largest sheet of a job's own size; none when the queue takes no such sheet.
+    CupsMedia customMin;
+    CupsMedia customMax;
     std::string stateMessage;      // what the queue says about itself, e.g. why it rejects jobs
 };
 
@@ -31,6 +37,18 @@ inline constexpr int kCupsDefaultResolution = 300;
 
 // CUPS's words on the last request that failed, as a sentence.
 std::string CupsLastError();
+
+// The destinations CUPS lists for this user, as lpstat -d and lp know them: a queue,
+// or an instance of one ("name/instance") with options of its own.
+struct CupsDestination {
+    std::string queue;
+    std::string instance;  // empty for the queue itself
+    bool isDefault = false;
+};
+
+// The destinations; none when libcups cannot be loaded or the server cannot be reached,
+// as when it has no queues.
+std::vector<CupsDestination> ListCupsDestinations();
 
 // A connection of our own to the server, with a time limit on every exchange;
 // null, with `problem` saying why, when the server cannot be reached. Closed with httpClose.

@@ -8,7 +8,7 @@
 #include "paths.h"
 #include "profile.h"
 
-#include <QPrinterInfo>
+#include <QSizeF>
 
 #include <algorithm>
 #include <cctype>
@@ -39,12 +39,13 @@ bool usableName(std::string_view name) {
            name.front() != ';' && name.front() != ' ' && name.back() != ' ';
 }
 
-// A CUPS queue as listed; what CUPS says of it is asked when first needed.
+// A CUPS destination as listed; what CUPS says of its queue is asked when first needed.
 struct SystemPrinter {
     std::string name;
-    QPrinterInfo info;
+    std::string queue;  // CUPS's name of the queue, UTF-8
+    bool isDefault = false;
     bool asked = false;
-    std::optional<CupsQueue> queue;
+    std::optional<CupsQueue> described;
 };
 
 struct State {
@@ -54,8 +55,6 @@ struct State {
     bool systemDeferred = false;
     std::function<void()> listed;
     std::vector<SystemPrinter> system;
-    // The system's default queue as the list was read: asking CUPS again costs a round trip.
-    QString systemDefault;
     std::string labelsFolder;
 };
 
@@ -68,13 +67,13 @@ void loadSystemPrinters(bool again) {
     State& s = state();
     if (s.systemLoaded && !again) return;
     s.system.clear();
-    const bool ask = s.systemEnabled && !s.systemDeferred;
-    s.systemDefault = ask ? QPrinterInfo::defaultPrinterName() : QString();
-    if (ask)
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-            std::string name = UnicodeToAnsi(info.printerName());
+    if (s.systemEnabled && !s.systemDeferred)
+        for (const CupsDestination& destination : ListCupsDestinations()) {
+            QString listed = QString::fromStdString(destination.queue);
+            if (!destination.instance.empty()) listed += '/' + QString::fromStdString(destination.instance);
+            std::string name = UnicodeToAnsi(listed);
             if (EqualNoCase(name, kPdfPrinterName)) name = kCupsPdfPrinterName;
-            s.system.push_back({name, info, false, std::nullopt});
+            s.system.push_back({name, destination.queue, destination.isDefault, false, std::nullopt});
         }
     s.systemLoaded = true;
 }
@@ -90,15 +89,16 @@ SystemPrinter* systemPrinter(std::string_view name) {
 const CupsQueue* queueOf(SystemPrinter& printer) {
     if (!printer.asked) {
         std::string problem;
-        printer.queue = LookUpCupsQueue(UnicodeToAnsi(printer.info.printerName()), problem);
+        printer.described = LookUpCupsQueue(printer.queue, problem);
         printer.asked = true;
     }
-    return printer.queue ? &*printer.queue : nullptr;
+    return printer.described ? &*printer.described : nullptr;
 }
 
-int resolutionOf(SystemPrinter& printer) {
-    const CupsQueue* queue = queueOf(printer);
-    return queue ? queue->resolution : kCupsDefaultResolution;
+// The queue of a listed CUPS printer; nothing when CUPS cannot tell.
+const CupsQueue* queueOf(std::string_view name) {
+    SystemPrinter* printer = systemPrinter(name);
+    return printer ? queueOf(*printer) : nullptr;
 }
 
 bool builtIn(std::string_view name) {
@@ -150,10 +150,20 @@ PaperInfo paperOf(const QPageSize& size, int16_t fallbackCode) {
     return paper;
 }
 
+// A sheet as Qt knows it when it is a standard one, else named by its size as CUPS gives it ("4x6in").
+QPageSize pageSizeOf(const CupsMedia& media) {
+    if (media.width == 0) return {};
+    const QSizeF size(media.width / 100.0, media.length / 100.0);
+    const QPageSize standard(size, QPageSize::Millimeter);
+    if (standard.id() != QPageSize::Custom) return standard;
+    return QPageSize(size, QPageSize::Millimeter, QString::fromStdString(media.name.substr(media.name.rfind('_') + 1)),
+                     QPageSize::ExactMatch);
+}
+
 bool takesCustomSizes(const PrinterEntry& p) {
     if (p.kind != PrinterEntry::Kind::System) return true;
-    const SystemPrinter* printer = systemPrinter(p.name);
-    return printer && printer->info.supportsCustomPageSizes();
+    const CupsQueue* queue = queueOf(p.name);
+    return queue && queue->customMax.width > 0;
 }
 
 std::vector<int> resolutionsOf(const PrinterEntry& p) {
@@ -162,8 +172,7 @@ std::vector<int> resolutionsOf(const PrinterEntry& p) {
         case PrinterEntry::Kind::OwnDriver: return {FindOwnDriver(p.name)->Resolution()};
         case PrinterEntry::Kind::System: break;
     }
-    SystemPrinter* printer = systemPrinter(p.name);
-    const CupsQueue* queue = printer ? queueOf(*printer) : nullptr;
+    const CupsQueue* queue = queueOf(p.name);
     if (!queue) return {kCupsDefaultResolution};
     if (queue->resolutions.empty()) return {queue->resolution};
     return queue->resolutions;
@@ -171,13 +180,12 @@ std::vector<int> resolutionsOf(const PrinterEntry& p) {
 
 std::pair<PaperExtent, PaperExtent> extentsOf(const PrinterEntry& p) {
     if (p.kind == PrinterEntry::Kind::System) {
-        const SystemPrinter* printer = systemPrinter(p.name);
-        if (printer && printer->info.supportsCustomPageSizes()) {
-            const QSizeF lo = printer->info.minimumPhysicalPageSize().size(QPageSize::Millimeter);
-            const QSizeF hi = printer->info.maximumPhysicalPageSize().size(QPageSize::Millimeter);
-            auto clampTenths = [](double mm) { return std::clamp(static_cast<int>(mm * 10), 1, 32767); };
-            return {{clampTenths(lo.width()), clampTenths(lo.height())},
-                    {clampTenths(hi.width()), clampTenths(hi.height())}};
+        if (takesCustomSizes(p)) {
+            const CupsQueue& queue = *queueOf(p.name);
+            auto tenths = [](const CupsMedia& m) -> PaperExtent {
+                return {std::clamp(m.width / 10, 1, 32767), std::clamp(m.length / 10, 1, 32767)};
+            };
+            return {tenths(queue.customMin), tenths(queue.customMax)};
         }
         PaperExtent lo{32767, 32767}, hi{0, 0};
         for (const PaperInfo& paper : PrinterPapers(p.name)) {
@@ -229,15 +237,13 @@ std::vector<PrinterEntry> InstalledPrinters() {
     auto listed = [&](std::string_view name) {
         return std::any_of(list.begin(), list.end(), [&](const PrinterEntry& p) { return EqualNoCase(p.name, name); });
     };
-    const QString& systemDefault = s.systemDefault;
     for (const SystemPrinter& printer : s.system) {
         const std::string& name = printer.name;
         // An own driver takes over a queue of its name.
         if (!usableName(name) || listed(name)) continue;
         if (std::any_of(OwnPrinters().begin(), OwnPrinters().end(), [&](const OwnPrinter& o) { return EqualNoCase(o.name, name); }))
             continue;
-        list.push_back({name, kSystemDriverName, kSystemPort, PrinterEntry::Kind::System,
-                        printer.info.printerName() == systemDefault});
+        list.push_back({name, kSystemDriverName, kSystemPort, PrinterEntry::Kind::System, printer.isDefault});
     }
     for (const OwnPrinter& o : OwnPrinters())
         list.push_back({o.name, o.driver->DriverName(), kPdfPort, PrinterEntry::Kind::OwnDriver, false});
@@ -350,10 +356,10 @@ std::optional<DevModeBlock> DefaultDevMode(std::string_view printerName) {
             break;
         }
         case PrinterEntry::Kind::System: {
-            SystemPrinter* system = systemPrinter(printer->name);
+            const CupsQueue* queue = queueOf(printer->name);
             block = DevModeBlock::Make(printer->name);
-            SetDevModePageSize(*block.Get(), system->info.defaultPageSize());
-            SetDevModeResolution(*block.Get(), resolutionOf(*system));
+            SetDevModePageSize(*block.Get(), queue ? pageSizeOf(queue->defaultMedia) : QPageSize());
+            SetDevModeResolution(*block.Get(), queue ? queue->resolution : kCupsDefaultResolution);
             break;
         }
     }
@@ -412,10 +418,10 @@ std::vector<PaperInfo> PrinterPapers(std::string_view printerName) {
             break;
         case PrinterEntry::Kind::OwnDriver: break;
         case PrinterEntry::Kind::System: {
-            const QList<QPageSize> sizes = systemPrinter(printer->name)->info.supportedPageSizes();
             // Sheets without a standard code get codes of the printer's own above 256.
-            for (qsizetype i = 0; i < sizes.size(); ++i)
-                papers.push_back(paperOf(sizes[i], static_cast<int16_t>(DMPAPER_USER + 1 + i)));
+            if (const CupsQueue* queue = queueOf(printer->name))
+                for (size_t i = 0; i < queue->media.size(); ++i)
+                    papers.push_back(paperOf(pageSizeOf(queue->media[i]), static_cast<int16_t>(DMPAPER_USER + 1 + i)));
             break;
         }
     }
@@ -500,7 +506,7 @@ PrintTarget ResolvePrintTarget(std::string_view device, std::string_view port, s
         target.file = NativePath(port);
     } else if (printer->kind == PrinterEntry::Kind::System) {
         target.kind = PrintTarget::Kind::Queue;
-        target.queue = systemPrinter(printer->name)->info.printerName().toStdString();
+        target.queue = systemPrinter(printer->name)->queue;
     } else {
         const std::string& folder = state().labelsFolder;
         const std::string base = folder.empty() ? std::filesystem::current_path().native() : NativePath(folder);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 using namespace platform;
 using testing_support::PrivateCupsServer;
@@ -84,6 +85,68 @@ TEST_F(CupsPrintingTest, EachQueueSaysWhatItPrintsAt) {
     server_->Stop();
     EXPECT_FALSE(LookUpCupsQueue(PrivateCupsServer::kLabelQueue, problem));
     EXPECT_NE(problem.find("cannot be reached"), std::string::npos) << problem;
+}
+
+// The sheets come from what the queue reports: the label printer's driver takes sheets of
+// the job's own size from 0.5 x 0.5 in to 8 x 50 in and prints on 4 x 5 in unless asked
+// otherwise; the raw queue names no sheets. The ends of the range are no sheets to ask for.
+TEST_F(CupsPrintingTest, EachQueueSaysWhichSheetsItTakes) {
+    struct Case {
+        const char* queue;
+        int32_t minExtent, maxExtent;
+        bool ownSizes;
+        PaperExtent preset;
+    };
+    for (const Case& c : {Case{PrivateCupsServer::kLabelQueue, 127 | 127 << 16, 2032 | 12700 << 16, true, {1016, 1270}},
+                          Case{PrivateCupsServer::kRawQueue, 100 | 100 << 16, 20000 | 20000 << 16, false, {0, 0}}}) {
+        SCOPED_TRACE(c.queue);
+        EXPECT_EQ(DeviceCapabilities(c.queue, kSystemPort, DC_MINEXTENT, nullptr, nullptr), c.minExtent);
+        EXPECT_EQ(DeviceCapabilities(c.queue, kSystemPort, DC_MAXEXTENT, nullptr, nullptr), c.maxExtent);
+        const auto fields =
+            static_cast<uint32_t>(DeviceCapabilities(c.queue, kSystemPort, DC_FIELDS, nullptr, nullptr));
+        EXPECT_EQ((fields & DM_PAPERWIDTH) != 0, c.ownSizes);
+        const std::optional<DevModeBlock> settings = DefaultDevMode(c.queue);
+        ASSERT_TRUE(settings);
+        EXPECT_EQ((*settings)->dmPaperWidth, c.preset.width);
+        EXPECT_EQ((*settings)->dmPaperLength, c.preset.length);
+        const std::vector<PaperInfo> papers = PrinterPapers(c.queue);
+        EXPECT_EQ(!papers.empty() && papers.back().code == DMPAPER_USER, c.ownSizes) << "a sheet of the job's own last";
+    }
+    std::vector<PaperInfo> papers = PrinterPapers(PrivateCupsServer::kLabelQueue);
+    for (const auto& [name, extent] :
+         {std::pair{"A4", PaperExtent{2100, 2970}}, std::pair{"4x6in", PaperExtent{1016, 1524}}}) {
+        const auto paper =
+            std::find_if(papers.begin(), papers.end(), [&](const PaperInfo& p) { return p.name == name; });
+        ASSERT_NE(paper, papers.end()) << name;
+        EXPECT_EQ(paper->extent.width, extent.width) << name;
+        EXPECT_EQ(paper->extent.length, extent.length) << name;
+    }
+    EXPECT_EQ(std::find_if(papers.begin(), papers.end(), [](const PaperInfo& p) { return p.extent.width == 127; }),
+              papers.end());
+    std::string problem;
+    const std::optional<CupsQueue> queue = LookUpCupsQueue(PrivateCupsServer::kLabelQueue, problem);
+    ASSERT_TRUE(queue) << problem;
+    EXPECT_EQ(MediaChoice(*queue, 1270, 1270), "Custom.12.70x12.70mm");
+    EXPECT_EQ(MediaChoice(*queue, 20320, 127000), "Custom.203.20x1270.00mm");
+    EXPECT_EQ(MediaChoice(*queue, 10160, 15240), "na_index-4x6_4x6in");
+}
+
+// An instance of a queue (lpoptions) is listed as "queue/instance", the default when
+// the options name it so, and prints on its queue.
+TEST_F(CupsPrintingTest, AnInstanceIsListedByItsNameAndPrintsOnItsQueue) {
+    testing_support::WriteFile(dir_.file(".cups/lpoptions"),
+                               "Dest LabelPrinter/draft Resolution=300dpi\n"
+                               "Default LabelPrinter/draft\n");
+    const testing_support::ScopedEnvironment options({{"HOME", dir_.path()}, {"CUPS_SERVERROOT", dir_.path()}});
+    // libcups reads HOME and CUPS_SERVERROOT once in each thread: a new thread reads these.
+    std::thread([] { RefreshPrinters(); }).join();
+    const std::optional<PrinterEntry> instance = FindPrinter("LabelPrinter/draft");
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(instance->kind, PrinterEntry::Kind::System);
+    EXPECT_TRUE(instance->isDefault);
+    EXPECT_FALSE(FindPrinter(PrivateCupsServer::kLabelQueue)->isDefault);
+    EXPECT_EQ(ResolvePrintTarget("LabelPrinter/draft", kSystemPort, {}, "t").queue, PrivateCupsServer::kLabelQueue);
+    EXPECT_EQ((*DefaultDevMode("LabelPrinter/draft"))->dmPrintQuality, 203) << "the queue's own";
 }
 
 TEST_F(CupsPrintingTest, TheCupsPdfQueueIsListedBesideTheBuiltInPrinter) {
