@@ -86,6 +86,7 @@ std::vector<CupsDestination> ListCupsDestinations() {
     cups_dest_t* dests = nullptr;
     const int count = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<CupsDestination> list;
+    list.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         list.push_back({dests[i].name, dests[i].instance ? dests[i].instance : "", dests[i].is_default != 0});
     Cups().cupsFreeDests(count, dests);

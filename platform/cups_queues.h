@@ -1,6 +1,7 @@
 #pragma once
-// The CUPS server as the printer layer asks it, through libcups: what a queue prints
-// at and on, asked afresh each time, since queues come and go while the suite runs.
+// The CUPS server as the printer layer asks it, through libcups: its destinations, and
+// what a queue prints at and on, asked afresh each time, since queues come and go while
+// the suite runs.
 // The server is the one libcups is set up for (CUPS_SERVER, client.conf).
 #include <optional>
 #include <string>

@@ -112,14 +112,17 @@ TEST_F(CupsPrintingTest, EachQueueSaysWhichSheetsItTakes) {
         const std::vector<PaperInfo> papers = PrinterPapers(c.queue);
         EXPECT_EQ(!papers.empty() && papers.back().code == DMPAPER_USER, c.ownSizes) << "a sheet of the job's own last";
     }
-    std::vector<PaperInfo> papers = PrinterPapers(PrivateCupsServer::kLabelQueue);
-    for (const auto& [name, extent] :
-         {std::pair{"A4", PaperExtent{2100, 2970}}, std::pair{"4x6in", PaperExtent{1016, 1524}}}) {
+    const std::vector<PaperInfo> papers = PrinterPapers(PrivateCupsServer::kLabelQueue);
+    struct Sheet {
+        const char* name;
+        PaperExtent extent;
+    };
+    for (const Sheet& sheet : {Sheet{"A4", {2100, 2970}}, Sheet{"4x6in", {1016, 1524}}}) {
         const auto paper =
-            std::find_if(papers.begin(), papers.end(), [&](const PaperInfo& p) { return p.name == name; });
-        ASSERT_NE(paper, papers.end()) << name;
-        EXPECT_EQ(paper->extent.width, extent.width) << name;
-        EXPECT_EQ(paper->extent.length, extent.length) << name;
+            std::find_if(papers.begin(), papers.end(), [&](const PaperInfo& p) { return p.name == sheet.name; });
+        ASSERT_NE(paper, papers.end()) << sheet.name;
+        EXPECT_EQ(paper->extent.width, sheet.extent.width) << sheet.name;
+        EXPECT_EQ(paper->extent.length, sheet.extent.length) << sheet.name;
     }
     EXPECT_EQ(std::find_if(papers.begin(), papers.end(), [](const PaperInfo& p) { return p.extent.width == 127; }),
               papers.end());
