@@ -4,6 +4,7 @@
 #include "services/TDeskTop.h"
 #include "services/TLanguageModule.h"
 #include "services/messages.h"
+#include "services/startflags.h"
 #include "services/tracelog.h"
 #include "dialogs/designer/TDimensionsDialog.h"
 #include "platform/TXOwl.h"
@@ -32,7 +33,7 @@ constexpr int kDots = 2;
 vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* view)
     : QMdiSubWindow(nullptr), Client(client), View(view), Body(new QWidget(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(platform::AnsiToUnicode(title));
+    SetTitle(title.c_str());
     setWidget(Body);
     Body->installEventFilter(this);
     HorzRuler = new TRuler(Body, true);
@@ -146,7 +147,11 @@ void vordChild::SetDocumentText(const char* text) {
     if (TVordStatusBar* bar = StatusBar()) bar->SetDocumentText(this, text);
 }
 
-void vordChild::SetTitle(const char* title) { setWindowTitle(platform::AnsiToUnicode(title)); }
+// With no display nobody reads a title, and the MDI area measures every title it has
+// in the desktop's font, which would then be loaded into every job only for that.
+void vordChild::SetTitle(const char* title) {
+    if (!NoDisplay) setWindowTitle(platform::AnsiToUnicode(title));
+}
 
 void vordChild::ShowModified(bool modified) {
     if (TVordStatusBar* bar = StatusBar()) bar->SetModified(this, modified);

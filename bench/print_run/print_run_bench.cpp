@@ -91,6 +91,9 @@ void AddBarcode(TLabel& label, int x, int y, TVar* var, int type, const std::str
     barcode->VarID = var->ID;
     ++var->UseCount;
     barcode->Contents = contents;
+    // The bare program writes the symbols' texts in the regular face of the title.
+    std::strcpy(barcode->BarcodeData.Font.lfFaceName, "Liberation Sans");
+    barcode->BarcodeData.Font.lfWeight = FW_NORMAL;
     barcode->UpdateForPrinter();
     // The engine offers widths in whole modules: the symbol's modules times one of the
     // module widths it allows, plus its fixed parts.
