@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSvgGenerator>
+#include <QPaintDevice>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include "TUndoData.h"
 #include "services/TDeskTop.h"
 #include "platform/TPictureDC.h"
+#include "platform/svg_picture.h"
 #include "services/TVordError.h"
 #include "services/clipboard_format.h"
 #include "printing/TBSModule.h"
@@ -282,20 +283,17 @@ QImage TLabel::renderSelection(const TRect& bounds) {
 }
 
 // The selection as an SVG drawing of its lines, shapes and texts; empty when it cannot
-// be made.
+// be made, or Qt Svg's module is missing.
 QByteArray TLabel::selectionSvg(const TRect& bounds) {
     const TSize size = printerScale_.LabelToDeviceSize(bounds.Width(), bounds.Height());
     if (size.cx <= 0 || size.cy <= 0) return {};
     QBuffer svg;
     svg.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&svg);
-    generator.setDescription(PictureDescription);
-    generator.setResolution(printerScale_.ResolutionX);
-    generator.setSize(QSize(size.cx, size.cy));
-    generator.setViewBox(QRect(0, 0, size.cx, size.cy));
+    const std::unique_ptr<QPaintDevice> picture =
+        platform::MakeSvgPicture(svg, QSize(size.cx, size.cy), printerScale_.ResolutionX, PictureDescription);
+    if (!picture) return {};
     {
-        TPictureDC dc(generator, QSize(size.cx, size.cy), printerScale_.ResolutionX);
+        TPictureDC dc(*picture, QSize(size.cx, size.cy), printerScale_.ResolutionX);
         if (!dc.IsOk()) return {};
         paintSelection(dc, bounds);
     }

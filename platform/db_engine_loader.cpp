@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include <dlfcn.h>
+#include "module_entry.h"
 
 namespace {
 
@@ -12,12 +12,10 @@ const DbEngineCalls* loaded = nullptr;
 // without a library it was linked with.
 const DbEngineCalls& calls() {
     if (loaded) return *loaded;
-    void* module = dlopen(kDbEngineModule, RTLD_NOW | RTLD_LOCAL);
-    const auto entry = module ? reinterpret_cast<DbEngineEntry>(dlsym(module, kDbEngineEntry)) : nullptr;
-    if (!entry) {
-        const char* why = dlerror();
-        qFatal("The database engine %s cannot be loaded: %s.", kDbEngineModule, why ? why : "it has no entry");
-    }
+    std::string problem;
+    const auto entry =
+        reinterpret_cast<DbEngineEntry>(platform::LoadModuleEntry(kDbEngineModule, kDbEngineEntry, problem));
+    if (!entry) qFatal("The database engine %s cannot be loaded: %s.", kDbEngineModule, problem.c_str());
     loaded = entry();
     return *loaded;
 }

@@ -184,8 +184,9 @@ TEST(UnattendedRun, EveryPrintFileIsNamedOnTheStandardOutput) {
 
 // A job printing to the PDF printer, with the settings naming it the default, loads only
 // what it uses: neither CUPS (nor Qt's print support and its plugin over it) nor the
-// database engine with Qt SQL and ODBC, nor the ODBC installer, nor Qt's image plugins for
-// pictures nobody sees, as the dynamic loader reports what it loaded.
+// database engine with Qt SQL and ODBC, nor the ODBC installer, nor the SVG module with
+// Qt Svg, nor Qt's image plugins for pictures nobody sees, as the dynamic loader reports
+// what it loaded.
 TEST(UnattendedRun, APdfJobLoadsOnlyWhatItUses) {
     ProgramRun run({"lean", "LABEL demo.lbl\nPORT {dir}/lean.pdf\nPRINT 1\nQUIT\n", {"{job}"}, 0, {}, ""});
     WriteFile(run.File("settings/WIN.INI"), "[windows]\ndevice=PDF,PDF,PDF:\n");
@@ -198,8 +199,9 @@ TEST(UnattendedRun, APdfJobLoadsOnlyWhatItUses) {
          std::filesystem::directory_iterator(std::filesystem::path(run.File("loader")).parent_path()))
         if (entry.path().filename().string().starts_with("loader.")) loaded += ReadFile(entry.path().string());
     ASSERT_NE(loaded.find("libvordplatform.so"), std::string::npos) << "the loader reported what it loaded";
-    for (const char* library : {"libcups.so", "libcupsprintersupport.so", "libQt6PrintSupport.so", "libvorddb.so",
-                                "libQt6Sql.so", "libodbc.so", "libodbcinst.so", "/imageformats/"})
+    for (const char* library :
+         {"libcups.so", "libcupsprintersupport.so", "libQt6PrintSupport.so", "libvorddb.so", "libQt6Sql.so",
+          "libodbc.so", "libodbcinst.so", "libvordsvg.so", "libQt6Svg.so", "/imageformats/"})
         EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }
 
