@@ -2,6 +2,8 @@
 
 #include "compound_format.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -14,12 +16,9 @@ using namespace cfb;
 // Label files hold a few dozen elements; a bound keeps the work on a hostile file small.
 constexpr uint64_t kMaxDirectoryEntries = 4096;
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint64_t le64(const uint8_t* p) { return le32(p) | uint64_t{le32(p + 4)} << 32; }
+uint16_t le16(const uint8_t* p) { return qFromLittleEndian<uint16_t>(p); }
+uint32_t le32(const uint8_t* p) { return qFromLittleEndian<uint32_t>(p); }
+uint64_t le64(const uint8_t* p) { return qFromLittleEndian<uint64_t>(p); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include "compound_format.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,16 +14,9 @@ namespace {
 
 using namespace cfb;
 
-void put16(std::string& image, uint64_t at, uint16_t value) {
-    for (int i = 0; i < 2; ++i) image[at + i] = static_cast<char>(value >> (8 * i));
-}
-void put32(std::string& image, uint64_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<char>(value >> (8 * i));
-}
-void put64(std::string& image, uint64_t at, uint64_t value) {
-    put32(image, at, static_cast<uint32_t>(value));
-    put32(image, at + 4, static_cast<uint32_t>(value >> 32));
-}
+void put16(std::string& image, uint64_t at, uint16_t value) { qToLittleEndian(value, image.data() + at); }
+void put32(std::string& image, uint64_t at, uint32_t value) { qToLittleEndian(value, image.data() + at); }
+void put64(std::string& image, uint64_t at, uint64_t value) { qToLittleEndian(value, image.data() + at); }
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
