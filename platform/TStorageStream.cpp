@@ -118,7 +118,7 @@ std::string TStorageStream::Name() const { return UnicodeToAnsi(name_); }
 
 StgResult TStorageStream::GetSize(uint64_t& size) const {
     if (!IsValid()) return StgResult::Reverted;
-    size = data_ ? data_->size() : sourceSize_;
+    size = data_ ? data_->size() : source_ ? source_->At(sourceEntry_).Size : 0;
     return StgResult::Ok;
 }
 
@@ -179,7 +179,6 @@ StgResult TStorageStream::SetSize(uint64_t size) {
 std::unique_ptr<std::iostream> TStorageStream::OpenIOStream() { return std::make_unique<IOStream>(shared_from_this()); }
 
 void TStorageStream::Rebase(std::shared_ptr<const TCompoundReader> source, size_t entry) {
-    sourceSize_ = source ? source->At(entry).Size : 0;
     source_ = std::move(source);
     sourceEntry_ = entry;
     data_.reset();

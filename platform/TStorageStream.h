@@ -64,7 +64,6 @@ private:
     QString name_;
     std::shared_ptr<const TCompoundReader> source_;  // the file holding the bytes not loaded yet
     size_t sourceEntry_ = 0;
-    uint64_t sourceSize_ = 0;
     std::optional<std::string> data_;  // the bytes once loaded or written
 };
 
