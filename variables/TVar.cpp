@@ -520,6 +520,7 @@ std::string TVar::Justify(const std::string& text) const {
     StripSpaces(out);
     const size_t length = static_cast<size_t>(std::max(Length, 0));
     if (out.size() > length) out.resize(length);
+    if (!padded_) return out;
     const size_t d = length - out.size();
     const char pad = static_cast<char>(PadCharacter);
     switch (Justification) {
@@ -641,6 +642,17 @@ int TVar::GetPrintText(std::string& out) {
         ResetPictureCaches();
     }
     return 0;
+}
+
+int TVar::GetUnpaddedPrintText(std::string& out) {
+    struct Unpadded {
+        explicit Unpadded(bool& padded) : padded_(padded) { padded_ = false; }
+        ~Unpadded() { padded_ = true; }
+        Unpadded(const Unpadded&) = delete;
+        Unpadded& operator=(const Unpadded&) = delete;
+        bool& padded_;
+    } unpadded(padded_);
+    return GetPrintText(out);
 }
 
 void TVar::WrapLines(std::string& text) const {

@@ -66,6 +66,9 @@ public:
     virtual int Increment(int labels, int perLabel);
     virtual int NextLifetime(int labels, int perLabel);
     virtual int GetPrintText(std::string& out);
+    // The printed text without the padding its justification adds (stripped of blanks
+    // and cut to Length all the same): what a field of variable length carries.
+    int GetUnpaddedPrintText(std::string& out);
     virtual long double GetNumber();
     virtual int SetText(const std::string& text);
     virtual int SetNumberText(const std::string& numberText);
@@ -180,7 +183,8 @@ public:
     int PromptOrder = 1000;
 
 protected:
-    // Justification of a display or print text: stripped, cut to Length, padded.
+    // Justification of a display or print text: stripped, cut to Length, padded
+    // (unless an unpadded text is being made).
     std::string Justify(const std::string& text) const;
     // The output picture's form of a stored value.
     std::string Formatted(const std::string& value) const;
@@ -231,4 +235,5 @@ private:
     int stepCounter_ = 0;
     int level_ = 0;
     int savedLength_ = 10;
+    bool padded_ = true;
 };
