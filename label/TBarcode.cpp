@@ -28,6 +28,8 @@ constexpr int TextNotInitialised = 1097, TextNoType = 1098, TextBadLength = 1099
               TextBadData = 1110;
 constexpr int TextTooSmall = 15033, TextTooLarge = 15034, MessageStandard = 5503;
 constexpr int TextFixedLengthShort = 15015, TextValueRefused = 15016, TextOddLength = 15020, TextNoAppIds = 15024;
+// A setting that no value prints with; the engine's sentence that names it is the detail.
+constexpr int TextUnmadeSetting = 15062;
 constexpr int SubCodePrinterBarcode = 6097;
 constexpr size_t DefaultsBarcode = 5;
 // Symbologies with rules of their own in the print check.
@@ -188,6 +190,11 @@ void TBarcode::UpdateContents() {
         std::string padded = Contents;
         if (int(padded.size()) < Var->Length) padded.resize(size_t(Var->Length), '?');
         r = process(padded);
+    }
+    if (r == BS_BAD_DATA && module) {
+        // Every value is refused for a setting the barcode is never printed with: name it.
+        const std::string setting = module->GetBarcodeProperty(&BarcodeData, UnmadeSettingProperty);
+        if (!setting.empty()) throw TXOwl(TextUnmadeSetting, setting);
     }
     ThrowForEngineResult(r);
     const bool resized = LastLayoutRect.right != -1 && LastLayoutRect.bottom != -1 &&
@@ -469,7 +476,10 @@ int TBarcode::SetValue(const std::string& value, int record, int slot) {
         UpdateContents();
     } catch (const TXOwl& failure) {
         ErrorStack().PushNumber(failure.TextId());
-        ErrorStack().SetMessage(FormatText(LoadResString(TextValueRefused), {value}));
+        // Refused for a setting: the value is not at fault.
+        ErrorStack().SetMessage(failure.TextId() == TextUnmadeSetting
+                                    ? failure.Detail()
+                                    : FormatText(LoadResString(TextValueRefused), {value}));
         Contents = old;
         return 0;
     }
