@@ -121,6 +121,12 @@ TEST_F(Ean128Test, ComposesElementStringsAsGs1Does) {
         // The SSCC from its group's members: one identifier, the values joined.
         {{{SsccExtension, "1", 0}, {SsccSerial, "0614141123456789", 0}, {Batch, "A", 0}},
          "(00)106141411234567897(10)A"},
+        // FNC1 ends every field of no predefined length that another follows: a batch at
+        // its full 20 characters too; fields of predefined length need none.
+        {{{Batch, "12345678901234567890", 0}, {Serial, "A", 0}}, "(10)12345678901234567890(21)A"},
+        {{{Serial, "S1", 0}, {GTIN, "0950110153000", 0}}, "(21)S1(01)09501101530003"},
+        {{{GTIN, "0950110153000", 0}, {Expiry, "251231", 0}, {Batch, "L1", 0}}, "(01)09501101530003(17)251231(10)L1"},
+        {{{Count, "12", 0}, {WeightKg, "001250", 3}}, "(30)12(3103)001250"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.human);
@@ -135,40 +141,6 @@ TEST_F(Ean128Test, ComposesElementStringsAsGs1Does) {
         std::string reference;
         ASSERT_EQ(Gs1Reference(c.human, reference), 0);
         EXPECT_EQ(AsRead(Coded()->Value), reference);
-    }
-}
-
-TEST_F(Ean128Test, Fnc1EndsEveryFieldThatHasNoPredefinedLength) {
-    struct Case {
-        std::vector<std::tuple<int, std::string, int>> parts;
-        std::string read;  // as a reader gives it, GS for FNC1
-    };
-    const Case cases[] = {
-        // A batch at its full 20 characters is ended all the same.
-        {{{Batch, "12345678901234567890", 0}, {Serial, "A", 0}},
-         "1012345678901234567890\x1D"
-         "21A"},
-        {{{Serial, "S1", 0}, {GTIN, "0950110153000", 0}},
-         "21S1\x1D"
-         "0109501101530003"},
-        // Fields of predefined length need none, nor does the last field.
-        {{{GTIN, "0950110153000", 0}, {Expiry, "251231", 0}, {Batch, "L1", 0}},
-         "010950110153000317251231"
-         "10L1"},
-        {{{Count, "12", 0}, {WeightKg, "001250", 3}},
-         "3012\x1D"
-         "3103001250"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.read);
-        function_->Parts.clear();
-        function_->Inputs.clear();
-        for (const auto& [appId, value, multiplier] : c.parts) Part(appId, value, multiplier);
-        ASSERT_EQ(function_->Evaluate(), 0) << ErrorText();
-        EXPECT_EQ(AsRead(Coded()->Value), c.read);
-        std::string reference;
-        ASSERT_EQ(Gs1Reference(Human()->Value, reference), 0);
-        EXPECT_EQ(reference, c.read);
     }
 }
 
