@@ -485,9 +485,9 @@ int TProduction::GroupSize() {
         group = std::min(identical, left);
         if (group < 0) group = left;
     } else if (IsQuantityAlone()) {
-        // By the quantity variable, with nothing else on the label to vary: one group
-        // of as many identical labels as it says.
-        group = ReadNumber(*QuantityVariable);
+        // By the quantity variable, with nothing else on the label to vary: as many
+        // identical labels as it says, less those of its value printed already.
+        group = ReadNumber(*QuantityVariable) - QuantityVariable->GetLifetimeCounter();
     } else {
         // Without end, and by the quantity variable: that variable is itself used in
         // this mode, and its lifetime (the quantity) limits the identical labels.

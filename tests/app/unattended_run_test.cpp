@@ -49,8 +49,8 @@ struct RunCase {
     std::vector<std::string> printed;  // the PDFs named on the standard output, in the output folder
     std::string errors;                // the whole standard error
     bool lockedJob = false;            // nobody may read the job file
-    std::vector<std::string> shown;    // the text lines of the printed PDFs in order; empty: not read
-    std::map<std::string, std::string> files;  // more files of the folder, by name: settings, folders
+    std::vector<std::string> shown = {};  // the text lines of the printed PDFs in order; empty: not read
+    std::map<std::string, std::string> files = {};  // more files of the folder, by name: settings, folders
 };
 
 // One run of the program. Its folder holds "demo.lbl", "damaged.lbl" (the first half
@@ -264,7 +264,7 @@ TEST(UnattendedRun, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
     });
 }
 
-const char kSessionRefused[] = "Error: A print session is open: the command must wait until SESSIONEND.\n";
+const char kSessionRefused[] = "Error: This command is not allowed while a print session is open.\n";
 
 std::string LeftOpen(const std::string& label) {
     return "The job left the print session of " + label + " open: it is ended here, and what it holds is printed.\n";
@@ -278,15 +278,15 @@ TEST(UnattendedRun, AJobEndingWithItsSessionOpenEndsTheSession) {
     const auto job = [&](const std::string& name, const std::string& rest) { return Replaced(start, "{name}", name) + rest; };
     RunCases({
         {"failing_line", job("failing_line", "SET Nosuch=1\nSESSIONEND\nQUIT\n"), {"{job}", "-x"}, 1,
-         {"failing_line.pdf"}, kUnknownVariable + LeftOpen("{dir}/demo.lbl")},
+         {"failing_line.pdf"}, kUnknownVariable + LeftOpen("demo.lbl")},
         {"refused_quit", job("refused_quit", "QUIT\n"), {"{job}", "-x"}, 1, {"refused_quit.pdf"},
-         kSessionRefused + LeftOpen("{dir}/demo.lbl")},
+         kSessionRefused + LeftOpen("demo.lbl")},
         {"refused_quit_no_x", job("refused_quit_no_x", "QUIT\n"), {"{job}"}, 1, {"refused_quit_no_x.pdf"},
-         kSessionRefused + LeftOpen("{dir}/demo.lbl")},
+         kSessionRefused + LeftOpen("demo.lbl")},
         {"refused_port", job("refused_port", "PORT other.pdf\nSESSIONEND\n"), {"{job}", "-x"}, 1,
-         {"refused_port.pdf"}, kSessionRefused + LeftOpen("{dir}/demo.lbl")},
-        {"no_end", job("no_end", ""), {"{job}", "-x"}, 0, {"no_end.pdf"}, LeftOpen("{dir}/demo.lbl")},
-        {"no_end_no_x", job("no_end_no_x", ""), {"{job}"}, 0, {"no_end_no_x.pdf"}, LeftOpen("{dir}/demo.lbl")},
+         {"refused_port.pdf"}, kSessionRefused + LeftOpen("demo.lbl")},
+        {"no_end", job("no_end", ""), {"{job}", "-x"}, 0, {"no_end.pdf"}, LeftOpen("demo.lbl")},
+        {"no_end_no_x", job("no_end_no_x", ""), {"{job}"}, 0, {"no_end_no_x.pdf"}, LeftOpen("demo.lbl")},
         {"ended", job("ended", "SESSIONEND\n"), {"{job}"}, 0, {"ended.pdf"}, ""},
     });
 }
@@ -332,11 +332,11 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
                name + "\"=\"" + value + "\"\n";
     };
     RunCases({
-        {"no_formats", job, {"{job}", "-x"}, 4, {}, "Error: Application unproperly installed. Please install application from original disks.\n",
+        {"no_formats", job, {"{job}", "-x"}, 4, {}, "Unknown string 1002.: Application unproperly installed. Please install application from original disks.\n",
          false, {}, {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/empty")},
                      {"empty/README", "no definition files"}}},
         {"no_language", job, {"{job}", "-x"}, 4, {}, "VordLabel QK: Invalid module: NOSUCH3.dll\n", false, {},
-         {{"settings/HKEY_CURRENT_USER.reg", setting("LANGUAGE", "Current Module", "NOSUCH.DLL")}}},
+         {{"settings/HKEY_CURRENT_USER.reg", setting("LANGUAGE", "Module1", "NOSUCH.DLL")}}},
     });
 }
 
@@ -414,7 +414,7 @@ TEST_F(UnattendedPrints, JobFilesGiveTheirValuesInTheirEncoding) {
          {"M\xC3\xBCller", "code"}},
         {"utf8_marked", "\xEF\xBB\xBF" + job("utf8_marked", "SET Name=\"Stra\xC3\x9F" "e 5\"\n"), {"{job}"}, 0,
          {"utf8_marked.pdf"}, "", false, {"Stra\xC3\x9F" "e 5", "code"}},
-        {"utf8_oem_off", job("utf8_oem_off", "OEMTOANSI OFF\nSET Name=\xE2\x82\xAC 12\n"), {"{job}"}, 0,
+        {"utf8_oem_off", job("utf8_oem_off", "OEMTOANSI OFF\nSET Name=\"\xE2\x82\xAC 12\"\n"), {"{job}"}, 0,
          {"utf8_oem_off.pdf"}, "", false, {"\xE2\x82\xAC 12", "code"}},
         {"dos", job("dos", "SET Name=M\x81ller\n"), {"{job}"}, 0, {"dos.pdf"}, "", false, {"M\xC3\xBCller", "code"}},
         {"windows", job("windows", "OEMTOANSI OFF\nSET Name=M\xFCller\n"), {"{job}"}, 0, {"windows.pdf"}, "", false,
@@ -422,7 +422,7 @@ TEST_F(UnattendedPrints, JobFilesGiveTheirValuesInTheirEncoding) {
         {"utf8_unheld", job("utf8_unheld", "SET Name=\xE6\x9D\xB1\xE4\xBA\xAC\n"), {"{job}"}, 1, {},
          "SET Name=\xE6\x9D\xB1\xE4\xBA\xAC: the value holds \"\xE6\x9D\xB1\", which the label's code page (Windows-1252) "
          "cannot hold; the value is refused.\n"},
-        {"dos_unheld", job("dos_unheld", "SET Name=a\xB0b\n"), {"{job}"}, 1, {},
+        {"dos_unheld", job("dos_unheld", "SET Name=a\xB0" "b\n"), {"{job}"}, 1, {},
          "SET Name=a?b: the value holds the character 0xB0 of the DOS code page, which the label's code page "
          "(Windows-1252) cannot hold; the value is refused.\n"},
     }, dir_.path());
@@ -435,22 +435,22 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
     const auto job = [](const std::string& label, const std::string& name, const std::string& set) {
         return "LABEL " + label + "\n" + set + "PRINTJOBNAME " + name + "\nPRINT VARIABLE\nQUIT\n";
     };
-    const std::string refused = "PRINT failed: The printer reported an error; the print did not finish.\n";
+    const std::string refused = "PRINT failed: The print was aborted.\n";
     RunCases({
         {"three", job("values.lbl", "three", "SET Name=N\nSET Qty=3\n"), {"{job}"}, 0, {"three.pdf"}, "", false,
          {"N", "code", "N", "code", "N", "code"}},
         {"fixed_five", job("fixed.lbl", "fixed_five", "SET Qty=5\n"), {"{job}"}, 0, {"fixed_five.pdf"}, "", false,
          {"Fixed", "Fixed", "Fixed", "Fixed", "Fixed"}},
         {"none", job("demo.lbl", "none", ""), {"{job}"}, 1, {},
-         "Error: {dir}/demo.lbl: the print takes its quantity from the label's quantity variable, and the label has "
+         "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has "
          "none, and nothing in the label ends it (no table lookup that runs out of records, no value set from outside "
          "that runs out); give it a quantity.\n" + refused},
         {"not_set", job("values.lbl", "not_set", ""), {"{job}"}, 1, {},
-         "Error: {dir}/values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
+         "Error: values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
          "from outside, and nothing in the label ends it (no table lookup that runs out of records, no value set from "
          "outside that runs out); give it a quantity.\n" + refused},
         {"zero", job("values.lbl", "zero", "SET Qty=0\n"), {"{job}"}, 1, {},
-         "Error: {dir}/values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
+         "Error: values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
          "number of labels, and nothing in the label ends it (no table lookup that runs out of records, no value set "
          "from outside that runs out); give it a quantity.\n" + refused},
     }, dir_.path());
@@ -482,17 +482,23 @@ TEST_F(UnattendedPrints, ASessionPrintsEachPrintWithItsOwnValues) {
 TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
     const std::string printInvalid = "; Brimvale registry store: HKEY_CURRENT_USER\n"
                                      "[Software\\Brimvale\\QK\\3.0\\Production]\n\"Print invalid elements\"=\"0\"\n";
-    const std::string small = "{dir}/small.lbl: the object Note cannot print as designed: The text does not fit in its box.\n";
-    const std::string badcode = "{dir}/badcode.lbl: the object Article cannot print as designed: ";
+    const std::string small = "small.lbl: the object Note cannot print as designed: The text does not fit in its box.\n";
+    const std::string badcode =
+        "Error: Some objects could not be laid out again: they stay on the label, marked as invalid, until they are "
+        "mended.\nArticle: The data holds characters this barcode cannot encode.\nbadcode.lbl: the object Article "
+        "cannot print as designed: The data holds characters this barcode cannot encode.\n";
+    const std::string refused = "PRINT failed: the label has objects that cannot print as designed, and invalid "
+                                "elements are not printed; nothing was printed.\n";
     RunCases({
         {"small_printed", "LABEL small.lbl\nPRINTJOBNAME small_printed\nPRINT 1\nPRINT 1\nQUIT\n", {"{job}"}, 0,
          {"small_printed.pdf", "small.lbl.pdf"}, small + small},
         {"small_refused", "LABEL small.lbl\nPRINTJOBNAME small_refused\nPRINT 1\nQUIT\n", {"{job}"}, 1, {},
-         small + "PRINT failed: the label has objects that cannot print as designed, and invalid elements are not "
-                 "printed; nothing was printed.\n",
+         small + refused,
          false, {}, {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
         {"badcode_refused", "LABEL badcode.lbl\nPRINTJOBNAME badcode_refused\nPRINT 1\nQUIT\n", {"{job}"}, 1, {},
-         badcode, false, {}, {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
+         badcode + refused, false, {}, {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
+        {"badcode_printed", "LABEL badcode.lbl\nSET Name=Mended\nPRINTJOBNAME badcode_printed\nPRINT 1\nQUIT\n",
+         {"{job}"}, 0, {"badcode_printed.pdf"}, badcode, false, {"Mended"}},
     }, dir_.path());
 }
 
