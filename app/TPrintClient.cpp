@@ -130,8 +130,9 @@ void checkInvalidObjects(TLabel& label) {
                   " cannot print as designed: " + object->StatusText);
     }
     if (invalid && !DeskTop().PrintInvalidElements)
-        throw std::runtime_error("the label has objects that cannot print as designed, and invalid elements are not "
-                                 "printed; nothing was printed.");
+        throw std::runtime_error(
+            "the label has objects that cannot print as designed, and invalid elements are not "
+            "printed; nothing was printed.");
 }
 
 // After a print: the label's MDI child becomes active again (posted, as the print may
@@ -362,8 +363,7 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     // The values queued last live for the labels this print adds. A value set from
     // outside with none queued since holds for them as it stands, whatever is set later.
     for (TVar* var : SessionLabel->GetVariables()) {
-        if (quantity > 0 && var->InputType == TVar::FromOutside && var->GetQueueCount() == 0)
-            var->QueueCurrentValue();
+        if (quantity > 0 && var->InputType == TVar::FromOutside && var->GetQueueCount() == 0) var->QueueCurrentValue();
         if (var->GetQueueCount() > 0)
             var->SetLastQueuedLifetime(TSessionSheets::QueuedLifetime(var->GetLastQueuedLifetime(), quantity));
     }

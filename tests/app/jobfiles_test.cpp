@@ -305,7 +305,7 @@ TEST_F(JobFilesTest, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
     struct Case {
         std::string lines;
         bool display;
-        std::string close;  // "-x" or nothing
+        std::string close;              // "-x" or nothing
         std::vector<std::string> last;  // the last calls
         int sessionEndFailure = 0;
     };

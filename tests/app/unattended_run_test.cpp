@@ -49,7 +49,7 @@ struct RunCase {
     std::vector<std::string> printed;  // the PDFs named on the standard output, in the output folder
     std::string errors;                // the whole standard error
     bool lockedJob = false;            // nobody may read the job file
-    std::vector<std::string> shown = {};  // the text lines of the printed PDFs in order; empty: not read
+    std::vector<std::string> shown = {};            // the text lines of the printed PDFs in order; empty: not read
     std::map<std::string, std::string> files = {};  // more files of the folder, by name: settings, folders
 };
 
@@ -275,16 +275,34 @@ std::string LeftOpen(const std::string& label) {
 // is 1 when a line failed: a failed SET, a command the session refuses, QUIT among them.
 TEST(UnattendedRun, AJobEndingWithItsSessionOpenEndsTheSession) {
     const std::string start = "LABEL demo.lbl\nPRINTJOBNAME {name}\nSESSIONSTART\nSESSIONPRINT 12\n";
-    const auto job = [&](const std::string& name, const std::string& rest) { return Replaced(start, "{name}", name) + rest; };
+    const auto job = [&](const std::string& name, const std::string& rest) {
+        return Replaced(start, "{name}", name) + rest;
+    };
     RunCases({
-        {"failing_line", job("failing_line", "SET Nosuch=1\nSESSIONEND\nQUIT\n"), {"{job}", "-x"}, 1,
-         {"failing_line.pdf"}, kUnknownVariable + LeftOpen("demo.lbl")},
-        {"refused_quit", job("refused_quit", "QUIT\n"), {"{job}", "-x"}, 1, {"refused_quit.pdf"},
+        {"failing_line",
+         job("failing_line", "SET Nosuch=1\nSESSIONEND\nQUIT\n"),
+         {"{job}", "-x"},
+         1,
+         {"failing_line.pdf"},
+         kUnknownVariable + LeftOpen("demo.lbl")},
+        {"refused_quit",
+         job("refused_quit", "QUIT\n"),
+         {"{job}", "-x"},
+         1,
+         {"refused_quit.pdf"},
          kSessionRefused + LeftOpen("demo.lbl")},
-        {"refused_quit_no_x", job("refused_quit_no_x", "QUIT\n"), {"{job}"}, 1, {"refused_quit_no_x.pdf"},
+        {"refused_quit_no_x",
+         job("refused_quit_no_x", "QUIT\n"),
+         {"{job}"},
+         1,
+         {"refused_quit_no_x.pdf"},
          kSessionRefused + LeftOpen("demo.lbl")},
-        {"refused_port", job("refused_port", "PORT other.pdf\nSESSIONEND\n"), {"{job}", "-x"}, 1,
-         {"refused_port.pdf"}, kSessionRefused + LeftOpen("demo.lbl")},
+        {"refused_port",
+         job("refused_port", "PORT other.pdf\nSESSIONEND\n"),
+         {"{job}", "-x"},
+         1,
+         {"refused_port.pdf"},
+         kSessionRefused + LeftOpen("demo.lbl")},
         {"no_end", job("no_end", ""), {"{job}", "-x"}, 0, {"no_end.pdf"}, LeftOpen("demo.lbl")},
         {"no_end_no_x", job("no_end_no_x", ""), {"{job}"}, 0, {"no_end_no_x.pdf"}, LeftOpen("demo.lbl")},
         {"ended", job("ended", "SESSIONEND\n"), {"{job}"}, 0, {"ended.pdf"}, ""},
@@ -296,20 +314,33 @@ TEST(UnattendedRun, AJobEndingWithItsSessionOpenEndsTheSession) {
 TEST(UnattendedRun, APrintWithoutPagesNamesNoFile) {
     RunCases({
         {"empty_session", "LABEL demo.lbl\nPORT z.pdf\nSESSIONSTART\nSESSIONEND\nQUIT\n", {"{job}"}, 0, {}, ""},
-        {"session_of_none", "LABEL demo.lbl\nPORT z.pdf\nSESSIONSTART\nSESSIONPRINT 0\nSESSIONEND\nQUIT\n",
-         {"{job}"}, 0, {}, ""},
+        {"session_of_none",
+         "LABEL demo.lbl\nPORT z.pdf\nSESSIONSTART\nSESSIONPRINT 0\nSESSIONEND\nQUIT\n",
+         {"{job}"},
+         0,
+         {},
+         ""},
     });
 }
 
 // A print file that cannot be written is named with the reason, by a print and by a
 // print session alike: a folder that does not exist, a folder given for the file.
 TEST(UnattendedRun, APrintFileThatCannotBeWrittenIsNamedWithTheReason) {
-    const std::string missing = "demo.lbl: The print file {dir}/missing/out.pdf cannot be written: its folder does not exist.\n";
+    const std::string missing =
+        "demo.lbl: The print file {dir}/missing/out.pdf cannot be written: its folder does not exist.\n";
     const std::string folder = "demo.lbl: The print file {dir}/folder.job cannot be written: it is a folder.\n";
     RunCases({
-        {"session_missing_folder", "LABEL demo.lbl\nPORT {dir}/missing/out.pdf\nSESSIONSTART\nSESSIONPRINT 10\nSESSIONEND\nQUIT\n",
-         {"{job}"}, 1, {}, missing + "SESSIONPRINT failed: The printer reported an error; the print did not finish.\n"},
-        {"print_to_folder", "LABEL demo.lbl\nPORT {dir}/folder.job\nPRINT 1\nQUIT\n", {"{job}"}, 1, {},
+        {"session_missing_folder",
+         "LABEL demo.lbl\nPORT {dir}/missing/out.pdf\nSESSIONSTART\nSESSIONPRINT 10\nSESSIONEND\nQUIT\n",
+         {"{job}"},
+         1,
+         {},
+         missing + "SESSIONPRINT failed: The printer reported an error; the print did not finish.\n"},
+        {"print_to_folder",
+         "LABEL demo.lbl\nPORT {dir}/folder.job\nPRINT 1\nQUIT\n",
+         {"{job}"},
+         1,
+         {},
          folder + "PRINT failed: The printer reported an error; the print did not finish.\n"},
     });
 }
@@ -332,10 +363,24 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
                name + "\"=\"" + value + "\"\n";
     };
     RunCases({
-        {"no_formats", job, {"{job}", "-x"}, 4, {}, "Unknown string 1002.: Application unproperly installed. Please install application from original disks.\n",
-         false, {}, {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/empty")},
-                     {"empty/README", "no definition files"}}},
-        {"no_language", job, {"{job}", "-x"}, 4, {}, "VordLabel QK: Invalid module: NOSUCH3.dll\n", false, {},
+        {"no_formats",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         "Unknown string 1002.: Application unproperly installed. Please install application from original disks.\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/empty")},
+          {"empty/README", "no definition files"}}},
+        {"no_language",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         "VordLabel QK: Invalid module: NOSUCH3.dll\n",
+         false,
+         {},
          {{"settings/HKEY_CURRENT_USER.reg", setting("LANGUAGE", "Module1", "NOSUCH.DLL")}}},
     });
 }
@@ -409,23 +454,71 @@ TEST_F(UnattendedPrints, JobFilesGiveTheirValuesInTheirEncoding) {
     const auto job = [&](const std::string& name, const std::string& set) {
         return "LABEL values.lbl\n" + set + Replaced(print, "{name}", name);
     };
-    RunCases({
-        {"utf8", job("utf8", "SET Name=M\xC3\xBCller\n"), {"{job}"}, 0, {"utf8.pdf"}, "", false,
-         {"M\xC3\xBCller", "code"}},
-        {"utf8_marked", "\xEF\xBB\xBF" + job("utf8_marked", "SET Name=\"Stra\xC3\x9F" "e 5\"\n"), {"{job}"}, 0,
-         {"utf8_marked.pdf"}, "", false, {"Stra\xC3\x9F" "e 5", "code"}},
-        {"utf8_oem_off", job("utf8_oem_off", "OEMTOANSI OFF\nSET Name=\"\xE2\x82\xAC 12\"\n"), {"{job}"}, 0,
-         {"utf8_oem_off.pdf"}, "", false, {"\xE2\x82\xAC 12", "code"}},
-        {"dos", job("dos", "SET Name=M\x81ller\n"), {"{job}"}, 0, {"dos.pdf"}, "", false, {"M\xC3\xBCller", "code"}},
-        {"windows", job("windows", "OEMTOANSI OFF\nSET Name=M\xFCller\n"), {"{job}"}, 0, {"windows.pdf"}, "", false,
-         {"M\xC3\xBCller", "code"}},
-        {"utf8_unheld", job("utf8_unheld", "SET Name=\xE6\x9D\xB1\xE4\xBA\xAC\n"), {"{job}"}, 1, {},
-         "SET Name=\xE6\x9D\xB1\xE4\xBA\xAC: the value holds \"\xE6\x9D\xB1\", which the label's code page (Windows-1252) "
-         "cannot hold; the value is refused.\n"},
-        {"dos_unheld", job("dos_unheld", "SET Name=a\xB0" "b\n"), {"{job}"}, 1, {},
-         "SET Name=a?b: the value holds the character 0xB0 of the DOS code page, which the label's code page "
-         "(Windows-1252) cannot hold; the value is refused.\n"},
-    }, dir_.path());
+    RunCases(
+        {
+            {"utf8",
+             job("utf8", "SET Name=M\xC3\xBCller\n"),
+             {"{job}"},
+             0,
+             {"utf8.pdf"},
+             "",
+             false,
+             {"M\xC3\xBCller", "code"}},
+            {"utf8_marked",
+             "\xEF\xBB\xBF" + job("utf8_marked",
+                                  "SET Name=\"Stra\xC3\x9F"
+                                  "e 5\"\n"),
+             {"{job}"},
+             0,
+             {"utf8_marked.pdf"},
+             "",
+             false,
+             {"Stra\xC3\x9F"
+              "e 5",
+              "code"}},
+            {"utf8_oem_off",
+             job("utf8_oem_off", "OEMTOANSI OFF\nSET Name=\"\xE2\x82\xAC 12\"\n"),
+             {"{job}"},
+             0,
+             {"utf8_oem_off.pdf"},
+             "",
+             false,
+             {"\xE2\x82\xAC 12", "code"}},
+            {"dos",
+             job("dos", "SET Name=M\x81ller\n"),
+             {"{job}"},
+             0,
+             {"dos.pdf"},
+             "",
+             false,
+             {"M\xC3\xBCller", "code"}},
+            {"windows",
+             job("windows", "OEMTOANSI OFF\nSET Name=M\xFCller\n"),
+             {"{job}"},
+             0,
+             {"windows.pdf"},
+             "",
+             false,
+             {"M\xC3\xBCller", "code"}},
+            {"utf8_unheld",
+             job("utf8_unheld", "SET Name=\xE6\x9D\xB1\xE4\xBA\xAC\n"),
+             {"{job}"},
+             1,
+             {},
+             "SET Name=\xE6\x9D\xB1\xE4\xBA\xAC: the value holds \"\xE6\x9D\xB1\", which the label's code page "
+             "(Windows-1252) "
+             "cannot hold; the value is refused.\n"},
+            {"dos_unheld",
+             job("dos_unheld",
+                 "SET Name=a\xB0"
+                 "b\n"),
+             {"{job}"},
+             1,
+             {},
+             "SET Name=a?b: the value holds the character 0xB0 of the DOS code page, which the label's code page "
+             "(Windows-1252) cannot hold; the value is refused.\n"},
+        },
+        dir_.path());
 }
 
 // PRINT VARIABLE prints as many labels as the quantity variable says, on a label that
@@ -436,70 +529,153 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
         return "LABEL " + label + "\n" + set + "PRINTJOBNAME " + name + "\nPRINT VARIABLE\nQUIT\n";
     };
     const std::string refused = "PRINT failed: The print was aborted.\n";
-    RunCases({
-        {"three", job("values.lbl", "three", "SET Name=N\nSET Qty=3\n"), {"{job}"}, 0, {"three.pdf"}, "", false,
-         {"N", "code", "N", "code", "N", "code"}},
-        {"fixed_five", job("fixed.lbl", "fixed_five", "SET Qty=5\n"), {"{job}"}, 0, {"fixed_five.pdf"}, "", false,
-         {"Fixed", "Fixed", "Fixed", "Fixed", "Fixed"}},
-        {"none", job("demo.lbl", "none", ""), {"{job}"}, 1, {},
-         "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has "
-         "none, and nothing in the label ends it (no table lookup that runs out of records, no value set from outside "
-         "that runs out); give it a quantity.\n" + refused},
-        {"not_set", job("values.lbl", "not_set", ""), {"{job}"}, 1, {},
-         "Error: values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
-         "from outside, and nothing in the label ends it (no table lookup that runs out of records, no value set from "
-         "outside that runs out); give it a quantity.\n" + refused},
-        {"zero", job("values.lbl", "zero", "SET Qty=0\n"), {"{job}"}, 1, {},
-         "Error: values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
-         "number of labels, and nothing in the label ends it (no table lookup that runs out of records, no value set "
-         "from outside that runs out); give it a quantity.\n" + refused},
-    }, dir_.path());
+    RunCases(
+        {
+            {"three",
+             job("values.lbl", "three", "SET Name=N\nSET Qty=3\n"),
+             {"{job}"},
+             0,
+             {"three.pdf"},
+             "",
+             false,
+             {"N", "code", "N", "code", "N", "code"}},
+            {"fixed_five",
+             job("fixed.lbl", "fixed_five", "SET Qty=5\n"),
+             {"{job}"},
+             0,
+             {"fixed_five.pdf"},
+             "",
+             false,
+             {"Fixed", "Fixed", "Fixed", "Fixed", "Fixed"}},
+            {"none",
+             job("demo.lbl", "none", ""),
+             {"{job}"},
+             1,
+             {},
+             "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has "
+             "none, and nothing in the label ends it (no table lookup that runs out of records, no value set from "
+             "outside "
+             "that runs out); give it a quantity.\n" +
+                 refused},
+            {"not_set",
+             job("values.lbl", "not_set", ""),
+             {"{job}"},
+             1,
+             {},
+             "Error: values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
+             "from outside, and nothing in the label ends it (no table lookup that runs out of records, no value set "
+             "from "
+             "outside that runs out); give it a quantity.\n" +
+                 refused},
+            {"zero",
+             job("values.lbl", "zero", "SET Qty=0\n"),
+             {"{job}"},
+             1,
+             {},
+             "Error: values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
+             "number of labels, and nothing in the label ends it (no table lookup that runs out of records, no value "
+             "set "
+             "from outside that runs out); give it a quantity.\n" +
+                 refused},
+        },
+        dir_.path());
 }
 
 // In a session every SESSIONPRINT prints its labels with the values in force when it
 // was given, a value set before the session as well as one set in it.
 TEST_F(UnattendedPrints, ASessionPrintsEachPrintWithItsOwnValues) {
     const std::string start = "LABEL values.lbl\nPRINTJOBNAME {name}\n";
-    const auto job = [&](const std::string& name, const std::string& rest) { return Replaced(start, "{name}", name) + rest; };
-    RunCases({
-        {"before_and_in", job("before_and_in", "SET Name=Before\nSESSIONSTART\nSESSIONPRINT 2\nSET Name=Inside\n"
-                                               "SESSIONPRINT 2\nSESSIONEND\nQUIT\n"),
-         {"{job}"}, 0, {"before_and_in.pdf"}, "", false,
-         {"Before", "code", "Before", "code", "Inside", "code", "Inside", "code"}},
-        {"before_kept", job("before_kept", "SET Name=Before\nSESSIONSTART\nSESSIONPRINT 1\nSESSIONPRINT 2\n"
-                                           "SET Name=Late\nSESSIONPRINT 3\nSESSIONEND\nQUIT\n"),
-         {"{job}"}, 0, {"before_kept.pdf"}, "", false,
-         {"Before", "code", "Before", "code", "Before", "code", "Late", "code", "Late", "code", "Late", "code"}},
-        {"inside_only", job("inside_only", "SESSIONSTART\nSET Name=One\nSESSIONPRINT 1\nSET Name=Two\nSESSIONPRINT 2\n"
-                                           "SESSIONEND\nQUIT\n"),
-         {"{job}"}, 0, {"inside_only.pdf"}, "", false, {"One", "code", "Two", "code", "Two", "code"}},
-    }, dir_.path());
+    const auto job = [&](const std::string& name, const std::string& rest) {
+        return Replaced(start, "{name}", name) + rest;
+    };
+    RunCases(
+        {
+            {"before_and_in",
+             job("before_and_in",
+                 "SET Name=Before\nSESSIONSTART\nSESSIONPRINT 2\nSET Name=Inside\n"
+                 "SESSIONPRINT 2\nSESSIONEND\nQUIT\n"),
+             {"{job}"},
+             0,
+             {"before_and_in.pdf"},
+             "",
+             false,
+             {"Before", "code", "Before", "code", "Inside", "code", "Inside", "code"}},
+            {"before_kept",
+             job("before_kept",
+                 "SET Name=Before\nSESSIONSTART\nSESSIONPRINT 1\nSESSIONPRINT 2\n"
+                 "SET Name=Late\nSESSIONPRINT 3\nSESSIONEND\nQUIT\n"),
+             {"{job}"},
+             0,
+             {"before_kept.pdf"},
+             "",
+             false,
+             {"Before", "code", "Before", "code", "Before", "code", "Late", "code", "Late", "code", "Late", "code"}},
+            {"inside_only",
+             job("inside_only",
+                 "SESSIONSTART\nSET Name=One\nSESSIONPRINT 1\nSET Name=Two\nSESSIONPRINT 2\n"
+                 "SESSIONEND\nQUIT\n"),
+             {"{job}"},
+             0,
+             {"inside_only.pdf"},
+             "",
+             false,
+             {"One", "code", "Two", "code", "Two", "code"}},
+        },
+        dir_.path());
 }
 
 // An object that cannot print as designed is named with its reason at every print, and
 // a job's print of it fails unless invalid elements are printed; a fixed barcode whose
 // data cannot be encoded leaves the label open with the object marked.
 TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
-    const std::string printInvalid = "; Brimvale registry store: HKEY_CURRENT_USER\n"
-                                     "[Software\\Brimvale\\QK\\3.0\\Production]\n\"Print invalid elements\"=\"0\"\n";
-    const std::string small = "small.lbl: the object Note cannot print as designed: The text does not fit in its box.\n";
+    const std::string printInvalid =
+        "; Brimvale registry store: HKEY_CURRENT_USER\n"
+        "[Software\\Brimvale\\QK\\3.0\\Production]\n\"Print invalid elements\"=\"0\"\n";
+    const std::string small =
+        "small.lbl: the object Note cannot print as designed: The text does not fit in its box.\n";
     const std::string badcode =
         "Error: Some objects could not be laid out again: they stay on the label, marked as invalid, until they are "
         "mended.\nArticle: The data holds characters this barcode cannot encode.\nbadcode.lbl: the object Article "
         "cannot print as designed: The data holds characters this barcode cannot encode.\n";
-    const std::string refused = "PRINT failed: the label has objects that cannot print as designed, and invalid "
-                                "elements are not printed; nothing was printed.\n";
-    RunCases({
-        {"small_printed", "LABEL small.lbl\nPRINTJOBNAME small_printed\nPRINT 1\nPRINT 1\nQUIT\n", {"{job}"}, 0,
-         {"small_printed.pdf", "small.lbl.pdf"}, small + small},
-        {"small_refused", "LABEL small.lbl\nPRINTJOBNAME small_refused\nPRINT 1\nQUIT\n", {"{job}"}, 1, {},
-         small + refused,
-         false, {}, {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
-        {"badcode_refused", "LABEL badcode.lbl\nPRINTJOBNAME badcode_refused\nPRINT 1\nQUIT\n", {"{job}"}, 1, {},
-         badcode + refused, false, {}, {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
-        {"badcode_printed", "LABEL badcode.lbl\nSET Name=Mended\nPRINTJOBNAME badcode_printed\nPRINT 1\nQUIT\n",
-         {"{job}"}, 0, {"badcode_printed.pdf"}, badcode, false, {"Mended"}},
-    }, dir_.path());
+    const std::string refused =
+        "PRINT failed: the label has objects that cannot print as designed, and invalid "
+        "elements are not printed; nothing was printed.\n";
+    RunCases(
+        {
+            {"small_printed",
+             "LABEL small.lbl\nPRINTJOBNAME small_printed\nPRINT 1\nPRINT 1\nQUIT\n",
+             {"{job}"},
+             0,
+             {"small_printed.pdf", "small.lbl.pdf"},
+             small + small},
+            {"small_refused",
+             "LABEL small.lbl\nPRINTJOBNAME small_refused\nPRINT 1\nQUIT\n",
+             {"{job}"},
+             1,
+             {},
+             small + refused,
+             false,
+             {},
+             {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
+            {"badcode_refused",
+             "LABEL badcode.lbl\nPRINTJOBNAME badcode_refused\nPRINT 1\nQUIT\n",
+             {"{job}"},
+             1,
+             {},
+             badcode + refused,
+             false,
+             {},
+             {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
+            {"badcode_printed",
+             "LABEL badcode.lbl\nSET Name=Mended\nPRINTJOBNAME badcode_printed\nPRINT 1\nQUIT\n",
+             {"{job}"},
+             0,
+             {"badcode_printed.pdf"},
+             badcode,
+             false,
+             {"Mended"}},
+        },
+        dir_.path());
 }
 
 }  // namespace

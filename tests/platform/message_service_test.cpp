@@ -40,7 +40,8 @@ TEST(MessageService, AWrittenMessageCarriesItsTitleOnce) {
         const char* written;
     };
     const Case cases[] = {
-        {"Error", "Error: The file cannot be read: its data is damaged.", "Error: The file cannot be read: its data is damaged.\n"},
+        {"Error", "Error: The file cannot be read: its data is damaged.",
+         "Error: The file cannot be read: its data is damaged.\n"},
         {"Error", "The file cannot be opened.", "Error: The file cannot be opened.\n"},
         {"Error", "Errors: three\r\nof them", "Error: Errors: three\nof them\n"},
         {"", "No title", ": No title\n"},

@@ -226,11 +226,14 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
         first24.push_back(std::to_string(i));
     }
     const Case cases[] = {
-        {"refused", "qty", first24, "PRINT failed: The print stopped on an error after 24 labels, at Stock: record 25 of "
-                                    "stock."},
+        {"refused", "qty", first24,
+         "PRINT failed: The print stopped on an error after 24 labels, at Stock: record 25 of "
+         "stock."},
         {"wrongcolumn", "quantity", {}, "The table has no field named quantity"},
-        {"session", "qty", first24, "SESSIONPRINT failed: The print stopped on an error after 24 labels, at Stock: "
-                                    "record 25 of stock.", "SESSIONSTART\nSESSIONPRINT 40\nSESSIONEND\n"},
+        {"session", "qty", first24,
+         "SESSIONPRINT failed: The print stopped on an error after 24 labels, at Stock: "
+         "record 25 of stock.",
+         "SESSIONSTART\nSESSIONPRINT 40\nSESSIONEND\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
