@@ -204,7 +204,9 @@ TEST_F(CommandExecutorTest, SetValuesComeInTheJobsEncoding) {
         app_ = FakeCommandClient();
         Label("demo.lbl");
         ASSERT_TRUE(Run("LABEL demo"));
-        if (c.oem) ASSERT_TRUE(Run(c.oem));
+        if (c.oem) {
+            ASSERT_TRUE(Run(c.oem));
+        }
         testing::internal::CaptureStderr();
         const bool goesOn = ExecuteCommand(app_, kJobRun, c.line, true, c.utf8);
         const std::string said = testing::internal::GetCapturedStderr();
