@@ -57,15 +57,16 @@ private:
     TProfileIO* io_;
 };
 
-void ThrowForEngineResult(int r) {
+// The text id of the engine's reason for refusing the data; 0 when it took it.
+int RefusalTextId(int r) {
     switch (r) {
     case BS_NOT_INITIALISED:
-    case BS_ENCODING_FAILED: throw TXOwl(TextNotInitialised);
-    case BS_NO_TYPE: throw TXOwl(TextNoType);
-    case BS_BAD_LENGTH: throw TXOwl(TextBadLength);
-    case BS_BAD_CHECK_DIGIT: throw TXOwl(TextBadCheckDigit);
-    case BS_BAD_DATA: throw TXOwl(TextBadData);
-    default: break;
+    case BS_ENCODING_FAILED: return TextNotInitialised;
+    case BS_NO_TYPE: return TextNoType;
+    case BS_BAD_LENGTH: return TextBadLength;
+    case BS_BAD_CHECK_DIGIT: return TextBadCheckDigit;
+    case BS_BAD_DATA: return TextBadData;
+    default: return 0;
     }
 }
 
@@ -191,12 +192,11 @@ void TBarcode::UpdateContents() {
         if (int(padded.size()) < Var->Length) padded.resize(size_t(Var->Length), '?');
         r = process(padded);
     }
-    if (r == BS_BAD_DATA && module) {
-        // Every value is refused for a setting the barcode is never printed with: name it.
-        const std::string setting = module->GetBarcodeProperty(&BarcodeData, UnmadeSettingProperty);
-        if (!setting.empty()) throw TXOwl(TextUnmadeSetting, setting);
-    }
-    ThrowForEngineResult(r);
+    EngineRefusal = RefusalTextId(r);
+    // Every value is refused for a setting the barcode is never printed with: name it.
+    UnmadeSetting = r == BS_BAD_DATA && module ? module->GetBarcodeProperty(&BarcodeData, UnmadeSettingProperty) : "";
+    if (!UnmadeSetting.empty()) EngineRefusal = TextUnmadeSetting;
+    if (EngineRefusal != 0) throw TXOwl(EngineRefusal, UnmadeSetting);
     const bool resized = LastLayoutRect.right != -1 && LastLayoutRect.bottom != -1 &&
                          Rect.Size() != LastLayoutRect.Size();
     if (DeskTop().StandardChecking && resized && module) {
@@ -258,6 +258,13 @@ void TBarcode::ChooseSizeSteps() {
     };
     choose(ResizeData.SizeX, ResizeData.AxisX, turned ? GetHeight() : GetWidth());
     choose(ResizeData.SizeY, ResizeData.AxisY, turned ? GetWidth() : GetHeight());
+}
+
+bool TBarcode::IsUnsupportedByPrinter() {
+    // A fixed symbol whose data the engine refused cannot print; the engine says why.
+    if (Var || EngineRefusal == 0) return false;
+    StatusText = LoadResString(EngineRefusal) + (UnmadeSetting.empty() ? "" : " " + UnmadeSetting);
+    return true;
 }
 
 void TBarcode::AdjustToLabel() {

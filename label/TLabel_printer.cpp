@@ -456,7 +456,7 @@ void TLabel::LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool
                 static_cast<TBarcode*>(object)->BarcodeData.ForceGraphicsPrint = 0;
             bool laidOut = true;
             try {
-                // Fitting to the label encodes the contents too, and may refuse them.
+                // A barcode whose data cannot be encoded fails here as well as in its contents.
                 object->AdjustToLabel();
                 object->UpdateContents();
             } catch (const std::exception& error) {

@@ -814,6 +814,7 @@ int TVar::TakeQueuedValue() {
     const Queued first = queue_.front();
     queue_.pop_front();
     Lifetime = first.lifetime;
+    if (first.current) return 0;
     if (const int result = SetText(first.value)) return result;
     lifetimeCounter_ = 0;
     stepCounter_ = 0;

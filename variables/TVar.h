@@ -108,6 +108,10 @@ public:
     void SetLastQueuedLifetime(int lifetime) {
         if (!queue_.empty()) queue_.back().lifetime = lifetime;
     }
+    // Queues the value the variable holds, so that the labels a session's print adds
+    // before the next value from outside keep it: taken, it keeps the value as it
+    // stands and only gives it its lifetime.
+    void QueueCurrentValue() { queue_.push_back({Value, -1, true}); }
 
     // Counters and lifetimes.
     int GetRepeatCount(int copies) const { return Count < 0 ? Count : Count * copies; }
@@ -222,6 +226,7 @@ private:
     struct Queued {
         std::string value;
         int lifetime;
+        bool current = false;  // the value in force when it was queued, kept as it stands
     };
     std::deque<Queued> queue_;
     bool hasQueue_ = false;
