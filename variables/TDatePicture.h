@@ -23,6 +23,7 @@ public:
     int ParseInput(const std::string& text, std::string& out) override;
     int Format(const std::string& value, std::string& out, TPicture* input) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
+    int GetMaxTextLength() const override;
 
     // Reads day, month and year from the value into the parsed parts.
     void Parse(const std::string& value);
@@ -39,11 +40,11 @@ public:
 private:
     TIntlSettings Settings() const;
     void ReadDate(const std::string& value, int& day, int& month, int& year) const;
-    // Writes the parts in the picture's form.
-    void WriteParts(std::string& out) const;
+    // Writes the parts in the picture's form; they then stand for that text.
+    void WriteParts(std::string& out);
 
     int day_ = 0;
     int month_ = 0;
     int year_ = 0;
-    std::vector<std::array<int, 3>> history_;
+    std::vector<TPartsState> history_;
 };

@@ -19,6 +19,7 @@ public:
     int ParseInput(const std::string& text, std::string& out) override;
     int Format(const std::string& value, std::string& out, TPicture* input) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
+    int GetMaxTextLength() const override;
 
     // Reads the value into the number.
     virtual void Parse(const std::string& value);

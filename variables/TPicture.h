@@ -5,6 +5,7 @@
 // codes through the international settings.
 #include <QDateTime>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     virtual int Format(const std::string& value, std::string& out, TPicture* input);
     // The validator for an entry field of this picture; null when it has none.
     virtual std::unique_ptr<TValidator> MakeEditValidator() const;
+    // The length of the longest text the picture writes (marks, separators, sign,
+    // symbol and names included); NotHandled when it keeps values as they come.
+    virtual int GetMaxTextLength() const;
 
     // Fills `list` with the picture texts the variable dialog offers for this type;
     // returns the number of predefined pictures looked at.
@@ -75,7 +79,20 @@ protected:
     // Copies what Clone carries beyond the text and AutoFill.
     virtual void CopySettingsFrom(const TPicture& other);
 
+    // Whether the parsed parts stand for this very text: they were read from it or
+    // written as it. Only then may they replace it, with what it does not show (the
+    // seconds under HH:mm, the century under YY).
+    bool HoldsValue(const std::string& value) const { return parsed_ && value == partsText_; }
+
+    // The parts of a date or time with the text they stand for, as a label position keeps them.
+    struct TPartsState {
+        std::array<int, 3> parts{};
+        bool parsed = false;
+        std::string text;
+    };
+
     std::string text_;
     int type_;
     bool parsed_ = false;
+    std::string partsText_;
 };

@@ -24,6 +24,7 @@ public:
     int ParseInput(const std::string& text, std::string& out) override;
     int Format(const std::string& value, std::string& out, TPicture* input) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
+    int GetMaxTextLength() const override;
 
     void Parse(const std::string& value);
     int Hour() const { return hour_; }
@@ -37,10 +38,11 @@ public:
 private:
     TIntlSettings Settings() const;
     void ReadTime(const std::string& value, int& hour, int& minute, int& second) const;
-    void WriteParts(std::string& out) const;
+    // Writes the parts in the picture's form; they then stand for that text.
+    void WriteParts(std::string& out);
 
     int hour_ = 0;
     int minute_ = 0;
     int second_ = 0;
-    std::vector<std::array<int, 3>> history_;
+    std::vector<TPartsState> history_;
 };
