@@ -71,9 +71,12 @@ int TDatePicture::WeekNumber(int day, int month, int year) {
     return (doy + offset) / 7;
 }
 
+void TDatePicture::WriteDate(std::string& out, int day, int month, int year) const {
+    Settings().FormatDate(out, day, month, year, DayOfYear(day, month, year), WeekNumber(day, month, year));
+}
+
 void TDatePicture::WriteParts(std::string& out) {
-    Settings().FormatDate(out, day_, month_, year_, DayOfYear(day_, month_, year_),
-                          WeekNumber(day_, month_, year_));
+    WriteDate(out, day_, month_, year_);
     partsText_ = out;
 }
 
@@ -200,6 +203,13 @@ int TDatePicture::SetFromClock(std::string& out, const QDateTime& when) {
 int TDatePicture::ParseInput(const std::string& text, std::string& out) {
     Parse(text);
     WriteParts(out);
+    return 0;
+}
+
+int TDatePicture::StoredForm(const std::string& text, std::string& out) const {
+    int day = 0, month = 0, year = 0;
+    ReadDate(text, day, month, year);
+    WriteDate(out, day, month, year);
     return 0;
 }
 

@@ -21,6 +21,7 @@ public:
     int Step(std::string& value, const TVarStep& step, int incrementType) override;
     int SetFromClock(std::string& out, const QDateTime& when) override;
     int ParseInput(const std::string& text, std::string& out) override;
+    int StoredForm(const std::string& text, std::string& out) const override;
     int Format(const std::string& value, std::string& out, TPicture* input) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
     int GetMaxTextLength() const override;
@@ -40,6 +41,7 @@ public:
 private:
     TIntlSettings Settings() const;
     void ReadDate(const std::string& value, int& day, int& month, int& year) const;
+    void WriteDate(std::string& out, int day, int month, int year) const;
     // Writes the parts in the picture's form; they then stand for that text.
     void WriteParts(std::string& out);
 

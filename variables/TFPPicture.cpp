@@ -67,8 +67,10 @@ double TFPPicture::ReadNumber(const std::string& value) const {
     return x;
 }
 
+double TFPPicture::ReadValue(const std::string& value) const { return ReadNumber(value); }
+
 void TFPPicture::Parse(const std::string& value) {
-    number_ = ReadNumber(value);
+    number_ = ReadValue(value);
     parsed_ = true;
 }
 
@@ -112,8 +114,8 @@ int TFPPicture::GetSampleText(std::string& out) {
 }
 
 int TFPPicture::Compare(const std::string& a, const std::string& b) {
-    const double x = ReadNumber(a);
-    const double y = ReadNumber(b);
+    const double x = ReadValue(a);
+    const double y = ReadValue(b);
     if (x == y) return 0;
     return x > y ? 1 : -1;
 }
@@ -128,6 +130,11 @@ int TFPPicture::Step(std::string& value, const TVarStep& step, int incrementType
 int TFPPicture::ParseInput(const std::string& text, std::string& out) {
     Parse(text);
     SetFromNumber(out, number_);
+    return 0;
+}
+
+int TFPPicture::StoredForm(const std::string& text, std::string& out) const {
+    SetFromNumber(out, ReadValue(text));
     return 0;
 }
 

@@ -78,6 +78,8 @@ int TPicture::Format(const std::string& value, std::string& out, TPicture*) {
     return 0;
 }
 
+int TPicture::StoredForm(const std::string&, std::string&) const { return NotHandled; }
+
 int TPicture::GetMaxTextLength() const { return NotHandled; }
 
 std::unique_ptr<TValidator> TPicture::MakeEditValidator() const { return nullptr; }

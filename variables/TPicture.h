@@ -55,6 +55,9 @@ public:
     virtual int SetFromClock(std::string& out, const QDateTime& when);
     // Stores typed text in the picture's own form; NotHandled keeps the text.
     virtual int ParseInput(const std::string& text, std::string& out);
+    // The text as ParseInput would store it, leaving the parsed parts alone;
+    // NotHandled when the picture keeps texts as they come.
+    virtual int StoredForm(const std::string& text, std::string& out) const;
     // The stored value (in the input picture's form) as this picture writes it.
     virtual int Format(const std::string& value, std::string& out, TPicture* input);
     // The validator for an entry field of this picture; null when it has none.

@@ -220,6 +220,13 @@ int TTimePicture::ParseInput(const std::string& text, std::string& out) {
     return 0;
 }
 
+int TTimePicture::StoredForm(const std::string& text, std::string& out) const {
+    int hour = 0, minute = 0, second = 0;
+    ReadTime(text, hour, minute, second);
+    Settings().FormatTime(out, hour, minute, second);
+    return 0;
+}
+
 int TTimePicture::Format(const std::string& value, std::string& out, TPicture* input) {
     // The input's parts when they stand for this value (a counter's seconds); any
     // other value, a preview's or a default's, is read as the input reads it, and

@@ -22,6 +22,7 @@ public:
     int Step(std::string& value, const TVarStep& step, int incrementType) override;
     int SetFromClock(std::string& out, const QDateTime& when) override;
     int ParseInput(const std::string& text, std::string& out) override;
+    int StoredForm(const std::string& text, std::string& out) const override;
     int Format(const std::string& value, std::string& out, TPicture* input) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
     int GetMaxTextLength() const override;

@@ -473,9 +473,8 @@ int TVar::CheckFixedLength(const std::string& text) const {
 }
 
 std::string TVar::StoredForm(const std::string& text) const {
-    // Read by a copy of the input picture, so that a counter's parts stay as they are.
     std::string stored;
-    return input_->Clone()->ParseInput(text, stored) == TPicture::NotHandled ? text : stored;
+    return input_->StoredForm(text, stored) == TPicture::NotHandled ? text : stored;
 }
 
 int TVar::CheckPictureLength(const std::string& text) const {
