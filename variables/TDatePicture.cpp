@@ -80,23 +80,12 @@ void TDatePicture::WriteParts(std::string& out) {
     partsText_ = out;
 }
 
-void TDatePicture::AllocHistory(int labels) { history_.assign(static_cast<size_t>(std::max(labels, 0)) + 1, {}); }
+void TDatePicture::AllocHistory(int labels) { AllocPartsHistory(labels); }
 
-void TDatePicture::SaveState(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= history_.size()) return;
-    history_[index] = {{day_, month_, year_}, parsed_, partsText_};
-}
+void TDatePicture::SaveState(int index) { SaveParts(index, day_, month_, year_); }
 
 // The next sheet goes on from the whole date, the century a YY picture does not show included.
-void TDatePicture::RestoreState(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= history_.size()) return;
-    const TPartsState& state = history_[index];
-    day_ = state.parts[0];
-    month_ = state.parts[1];
-    year_ = state.parts[2];
-    parsed_ = state.parsed;
-    partsText_ = state.text;
-}
+void TDatePicture::RestoreState(int index) { RestoreParts(index, day_, month_, year_); }
 
 bool TDatePicture::IsValidText(const std::string& value) const {
     int day = 0, month = 0, year = 0;

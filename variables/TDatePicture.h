@@ -2,8 +2,6 @@
 // Dates in the form the picture text gives, such as DD.MM.YY.
 #include "variables/TPicture.h"
 
-#include <array>
-
 class TIntlSettings;
 
 class TDatePicture : public TPicture {
@@ -48,5 +46,4 @@ private:
     int day_ = 0;
     int month_ = 0;
     int year_ = 0;
-    std::vector<TPartsState> history_;
 };

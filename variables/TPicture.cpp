@@ -13,6 +13,7 @@
 #include "variables/TTimePicture.h"
 #include "variables/TValidator.h"
 
+#include <algorithm>
 #include <utility>
 
 TPicture::TPicture() : type_(Plain) {}
@@ -55,6 +56,23 @@ void TPicture::AllocHistory(int) {}
 void TPicture::SaveState(int) {}
 
 void TPicture::RestoreState(int) {}
+
+void TPicture::AllocPartsHistory(int labels) { partsHistory_.assign(static_cast<size_t>(std::max(labels, 0)) + 1, {}); }
+
+void TPicture::SaveParts(int index, int a, int b, int c) {
+    if (index < 0 || static_cast<size_t>(index) >= partsHistory_.size()) return;
+    partsHistory_[static_cast<size_t>(index)] = {{a, b, c}, parsed_, partsText_};
+}
+
+void TPicture::RestoreParts(int index, int& a, int& b, int& c) {
+    if (index < 0 || static_cast<size_t>(index) >= partsHistory_.size()) return;
+    const TPartsState& state = partsHistory_[static_cast<size_t>(index)];
+    a = state.parts[0];
+    b = state.parts[1];
+    c = state.parts[2];
+    parsed_ = state.parsed;
+    partsText_ = state.text;
+}
 
 bool TPicture::IsValidText(const std::string&) const { return true; }
 

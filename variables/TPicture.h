@@ -86,16 +86,22 @@ protected:
     // written as it. Only then may they replace it, with what it does not show (the
     // seconds under HH:mm, the century under YY).
     bool HoldsValue(const std::string& value) const { return parsed_ && value == partsText_; }
-
-    // The parts of a date or time with the text they stand for, as a label position keeps them.
-    struct TPartsState {
-        std::array<int, 3> parts{};
-        bool parsed = false;
-        std::string text;
-    };
+    // The history of the three parts of a date or time, one slot a label position and
+    // one more: each slot keeps the parts with the text they stand for.
+    void AllocPartsHistory(int labels);
+    void SaveParts(int index, int a, int b, int c);
+    void RestoreParts(int index, int& a, int& b, int& c);
 
     std::string text_;
     int type_;
     bool parsed_ = false;
     std::string partsText_;
+
+private:
+    struct TPartsState {
+        std::array<int, 3> parts{};
+        bool parsed = false;
+        std::string text;
+    };
+    std::vector<TPartsState> partsHistory_;
 };

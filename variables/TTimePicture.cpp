@@ -96,23 +96,12 @@ void TTimePicture::WriteParts(std::string& out) {
     partsText_ = out;
 }
 
-void TTimePicture::AllocHistory(int labels) { history_.assign(static_cast<size_t>(std::max(labels, 0)) + 1, {}); }
+void TTimePicture::AllocHistory(int labels) { AllocPartsHistory(labels); }
 
-void TTimePicture::SaveState(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= history_.size()) return;
-    history_[index] = {{hour_, minute_, second_}, parsed_, partsText_};
-}
+void TTimePicture::SaveState(int index) { SaveParts(index, hour_, minute_, second_); }
 
 // The next sheet goes on from the whole time, seconds the picture does not show included.
-void TTimePicture::RestoreState(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= history_.size()) return;
-    const TPartsState& state = history_[index];
-    hour_ = state.parts[0];
-    minute_ = state.parts[1];
-    second_ = state.parts[2];
-    parsed_ = state.parsed;
-    partsText_ = state.text;
-}
+void TTimePicture::RestoreState(int index) { RestoreParts(index, hour_, minute_, second_); }
 
 bool TTimePicture::IsValidText(const std::string& value) const {
     int hour = 0, minute = 0, second = 0;

@@ -3,8 +3,6 @@
 // for a 12-hour clock, mm, ss, and the AM and PM texts in braces: hh:mm{AM,PM}.
 #include "variables/TPicture.h"
 
-#include <array>
-
 class TIntlSettings;
 
 class TTimePicture : public TPicture {
@@ -45,5 +43,4 @@ private:
     int hour_ = 0;
     int minute_ = 0;
     int second_ = 0;
-    std::vector<TPartsState> history_;
 };
