@@ -20,6 +20,7 @@
 #include "OutsideReaders.h"
 #include "StoredLabel.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <memory>
@@ -160,6 +161,27 @@ inline std::vector<std::string> PrintedLines(const std::string& pdf) {
         while (!line.empty() && (line.back() == '\f' || line.back() == ' ')) line.pop_back();
         while (!line.empty() && line.front() == '\f') line.erase(0, 1);
         if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The PDF's text lines that are not empty in the order they were drawn, a symbol's
+// characters, which it writes each at its own place, joined again: a line whose every
+// word is a single character is such a row.
+inline std::vector<std::string> DrawnLines(const std::string& pdf) {
+    std::vector<std::string> lines;
+    std::istringstream in(testing_support::PdfDrawnText(pdf));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string joined;
+        bool characters = true;
+        for (std::string word; words >> word;) {
+            characters = characters && word.size() == 1;
+            joined += (joined.empty() ? "" : " ") + word;
+        }
+        if (joined.empty()) continue;
+        if (characters) joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        lines.push_back(joined);
     }
     return lines;
 }

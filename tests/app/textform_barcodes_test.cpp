@@ -373,10 +373,7 @@ protected:
         const auto found = testing_support::DecodeBarcodes(symbol);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.front().format, row.format);
-        std::string expected = row.decoded;
-        // An unstructured MaxiCode message goes out padded with blanks.
-        if (row.type == 25) expected.resize(84, ' ');
-        EXPECT_EQ(found.front().text, expected);
+        EXPECT_EQ(found.front().text, row.decoded);
     }
 };
 

@@ -85,8 +85,11 @@ TEST_F(TextFormPrintTest, AHandWrittenShippingLabelPrintsWhatItSays) {
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 
     const std::string text = testing_support::PdfText(pdf);
-    for (const char* shown : {"Empfänger / Ship to:", "Anna Lindqvist", "05.03.2030", "SHIP-2030-A", "4 006381 333931"})
+    for (const char* shown : {"Empfänger / Ship to:", "Anna Lindqvist", "05.03.2030", "4 006381 333931"})
         EXPECT_EQ(Occurrences(text, shown), 2u) << shown << "\n" << text;
+    // Code 128 writes each character under the symbol at its own place.
+    const std::string drawn = testing_support::PdfDrawnText(pdf);
+    EXPECT_EQ(Occurrences(drawn, "S H I P - 2 0 3 0 - A"), 2u) << drawn;
     EXPECT_EQ(Occurrences(text, "Parcel 0041"), 1u) << text;
     EXPECT_EQ(Occurrences(text, "Parcel 0042"), 1u) << "the counter steps once a label";
 
@@ -166,7 +169,7 @@ TEST_F(TextFormPrintTest, AHandWrittenTemplateSavedAgainPrintsTheSame) {
     WriteFile(dir_.file("shipping.lbt"), Fixture("shipping.lbt"));
     PrintShipping("shipping.lbt", "original");
     const std::string expected = testing_support::PdfText(dir_.file("original.pdf"), true);
-    ASSERT_NE(expected.find("SHIP-2030-A"), std::string::npos) << ::testing::PrintToString(Messages);
+    ASSERT_NE(expected.find("Parcel 0041"), std::string::npos) << ::testing::PrintToString(Messages);
 
     TCommonDocData::HandOver(new TLabel(false), false);
     vordDocument document(true);

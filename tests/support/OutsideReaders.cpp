@@ -105,6 +105,10 @@ std::string PdfText(const std::string& pdf, bool layout) {
     return Run("pdftotext", arguments);
 }
 
+std::string PdfDrawnText(const std::string& pdf) {
+    return Run("pdftotext", {"-raw", QString::fromStdString(pdf), "-"});
+}
+
 std::vector<PdfWord> PdfWords(const std::string& pdf) {
     const QString output = QString::fromStdString(Run("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"}));
     const QRegularExpression word(

@@ -30,6 +30,8 @@ std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const s
 QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::string& prefix);
 // The text of the PDF, in reading order or, with `layout`, as laid out on the page.
 std::string PdfText(const std::string& pdf, bool layout = false);
+// The text of the PDF in the order it was drawn, a line for each line of an object.
+std::string PdfDrawnText(const std::string& pdf);
 
 // A word of a PDF page as pdftotext finds it, with its box in points from the page's
 // top left corner; pages counted from 1.

@@ -117,11 +117,11 @@ TEST_F(DatabasePrintTest, EveryRecordPrintsOnceInOrderAndTheRunEndsAtTheLast) {
             expected.push_back(Item(i));
             expected.push_back(Code(i));
         }
-        EXPECT_EQ(PrintedLines(dir_.file(std::string(source.kind) + ".pdf")), expected);
+        EXPECT_EQ(DrawnLines(dir_.file(std::string(source.kind) + ".pdf")), expected);
         ASSERT_FALSE(Messages.empty());
         EXPECT_NE(Messages.front().find("All records of the table have been printed."), std::string::npos)
             << testing::PrintToString(Messages);
-        EXPECT_EQ(PrintedLines(dir_.file("after.pdf")), (std::vector<std::string>{Item(1), Code(1)}))
+        EXPECT_EQ(DrawnLines(dir_.file("after.pdf")), (std::vector<std::string>{Item(1), Code(1)}))
             << "the job's next line runs";
         const QImage page = testing_support::RenderPdfPage(dir_.file(std::string(source.kind) + ".pdf"), 150, 1,
                                                            dir_.file("page"));
@@ -141,7 +141,7 @@ TEST_F(DatabasePrintTest, AQuantityFieldPrintsEachRecordThatOften) {
             expected.push_back(Item(i));
             expected.push_back(Code(i));
         }
-    std::vector<std::string> printed = PrintedLines(dir_.file("quantity.pdf"));
+    std::vector<std::string> printed = DrawnLines(dir_.file("quantity.pdf"));
     printed.resize(std::min(printed.size(), expected.size()));
     EXPECT_EQ(printed, expected) << testing::PrintToString(Messages);
 }
@@ -224,7 +224,7 @@ TEST_F(PickedRecordsPrintTest, ThreePickedRowsPrintThreeLabelsAndCancelPrintsNot
         ClickRow(grid, 4, Qt::ShiftModifier);
         Click(form, "OK");
     });
-    EXPECT_EQ(PrintedLines(dir_.file("picked.pdf")),
+    EXPECT_EQ(DrawnLines(dir_.file("picked.pdf")),
               (std::vector<std::string>{Item(3), Code(3), Item(4), Code(4), Item(5), Code(5)}))
         << testing::PrintToString(Messages);
     PrintPicking("cancelled", [](QWidget& form, QTableView&) { Click(form, "Cancel"); });
@@ -237,7 +237,7 @@ TEST_F(PickedRecordsPrintTest, TheFormsProxyIsReleasedWhenTheDesignerEnds) {
         ClickRow(grid, 1);
         Click(form, "OK");
     });
-    EXPECT_EQ(PrintedLines(dir_.file("picked.pdf")), (std::vector<std::string>{Item(2), Code(2)}));
+    EXPECT_EQ(DrawnLines(dir_.file("picked.pdf")), (std::vector<std::string>{Item(2), Code(2)}));
     EXPECT_NE(RecordFormProxy(), nullptr);
     App.reset();
     EXPECT_EQ(RecordFormProxy(), nullptr);
@@ -252,7 +252,7 @@ TEST_F(PickedRecordsPrintTest, OnlyAChangedFormLayoutMarksTheLabelModified) {
     ASSERT_NE(Document(), nullptr);
     PrintInDesigner(dir_.file("first.pdf"), pickFirst);
     EXPECT_TRUE(Document()->IsDirty()) << "the form was centred, not where the label had it";
-    EXPECT_EQ(PrintedLines(dir_.file("first.pdf")), (std::vector<std::string>{Item(1), Code(1)}));
+    EXPECT_EQ(DrawnLines(dir_.file("first.pdf")), (std::vector<std::string>{Item(1), Code(1)}));
     Document()->SetDirty(false);
     PrintInDesigner(dir_.file("same.pdf"), pickFirst);
     EXPECT_FALSE(Document()->IsDirty()) << "the form came back as it was shown";

@@ -224,16 +224,16 @@ TEST_F(DatabaseWizardRoadTest, LabelsSetUpInTheWizardPrintEveryRowFromAJobFile) 
     EXPECT_EQ(RunProgram(dir_.file("injected.job")), 1) << "a print without records fails";
     EXPECT_FALSE(std::filesystem::exists(dir_.file("injected.pdf")));
 
-    EXPECT_EQ(PrintedLines(dir_.file("csv.pdf")), Printed(1, rows, City));
-    EXPECT_EQ(PrintedLines(dir_.file("server.pdf")), Printed(1, rows, City));
-    EXPECT_EQ(PrintedLines(dir_.file("from.pdf")), Printed(3, rows, City));
+    EXPECT_EQ(DrawnLines(dir_.file("csv.pdf")), Printed(1, rows, City));
+    EXPECT_EQ(DrawnLines(dir_.file("server.pdf")), Printed(1, rows, City));
+    EXPECT_EQ(DrawnLines(dir_.file("from.pdf")), Printed(3, rows, City));
     std::vector<std::string> numbers;
     for (int n = 1; n <= 50; ++n) {
         numbers.push_back(std::to_string(n * n));
         numbers.push_back("row " + std::to_string(n));
         numbers.push_back(std::to_string(n));
     }
-    EXPECT_EQ(PrintedLines(dir_.file("excel.pdf")), numbers);
+    EXPECT_EQ(DrawnLines(dir_.file("excel.pdf")), numbers);
     const QImage page = testing_support::RenderPdfPage(dir_.file("server.pdf"), 150, 1, dir_.file("page"));
     std::vector<std::string> codes = testing_support::DecodedTexts(page);
     std::sort(codes.begin(), codes.end());

@@ -175,8 +175,8 @@ TEST_F(TableRunsTest, AFilteredLookupWalksItsMatchesWithoutAQuantityAndKeepsTheF
                                    "\nPRINT UNLIMITED\nPRINTJOBNAME " + kind + "-five\nPRINT 5\nQUIT\n");
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("All records of the table have been printed."), std::string::npos) << run.err;
-        EXPECT_EQ(PrintedLines(dir_.file(kind + ".pdf")), PrintedPeople(matches));
-        EXPECT_EQ(PrintedLines(dir_.file(kind + "-five.pdf")), PrintedPeople(std::vector<int>(5, matches.front())));
+        EXPECT_EQ(DrawnLines(dir_.file(kind + ".pdf")), PrintedPeople(matches));
+        EXPECT_EQ(DrawnLines(dir_.file(kind + "-five.pdf")), PrintedPeople(std::vector<int>(5, matches.front())));
         const QImage page = testing_support::RenderPdfPage(dir_.file(kind + ".pdf"), 150, 1, dir_.file("page"));
         std::vector<std::string> codes = testing_support::DecodedTexts(page);
         std::sort(codes.begin(), codes.end());
@@ -257,7 +257,7 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
         if (c.printed.empty()) {
             EXPECT_FALSE(std::filesystem::exists(pdf));
         } else {
-            EXPECT_EQ(PrintedLines(pdf), c.printed);
+            EXPECT_EQ(DrawnLines(pdf), c.printed);
             EXPECT_NE(run.out.find("The print was written to the file " + pdf), std::string::npos) << run.out;
         }
     }
@@ -314,7 +314,7 @@ TEST_F(TableRunsTest, TextTablesInUtf8OrWindows1252PrintTheirLetters) {
         MakePeopleLabel(std::string(c.name) + ".lbl", kCsv, dir_.file(c.name), false);
         RunJob("encoded.job", "LABEL " + dir_.file(std::string(c.name) + ".lbl") + "\nPRINTJOBNAME " + c.name +
                                   "\nPRINT UNLIMITED\nFILECLOSE\n");
-        EXPECT_EQ(PrintedLines(dir_.file(std::string(c.name) + ".pdf")), PrintedPeople(rows))
+        EXPECT_EQ(DrawnLines(dir_.file(std::string(c.name) + ".pdf")), PrintedPeople(rows))
             << testing::PrintToString(Messages);
     }
 }
@@ -337,7 +337,7 @@ TEST_F(TableRunsTest, ALookupPastedIntoAnotherLabelKeepsItsFields) {
     ASSERT_EQ(pasted.Label().GetFunctions().size(), 1u) << testing::PrintToString(Messages);
     ASSERT_TRUE(pasted.Save(dir_.file("pasted.lbl")));
     RunJob("pasted.job", "LABEL " + dir_.file("pasted.lbl") + "\nPRINTJOBNAME pasted\nPRINT UNLIMITED\nFILECLOSE\n");
-    EXPECT_EQ(PrintedLines(dir_.file("pasted.pdf")), PrintedPeople(rows)) << testing::PrintToString(Messages);
+    EXPECT_EQ(DrawnLines(dir_.file("pasted.pdf")), PrintedPeople(rows)) << testing::PrintToString(Messages);
 }
 
 }  // namespace
