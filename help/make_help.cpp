@@ -6,6 +6,8 @@
 //
 // A section that the topics file names and the README lacks fails the run, so the help
 // never goes out of step with the README unnoticed.
+#include "platform/desktop_entry.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -80,32 +82,18 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string escape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // Text with its `code` spans marked; everything else is plain text.
 std::string markup(std::string_view text) {
     std::string out;
     bool code = false;
     size_t start = 0;
     for (size_t at = text.find('`'); at != std::string_view::npos; at = text.find('`', start)) {
-        out += escape(text.substr(start, at - start));
+        out += platform::EscapeXml(std::string(text.substr(start, at - start)));
         out += code ? "</code>" : "<code>";
         code = !code;
         start = at + 1;
     }
-    out += escape(text.substr(start));
+    out += platform::EscapeXml(std::string(text.substr(start)));
     if (code) out += "</code>";
     return out;
 }
@@ -173,7 +161,8 @@ std::string toHtml(const std::vector<std::string>& lines) {
             while (i < n && (blank(lines[i]) || startsWith(lines[i], "    "))) code.push_back(lines[i++]);
             while (!code.empty() && blank(code.back())) code.pop_back();
             out += "<pre><code>";
-            for (const std::string& c : code) out += escape(c.size() > 4 ? c.substr(4) : std::string()) + "\n";
+            for (const std::string& c : code)
+                out += platform::EscapeXml(c.size() > 4 ? c.substr(4) : std::string()) + "\n";
             out += "</code></pre>\n";
         } else if (startsWith(line, "|")) {
             out += "<table>\n";
@@ -208,7 +197,7 @@ std::string toHtml(const std::vector<std::string>& lines) {
 
 std::string page(const std::string& title, const std::string& body, const std::string& head = {}) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" + head + "<title>" +
-           escape(title) +
+           platform::EscapeXml(title) +
            "</title>\n<style>\n"
            "body { font-family: sans-serif; max-width: 48em; margin: 1em auto; padding: 0 1em; line-height: 1.4; }\n"
            "code, pre { font-family: monospace; background: #f2f2f2; }\n"
@@ -279,8 +268,8 @@ std::optional<std::vector<TTopic>> readTopics(const std::string& text, std::stri
 
 // A context's page takes the reader on to its topic at once.
 std::string contextPage(const TTopic& topic) {
-    const std::string target = escape(topic.Page);
-    return page(topic.Title, "<p><a href=\"" + target + "\">" + escape(topic.Title) + "</a></p>\n",
+    const std::string target = platform::EscapeXml(topic.Page);
+    return page(topic.Title, "<p><a href=\"" + target + "\">" + platform::EscapeXml(topic.Title) + "</a></p>\n",
                 "<meta http-equiv=\"refresh\" content=\"0; url=" + target + "\">\n");
 }
 
@@ -294,12 +283,12 @@ std::string indexPage(const TReadme& readme, const std::vector<TTopic>& topics) 
     }
     body += toHtml(first) + "<ul>\n";
     for (const TTopic& topic : topics) {
-        body += "<li><a href=\"" + escape(topic.Page) + "\">" + markup(topic.Title) + "</a>";
+        body += "<li><a href=\"" + platform::EscapeXml(topic.Page) + "\">" + markup(topic.Title) + "</a>";
         if (topic.Sections.size() > 1) {
             body += "\n<ul>\n";
             for (const std::string& section : topic.Sections)
-                body += "<li><a href=\"" + escape(topic.Page) + "#" + anchorOf(section) + "\">" + markup(section) +
-                        "</a></li>\n";
+                body += "<li><a href=\"" + platform::EscapeXml(topic.Page) + "#" + anchorOf(section) + "\">" +
+                        markup(section) + "</a></li>\n";
             body += "</ul>\n";
         }
         body += "</li>\n";
