@@ -272,12 +272,23 @@ void TVordFrame::PlaceBar(TDockableControlBarEx& bar, int location, QPoint point
     harbor->Insert(bar, location, &screen);
 }
 
+void TVordFrame::FloatOnScreen(TDockableControlBarEx& bar, QPoint point) {
+    if (THarborEx* harbor = Harbor())
+        if (auto* floating = dynamic_cast<TFloatingSlipEx*>(harbor->Insert(bar, TDockingSlip::Floating, &point)))
+            floating->KeepOnScreen();
+}
+
 void TVordFrame::SetupWindow() {
     TDeskTop& desk = DeskTop();
     std::array<TEdgeSlipEx*, 5> slips{};
+    // A floating bar is kept on a screen once it has its size.
+    auto keepOnScreen = [](const TDockableControlBarEx& bar) {
+        if (auto* floating = dynamic_cast<TFloatingSlipEx*>(bar.parentWidget())) floating->KeepOnScreen();
+    };
     if (IsBarShown(ToolBox, desk.ToolBoxEnabled)) {
         ToolBox->Layout(desk.ToolBoxLocation, QSize(desk.ToolBoxExtent.cx, desk.ToolBoxExtent.cy));
         PlaceBar(*ToolBox, desk.ToolBoxLocation, QPoint(desk.ToolBoxPosition.x, desk.ToolBoxPosition.y), slips);
+        keepOnScreen(*ToolBox);
     }
     for (int slot = 0; slot < ControlBarCount; ++slot) {
         TDockableControlBarEx* bar = ControlBars[static_cast<size_t>(slot)];
@@ -287,6 +298,7 @@ void TVordFrame::SetupWindow() {
         PlaceBar(*bar, place.Location, QPoint(place.X, place.Y), slips);
         if (auto* floating = dynamic_cast<TFloatingSlipEx*>(bar->parentWidget()); floating && place.W > 0)
             floating->Layout(floating->ComputeSize(QSize(place.W, place.H)));
+        keepOnScreen(*bar);
     }
     desk.ClipboardFormat = RegisterClipboardFormat("VORDLabel");
     UpdateCommandEnablers();
@@ -317,6 +329,15 @@ void TVordFrame::CleanupWindow() {
     if (CleanedUp) return;
     CleanedUp = true;
     TDeskTop& desk = DeskTop();
+    if (KeptBarSettings) {
+        const TBarSettings& kept = *KeptBarSettings;
+        desk.ToolBoxEnabled = kept.ToolBoxEnabled;
+        desk.ToolBoxPosition = kept.ToolBoxPosition;
+        desk.SetToolBoxLayout(kept.ToolBoxExtent, kept.ToolBoxLocation);
+        desk.ControlBars = kept.ControlBars;
+        desk.ControlBarEnabled = kept.ControlBarEnabled;
+        return;
+    }
     if (ToolBox) {
         int w = desk.ToolBoxExtent.cx, h = desk.ToolBoxExtent.cy, location = desk.ToolBoxLocation;
         SaveBarPlace(*ToolBox, desk.ToolBoxPosition.x, desk.ToolBoxPosition.y, w, h, location);
@@ -329,6 +350,34 @@ void TVordFrame::CleanupWindow() {
         }
 }
 
+void TVordFrame::KeepBarSettings() {
+    const TDeskTop& desk = DeskTop();
+    KeptBarSettings = TBarSettings{desk.ToolBoxEnabled,  desk.ToolBoxPosition, desk.ToolBoxExtent,
+                                   desk.ToolBoxLocation, desk.ControlBars,     desk.ControlBarEnabled};
+}
+
+void TVordFrame::BuildBarsWhenShown(std::function<void()> build) {
+    BarBuilder = std::move(build);
+    BuildBarsIfShown();
+}
+
+void TVordFrame::BuildBarsIfShown() {
+    if (!BarBuilder || !isVisible() || isMinimized()) return;
+    const std::function<void()> build = std::move(BarBuilder);
+    BarBuilder = nullptr;
+    build();
+}
+
+void TVordFrame::showEvent(QShowEvent* event) {
+    TDecoratedFrame::showEvent(event);
+    BuildBarsIfShown();
+}
+
+void TVordFrame::changeEvent(QEvent* event) {
+    TDecoratedFrame::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) BuildBarsIfShown();
+}
+
 std::string TVordFrame::GetHintText(int id, bool tooltip) const {
     const std::string* text = LangModule ? LangModule->GetString(id) : nullptr;
     const size_t feed = text ? text->find('\n') : std::string::npos;
@@ -336,9 +385,9 @@ std::string TVordFrame::GetHintText(int id, bool tooltip) const {
     if (tooltip) {
         if (feed != std::string::npos) return text->substr(feed + 1);
         hint = BmpMenu->GetHintText(id, kHintSize);
-    } else if (text) {
-        hint = text->substr(0, feed);
     }
+    // A command in no menu shows the frame's own hint, its status text, as its tooltip.
+    if (hint.empty() && text) hint = text->substr(0, feed);
     return Harbor() ? THarborEx::GetHintText(hint, tooltip) : hint;
 }
 
@@ -416,8 +465,7 @@ void TVordFrame::CmToolBox() {
         desk.SetToolBoxEnabled(false);
     } else {
         if (desk.ToolBoxLocation == TDockingSlip::Floating) {
-            const QPoint point(desk.ToolBoxPosition.x, desk.ToolBoxPosition.y);
-            harbor->Insert(*ToolBox, TDockingSlip::Floating, &point);
+            FloatOnScreen(*ToolBox, QPoint(desk.ToolBoxPosition.x, desk.ToolBoxPosition.y));
         } else {
             harbor->Insert(*ToolBox, desk.ToolBoxLocation, nullptr, TDockingSlip::LeftOf);
         }
@@ -453,7 +501,7 @@ void TVordFrame::CmControlBar(int id) {
     }
     const QPoint saved(place.X, place.Y);
     if (place.Location == TDockingSlip::Floating) {
-        harbor->Insert(*bar, TDockingSlip::Floating, &saved);
+        FloatOnScreen(*bar, saved);
     } else {
         // The saved point is in the client coordinates of the edge's slip: any bar
         // shown on that edge gives it.

@@ -12,11 +12,15 @@
 #include "workspace/TVordControlBar.h"
 #include "workspace/vordToolBox.h"
 
+#include "services/TDeskTop.h"
+
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,12 @@ public:
     void SetupWindow();
     // Puts the places of the toolbox and the bars into the settings.
     void CleanupWindow();
+    // A silent run builds its bars only once a person sees its window: `build` runs the
+    // first time the frame is shown and not minimised.
+    void BuildBarsWhenShown(std::function<void()> build);
+    // The settings of the toolbox and the bars as they are now come back when the window
+    // is cleaned up, whatever is done with the bars meanwhile.
+    void KeepBarSettings();
 
     // The action of a command, shared by its menu item and its shortcut.
     QAction* Action(int id);
@@ -117,15 +127,20 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     std::vector<TCommandTarget*> HandlerChain() const;
+    void BuildBarsIfShown();
     bool IsBarShown(TDockableControlBarEx* bar, bool enabled) const;
     // The application's harbor; null outside a run.
     THarborEx* Harbor() const;
+    // Floats a bar at a saved screen point, on the nearest screen when the point is on none.
+    void FloatOnScreen(TDockableControlBarEx& bar, QPoint point);
     // Docks or floats a bar at its saved place; `slips` holds the edge slips placed so far.
     void PlaceBar(TDockableControlBarEx& bar, int location, QPoint point, std::array<TEdgeSlipEx*, 5>& slips);
     // The bar's place as the settings keep it: nothing for a bar in no slip.
@@ -144,4 +159,14 @@ private:
     QTimer EnablerTimer;
     TVariablesWindow* VariablesWindow = nullptr;
     bool CleanedUp = false;
+    std::function<void()> BarBuilder;
+    struct TBarSettings {
+        bool ToolBoxEnabled;
+        TPoint ToolBoxPosition;
+        TSize ToolBoxExtent;
+        int ToolBoxLocation;
+        std::array<TDeskTop::ControlBarLayout, ControlBarCount> ControlBars;
+        std::array<bool, ControlBarCount> ControlBarEnabled;
+    };
+    std::optional<TBarSettings> KeptBarSettings;
 };

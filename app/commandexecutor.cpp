@@ -423,7 +423,9 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
         case kCmdClose: return commandClose(app);
         case kCmdSyntaxError: return ReportSyntaxError(app, line);
         case kCmdBadArgument: return commandBadArgument(app);
-        case kCmdMessageBox: platform::MessageBox(command.Text.Text1, command.Text.Text2, platform::MB_OK); return true;
+        case kCmdMessageBox:
+            platform::MessageBox(command.Text.Text1, command.Text.Text2, platform::MB_OK, GetMainWindow());
+            return true;
         case kCmdDeleteFile: return commandDeleteFile(app, command);
         case kCmdCreateFile: return commandCreateFile(app, command);
         case kCmdLogin: return true;

@@ -263,8 +263,8 @@ void vordApp::InitMainWindow() {
     TraceLog("....Menu Set\r\n");
 
     SetHarbor(new THarborEx(*Frame));
-    // Nothing shows a bar in a silent run (their commands stay disabled), so a job run
-    // builds none: their pictures and widgets were most of the start's cost.
+    // A silent run builds its bars once a person sees its window: a job run with nobody
+    // there builds none, as their pictures and widgets were most of the start's cost.
     if (!desk.Silent) BuildSpeedBar(*this, *Frame);
     TraceLog("....SpeedBar Set\r\n");
     // With no display nobody reads the status bar, and measuring its fields would load the
@@ -277,7 +277,10 @@ void vordApp::InitMainWindow() {
         Frame->StatusBar = statusBar;
         TraceLog("....StatusBar Initialized\r\n");
     }
-    if (!desk.Silent) CreateBars();
+    if (!desk.Silent)
+        CreateBars();
+    else
+        Frame->BuildBarsWhenShown([this] { BuildSilentRunBars(); });
     TraceLog("....Docking Initialized\r\n");
     TraceLog("....MainWindow Set\r\n");
     TraceLog("....MenuDescr Set\r\n");
@@ -321,6 +324,20 @@ void vordApp::CreateBars() {
         bar->hide();
         Frame->ControlBars[static_cast<size_t>(info.Slot)] = bar;
     }
+}
+
+void vordApp::BuildSilentRunBars() {
+    // The bars start hidden, and the run leaves the settings of the person's bars as it
+    // found them, whatever is shown meanwhile.
+    Frame->KeepBarSettings();
+    TDeskTop& desk = DeskTop();
+    desk.SetToolBoxEnabled(false);
+    desk.ControlBarEnabled.fill(false);
+    BuildSpeedBar(*this, *Frame);
+    // Added to a window that shows already, it shows only when told.
+    Frame->SpeedBar->show();
+    CreateBars();
+    Frame->UpdateCommandEnablers();
 }
 
 void vordApp::PressTool(void (vordToolBox::*push)()) {
@@ -405,6 +422,10 @@ void vordApp::EvNewView(TViewLink& view) {
     }
     const bool maximize = client->ChildCount == 0 || client->ChildrenMaximized;
     ++client->ChildCount;
+    // Every file opened in a window heads the recent files; a temporary copy does not.
+    if (const std::string path = view.GetDocumentPath();
+        !path.empty() && path.find(".tmp") == std::string::npos && path.find(".TMP") == std::string::npos)
+        RecentFiles.MoveToTop(path);
 
     const bool label = view.IsLabelView();
     vordChild* child = nullptr;

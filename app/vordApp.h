@@ -178,6 +178,9 @@ private:
     // The toolbox's press operation, when there is a toolbox.
     void PressTool(void (vordToolBox::*push)());
     void CreateBars();
+    // The speed bar, toolbox and control bars of a silent run, made hidden once its
+    // window is shown.
+    void BuildSilentRunBars();
     void NameGlobalFormats();
     void OpenCommandLineFiles();
     void EndHelpMode();

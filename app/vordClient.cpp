@@ -114,6 +114,24 @@ void vordClient::TileChildren(bool horizontal) {
     ZoomChildren();
 }
 
+void vordClient::ArrangeIcons() {
+    const QRect area = viewport()->rect();
+    QPoint at(0, area.height());
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : subWindowList()) {
+        if (!window->isMinimized()) continue;
+        const QSize size = window->size();
+        if (rowHeight == 0) {
+            rowHeight = size.height();
+            at.ry() -= rowHeight;
+        } else if (at.x() + size.width() > area.width()) {
+            at = QPoint(0, at.y() - rowHeight);
+        }
+        window->move(at);
+        at.rx() += size.width();
+    }
+}
+
 void vordClient::CmLabelSetup() {
     if (vordChild* child = GetActiveChild(); child && child->GetView()) child->GetView()->LabelSetup();
 }
@@ -176,7 +194,7 @@ bool vordClient::DispatchCommand(int id) {
         case CmCascadeChildrenId: CascadeChildren(); return true;
         case CmTileChildrenId: TileChildren(false); return true;
         case CmTileChildrenHorizId: TileChildren(true); return true;
-        case CmArrangeIconsId: cascadeSubWindows(); return true;
+        case CmArrangeIconsId: ArrangeIcons(); return true;
         case CmCloseChildrenId: closeAllSubWindows(); return true;
         case CmFilePrintId: CmFilePrint(); return true;
         case CmFilePrintPreviewId: CmFilePrintPreview(); return true;

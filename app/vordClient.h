@@ -68,6 +68,9 @@ public:
     void ForwardSettingChange(const char* section);
     void CascadeChildren();
     void TileChildren(bool horizontal = false);
+    // Lines the minimised children up along the bottom of the client area, left to right
+    // and row above row; the other children stay where they are.
+    void ArrangeIcons();
 
     void CmLabelSetup();
     void CeLabelSetup(TCommandEnabler& enabler);

@@ -347,7 +347,8 @@ void vordClient::CmDownload() {
     try {
         DownloadLabel();
     } catch (const TXAuto& failure) {
-        platform::MessageBox(failure.what(), LoadResString(1002), platform::MB_OK | platform::MB_ICONHAND);
+        platform::MessageBox(failure.what(), LoadResString(1002), platform::MB_OK | platform::MB_ICONHAND,
+                             GetMainWindow());
     }
 }
 

@@ -337,7 +337,7 @@ int vordDocManager::PostDocError(TDocument& doc, int textId, unsigned choice) {
     if (text.size() > kMessageLength) text.resize(kMessageLength);
     const std::string caption = std::string(kAppCaption) + " - " + doc.GetTitle();
     const unsigned style = choice ? choice | platform::MB_ICONQUESTION : platform::MB_OK;
-    return platform::MessageBox(text, caption, style);
+    return platform::MessageBox(text, caption, style, GetMainWindow());
 }
 
 int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, std::string& path, uint32_t flags,
@@ -591,7 +591,7 @@ bool vordDocManager::DispatchCommand(int id) {
     } catch (const TXOwl& failure) {
         ShowMessageById(GetMainWindow(), failure.TextId());
     } catch (const std::exception& failure) {
-        platform::MessageBox(failure.what(), kAppCaption, platform::MB_OK | platform::MB_ICONHAND);
+        platform::MessageBox(failure.what(), kAppCaption, platform::MB_OK | platform::MB_ICONHAND, GetMainWindow());
     }
     return true;
 }

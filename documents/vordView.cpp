@@ -40,6 +40,8 @@ constexpr int UnitCount = 4;
 // Around an object that changed, the handles are repainted too.
 constexpr int RepaintMargin = 6;
 constexpr int WheelLines = 3;
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int WheelNotch = 120;
 
 // The fit mode of TLabel::ZoomToFit that fits the objects.
 constexpr int FitObjects = 3;
@@ -325,22 +327,32 @@ void vordView::MarkRulersWithSelection() {
 }
 
 void vordView::wheelEvent(QWheelEvent* event) {
-    const int notches = event->angleDelta().y() / 120;
-    if (notches == 0) return;
+    event->accept();
+    // A turn the other way drops what was left of the last one.
+    const QPoint delta = event->angleDelta();
+    if ((delta.x() < 0) != (WheelRest.x() < 0)) WheelRest.setX(0);
+    if ((delta.y() < 0) != (WheelRest.y() < 0)) WheelRest.setY(0);
+    WheelRest += delta;
+    const int down = WheelRest.y() / WheelNotch, across = WheelRest.x() / WheelNotch;
+    WheelRest -= QPoint(across, down) * WheelNotch;
+    if (down == 0 && across == 0) return;
     TLabel* label = Label();
     if (event->modifiers() & Qt::ControlModifier) {
-        for (int i = 0; i < std::abs(notches) && label; ++i) {
-            if (notches > 0)
+        for (int i = 0; i < std::abs(down) && label; ++i) {
+            if (down > 0)
                 label->ZoomIn(true);
             else
                 label->ZoomOut(true);
         }
     } else {
-        QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? horizontalScrollBar() : verticalScrollBar();
-        bar->setValue(bar->value() - notches * WheelLines);
+        // Shift turns the wheel's notches across; a sideways movement goes across anyway.
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        QScrollBar* vertical = verticalScrollBar();
+        QScrollBar* horizontal = horizontalScrollBar();
+        vertical->setValue(vertical->value() - (shift ? 0 : down) * WheelLines);
+        horizontal->setValue(horizontal->value() - (across + (shift ? down : 0)) * WheelLines);
     }
     ClearRulerTracking();
-    event->accept();
 }
 
 void vordView::mousePressEvent(QMouseEvent* event) {

@@ -290,6 +290,9 @@ private:
     QRegion ShowOnly;
     // Where the mouse pointer was last seen, in window pixels.
     TPoint MousePoint;
+    // Wheel movements not yet a whole notch (120), down and across: touchpads and fine
+    // wheels turn in smaller steps.
+    QPoint WheelRest;
 
     // On-label prompting: the keys and clicks of mode 19, and its end.
     void PromptKey(int result);

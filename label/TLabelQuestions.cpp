@@ -9,7 +9,7 @@ int TLabelQuestions::Ask(const TLabel& label, int messageId, unsigned style) {
 }
 
 int TLabelQuestions::AskText(const std::string& text, const std::string& title, unsigned style) {
-    return platform::MessageBox(text, title, style);
+    return platform::MessageBox(text, title, style, GetMainWindow());
 }
 
 TLabelQuestions& TLabelQuestions::Default() {

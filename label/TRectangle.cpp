@@ -216,18 +216,21 @@ void TRectangle::Resize(TPoint& delta) {
         if (turns) {
             if (!Flipped) FlipStartRect = StartRect;
             Flipped = !Flipped;
+            // The line turns on the end it is not dragged by, its left or top end, which
+            // stays where it was.
             Rect = StartRect;
             const TRect own = Rect;
             Rotate(own);
+            Rect = TRect(own.left, own.top, own.left + Rect.Width(), own.top + Rect.Height());
             StartRect = Rect;
             ActiveHandle = ActiveHandle == 5 ? 7 : 5;
         }
     }
-    auto flipDifference = [this] {
-        return TPoint(FlipStartRect.Width() - StartRect.Width(), FlipStartRect.Height() - StartRect.Height());
-    };
-    TPoint corrected = delta;
-    if (Flipped) corrected = TPoint(delta.x - flipDifference().x, delta.y - flipDifference().y);
+    // The caller measures the delta from the handle the drag started at; while the line
+    // is turned, the handle it is dragged by now lies elsewhere, and the delta is taken
+    // from there so that the dragged end stays under the pointer.
+    const TPoint jump = Flipped ? HandleJump() : TPoint();
+    TPoint corrected(delta.x - jump.x, delta.y - jump.y);
     const TRect before = Rect;
     TObject::Resize(corrected);
     if (IsBox() && (int64_t(GetWidth()) < 2 * int64_t(Thickness_Y) || int64_t(GetHeight()) < 2 * int64_t(Thickness_X))) {
@@ -236,7 +239,18 @@ void TRectangle::Resize(TPoint& delta) {
         return;
     }
     UpdateForPrinter();
-    if (Flipped) delta = flipDifference();
+    if (Flipped) delta = jump;
+}
+
+TPoint TRectangle::HandleJump() const {
+    auto handle = [](const TRect& r, int h) {
+        const int x = h % 3 == 0 ? r.left : h % 3 == 1 ? (r.left + r.right) / 2 : r.right;
+        const int y = h / 3 == 0 ? r.top : h / 3 == 1 ? (r.top + r.bottom) / 2 : r.bottom;
+        return TPoint(x, y);
+    };
+    const TPoint now = handle(StartRect, ActiveHandle);
+    const TPoint then = handle(FlipStartRect, ActiveHandle == 5 ? 7 : 5);
+    return TPoint(now.x - then.x, now.y - then.y);
 }
 
 TRect TRectangle::ToDevice(const TRect& r) const {

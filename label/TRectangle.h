@@ -49,6 +49,8 @@ public:
 private:
     // A line whose shape and rotation disagree turns a quarter.
     void MatchLineDirection();
+    // How far the handle a turned line is dragged by lies from the one its drag began at.
+    TPoint HandleJump() const;
     // A rectangle in label units on the device the label draws on, in its pixels.
     TRect ToDevice(const TRect& rect) const;
     TRect InnerOutline() const;

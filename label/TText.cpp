@@ -243,6 +243,8 @@ TFCInfo& TText::FindFontEntry(const std::string& device, const TDeviceScale& pri
     entry->ResolutionX = printer.ResolutionX;
     entry->ResolutionY = printer.ResolutionY;
     entry->CharSet = LogFont.lfCharSet;
+    entry->Bold = uint8_t(bold);
+    entry->Italic = uint8_t(italic);
     TFCInfo& added = *entry;
     cache.Add(std::move(entry));
     made = true;

@@ -15,13 +15,19 @@ namespace {
 
 HelpHook hook;
 
-// Opens the page the request names. A page that is missing is reported, as the help
-// engine reports a help file it cannot find: a request never ends in nothing at all.
-bool openPage(unsigned command, uintptr_t data) {
-    const std::string page = HelpPageWanted(command, data);
-    if (page.empty() || platform::IsUnattended()) return false;
+bool isPage(const std::string& page) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(page, ec)) {
+    return std::filesystem::is_regular_file(page, ec);
+}
+
+// Opens the page the request names; a context without a page of its own shows the
+// contents, the help's default topic. A page that is missing then is reported, as the
+// help engine reports a help file it cannot find: a request never ends in nothing at all.
+bool openPage(unsigned command, uintptr_t data) {
+    std::string page = HelpPageWanted(command, data);
+    if (page.empty() || platform::IsUnattended()) return false;
+    if (!isPage(page)) page = HelpPageWanted(HELP_FINDER, 0);
+    if (!isPage(page)) {
         platform::MessageBox("Cannot find the help file " + platform::UnicodeToAnsi(QString::fromStdString(page)) + ".",
                              "Help", platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;

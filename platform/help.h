@@ -2,7 +2,8 @@
 // Help requests, written as the WinHelp and HTML Help calls they were (window, help
 // file, command, data), open pages of the help folder in the program folder with
 // the desktop's opener: a context number n is the page "<n>.html", the contents are
-// "index.html". Nothing opens with nobody at the screen.
+// "index.html", and a context without a page of its own shows the contents. Nothing opens
+// with nobody at the screen.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,8 +22,8 @@ std::string HelpFolder();
 std::string HelpPageWanted(unsigned command, uintptr_t data, const std::string& folder = HelpFolder());
 
 // True when the request was carried out. HELP_QUIT has nothing to close and succeeds;
-// a missing page, or nobody at the screen, gives false and starts nothing; a missing
-// page is named in a message to the person at the screen.
+// missing contents, or nobody at the screen, give false and start nothing; missing
+// contents are named in a message to the person at the screen.
 bool WinHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data);
 // True when the topic was shown (the call gave a help window).
 bool HtmlHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data);

@@ -98,9 +98,9 @@ bool TVordBasePrinter::Print(QWidget* parent, TPrintout& printout, bool prompt, 
     return Job.Error > 0 && !Job.Abort;
 }
 
-void TVordBasePrinter::ReportError(QWidget*, TPrintout& printout) {
+void TVordBasePrinter::ReportError(QWidget* parent, TPrintout& printout) {
     const std::string text = ErrorText.empty() ? errorTextOf(Job.Error) : ErrorText;
-    platform::MessageBox(text, printout.GetTitle(), platform::MB_OK | platform::MB_ICONHAND);
+    platform::MessageBox(text, printout.GetTitle(), platform::MB_OK | platform::MB_ICONHAND, parent);
     // Reported now: the bit that asked for it goes.
     if (Job.Error < 0) Job.Error &= ~SP_NOTREPORTED;
 }

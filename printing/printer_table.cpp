@@ -93,8 +93,8 @@ void FillPrinterCombo(QComboBox& combo, std::string_view name) {
     combo.setCurrentIndex(selected);
 }
 
-int ShowMessageBox(QWidget*, const std::string& text, const std::string& caption, unsigned type) {
-    return platform::MessageBox(text, caption, type);
+int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type) {
+    return platform::MessageBox(text, caption, type, parent);
 }
 
 bool IsWindowsNT() { return true; }

@@ -191,7 +191,8 @@ int showMessage(QWidget* parent, int id, unsigned style, int titleId) {
     }
     // Written out, or shown in a box in place of the dialog, every page goes along;
     // an ordinary box shows the main text alone.
-    const int answer = platform::MessageBox(unattended || dialogPath ? joinList(list) : list.front(), title, style);
+    const int answer =
+        platform::MessageBox(unattended || dialogPath ? joinList(list) : list.front(), title, style, parent);
     return dialogPath ? platform::IDOK : answer;
 }
 

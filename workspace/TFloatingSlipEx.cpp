@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -69,6 +71,27 @@ void TFloatingSlipEx::SetFrameRect(const QRect& rect, bool moving) {
     if (moving) topLeft.ry() += (rect.height() - fitted.height()) / 2;
     move(topLeft);
     Layout(fitted);
+}
+
+void TFloatingSlipEx::KeepOnScreen() {
+    const QRect frame = frameGeometry();
+    if (QGuiApplication::screenAt(frame.topLeft())) return;
+    const QScreen* nearest = nullptr;
+    int64_t best = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const int64_t dx = std::max({area.left() - frame.left(), 0, frame.left() - area.right()});
+        const int64_t dy = std::max({area.top() - frame.top(), 0, frame.top() - area.bottom()});
+        if (!nearest || dx * dx + dy * dy < best) {
+            nearest = screen;
+            best = dx * dx + dy * dy;
+        }
+    }
+    if (!nearest) return;
+    const QRect area = nearest->availableGeometry();
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    move(pos() + QPoint(x, y) - frame.topLeft());
 }
 
 TRect TFloatingSlipEx::SizingRect(int side, TRect rect, const std::function<QSize(QSize)>& computeSize) {

@@ -38,6 +38,9 @@ public:
     // Moves and sizes the frame to `rect`, kept to a size the bar takes, centred across
     // the side that gave way.
     void SetFrameRect(const QRect& rect, bool move = true);
+    // A frame whose corner lies on no screen (one kept from a monitor that is gone) moves
+    // onto the nearest screen, as far as it must to lie within its work area.
+    void KeepOnScreen();
 
     // The rectangle a sizing drag by `side` leaves: `computeSize` fits a frame size (a
     // component of 0 leaves it free) to what the bar can take.

@@ -14,14 +14,33 @@
 #include "workspace/TRuler.h"
 #include "workspace/TVordStatusBar.h"
 
+#include "services/messages.h"
+#include "workspace/TErrorDialog.h"
+
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 
 namespace {
+
+// Stands for the desktop's opener of help pages: keeps the files it was asked to open.
+class PageOpener : public QObject {
+    Q_OBJECT
+
+public:
+    PageOpener() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~PageOpener() override { QDesktopServices::unsetUrlHandler("file"); }
+    std::vector<std::string> Opened;
+
+public slots:
+    void open(const QUrl& url) { Opened.push_back(url.toLocalFile().toStdString()); }
+};
 
 class Acceptance : public DesignerUser {
 protected:
@@ -431,15 +450,79 @@ TEST_F(Acceptance, ANewLabelTakesThePapersSizeAndAsksToBeSavedOnlyOnceSetUp) {
     }
 }
 
-// Help > Contents with no help pages installed says which file it looked for.
-TEST_F(Acceptance, HelpContentsWithoutItsPagesSaysWhichFileIsMissing) {
+// Help > Contents opens the help's index with no message; F1 on a menu item opens the
+// item's own page instead of running it, and a context without a page opens the index.
+TEST_F(Acceptance, HelpOpensTheIndexAndThePagesOfCommands) {
     StartPastTheOpenWizard();
-    ASSERT_FALSE(fs::exists(HelpPageWanted(HELP_FINDER, 0))) << "no help pages in the build";
+    ASSERT_TRUE(fs::exists(HelpPageWanted(HELP_FINDER, 0))) << "the build makes the help pages";
+    PageOpener opener;
     platform::SetAttendedForTests(true);
     Choose(vordApp::CmHelpContentsId);
+    // F1 held on the highlighted item of the opened menu, then the item chosen.
+    QAction* item = MenuItem(vordApp::CmOpenJobFileId);
+    ASSERT_NE(item, nullptr);
+    MenuHelpMode = true;
+    item->trigger();
+    EXPECT_FALSE(MenuHelpMode);
+    EXPECT_TRUE(ShowHelp(&Frame(), HELP_CONTEXT, 4711));
     platform::SetAttendedForTests(false);
-    ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
-    EXPECT_EQ(Messages[0], "Help: Cannot find the help file " + HelpPageWanted(HELP_FINDER, 0) + ".");
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+    EXPECT_EQ(opener.Opened, (std::vector<std::string>{HelpPageWanted(HELP_FINDER, 0),
+                                                       HelpPageWanted(HELP_CONTEXT, vordApp::CmOpenJobFileId),
+                                                       HelpPageWanted(HELP_FINDER, 0)}));
+    // The command's page leads on to the page of job files, which says what the commands are.
+    ASSERT_EQ(opener.Opened.size(), 3u);
+    const std::string page = testing_support::ReadFile(opener.Opened[1]);
+    EXPECT_NE(page.find("url=jobs.html"), std::string::npos) << page;
+    EXPECT_NE(testing_support::ReadFile(HelpFolder() + "/jobs.html").find("<code>SESSIONSTART</code>"),
+              std::string::npos);
+}
+
+// A message that has a page offers it through the Help button of its box; one without
+// a page has the button disabled.
+TEST_F(Acceptance, AMessageWithAPageOffersItsHelp) {
+    StartPastTheOpenWizard();
+    PageOpener opener;
+    struct Case {
+        int id;
+        bool help;
+    };
+    for (const Case& c : {Case{1136, true}, Case{1063, false}}) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<TErrorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << c.id;
+            shown = true;
+            QPushButton* help = dialog->Button(TErrorDialog::IDC_HELP);
+            EXPECT_EQ(help->isEnabled(), c.help) << c.id;
+            SaveGrab(*dialog, "app", "error_dialog_" + std::to_string(c.id));
+            if (help->isEnabled()) QTest::mouseClick(help, Qt::LeftButton);
+            dialog->accept();
+        });
+        platform::SetAttendedForTests(true);
+        ShowMessageById(&Frame(), c.id);
+        platform::SetAttendedForTests(false);
+        EXPECT_TRUE(shown) << c.id;
+    }
+    EXPECT_EQ(opener.Opened, std::vector<std::string>{HelpPageWanted(HELP_CONTEXT, 1136)});
+}
+
+// A label opened in a window heads the File menu's recent files, not only a saved one.
+TEST_F(Acceptance, AnOpenedLabelIsListedInTheFileMenu) {
+    StartPastTheOpenWizard();
+    const std::string file = dir_.file("opened.lbl");
+    ASSERT_TRUE(LabelBuilder(1).Save(file));
+    OpenThroughDialog(file);
+    ASSERT_EQ(App->GetClient()->ChildCount, 1);
+    QMenu* menu = Frame().menuBar()->actions().front()->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList recent;
+    for (QAction* item : menu->actions())
+        if (item->data().toInt() >= TVordRecentFiles::FirstCommand &&
+            item->data().toInt() < TVordRecentFiles::FirstCommand + 10)
+            recent << item->text();
+    EXPECT_EQ(recent, QStringList{"&1 " + QString::fromStdString(file)});
 }
 
 // File > Print on the "PDF" printer writes beside the label file, and an unsaved label's
@@ -638,3 +721,5 @@ TEST_F(TypedOnTheLabel, FileThenTestRunAsksOnTheLabelAndPrintsWhatWasTyped) {
 }
 
 }  // namespace
+
+#include "acceptance_test.moc"

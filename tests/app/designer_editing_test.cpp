@@ -14,23 +14,6 @@ constexpr int kParagraphTool = 211;
 
 class DesignerEditing : public DesignerUser {
 protected:
-    // The designer started and a new label made through the label wizard on "PDF".
-    void StartWithNewLabel() {
-        {
-            ScopedDialogDriver driver(
-                [&](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
-            StartInteractive();
-            Frame().resize(1100, 800);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-            for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        }
-        ScopedDialogDriver driver([&](TDialog& d) {
-            Pick(d.GetControl(TLabelWizard::PrinterListId), "PDF");
-            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
-        });
-        Choose(vordDocManager::CmFileNewId);
-        ASSERT_NE(View(), nullptr);
-    }
     // The edited object, or null without an in-place editor.
     TObject* Edited() {
         TInPlaceEditor* editor = Label().GetInPlaceEditor();

@@ -14,6 +14,7 @@
 #include "workspace/TFloatingSlipEx.h"
 #include "workspace/THarborEx.h"
 #include "workspace/TButtonGadget.h"
+#include "workspace/TVControlBar.h"
 #include "workspace/TVordStatusBar.h"
 #include "workspace/vordToolBox.h"
 
@@ -23,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEnterEvent>
 #include <QHelpEvent>
 #include <QLabel>
@@ -165,15 +168,83 @@ TEST_F(DockingShell, OnlyAStartWithNoDisplayBuildsNoMenuBar) {
     }
 }
 
-TEST_F(DockingShell, ASilentStartBuildsNoBarAndDisablesTheirCommands) {
+// A silent start shows its window minimised and builds no bar while nobody has seen it;
+// restored, the window gets its speed bar, and its toolbox and bars hidden, ready to be
+// shown by their commands. What is done with them stays out of the settings.
+TEST_F(DockingShell, ASilentStartBuildsItsBarsHiddenWhenItsWindowIsShown) {
+    PutBar(0, 1, 1, -2, -2);
+    PutBar(4, 1, 0, 420, 310);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxEnabled", 1);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxLocation", 3);
     DeskTop().Silent = true;
     Start();
-    EXPECT_EQ(Frame->ToolBox, nullptr);
+    EXPECT_TRUE(Frame->isMinimized());
+    EXPECT_EQ(Frame->ToolBox, nullptr) << "nobody has seen the window yet";
     EXPECT_EQ(Frame->SpeedBar, nullptr);
     for (TDockableControlBarEx* bar : Frame->ControlBars) EXPECT_EQ(bar, nullptr);
-    for (int id : {109, 150, 151, 152, 153, 154}) EXPECT_FALSE(Enabled(id)) << id;
+    for (int id : {109, 150, 153, 154}) EXPECT_FALSE(Enabled(id)) << id;
+
+    Frame->showNormal();
+    Frame->resize(900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame));
+    ASSERT_NE(Frame->SpeedBar, nullptr);
+    EXPECT_TRUE(Frame->SpeedBar->isVisible());
+    ASSERT_NE(Frame->ToolBox, nullptr);
+    EXPECT_FALSE(Frame->ToolBox->isVisible());
+    for (int slot : {0, 3, 4}) {
+        ASSERT_NE(Frame->ControlBars[static_cast<size_t>(slot)], nullptr) << slot;
+        EXPECT_FALSE(Frame->ControlBars[static_cast<size_t>(slot)]->isVisible()) << slot;
+    }
+    for (int id : {109, 150, 153, 154}) EXPECT_TRUE(Enabled(id)) << id;
+    for (int id : {151, 152}) EXPECT_FALSE(Enabled(id)) << id << ": an empty slot";
+
+    Frame->RouteCommand(TVordFrame::CmToolBoxId);
+    Frame->RouteCommand(153);
+    EXPECT_TRUE(Frame->ToolBox->isVisible());
+    EXPECT_TRUE(Frame->ControlBars[3]->isVisible());
+    Frame->UpdateCommandEnablers();
+    EXPECT_TRUE(Frame->Action(153)->isChecked());
+    EXPECT_FALSE(testing_support::SaveGrab(*Frame, "app", "silent_start_shown").empty());
     Quit();
     EXPECT_EQ(testing_support::ReadUserInt(kPlacement, "CmdShow"), -1) << "no placement kept for a silent run";
+    EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ToolBoxEnabled"), 1) << "the settings as they were";
+    EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar0Enabled"), 1);
+    EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4X"), 420);
+    EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4Loc"), 0);
+    EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar3Enabled"), 1);
+}
+
+// Floating places kept from a screen that is gone come back on the screen nearest to
+// them, whole; a place on a screen is kept as it is.
+TEST_F(DockingShell, AFloatingBarSavedOffEveryScreenComesBackOnTheNearestOne) {
+    PutBar(0, 1, 0, 5000, 4000);
+    PutBar(3, 1, 0, 120, 90);
+    PutBar(4, 1, 0, -3000, 200);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxEnabled", 1);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxLocation", 0);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxX", 300);
+    testing_support::WriteUserInt(kDesktop, "ToolBoxY", -900);
+    Start();
+    Frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (TDockableControlBarEx* bar : {static_cast<TDockableControlBarEx*>(Frame->ControlBars[0]),
+                                       static_cast<TDockableControlBarEx*>(Frame->ControlBars[4]),
+                                       static_cast<TDockableControlBarEx*>(Frame->ToolBox)}) {
+        auto* floating = dynamic_cast<TFloatingSlipEx*>(bar->parentWidget());
+        ASSERT_NE(floating, nullptr) << bar->windowTitle().toStdString();
+        EXPECT_TRUE(screen.contains(floating->frameGeometry())) << bar->windowTitle().toStdString();
+    }
+    EXPECT_EQ(PlaceOf(Frame->ControlBars[0]),
+              (Place{0, screen.right() + 1 - Frame->ControlBars[0]->parentWidget()->width(),
+                     screen.bottom() + 1 - Frame->ControlBars[0]->parentWidget()->height()}))
+        << "into the corner nearest to it";
+    EXPECT_EQ(PlaceOf(Frame->ControlBars[4]).x, screen.left());
+    EXPECT_EQ(PlaceOf(Frame->ControlBars[4]).y, 200);
+    EXPECT_EQ(PlaceOf(Frame->ToolBox).x, 300);
+    EXPECT_EQ(PlaceOf(Frame->ToolBox).y, screen.top());
+    EXPECT_EQ(PlaceOf(Frame->ControlBars[3]), (Place{0, 120, 90})) << "a place on the screen stays";
+    EXPECT_FALSE(testing_support::SaveGrab(*Frame, "app", "floating_bars_back_on_screen").empty());
 }
 
 TEST_F(DockingShell, TheMainWindowKeepsItsPlacement) {

@@ -27,7 +27,13 @@
 #include "workspace/TVordStatusBar.h"
 
 #include "DialogDriver.h"
+#include "FakeCommandClient.h"
 #include "TestSupport.h"
+#include "app/commandexecutor.h"
+#include "platform/attended.h"
+#include "platform/TModule.h"
+#include "services/application_module.h"
+#include "services/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +41,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include "workspace/TDockableControlBarEx.h"
 #include <QToolButton>
 
@@ -569,6 +577,133 @@ TEST_F(Shell, TheLabelsNamedOnTheCommandLineOpenAndStocksOnlyWithoutLabels) {
     App->ProcessCommandLine();
     EXPECT_EQ(Docs->Opened.back(), "/x/shelf.stk");
     EXPECT_EQ(Docs->Opened.size(), 3u);
+}
+
+// Every file opened in a window heads the File menu's recent files; a path that holds
+// ".tmp" or ".TMP" (a temporary copy) does not, one with the text in mixed case does.
+TEST_F(Shell, OpenedFilesHeadTheRecentFilesButNotTemporaryCopies) {
+    struct Case {
+        const char* path;
+        bool listed;
+    };
+    const Case cases[] = {{"/labels/shelf.lbl", true},  {"/labels/shelf.stk", true},    {"/tmp/x.tmp/a.lbl", false},
+                          {"/labels/A.TMP.lbl", false}, {"/labels/copy.Tmp.lbl", true}, {"/labels/SHELF.LBL", true}};
+    TVordRecentFiles& recent = App->GetRecentFiles();
+    for (const Case& c : cases) {
+        Open(c.path);
+        std::string first;
+        recent.GetMenuText(TVordRecentFiles::FirstCommand, first);
+        if (c.listed)
+            EXPECT_EQ(first, c.path);
+        else
+            EXPECT_NE(first, c.path);
+    }
+    Open("");
+    std::vector<std::string> entries;
+    for (int i = 0; i < recent.GetCount(); ++i) {
+        std::string entry;
+        recent.GetMenuText(TVordRecentFiles::FirstCommand + i, entry);
+        entries.push_back(entry);
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"/labels/SHELF.LBL", "/labels/copy.Tmp.lbl", "/labels/shelf.stk", ""}))
+        << "a file opened again in other case moves up without a second entry; a new label has no path to list";
+}
+
+// The label and stock windows carry the program's own pictures 1002 and 1003.
+TEST_F(Shell, LabelAndStockWindowsShowTheirOwnPictures) {
+    FakeView* label = Open("/tmp/a.lbl");
+    FakeView* stock = Open("/tmp/shelf.stk");
+    for (const auto& [view, id] : {std::pair{label, 1002}, std::pair{stock, 1003}}) {
+        const QPixmap picture = ApplicationModule().LoadBitmap(id);
+        ASSERT_FALSE(picture.isNull()) << id;
+        const QImage shown = view->Child->windowIcon().pixmap(picture.size()).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                  picture.toImage().convertToFormat(QImage::Format_ARGB32))
+            << id;
+    }
+    label->Child->showNormal();
+    label->Child->resize(300, 200);
+    testing_support::SaveGrab(*label->Child, "app", "label_window_picture");
+}
+
+// Arrange Icons lines the minimised windows up along the bottom of the client area and
+// leaves the others where they are.
+TEST_F(Shell, ArrangeIconsLinesUpTheMinimisedWindowsOnly) {
+    Frame->resize(900, 600);
+    Frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame));
+    std::vector<FakeView*> views;
+    for (const char* path : {"/tmp/a.lbl", "/tmp/b.lbl", "/tmp/c.lbl", "/tmp/d.lbl"}) views.push_back(Open(path));
+    // As a person does it: the windows restored, two of them minimised and their icons
+    // dragged about.
+    for (FakeView* view : views) view->Child->showNormal();
+    views[0]->Child->setGeometry(30, 40, 300, 200);
+    views[2]->Child->setGeometry(200, 60, 250, 180);
+    for (FakeView* view : {views[1], views[3]}) {
+        Client->setActiveSubWindow(view->Child);
+        view->Child->showMinimized();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(views[1]->Child->isMinimized());
+    ASSERT_TRUE(views[3]->Child->isMinimized());
+    views[1]->Child->move(150, 100);
+    views[3]->Child->move(400, 20);
+    QApplication::processEvents();
+    Frame->RouteCommand(vordClient::CmArrangeIconsId);
+    EXPECT_EQ(views[0]->Child->geometry(), QRect(30, 40, 300, 200)) << "a window that is not minimised stays";
+    EXPECT_EQ(views[2]->Child->geometry(), QRect(200, 60, 250, 180));
+    EXPECT_TRUE(views[0]->Child->isVisible() && !views[0]->Child->isMinimized());
+    const QRect area = Client->viewport()->rect();
+    const QRect first = views[1]->Child->geometry(), second = views[3]->Child->geometry();
+    EXPECT_EQ(first.topLeft(), QPoint(0, area.height() - first.height()));
+    EXPECT_EQ(second.topLeft(), QPoint(first.width(), area.height() - second.height()));
+    testing_support::SaveGrab(*Frame, "app", "arrange_icons");
+}
+
+// A command in no menu whose text has no tooltip part shows its status text as its
+// tooltip, the frame's own hint; the tooltip part and the menu's text come first.
+TEST_F(Shell, ATooltipWithoutAMenuHintIsTheFramesOwnHint) {
+    struct Case {
+        int id;
+        const char* tooltip;
+    };
+    for (const Case& c : {Case{24332, "Open"}, Case{7950, "Toolbox"},
+                          Case{1151,
+                               "Characters that the text's format "
+                               "does not allow were removed from the "
+                               "text."},
+                          Case{99999, ""}})
+        EXPECT_EQ(Frame->GetHintText(c.id, true), c.tooltip) << c.id;
+}
+
+// Message boxes at the screen belong to the main window: those of messages by id and
+// the job command MESSAGEBOX.
+TEST_F(Shell, MessagesAtTheScreenBelongToTheMainWindow) {
+    Frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame));
+    platform::SetMessageAnswerer(nullptr);
+    platform::SetAttendedForTests(true);
+    std::vector<QWidget*> owners;
+    std::vector<std::string> texts;
+    int grabs = 0;
+    auto answerTheBox = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            owners.push_back(box->parentWidget());
+            texts.push_back(box->text().toStdString());
+            testing_support::SaveGrab(*box, "app", "message_box_" + std::to_string(++grabs));
+            box->done(QMessageBox::No);
+        });
+    };
+    answerTheBox();
+    EXPECT_EQ(ShowMessageById(nullptr, 32508, platform::MB_YESNO), platform::IDNO);
+    answerTheBox();
+    FakeCommandClient client;
+    EXPECT_TRUE(ExecuteCommand(client, 1, "MESSAGEBOX \"Labels printed\",Job", true));
+    platform::SetAttendedForTests(false);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Error: Save the changes?", "Labels printed"}));
+    EXPECT_EQ(owners, (std::vector<QWidget*>{Frame, Frame}));
 }
 
 TEST(HelpFileNames, AMissingLanguageHelpFallsBackToEnglish) {

@@ -192,8 +192,9 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     EXPECT_EQ(InstallMain(InstallerPath(), {}), 0);
     EXPECT_EQ(Shown, (std::vector<int>{1, 2, 5, 6, 7, 10, 11, 14}));
 
-    for (const char* name : {"quorra3", "libvordplatform.so", "libvorddb.so", "libvordsvg.so", "liblinum3.so",
-                             "BVDS.so", "vordlib.so", "system/BARCODE.DEF"})
+    for (const char* name :
+         {"quorra3", "libvordplatform.so", "libvorddb.so", "libvordsvg.so", "liblinum3.so", "BVDS.so", "vordlib.so",
+          "system/BARCODE.DEF", "system/XHELPS.DEF", "help/index.html", "help/jobs.html", "help/1136.html"})
         EXPECT_EQ(FileDifference(JoinPath(Product(), name), JoinPath(VORD_BIN_DIR, name)), "");
     for (const char* name : {"examples/demo.job", "examples/demo.lbl", "resources/lang/LEXRES3.txt"})
         EXPECT_EQ(FileDifference(JoinPath(Product(), name), JoinPath(VORD_SOURCE_DIR, name)), "");

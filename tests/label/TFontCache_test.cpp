@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "LabelTestSupport.h"
+#include "label/TText.h"
 
 namespace {
 
@@ -95,6 +100,79 @@ TEST(TFontCache, LongFaceNamesAreCutToTheBuffer) {
     const std::string longName(40, 'x');
     entry.SetFaceName(longName.c_str());
     EXPECT_EQ(std::string(entry.FaceName), std::string(31, 'x'));
+}
+
+// Texts of one face and size in each of its four styles, laid out on the label's printer:
+// each style is measured once, keeps an entry of its own and lays out as it does alone.
+class FontCacheLayout : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        GetFontCache().Clear();
+        label = MakeLabel();
+    }
+    void TearDown() override {
+        GetFontCache().Clear();
+        label.reset();
+        LabelTest::TearDown();
+    }
+
+    struct Style {
+        const char* name;
+        int weight;
+        bool italic;
+    };
+    TText* LaidOut(const Style& style) {
+        auto* text = new TText(label.get(), label->IncLastObjectId(), 500, 500);
+        text->Contents = "tilt lift tilt lift";
+        std::snprintf(text->LogFont.lfFaceName, sizeof text->LogFont.lfFaceName, "Arial");
+        text->LogFont.lfWeight = style.weight;
+        text->LogFont.lfItalic = style.italic;
+        text->UpdateContents();
+        label->AddObject(text, false);
+        text->UpdateForPrinter();
+        return text;
+    }
+
+    std::unique_ptr<TLabel> label;
+};
+
+TEST_F(FontCacheLayout, EachStyleOfAFontIsMeasuredOnceAndKeptApart) {
+    // Bold first: a regular text laid out after it must not take its widths.
+    const std::vector<Style> styles = {
+        {"bold", 700, false}, {"regular", 400, false}, {"bold italic", 700, true}, {"italic", 400, true}};
+    std::vector<int32_t> alone;
+    for (const Style& style : styles) {
+        GetFontCache().Clear();
+        alone.push_back(LaidOut(style)->BlockWidth);
+    }
+    EXPECT_GT(alone[0], alone[1]) << "bold runs wider than regular";
+
+    GetFontCache().Clear();
+    std::vector<TText*> texts;
+    for (const Style& style : styles) texts.push_back(LaidOut(style));
+    const TFontCache& cache = GetFontCache();
+    ASSERT_EQ(cache.GetCount(), styles.size()) << "one entry a style";
+    const TDeviceScale& printer = label->GetPrinterScale();
+    const int resolution[2] = {printer.ResolutionX, printer.ResolutionY};
+    const std::string device = label->GetPrinter().GetSetup().GetDeviceName();
+    for (size_t i = 0; i < styles.size(); ++i) {
+        const TText& text = *texts[i];
+        EXPECT_EQ(text.BlockWidth, alone[i]) << styles[i].name << " laid out among the others";
+        const int sizes[2] = {text.PtSizeX, text.PtSizeY};
+        const TFCInfo* entry = cache.Find(device.c_str(), resolution, "Arial", sizes, text.LogFont.lfCharSet,
+                                          styles[i].weight > 400, styles[i].italic);
+        ASSERT_NE(entry, nullptr) << styles[i].name;
+        EXPECT_EQ(entry->Bold, styles[i].weight > 400 ? 1 : 0) << styles[i].name;
+        EXPECT_EQ(entry->Italic, styles[i].italic ? 1 : 0) << styles[i].name;
+    }
+
+    for (TText* text : texts) {
+        text->NeedsLayout = true;
+        text->UpdateForPrinter();
+    }
+    EXPECT_EQ(cache.GetCount(), styles.size()) << "laid out again, every style finds its entry";
+    EXPECT_EQ(cache.GetPosition(), styles.size());
 }
 
 }  // namespace

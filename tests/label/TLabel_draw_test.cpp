@@ -7,6 +7,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "PrintingTestSupport.h"
 #include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
@@ -14,6 +19,7 @@
 #include "label/TBarcode.h"
 #include "label/TGraphics.h"
 #include "label/TOleObject.h"
+#include "label/TParagraph.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
 #include "platform/TDC.h"
@@ -81,7 +87,9 @@ protected:
         return image;
     }
     // The same on a PDF page, rendered back at 300 dpi.
-    QImage PrintToPdf() {
+    QImage PrintToPdf() { return printing_test::RenderPdf(PrintPdfFile(), dir); }
+    // The label printed on a PDF page; the file's path.
+    std::string PrintPdfFile() {
         const std::string file = dir.file("label.pdf");
         label->UsePrinterScale(true);
         label->SetPrintOffset(TPoint());
@@ -94,7 +102,7 @@ protected:
             EXPECT_GT(dc.EndDoc(), 0);
         }
         label->UsePrinterScale(false);
-        return printing_test::RenderPdf(file, dir);
+        return file;
     }
     // Draws on a 96-dpi screen image, the label's origin at (100, 100).
     QImage PaintOnScreen(int width = 700, int height = 500) {
@@ -300,6 +308,33 @@ TEST_F(LabelDrawing, PaintMode1DrawsTheFirstShapesInPrintOrder) {
                 EXPECT_EQ(drawn, TPoint(column, row) != missing[order]) << "order " << order << " at " << column << "," << row;
             }
     }
+}
+
+// Two paragraphs of one face and size in a 29 mm box, the bold one laid out first: the
+// regular one breaks its lines with its own widths, and its text fits on one line there
+// as it does alone, while the bold one's takes two.
+TEST_F(LabelDrawing, ABoldAndARegularParagraphEachBreakWithTheirOwnWidths) {
+    const std::string words = "tilt lift tilt lift tilt lift";
+    auto paragraph = [&](int top, int weight) {
+        auto* p = new TParagraph(label.get(), label->IncLastObjectId(), 500, top);
+        p->Contents = words;
+        std::snprintf(p->LogFont.lfFaceName, sizeof p->LogFont.lfFaceName, "Arial");
+        p->LogFont.lfWeight = weight;
+        p->PtSizeY = 100;
+        p->Rect = TRect(500, top, 500 + 2900, top + 1500);
+        p->UpdateContents();
+        return Add(p);
+    };
+    const TParagraph* bold = paragraph(500, 700);
+    const TParagraph* regular = paragraph(2500, 400);
+    EXPECT_EQ(bold->GetLineCount(), 2);
+    EXPECT_EQ(regular->GetLineCount(), 1);
+
+    std::istringstream printed(testing_support::PdfText(PrintPdfFile()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);)
+        if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"tilt lift tilt lift tilt", "lift", words}));
 }
 
 TEST_F(LabelDrawing, StatusDecidesWhatPrints) {

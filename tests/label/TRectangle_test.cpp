@@ -95,12 +95,52 @@ TEST_F(TRectangleTest, ALineTurnsWhileDraggedAndBackAgain) {
     EXPECT_GT(line->GetHeight(), line->GetWidth());
     EXPECT_EQ(line->Thickness_X, line->GetWidth() / 2);
 
+    EXPECT_EQ(line->GetRect(), TRect(0, 0, 100, 850)) << "from its top end down to the pointer";
+
     TPoint back(900, -900);
     line->Resize(back);
     EXPECT_EQ(line->GetQuarterTurns() % 2, 0);
     EXPECT_EQ(line->ActiveHandle, 5);
     EXPECT_FALSE(line->Flipped);
     EXPECT_GT(line->GetWidth(), line->GetHeight());
+    EXPECT_EQ(line->GetRect(), TRect(0, 0, 1900, 100)) << "from its left end out to the pointer";
+}
+
+// A line dragged by its end, step by step, across its length: it turns on its other end,
+// which stays where it was, and the dragged end keeps to the pointer before and after.
+TEST_F(TRectangleTest, ATurningLineKeepsItsDraggedEndAtThePointer) {
+    struct Case {
+        const char* name;
+        TRect start;
+        int handle;
+        TPoint grip;  // where the drag begins: the handle's place
+        TPoint step;
+    };
+    for (const Case& c :
+         {Case{"horizontal, its right end dragged down", {1000, 1000, 3000, 1100}, 5, {3000, 1050}, {0, 250}},
+          Case{"vertical, its bottom end dragged right", {1000, 1000, 1100, 3000}, 7, {1050, 3000}, {250, 0}}}) {
+        SCOPED_TRACE(c.name);
+        auto label = MakeLabel();
+        TRectangle* line = Make(*label, TObject::KindLine, c.start);
+        line->UpdateForPrinter();
+        line->BeginTracking();
+        line->ActiveHandle = c.handle;
+        bool turned = false;
+        for (int k = 1; k <= 12; ++k) {
+            TPoint delta(c.step.x * k, c.step.y * k);
+            const TPoint pointer(c.grip.x + delta.x, c.grip.y + delta.y);
+            line->Resize(delta);
+            const TRect r = line->GetRect();
+            EXPECT_EQ(r.left, c.start.left) << "step " << k << ": the end that stays";
+            EXPECT_EQ(r.top, c.start.top) << "step " << k;
+            turned = turned || line->ActiveHandle != c.handle;
+            if (line->ActiveHandle == 7)
+                EXPECT_EQ(r.bottom, pointer.y) << "step " << k;
+            else
+                EXPECT_EQ(r.right, pointer.x) << "step " << k;
+        }
+        EXPECT_TRUE(turned);
+    }
 }
 
 TEST_F(TRectangleTest, ALineReadAgainstItsShapeTurnsAQuarter) {
