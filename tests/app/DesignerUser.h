@@ -86,6 +86,23 @@ protected:
         DeskTop().SystemDir = system;
     }
 
+    // Starts as a person does and cancels the open wizard that an empty start offers.
+    void StartPastTheOpenWizard() {
+        ScopedDialogDriver driver([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        StartInteractive();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    // File > Open of a label file through the open dialog.
+    void OpenThroughDialog(const std::string& path) {
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            auto* open = dynamic_cast<TLabelOpenDialog*>(&dialog);
+            ASSERT_NE(open, nullptr);
+            testing_support::SelectInFileDialog(*open, QString::fromStdString(path));
+            ClickAccept(dialog);
+        });
+        Choose(vordDocManager::CmFileOpenId);
+    }
+
     TVordFrame& Frame() { return *App->GetMainWindow(); }
     vordView* View() {
         vordChild* child = App->GetClient()->GetActiveChild();
