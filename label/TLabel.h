@@ -408,6 +408,11 @@ public:
     bool SheetBecameCustom = false;
     bool CustomPaperKept = false;
 
+    // On-label prompting: PromptCancelled once the operator left typing values on the
+    // label with Esc; a test run sees it and stops, and sets it back.
+    static constexpr int PromptCancelled = 3;
+    int32_t OnLabelPrompting = 0;
+
     // Dimension drags: the dragged dimension's value at the start, the driver's paper
     // limits and the sheet at the start (label units), and the gap markers taking
     // precedence where they meet the size markers.
