@@ -494,6 +494,9 @@ private:
     void takeOutVariable(TUndoData& step, TVar* var);
     void putBackVariables(TUndoData& step);
     void DropUndone();
+    // Forgets the step a press on the selection began when the release moved and sized
+    // nothing (a click, the first click of a double click).
+    void DropStepIfNothingMoved();
     void SelectIds(const std::vector<int32_t>& ids);
 
     bool stock_;
@@ -536,5 +539,6 @@ private:
     std::vector<TVordDatabase*> databases_;
     TRect dragStartBounds_;
     bool insertPending_ = false;
+    int pressStep_ = -1;  // the ring head after the step a press on the selection recorded
     bool bufferFlag_ = false;
 };
