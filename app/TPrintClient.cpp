@@ -152,12 +152,13 @@ void afterPrint(vordView* view, TLabel& label) {
 
 // The output of a print: a chosen print file, else the port or, for a printer that
 // would write a file named after the job, that file made unique in this run, in
-// `folder` when one is given.
+// `folder` when one is given; with `keepEarlier` (a print from the menu) no file already
+// there is replaced.
 TJobOutput outputOf(TLabel& label, const std::string& printFile, const char* port, const std::string& title,
-                    const std::string& folder = {}) {
+                    const std::string& folder = {}, bool keepEarlier = false) {
     const TPrintDialog::TData& setup = label.Printer.GetSetup();
     return CommandOutputName(setup.GetDeviceName(), setup.GetOutputName(), printFile.empty() ? port : printFile.c_str(),
-                             title, folder);
+                             title, folder, keepEarlier);
 }
 
 void setOutput(TLabel& label, const TJobOutput& output) {
@@ -248,7 +249,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         // into the labels folder.
         const bool besideLabel = mode == TProduction::ModePrintDialog && !documentPath.empty();
         const std::string folder = besideLabel ? std::filesystem::path(documentPath).parent_path().native() : "";
-        target = outputOf(label, printFile, port, title, folder);
+        target = outputOf(label, printFile, port, title, folder, mode == TProduction::ModePrintDialog);
         setOutput(label, target);
         printed = printer.Print(view, printout, false, !download);
         defaultsChanged = printout.GetProduction().AreDefaultsChanged();

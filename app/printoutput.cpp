@@ -20,8 +20,9 @@ std::set<std::string>& madeNames() {
 }
 
 // The first of "<stem>.pdf", "<stem>-2.pdf", ... that this run has not given out and
-// no other run holds, locked by `lock` where it can be opened.
-std::string freeName(const std::string& file, platform::FileLock& lock) {
+// no other run holds, nor, with `keepEarlier`, any file already there; locked by `lock`
+// where it can be opened.
+std::string freeName(const std::string& file, platform::FileLock& lock, bool keepEarlier) {
     const size_t dot = file.rfind('.');
     const size_t slash = file.rfind('/');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
@@ -30,7 +31,10 @@ std::string freeName(const std::string& file, platform::FileLock& lock) {
     std::set<std::string>& names = madeNames();
     for (int n = 1;; ++n) {
         std::string candidate = n == 1 ? file : stem + "-" + std::to_string(n) + extension;
-        if (names.count(candidate) || lock.Take(candidate) == platform::FileLock::Result::Busy) continue;
+        std::error_code error;
+        if (names.count(candidate) || (keepEarlier && std::filesystem::exists(candidate, error)) ||
+            lock.Take(candidate) == platform::FileLock::Result::Busy)
+            continue;
         names.insert(candidate);
         return candidate;
     }
@@ -50,7 +54,7 @@ std::string TakeJobTitle(const std::string& documentPath, const std::string& cap
 }
 
 TJobOutput CommandOutputName(std::string_view device, std::string_view printerPort, const char* port,
-                             std::string_view jobTitle, const std::string& folder) {
+                             std::string_view jobTitle, const std::string& folder, bool keepEarlierFiles) {
     TJobOutput output;
     if (port) output.Name = port;
     const platform::PrintTarget target = platform::ResolvePrintTarget(device, printerPort, output.Name, jobTitle);
@@ -65,8 +69,8 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
     const std::string place = !folder.empty()   ? platform::NativePath(folder)
                               : !labels.empty() ? platform::NativePath(labels)
                                                 : std::filesystem::current_path(error).native();
-    output.Name =
-        freeName(platform::JoinPath(place, std::filesystem::path(target.file).filename().native()), output.Lock);
+    output.Name = freeName(platform::JoinPath(place, std::filesystem::path(target.file).filename().native()),
+                           output.Lock, keepEarlierFiles);
     output.File = output.Name;
     output.Made = true;
     return output;

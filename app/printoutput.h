@@ -23,9 +23,11 @@ struct TJobOutput {
 // output file), that file is "<job title>.pdf" in `folder`, else in the labels folder,
 // or the current folder while none is set; a name already given out in this program
 // run, or one that another run is writing, gets "-2", "-3", ... before ".pdf", so that
-// no print overwrites another one printed at the same time.
+// no print overwrites another one printed at the same time. With `keepEarlierFiles` (a
+// print from the menu) a name whose file is already there counts as given out too, so
+// that no earlier print is replaced.
 TJobOutput CommandOutputName(std::string_view device, std::string_view printerPort, const char* port,
-                             std::string_view jobTitle, const std::string& folder = {});
+                             std::string_view jobTitle, const std::string& folder = {}, bool keepEarlierFiles = false);
 
 // Tells where a print file went: its full path on the standard output and in the trace log.
 void AnnounceJobOutput(const std::string& file);

@@ -174,6 +174,8 @@ void vordClient::SimulatePrint(vordView* view, TLabel& label, TPrintRequest& req
     };
     if (view) view->SetProduction(&preview);
     label.Printer.ClearError();
+    // Only a leaving on the label during this run stops it.
+    label.OnLabelPrompting = 0;
 
     run.BeginRun();
     if (label.Printer.GetError() < 0) {
@@ -220,6 +222,13 @@ void vordClient::SimulatePrint(vordView* view, TLabel& label, TPrintRequest& req
         for (int page = 1; page <= std::max(1, label.Settings.nPages) && !left; ++page) {
             label.Settings.CurrentPage = page;
             repaint();
+            // The values were being typed on the label, and the operator left with Esc.
+            if (label.OnLabelPrompting == TLabel::PromptCancelled) {
+                left = true;
+                if (view) view->RestoreMouseMode();
+                label.OnLabelPrompting = 0;
+                break;
+            }
             TSimulateDialog step(view, shown, onSheet, request, &autoStep, &corner, mode);
             if (step.Execute() != TSimulateDialog::NextId) left = true;
         }

@@ -22,9 +22,11 @@
 #include "platform/TFileOpenDialog.h"
 #include "platform/TFont.h"
 #include "platform/TRadioButton.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/nocase.h"
 #include "platform/screen_font.h"
+#include "platform/text_encoding.h"
 #include "platform/window_styles.h"
 
 #include <QFile>
@@ -475,10 +477,14 @@ bool TDBWizzard::ReadPreview() {
         ShowMessageById(this, UnreadableFileMessage);
         return false;
     }
-    const QByteArray head = file.read(PreviewBytes);
-    const std::vector<std::string> lines = PreviewLinesOf(head.toStdString());
+    // Read as the table itself is read: its encoding is told from the whole file, and the
+    // lines are Windows-1252 text, whose characters the field widths count.
+    const QByteArray raw = file.readAll();
+    const std::string_view bytes(raw.constData(), size_t(raw.size()));
+    const std::string ansi = platform::TextFileToAnsi(bytes, platform::DetectTextEncoding(bytes));
+    const std::vector<std::string> lines = PreviewLinesOf(ansi.substr(0, PreviewBytes));
     QString text;
-    for (const std::string& line : lines) text += QString::fromLatin1(line.c_str()) + "\r\n";
+    for (const std::string& line : lines) text += platform::AnsiToUnicode(line) + "\r\n";
     Preview()->setPlainText(text);
     if (!d.Existing) {
         const TextLayout layout = DetectLayout(lines);

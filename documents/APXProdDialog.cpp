@@ -191,7 +191,12 @@ void APXProdDialog::MakeRows() {
         RowStatics.push_back(text);
         RowEdits.push_back(edit);
     }
-    for (size_t i = 1; i < RowEdits.size(); ++i) QWidget::setTabOrder(RowEdits[i - 1], RowEdits[i]);
+    // The rows are made after the buttons, but are typed into right after the quantity.
+    std::vector<QWidget*> order{Quantity};
+    order.insert(order.end(), RowEdits.begin(), RowEdits.end());
+    for (int id : {int(KeepValuesId), platform::IDOK, platform::IDCANCEL, IDHELP})
+        if (QWidget* control = GetControl(id)) order.push_back(control);
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void APXProdDialog::FillRows() {

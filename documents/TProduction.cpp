@@ -586,6 +586,10 @@ int TProduction::PromptOnLabel() {
         switch (view->GetPromptResult()) {
         case TLabelPrompting::EndedByCtrlEnd: result = ErrorCancelled; break;
         case TLabelPrompting::AllConfirmed: result = 0; break;
+        case TLabelPrompting::EndedByEscape:
+            Label.OnLabelPrompting = TLabel::PromptCancelled;
+            result = ErrorPromptingImpossible;
+            break;
         default: result = ErrorPromptingImpossible; break;
         }
     } catch (const std::exception&) {

@@ -13,7 +13,6 @@
 #include "services/messages.h"
 #include "label/TInPlaceEditor.h"
 #include "label/TLabel.h"
-#include "label/TLabelOperations.h"
 #include "label/TObject.h"
 #include "label/label_modes.h"
 #include "controls/TMyUIHandle.h"
@@ -459,9 +458,8 @@ void vordView::SetMouseMode(int mode) { SetMode(mode); }
 
 void vordView::UpdateVariableValues() {
     TLabel* label = Label();
-    TLabelOperations* operations = GetLabelOperations();
-    if (!label || !operations) return;
-    operations->UpdateVariableValues(*label, nullptr, false, true);
+    if (!label) return;
+    label->UpdateVariableValues(nullptr, true, true);
     Invalidate();
 }
 

@@ -299,8 +299,14 @@ private:
     void PromptClick(const TPoint& at);
     bool AcceptCurrentPrompt();
     void EndPromptEditor();
-    // The variable's printed text in its prompt object, which is returned.
+    // The variable's printed text in its prompt object, which is returned, and in the
+    // other objects showing it.
     TText* ShowPrintedValue(TVar* var);
+    // The value typed in the prompt object, in the other objects showing its variable.
+    void ShowTypedValue();
+    // `text` in the objects other than `except` that show `var`; one that refuses it
+    // keeps what it showed.
+    void ShowInOtherObjects(const TVar& var, const TObject* except, const std::string& text);
     void EndPrompting(int result);
     std::vector<TVar*> PromptVariables;
     TProduction* PromptRun = nullptr;

@@ -794,7 +794,10 @@ void vordView::EvKeyDown(int key, unsigned modKeys) {
     if (!label) return;
     if (TInPlaceEditor* editor = label->GetInPlaceEditor()) {
         const int result = editor->HandleKey(key, modKeys, false);
-        if (result == 1) return;
+        if (result == 1) {
+            if (MouseMode == ModePrompting) ShowTypedValue();
+            return;
+        }
         if (MouseMode == ModePrompting)
             PromptKey(result);
         else
@@ -890,5 +893,9 @@ void vordView::EvChar(int character) {
     TLabel* label = Label();
     TInPlaceEditor* editor = label ? label->GetInPlaceEditor() : nullptr;
     if (!editor) return;
-    if (editor->HandleKey(character, 0, true) != 1 && MouseMode != ModePrompting) EndEditor();
+    const bool editing = editor->HandleKey(character, 0, true) == 1;
+    if (MouseMode == ModePrompting)
+        ShowTypedValue();
+    else if (!editing)
+        EndEditor();
 }

@@ -75,12 +75,35 @@ void vordView::EndPromptEditor() {
 
 TText* vordView::ShowPrintedValue(TVar* var) {
     TText* text = FindPromptObject(var);
-    if (!text) return nullptr;
     std::string shown;
     var->GetPrintText(shown);
+    // A barcode of the same value shows it too, not the run's placeholder.
+    if (!shown.empty()) ShowInOtherObjects(*var, text, shown);
+    if (!text) return nullptr;
     text->SetValue(shown, -1, -1);
     InvalidateObject(text);
     return text;
+}
+
+void vordView::ShowTypedValue() {
+    TLabel* label = Label();
+    TInPlaceEditor* editor = label ? label->GetInPlaceEditor() : nullptr;
+    auto* text = editor ? dynamic_cast<TText*>(editor->GetObject()) : nullptr;
+    if (!text || !text->Var || text->Contents.empty()) return;
+    ShowInOtherObjects(*text->Var, text, text->Contents);
+}
+
+void vordView::ShowInOtherObjects(const TVar& var, const TObject* except, const std::string& text) {
+    TLabel* label = Label();
+    if (!label) return;
+    for (TObject* object : label->GetObjects()) {
+        if (object == except || object->Var != &var) continue;
+        InvalidateObject(object);
+        object->SetValue(text, -1, -1);
+        InvalidateObject(object);
+    }
+    // A value an object refused is not worth a message while it is being typed.
+    ErrorStack().Clear();
 }
 
 int vordView::GetPromptResult() const { return PromptResult; }

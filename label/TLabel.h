@@ -408,6 +408,11 @@ public:
     bool SheetBecameCustom = false;
     bool CustomPaperKept = false;
 
+    // On-label prompting: PromptCancelled once the operator left typing values on the
+    // label with Esc; a test run sees it and stops, and sets it back.
+    static constexpr int PromptCancelled = 3;
+    int32_t OnLabelPrompting = 0;
+
     // Dimension drags: the dragged dimension's value at the start, the driver's paper
     // limits and the sheet at the start (label units), and the gap markers taking
     // precedence where they meet the size markers.
@@ -489,6 +494,9 @@ private:
     void takeOutVariable(TUndoData& step, TVar* var);
     void putBackVariables(TUndoData& step);
     void DropUndone();
+    // Forgets the step a press on the selection began when the release moved and sized
+    // nothing (a click, the first click of a double click).
+    void DropStepIfNothingMoved();
     void SelectIds(const std::vector<int32_t>& ids);
 
     bool stock_;
@@ -531,5 +539,6 @@ private:
     std::vector<TVordDatabase*> databases_;
     TRect dragStartBounds_;
     bool insertPending_ = false;
+    int pressStep_ = -1;  // the ring head after the step a press on the selection recorded
     bool bufferFlag_ = false;
 };

@@ -436,6 +436,7 @@ void TLabel::BeginMove() {
     dragStartBounds_ = GetSelectionBounds(false);
     BeginUndoStep(1);
     RecordUndo(TUndoData::Change, selection_);
+    pressStep_ = undoHead_;
     for (TObject* object : UnlockedSelection(selection_)) {
         object->SelectState = 2;
         object->BeginTracking();
@@ -448,6 +449,7 @@ void TLabel::BeginResize(const TPoint& screenPoint) {
         dragStartBounds_ = GetSelectionBounds(false);
         BeginUndoStep(1);
         RecordUndo(TUndoData::Change, selection_);
+        pressStep_ = undoHead_;
         for (TObject* object : UnlockedSelection(selection_)) {
             object->SelectState = 3;
             object->ActiveHandle = handle;
@@ -470,6 +472,7 @@ void TLabel::BeginResize(const TPoint& screenPoint) {
     DeselectAll();
     if (!found) return;
     RecordUndo(TUndoData::ChangeOne, found);
+    pressStep_ = undoHead_;
     found->BeginTracking();
     SelectObject(found, true);
     found->SelectState = 3;
@@ -515,6 +518,7 @@ void TLabel::ResizeSelection(TDC& trackingDC, TSize& delta) {
 }
 
 void TLabel::EndResize(TDC& dc) {
+    DropStepIfNothingMoved();
     TObject* last = nullptr;
     for (TObject* object : UnlockedSelection(selection_)) {
         if (object->Kind == TObject::KindBarcode && object->NeedsLayout) {

@@ -93,6 +93,22 @@ void TLabel::DropUndone() {
     }
 }
 
+void TLabel::DropStepIfNothingMoved() {
+    const bool pressStepNewest = pressStep_ == undoHead_;
+    pressStep_ = -1;
+    if (!pressStepNewest || undoHeld_ == 0 || undoUndone_ > 0) return;
+    const size_t slot = SlotBefore(undoHead_, 0);
+    const TUndoData* step = undo_[slot].get();
+    if (!step) return;
+    for (const TObject* clone : step->Objects) {
+        const TObject* object = FindObject(clone->ID);
+        if (!object || object->GetRect() != clone->GetRect()) return;
+    }
+    undo_[slot].reset();
+    undoHead_ = int(slot);
+    --undoHeld_;
+}
+
 bool TLabel::RecordUndo(int kind, const TVordListImp<TObject>& objects) {
     DropUndone();
     BeginUndoStep(unsigned(kind));

@@ -3,8 +3,12 @@
 #include "codepage.h"
 #include "message_service.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace platform {
 namespace {
@@ -31,12 +35,24 @@ QMessageBox::Icon qtIcon(unsigned style) {
     }
 }
 
+// A box is at least as wide as its caption needs beside the frame's icon and buttons,
+// as the system's own boxes are: the window manager would cut the caption short.
+void fitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int decorations = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int wanted = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + decorations;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int showBox(const std::string& text, const std::string& title, unsigned style, QWidget* parent) {
     QMessageBox box(qtIcon(style), AnsiToUnicode(title), AnsiToUnicode(text), QMessageBox::NoButton, parent);
     QMessageBox::StandardButtons set;
     for (int id : MessageButtons(style)) set |= qtButton(id);
     box.setStandardButtons(set);
     box.setDefaultButton(qtButton(DefaultAnswer(style)));
+    fitCaption(box);
     const int answer = box.exec();
     for (int id : MessageButtons(style))
         if (answer == qtButton(id)) return id;
@@ -52,6 +68,7 @@ int showButtons(const QString& text, const QString& title, unsigned icon, const 
         made.emplace_back(button, b.Answer);
         if (b.Answer == defaultAnswer) box.setDefaultButton(button);
     }
+    fitCaption(box);
     box.exec();
     for (const auto& [button, answer] : made)
         if (box.clickedButton() == button) return answer;

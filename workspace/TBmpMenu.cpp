@@ -145,7 +145,9 @@ void TBmpMenu::DrawBmpMenuItem(QPainter& painter, const QRect& rect, const TBmpM
     const TColor menu = ToTColor(colors.color(QPalette::Window));
     const TColor highlight = ToTColor(colors.color(QPalette::Light));
     const TColor shadow = ToTColor(colors.color(QPalette::Dark));
-    const TColor face = ToTColor(colors.color(QPalette::Button));
+    // The checked pattern dithers the highlight with the face; a palette whose face is
+    // nearly white would hide it, so its darker middle tone stands for the face here.
+    const TColor face = ToTColor(colors.color(QPalette::Mid));
     const TColor selection = ToTColor(colors.color(QPalette::Highlight));
     QColor textColor = colors.color(QPalette::WindowText);
     const QColor grayText = colors.color(QPalette::Disabled, QPalette::WindowText);
@@ -212,8 +214,10 @@ void TBmpMenu::DrawBmpMenuItem(QPainter& painter, const QRect& rect, const TBmpM
     }
     if (hasImage) {
         {
+            // A checked command's image is pressed in: up and left by one.
+            const int shift = state.Checked && !state.Selected ? -1 : 0;
             QPainter cel(&canvas);
-            cel.drawImage(square.left + dx, square.top + dy, image);
+            cel.drawImage(square.left + dx + shift, square.top + dy + shift, image);
         }
         TDC dc(canvas);
         if (state.Checked)

@@ -119,7 +119,10 @@ void TDBControlBar::CmRunDatabaseWizard() { RunWizard(nullptr); }
 void TDBControlBar::EditDatabase(QWidget* parent) { RunWizard(parent); }
 
 void TDBControlBar::RunWizard(QWidget* parent) {
-    TLabel* label = CurrentView ? CurrentView->GetLabel() : nullptr;
+    // The wizard is for the active label, whether or not the bar has been shown since it
+    // became active: a property dialog may ask before any enabler ran.
+    if (!FollowActiveView(false)) return;
+    TLabel* label = CurrentView->GetLabel();
     if (!label || label->GetInPlaceEditor()) return;
     TDatabaseWizard* wizard = GetDatabaseWizard();
     if (!wizard || !wizard->IsDatabaseAvailable()) return;

@@ -91,6 +91,9 @@ TTextControlBar::TTextControlBar(int id, const char* title, TControlBarFrame* fr
         list->installEventFilter(this);
     }
     SizeList->lineEdit()->installEventFilter(this);
+    // A face name is typed as it stands: completing it would pick one of its
+    // character-set entries ("DejaVu Serif (Baltic)") that nobody chose.
+    NameList->setCompleter(nullptr);
     connect(NameList, &QComboBox::activated, this, [this] { CmFontName(); });
     connect(SizeList, &QComboBox::activated, this, [this] { CmFontSize(); });
 
@@ -208,7 +211,8 @@ int TTextControlBar::FindFont(const LOGFONT& font) const {
 }
 
 int TTextControlBar::GetSelectedFont(LOGFONT& font) const {
-    const int index = NameList->GetSelIndex();
+    int index = NameList->GetSelIndex();
+    if (index < 0) index = FindTypedFont();
     if (index < 0) return index;
     const uint32_t value = NameList->GetItemData(index);
     const std::string text = NameList->GetString(index);
@@ -218,6 +222,18 @@ int TTextControlBar::GetSelectedFont(LOGFONT& font) const {
     font.lfCharSet = uint8_t(value & 0xFF);
     font.lfPitchAndFamily = 0;
     return index;
+}
+
+int TTextControlBar::FindTypedFont() const {
+    const std::string typed = NameList->GetText();
+    if (typed.empty()) return -1;
+    const int exact = NameList->FindExact(typed);
+    if (exact >= 0) return exact;
+    // A bare face name is the face in the default character set.
+    LOGFONT wanted;
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    setFace(wanted, typed);
+    return FindFont(wanted);
 }
 
 void TTextControlBar::FillSizeList(TLabel& label, const char* face, int wanted, TText* text) {

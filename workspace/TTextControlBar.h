@@ -47,8 +47,12 @@ public:
     void FillFontList();
     // The entry of the face and character set (set 1 takes an entry of set 0); -1 none.
     int FindFont(const LOGFONT& font) const;
-    // The selected entry's face and character set into `font`; the index, negative without one.
+    // The selected (or typed) entry's face and character set into `font`; the index,
+    // negative without one.
     int GetSelectedFont(LOGFONT& font) const;
+    // The entry of the face name typed in the name list's edit field: the entry of that
+    // text, else the face in the default character set; -1 when there is none.
+    int FindTypedFont() const;
     // Sizes in tenths of a point; null `text`: a temporary matched to the printer for `face`.
     void FillSizeList(TLabel& label, const char* face, int wanted, TText* text);
 

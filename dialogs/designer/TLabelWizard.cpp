@@ -485,7 +485,8 @@ void TLabelWizard::UpdatePageSize() {
     pageHeight_->Transfer(&Xfer.PageHeight, tdSetData);
     const bool single = IsChecked(singleLabels_);
     const bool user = paper.Code == DMPAPER_USER;
-    const bool editable = !single && user && HasNoUpperCase(paper.Name.c_str()) && Printer->HasCustomPaperSize();
+    // The user-defined paper is typed in whatever the printer calls it ("User defined").
+    const bool editable = !single && user && Printer->HasCustomPaperSize();
     pageWidth_->setEnabled(editable);
     pageHeight_->setEnabled(editable);
     if (PaperListFilled)

@@ -13,6 +13,7 @@
 #include "label/TText.h"
 #include "label/label_modes.h"
 #include "database/TVordDatabase.h"
+#include "documents/application_link.h"
 #include "variables/TClockVar.h"
 #include "variables/TConcOperator.h"
 #include "variables/TDatePicture.h"
@@ -763,8 +764,10 @@ void TVarSourcePages::FieldLengthChanged() {
 }
 
 void TVarSourcePages::EditDatabase() {
-    QWidget* main = GetMainWindow();
-    auto* bar = main ? main->findChild<TDBControlBar*>() : nullptr;
+    // The frame's own database bar, asked of the shell by its type: a search of the
+    // frame's children by class would take the first widget for a bar.
+    TApplicationLink* shell = GetApplicationLink();
+    auto* bar = shell ? dynamic_cast<TDBControlBar*>(shell->GetDatabaseBar()) : nullptr;
     if (!bar) return;
     bar->EditDatabase(this);
     seek_ = nullptr;

@@ -86,17 +86,29 @@ protected:
         DeskTop().SystemDir = system;
     }
 
+    // Starts as a person does and cancels the open wizard that an empty start offers.
+    void StartPastTheOpenWizard() {
+        ScopedDialogDriver driver([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        StartInteractive();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    // File > Open of a label file through the open dialog.
+    void OpenThroughDialog(const std::string& path) {
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            auto* open = dynamic_cast<TLabelOpenDialog*>(&dialog);
+            ASSERT_NE(open, nullptr);
+            testing_support::SelectInFileDialog(*open, QString::fromStdString(path));
+            ClickAccept(dialog);
+        });
+        Choose(vordDocManager::CmFileOpenId);
+    }
     // The designer started past its open wizard and a new label made through the label
     // wizard on "PDF".
     void StartWithNewLabel() {
-        {
-            ScopedDialogDriver driver(
-                [&](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
-            StartInteractive();
-            Frame().resize(1100, 800);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-            for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        }
+        StartPastTheOpenWizard();
+        Frame().resize(1100, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
         ScopedDialogDriver driver([&](TDialog& d) {
             Pick(d.GetControl(TLabelWizard::PrinterListId), "PDF");
             testing_support::ClickButton(d.GetControl(TWizzard::FinishId));

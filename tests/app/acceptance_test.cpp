@@ -44,22 +44,6 @@ public slots:
 
 class Acceptance : public DesignerUser {
 protected:
-    // Starts as a person does and cancels the open wizard that an empty start offers.
-    void StartPastTheOpenWizard() {
-        ScopedDialogDriver driver([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
-        StartInteractive();
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    }
-    // File > Open of a label file through the open dialog.
-    void OpenThroughDialog(const std::string& path) {
-        ScopedModalDriver driver([&](QDialog& dialog) {
-            auto* open = dynamic_cast<TLabelOpenDialog*>(&dialog);
-            ASSERT_NE(open, nullptr);
-            testing_support::SelectInFileDialog(*open, QString::fromStdString(path));
-            ClickAccept(dialog);
-        });
-        Choose(vordDocManager::CmFileOpenId);
-    }
     // The child's own window menu item of that name (without its access key).
     static void ChooseFromWindowMenu(QMdiSubWindow& child, const QString& name) {
         ASSERT_NE(child.systemMenu(), nullptr);

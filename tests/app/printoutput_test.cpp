@@ -67,6 +67,28 @@ TEST_F(PrintOutputTest, PdfFilesNamedAfterTheJobAreNeverOverwrittenInOneRun) {
     EXPECT_FALSE(none.Made);
 }
 
+// A file an earlier program run left: a job writes its name again, a print from the
+// menu goes beside it and beside every other earlier one.
+TEST_F(PrintOutputTest, APrintFromTheMenuKeepsTheFilesOfEarlierRuns) {
+    const std::string title = "earlier-" + std::filesystem::path(dir_.path()).filename().native();
+    for (const std::string& name : {title + ".pdf", title + "-2.pdf"})
+        testing_support::WriteFile(dir_.file(name), "%PDF");
+    const struct {
+        bool keepEarlier;
+        std::string name;
+    } cases[] = {
+        {true, dir_.file(title + "-3.pdf")},
+        {true, dir_.file(title + "-4.pdf")},  // and not twice in one run
+        {false, dir_.file(title + ".pdf")},
+    };
+    for (const auto& c : cases) {
+        const TJobOutput output = CommandOutputName("PDF", "PDF:", nullptr, title, dir_.path(), c.keepEarlier);
+        EXPECT_EQ(output.Name, c.name) << c.keepEarlier;
+        EXPECT_TRUE(output.Made);
+    }
+    EXPECT_EQ(ReadFile(dir_.file(title + ".pdf")), "%PDF") << "choosing a name writes nothing";
+}
+
 TEST_F(PrintOutputTest, TheCurrentFolderServesWhenNoLabelsFolderIsSet) {
     DeskTop().LabelsDir.clear();
     const std::string title = "cwd-" + std::filesystem::path(dir_.path()).filename().native();

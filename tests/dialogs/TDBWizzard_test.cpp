@@ -712,6 +712,45 @@ TEST_F(WizardTest, ARunFromAPropertyDialogPlacesNoTexts) {
     EXPECT_TRUE(Texts().empty());
 }
 
+// The preview reads a text table as the tables are read: UTF-8 with its mark, or valid
+// UTF-8 beyond ASCII, else Windows-1252. A column chosen in it is where the table has it.
+TEST_F(WizardTest, ThePreviewReadsTheTablesEncoding) {
+    const std::string line = "M\xC3\xBCller    K\xC3\xB6ln";  // "Müller    Köln" in UTF-8
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"MARKED.txt", "\xEF\xBB\xBF" + line + "\r\nAnn       Oslo\r\n"},
+        {"UTF8.txt", line + "\r\nAnn       Oslo\r\n"},
+        {"ANSI.txt", "M\xFCller    K\xF6ln\r\nAnn       Oslo\r\n"},
+    };
+    for (const auto& c : cases) {
+        testing_support::WriteFile(dir_.file(c.name), c.bytes);
+        Run([&](TDBWizzard& w) {
+            TypeInto(w, TDBWizzard::PathId, QString::fromStdString(dir_.file(c.name)));
+            Click(w, TWizzard::NextId);
+            ASSERT_EQ(w.GetCurrentPage(), TDBWizzard::TextFieldsPage) << c.name;
+            auto* preview = qobject_cast<QPlainTextEdit*>(w.GetControl(TDBWizzard::PreviewId));
+            const QString first = preview->document()->firstBlock().text();
+            EXPECT_EQ(first.toStdString(), "Müller    Köln") << c.name;
+            SaveGrab(w, "dialogs", std::string("wizard_preview_") + c.name);
+            if (w.Data().Database.Delimited) Click(w, TDBWizzard::FixedWidthId);
+            // The town as the preview shows it is chosen.
+            const int town = int(first.indexOf('K'));
+            QTextCursor cursor(preview->document()->firstBlock());
+            cursor.setPosition(town);
+            cursor.setPosition(town + 4, QTextCursor::KeepAnchor);
+            preview->setTextCursor(cursor);
+            const int before = w.Data().Fields.GetItemsInContainer();
+            Click(w, TDBWizzard::AddFieldId);
+            ASSERT_EQ(w.Data().Fields.GetItemsInContainer(), before + 1) << c.name;
+            EXPECT_EQ(w.Data().Fields[before].Offset, 10) << c.name << ": the column of Köln";
+            EXPECT_EQ(w.Data().Fields[before].Width, 4) << c.name;
+            w.Destroy(platform::IDCANCEL);
+        });
+    }
+}
+
 TEST_F(WizardTest, FixedWidthFieldsComeFromThePreviewSelection) {
     Run([&](TDBWizzard& w) {
         TypeInto(w, TDBWizzard::PathId, QString::fromStdString(dir_.file("STOCK.txt")));

@@ -1,6 +1,18 @@
 #include "platform/message_service.h"
 
+#include "platform/attended.h"
+#include "platform/message_box.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace platform;
 
@@ -29,6 +41,34 @@ TEST(MessageService, TestsCanAnswerBoxes) {
     SetMessageAnswerer([](const std::string&, const std::string&, unsigned) { return IDNO; });
     EXPECT_EQ(MessageBox("Delete?", "Q", MB_YESNO), IDNO);
     SetMessageAnswerer(nullptr);
+}
+
+// A box shown to a person is wide enough for its caption however short its text is, with
+// the buttons it offers: a document's "Save the changes?" is captioned with its path.
+TEST(MessageService, AShownBoxIsAsWideAsItsCaption) {
+    InstallMessageBoxes();
+    SetAttendedForTests(true);
+    const std::string caption = "VordLabel QK - /home/someone/labels/shelves/Prompted values of the week.lbl";
+    const struct {
+        unsigned style;
+        const char* name;
+    } cases[] = {{MB_YESNOCANCEL | MB_ICONQUESTION, "question"}, {MB_OK, "notice"}};
+    for (const auto& [style, name] : cases) {
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            needed = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
+            testing_support::SaveGrab(*box, "platform", std::string("message_box_caption_") + name);
+            box->done(QMessageBox::Cancel);
+        });
+        MessageBox("Save the changes?", caption, style);
+        EXPECT_GT(width, needed) << name;
+    }
+    SetAttendedForTests(false);
+    SetMessageShower(nullptr);
+    SetButtonsShower(nullptr);
 }
 
 // Written out with nobody at the screen, a message stands on one line after its title,

@@ -16,6 +16,8 @@
 #include "label/TLabel.h"
 #include "platform/TComboBox.h"
 #include "platform/TRadioButton.h"
+#include "platform/TStatic.h"
+#include "controls/widgets/TUnitEdit.h"
 #include "platform/devmode.h"
 #include "platform/message_service.h"
 
@@ -331,6 +333,39 @@ TEST_F(LabelWizardTest, OnAUserDefinedPaperThePageFollowsTheLabelsUpToTheLargest
         SaveGrab(wizard, "label_wizard", "page4_user_paper_capped");
         Click(wizard, 2);
     });
+}
+
+// The page size of sheets on the user-defined paper is typed in, with its unit beside it;
+// a printed paper size is shown, not typed.
+TEST_F(LabelWizardTest, TheUserDefinedPaperTakesItsSizeTypedInItsUnit) {
+    label->SetFirstSetup(true);
+    RunSetup([&](TLabelWizard& wizard) {
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TLabelWizard::SheetsId);
+        Click(wizard, TWizzard::NextId);
+        Click(wizard, TWizzard::NextId);
+        ASSERT_EQ(wizard.GetCurrentPage(), TLabelWizard::PaperPage);
+        const int sizes[] = {TLabelWizard::PageWidthId, TLabelWizard::PageHeightId};
+        const auto unitsShown = [&] {
+            std::vector<std::string> units;
+            for (int id : sizes) {
+                auto* unit = dynamic_cast<TStatic*>(wizard.GetControl(id + TUnitEdit::LabelIdOffset));
+                units.push_back(unit && unit->isVisible() ? unit->GetText() : std::string("(none)"));
+            }
+            return units;
+        };
+        EXPECT_EQ(unitsShown(), (std::vector<std::string>{"mm", "mm"})) << "as the page opens";
+        for (int id : sizes) EXPECT_FALSE(wizard.GetControl(id)->isEnabled()) << "A4 is not typed";
+        ChoosePaper(wizard, "User defined");
+        for (int id : sizes) EXPECT_TRUE(wizard.GetControl(id)->isEnabled()) << id;
+        EXPECT_EQ(unitsShown(), (std::vector<std::string>{"mm", "mm"}));
+        Type(wizard, TLabelWizard::PageWidthId, "100");
+        Type(wizard, TLabelWizard::PageHeightId, "150");
+        SaveGrab(wizard, "label_wizard", "page3_user_paper_typed");
+        Click(wizard, TWizzard::FinishId);
+    });
+    EXPECT_EQ(label->Settings.PaperSizeX, 10000);
+    EXPECT_EQ(label->Settings.PaperSizeY, 15000);
 }
 
 TEST_F(LabelWizardTest, TheUnitButtonSkipsDots) {

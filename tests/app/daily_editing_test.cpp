@@ -1,0 +1,81 @@
+// Editing a label as a person does day to day: dialogs left with Cancel, a font name
+// typed into the text bar, and the selection after a test run.
+#include "DesignerUser.h"
+
+#include "workspace/TODComboGadget.h"
+#include "workspace/TTextControlBar.h"
+
+namespace {
+
+constexpr int kUndoId = 24321;
+
+class DailyEditing : public DesignerUser {
+protected:
+    // A new label on the "PDF" printer with the text "HELLO" placed and selected.
+    void PlaceHello() {
+        StartPastTheOpenWizard();
+        {
+            ScopedDialogDriver driver(
+                [](TDialog& d) { testing_support::ClickButton(d.GetControl(TWizzard::FinishId)); });
+            Choose(vordDocManager::CmFileNewId);
+        }
+        ASSERT_NE(View(), nullptr);
+        ScopedDialogDriver driver([](TDialog& d) {
+            TypeInto(d.GetControl(TTextDialog::ContentsId), "HELLO");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        PlaceWithTool(204, vordView::ModeTextTool, TPoint(10 * kMm, 10 * kMm));
+        ASSERT_NE(Only<TText>(), nullptr);
+    }
+    QPoint TextCentre() {
+        const TRect r = Only<TText>()->GetRect();
+        return At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+};
+
+// A click on the selected text and its dialog left with Cancel change nothing, and leave
+// nothing to undo but the text's placing.
+TEST_F(DailyEditing, ACancelledDialogLeavesNoUndoStep) {
+    PlaceHello();
+    ASSERT_EQ(Label().GetUndoCount(), 1);
+    Click(TextCentre());
+    EXPECT_EQ(Label().GetUndoCount(), 1) << "a click that moved nothing";
+    int shown = 0;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            ++shown;
+            ASSERT_NE(dynamic_cast<TTextDialog*>(&d), nullptr);
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        DoubleClick(TextCentre());
+        BackToFrame();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Label().GetUndoCount(), 1) << "the dialog's Cancel";
+    Choose(kUndoId);
+    EXPECT_EQ(Only<TText>(), nullptr) << "the one undo takes the text away";
+    Grab("cancelled_dialog_undone");
+}
+
+// A face name typed into the text bar's name list is that face, in the default
+// character set: the list does not complete it to one of its script entries.
+TEST_F(DailyEditing, AFaceNameTypedInTheTextBarIsTakenAsTyped) {
+    PlaceHello();
+    auto* bar = dynamic_cast<TTextControlBar*>(Frame().ControlBars[0]);
+    ASSERT_NE(bar, nullptr);
+    TODComboGadget& names = bar->GetNameList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names.isEnabled() && names.count() > 0; }));
+    ASSERT_GE(names.findText("DejaVu Serif (Western)"), 0) << "the face is listed by script";
+    TypeInto(names.lineEdit(), "DejaVu Serif");
+    EXPECT_EQ(names.lineEdit()->text().toStdString(), "DejaVu Serif") << "nothing completed";
+    SaveGrab(*bar, "app", "text_bar_face_typed");
+    QTest::keyClick(names.lineEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    const TText* text = Only<TText>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text->LogFont.lfFaceName), "DejaVu Serif");
+    EXPECT_EQ(text->LogFont.lfCharSet, ANSI_CHARSET);
+    Grab("face_typed");
+}
+
+}  // namespace

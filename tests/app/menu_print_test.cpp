@@ -1,0 +1,256 @@
+// File > Print and File > Test Run as a person uses them on a label with prompted values:
+// the print dialog's keys, what the label shows after the dialogs, and the files the
+// "PDF" printer writes.
+#include "DesignerUser.h"
+#include "LabelBuilder.h"
+
+#include "documents/TProdEdit.h"
+#include "services/TRegProfile.h"
+#include "documents/TSimulateDialog.h"
+#include "label/TInPlaceEditor.h"
+#include "platform/attended.h"
+
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr int kVariableValuesId = 166;
+
+class MenuPrint : public DesignerUser {
+protected:
+    // A label of two rows showing three prompted values, opened as a person opens it.
+    void OpenPromptedLabel() {
+        LabelBuilder b(2);
+        b.Show(b.Prompt("Code", "C-1", 10));
+        b.Show(b.Prompt("Batch", "B7", 10));
+        b.Show(b.Prompt("Lot", "L3", 10));
+        ASSERT_TRUE(b.Save(dir_.file("prompted.lbl")));
+        StartPastTheOpenWizard();
+        OpenThroughDialog(dir_.file("prompted.lbl"));
+        ASSERT_NE(View(), nullptr);
+    }
+    std::vector<std::string> PdfsIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".pdf") names.push_back(entry.path().filename().native());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Tab goes from the quantity through the prompted values in their order on the label,
+// then to the check box and the buttons; what is typed after a Tab lands in a value.
+TEST_F(MenuPrint, TabRunsFromTheQuantityThroughThePromptsToTheButtons) {
+    OpenPromptedLabel();
+    std::vector<int> order;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            QWidget* quantity = d.GetControl(APXProdDialog::QuantityEditId);
+            ASSERT_NE(quantity, nullptr);
+            quantity->setFocus();
+            for (int step = 0; step < 7; ++step) {
+                QWidget* focus = d.focusWidget();
+                ASSERT_NE(focus, nullptr);
+                order.push_back(platform::GetWindowId(focus));
+                QTest::keyClick(focus, Qt::Key_Tab);
+            }
+            // Back to the first value, typed over after one Tab from the quantity.
+            quantity->setFocus();
+            QTest::keyClick(quantity, Qt::Key_Tab);
+            QTest::keyClicks(d.focusWidget(), "X9");
+            SaveGrab(d, "app", "menu_print_tab_typed");
+            EXPECT_EQ(dynamic_cast<TProdEdit*>(d.GetControl(APXProdDialog::RowEditBase))->GetText(), "C-1X9");
+            EXPECT_EQ(d.GetControl(APXProdDialog::KeepValuesId)->property("checked").toBool(), false);
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    const int rows = APXProdDialog::RowEditBase;
+    EXPECT_EQ(order, (std::vector<int>{APXProdDialog::QuantityEditId, rows, rows + 1, rows + 2,
+                                       APXProdDialog::KeepValuesId, platform::IDOK, platform::IDCANCEL}));
+}
+
+// A print from the menu to the "PDF" printer finds a file of its name that an earlier
+// run left: it writes beside it and says which file it wrote.
+TEST_F(MenuPrint, APrintBesideAnEarlierPdfOfItsNameKeepsIt) {
+    OpenPromptedLabel();
+    const std::string earlier = dir_.file("prompted.lbl.pdf");
+    testing_support::WriteFile(earlier, "earlier run");
+    ::testing::internal::CaptureStdout();
+    {
+        int shown = 0;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            testing_support::ClickButton(d.GetControl(++shown == 1 ? platform::IDOK : platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing_support::ReadFile(earlier), "earlier run");
+    EXPECT_EQ(PdfsIn(dir_.path()), (std::vector<std::string>{"prompted.lbl-2.pdf", "prompted.lbl.pdf"}));
+    EXPECT_EQ(PrintedLines(dir_.file("prompted.lbl-2.pdf")), (std::vector<std::string>{"C-1", "B7", "L3"}));
+    EXPECT_EQ(out, "The print was written to the file " + dir_.file("prompted.lbl-2.pdf") + ".\n");
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// With "Easy production" on, the values are typed on the label, where a barcode shows the
+// same batch as its text. The label is in Variable Values.
+class TypedWithABarcode : public MenuPrint {
+protected:
+    void SetUp() override {
+        MenuPrint::SetUp();
+        TRegProfile("Production", true, true).WriteString("Easy production", "1");
+        TRegProfile("Production", true, true).WriteInt("Variable View Mode", 1);
+        StartPastTheOpenWizard();
+        LabelBuilder b(2);
+        TPromptVar* code = b.Prompt("Code", "", 10);
+        code->DefaultType = TPromptVar::NoDefault;
+        b.Show(code);
+        TPromptVar* batch = b.Prompt("Batch", "B7", 10);
+        b.Show(batch);
+        b.ShowBarcode(batch, kCode128);
+        ASSERT_TRUE(b.Save(dir_.file("typed.lbl")));
+        OpenThroughDialog(dir_.file("typed.lbl"));
+        ASSERT_NE(View(), nullptr);
+        typist_.setInterval(20);
+        QObject::connect(&typist_, &QTimer::timeout, [this] {
+            vordView* view = View();
+            if (!view || view->GetMouseMode() != vordView::ModePrompting || !view->GetLabel()->GetInPlaceEditor())
+                return;
+            platform::SetAttendedForTests(false);
+            // The keys below let the timer in again: one prompt is answered once.
+            if (answering_ || !OnPrompt) return;
+            answering_ = true;
+            OnPrompt(*view->viewport(), view->GetLabel()->GetInPlaceEditor()->GetObject()->Var->Name);
+            answering_ = false;
+        });
+        typist_.start();
+    }
+    void TearDown() override {
+        typist_.stop();
+        platform::SetAttendedForTests(false);
+        MenuPrint::TearDown();
+    }
+    std::string BarcodeShows() {
+        TBarcode* barcode = Only<TBarcode>();
+        return barcode ? barcode->Contents : std::string("(none)");
+    }
+    std::vector<std::string> TextsShow() {
+        std::vector<std::string> shown;
+        for (TObject* object : Label().GetObjects())
+            if (auto* text = dynamic_cast<TText*>(object)) shown.push_back(text->Contents);
+        return shown;
+    }
+    // The print dialog's OK, with someone at the screen to type on the label.
+    static void Confirm(TDialog& print) {
+        platform::SetAttendedForTests(true);
+        testing_support::ClickButton(print.GetControl(platform::IDOK));
+    }
+
+    std::function<void(QWidget& view, const std::string& prompted)> OnPrompt;
+
+private:
+    QTimer typist_;
+    bool answering_ = false;
+};
+
+// The barcode shows the batch as it is typed on the label, and the last batch while the
+// text is emptied; after the print and the print dialog's Cancel both show the sample
+// values again, with no placeholder left.
+TEST_F(TypedWithABarcode, TheBarcodeFollowsWhatIsTypedAndTheSamplesComeBack) {
+    Choose(kVariableValuesId);
+    EXPECT_EQ(TextsShow(), (std::vector<std::string>{"<Variable>", "B7"})) << "the samples before the print";
+    EXPECT_EQ(BarcodeShows(), "B7");
+    std::vector<std::string> seen;
+    bool batchTyped = false;
+    OnPrompt = [&](QWidget& view, const std::string& prompted) {
+        if (prompted == "Code") {
+            QTest::keyClicks(&view, "Z1");
+            QTest::keyClick(&view, batchTyped ? Qt::Key_Return : Qt::Key_Tab,
+                            batchTyped ? Qt::ControlModifier : Qt::NoModifier);
+            return;
+        }
+        if (batchTyped) {
+            QTest::keyClick(&view, Qt::Key_Tab);
+            return;
+        }
+        batchTyped = true;
+        seen.push_back(BarcodeShows());
+        QTest::keyClick(&view, Qt::Key_End);
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(&view, Qt::Key_Backspace);
+            seen.push_back(BarcodeShows());
+        }
+        for (const char* typed : {"C", "9"}) {
+            QTest::keyClicks(&view, typed);
+            seen.push_back(BarcodeShows());
+        }
+        SaveGrab(Frame(), "app", "typed_barcode_follows");
+        QTest::keyClick(&view, Qt::Key_Tab);
+    };
+    int shown = 0;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (++shown == 1) {
+                Confirm(d);
+                return;
+            }
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    // Emptied, the text leaves the barcode with the last value it could show.
+    EXPECT_EQ(seen, (std::vector<std::string>{"B7", "B", "B", "C", "C9"}));
+    const std::vector<std::string> pdfs = PdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u) << ::testing::PrintToString(Messages);
+    EXPECT_EQ(PrintedLines(dir_.file(pdfs[0])), (std::vector<std::string>{"Z1", "C9", "C9"}));
+    Grab("typed_barcode_after_cancel");
+    EXPECT_EQ(BarcodeShows(), "B7");
+    const std::vector<std::string> texts = TextsShow();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Z1") << "a value with no default shows its last value";
+    EXPECT_EQ(texts[1], "B7");
+    for (const std::string& text : texts) EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// Esc while a test run asks on the label leaves the run at once, with no step shown;
+// the next test run asks again and steps as usual.
+TEST_F(TypedWithABarcode, EscOnTheLabelLeavesTheTestRunAndTheNextOneSteps) {
+    int asked = 0;
+    OnPrompt = [&](QWidget& view, const std::string& prompted) {
+        if (prompted != "Code") {
+            QTest::keyClick(&view, Qt::Key_Tab);
+            return;
+        }
+        if (++asked == 1) {
+            SaveGrab(Frame(), "app", "typed_test_run_left");
+            QTest::keyClick(&view, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClicks(&view, "Z1");
+        QTest::keyClick(&view, Qt::Key_Return, Qt::ControlModifier);
+    };
+    std::vector<std::string> dialogs;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            const bool step = dynamic_cast<TSimulateDialog*>(&d) != nullptr;
+            dialogs.push_back(step ? "step" : "print");
+            if (step) SaveGrab(Frame(), "app", "typed_test_run_steps");
+            if (step || dialogs.size() > 3) {
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+                return;
+            }
+            Confirm(d);
+        });
+        Choose(vordClient::CmFilePrintPreviewId);
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"print", "print", "step", "print"}));
+    EXPECT_EQ(View()->GetMouseMode(), vordView::ModePointer);
+    EXPECT_TRUE(PdfsIn(dir_.path()).empty());
+    EXPECT_EQ(BarcodeShows(), "B7");
+}
+
+}  // namespace
