@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <unordered_map>
 
@@ -686,6 +687,22 @@ int TProduction::EvaluateFunctions() {
             MarkEvaluated(i);
             if (result) {
                 FailedFunction = &function;
+                return result;
+            }
+        }
+    return 0;
+}
+
+int TProduction::EvaluateTypedValues() {
+    std::vector<TOperator*> used;
+    std::copy_if(Functions.begin(), Functions.end(), std::back_inserter(used),
+                 [](const TOperator* function) { return function->IsUsed(false); });
+    for (TOperator* function : used) function->Evaluated = false;
+    for (int level = 1; level <= FunctionLevels; ++level)
+        for (TOperator* function : used) {
+            if (function->Level != level) continue;
+            if (const int result = function->EvaluateOnce()) {
+                FailedFunction = function;
                 return result;
             }
         }

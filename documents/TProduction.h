@@ -88,6 +88,10 @@ public:
     int AskPrompts(int groupSize);
     void SetQuantityValues(bool first);
     int EvaluateFunctions();
+    // With the values just typed on the label: every used function evaluated once
+    // (its evaluated-once marks cleared first), level by level in list order; the
+    // first failure's id, its detail on the error stack.
+    int EvaluateTypedValues();
     int GetIdenticalCount();
     int GetCounterRun(int labels);
     void StepCounters(int labels);

@@ -29,6 +29,8 @@ constexpr int TextNotInitialised = 1097, TextNoType = 1098, TextBadLength = 1099
 constexpr int TextTooSmall = 15033, TextTooLarge = 15034, MessageStandard = 5503;
 constexpr int TextFixedLengthShort = 15015, TextValueRefused = 15016, TextOddLength = 15020, TextNoAppIds = 15024;
 constexpr int TextOutgrowsBox = 15026;
+// A setting that no value prints with; the engine's sentence that names it is the detail.
+constexpr int TextUnmadeSetting = 15062;
 constexpr int SubCodePrinterBarcode = 6097;
 constexpr size_t DefaultsBarcode = 5;
 // Symbologies with rules of their own in the print check.
@@ -199,7 +201,10 @@ void TBarcode::UpdateContents() {
         r = process(padded);
     }
     EngineRefusal = RefusalTextId(r);
-    if (EngineRefusal != 0) throw TXOwl(EngineRefusal);
+    // Every value is refused for a setting the barcode is never printed with: name it.
+    UnmadeSetting = r == BS_BAD_DATA && module ? module->GetBarcodeProperty(&BarcodeData, UnmadeSettingProperty) : "";
+    if (!UnmadeSetting.empty()) EngineRefusal = TextUnmadeSetting;
+    if (EngineRefusal != 0) throw TXOwl(EngineRefusal, UnmadeSetting);
     const bool resized = LastLayoutRect.right != -1 && LastLayoutRect.bottom != -1 &&
                          Rect.Size() != LastLayoutRect.Size();
     if (DeskTop().StandardChecking && resized && module) {
@@ -267,7 +272,7 @@ void TBarcode::ChooseSizeSteps() {
 bool TBarcode::IsUnsupportedByPrinter() {
     // A fixed symbol whose data the engine refused cannot print; the engine says why.
     if (!Var && EngineRefusal != 0) {
-        StatusText = LoadResString(EngineRefusal);
+        StatusText = LoadResString(EngineRefusal) + (UnmadeSetting.empty() ? "" : " " + UnmadeSetting);
         return true;
     }
     if (!OutgrowsBox) return false;
@@ -504,7 +509,10 @@ int TBarcode::SetValue(const std::string& value, int record, int slot) {
         UpdateContents();
     } catch (const TXOwl& failure) {
         ErrorStack().PushNumber(failure.TextId());
-        ErrorStack().SetMessage(FormatText(LoadResString(TextValueRefused), {value}));
+        // Refused for a setting: the value is not at fault.
+        ErrorStack().SetMessage(failure.TextId() == TextUnmadeSetting
+                                    ? failure.Detail()
+                                    : FormatText(LoadResString(TextValueRefused), {value}));
         Contents = old;
         return 0;
     }

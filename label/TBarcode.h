@@ -63,6 +63,9 @@ private:
     // The symbol could not be made as small as the size a label template gives it; a
     // resize by hand gives it a size of its own.
     bool OutgrowsBox = false;
+    // The engine's words for the setting it refused, when a setting that never prints
+    // was the reason; empty otherwise.
+    std::string UnmadeSetting;
 
     void TakeEngineDefaults();
     // The allowed sizes for the symbol as encoded last, and the steps its size is at.

@@ -99,7 +99,8 @@ const std::string* ContentsOf(TObject* object) {
 
 // The reason an object's re-layout gave, as its status text.
 std::string ReasonOf(const std::exception& error) {
-    if (const auto* owl = dynamic_cast<const TXOwl*>(&error)) return LoadResString(owl->TextId());
+    if (const auto* owl = dynamic_cast<const TXOwl*>(&error))
+        return LoadResString(owl->TextId()) + (owl->Detail().empty() ? "" : " " + owl->Detail());
     return error.what();
 }
 
