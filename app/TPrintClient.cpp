@@ -344,11 +344,17 @@ void TPrintClient::SessionStart(const char* port, int source, vordDocument& docu
 }
 
 void TPrintClient::PrintSessionSheets(const TSessionSheets::TStep& step) {
+    const int32_t mode = SessionRequest.Mode;
     SessionRequest.Mode = step.Mode;
     SessionRequest.Quantity = step.Quantity;
     SessionRequest.StartPosition = step.StartPosition;
     if (!step.Print) return;
     TProduction& run = SessionPrintout->GetProduction();
+    if (run.RefuseEndlessSessionPrint()) {
+        // The session goes on as it was: its end prints what it holds by the last count.
+        SessionRequest.Mode = mode;
+        throw TXOwl(TextUserAbort);
+    }
     run.SetQuantity(SessionRequest.Quantity);
     const bool printed = SessionLabel->Printer.PrintSessionPages();
     RaiseOnFailure(printed);

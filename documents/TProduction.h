@@ -107,6 +107,9 @@ public:
     int GetQuantity() const { return Quantity; }
     // A print session raises the quantity between its print commands.
     void SetQuantity(int quantity) { Quantity = quantity; }
+    // A session's print after its first sheet, with a quantity that nothing ends, is
+    // refused as a run's first print is (the reason shown); true when refused.
+    bool RefuseEndlessSessionPrint() { return PagePrepared && RefuseEndlessRun(); }
     int GetPrinted() const { return Printed; }
     int GetSheetLabels() const { return SheetLabels; }
     int GetPageCopies() const { return PageCopies; }

@@ -28,6 +28,7 @@ constexpr int TextNotInitialised = 1097, TextNoType = 1098, TextBadLength = 1099
               TextBadData = 1110;
 constexpr int TextTooSmall = 15033, TextTooLarge = 15034, MessageStandard = 5503;
 constexpr int TextFixedLengthShort = 15015, TextValueRefused = 15016, TextOddLength = 15020, TextNoAppIds = 15024;
+constexpr int TextOutgrowsBox = 15026;
 // A setting that no value prints with; the engine's sentence that names it is the detail.
 constexpr int TextUnmadeSetting = 15062;
 constexpr int SubCodePrinterBarcode = 6097;
@@ -40,6 +41,11 @@ constexpr size_t OldBlockChunk = 1 << 16;
 constexpr uint32_t MaxOldBlock = 16u << 20;
 
 bool IsPositive(const TSize& size) { return size.cx > 0 && size.cy > 0; }
+
+// A fitted symbol may pass its size by this ratio: it is made of whole modules.
+constexpr double FitTolerance = 1.03;
+
+bool Exceeds(int32_t extent, int32_t target) { return extent > target && double(extent) / target > FitTolerance; }
 
 // For its life, the keys a template leaves out read as the given record's.
 class TMissingKeys {
@@ -84,7 +90,8 @@ TBarcode::TBarcode(TLabel* label, int32_t id, int x, int y) : TObject(label, id,
     SetName(nullptr);
 }
 
-TBarcode::TBarcode(const TBarcode& other) : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue) {
+TBarcode::TBarcode(const TBarcode& other)
+    : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), OutgrowsBox(other.OutgrowsBox) {
     AssignBarcodeData(BarcodeData, other.BarcodeData);
 }
 
@@ -140,6 +147,7 @@ void TBarcode::RestoreValue() {
 
 void TBarcode::Resize(TPoint& delta) {
     TObject::Resize(delta);
+    OutgrowsBox = false;
     NeedsLayout = true;
 }
 
@@ -227,6 +235,7 @@ void TBarcode::UpdateContents() {
         const TSize stated = StatedSize;
         StatedSize = TSize();
         FitTo(stated);
+        OutgrowsBox = Exceeds(GetWidth(), stated.cx) || Exceeds(GetHeight(), stated.cy);
     }
 }
 
@@ -262,8 +271,12 @@ void TBarcode::ChooseSizeSteps() {
 
 bool TBarcode::IsUnsupportedByPrinter() {
     // A fixed symbol whose data the engine refused cannot print; the engine says why.
-    if (Var || EngineRefusal == 0) return false;
-    StatusText = LoadResString(EngineRefusal) + (UnmadeSetting.empty() ? "" : " " + UnmadeSetting);
+    if (!Var && EngineRefusal != 0) {
+        StatusText = LoadResString(EngineRefusal) + (UnmadeSetting.empty() ? "" : " " + UnmadeSetting);
+        return true;
+    }
+    if (!OutgrowsBox) return false;
+    StatusText = LoadResString(TextOutgrowsBox);
     return true;
 }
 
@@ -288,13 +301,26 @@ void TBarcode::FitTo(TSize s) {
         UpdateContents();
         if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
     }
-    ChooseSizeSteps();
+    // A symbol that keeps the ratio of its sides (a square one) is sized along its
+    // bars' direction: where it then passes the box's other side, it is fitted to that.
     const bool horizontal = GetQuarterTurns() % 2 == 0;
+    LastLayoutRect = NoLayout;
+    UpdateContents();
+    const int32_t across = horizontal ? GetHeight() : GetWidth();
+    const int32_t room = horizontal ? s.cy : s.cx;
+    if (Exceeds(across, room) && module) {
+        int32_t& along = horizontal ? s.cx : s.cy;
+        along = int32_t(int64_t(along) * room / across);
+        module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
+        LastLayoutRect = NoLayout;
+        UpdateContents();
+    }
+    ChooseSizeSteps();
     const int32_t extent = horizontal ? GetWidth() : GetHeight();
     int32_t& target = horizontal ? s.cx : s.cy;
     const TWAxisData& steps = ResizeData.SizeX;
     // Only a step below the current one can narrow the bars; at the first step they stay.
-    if (extent > target && double(extent) / target > 1.03 && steps.Current > 0 && steps.Current <= steps.StepCount()) {
+    if (Exceeds(extent, target) && steps.Current > 0 && steps.Current <= steps.StepCount()) {
         target = steps.Steps[size_t(steps.Current - 1)];
         if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
     }

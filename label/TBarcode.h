@@ -60,6 +60,9 @@ public:
 private:
     // The text id of the engine's reason when it refused the data last encoded; 0 when it took it.
     int EngineRefusal = 0;
+    // The symbol could not be made as small as the size a label template gives it; a
+    // resize by hand gives it a size of its own.
+    bool OutgrowsBox = false;
     // The engine's words for the setting it refused, when a setting that never prints
     // was the reason; empty otherwise.
     std::string UnmadeSetting;

@@ -11,7 +11,9 @@
 #include "label/TParagraph.h"
 #include "platform/file_lock.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -676,6 +678,104 @@ TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
              {"Mended"}},
         },
         dir_.path());
+}
+
+// A session's print that nothing ends is refused before a page is written, after the
+// session's first sheets as at its start; the sheets printed before are written.
+TEST(UnattendedRun, ASessionPrintThatNothingEndsIsRefusedAfterItsFirstSheets) {
+    const auto job = [](const std::string& name, const std::string& print) {
+        return "LABEL demo.lbl\nPRINTJOBNAME " + name + "\nSESSIONSTART\nSESSIONPRINT 30\n" + print +
+               "\nSESSIONEND\nQUIT\n";
+    };
+    const std::string refused =
+        " and nothing in the label ends it (no table lookup that runs out of records, no value "
+        "set from outside that runs out); give it a quantity.\nSESSIONPRINT failed: The print "
+        "was aborted.\n";
+    RunCases({
+        {"later_unlimited",
+         job("later_unlimited", "SESSIONPRINT UNLIMITED"),
+         {"{job}"},
+         1,
+         {"later_unlimited.pdf"},
+         "Error: demo.lbl: the print has no quantity" + refused},
+        {"later_variable",
+         job("later_variable", "SESSIONPRINT VARIABLE"),
+         {"{job}"},
+         1,
+         {"later_variable.pdf"},
+         "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has none," +
+             refused},
+    });
+}
+
+// A label template with one QR code in a box of the given bottom: 90 mm wide, on a
+// label 100 by 30 mm.
+std::string QrTemplate(int bottom) {
+    return "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnBarcodes=1\n"
+           "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=10000\nLabelSizeY=3000\n"
+           "WEBX=1\nWEBY=1\n"
+           "[BARCODE1]\nKind=304\nName=Parcel\nRectLeft=500\nRectTop=500\nRectRight=9500\nRectBottom=" +
+           std::to_string(bottom) + "\nContents=\"Parcel 7\"\nVersion=8\nBarID=28\n";
+}
+
+// A square symbol in a template's box wider than tall fits the box's height; where it
+// cannot be made that small, it is named at each print as other objects that cannot
+// print as designed, and a print of it fails unless invalid elements are printed.
+TEST_F(UnattendedPrints, ASymbolFitsItsTemplateBoxOrIsNamed) {
+    const auto job = [](const std::string& label, const std::string& name) {
+        return "LABEL " + label + "\nPRINTJOBNAME " + name + "\nPRINT 1\nQUIT\n";
+    };
+    const std::map<std::string, std::string> templates = {{"wide.lbt", QrTemplate(2500)},
+                                                          {"flat.lbt", QrTemplate(800)}};
+    auto withSettings = templates;
+    withSettings["settings/HKEY_CURRENT_USER.reg"] =
+        "; Brimvale registry store: HKEY_CURRENT_USER\n"
+        "[Software\\Brimvale\\QK\\3.0\\Production]\n\"Print invalid elements\"=\"0\"\n";
+    const std::string named =
+        "flat.lbt: the object Parcel cannot print as designed: The barcode does not fit in its box.\n";
+    RunCases({
+        {"flat_printed",
+         job("flat.lbt", "flat_printed"),
+         {"{job}"},
+         0,
+         {"flat_printed.pdf"},
+         named,
+         false,
+         {},
+         templates},
+        {"flat_refused",
+         job("flat.lbt", "flat_refused"),
+         {"{job}"},
+         1,
+         {},
+         named + "PRINT failed: the label has objects that cannot print as designed, and invalid elements are not "
+                 "printed; nothing was printed.\n",
+         false,
+         {},
+         withSettings},
+    });
+
+    // The wide box: read from the page, the symbol lies in its box, 5 to 95 by 5 to 25 mm.
+    ProgramRun run({"wide", job("wide.lbt", "wide"), {"{job}"}, 0, {"wide.pdf"}, "", false, {}, templates});
+    run.Start();
+    const testing_support::ProgramResult result = testing_support::FinishProgram(run.Process, kRunTimeoutMs);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    constexpr int kDpi = 300;
+    const QImage page = testing_support::RenderPdfPage(run.File("wide.pdf"), kDpi, 1, run.File("page"));
+    ASSERT_FALSE(page.isNull());
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    const auto dots = [](int hundredths) { return hundredths * kDpi / 2540; };
+    const QRect box(QPoint(dots(500), dots(500)), QPoint(dots(2500), dots(2500)));
+    EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink))
+        << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    EXPECT_GT(ink.height(), box.height() * 9 / 10) << "the symbol fills the box's height";
+    const std::vector<std::string> texts = testing_support::DecodedTexts(page);
+    EXPECT_EQ(texts, std::vector<std::string>{"Parcel 7"});
 }
 
 }  // namespace
