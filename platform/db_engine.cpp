@@ -228,31 +228,29 @@ bool writeLastingAlias(const std::string& name, const Alias& alias) {
     return written;
 }
 
-// Removes the alias's key, and the keys above it that it leaves empty.
+// Removes the alias's key, and each key above it that it leaves empty, up to the first
+// name below the root, as a removal takes the keys it made.
 bool deleteLastingAlias(const std::string& name) {
     HKEY aliases = 0;
     if (platform::CreateMachineKeyForSetup(kAliasesKey, &aliases) != ERROR_SUCCESS) return false;
     const bool deleted = RegDeleteTree(aliases, name.c_str()) == ERROR_SUCCESS;
     RegCloseKey(aliases);
-    std::string path = kAliasesKey;
-    for (int level = 0; level < 2; ++level) {
+    for (std::string path = kAliasesKey; path.find('\\') != std::string::npos;) {
         const size_t parent = path.rfind('\\');
-        HKEY above = 0;
-        if (platform::CreateMachineKeyForSetup(path.substr(0, parent).c_str(), &above) != ERROR_SUCCESS) break;
-        HKEY key = 0;
-        char sub[256];
-        uint32_t subSize = sizeof sub;
-        char value[256];
-        uint32_t valueSize = sizeof value;
+        const std::string child = path.substr(parent + 1);
+        path.resize(parent);
+        HKEY above = 0, key = 0;
+        if (platform::CreateMachineKeyForSetup(path.c_str(), &above) != ERROR_SUCCESS) break;
+        char sub[256], value[256];
+        uint32_t subSize = sizeof sub, valueSize = sizeof value;
         const bool empty =
-            RegOpenKeyEx(above, path.substr(parent + 1).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS &&
+            RegOpenKeyEx(above, child.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS &&
             RegEnumKeyEx(key, 0, sub, &subSize, nullptr, nullptr, nullptr, nullptr) == ERROR_NO_MORE_ITEMS &&
             RegEnumValue(key, 0, value, &valueSize, nullptr, nullptr, nullptr, nullptr) == ERROR_NO_MORE_ITEMS;
         if (key) RegCloseKey(key);
-        if (empty) RegDeleteTree(above, path.substr(parent + 1).c_str());
+        if (empty) RegDeleteTree(above, child.c_str());
         RegCloseKey(above);
         if (!empty) break;
-        path.resize(parent);
     }
     return deleted;
 }
