@@ -61,7 +61,8 @@ public:
     std::string Document;
 };
 
-// Puts back the driver list, the engine, the installer, the prompt and the message answers.
+// Puts back the driver list, the engine, the installer, the prompt, the message answers
+// and a run with someone at the screen.
 inline void ResetDatabaseState() {
     FreeDriverList();
     CloseDatabaseEngine();
@@ -69,7 +70,15 @@ inline void ResetDatabaseState() {
     FreeOdbcInstaller();
     SetPasswordPrompt(nullptr);
     platform::SetMessageAnswerer(nullptr);
+    platform::SetUnattended(false);
     ErrorStack().Clear();
+}
+
+// The number of a data source made for a file ("VMA_EX_AL3" gives 3): one counter numbers
+// them for the whole run, so a test reads the numbers relative to the first it made.
+inline int MadeSourceNumber(const std::string& name) {
+    const size_t digits = name.find_first_of("0123456789");
+    return digits == std::string::npos ? -1 : std::stoi(name.substr(digits));
 }
 
 // Runs the statements on a database of the Qt SQL driver (a SQLite file, an ODBC data source).
