@@ -438,7 +438,7 @@ bool TLabel::RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOpe
     // Gives the variable a new id and the name the pattern makes of it, one that no other
     // variable has; answers the old name.
     const auto renameTo = [&](TVar* v, std::string pattern) {
-        const std::string old = v->Name;
+        std::string old = v->Name;
         const std::vector<TSeekOperator*> filters = readers(v);
         if (!filters.empty()) std::erase(pattern, ' ');
         do {

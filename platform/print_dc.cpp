@@ -47,10 +47,11 @@ std::unique_ptr<TPrintDC> queueDC(const DEVMODE& dm, PrintTarget& where) {
                                         static_cast<int>(std::lround(sheet.height() * 100))));
     // The destination's own options, an instance's among them, as lp gives them: where
     // the job asks nothing else.
-    for (const auto& [name, value] : where.options) {
+    for (const auto& own : where.options) {
         const auto& set = job->GetOptions();
-        if (std::none_of(set.begin(), set.end(), [&](const auto& option) { return SameJobChoice(option.first, name); }))
-            job->SetOption(name, value);
+        if (std::none_of(set.begin(), set.end(),
+                         [&](const auto& option) { return SameJobChoice(option.first, own.first); }))
+            job->SetOption(own.first, own.second);
     }
     auto dc = std::make_unique<TPrintDC>(std::move(job), layout, offered ? asked : queue->resolution);
     // Copies are made by putting each page out again, as after a reset.
