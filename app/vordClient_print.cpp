@@ -11,6 +11,7 @@
 #include "services/TCommandEnabler.h"
 #include "services/TDeskTop.h"
 #include "services/TRegProfile.h"
+#include "services/TVordError.h"
 #include "services/messages.h"
 #include "services/tracelog.h"
 #include "documents/APXProdDialog.h"
@@ -56,15 +57,30 @@ TPrintClient* printClient() {
     return client ? &client->GetPrintClient() : nullptr;
 }
 
-// A print of the menu: a failure ends only this print (the print core has told why).
+// Runs one print or test run of the menu; true when it came to its end. A failure ends
+// only this run and the designer goes on: the print core has told why a run of its own
+// stopped (TXOwl), any other failure is told here.
+template <typename Run>
+bool guardedRun(QWidget* parent, const char* road, Run&& run) {
+    try {
+        run();
+        return true;
+    } catch (const TXOwl& failure) {
+        TraceLog("%s ended: %s\r\n", road, failure.what());
+    } catch (const std::exception& failure) {
+        TraceLog("%s failed: %s\r\n", road, failure.what());
+        ErrorStack().PushString(failure.what());
+        ShowFailureById(parent, TPrintClient::TextPrinterFailed);
+    }
+    return false;
+}
+
+// A print of the menu.
 void printOnce(vordView* view, TLabel& label, TPrintRequest& request) {
     TPrintClient* printing = printClient();
     if (!printing) return;
-    try {
-        printing->PrintLabel(view, label, request, TProduction::ModePrintDialog, nullptr);
-    } catch (const TXOwl& failure) {
-        TraceLog("Print from the menu ended: %s\r\n", failure.what());
-    }
+    guardedRun(view, "Print from the menu",
+               [&] { printing->PrintLabel(view, label, request, TProduction::ModePrintDialog, nullptr); });
 }
 
 std::string labelNameOf(const std::string& path) {
@@ -112,10 +128,13 @@ bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<void(vord
     for (;;) {
         APXProdDialog dialog(this, *label, request, dialogMode, &KeepPromptValues);
         if (dialog.Execute() != platform::IDOK) break;
-        label->PlanPrinterPrompts();
-        const bool typed = TProduction::TakesValuesOnLabel(*label);
-        if (typed) OnLabelProduction = true;
-        run(*view, *label, request);
+        bool typed = false;
+        guardedRun(view, dialogMode == APXProdDialog::ModePrint ? "Print from the menu" : "Test run", [&] {
+            label->PlanPrinterPrompts();
+            typed = TProduction::TakesValuesOnLabel(*label);
+            if (typed) OnLabelProduction = true;
+            run(*view, *label, request);
+        });
         if (typed) OnLabelProduction = false;
     }
     ReleaseCommandValues(*label);
@@ -151,11 +170,7 @@ void vordClient::CmFilePrintPreview() {
                 RepaintChildren();
             } else {
                 request.SimulationState = TPrintRequest::SimulationStepping;
-                try {
-                    SimulatePrint(&view, label, request, TProduction::ModePreview);
-                } catch (const TXOwl& left) {
-                    TraceLog("Test run ended: %s\r\n", left.what());
-                }
+                guardedRun(&view, "Test run", [&] { SimulatePrint(&view, label, request, TProduction::ModePreview); });
             }
         } while (request.SimulationState == TPrintRequest::SimulationRestart ||
                  request.SimulationState == TPrintRequest::SimulationPrint);
@@ -385,14 +400,10 @@ void vordClient::DownloadLabel() {
     bool printed = false;
     DeskTop().DownloadRunning = true;
     label->PlanPrinterPrompts();
-    if (TPrintClient* printing = printClient()) {
-        try {
+    if (TPrintClient* printing = printClient())
+        printed = guardedRun(view, "Export for a stand-alone printer", [&] {
             printing->PrintLabel(view, *label, request, TProduction::ModePrintDialog, nullptr);
-            printed = true;
-        } catch (const TXOwl& failure) {
-            TraceLog("Export for a stand-alone printer ended: %s\r\n", failure.what());
-        }
-    }
+        });
     DeskTop().DownloadRunning = false;
     RefreshDataPreview(*label);
     RepaintChildren();

@@ -1,6 +1,7 @@
 # vord_add_test(<name> SUBSYSTEM <label> [SERIAL] [FIXTURES <fixture>] SOURCES <files...> LIBS <targets...>)
 # Builds one GoogleTest binary and registers its cases with CTest, labelled by subsystem.
-# Tests run on the offscreen Qt platform; the test main gives each process its own settings folder.
+# Tests run on the offscreen Qt platform; the test main gives each process its own settings folder
+# and ODBC files. The whole program is registered once more, as whole.<name>, for scripts/test-whole.
 function(vord_add_test name)
   cmake_parse_arguments(T "SERIAL" "SUBSYSTEM;FIXTURES" "SOURCES;LIBS" ${ARGN})
   set(fixtures)
@@ -21,4 +22,9 @@ function(vord_add_test name)
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ${fixtures}
     DISCOVERY_TIMEOUT 60)
+  # The program run whole, all its cases in one process, so that no case leans on running
+  # alone: only under "ctest -C Whole" (scripts/test-whole), never in the plain suite.
+  add_test(NAME whole.${name} COMMAND ${name} CONFIGURATIONS Whole)
+  set_tests_properties(whole.${name} PROPERTIES LABELS whole WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${fixtures})
 endfunction()

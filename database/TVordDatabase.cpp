@@ -254,6 +254,9 @@ uint16_t TVordDatabase::openAlias(QWidget* parent, const std::string& password) 
         }
     }
     open_ = error == DBIERR_NONE;
+    // An alias of the standard driver is a folder: its tables are found there.
+    if (std::string folder; open_ && DbiGetDirectory(handle_, folder) == DBIERR_NONE && !folder.empty())
+        resolvedPath_ = folder;
     return error;
 }
 

@@ -3,9 +3,11 @@
 #include "database/IBvDataSource.h"
 #include "database/TFieldArray.h"
 #include "database/TVordDatabase.h"
+#include "database/ascii_schema.h"
 #include "database/bv_catalogue.h"
 #include "database/credentials.h"
 #include "database/database_errors.h"
+#include "database/text_tables.h"
 
 #include "services/delimited.h"
 #include "services/messages.h"
@@ -126,6 +128,16 @@ std::string engineFields(TVordDatabase& database, QWidget* parent, const std::st
         type += std::string("-") + database.Delimiter + "-" + database.Separator;
     }
     if (!database.IsOpen() && !OpenLabelDatabase(database, parent, table.c_str())) return {};
+    // A text table without a schema file has the fields its lines hold.
+    if (database.DriverType == "ASCIIDRV" &&
+        !QFileInfo::exists(QString::fromStdString(AsciiSchemaFile(database.GetResolvedPath(), table)))) {
+        int n = 0;
+        for (const std::string& name : TextTableColumns(database, table)) {
+            sink.Add(TVordField(n + 1, name, TextDriverWidth, n * TextDriverWidth, false, nullptr, -1, 1));
+            ++n;
+        }
+        return sink.Names();
+    }
     std::vector<TDbiFieldDesc> fields;
     uint16_t error = DbiOpenFieldList(database.GetHandle(), table, type, fields);
     if (error == DBIERR_WRONGTBLTYPE) {

@@ -71,20 +71,17 @@ size_t countFields(const std::vector<std::string>& lines, const TextLayout& layo
     return widest;
 }
 
-}  // namespace
-
-uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table) {
+// The table's lines in Windows-1252; false when its file cannot be read. A table named
+// without its extension is its ".TXT" file, as the table is found when the database opens.
+bool readLines(const TVordDatabase& database, const std::string& table, std::vector<std::string>& lines) {
     const std::string path = platform::NativePath(platform::JoinPath(database.GetResolvedPath(), table));
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        hDBICur none = 0;
-        // The engine says in its own words that the table is missing.
-        return DbiOpenTable(database.GetHandle(), table, "ASCIIDRV", true, none);
-    }
+    if (!file.exists() && QFileInfo(file).suffix().isEmpty())
+        file.setFileName(QString::fromStdString(platform::NativePath(path + ".TXT")));
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
     const std::string_view raw(bytes.constData(), static_cast<size_t>(bytes.size()));
     const std::string text = platform::TextFileToAnsi(raw, platform::DetectTextEncoding(raw));
-    std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
@@ -94,7 +91,25 @@ uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table) 
         at = end + 1;
     }
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return true;
+}
 
+// The columns of a delimited table: its schema's fields, else one per value of its widest line.
+void nameColumns(TextLayout& layout, const std::vector<std::string>& lines) {
+    if (!layout.columns.empty()) return;
+    for (size_t n = 1, count = countFields(lines, layout); n <= count; ++n)
+        layout.columns.push_back("Field" + std::to_string(n));
+}
+
+}  // namespace
+
+uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table) {
+    std::vector<std::string> lines;
+    if (!readLines(database, table, lines)) {
+        hDBICur none = 0;
+        // The engine says in its own words that the table is missing.
+        return DbiOpenTable(database.GetHandle(), table, "ASCIIDRV", true, none);
+    }
     TextLayout layout = layoutOf(database, table);
     std::vector<std::vector<std::string>> rows;
     rows.reserve(lines.size());
@@ -102,10 +117,17 @@ uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table) 
         layout.columns = {WholeLineColumn};
         for (std::string& line : lines) rows.push_back({std::move(line)});
     } else {
-        if (layout.columns.empty())
-            for (size_t n = 1, count = countFields(lines, layout); n <= count; ++n)
-                layout.columns.push_back("Field" + std::to_string(n));
+        nameColumns(layout, lines);
         for (const std::string& line : lines) rows.push_back(splitLine(line, layout, layout.columns.size()));
     }
     return DbiLoadMemTable(database.GetHandle(), table, layout.columns, rows);
+}
+
+std::vector<std::string> TextTableColumns(const TVordDatabase& database, const std::string& table) {
+    std::vector<std::string> lines;
+    if (!readLines(database, table, lines)) return {};
+    TextLayout layout = layoutOf(database, table);
+    if (!layout.delimited) return {};
+    nameColumns(layout, lines);
+    return layout.columns;
 }

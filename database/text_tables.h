@@ -4,6 +4,7 @@
 // and queries read it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TVordDatabase;
 
@@ -12,3 +13,7 @@ class TVordDatabase;
 // a fixed-width one has one column, "Line", holding the whole line, which the cursor
 // cuts by its layout. Lines are Windows-1252; an empty last line is no record.
 uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table);
+
+// The columns a delimited table has as LoadTextTable reads it, without reading it into
+// the engine: none for a fixed-width table or a file that cannot be read.
+std::vector<std::string> TextTableColumns(const TVordDatabase& database, const std::string& table);

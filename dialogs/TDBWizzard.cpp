@@ -25,6 +25,7 @@
 #include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/nocase.h"
+#include "platform/paths.h"
 #include "platform/screen_font.h"
 #include "platform/text_encoding.h"
 #include "platform/window_styles.h"
@@ -237,8 +238,9 @@ void TDBWizzard::FillAliasList() {
         for (size_t i = 0; i < list.size() && driver < 0; ++i)
             if (type == list[i].szType) driver = int(i);
         if (driver < 0 && type == "STANDARD") {
-            const int paradox = FindDriverNoCase("PARADOX");
-            driver = paradox >= 0 ? paradox : FindDriverNoCase("DBASE");
+            // The standard driver's tables here are the text-folder driver's.
+            for (const char* standard : {"PARADOX", "DBASE", "ASCIIDRV"})
+                if (driver < 0) driver = FindDriverNoCase(standard);
         }
         const int index = aliases_->AddString(name);
         aliases_->SetItemData(index, uint32_t(driver + 1));
@@ -249,6 +251,8 @@ void TDBWizzard::FillAliasList() {
 int TDBWizzard::GetNextPage(int page) {
     switch (page) {
     case TablePage: {
+        // A text table of a folder alias is laid out as a text file is.
+        if (!FileMode()) return data_->ASCIIDefined ? TextFieldsPage : FieldsPage;
         // Extensions compare without regard to case: "ITEMS.Txt" is a text table too.
         const std::string path = Lower(path_->GetText());
         return path.find(".txt") != std::string::npos || path.find(".csv") != std::string::npos ? TextFieldsPage
@@ -343,6 +347,8 @@ std::string TDBWizzard::BuildBrowseFilter() const {
     for (const ServerFilter& filter : serverFilters) text += ";" + filter.mask;
     if (access) text += ";*.mdb";
     if (excel) text += ";*.xls";
+    // A SQLite file goes by more names than ".db".
+    text += ";*.sqlite;*.sqlite3";
     text += "|PARADOX (*.DB)|*.db|DBase (*.DBF)|*.dbf|ASCII (*.TXT)|*.txt|";
     for (const ServerFilter& filter : serverFilters) text += filter.name + "|" + filter.mask + "|";
     if (access) text += "ACCESS (*.MDB)|*.mdb|";
@@ -550,6 +556,12 @@ void TDBWizzard::ReadTable() {
         if (d.UseAlias && d.TableName.empty()) return finish();
     }
     if (!opened && !OpenLabelDatabase(d.Database, this, d.TableName.c_str())) return finish();
+    // The text-folder driver's tables in an alias are text files of its folder: the
+    // wizard lays them out as it does a text file chosen by its path.
+    if (d.UseAlias && d.Database.DriverType == "ASCIIDRV") {
+        d.ASCIIDefined = true;
+        d.TablePath = platform::JoinPath(d.Database.GetResolvedPath(), d.TableName);
+    }
     if (d.ASCIIDefined && !KeepSeparators && !ReadPreview()) return finish();
     if (!d.Existing || !d.ASCIIDefined || d.Database.Delimited) {
         GetTableFields(d.Database, this, d.TableName, true, &d.Fields, nullptr, true);

@@ -27,7 +27,8 @@ void ApplyLanguageFlags(bool recompute) {
         else
             RemoveLanguage(e.LanguageCodes[i]);
     }
-    SelectByLanguages(recompute);
+    SelectByLanguages();
+    if (recompute) RecalcSizesWaiting();
 }
 
 namespace {
@@ -136,8 +137,7 @@ void TInstFormInstallLangs::bNextClick() {
         SetModalResult(0);
         return;
     }
-    ApplyLanguageFlags(false);
-    RecalcSizesWaiting();
+    ApplyLanguageFlags(true);
 }
 
 void TInstFormInstallLangs::bPrevClick() {

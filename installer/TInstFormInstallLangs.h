@@ -28,5 +28,6 @@ private:
 
 // The script has more than one language and ties some item, file list or file to one.
 bool HasSeveralLanguages();
-// Logs the marked languages, drops the others from the log, and selects the tree's items by them.
+// Logs the marked languages, drops the others from the log, and selects the tree's items by
+// them; with `recompute` every size is computed again with a full scan under the wait form.
 void ApplyLanguageFlags(bool recompute);

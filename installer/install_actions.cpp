@@ -29,8 +29,9 @@ bool& actionsOk() {
     return ok;
 }
 
-// The driver of the suite's text folders, named by the sample's data source.
-constexpr const char* kTextFolderDriver = "TEXT";
+// The engine's driver of folders of tables.
+constexpr const char* kStandardDriver = "STANDARD";
+constexpr const char* kOldSampleDriver = "TEXT";
 
 // Adds or removes one ODBC data source: the installer takes "DSN=name" and the setting, each
 // ended by a zero, and a closing zero. An installer loaded before stays loaded.
@@ -268,21 +269,25 @@ bool bdeConfigFilePath(const std::vector<std::string>& p) {
     return SetBdeConfigValue(p[0], UpperCase(p[1]), GetItemDestPath(named));
 }
 
-// The lasting aliases here are ODBC data sources: the sample's is one of the suite's text
-// folder driver, its PATH the sample folder; one of the same name gives way to it.
+// Earlier sets kept the sample alias as an ODBC data source of a driver "TEXT", which is
+// none: such a source of the alias's name goes. Another source of that name is someone's own.
+void removeOldSampleSource(const std::string& name) {
+    if (DbiGetDatabaseDriver(name) == kOldSampleDriver) configDataSource(ODBC_REMOVE_DSN, {}, name, {});
+}
+
+// The sample alias: a lasting alias of the engine's standard driver, whose tables are the
+// text files of the sample folder; an alias of its name gives way to it.
 bool sampleAlias(TItemNode* item, const std::vector<std::string>& p) {
     std::string folder;
     if (p.size() < 3 || !namedFolder(p[0], folder)) return false;
     SelectTopLevelApplication(item);
     LogOther("ALIAS", p[2], "PARADOX");
     if (DbiInit() != DBIERR_NONE) return true;
+    removeOldSampleSource(p[2]);
     DbiDeleteAlias(p[2]);
+    if (DbiAddAlias(p[2], kStandardDriver, "PATH:" + JoinPath(folder, NativeSeparators(p[1])), true) != DBIERR_NONE)
+        platform::TraceLine("VORDSAMPLEALIAS: the alias " + p[2] + " cannot be kept: " + DbiGetErrorInfo().text);
     DbiExit();
-    if (!LoadOdbcInstaller()) return true;
-    configDataSource(ODBC_REMOVE_DSN, {}, p[2], {});
-    if (!configDataSource(ODBC_ADD_DSN, kTextFolderDriver, p[2], "PATH=" + JoinPath(folder, NativeSeparators(p[1]))))
-        platform::TraceLine("VORDSAMPLEALIAS: the data source " + p[2] + " cannot be written");
-    FreeOdbcInstaller();
     return true;
 }
 
@@ -502,9 +507,9 @@ bool SetBdeConfigValue(const std::string& configPath, const std::string& nodeNam
 
 bool DeleteBdeAlias(const std::string& aliasName) {
     if (DbiInit() == DBIERR_NONE) {
+        removeOldSampleSource(aliasName);
         DbiDeleteAlias(aliasName);
         DbiExit();
     }
-    configDataSource(ODBC_REMOVE_DSN, {}, aliasName, {});
     return true;
 }

@@ -284,7 +284,7 @@ void SetInstallType(int type) {
     recountTree();
 }
 
-void SelectByLanguages(bool recompute) {
+void SelectByLanguages() {
     TItemNode* root = GetInstallTree();
     if (!root) return;
     WalkTree(root, [](TInstallNode* node) {
@@ -292,7 +292,6 @@ void SelectByLanguages(bool recompute) {
         if (item && !item->Languages.empty()) markBelow(item, IsLanguageInstalled(item->Languages));
     });
     recountTree();
-    if (recompute) RecalcItemSizes(root, true);
 }
 
 bool IsLanguageInstalled(const std::string& list) {

@@ -119,9 +119,9 @@ bool ForEachAction(TItemNode* node, const TActionVisitor& visit);
 void SetItemChecked(TItemNode* item, bool mark);
 int CheckItem(TItemNode* item, bool mark);
 void SetInstallType(int type);
-// Items with a language list follow the language marks; with `recompute` every size is
-// computed again with a full scan.
-void SelectByLanguages(bool recompute);
+// Items with a language list follow the language marks. The sizes stay as they were: the
+// pages compute them again under the wait form.
+void SelectByLanguages();
 // Some code of the ";"-list is marked for installation.
 bool IsLanguageInstalled(const std::string& list);
 

@@ -418,27 +418,56 @@ bool TLabel::RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOpe
         ErrorStack().SetMessageId(error);
         return false;
     };
+    // The pasted lookups name their inputs in their filters (":Name"): an input renamed
+    // here takes a name without blanks, which a placeholder can hold, and the lookups'
+    // placeholders and parameters follow it.
+    std::vector<TSeekOperator*> lookups;
+    for (TOperator* f : functions)
+        if (auto* lookup = dynamic_cast<TSeekOperator*>(f)) lookups.push_back(lookup);
+    const auto readers = [&](const TVar* v) {
+        std::vector<TSeekOperator*> found;
+        for (TSeekOperator* lookup : lookups)
+            if (std::find(lookup->Inputs.begin(), lookup->Inputs.end(), v) != lookup->Inputs.end())
+                found.push_back(lookup);
+        return found;
+    };
+    const auto nameTaken = [&](const std::string& name, const TVar* self) {
+        const auto same = [&](const TVar* v) { return v != self && v->Name == name; };
+        return std::any_of(variables_.begin(), variables_.end(), same) || std::any_of(vars.begin(), vars.end(), same);
+    };
+    // Gives the variable a new id and the name the pattern makes of it, one that no other
+    // variable has; answers the old name.
+    const auto renameTo = [&](TVar* v, std::string pattern) {
+        std::string old = v->Name;
+        const std::vector<TSeekOperator*> filters = readers(v);
+        if (!filters.empty()) std::erase(pattern, ' ');
+        do {
+            v->ID = varIds.Take();
+            v->Name = Numbered(pattern.c_str(), v->ID);
+        } while (nameTaken(v->Name, v));
+        for (TSeekOperator* lookup : filters) lookup->RenameKeptInput(old, v->Name);
+        renamed.push_back(v);
+        return old;
+    };
     const auto renameOutputs = [&](TOperator& f) {
         for (TVar* output : f.Outputs) {
-            const std::string old = output->Name;
-            output->ID = varIds.Take();
-            if (output->InputType == TVar::FunctionOnly)
-                output->Name = Numbered("CP__%d", output->ID);
-            else if (output->InputType != TVar::FunctionResult)
-                output->Name = Numbered("V %d", output->ID);
-            else if (f.OperatorKind == TOperator::Currency) {
-                output->Name = Numbered("EuroV%d", output->ID);
+            std::string old;
+            if (output->InputType == TVar::FunctionOnly) {
+                old = renameTo(output, "CP__%d");
+            } else if (output->InputType != TVar::FunctionResult) {
+                old = renameTo(output, "V %d");
+            } else if (f.OperatorKind == TOperator::Currency) {
+                old = renameTo(output, "EuroV%d");
                 if (auto* euro = dynamic_cast<TEuroOperator*>(&f))
                     for (TEuroVar& target : euro->Targets)
                         if (target.KeptName == old) target.KeptName = output->Name;
             } else if (f.OperatorKind == TOperator::Concatenation) {
-                output->Name = Numbered("ConcV%d", output->ID);
+                old = renameTo(output, "ConcV%d");
             } else {
-                output->Name = Numbered("EanV %d", output->ID);
+                old = renameTo(output, "EanV %d");
                 if (auto* ean = dynamic_cast<TEan128Operator*>(&f)) ean->RenameKeptOutput(old, output->Name);
             }
             if (auto* lookup = dynamic_cast<TSeekOperator*>(&f)) lookup->RenameKeptOutput(old, output->Name);
-            renamed.push_back(output);
         }
     };
     for (TOperator* f : functions) {
@@ -464,9 +493,7 @@ bool TLabel::RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOpe
             continue;
         TVar* w = FindVarByName(variables_, v->Name.c_str(), -1);
         if (!w || shown.count(v)) {
-            v->ID = varIds.Take();
-            v->Name = Numbered("V %d", v->ID);
-            renamed.push_back(v);
+            renameTo(v, "V %d");
             continue;
         }
         if (w->InputType != v->InputType || w->Length != v->Length) return fail(ErrorInputTypeClash);

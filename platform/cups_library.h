@@ -16,7 +16,8 @@ namespace platform {
     X(cupsStartDocument)                                                                                           \
     X(cupsWriteRequestData) X(httpAssembleURIf) X(httpClose) X(httpConnect2) X(httpError) X(httpFlushWrite)         \
     X(httpSetTimeout) X(ippAddString) X(ippAddStrings) X(ippDelete) X(ippFindAttribute) X(ippGetCount)             \
-    X(ippGetInteger) X(ippGetResolution) X(ippGetString) X(ippNewRequest) X(ippPort) X(pwgMediaForPWG)
+    X(ippGetInteger) X(ippGetResolution) X(ippGetString) X(ippNewRequest) X(ippPort) X(pwgMediaForLegacy)         \
+    X(pwgMediaForPPD) X(pwgMediaForPWG)
 // clang-format on
 
 struct CupsCalls {

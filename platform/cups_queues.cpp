@@ -87,8 +87,14 @@ std::vector<CupsDestination> ListCupsDestinations() {
     const int count = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<CupsDestination> list;
     list.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-        list.push_back({dests[i].name, dests[i].instance ? dests[i].instance : "", dests[i].is_default != 0});
+    for (int i = 0; i < count; ++i) {
+        CupsOptions options;
+        options.reserve(static_cast<size_t>(std::max(dests[i].num_options, 0)));
+        for (int o = 0; o < dests[i].num_options; ++o)
+            options.emplace_back(dests[i].options[o].name, dests[i].options[o].value);
+        list.push_back(
+            {dests[i].name, dests[i].instance ? dests[i].instance : "", dests[i].is_default != 0, std::move(options)});
+    }
     Cups().cupsFreeDests(count, dests);
     return list;
 }
@@ -131,12 +137,57 @@ std::optional<CupsQueue> LookUpCupsQueue(std::string_view name, std::string& pro
     return queue;
 }
 
+bool SameJobChoice(std::string_view a, std::string_view b) {
+    const auto choiceOf = [](std::string_view name) {
+        if (name == "Resolution" || name == "printer-resolution") return 1;
+        if (name == "media" || name == "PageSize" || name == "PageRegion") return 2;
+        return 0;
+    };
+    return a == b || (choiceOf(a) != 0 && choiceOf(a) == choiceOf(b));
+}
+
+void ApplyDestinationOptions(CupsQueue& queue, const CupsOptions& options) {
+    // IPP's names carry the server's defaults; the driver's names, which lpoptions writes,
+    // go over them.
+    CupsOptions ordered = options;
+    std::stable_partition(ordered.begin(), ordered.end(), [](const auto& option) {
+        return option.first == "printer-resolution" || option.first == "media";
+    });
+    for (const auto& [name, value] : ordered) {
+        if (SameJobChoice(name, "Resolution")) {
+            // "300dpi", "300x300dpi"; CUPS lays a job out in the dots across.
+            const int dpi = std::atoi(value.c_str());
+            const bool offered =
+                queue.resolutions.empty() ||
+                std::find(queue.resolutions.begin(), queue.resolutions.end(), dpi) != queue.resolutions.end();
+            if (dpi > 0 && value.ends_with("dpi") && offered) queue.resolution = dpi;
+        } else if (SameJobChoice(name, "media")) {
+            // A PWG name, a legacy one ("A4") or a PPD's ("w288h144").
+            const pwg_media_t* size = Cups().pwgMediaForPWG(value.c_str());
+            if (!size) size = Cups().pwgMediaForLegacy(value.c_str());
+            if (!size) size = Cups().pwgMediaForPPD(value.c_str());
+            if (!size || size->width <= 0 || size->length <= 0) continue;
+            const auto offered = std::find_if(queue.media.begin(), queue.media.end(), [&](const CupsMedia& media) {
+                return std::abs(media.width - size->width) < kSameSheet &&
+                       std::abs(media.length - size->length) < kSameSheet;
+            });
+            if (offered != queue.media.end()) queue.defaultMedia = *offered;
+        }
+    }
+}
+
 std::string ResolutionChoice(int dpi) { return std::to_string(dpi) + "dpi"; }
 
 std::string MediaChoice(const CupsQueue& queue, int width, int length) {
-    const auto same = std::find_if(queue.media.begin(), queue.media.end(), [&](const CupsMedia& media) {
-        return std::abs(media.width - width) < kSameSheet && std::abs(media.length - length) < kSameSheet;
-    });
+    const auto sheet = [&](int across, int along) {
+        return std::find_if(queue.media.begin(), queue.media.end(), [&](const CupsMedia& media) {
+            return std::abs(media.width - across) < kSameSheet && std::abs(media.length - along) < kSameSheet;
+        });
+    };
+    // The sheet as it stands first: a queue may offer a size both ways round (A5 and A5
+    // turned); CUPS turns the page onto a sheet it finds only turned.
+    auto same = sheet(width, length);
+    if (same == queue.media.end()) same = sheet(length, width);
     if (same != queue.media.end()) return same->name;
     return "Custom." + FormatFixed(width / 100.0, 2) + "x" + FormatFixed(length / 100.0, 2) + "mm";
 }

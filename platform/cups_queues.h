@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 typedef struct _http_s http_t;
 
 namespace platform {
 
-// A sheet a queue offers, by its PWG name, in hundredths of a millimetre, portrait.
+// A sheet a queue offers, by its PWG name, in hundredths of a millimetre across and
+// along as the queue reports it: a label printer's sheets are often wider than long.
 // A sheet with no name and no size stands for none.
 struct CupsMedia {
     std::string name;
@@ -39,12 +41,18 @@ inline constexpr int kCupsDefaultResolution = 300;
 // CUPS's words on the last request that failed, as a sentence.
 std::string CupsLastError();
 
+// A job option or a destination's: name and value, as lp -o takes them.
+using CupsOptions = std::vector<std::pair<std::string, std::string>>;
+
 // The destinations CUPS lists for this user, as lpstat -d and lp know them: a queue,
 // or an instance of one ("name/instance") with options of its own.
 struct CupsDestination {
     std::string queue;
     std::string instance;  // empty for the queue itself
     bool isDefault = false;
+    // What lp gives a job on this destination unless told otherwise: the queue's
+    // defaults with the user's and the instance's options (lpoptions) over them.
+    CupsOptions options;
 };
 
 // The destinations; none when libcups cannot be loaded or the server cannot be reached,
@@ -59,9 +67,18 @@ http_t* ConnectToCups(std::string& problem);
 // or cannot be reached.
 std::optional<CupsQueue> LookUpCupsQueue(std::string_view name, std::string& problem);
 
+// The queue as a destination with these options describes it: its resolution and sheet
+// are the options' where they name one the queue has ("Resolution" or
+// "printer-resolution", "media" or "PageSize").
+void ApplyDestinationOptions(CupsQueue& queue, const CupsOptions& options);
+// Whether two option names ask for one choice: a driver's name of it and IPP's
+// ("Resolution" and "printer-resolution", "PageSize" and "media").
+bool SameJobChoice(std::string_view a, std::string_view b);
+
 // The job option that asks a queue for `dpi` ("Resolution" "203dpi", the name CUPS's
 // drivers give their choices); the job option of a sheet: the queue's own name of the
-// sheet when it offers one of that size, else a size of the job's own.
+// sheet when it offers one of that size, as it stands or turned, else a size of the
+// job's own.
 std::string ResolutionChoice(int dpi);
 std::string MediaChoice(const CupsQueue& queue, int width, int length);
 

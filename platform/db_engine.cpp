@@ -4,6 +4,7 @@
 #include "platform/nocase.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,16 @@ struct Cursor {
     std::vector<TDbiFieldDesc> fields;
 };
 
+// An alias of the engine: of an ODBC driver, or of the standard driver, whose database
+// is the folder its PATH names. A lasting one is kept in the machine part of the
+// registry, under kAliasesKey.
+struct Alias {
+    std::string driverType;
+    std::string folder;
+    std::string params;
+    bool persistent = false;
+};
+
 struct EngineState {
     bool started = false;
     std::map<hDBIDb, Database> databases;
@@ -59,7 +70,7 @@ struct EngineState {
     std::vector<std::string> odbcSources;
     // The ODBC driver of each data source, by name.
     std::map<std::string, std::string> odbcSourceDrivers;
-    std::map<std::string, std::string> temporaryAliases;  // name -> driver type
+    std::map<std::string, Alias> aliases;
     std::multiset<std::string> passwords;
     std::map<hDBICur, std::unique_ptr<Cursor>> cursors;
     hDBICur nextCursor = 1;
@@ -165,6 +176,88 @@ void importOdbcSources() {
 bool isDataSourceName(const std::string& name) {
     if (name.find_first_of("[]{}(),;?*=!@\\") != std::string::npos) return false;
     return !QString::fromStdString(name).contains(QLatin1String(".dsn"), Qt::CaseInsensitive);
+}
+
+constexpr char kAliasesKey[] = "SOFTWARE\\Brimvale\\Database Engine\\Aliases";
+constexpr char kStandardDriver[] = "STANDARD";
+constexpr char kPathParam[] = "PATH:";
+
+// The folder a standard alias's parameters name ("PATH:<folder>"); empty without one.
+std::string folderParam(const std::string& params) {
+    const size_t at = params.find(kPathParam);
+    return at == std::string::npos ? std::string() : params.substr(at + sizeof kPathParam - 1);
+}
+
+std::string keyString(HKEY key, const char* name) {
+    char value[1024] = {};
+    uint32_t size = sizeof value - 1;
+    uint32_t type = 0;
+    if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<uint8_t*>(value), &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return {};
+    return std::string(value, strnlen(value, size));
+}
+
+void loadLastingAliases() {
+    HKEY aliases = 0;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kAliasesKey, 0, KEY_READ, &aliases) != ERROR_SUCCESS) return;
+    for (uint32_t i = 0;; ++i) {
+        char name[256];
+        uint32_t size = sizeof name;
+        if (RegEnumKeyEx(aliases, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        HKEY key = 0;
+        if (RegOpenKeyEx(aliases, name, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+        Alias alias{keyString(key, "TYPE"), {}, keyString(key, "PARAMS"), true};
+        alias.folder = folderParam(alias.params);
+        RegCloseKey(key);
+        engine().aliases[std::string(name, size)] = alias;
+    }
+    RegCloseKey(aliases);
+}
+
+bool writeLastingAlias(const std::string& name, const Alias& alias) {
+    HKEY key = 0;
+    if (platform::CreateMachineKeyForSetup((std::string(kAliasesKey) + "\\" + name).c_str(), &key) != ERROR_SUCCESS)
+        return false;
+    const auto write = [&](const char* value, const std::string& text) {
+        return RegSetValueEx(key, value, 0, REG_SZ, reinterpret_cast<const uint8_t*>(text.c_str()),
+                             static_cast<uint32_t>(text.size() + 1)) == ERROR_SUCCESS;
+    };
+    const bool written = write("TYPE", alias.driverType) && write("PARAMS", alias.params);
+    RegCloseKey(key);
+    return written;
+}
+
+// Removes the alias's key, and each key above it that it leaves empty, up to the first
+// name below the root, as a removal takes the keys it made.
+bool deleteLastingAlias(const std::string& name) {
+    HKEY aliases = 0;
+    if (platform::CreateMachineKeyForSetup(kAliasesKey, &aliases) != ERROR_SUCCESS) return false;
+    const bool deleted = RegDeleteTree(aliases, name.c_str()) == ERROR_SUCCESS;
+    RegCloseKey(aliases);
+    for (std::string path = kAliasesKey; path.find('\\') != std::string::npos;) {
+        const size_t parent = path.rfind('\\');
+        const std::string child = path.substr(parent + 1);
+        path.resize(parent);
+        HKEY above = 0, key = 0;
+        if (platform::CreateMachineKeyForSetup(path.c_str(), &above) != ERROR_SUCCESS) break;
+        char sub[256], value[256];
+        uint32_t subSize = sizeof sub, valueSize = sizeof value;
+        const bool empty =
+            RegOpenKeyEx(above, child.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS &&
+            RegEnumKeyEx(key, 0, sub, &subSize, nullptr, nullptr, nullptr, nullptr) == ERROR_NO_MORE_ITEMS &&
+            RegEnumValue(key, 0, value, &valueSize, nullptr, nullptr, nullptr, nullptr) == ERROR_NO_MORE_ITEMS;
+        if (key) RegCloseKey(key);
+        if (empty) RegDeleteTree(above, child.c_str());
+        RegCloseKey(above);
+        if (!empty) break;
+    }
+    return deleted;
+}
+
+const Alias* findAlias(const std::string& name) {
+    const auto it = engine().aliases.find(name);
+    return it == engine().aliases.end() ? nullptr : &it->second;
 }
 
 Database* findDatabase(hDBIDb handle) {
@@ -356,6 +449,7 @@ uint16_t DbiInit() {
     }
     engine().started = true;
     importOdbcSources();
+    loadLastingAliases();
     return succeed();
 }
 
@@ -384,15 +478,14 @@ std::string DbiGetDriverConfig(const std::string& driverType, const std::string&
 uint16_t DbiOpenDatabaseList(std::vector<std::string>& names) {
     if (!engine().started) return fail(DBIERR_NOENGINE, "The engine has not started.");
     names = engine().odbcSources;
-    for (const auto& [name, type] : engine().temporaryAliases) names.push_back(name);
+    for (const auto& [name, alias] : engine().aliases) names.push_back(name);
     return succeed();
 }
 
 std::string DbiGetDatabaseDriver(const std::string& name) {
     if (auto found = engine().odbcSourceDrivers.find(name); found != engine().odbcSourceDrivers.end())
         return found->second;
-    if (auto found = engine().temporaryAliases.find(name); found != engine().temporaryAliases.end())
-        return found->second;
+    if (const Alias* alias = findAlias(name)) return alias->driverType;
     return {};
 }
 
@@ -400,16 +493,28 @@ void DbiImportODBC() {
     if (engine().started) importOdbcSources();
 }
 
-uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params) {
+uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params,
+                     bool persistent) {
     if (!engine().started) return fail(DBIERR_NOENGINE, "The engine has not started.");
-    if (DbiGetDriverConfig(driverType, "ODBC DRIVER").empty() && driverType != "SQLITE")
+    const bool standard = driverType == kStandardDriver;
+    if (!standard && DbiGetDriverConfig(driverType, "ODBC DRIVER").empty() && driverType != "SQLITE")
         return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the database.", {}, params, driverType);
-    engine().temporaryAliases[name] = driverType;
+    Alias alias{driverType, standard ? folderParam(params) : std::string(), params, persistent};
+    if (standard && alias.folder.empty())
+        return fail(DBIERR_UNKNOWNDB, "The alias names no folder (PATH:).", {}, params, name);
+    // A name the registry cannot hold as a key is no lasting alias.
+    if (persistent && (name.empty() || name.find('\\') != std::string::npos || !writeLastingAlias(name, alias)))
+        return fail(DBIERR_DRIVERERROR, "The alias cannot be kept in the engine's configuration.", {}, {}, name);
+    engine().aliases[name] = alias;
     return succeed();
 }
 
 uint16_t DbiDeleteAlias(const std::string& name) {
-    if (engine().temporaryAliases.erase(name) == 0) return fail(DBIERR_UNKNOWNDB, "Unknown alias.", {}, name);
+    const Alias* alias = findAlias(name);
+    if (!alias) return fail(DBIERR_UNKNOWNDB, "Unknown alias.", {}, name);
+    if (alias->persistent && !deleteLastingAlias(name))
+        return fail(DBIERR_DRIVERERROR, "The alias cannot be removed from the engine's configuration.", {}, {}, name);
+    engine().aliases.erase(name);
     return succeed();
 }
 
@@ -418,6 +523,17 @@ uint16_t DbiOpenDatabase(const std::string& name, const std::string& dbType, con
     handle = 0;
     if (!engine().started) return fail(DBIERR_NOENGINE, "The engine has not started.");
     Database database;
+    if (const Alias* alias = findAlias(name); alias && alias->driverType == kStandardDriver) {
+        if (!dbType.empty() && dbType != kStandardDriver)
+            return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the database.", {}, name, dbType);
+        handle = engine().nextHandle++;
+        engine().databases[handle] = database;
+        if (const uint16_t error = DbiSetDirectory(handle, alias->folder)) {
+            DbiCloseDatabase(handle);
+            return error;
+        }
+        return succeed();
+    }
     if (!name.empty()) {
         if (!dbType.empty() && dbType != "ODBC" && DbiGetDriverConfig(dbType, "ODBC DRIVER").empty())
             return fail(DBIERR_UNKNOWNDRIVER, "No driver of this type can read the database.", {}, name, dbType);
@@ -468,6 +584,13 @@ uint16_t DbiSetDirectory(hDBIDb handle, const std::string& folder) {
             return fail(DBIERR_DRIVERERROR, text, {}, folder);
         }
     }
+    return succeed();
+}
+
+uint16_t DbiGetDirectory(hDBIDb handle, std::string& folder) {
+    const Database* database = findDatabase(handle);
+    if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
+    folder = database->directory;
     return succeed();
 }
 

@@ -4,8 +4,10 @@
 // - one driver per ODBC driver that unixODBC lists (type: its name cut to 31 characters,
 //   database type "ODBC", configuration entry "ODBC DRIVER": the full name);
 // - aliases: the ODBC data sources, opened read-only with "DSN=<alias>" (a name with the
-//   characters ODBC forbids in data source names is refused), and temporary aliases of
-//   those drivers;
+//   characters ODBC forbids in data source names is refused), aliases of those drivers,
+//   and aliases of the standard driver ("STANDARD", parameters "PATH:<folder>"), whose
+//   database is the standard database in that folder; a lasting alias is kept in the
+//   machine part of the registry, which only the installer writes;
 // - the standard database: a folder (or a SQLite file) set as its working directory, whose
 //   tables are its files.
 // Texts leave the engine in Windows-1252. A password given to an open never appears in
@@ -99,7 +101,9 @@ uint16_t DbiOpenDatabaseList(std::vector<std::string>& names);
 std::string DbiGetDatabaseDriver(const std::string& name);
 // Reads the ODBC data sources again, so that new ones become aliases.
 void DbiImportODBC();
-uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params);
+// A lasting (persistent) alias outlives the session; a temporary one goes with it.
+uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params,
+                     bool persistent = false);
 uint16_t DbiDeleteAlias(const std::string& name);
 
 // Opens a database read-only: with no name the standard database, else an alias.
@@ -107,6 +111,8 @@ uint16_t DbiDeleteAlias(const std::string& name);
 uint16_t DbiOpenDatabase(const std::string& name, const std::string& dbType, const std::string& password,
                          hDBIDb& database);
 uint16_t DbiSetDirectory(hDBIDb database, const std::string& folder);
+// The folder (or SQLite file) of a standard database; empty for a data source.
+uint16_t DbiGetDirectory(hDBIDb database, std::string& folder);
 uint16_t DbiCloseDatabase(hDBIDb& database);
 
 uint16_t DbiAddPassword(const std::string& password);

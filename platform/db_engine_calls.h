@@ -7,12 +7,13 @@
 // clang-format off
 #define VORD_DB_ENGINE_CALLS(X)                                                                                      \
     X(MakeDriverRecord) X(DbiInit) X(DbiExit) X(DbiOpenDriverList) X(DbiGetDriverConfig) X(DbiOpenDatabaseList)      \
-    X(DbiGetDatabaseDriver) X(DbiImportODBC) X(DbiAddAlias) X(DbiDeleteAlias) X(DbiOpenDatabase) X(DbiSetDirectory)  \
-    X(DbiCloseDatabase) X(DbiAddPassword) X(DbiDropPassword) X(DbiOpenTableList) X(DbiOpenFieldList) X(DbiOpenTable) \
-    X(DbiQExecDirect) X(DbiCloseCursor) X(DbiGetCursorProps) X(DbiGetFieldDescs) X(DbiSetToBegin) X(DbiSetToEnd)     \
-    X(DbiGetNextRecord) X(DbiGetPriorRecord) X(DbiGetField) X(DbiGetRecordCount) X(DbiGetBookMark)                   \
-    X(DbiSetToBookMark) X(DbiLoadMemTable) X(DbiHasMemTable) X(DbiGetErrorInfo) X(DbiGetErrorString)                 \
-    X(ParseSchemaLine) X(FormatSchemaLine) X(ReadSchemaSection)
+    X(DbiGetDatabaseDriver) X(DbiImportODBC) X(DbiAddAlias) X(DbiDeleteAlias) X(DbiOpenDatabase)                     \
+    X(DbiSetDirectory) X(DbiGetDirectory) X(DbiCloseDatabase) X(DbiAddPassword) X(DbiDropPassword)                   \
+    X(DbiOpenTableList) X(DbiOpenFieldList) X(DbiOpenTable) X(DbiQExecDirect) X(DbiCloseCursor)                      \
+    X(DbiGetCursorProps) X(DbiGetFieldDescs) X(DbiSetToBegin) X(DbiSetToEnd) X(DbiGetNextRecord)                     \
+    X(DbiGetPriorRecord) X(DbiGetField) X(DbiGetRecordCount) X(DbiGetBookMark) X(DbiSetToBookMark)                   \
+    X(DbiLoadMemTable) X(DbiHasMemTable) X(DbiGetErrorInfo) X(DbiGetErrorString) X(ParseSchemaLine)                  \
+    X(FormatSchemaLine) X(ReadSchemaSection)
 // clang-format on
 
 struct DbEngineCalls {

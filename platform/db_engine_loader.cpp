@@ -37,8 +37,9 @@ std::string DbiGetDriverConfig(const std::string& driverType, const std::string&
 uint16_t DbiOpenDatabaseList(std::vector<std::string>& names) { return calls().DbiOpenDatabaseList(names); }
 std::string DbiGetDatabaseDriver(const std::string& name) { return calls().DbiGetDatabaseDriver(name); }
 void DbiImportODBC() { calls().DbiImportODBC(); }
-uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params) {
-    return calls().DbiAddAlias(name, driverType, params);
+uint16_t DbiAddAlias(const std::string& name, const std::string& driverType, const std::string& params,
+                     bool persistent) {
+    return calls().DbiAddAlias(name, driverType, params, persistent);
 }
 uint16_t DbiDeleteAlias(const std::string& name) { return calls().DbiDeleteAlias(name); }
 uint16_t DbiOpenDatabase(const std::string& name, const std::string& dbType, const std::string& password,
@@ -48,6 +49,7 @@ uint16_t DbiOpenDatabase(const std::string& name, const std::string& dbType, con
 uint16_t DbiSetDirectory(hDBIDb database, const std::string& folder) {
     return calls().DbiSetDirectory(database, folder);
 }
+uint16_t DbiGetDirectory(hDBIDb database, std::string& folder) { return calls().DbiGetDirectory(database, folder); }
 uint16_t DbiCloseDatabase(hDBIDb& database) { return calls().DbiCloseDatabase(database); }
 uint16_t DbiAddPassword(const std::string& password) { return calls().DbiAddPassword(password); }
 uint16_t DbiDropPassword(const std::string& password) { return calls().DbiDropPassword(password); }

@@ -27,11 +27,12 @@ int contextResolution(const TPrintDialog::TData& setup) {
 // is a printer that is not installed, never another one. The resolution the settings
 // ask for is the job's when the queue offers it; else the queue prints at its own.
 std::unique_ptr<TPrintDC> queueDC(const DEVMODE& dm, PrintTarget& where) {
-    const std::optional<CupsQueue> queue = LookUpCupsQueue(where.queue, where.problem);
+    std::optional<CupsQueue> queue = LookUpCupsQueue(where.queue, where.problem);
     if (!queue) {
         where.kind = PrintTarget::Kind::None;
         return nullptr;
     }
+    ApplyDestinationOptions(*queue, where.options);
     const int asked = DevModeResolution(dm);
     const bool offered = std::find(queue->resolutions.begin(), queue->resolutions.end(), asked) !=
                          queue->resolutions.end();
@@ -39,10 +40,19 @@ std::unique_ptr<TPrintDC> queueDC(const DEVMODE& dm, PrintTarget& where) {
     if (!layout.isValid()) layout = DevModePageLayout(*DefaultDevMode(kPdfPrinterName)->Get());
     auto job = std::make_unique<TCupsJob>(queue->name);
     if (offered) job->SetOption("Resolution", ResolutionChoice(asked));
-    // The sheet as it stands in portrait: CUPS turns a landscape page onto it.
+    // The sheet as it stands in portrait: CUPS turns a landscape page onto it, and the page
+    // onto a sheet the queue names only turned.
     const QSizeF sheet = layout.pageSize().size(QPageSize::Millimeter);
     job->SetOption("media", MediaChoice(*queue, static_cast<int>(std::lround(sheet.width() * 100)),
                                         static_cast<int>(std::lround(sheet.height() * 100))));
+    // The destination's own options, an instance's among them, as lp gives them: where
+    // the job asks nothing else.
+    for (const auto& own : where.options) {
+        const auto& set = job->GetOptions();
+        if (std::none_of(set.begin(), set.end(),
+                         [&](const auto& option) { return SameJobChoice(option.first, own.first); }))
+            job->SetOption(own.first, own.second);
+    }
     auto dc = std::make_unique<TPrintDC>(std::move(job), layout, offered ? asked : queue->resolution);
     // Copies are made by putting each page out again, as after a reset.
     dc->SetCopyCount(DevModeCopies(dm));

@@ -44,6 +44,7 @@ struct SystemPrinter {
     std::string name;
     std::string queue;  // CUPS's name of the queue, UTF-8
     bool isDefault = false;
+    CupsOptions options;  // the destination's, as listed
     bool asked = false;
     std::optional<CupsQueue> described;
 };
@@ -73,7 +74,8 @@ void loadSystemPrinters(bool again) {
             if (!destination.instance.empty()) listed += '/' + QString::fromStdString(destination.instance);
             std::string name = UnicodeToAnsi(listed);
             if (EqualNoCase(name, kPdfPrinterName)) name = kCupsPdfPrinterName;
-            s.system.push_back({name, destination.queue, destination.isDefault, false, std::nullopt});
+            s.system.push_back(
+                {name, destination.queue, destination.isDefault, destination.options, false, std::nullopt});
         }
     s.systemLoaded = true;
 }
@@ -90,6 +92,7 @@ const CupsQueue* queueOf(SystemPrinter& printer) {
     if (!printer.asked) {
         std::string problem;
         printer.described = LookUpCupsQueue(printer.queue, problem);
+        if (printer.described) ApplyDestinationOptions(*printer.described, printer.options);
         printer.asked = true;
     }
     return printer.described ? &*printer.described : nullptr;
@@ -506,7 +509,9 @@ PrintTarget ResolvePrintTarget(std::string_view device, std::string_view port, s
         target.file = NativePath(port);
     } else if (printer->kind == PrinterEntry::Kind::System) {
         target.kind = PrintTarget::Kind::Queue;
-        target.queue = systemPrinter(printer->name)->queue;
+        const SystemPrinter* system = systemPrinter(printer->name);
+        target.queue = system->queue;
+        target.options = system->options;
     } else {
         const std::string& folder = state().labelsFolder;
         const std::string base = folder.empty() ? std::filesystem::current_path().native() : NativePath(folder);

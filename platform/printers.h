@@ -12,6 +12,7 @@
 // Printer names are matched without regard to case everywhere. Names and texts are
 // Windows-1252, as the model holds them.
 #include "DevModeBlock.h"
+#include "cups_queues.h"
 #include "devmode.h"
 
 #include <cstdint>
@@ -119,6 +120,7 @@ struct PrintTarget {
     enum class Kind { None, Queue, PdfFile };
     Kind kind = Kind::None;  // None: the printer is not installed
     std::string queue;       // CUPS's name of the printer
+    CupsOptions options;     // the options of the destination (an instance's among them)
     std::string file;        // the file on this machine
     bool madeName = false;   // the file name was made from the job title
     std::string problem;     // why a printer that is listed cannot be printed on, where known

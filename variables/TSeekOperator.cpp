@@ -73,6 +73,21 @@ bool InsideQuotes(const std::string& sql, size_t at) {
     return quoted;
 }
 
+// Renames the filter's placeholders of one input as the binding finds them: ":from" with
+// no name character after it, outside literals.
+void RenamePlaceholders(std::string& sql, const std::string& from, const std::string& to) {
+    const std::string placeholder = ":" + from;
+    for (size_t at = sql.find(placeholder); at != std::string::npos;) {
+        const size_t end = at + placeholder.size();
+        if ((end < sql.size() && IsNameChar(sql[end])) || InsideQuotes(sql, at)) {
+            at = sql.find(placeholder, at + 1);
+            continue;
+        }
+        sql.replace(at + 1, from.size(), to);
+        at = sql.find(placeholder, at + 1 + to.size());
+    }
+}
+
 bool IsWholeNumber(const std::string& text) {
     size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
     if (i >= text.size()) return false;
@@ -782,11 +797,13 @@ bool TSeekOperator::BindParameters(std::string& sql, std::vector<QVariant>& valu
 
 void TSeekOperator::ReplaceVar(TVar* old, TVar* replacement) {
     if (!old || !replacement || old->Name == replacement->Name) return;
-    const std::string from = ":" + old->Name;
-    const std::string to = ":" + replacement->Name;
-    for (size_t at = SQL.find(from); at != std::string::npos; at = SQL.find(from, at + to.size())) {
-        SQL.replace(at, from.size(), to);
-    }
+    RenamePlaceholders(SQL, old->Name, replacement->Name);
+}
+
+void TSeekOperator::RenameKeptInput(const std::string& from, const std::string& to) {
+    RenamePlaceholders(SQL, from, to);
+    for (const auto& param : Params)
+        if (param->KeptName == from) param->KeptName = to;
 }
 
 void TSeekOperator::SaveVarRefs() {

@@ -65,6 +65,9 @@ public:
     std::string GetPositionText() const;
     // A pasted output renamed from `from` to `to` keeps its field.
     void RenameKeptOutput(const std::string& from, const std::string& to);
+    // A pasted input renamed from `from` to `to` keeps its placeholders in the filter and
+    // its parameters.
+    void RenameKeptInput(const std::string& from, const std::string& to);
 
     TSetUp CopySetUp() const;
     // Takes `setUp` as its own, its variables found by id in `vars`, and leaves its own

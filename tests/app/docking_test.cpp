@@ -71,8 +71,13 @@ protected:
         QApplication::processEvents();
     }
     // Closes the main window as a person would, then ends the run (the settings are saved).
+    // Closing the last window asks the application's loop to end, as it ends the program;
+    // with no loop running, every loop started later (a menu's, a dialog's) would end at
+    // once. The loop runs here to that end, as the program's own does.
     void Quit() {
         Frame->close();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         App.reset();
         Frame = nullptr;
     }

@@ -20,6 +20,7 @@
 #include "printing/TPrintSetupDialog.h"
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
+#include "variables/TVars.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TStatic.h"
 #include "platform/automation.h"
@@ -169,6 +170,57 @@ TEST_F(PrintMenuTest, EachConfirmedPrintDialogPrintsOnceWithItsValues) {
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<std::string>{"P1", "P2", "P3"}));
     EXPECT_EQ(View()->GetLabel()->Settings.DefaultQuantity, 2);
+}
+
+// A print that fails in a way of no print's own (here the label printer's driver throws)
+// shows its message; the designer goes on with the label as it was, and prints again.
+TEST_F(PrintMenuTest, AFailedPrintShowsWhyAndTheDesignerGoesOnWithTheLabelAsItWas) {
+    OpenLabel("cable.lbl", 2);
+    // The driver fails from the moment the print is confirmed.
+    bool confirmed = false;
+    auto driver = std::make_shared<platform::RecordingDriver>(3);
+    driver->AnswerWith(
+        [&confirmed](const platform::RecordingDriver::Record&) -> std::optional<platform::RecordingDriver::Reply> {
+            if (confirmed) throw std::runtime_error("The label printer's cable came loose.");
+            return std::nullopt;
+        });
+    platform::RegisterOwnDriver("Label printer", driver);
+    TLabel& label = *View()->GetLabel();
+    label.Printer.SelectPrinter("Label printer");
+    label.ApplyPrinter(false, false);
+    View()->GetDocument().SetDirty(false);
+    const size_t objects = label.GetObjects().size();
+    const size_t variables = label.GetVariables().size();
+    Messages.clear();
+    int dialogs = 0;
+    {
+        ScopedDialogDriver print([&](TDialog& d) {
+            ASSERT_TRUE(dynamic_cast<APXProdDialog*>(&d));
+            confirmed = ++dialogs == 1;
+            click(d, confirmed ? platform::IDOK : platform::IDCANCEL);
+        });
+        ChooseFromFileMenu(vordClient::CmFilePrintId);
+    }
+    platform::UnregisterOwnDriver("Label printer");
+    EXPECT_EQ(dialogs, 2) << "the print dialog came back after the failure";
+    ASSERT_EQ(Messages.size(), 1u) << testing::PrintToString(Messages);
+    EXPECT_NE(Messages[0].find("the print did not finish"), std::string::npos) << Messages[0];
+    EXPECT_NE(Messages[0].find("The label printer's cable came loose."), std::string::npos) << Messages[0];
+    EXPECT_EQ(label.GetObjects().size(), objects);
+    EXPECT_EQ(label.GetVariables().size(), variables);
+    EXPECT_EQ(label.Printer.GetSetup().GetDeviceName(), "Label printer");
+    EXPECT_EQ(label.GetProduction(), nullptr);
+    EXPECT_FALSE(View()->GetDocument().IsDirty());
+    EXPECT_TRUE(Enabled(vordClient::CmFilePrintId)) << "nothing counts as printing any more";
+    testing_support::SaveGrab(*App->GetMainWindow(), "app", "print_failed_designer_goes_on");
+
+    // The same label prints again on the built-in printer.
+    label.Printer.SelectPrinter("PDF");
+    label.ApplyPrinter(false, false);
+    dialogs = 0;
+    ScopedDialogDriver again([&](TDialog& d) { click(d, ++dialogs == 1 ? platform::IDOK : platform::IDCANCEL); });
+    Client->CmFilePrint();
+    EXPECT_EQ(pdfsIn(dir_.path()).size(), 1u);
 }
 
 // A job's PRINT tested against the active label: what each step dialog showed, and

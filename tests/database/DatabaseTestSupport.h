@@ -1,7 +1,7 @@
 #pragma once
-// What the database tests share: the test server's ODBC files copied for this test process
-// (unixODBC reads ODBCSYSINI and ODBCINI once per process, and data sources made by a test
-// then stay its own), an owner label, and the program-wide database state put back.
+// What the database tests share: the test server's ODBC files written into the test
+// program's own (testing_support::ScopedOdbcFiles) for one test, an owner label, and the
+// program-wide database state put back.
 #include "database/TDatabaseOwner.h"
 #include "database/bv_catalogue.h"
 #include "database/database_errors.h"
@@ -31,30 +31,25 @@ namespace database_test {
 class PrivateOdbc {
 public:
     // `extraDrivers`: more sections for odbcinst.ini.
-    explicit PrivateOdbc(const std::string& extraDrivers = {}) {
-        const std::string server = PG_TEST_SERVER_DIR;
-        std::ifstream env(server + "/env");
+    explicit PrivateOdbc(const std::string& extraDrivers = {})
+        : files_(testing_support::ReadFile(std::string(PG_TEST_SERVER_DIR) + "/odbcinst.ini") + "\n" + extraDrivers,
+                 testing_support::ReadFile(std::string(PG_TEST_SERVER_DIR) + "/odbc.ini")) {
+        std::ifstream env(std::string(PG_TEST_SERVER_DIR) + "/env");
         for (std::string line; std::getline(env, line);) {
             const size_t equals = line.find('=');
             if (equals != std::string::npos) values_[line.substr(0, equals)] = line.substr(equals + 1);
         }
-        testing_support::WriteFile(dir_.file("odbcinst.ini"),
-                                   testing_support::ReadFile(server + "/odbcinst.ini") + "\n" + extraDrivers);
-        testing_support::WriteFile(OdbcIni(), testing_support::ReadFile(server + "/odbc.ini"));
-        files_.Set("ODBCSYSINI", dir_.path());
-        files_.Set("ODBCINI", OdbcIni());
     }
     // Empty when the test server did not start.
     std::string Password() const { return value("PG_TEST_PASSWORD"); }
-    std::string OdbcIni() const { return dir_.file("odbc.ini"); }
+    static std::string OdbcIni() { return testing_support::ScopedOdbcFiles::Sources(); }
 
 private:
     std::string value(const std::string& key) const {
         const auto it = values_.find(key);
         return it == values_.end() ? std::string() : it->second;
     }
-    testing_support::TempDir dir_;
-    testing_support::ScopedEnvironment files_;
+    testing_support::ScopedOdbcFiles files_;
     std::map<std::string, std::string> values_;
 };
 
@@ -66,7 +61,8 @@ public:
     std::string Document;
 };
 
-// Puts back the driver list, the engine, the installer, the prompt and the message answers.
+// Puts back the driver list, the engine, the installer, the prompt, the message answers
+// and a run with someone at the screen.
 inline void ResetDatabaseState() {
     FreeDriverList();
     CloseDatabaseEngine();
@@ -74,7 +70,15 @@ inline void ResetDatabaseState() {
     FreeOdbcInstaller();
     SetPasswordPrompt(nullptr);
     platform::SetMessageAnswerer(nullptr);
+    platform::SetUnattended(false);
     ErrorStack().Clear();
+}
+
+// The number of a data source made for a file ("VMA_EX_AL3" gives 3): one counter numbers
+// them for the whole run, so a test reads the numbers relative to the first it made.
+inline int MadeSourceNumber(const std::string& name) {
+    const size_t digits = name.find_first_of("0123456789");
+    return digits == std::string::npos ? -1 : std::stoi(name.substr(digits));
 }
 
 // Runs the statements on a database of the Qt SQL driver (a SQLite file, an ODBC data source).

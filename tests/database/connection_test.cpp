@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +58,8 @@ void MakeSqliteFile(const std::string& path, const char* statement) {
 
 class Connection : public ::testing::Test {
 protected:
+    // Servers registered by one test are no other test's.
+    testing_support::ScopedSettingsFolder settings_;
     void SetUp() override {
         ASSERT_FALSE(odbc_.Password().empty()) << "the test server did not start";
         LoadOdbcInstaller();
@@ -99,22 +104,30 @@ TEST_F(Connection, WithoutTheServerThereAreNoServerDriversAndNoTextDriver) {
 }
 
 TEST_F(Connection, WithoutTheEngineOnlyTheTextDriverIsListedAndTheStartErrorIsShown) {
-    // Qt SQL finds no SQLite driver where its plugins are not.
-    const TempDir noPlugins;
-    QCoreApplication::setLibraryPaths({QString::fromStdString(noPlugins.path())});
-    std::vector<std::string> shown;
-    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned style) {
-        shown.push_back(text);
-        return platform::DefaultAnswer(style);
-    });
-    BuildDriverList();
-    EXPECT_EQ(driverTypes(), std::vector<std::string>{"ASCIIDRV"});
-    EXPECT_FALSE(IsDatabaseAvailable(false));
-    EXPECT_FALSE(IsDatabaseAvailable(true));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("Error code: 8449 (0x2101)"), std::string::npos) << shown[0];
-    CloseDatabaseEngine();
-    EXPECT_TRUE(IsDatabaseAvailable(true)) << "not built: available";
+    // Qt SQL finds no SQLite driver where its plugins are not. A driver once loaded stays
+    // for the life of the process, so the case runs in a fresh process of the program, which
+    // says what it found and ends with its verdict.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const TempDir noPlugins;
+            QCoreApplication::setLibraryPaths({QString::fromStdString(noPlugins.path())});
+            std::vector<std::string> shown;
+            platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned style) {
+                shown.push_back(text);
+                return platform::DefaultAnswer(style);
+            });
+            BuildDriverList();
+            const bool listed = driverTypes() == std::vector<std::string>{"ASCIIDRV"};
+            const bool unavailable = !IsDatabaseAvailable(false) && !IsDatabaseAvailable(true);
+            const bool told = shown.size() == 1 && shown[0].find("Error code: 8449 (0x2101)") != std::string::npos;
+            CloseDatabaseEngine();
+            const bool unbuilt = IsDatabaseAvailable(true);
+            std::cerr << "listed " << listed << ", unavailable " << unavailable << ", told " << told
+                      << ", not built: available " << unbuilt << "\n";
+            std::_Exit(listed && unavailable && told && unbuilt ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "listed 1, unavailable 1, told 1, not built: available 1");
 }
 
 TEST_F(Connection, TheTrustedDataSourceOpensAndListsItsTablesAndFields) {
@@ -410,18 +423,19 @@ TEST_F(Connection, AnExcelDataSourceServesEveryDatabaseOfThatFileUntilTheLastClo
     std::string first, second, other;
     ASSERT_EQ(CreateOdbcSource(first, "/data/book.xls"), 0) << testing::PrintToString(StackTexts());
     ASSERT_EQ(CreateOdbcSource(second, "/data/book.xls"), 0);
-    EXPECT_EQ(first, "VMA_EX_AL1");
-    EXPECT_EQ(second, "VMA_EX_AL1");
+    EXPECT_EQ(first.rfind("VMA_EX_AL", 0), 0u) << first;
+    EXPECT_EQ(second, first);
+    const std::string section = "[" + first + "]";
     const std::string made = ReadFile(excel.OdbcIni());
-    EXPECT_NE(made.find("[VMA_EX_AL1]"), std::string::npos);
+    EXPECT_NE(made.find(section), std::string::npos);
     EXPECT_NE(made.find("FIL=excel 8.0;"), std::string::npos);
     RemoveOdbcSource(first);
-    EXPECT_NE(ReadFile(excel.OdbcIni()).find("[VMA_EX_AL1]"), std::string::npos);
+    EXPECT_NE(ReadFile(excel.OdbcIni()).find(section), std::string::npos);
     RemoveOdbcSource(second);
-    EXPECT_EQ(ReadFile(excel.OdbcIni()).find("[VMA_EX_AL1]"), std::string::npos);
-    EXPECT_EQ(OdbcSourceUseCount("VMA_EX_AL1"), 0);
+    EXPECT_EQ(ReadFile(excel.OdbcIni()).find(section), std::string::npos);
+    EXPECT_EQ(OdbcSourceUseCount(first), 0);
     ASSERT_EQ(CreateOdbcSource(other, "/data/other.xls"), 0);
-    EXPECT_EQ(other, "VMA_EX_AL2");
+    EXPECT_EQ(other, "VMA_EX_AL" + std::to_string(database_test::MadeSourceNumber(first) + 1));
     RemoveOdbcSource(other);
 }
 
@@ -453,7 +467,8 @@ TEST_F(Connection, TheSelectionFormReadsAMadeDataSourceByItsName) {
     database.DriverType = "EXCEL";
     database.Alias = socket.file("book.xls");
     ASSERT_TRUE(OpenLabelDatabase(database, nullptr, "items")) << testing::PrintToString(StackTexts());
-    EXPECT_EQ(database.GetMadeSource(), "VMA_EX_AL1");
+    const std::string source = database.GetMadeSource();
+    EXPECT_EQ(source.rfind("VMA_EX_AL", 0), 0u) << source;
     platform::SetAttendedForTests(true);
     TVordCursor cursor(&database);
     EXPECT_EQ(cursor.OpenTable("items", TVordCursor::PickedRecords, nullptr), TVordCursor::Opened);
@@ -463,7 +478,7 @@ TEST_F(Connection, TheSelectionFormReadsAMadeDataSourceByItsName) {
     TVariant name;
     TExcepInfo excep;
     ASSERT_EQ(form->Invoke(2, LOCALE_ENGLISH_US, DISPATCH_PROPERTYGET, {}, &name, &excep), S_OK);
-    EXPECT_EQ(name.String(), "VMA_EX_AL1") << "DatabaseName";
+    EXPECT_EQ(name.String(), source) << "DatabaseName";
     cursor.Close();
     database.Close();
     ReleaseRecordForm();

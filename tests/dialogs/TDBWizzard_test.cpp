@@ -449,12 +449,110 @@ TEST_F(WizardTest, ATableWhoseFieldsAreRefusedShowsWhy) {
     EXPECT_NE(messages_[0].find("gone"), std::string::npos) << "the engine's reason: " << messages_[0];
 }
 
+// An alias of the engine's standard driver is a folder of text tables: the wizard lists its
+// tables, lays a chosen one out on the text page as it does a text file chosen by its path,
+// and offers its fields (a schema file's names, else one per value of its lines); the lookup
+// names the alias and opens again on its table.
+TEST_F(WizardTest, AFolderAliasListsItsTextTablesAndLaysThemOut) {
+    testing_support::TempDir samples;
+    testing_support::WriteFile(samples.file("PEOPLE.TXT"), "Ann,Oslo\r\nBo,Rome\r\nCy,Kyiv\r\n");
+    testing_support::WriteFile(samples.file("ITEMS.TXT"), "B-1;Hinge;4.20\r\nB-2;Nail;0.15\r\nB-3;Bracket;2.75\r\n");
+    testing_support::WriteFile(samples.file("ITEMS.SCH"),
+                               "[ITEMS.TXT]\r\nField1=CODE,CHAR,32,0,0\r\nField2=NAME,CHAR,32,0,32\r\n"
+                               "Field3=PRICE,CHAR,32,0,64\r\nFileType=VARYING\r\nDelimiter=\"\r\nSeparator=;\r\n");
+    testing_support::WriteFile(samples.file("notes.md"), "not a table");
+    BuildDriverList();
+    ASSERT_EQ(DbiAddAlias("Samples", "STANDARD", "PATH:" + samples.path()), DBIERR_NONE) << DbiGetErrorInfo().text;
+    struct Case {
+        const char* table;
+        std::vector<std::string> fields;
+        const char* preview;
+        int separator;  // the line of the separator list
+    };
+    for (const Case& c : {Case{"PEOPLE.TXT", {"Field1", "Field2"}, "Ann,Oslo", 0},
+                          Case{"ITEMS.TXT", {"CODE", "NAME", "PRICE"}, "B-1;Hinge;4.20", 1}}) {
+        SCOPED_TRACE(c.table);
+        messages_.clear();
+        TLabel label(false);
+        QStringList tables;
+        RunOn(label, [&](TDBWizzard& w) {
+            testing_support::ClickButton(w.GetControl(TDBWizzard::AliasModeId));
+            Choose(w, TDBWizzard::AliasListId, "Samples");
+            auto* list = qobject_cast<TComboBox*>(w.GetControl(TDBWizzard::TableListId));
+            for (int i = 0; i < list->count(); ++i) tables << list->itemText(i);
+            Choose(w, TDBWizzard::TableListId, c.table);
+            SaveGrab(w, "dialogs", std::string("wizard_folder_alias_") + c.table);
+            Click(w, TWizzard::NextId);
+            ASSERT_EQ(w.GetCurrentPage(), TDBWizzard::TextFieldsPage);
+            auto* preview = qobject_cast<QPlainTextEdit*>(w.GetControl(TDBWizzard::PreviewId));
+            EXPECT_EQ(preview->document()->firstBlock().text().toStdString(), c.preview);
+            EXPECT_EQ(qobject_cast<TComboBox*>(w.GetControl(TDBWizzard::SeparatorId))->GetSelIndex(), c.separator);
+            SaveGrab(w, "dialogs", std::string("wizard_folder_alias_layout_") + c.table);
+            Click(w, TWizzard::NextId);
+            ASSERT_EQ(w.GetCurrentPage(), TDBWizzard::FieldsPage);
+            std::vector<std::string> offered;
+            for (int i = 0; i < List(w, TDBWizzard::FieldListId)->count(); ++i)
+                offered.push_back(List(w, TDBWizzard::FieldListId)->GetString(i));
+            EXPECT_EQ(offered, c.fields);
+            FinishOrCancel(w);
+        });
+        EXPECT_EQ(tables, (QStringList{"ITEMS.TXT", "PEOPLE.TXT"}));
+        EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+        TSeekOperator* lookup = LookupOf(label);
+        ASSERT_NE(lookup, nullptr);
+        const TVordDatabase& database = lookup->GetDatabase();
+        EXPECT_EQ(database.DriverType, "ASCIIDRV");
+        EXPECT_TRUE(database.IsAlias);
+        EXPECT_EQ(database.Alias, "Samples");
+        EXPECT_TRUE(database.Delimited);
+        EXPECT_EQ(lookup->TableName, c.table);
+        EXPECT_TRUE(lookup->ASCIIDefined);
+        ASSERT_EQ(lookup->Outputs.size(), c.fields.size());
+
+        RunOn(label, [&](TDBWizzard& w) {
+            EXPECT_EQ(w.GetCurrentPage(), TDBWizzard::FieldsPage);
+            EXPECT_EQ(List(w, TDBWizzard::FieldListId)->GetSelIndexes().size(), c.fields.size());
+            Click(w, TWizzard::BackId);
+            EXPECT_TRUE(w.GetControl(TDBWizzard::AliasListId)->isVisible());
+            EXPECT_EQ(qobject_cast<TComboBox*>(w.GetControl(TDBWizzard::TableListId))->GetText(), c.table);
+            FinishOrCancel(w);
+        });
+        EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+    }
+}
+
+// "All database files" shows SQLite files by each of their names, as the SQLite filter does.
+TEST_F(WizardTest, AllDatabaseFilesShowSqliteFilesByEveryName) {
+    for (const char* name : {"shop.sqlite", "stock.sqlite3"}) {
+        SCOPED_TRACE(name);
+        MakeShop(dir_.file(name));
+        TLabel label(false);
+        std::string filter;
+        const testing_support::ScopedModalDriver files([&](QDialog& dialog) {
+            auto& chooser = dynamic_cast<QFileDialog&>(dialog);
+            filter = chooser.selectedNameFilter().toStdString();
+            // The person goes to the folder of the file; the first filter stays chosen.
+            chooser.setDirectory(QString::fromStdString(dir_.path()));
+            testing_support::SelectInFileDialog(chooser, QString::fromStdString(dir_.file(name)));
+            SaveGrab(chooser, "dialogs", std::string("wizard_browse_") + name);
+            dialog.accept();
+        });
+        RunOn(label, [&](TDBWizzard& w) {
+            Click(w, TDBWizzard::BrowseId);
+            EXPECT_EQ(qobject_cast<QLineEdit*>(w.GetControl(TDBWizzard::PathId))->text().toStdString(),
+                      dir_.file(name));
+            auto* tables = qobject_cast<TComboBox*>(w.GetControl(TDBWizzard::TableListId));
+            EXPECT_GE(tables->findText("goods"), 0) << "the file's tables are read";
+            w.Destroy(platform::IDCANCEL);
+        });
+        EXPECT_EQ(filter.rfind("All database files", 0), 0u) << filter;
+    }
+}
+
 // A data source that cannot be opened says why, in alias mode as in file mode.
 TEST_F(WizardTest, ADataSourceThatCannotBeOpenedSaysWhy) {
-    testing_support::TempDir odbc;
-    testing_support::WriteFile(odbc.file("odbcinst.ini"), "[Vord Down]\nDriver = /nonexistent/libvorddown.so\n");
-    testing_support::WriteFile(odbc.file("odbc.ini"), "[vord_down]\nDriver = Vord Down\n");
-    const testing_support::ScopedEnvironment odbcFiles{{"ODBCSYSINI", odbc.path()}, {"ODBCINI", odbc.file("odbc.ini")}};
+    const testing_support::ScopedOdbcFiles odbc("[Vord Down]\nDriver = /nonexistent/libvorddown.so\n",
+                                                "[vord_down]\nDriver = Vord Down\n");
     Run([&](TDBWizzard& w) {
         testing_support::ClickButton(w.GetControl(TDBWizzard::AliasModeId));
         Choose(w, TDBWizzard::AliasListId, "vord_down");

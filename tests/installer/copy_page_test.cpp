@@ -7,6 +7,8 @@
 #include "installer/script_values.h"
 #include "installer/wizard_pages.h"
 
+#include "platform/db_engine.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -294,12 +296,11 @@ TEST_F(CopyPageTree, KeywordsOfOtherPhasesDoNotFailTheRegistryPhase) {
     }
 }
 
-TEST_F(CopyPageTree, TheSampleAliasReplacesADataSourceOfItsNameAndGoesWithTheRemoval) {
-    // The user's ODBC files of this test, read once by the process.
-    testing_support::TempDir odbc;
-    WriteFile(odbc.file("odbcinst.ini"), "");
-    WriteFile(odbc.file("odbc.ini"), "[Vord Samples]\nDriver=Other\nDatabase=/old\n\n[Kept]\nDriver=Other\n");
-    const testing_support::ScopedEnvironment odbcFiles{{"ODBCSYSINI", odbc.path()}, {"ODBCINI", odbc.file("odbc.ini")}};
+// The sample alias is a lasting alias of the engine's standard driver on the sample
+// folder; the data source of its name that earlier sets wrote (of a driver "TEXT" that
+// is none) gives way, others stay, and the removal takes the alias and its keys.
+TEST_F(CopyPageTree, TheSampleAliasIsAFolderAliasOfTheEngineAndGoesWithTheRemoval) {
+    const testing_support::ScopedOdbcFiles odbc("", "[Vord Samples]\nDriver=TEXT\nPATH=/old\n\n[Kept]\nDriver=Other\n");
     Distribution({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]"},
                  {"VORDSAMPLEALIAS [PROGRAM][samples][Vord Samples]"});
     TFormMain main;
@@ -307,13 +308,27 @@ TEST_F(CopyPageTree, TheSampleAliasReplacesADataSourceOfItsNameAndGoesWithTheRem
     Messages.clear();
     EXPECT_EQ(RunPage(main), PAGE_INSTPRN);
     EXPECT_EQ(Messages, std::vector<std::string>{});
-    const std::string made = testing_support::ReadFile(odbc.file("odbc.ini"));
-    EXPECT_NE(made.find("PATH=" + Destination() + "/samples"), std::string::npos) << made;
-    EXPECT_EQ(made.find("/old"), std::string::npos) << made;
-    EXPECT_NE(made.find("[Kept]"), std::string::npos) << made;
+    const std::string sources = testing_support::ReadFile(odbc.Sources());
+    EXPECT_EQ(sources.find("[Vord Samples]"), std::string::npos) << sources;
+    EXPECT_NE(sources.find("[Kept]"), std::string::npos) << sources;
+
+    fs::create_directories(Destination() + "/samples");
+    ASSERT_EQ(DbiInit(), DBIERR_NONE);
+    EXPECT_EQ(DbiGetDatabaseDriver("Vord Samples"), "STANDARD");
+    hDBIDb database = 0;
+    ASSERT_EQ(DbiOpenDatabase("Vord Samples", "STANDARD", {}, database), DBIERR_NONE) << DbiGetErrorInfo().text;
+    std::string folder;
+    EXPECT_EQ(DbiGetDirectory(database, folder), DBIERR_NONE);
+    EXPECT_EQ(folder, Destination() + "/samples");
+    EXPECT_TRUE(KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Database Engine\\Aliases\\Vord Samples"));
+    DbiCloseDatabase(database);
+    DbiExit();
 
     RemoveAll(main);
-    const std::string left = testing_support::ReadFile(odbc.file("odbc.ini"));
-    EXPECT_EQ(left.find("[Vord Samples]"), std::string::npos) << left;
-    EXPECT_NE(left.find("[Kept]"), std::string::npos) << left;
+    ASSERT_EQ(DbiInit(), DBIERR_NONE);
+    EXPECT_EQ(DbiGetDatabaseDriver("Vord Samples"), "");
+    DbiExit();
+    EXPECT_FALSE(KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Database Engine"))
+        << "no key of the engine's aliases is left";
+    EXPECT_NE(testing_support::ReadFile(odbc.Sources()).find("[Kept]"), std::string::npos);
 }

@@ -17,6 +17,22 @@
 
 #include "setup/setup_launcher.h"
 
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
+#include "dialogs/TDBSelDialog.h"
+#include "dialogs/TDBWizzard.h"
+#include "label/TLabel.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
+
+#include "platform/TButton.h"
+#include "platform/TComboBox.h"
+#include "platform/TListBox.h"
+
+#include "DialogDriver.h"
+#include "OutsideReaders.h"
+#include "StoredLabel.h"
+
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -31,6 +47,9 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 namespace {
+
+// The installation script's sample alias, on the text tables of the examples' samples folder.
+const QString kSampleAlias = QStringLiteral("Brimvale Samples");
 
 // Every key and value below the key, as "path" and "path=value" lines.
 void dumpKey(HKEY root, const std::string& path, std::set<std::string>& out) {
@@ -141,6 +160,75 @@ protected:
 
     std::string Product() const { return prefix_.file("brimvale"); }
 
+    // The installed sample alias opens in the database wizard as a person works it: it is
+    // listed, its table is listed and laid out, its fields are offered; the label set up
+    // on it prints every record with the installed designer. The label file and its PDF
+    // lie outside the installation.
+    void PrintFromTheSampleAlias(const std::string& folder) {
+        const auto language = TLanguageModule::Load(TLanguageModule::EnglishModule);
+        ASSERT_TRUE(language);
+        SetLanguageModule(language.get());
+        auto label = std::make_unique<TLabel>(false);
+        label->Printer.SelectPrinter("PDF");
+        label->ApplyPrinter(false, false);
+        QStringList tables, fields;
+        {
+            testing_support::ScopedDialogDriver driver([&](TDialog& d) {
+                auto* wizard = dynamic_cast<TDBWizzard*>(&d);
+                if (!wizard) return;
+                testing_support::ClickButton(wizard->GetControl(TDBWizzard::AliasModeId));
+                auto* aliases = qobject_cast<TComboBox*>(wizard->GetControl(TDBWizzard::AliasListId));
+                const int alias = aliases->findText(kSampleAlias, Qt::MatchExactly);
+                ASSERT_GE(alias, 0) << "the alias list holds the sample alias";
+                aliases->setCurrentIndex(alias);
+                emit aliases->activated(alias);
+                auto* list = qobject_cast<TComboBox*>(wizard->GetControl(TDBWizzard::TableListId));
+                for (int i = 0; i < list->count(); ++i) tables << list->itemText(i);
+                SaveGrab(*wizard, "e2e_sample_alias_tables");
+                QTest::mouseClick(wizard->GetButton(TWizzard::NextId), Qt::LeftButton);
+                EXPECT_EQ(wizard->GetCurrentPage(), TDBWizzard::TextFieldsPage);
+                SaveGrab(*wizard, "e2e_sample_alias_layout");
+                QTest::mouseClick(wizard->GetButton(TWizzard::NextId), Qt::LeftButton);
+                EXPECT_EQ(wizard->GetCurrentPage(), TDBWizzard::FieldsPage);
+                auto* offered = qobject_cast<TListBox*>(wizard->GetControl(TDBWizzard::FieldListId));
+                for (int i = 0; i < offered->count(); ++i) fields << QString::fromStdString(offered->GetString(i));
+                SaveGrab(*wizard, "e2e_sample_alias_fields");
+                QTest::mouseClick(wizard->GetButton(TWizzard::FinishId), Qt::LeftButton);
+            });
+            TDBSelDialog host(nullptr, label.get(), TDBSelDialog::TemplateId, language.get());
+            host.RunDatabaseWizard();
+        }
+        FreeDriverList();
+        CloseDatabaseEngine();
+        ReleaseBvCatalogue();
+        SetLanguageModule(nullptr);
+        EXPECT_EQ(tables, QStringList{"ITEMS.TXT"});
+        EXPECT_EQ(fields, (QStringList{"CODE", "NAME", "PRICE"}));
+        ASSERT_FALSE(label->GetFunctions().empty()) << "the wizard set up the lookup";
+        const std::string file = JoinPath(folder, "sample.lbl");
+        ASSERT_TRUE(StoreLabel(std::move(label), file));
+
+        WriteFile(JoinPath(folder, "sample.job"), "LABEL " + file + "\nPRINTJOBNAME sample\nPRINT UNLIMITED\nQUIT\n");
+        QProcess designer;
+        designer.setWorkingDirectory(QString::fromStdString(folder));
+        designer.start(QString::fromStdString(JoinPath(Product(), "quorra3")),
+                       {QString::fromStdString(JoinPath(folder, "sample.job"))});
+        ASSERT_TRUE(designer.waitForFinished(120000));
+        const std::string errors = designer.readAllStandardError().toStdString();
+        EXPECT_EQ(designer.exitCode(), 0) << errors;
+        const std::string printed = designer.readAllStandardOutput().toStdString();
+        const size_t slash = printed.find('/');
+        ASSERT_NE(slash, std::string::npos) << printed << errors;
+        const std::string pdf = printed.substr(slash, printed.find(".pdf", slash) + 4 - slash);
+        const std::string text = testing_support::PdfText(pdf);
+        size_t at = 0;
+        for (const char* value :
+             {"B-100", "Brass hinge", "4.20", "B-200", "Copper nail", "0.15", "B-300", "Steel bracket", "2.75"}) {
+            at = text.find(value, at);
+            ASSERT_NE(at, std::string::npos) << value << " in " << text;
+        }
+    }
+
     testing_support::TempDir home_;
     testing_support::ScopedEnvironment homeFolders_;
 };
@@ -222,6 +310,9 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     ASSERT_NE(slash, std::string::npos) << printed;
     const std::string pdf = printed.substr(slash, printed.find(".pdf", slash) + 4 - slash);
     EXPECT_TRUE(fs::exists(pdf)) << printed;
+
+    testing_support::TempDir labels;
+    PrintFromTheSampleAlias(labels.path());
 
     // The installed installer removes it all.
     Shown.clear();

@@ -72,7 +72,7 @@ TEST_F(InstallTree, InstallTypesAndLanguages) {
     Engine().LanguageFlags = {"1", "0"};
     EXPECT_TRUE(IsLanguageInstalled("GER; ENG"));
     EXPECT_FALSE(IsLanguageInstalled("GER;;FRA"));
-    SelectByLanguages(false);
+    SelectByLanguages();
     EXPECT_TRUE(selected("LANGENG"));
     EXPECT_FALSE(selected("LANGGER"));
     EXPECT_TRUE(selected("PRGMAIN"));  // no list: keeps its mark

@@ -1,6 +1,7 @@
 #include "WizardFixture.h"
 
 #include "installer/MyMessage.h"
+#include "installer/TFormWait.h"
 #include "installer/TInstFormCustInst.h"
 #include "installer/TInstFormInstPrn.h"
 #include "installer/TInstFormInstallLangs.h"
@@ -135,9 +136,28 @@ TEST_F(WizardPages, SummaryShortOfSpaceTurnsNextIntoPrevious) {
     EXPECT_EQ(Messages[0].rfind("Insufficient space on drive(s): /", 0), 0u) << Messages[0];
 }
 
+namespace {
+
+// Counts the times a window is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget& window) { window.installEventFilter(this); }
+    int Shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++Shows;
+        return false;
+    }
+};
+
+}  // namespace
+
 TEST_F(WizardPages, LanguagesToInstall) {
     ASSERT_TRUE(Load());
     TFormMain main;
+    // A page that is not shown scans the sizes at once, under the wait form as a shown one does.
+    const ShowCounter waits(*main.FormWait);
     TInstForm& page = *GetPageForm(PAGE_INSTALLLANGS)->Page;
     page.SetPageIndex(PAGE_INSTALLLANGS);
     ResetInstallLog();
@@ -162,9 +182,12 @@ TEST_F(WizardPages, LanguagesToInstall) {
         e.SetupMode = c.mode;
         e.InstallType = c.type;
         e.InstallKind = c.kind;
+        const int waitsBefore = waits.Shows;
         EXPECT_EQ(page.PageApplies(), c.applies) << c.mode << "/" << c.type;
         EXPECT_EQ(e.LanguageFlags, c.flags) << c.mode << "/" << c.type;
         EXPECT_EQ(page.GetNextPage(), c.next) << c.mode << "/" << c.type;
+        EXPECT_EQ(waits.Shows - waitsBefore, c.applies ? 0 : 1) << c.mode << "/" << c.type;
+        EXPECT_FALSE(main.FormWait->isVisible()) << c.mode << "/" << c.type;
     }
 
     // Add/remove: every line selected from the log; none is refused, German alone is taken.
@@ -184,7 +207,9 @@ TEST_F(WizardPages, LanguagesToInstall) {
         Click(d, "bNext");
     }};
     Answers = {MyMessage::mrOk};
+    const int waitsBefore = waits.Shows;
     EXPECT_EQ(page.Execute(), MyMessage::mrOk);
+    EXPECT_EQ(waits.Shows - waitsBefore, 1) << "the refused Next scans nothing";
     EXPECT_EQ(Messages.back(), "Please select at least one language.");
     EXPECT_EQ(e.LanguageFlags, (std::vector<std::string>{"0", "1"}));
     EXPECT_EQ(page.GetNextPage(), PAGE_CUSTINST);

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -149,7 +151,107 @@ TEST_F(CupsPrintingTest, AnInstanceIsListedByItsNameAndPrintsOnItsQueue) {
     EXPECT_TRUE(instance->isDefault);
     EXPECT_FALSE(FindPrinter(PrivateCupsServer::kLabelQueue)->isDefault);
     EXPECT_EQ(ResolvePrintTarget("LabelPrinter/draft", kSystemPort, {}, "t").queue, PrivateCupsServer::kLabelQueue);
-    EXPECT_EQ((*DefaultDevMode("LabelPrinter/draft"))->dmPrintQuality, 203) << "the queue's own";
+    EXPECT_EQ((*DefaultDevMode("LabelPrinter/draft"))->dmPrintQuality, 300) << "the instance's";
+    EXPECT_EQ((*DefaultDevMode(PrivateCupsServer::kLabelQueue))->dmPrintQuality, 203) << "the queue's own";
+}
+
+// An instance prints with its own options, as lp gives them: those the settings ask
+// nothing of reach the job, and the instance's resolution is the one the page is laid
+// out in and printed at.
+TEST_F(CupsPrintingTest, AnInstancePrintsWithItsOwnOptions) {
+    testing_support::WriteFile(dir_.file(".cups/lpoptions"),
+                               "Dest LabelPrinter/draft Resolution=300dpi zeMediaTracking=Web\n");
+    const testing_support::ScopedEnvironment options({{"HOME", dir_.path()}, {"CUPS_SERVERROOT", dir_.path()}});
+    std::thread([] { RefreshPrinters(); }).join();
+    struct Case {
+        const char* printer;
+        int dpi;
+        const char* tracking;  // the option the job carries; null: none
+    };
+    for (const Case& c : {Case{"LabelPrinter/draft", 300, "Web"}, Case{PrivateCupsServer::kLabelQueue, 203, nullptr}}) {
+        SCOPED_TRACE(c.printer);
+        ASSERT_TRUE(server_->CancelAll());
+        std::filesystem::remove(server_->ZplFile());
+        DevModeBlock settings = *DefaultDevMode(c.printer);
+        settings->dmPaperSize = DMPAPER_USER;
+        settings->dmPaperWidth = 600;
+        settings->dmPaperLength = 400;
+        settings->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+        const auto dc = QueueDC(c.printer, settings.Get());
+        ASSERT_TRUE(dc);
+        EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), c.dpi);
+        const auto& job = dc->GetJob()->GetOptions();
+        const auto tracking =
+            std::find_if(job.begin(), job.end(), [](const auto& o) { return o.first == "zeMediaTracking"; });
+        if (c.tracking) {
+            ASSERT_NE(tracking, job.end());
+            EXPECT_EQ(tracking->second, c.tracking);
+        } else {
+            EXPECT_EQ(tracking, job.end());
+        }
+        const auto resolution =
+            std::find_if(job.begin(), job.end(), [](const auto& o) { return o.first == "Resolution"; });
+        ASSERT_NE(resolution, job.end());
+        EXPECT_EQ(resolution->second, ResolutionChoice(c.dpi));
+        ASSERT_TRUE(PrintSquare(*dc)) << dc->GetErrorText();
+        ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+        const auto graphics = testing_support::ZplGraphics(testing_support::ReadFile(server_->ZplFile()));
+        ASSERT_EQ(graphics.size(), 1u) << server_->Log();
+        // 60 mm across in the dots the job asked for.
+        const int across = static_cast<int>(std::lround(60 / 25.4 * c.dpi));
+        EXPECT_EQ(graphics[0].bytesPerRow, (across + 7) / 8);
+        EXPECT_TRUE(dark(graphics[0].image, 50, 50));
+        EXPECT_TRUE(dark(graphics[0].image, 149, 149));
+        EXPECT_FALSE(dark(graphics[0].image, 150, 150));
+    }
+}
+
+// A label printer names sheets wider than they are long; a label of such a sheet standing
+// in portrait asks for the queue's sheet turned, not a size of its own. A size the queue
+// has both ways round is taken as it stands.
+TEST_F(CupsPrintingTest, ALandscapeSheetMatchesTheLabelTurned) {
+    std::string problem;
+    const std::optional<CupsQueue> queue = LookUpCupsQueue(PrivateCupsServer::kLabelQueue, problem);
+    ASSERT_TRUE(queue) << problem;
+    const auto named = [&](int width, int length) {
+        const auto sheet = std::find_if(queue->media.begin(), queue->media.end(), [&](const CupsMedia& media) {
+            return std::abs(media.width - width) < 100 && std::abs(media.length - length) < 100;
+        });
+        return sheet == queue->media.end() ? std::string() : sheet->name;
+    };
+    struct Case {
+        int width, length;                // the label's sheet, in hundredths of a millimetre
+        int offeredWidth, offeredLength;  // the queue's sheet it takes
+    };
+    for (const Case& c : {Case{1270, 3810, 3810, 1270},         // 1.5 x 0.5 in, offered only turned
+                          Case{2540, 8890, 8890, 2540},         // 3.5 x 1 in, the same
+                          Case{14800, 21000, 14800, 21000},     // A5, offered both ways: as it stands
+                          Case{20990, 14817, 20990, 14817},     // A5 turned, as it stands
+                          Case{10160, 15240, 10160, 15240},     // 4 x 6 in
+                          Case{15240, 10160, 15240, 10160}}) {  // 6 x 4 in, offered both ways
+        const std::string expected = named(c.offeredWidth, c.offeredLength);
+        ASSERT_FALSE(expected.empty()) << c.offeredWidth << "x" << c.offeredLength;
+        EXPECT_EQ(MediaChoice(*queue, c.width, c.length), expected) << c.width << "x" << c.length;
+    }
+    EXPECT_EQ(MediaChoice(*queue, 1270, 4200), "Custom.12.70x42.00mm");
+
+    // The label's print asks for the turned sheet and prints on it.
+    DevModeBlock settings = LabelSettings(203);
+    settings->dmPaperWidth = 127;
+    settings->dmPaperLength = 381;
+    const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, settings.Get());
+    ASSERT_TRUE(dc);
+    const auto& job = dc->GetJob()->GetOptions();
+    const auto media = std::find_if(job.begin(), job.end(), [](const auto& o) { return o.first == "media"; });
+    ASSERT_NE(media, job.end());
+    EXPECT_EQ(media->second, named(3810, 1270));
+    ASSERT_TRUE(PrintSquare(*dc)) << dc->GetErrorText();
+    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    const auto graphics = testing_support::ZplGraphics(testing_support::ReadFile(server_->ZplFile()));
+    ASSERT_EQ(graphics.size(), 1u) << server_->Log();
+    graphics[0].image.save(QString::fromStdString(dir_.file("turned.png")));
+    // The sheet's 1.5 in across in whole dots at 203 dpi (a sheet of the label's own would be 0.5 in).
+    EXPECT_EQ(graphics[0].bytesPerRow, (304 + 7) / 8);
 }
 
 TEST_F(CupsPrintingTest, TheCupsPdfQueueIsListedBesideTheBuiltInPrinter) {

@@ -369,16 +369,13 @@ TEST(FieldValues, DatesAndTimesReadAsTheClientsExpectAndBlanksAsEmpty) {
 
 class PostgreSql : public Vordlib {
 protected:
-    PostgreSql() {
-        const std::string server = PG_TEST_SERVER_DIR;
-        odbcFiles_.Set("ODBCSYSINI", server);
-        odbcFiles_.Set("ODBCINI", server + "/odbc.ini");
-        DbiInit();
-    }
+    PostgreSql() { DbiInit(); }
     ~PostgreSql() override { DbiExit(); }
 
 private:
-    testing_support::ScopedEnvironment odbcFiles_;
+    testing_support::ScopedOdbcFiles odbcFiles_{
+        testing_support::ReadFile(std::string(PG_TEST_SERVER_DIR) + "/odbcinst.ini"),
+        testing_support::ReadFile(std::string(PG_TEST_SERVER_DIR) + "/odbc.ini")};
 };
 
 TEST_F(PostgreSql, AnAliasTableShowsAndItsTimestampsReadAsDates) {

@@ -42,6 +42,37 @@ ScopedEnvironment::ScopedEnvironment(
     for (const auto& [name, value] : variables) Set(name, value);
 }
 
+ScopedOdbcFiles::ScopedOdbcFiles(const std::string& drivers, const std::string& sources)
+    : drivers_(ReadFile(Drivers())), sources_(ReadFile(Sources())) {
+    WriteFile(Drivers(), drivers);
+    WriteFile(Sources(), sources);
+}
+
+ScopedOdbcFiles::~ScopedOdbcFiles() {
+    WriteFile(Drivers(), drivers_);
+    WriteFile(Sources(), sources_);
+}
+
+namespace {
+
+// The program's ODBC folder, with empty files, named to unixODBC; removed at the program's end.
+struct OdbcFolder {
+    OdbcFolder() {
+        WriteFile(dir.file("odbcinst.ini"), "");
+        WriteFile(dir.file("odbc.ini"), "");
+        setenv("ODBCSYSINI", dir.path().c_str(), 1);
+        setenv("ODBCINI", dir.file("odbc.ini").c_str(), 1);
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+const std::string& ScopedOdbcFiles::Folder() {
+    static const OdbcFolder folder;
+    return folder.dir.path();
+}
+
 ScopedEnvironment::~ScopedEnvironment() { Restore(); }
 
 void ScopedEnvironment::Restore() {

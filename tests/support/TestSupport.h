@@ -57,6 +57,29 @@ private:
     ScopedEnvironment variable_;
 };
 
+// The test program's own ODBC files. unixODBC reads ODBCSYSINI once per process and keeps
+// the folder for good, so every test program has one folder, set by its main before the
+// first ODBC call (ODBCINI names its odbc.ini); a test writes the drivers and data
+// sources it needs into the files for the object's lifetime. The files are read afresh
+// by every ODBC call, so the next test sees its own.
+class ScopedOdbcFiles {
+public:
+    // odbcinst.ini and odbc.ini as given; what they held before comes back at the end.
+    ScopedOdbcFiles(const std::string& drivers, const std::string& sources);
+    ~ScopedOdbcFiles();
+    ScopedOdbcFiles(const ScopedOdbcFiles&) = delete;
+    ScopedOdbcFiles& operator=(const ScopedOdbcFiles&) = delete;
+
+    // The program's folder of the two files; its main calls it first, which makes it.
+    static const std::string& Folder();
+    static std::string Drivers() { return Folder() + "/odbcinst.ini"; }
+    static std::string Sources() { return Folder() + "/odbc.ini"; }
+
+private:
+    std::string drivers_;
+    std::string sources_;
+};
+
 // Lowers the process's file-size limit for the object's lifetime, as a disk that fills
 // after `bytes` would: a longer write to a regular file fails (the signal it sends is
 // the program's to handle).

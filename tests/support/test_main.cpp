@@ -1,6 +1,7 @@
 // The entry point of every test binary: a Qt application on the offscreen platform
-// (so painting, fonts and widgets work without a display), a settings folder of its
-// own (so no test touches a person's settings), then the test cases.
+// (so painting, fonts and widgets work without a display), a settings folder and ODBC
+// files of its own (so no test touches a person's settings or data sources), then the
+// test cases.
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
         settings = std::make_unique<testing_support::TempDir>();
         setenv("BRIMVALE_SETTINGS_DIR", settings->path().c_str(), 1);
     }
+    // Before any ODBC call: unixODBC keeps the first folder it sees.
+    testing_support::ScopedOdbcFiles::Folder();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

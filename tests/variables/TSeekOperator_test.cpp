@@ -147,6 +147,33 @@ TEST_F(SeekTest, VariableReferences) {
     EXPECT_EQ(seek->FindField("name"), -1);
 }
 
+// A renamed input takes its own placeholders along: not a longer name that begins with
+// it, nor text inside a literal; its parameters follow.
+TEST_F(SeekTest, ARenamedInputTakesOnlyItsOwnPlaceholders) {
+    struct Case {
+        const char* sql;
+        const char* renamed;
+    };
+    TVar* cust = Var(1, "Cust");
+    int id = 3;
+    for (const Case& c : {
+             Case{"SELECT * FROM T WHERE A = :Cust", "SELECT * FROM T WHERE A = :V5"},
+             Case{"WHERE A = :Cust AND B = :Customer", "WHERE A = :V5 AND B = :Customer"},
+             Case{"WHERE A = ':Cust' OR B = :Cust", "WHERE A = ':Cust' OR B = :V5"},
+             Case{"WHERE A=:Cust;", "WHERE A=:V5;"},
+             Case{"WHERE A = :Cust_2", "WHERE A = :Cust_2"},
+         }) {
+        auto* seek = Add(new TSeekOperator(&label_, ++id), {cust}, {});
+        seek->SQL = c.sql;
+        seek->Params.push_back(std::make_unique<TSeekParam>(&label_));
+        seek->Params[0]->Var = seek->Inputs[0];
+        seek->SaveVarRefs();
+        seek->RenameKeptInput("Cust", "V5");
+        EXPECT_EQ(seek->SQL, c.renamed) << c.sql;
+        EXPECT_EQ(seek->Params[0]->KeptName, "V5") << c.sql;
+    }
+}
+
 // A used lookup whose database cannot be opened (here no engine runs) stops the run
 // at its start and has no cursor to read.
 TEST_F(SeekTest, RunsNeedTheDatabaseAccess) {

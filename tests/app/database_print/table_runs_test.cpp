@@ -340,4 +340,77 @@ TEST_F(TableRunsTest, ALookupPastedIntoAnotherLabelKeepsItsFields) {
     EXPECT_EQ(DrawnLines(dir_.file("pasted.pdf")), PrintedPeople(rows)) << testing::PrintToString(Messages);
 }
 
+// A lasting alias of the engine's standard driver names a folder: a label whose lookup reads
+// a text table there through the alias prints every row, in a program of its own that
+// finds the alias where the installer keeps it.
+TEST_F(TableRunsTest, ATextTableOfAFolderAliasPrintsEveryRow) {
+    const std::vector<int> rows{1, 2, 3, 4, 5, 6, 7};
+    std::string lines;
+    for (int i : rows) lines += Code(i) + "," + CsvText(Name(i)) + "," + Group(i) + "\r\n";
+    std::filesystem::create_directory(dir_.file("folder"));
+    testing_support::WriteFile(dir_.file("folder/people.txt"), lines);
+    BuildDriverList();
+    ASSERT_EQ(DbiAddAlias("Folder people", "STANDARD", "PATH:" + dir_.file("folder"), true), DBIERR_NONE)
+        << DbiGetErrorInfo().text;
+    PeopleLabel label;
+    BuildPeople(label, Source{"folder", "ASCIIDRV", true}, "Folder people", nullptr);
+    label.lookup->TableName = "people.txt";
+    label.lookup->ASCIIDefined = true;
+    ASSERT_TRUE(label.builder.Save(dir_.file("folder.lbl")));
+    const testing_support::ProgramResult run =
+        Run("folder.job", "LABEL " + dir_.file("folder.lbl") + "\nPRINTJOBNAME folder\nPRINT UNLIMITED\nQUIT\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(PrintedLines(dir_.file("folder.pdf")), PrintedPeople(rows)) << run.err;
+    EXPECT_EQ(DbiDeleteAlias("Folder people"), DBIERR_NONE);
+}
+
+// A filtered lookup pasted into a label that has its input's name already: the input,
+// shown on the label, takes a new name that a placeholder can hold, the filter and the
+// parameter follow it, and the saved label prints the filtered records only.
+TEST_F(TableRunsTest, AFilteredLookupPastedBesideItsInputsNameKeepsItsFilter) {
+    std::string lines;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 12; ++i) {
+        lines += Code(i) + "," + CsvText(Name(i)) + "," + Group(i) + "\r\n";
+        if (!InGroup(i)) continue;
+        // The name, the group shown below the barcode, the code under the barcode.
+        expected.push_back(AsPrinted(Name(i)));
+        expected.emplace_back("B");
+        expected.push_back(Code(i));
+    }
+    ASSERT_EQ(expected.size(), 6u);
+    std::filesystem::create_directory(dir_.file("grouped"));
+    testing_support::WriteFile(dir_.file("grouped/people.csv"), lines);
+    PeopleLabel original;
+    TPromptVar* group = original.builder.Prompt("GROUP", "A", 1);
+    group->Lifetime = -1;
+    BuildPeople(original, kCsv, dir_.file("grouped"), group);
+    original.builder.Show(group);
+    TLabel& from = original.builder.Label();
+    for (TObject* object : from.GetObjects()) from.SelectObject(object, true);
+    ASSERT_TRUE(from.Copy());
+
+    LabelBuilder target(kLabelsPerSheet);
+    TPromptVar* own = target.Prompt("GROUP", "A", 1);
+    ASSERT_TRUE(target.Label().Paste(nullptr)) << testing::PrintToString(Messages);
+    TSeekOperator* lookup = nullptr;
+    for (TOperator* f : target.Label().GetFunctions())
+        if (auto* seek = dynamic_cast<TSeekOperator*>(f)) lookup = seek;
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_EQ(lookup->Inputs.size(), 1u);
+    TVar* input = lookup->Inputs[0];
+    EXPECT_NE(input, own);
+    EXPECT_EQ(own->Name, "GROUP");
+    EXPECT_EQ(input->Name.find(' '), std::string::npos) << input->Name;
+    EXPECT_EQ(lookup->SQL, "SELECT * FROM people WHERE grp = :" + input->Name);
+    ASSERT_EQ(lookup->Params.size(), 1u);
+    EXPECT_EQ(lookup->Params[0]->Var, input);
+    const std::string renamed = input->Name;
+    ASSERT_TRUE(target.Save(dir_.file("regrouped.lbl")));
+
+    RunJob("regrouped.job", "LABEL " + dir_.file("regrouped.lbl") + "\nSET " + renamed +
+                                "=B\nPRINTJOBNAME regrouped\nPRINT UNLIMITED\nFILECLOSE\n");
+    EXPECT_EQ(PrintedLines(dir_.file("regrouped.pdf")), expected) << testing::PrintToString(Messages);
+}
+
 }  // namespace
