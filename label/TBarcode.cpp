@@ -39,22 +39,6 @@ constexpr uint32_t MaxOldBlock = 16u << 20;
 
 bool IsPositive(const TSize& size) { return size.cx > 0 && size.cy > 0; }
 
-// For its life, the keys a template leaves out read as the given record's.
-class TMissingKeys {
-public:
-    TMissingKeys(TProfileIO* io, const TProfileIO* given) : io_(given ? io : nullptr) {
-        if (io_) io_->SetMissingKeyValues(&given->GetWritten());
-    }
-    ~TMissingKeys() {
-        if (io_) io_->SetMissingKeyValues(nullptr);
-    }
-    TMissingKeys(const TMissingKeys&) = delete;
-    TMissingKeys& operator=(const TMissingKeys&) = delete;
-
-private:
-    TProfileIO* io_;
-};
-
 void ThrowForEngineResult(int r) {
     switch (r) {
     case BS_NOT_INITIALISED:
@@ -373,7 +357,7 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
         auto* profile = dynamic_cast<TProfileIO*>(&io);
         const std::unique_ptr<TProfileIO> defaults = profile ? SymbologyDefaults(*profile) : nullptr;
         {
-            const TMissingKeys missing(profile, defaults.get());
+            const TMissingKeyScope missing(io, defaults.get());
             ReadBarcodeData(BarcodeData, io, v > 9);
             if (TBSModule* module = GetBarcodeModule()) module->Load(&io, &BarcodeData, 0);
         }
