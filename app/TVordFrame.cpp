@@ -317,6 +317,8 @@ void TVordFrame::CleanupWindow() {
     if (CleanedUp) return;
     CleanedUp = true;
     TDeskTop& desk = DeskTop();
+    // A silent or job start leaves the bars' places as they were stored.
+    if (desk.Silent) return;
     if (ToolBox) {
         int w = desk.ToolBoxExtent.cx, h = desk.ToolBoxExtent.cy, location = desk.ToolBoxLocation;
         SaveBarPlace(*ToolBox, desk.ToolBoxPosition.x, desk.ToolBoxPosition.y, w, h, location);

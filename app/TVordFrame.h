@@ -82,7 +82,8 @@ public:
     void MergeViewMenu();
     // Places the bars from the settings and posts command 31980 (the command line).
     void SetupWindow();
-    // Puts the places of the toolbox and the bars into the settings.
+    // Puts the places of the toolbox and the bars into the settings (not in a silent
+    // or job run, which leaves them as stored).
     void CleanupWindow();
 
     // The action of a command, shared by its menu item and its shortcut.
