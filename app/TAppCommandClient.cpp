@@ -187,6 +187,8 @@ void TAppCommandClient::CloseMainWindow(int exitStatus) {
 
 bool TAppCommandClient::IsMainWindowOpen() { return App.GetMainWindow() && !MainWindowClosed; }
 
+bool TAppCommandClient::HasDisplay() { return !NoDisplay; }
+
 void TAppCommandClient::RegisterInfo() { App.RegisterInfo(); }
 
 int TAppCommandClient::ChildCount() {

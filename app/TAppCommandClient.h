@@ -39,6 +39,7 @@ public:
     bool SaveImportedLabel(const std::string& convertedPath, const std::string& target) override;
     void CloseMainWindow(int exitStatus) override;
     bool IsMainWindowOpen() override;
+    bool HasDisplay() override;
     void RegisterInfo() override;
     int ChildCount() override;
     void OpenFiles(const std::vector<std::string>& paths) override;

@@ -77,6 +77,9 @@ public:
     // Asks the main window to close; when it closes, the program ends with `exitStatus`.
     virtual void CloseMainWindow(int exitStatus) = 0;
     virtual bool IsMainWindowOpen() = 0;
+    // Whether the designer is shown on a display; with none nobody can close it, and
+    // the end of a job ends the program.
+    virtual bool HasDisplay() = 0;
     // Writes the program's registration.
     virtual void RegisterInfo() = 0;
     // The MDI client's child windows.

@@ -10,6 +10,7 @@
 #include "documents/vordDocument.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
+#include "label/TObject.h"
 #include "platform/TOpenSaveDialog.h"
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
@@ -115,6 +116,25 @@ void prepareDownload(TLabel& label, const std::string& documentPath, const std::
     label.SetTextFormat(textForm);
 }
 
+// A job's print of a label whose check marks objects as not printable as designed (a
+// text that does not fit its box, an object outside the label, a barcode the engine
+// cannot encode): each is named with its reason for every print, and the print is
+// refused before a page is written unless invalid elements are printed.
+void checkInvalidObjects(TLabel& label) {
+    const std::string path = label.GetDocumentPath();
+    bool invalid = false;
+    for (const TObject* object : label.GetObjects()) {
+        if (object->Status != 1) continue;
+        invalid = true;
+        JobNotice((path.empty() ? std::string("The label") : path) + ": the object " + object->Name +
+                  " cannot print as designed: " + object->StatusText);
+    }
+    if (invalid && !DeskTop().PrintInvalidElements)
+        throw std::runtime_error(
+            "the label has objects that cannot print as designed, and invalid elements are not "
+            "printed; nothing was printed.");
+}
+
 // After a print: the label's MDI child becomes active again (posted, as the print may
 // have been started from inside another window's handler), and the view's mouse mode
 // follows the selection.
@@ -146,10 +166,11 @@ void setOutput(TLabel& label, const TJobOutput& output) {
 
 // Where a print file went, however its name was chosen, or which CUPS job the print
 // became; of a file named after the job, a print from the menu also tells the person at
-// the screen, a print from a job never waits for anyone.
+// the screen, a print from a job never waits for anyone. A print without pages wrote
+// no file.
 void announce(const TVordPrinter& printer, const TJobOutput& output, int mode) {
     if (const TVordPrinter::TSentJob& sent = printer.GetSentJob(); sent.Id > 0) AnnounceJobSent(sent.Queue, sent.Id);
-    if (output.File.empty()) return;
+    if (output.File.empty() || printer.GetPagesWritten() == 0) return;
     AnnounceJobOutput(output.File);
     if (output.Made && mode == TProduction::ModePrintDialog && !platform::IsUnattended()) {
         platform::PrintTarget target;
@@ -194,6 +215,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     const std::string driver = setup.GetDriverName(), device = setup.GetDeviceName(), output = setup.GetOutputName();
     const std::string documentPath = view ? view->GetDocumentPath() : label.GetDocumentPath();
 
+    if (mode == TProduction::ModeCommand) checkInvalidObjects(label);
     std::string printFile;
     if (request.PrintToFile) {
         printFile = choosePrintFile(view, documentPath);
@@ -285,9 +307,11 @@ void TPrintClient::SessionStart(const char* port, int source, vordDocument& docu
     if (IsSessionOpen()) SessionEnd();
     TLabel* label = document.GetLabel();
     if (!label) return;
+    checkInvalidObjects(*label);
     SessionLabel = label;
     SessionDocument = &document;
     SessionView = viewOf(*label);
+    SessionStopped = false;
     SessionSheets.Start();
     TPrintRequest::Init(SessionRequest);
 
@@ -323,17 +347,26 @@ void TPrintClient::PrintSessionSheets(const TSessionSheets::TStep& step) {
     SessionRequest.Quantity = step.Quantity;
     SessionRequest.StartPosition = step.StartPosition;
     if (!step.Print) return;
-    SessionPrintout->GetProduction().SetQuantity(SessionRequest.Quantity);
+    TProduction& run = SessionPrintout->GetProduction();
+    run.SetQuantity(SessionRequest.Quantity);
     const bool printed = SessionLabel->Printer.PrintSessionPages();
     RaiseOnFailure(printed);
+    // The sheets before the failure stay in the job, which the session's end names.
+    if (run.IsStoppedByError()) {
+        SessionStopped = true;
+        throw std::runtime_error(stopText(SessionRequest.Printed, run.GetStopPlace()));
+    }
 }
 
 void TPrintClient::SessionPrint(int quantity, int startPosition) {
     if (!SessionPrintout || !SessionLabel) return;
-    // The values queued last live for the labels this print adds.
-    for (TVar* var : SessionLabel->GetVariables())
+    // The values queued last live for the labels this print adds. A value set from
+    // outside with none queued since holds for them as it stands, whatever is set later.
+    for (TVar* var : SessionLabel->GetVariables()) {
+        if (quantity > 0 && var->InputType == TVar::FromOutside && var->GetQueueCount() == 0) var->QueueCurrentValue();
         if (var->GetQueueCount() > 0)
             var->SetLastQueuedLifetime(TSessionSheets::QueuedLifetime(var->GetLastQueuedLifetime(), quantity));
+    }
     const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
                                         SessionRequest.StartPosition};
     const int perSheet = SessionPrintout->GetProduction().GetLabelsPerPage();
@@ -354,7 +387,8 @@ void TPrintClient::SessionEnd() {
         });
         const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
                                             SessionRequest.StartPosition};
-        PrintSessionSheets(SessionSheets.End(request));
+        // A run stopped by a failure prints nothing more.
+        if (!SessionStopped) PrintSessionSheets(SessionSheets.End(request));
         ended = true;
     }
     if (!finished) throw TXOwl(TextPrinterFailed);

@@ -50,7 +50,9 @@ public:
     // SESSIONSTART: opens one print job on the document's label; an open session is
     // ended first. When it raises, nothing of the session stays open.
     void SessionStart(const char* port, int source, vordDocument& document);
-    // SESSIONPRINT: prints the sheets that are complete; raises like PrintLabel.
+    // SESSIONPRINT: prints the sheets that are complete; raises like PrintLabel, and
+    // with how far the run came when a failure stopped it (the session's end then
+    // keeps and names the sheets printed before it).
     void SessionPrint(int quantity, int startPosition);
     // SESSIONEND: prints what is pending and ends the job. The session is over when it
     // returns or raises: a failed last print aborts the job.
@@ -98,4 +100,5 @@ private:
     std::unique_ptr<TDevModeCopy> SessionDevMode;
     std::unique_ptr<TRunningPrint> SessionRunning;
     TJobOutput SessionOutput;
+    bool SessionStopped = false;  // a failure stopped the session's run
 };

@@ -9,9 +9,14 @@
 #include "services/tracelog.h"
 
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
+#include <QList>
+#include <QString>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -103,15 +108,20 @@ void closeCommandLabel(TCommandClient& app) {
     if (app.CmdDoc() && app.CloseDocument(app.CmdDoc())) app.CmdDoc() = nullptr;
 }
 
-// Ends the open session; the session is over afterwards whatever happened.
-void endSession(TCommandClient& app) {
+// Ends the open session; the session is over afterwards whatever happened. False
+// when its last labels or its job failed, which is reported unless the session is
+// ended after a failure that has been.
+bool endSession(TCommandClient& app, bool report = true) {
+    bool ended = true;
     try {
         app.SessionEnd();
     } catch (const std::exception& failure) {
-        printFailed("SESSIONEND", failure);
+        if (report) printFailed("SESSIONEND", failure);
+        ended = false;
     }
     app.SessionActive = false;
     app.CommandPrintRunning = false;
+    return ended;
 }
 
 // Why a label file did not open: the system's reason when it cannot be read (missing,
@@ -319,7 +329,7 @@ bool commandSessionPrint(TCommandClient& app, int source, const TJobCommand& com
         app.SessionPrint(command.Print.Quantity, command.Print.StartPosition);
     } catch (const std::exception& failure) {
         printFailed("SESSIONPRINT", failure);
-        endSession(app);
+        endSession(app, false);
         return false;
     }
     return true;
@@ -357,6 +367,43 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command) {
     }
     ::unlink(converted.c_str());
     return true;
+}
+
+// A SET value in the labels' code page: a UTF-8 job's value is converted here, one
+// from the DOS code page was converted by the parser. What the code page cannot hold
+// of it, named for a message; empty when the value is taken.
+std::string takeValueInCodePage(TJobCommand& command, const char* line, bool fromOem, bool utf8) {
+    if (utf8) {
+        const QString value = QString::fromUtf8(command.Set.Value);
+        for (const uint code : value.toUcs4()) {
+            const char32_t character = code;
+            const QString one = QString::fromUcs4(&character, 1);
+            if (platform::AnsiToUnicode(platform::UnicodeToAnsi(one)) != one) return '"' + one.toStdString() + '"';
+        }
+        const std::string ansi = platform::UnicodeToAnsi(value);
+        std::memset(command.Set.Value, 0, sizeof command.Set.Value);
+        std::memcpy(command.Set.Value, ansi.data(), std::min(ansi.size(), sizeof command.Set.Value - 1));
+        return {};
+    }
+    if (!fromOem) return {};
+    const std::string given = ParseCommand(line, false).Set.Value;
+    const size_t at = FindOemNotInAnsi(given);
+    if (at == std::string::npos) return {};
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(given[at]));
+    return std::string("the character ") + code + " of the DOS code page";
+}
+
+// A SET value with a character that labels cannot hold fails its line; "NoDDEWarning"
+// lets the job go on in silence, failed all the same.
+bool refuseValue(TCommandClient& app, const char* line, bool fromOem, bool utf8, const std::string& unheld) {
+    app.JobFailed = true;
+    if (quiet()) return true;
+    const std::string text = line ? line : "";
+    const std::string shown = utf8 ? text : platform::AnsiToUnicode(fromOem ? OemToAnsi(text) : text).toStdString();
+    JobNotice(shown + ": the value holds " + unheld +
+              ", which the label's code page (Windows-1252) cannot hold; the value is refused.");
+    return false;
 }
 
 // Carries the parsed line out; true to go on with the next line.
@@ -404,6 +451,14 @@ void JobNotice(const std::string& text) {
     TraceLog("%s\r\n", text.c_str());
 }
 
+int EndJobRun(TCommandClient& app, int status) {
+    if (!app.SessionActive) return status;
+    const std::string label = app.CmdDoc() ? app.GetDocumentPath(app.CmdDoc()) : std::string();
+    JobNotice("The job left the print session of " + (label.empty() ? std::string("its label") : label) +
+              " open: it is ended here, and what it holds is printed.");
+    return endSession(app) ? status : kJobLineFailed;
+}
+
 bool ReportSyntaxError(TCommandClient& app, const std::string& line) {
     if (app.MessageGuard || quiet()) return false;
     app.MessageGuard = true;
@@ -413,9 +468,14 @@ bool ReportSyntaxError(TCommandClient& app, const std::string& line) {
     return false;
 }
 
-bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert) {
+bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert, bool utf8) {
     if (app.OemOverrideSet) convert = app.OemOverride;
-    const TJobCommand command = ParseCommand(line, convert);
+    const bool fromOem = convert && !utf8;
+    TJobCommand command = ParseCommand(line, fromOem);
+    if (command.Code == kCmdSet) {
+        const std::string unheld = takeValueInCodePage(command, line, fromOem, utf8);
+        if (!unheld.empty()) return refuseValue(app, line, fromOem, utf8, unheld);
+    }
     if (carryOut(app, source, command, line ? line : "")) return true;
     // QUIT and RETURN end the job as they should; any other command stops it by failing.
     if (command.Code != kCmdQuit && command.Code != kCmdReturn) app.JobFailed = true;

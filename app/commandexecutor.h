@@ -14,8 +14,16 @@ extern bool PrintCommandFailed;
 
 // Parses the line and carries it out; true to go on with the next line, false to
 // stop the job. The job reader passes `convert` true: SET values come from the DOS
-// code page unless an OEMTOANSI has said otherwise in this program run.
-bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert);
+// code page unless an OEMTOANSI has said otherwise in this program run. With `utf8`
+// (a job file in UTF-8) SET values come from UTF-8 whatever OEMTOANSI says. A SET
+// value holding a character that labels cannot hold (their texts are Windows-1252)
+// is refused with a message naming the line, never set with a '?' in its place.
+bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert, bool utf8 = false);
+
+// The end of a job that ends the program ("-x", or no display): a print session the
+// job left open is ended, what it holds printed and named, with a message naming it.
+// The job's status `status`, or kJobLineFailed when ending the session failed.
+int EndJobRun(TCommandClient& app, int status);
 
 // A line that cannot be taken as a command (code 8): the line goes onto the error
 // stack and message 1137 is shown, unless "NoDDEWarning" is set or another such

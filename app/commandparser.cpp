@@ -296,3 +296,11 @@ std::string OemToAnsi(const std::string& oem) {
     }
     return ansi;
 }
+
+size_t FindOemNotInAnsi(const std::string& oem) {
+    for (size_t i = 0; i < oem.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(oem[i]);
+        if (byte >= 0x80 && kOem850ToAnsi[byte - 0x80] == '?') return i;
+    }
+    return std::string::npos;
+}

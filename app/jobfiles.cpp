@@ -10,6 +10,7 @@
 #include "platform/message_service.h"
 #include "platform/TOpenSaveDialog.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
 
 #include <QFileDialog>
 
@@ -28,25 +29,35 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Reads one line without its line end (LF, or CR LF); false at the end of the file,
-// or when it cannot be read (a line cut short by a read error never runs).
-// Characters beyond the longest line are not kept: `tooLong` tells of them.
-bool readLine(std::FILE* file, std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    int c = std::getc(file);
-    if (c == EOF) return false;
-    for (; c != EOF && c != '\n'; c = std::getc(file)) {
-        if (line.size() <= kMaxJobLine)
-            line.push_back(static_cast<char>(c));
-        else
-            tooLong = true;
-    }
-    if (std::ferror(file)) return false;
-    if (c == '\n' && !tooLong && !line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kMaxJobLine) tooLong = true;
-    return true;
+// The whole job file; false, with errno set, when it cannot be read to its end (a
+// folder opens, but reading it fails).
+bool readAll(std::FILE* file, std::string& bytes) {
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+    return !std::ferror(file);
 }
+
+// The lines of a job file: a line ends in LF, CR LF or CR alone, as the programs that
+// write job files end them.
+class TJobLines {
+public:
+    explicit TJobLines(std::string_view text) : text_(text) {}
+
+    // The next line without its end; false after the last one.
+    bool Next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        const size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
+        line = text_.substr(at_, end - at_);
+        at_ = end;
+        if (at_ < text_.size() && text_[at_] == '\r') ++at_;
+        if (at_ < text_.size() && text_[at_] == '\n') ++at_;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    size_t at_ = 0;
+};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -67,25 +78,24 @@ void reportUnreadable(const std::string& path, int error) {
     ShowMessageById(nullptr, kMsgJobFileNotOpened);
 }
 
-// Hands the lines of the open job file to the executor until one stops the job or
-// the file ends; what the job came to.
-int runLines(TCommandClient& app, std::FILE* file, const std::string& path, int source) {
-    std::string line;
-    bool tooLong = false;
-    while (readLine(file, line, tooLong)) {
+// Hands the lines of the job to the executor until one stops the job or the lines
+// end; what the job came to. A job in UTF-8 (its byte-order mark, or valid UTF-8
+// beyond ASCII) gives its values in UTF-8; any other is read as the DOS or Windows
+// code page, as OEMTOANSI says.
+int runLines(TCommandClient& app, std::string_view text, int source) {
+    const platform::TextEncoding encoding = platform::DetectTextEncoding(text);
+    const bool utf8 = encoding != platform::TextEncoding::Ansi;
+    TJobLines lines(platform::WithoutMark(text));
+    std::string_view line;
+    while (lines.Next(line)) {
         // Comments are skipped whatever their length.
         if (line.empty() || line.front() == ';') continue;
         // Never split: the tail of a long value must not run as a command of its own.
-        if (tooLong) {
-            ReportSyntaxError(app, line.substr(0, kMaxJobLine) + "...");
+        if (line.size() > kMaxJobLine) {
+            ReportSyntaxError(app, std::string(line.substr(0, kMaxJobLine)) + "...");
             return kJobLineFailed;
         }
-        if (!ExecuteCommand(app, source, line.c_str(), true)) break;
-    }
-    // A folder opens, but reading it fails.
-    if (std::ferror(file)) {
-        reportUnreadable(path, errno);
-        return kJobFileUnreadable;
+        if (!ExecuteCommand(app, source, std::string(line).c_str(), true, utf8)) break;
     }
     return app.JobFailed ? kJobLineFailed : kJobSucceeded;
 }
@@ -100,15 +110,18 @@ bool containsAny(const std::string& text, const std::vector<std::string_view>& m
 int RunJobFile(TCommandClient& app, const char* path, int source) {
     app.CmdPort().clear();
     const std::string native = platform::NativePath(path ? path : "");
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));
-    if (!file) {
-        reportUnreadable(native, errno);
-        return kJobFileUnreadable;
+    std::string text;
+    {
+        const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));
+        if (!file || !readAll(file.get(), text)) {
+            reportUnreadable(native, errno);
+            return kJobFileUnreadable;
+        }
     }
     // A job started while another one prints has a status of its own.
     const bool outerFailed = app.JobFailed;
     app.JobFailed = false;
-    const int status = runLines(app, file.get(), native, source);
+    const int status = runLines(app, text, source);
     app.JobFailed = outerFailed;
     return status;
 }
@@ -173,7 +186,9 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
                                                       [](const std::string& a) { return IsJobFileName(a); });
     if (job != arguments.end()) {
         const int status = RunJobFile(app, job->c_str(), kJobRun);
-        if (app.CloseMode() != 0 && app.IsMainWindowOpen()) app.CloseMainWindow(status);
+        // With no display nobody could close the program: the end of the job ends it.
+        if ((app.CloseMode() != 0 || !app.HasDisplay()) && app.IsMainWindowOpen())
+            app.CloseMainWindow(EndJobRun(app, status));
     } else {
         std::vector<std::string> files = CommandLineFiles(arguments, {".lbl", ".LBL", ".lbt", ".LBT"});
         // Labels and stocks never open together: named labels win.

@@ -12,8 +12,10 @@ class TCommandClient;
 inline constexpr size_t kMaxJobLine = 254;
 
 // Runs the job file: empties the command port, then hands every line to
-// ExecuteCommand until one returns false or the file ends. Lines end in LF or CR LF;
-// empty lines and lines that begin with ';' are skipped. A line longer than
+// ExecuteCommand until one returns false or the file ends. Lines end in LF, CR LF or
+// CR; empty lines and lines that begin with ';' are skipped. A file that starts with
+// the byte-order mark of UTF-8, or whose bytes are valid UTF-8 holding a character
+// beyond ASCII, gives its SET values in UTF-8. A line longer than
 // kMaxJobLine is a syntax error that stops the job. A file that cannot be opened or
 // read shows message 1136 with its path and the system's reason. Returns what the job
 // came to: kJobSucceeded, kJobLineFailed (a line was refused or its command failed,
@@ -44,8 +46,9 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
                                           const std::vector<std::string_view>& marks);
 
 // Run once after start-up: writes the registration, sets the close mode, then runs
-// the first job file named (closing the program afterwards for "-i" or "-x", with
-// the job's status as the exit status), or
+// the first job file named (closing the program afterwards for "-i" or "-x", and
+// always with no display, with the job's status as the exit status, after ending a
+// print session the job left open), or
 // else opens the label files named, or else the stock files; shows the open wizard
 // when the program is still open and has no window open.
 void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arguments);

@@ -77,9 +77,11 @@ void resetStartFlags() {
     Arguments.clear();
 }
 
-int runApplication(const std::vector<std::string>& commandLine) {
+int runApplication(const std::vector<std::string>& commandLine, bool jobRun) {
     vordApp app(commandLine);
     app.InitInstance();
+    // The program that wrote the job learns that nothing of it ran.
+    if (jobRun && app.IsStartCancelled()) return kExitStartCancelled;
     return app.Run();
 }
 
@@ -143,9 +145,10 @@ int OwlMain(int argc, char** argv) {
             }
         }
 
+        bool jobNamed = false;
         TOcRegistrar registrar(
-            AppReg(), [&commandLine](bool) { return runApplication(commandLine); }, commandLine, DocTemplates(),
-            ProgramPath);
+            AppReg(), [&commandLine, &jobNamed](bool) { return runApplication(commandLine, jobNamed); }, commandLine,
+            DocTemplates(), ProgramPath);
         if (registrar.IsUnregistering()) {
             UnRegisterInfo();
             TraceLog(".UnRegisterInfo called\r\n");
@@ -168,8 +171,8 @@ int OwlMain(int argc, char** argv) {
             if (MatchesRestOfLine(commandLine, i, "novord", true)) NoVord = true;
         }
         // A start for a job file is silent: the same test the job runner makes.
-        const bool jobNamed = std::any_of(commandLine.begin(), commandLine.end(),
-                                          [](const std::string& argument) { return IsJobFileName(argument); });
+        jobNamed = std::any_of(commandLine.begin(), commandLine.end(),
+                               [](const std::string& argument) { return IsJobFileName(argument); });
         if (jobNamed) desk.Silent = true;
         // Where nobody can see the designer, only a job or another program has a use for it.
         if (NoDisplay && !jobNamed && !AutomationRun && !registrar.IsEmbedded()) {

@@ -12,12 +12,17 @@
 
 // Returns the exit code: 0 after an ordinary or a registration run, -1 when a message
 // exception reached it (shown in a box titled "Exception"); a job that ends the
-// program gives its own status (see TCommandClient.h). Started with no display and
+// program gives its own status (see TCommandClient.h), and a job run whose start
+// was cancelled kExitStartCancelled. Started with no display and
 // neither a job file nor automation, it starts nothing: kNoDisplayText goes to the
 // standard error and the result is kExitNoDisplay.
 int OwlMain(int argc, char** argv);
 
 inline constexpr int kExitNoDisplay = 3;
+// A job run whose start was cancelled (settings or definition files that cannot be
+// read, no language module, no printer): nothing of the job ran; the reason has been
+// written to the standard error.
+inline constexpr int kExitStartCancelled = 4;
 inline constexpr char kNoDisplayText[] =
     "There is no display to show the designer on (DISPLAY and WAYLAND_DISPLAY are not set). "
     "To print with nobody at the screen, run a job file: quorra3 orders.job -x";

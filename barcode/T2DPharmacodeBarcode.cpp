@@ -24,6 +24,8 @@ constexpr int TypeId = 37;
 constexpr int BlockVersion = 2;
 // The largest Data Matrix the pharmaceutical layout takes.
 constexpr int MaxModules = 26;
+// The engine's text of a size asked for beyond the symbol's largest.
+constexpr int TextOversize = 1132;
 // Module heights of a colour zone, and of the field inside it (its last 2 of 5).
 constexpr int ZoneModules = 5;
 constexpr int FieldModules = 2;
@@ -157,7 +159,14 @@ int T2DPharmacodeBarcode::MarkMargin(int resolution) const { return Dots(resolut
 int T2DPharmacodeBarcode::Validate(const char* text, int length) {
     int rows = 0, columns = 0;
     if (const int code = TrialEncode(text, length, rows, columns)) return code;
-    return rows > MaxModules || columns > MaxModules ? BS_BAD_DATA : BS_OK;
+    if (rows <= MaxModules && columns <= MaxModules) return BS_OK;
+    // A size asked for beyond the largest symbol, else more data than that symbol holds.
+    return UnmadeSetting() ? BS_BAD_DATA : BS_BAD_LENGTH;
+}
+
+int T2DPharmacodeBarcode::UnmadeSetting() const {
+    if (const int text = TDataMatrixBarcode::UnmadeSetting()) return text;
+    return record_->RequestedRows > MaxModules || record_->RequestedColumns > MaxModules ? TextOversize : 0;
 }
 
 // Sizes

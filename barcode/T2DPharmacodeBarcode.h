@@ -28,6 +28,8 @@ public:
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
+    // Data Matrix's, and rows or columns asked for beyond 26.
+    int UnmadeSetting() const override;
 
     // The layout's size in device units, with or without its millimetre parts.
     TSize LayoutSize(bool withMillimetres);

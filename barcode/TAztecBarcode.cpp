@@ -13,6 +13,8 @@
 
 namespace {
 
+// The engine's texts of the settings that are never printed.
+constexpr int TextSeries = 1130, TextStructuredAppend = 1131;
 constexpr int TypeId = 27;
 constexpr int DataCapacity = sizeof(sAztecData::Data);
 constexpr int MinModuleSize = 3;
@@ -84,7 +86,7 @@ void TAztecBarcode::ClearMatrix() {
 int TAztecBarcode::Validate(const char* text, int length) {
     auto copy = UprightCopy();
     if (const int code = PutData(*copy, text, length)) return code;
-    return TestAztecData(copy.get()) ? BS_BAD_DATA : BS_OK;
+    return CheckRefusal(TestAztecData(copy.get()));
 }
 
 int TAztecBarcode::SetData(const char* text, int length) {
@@ -108,6 +110,12 @@ int TAztecBarcode::SetData(const char* text, int length) {
     record_->Width = width;
     record_->Height = height;
     return BS_OK;
+}
+
+int TAztecBarcode::UnmadeSetting() const {
+    if (!CanMakeAztecSymbolCount(record_->SymbolCount)) return TextSeries;
+    // The flag has no effect on the one symbol made; the symbol prints without it.
+    return record_->FlagB ? TextStructuredAppend : 0;
 }
 
 // Sizes and painting

@@ -19,6 +19,7 @@ public:
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
+    int UnmadeSetting() const override;
 
 protected:
     void SizeFromMatrix() override { SizeFromSquareModules(); }

@@ -8,6 +8,7 @@
 #include "device_units.h"
 #include "engine_results.h"
 #include "language_texts.h"
+#include "linum3.h"
 #include "pattern_bits.h"
 #include "symbology_table.h"
 
@@ -262,7 +263,13 @@ int TBarcodeBase::CheckStandard(TDeviceScale& device, TBarcodeLimits& limits) {
 
 int TBarcodeBase::GetFormatId() { return 1; }
 bool TBarcodeBase::CanPrintNatively() { return false; }
-void TBarcodeBase::GetProperty(std::string& out, const std::string&) { out.clear(); }
+void TBarcodeBase::GetProperty(std::string& out, const std::string& name) {
+    out.clear();
+    if (name != UnmadeSettingProperty) return;
+    if (const int text = UnmadeSetting()) out = EngineText(text);
+}
+
+int TBarcodeBase::UnmadeSetting() const { return 0; }
 bool TBarcodeBase::AllowsContentsMask() { return true; }
 
 void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {
@@ -491,6 +498,16 @@ void TBarcodeBase::FitTextFont(int moduleWidth) {
     font_->lfEscapement = orientation_ * 900;
 }
 
+bool TBarcodeBase::KnownValue(const std::string& content) {
+    return !variable_ || (!content.empty() && Validate(content.data(), static_cast<int>(content.size())) == BS_OK);
+}
+
+bool TBarcodeBase::AllDigits(const char* text, int length) {
+    for (int i = 0; i < length; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
 void TBarcodeBase::SpreadTextPositions(std::vector<int16_t>& textX, int modules, int moduleWidth, int offset) {
     const double d = double(modules) / double(textX.size() + 1);
     double x = 0;
@@ -501,13 +518,22 @@ void TBarcodeBase::SpreadTextPositions(std::vector<int16_t>& textX, int modules,
 }
 
 int TBarcodeBase::PaintBarsAndText(TDC& dc, const std::vector<uint8_t>& pattern, int modules, int moduleWidth,
-                                   const TPoint& bars, int barHeight, int textCount, int textLineY) {
+                                   const TPoint& bars, int barHeight, int textCount, int textLineY,
+                                   const std::vector<int16_t>* positions) {
     if (modules <= 0 || pattern.empty()) return 0;
     const TColor oldText = dc.SetTextColor(barColor_);
     PaintBars(dc, pattern.data(), modules, bars, barHeight, moduleWidth, true);
     if ((humanPos_ == 1 || humanPos_ == 2) && font_) {
         const int count = std::min(textCount, static_cast<int>(humanText_.size()));
-        PaintHumanText(dc, humanText_.data(), count, TPoint(HumanTextX(modules, moduleWidth), textLineY));
+        if (positions) {
+            RefreshHumanAlign();
+            std::vector<THumanText> characters;
+            for (size_t i = 0; i < size_t(std::max(count, 0)) && i < positions->size(); ++i)
+                characters.push_back({std::string(1, humanText_[i]), TPoint((*positions)[i], textLineY)});
+            PaintHumanTexts(dc, characters);
+        } else {
+            PaintHumanText(dc, humanText_.data(), count, TPoint(HumanTextX(modules, moduleWidth), textLineY));
+        }
     }
     dc.SetTextColor(oldText);
     return 0;

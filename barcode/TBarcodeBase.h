@@ -60,8 +60,14 @@ public:
     virtual int CheckStandard(TDeviceScale& device, TBarcodeLimits& limits);
     virtual int GetFormatId();
     virtual bool CanPrintNatively();
+    // A property by its name as text; empty when the class knows no such property. Every
+    // class answers UnmadeSettingProperty (linum3.h) with the text of UnmadeSetting.
     virtual void GetProperty(std::string& out, const std::string& name);
     virtual bool AllowsContentsMask();
+    // The engine text (by id) that names a setting the symbol is never printed with,
+    // whatever the data, and says why; 0 when every setting can be printed. Stored
+    // labels keep such a setting: the dialog refuses it and a print names it.
+    virtual int UnmadeSetting() const;
 
     void ToBarcodeData(TBarcodeData& data);
     // Fits the symbol to a size in label units (bsVordResizeBarcode).
@@ -87,7 +93,6 @@ public:
     int HumanTextX(int modules, int moduleWidth);
     // Scales the font height by numerator / denominator; the absolute height (0 without a font).
     int ScaleFont(int numerator, int denominator);
-    int ScaleFont(int denominator) { return ScaleFont(1000, denominator); }
 
     int GetTypeId() const { return typeId_; }
     const std::string& GetName() const { return name_; }
@@ -135,13 +140,20 @@ protected:
     // The text font of the linear symbologies: eight modules high when scaled
     // automatically, turned with the symbol.
     void FitTextFont(int moduleWidth);
+    // The content's value is known: a fixed content, or a variable's content that the
+    // symbology takes (a placeholder such as "????" is not). The text shows the check
+    // character of a known value, the one that prints; '?' stands for the others.
+    bool KnownValue(const std::string& content);
+    // The first `length` characters are decimal digits.
+    static bool AllDigits(const char* text, int length);
     // Positions of the text's characters spread evenly over `modules` modules (one
     // step more than there are characters), each rounded to a module, plus offset.
     static void SpreadTextPositions(std::vector<int16_t>& textX, int modules, int moduleWidth, int offset);
-    // Paints the bars and, below or above them as humanPos says, the human text
-    // (at most textCount characters) on the line textLineY, in the bar colour.
-    int PaintBarsAndText(TDC& dc, const std::vector<uint8_t>& pattern, int modules, int moduleWidth,
-                         const TPoint& bars, int barHeight, int textCount, int textLineY);
+    // Paints the bars and, below or above them as humanPos says, the human text (at
+    // most textCount characters) on the line textLineY, in the bar colour: as one line
+    // at HumanTextX, or with `positions` each character at its own x.
+    int PaintBarsAndText(TDC& dc, const std::vector<uint8_t>& pattern, int modules, int moduleWidth, const TPoint& bars,
+                         int barHeight, int textCount, int textLineY, const std::vector<int16_t>* positions = nullptr);
     // The module widths (heights) the driver's value list offers for this type with
     // current value 1 at the ratio index.
     std::vector<int> DriverModuleSteps(const TPrinterDriver& driver, bool heights, int ratioIndex = 0) const;

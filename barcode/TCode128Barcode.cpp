@@ -201,7 +201,7 @@ std::string TEAN14Barcode::HumanTextOf(const char* text, int length) {
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     if (!preEncoded_ && GetAutoCheckDigit()) {
         if (copy.size() > 13) copy.resize(13);
-        copy += variable_ ? '?' : CalcCheckDigit(copy.c_str(), static_cast<int>(copy.size()));
+        copy += KnownValue(copy) ? CalcCheckDigit(copy.c_str(), static_cast<int>(copy.size())) : '?';
     }
     return TCode128Barcode::HumanTextOf(copy.data(), static_cast<int>(copy.size()));
 }

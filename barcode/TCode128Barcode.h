@@ -49,6 +49,7 @@ protected:
     // Keeps pre-encoded printer data unencoded; BS_OK.
     int KeepPreEncoded(const char* text, int length);
     int TextLineHeight() const override { return TextLineOf120Percent(); }
+    bool PaintsPlacedCharacters() const override { return true; }
     // The printer's barcode type in the native-printing block.
     int NativeType() const;
     // The native-printing block with the kept values as data; -1 without values or memory.

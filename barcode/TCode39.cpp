@@ -40,12 +40,6 @@ constexpr int Code32Digits = 8;
 constexpr int Code32Narrow = 2;
 constexpr int Code32Wide = 5;
 
-bool AllDigits(const char* text, int length) {
-    for (int i = 0; i < length; ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
-}
-
 }  // namespace
 
 // Construction
@@ -213,7 +207,7 @@ std::string TExtCode39::HumanTextOf(const char* text, int length) {
         if (includeCD_ && cdInText_ && autoCD_) {
             std::string converted;
             char check = '?';
-            if (!variable_)
+            if (KnownValue(std::string(text, static_cast<size_t>(std::max(length, 0)))))
                 check = ToFullAscii(text, length, converted)
                             ? CalcCheckDigit(converted.data(), static_cast<int>(converted.size()))
                             : '\0';

@@ -28,4 +28,5 @@ protected:
     std::string HumanTextOf(const char* text, int length) override;
     std::string SampleText() const override { return "123456"; }
     int TextLineHeight() const override { return TextLineOf120Percent(); }
+    bool PaintsPlacedCharacters() const override { return true; }
 };

@@ -18,6 +18,8 @@
 
 namespace {
 
+// The engine's texts of the settings that are never printed.
+constexpr int TextOldEcc = 1129;
 constexpr int TypeId = 24;
 constexpr int DataCapacity = sizeof(sDataMatrixData::Data) - 1;  // and the terminating zero
 // From Rows on: the result block's header and rows.
@@ -86,10 +88,11 @@ int TDataMatrixBarcode::TrialEncode(const char* text, int length, int& rows, int
     rows = columns = 0;
     auto copy = UprightCopy();
     if (const int code = PutData(*copy, text, length)) return code;
-    if (TestDataMatrixData(copy.get())) return BS_BAD_DATA;
+    if (const int code = TestDataMatrixData(copy.get())) return CheckRefusal(code);
     // Data the check passes may still not encode; the trial tells.
     const TEncoded encoded = Encode(DLLDMatrix, *copy);
-    if (!encoded.made || encoded.result != BS_OK || encoded.bytes.size() < 4) return BS_BAD_DATA;
+    if (encoded.result != BS_OK) return CheckRefusal(encoded.result);
+    if (!encoded.made || encoded.bytes.size() < 4) return BS_BAD_DATA;
     int16_t header[2];
     std::memcpy(header, encoded.bytes.data(), 4);
     rows = header[0];
@@ -126,6 +129,8 @@ std::string TDataMatrixBarcode::SampleText() const { return TakesLetters(*record
 std::string TDataMatrixBarcode::PlaceholderText(int length) const {
     return std::string(size_t(std::clamp(length, 0, DataCapacity)), TakesLetters(*record_) ? 'A' : '0');
 }
+
+int TDataMatrixBarcode::UnmadeSetting() const { return CanMakeDataMatrixEcc(record_->Ecc) ? 0 : TextOldEcc; }
 
 // Sizes and painting
 

@@ -20,11 +20,12 @@ public:
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
+    int UnmadeSetting() const override;
 
 protected:
     // The check call and a trial encoding of the text with the record's settings: 0
-    // with the trial symbol's rows and columns, or the refusal (24; 22 for a text
-    // longer than the data area).
+    // with the trial symbol's rows and columns, or the refusal (22 for a text too long
+    // for the data area or the symbol, else 24).
     int TrialEncode(const char* text, int length, int& rows, int& columns);
     // A whole matrix lies in the record.
     bool HasMatrix() const;

@@ -223,7 +223,7 @@ int TEanBarcode::MakeHumanText(const char* text, int length) {
         // With the computed check digit the text shows the data digits and that digit.
         const size_t keep = shape_.typeId == 2 ? 7 : 12;
         if (copy.size() > keep) copy.resize(keep);
-        copy += variable_ ? '?' : CalcCheckDigit(copy.c_str());
+        copy += KnownValue(copy) ? CalcCheckDigit(copy.c_str()) : '?';
     }
     return TBarcodeBase::MakeHumanText(copy.data(), static_cast<int>(copy.size()));
 }
@@ -359,10 +359,13 @@ void TEanBarcode::PaintDigit(TDC& dc, std::vector<THumanText>& line, char c, int
         line.push_back({std::string(1, c), TPoint(x, textY_)});
         return;
     }
+    // Three quarters of the font, then the font exactly as it was: scaling back by 4/3
+    // would round the height up by a dot.
+    const int32_t height = font_->lfHeight;
     const int normal = FontHeight();
     const int small = ScaleFont(750, 1000);
     PaintHumanText(dc, &c, 1, TPoint(x, textY_ + normal - small));
-    ScaleFont(750);
+    font_->lfHeight = height;
 }
 
 void TEanBarcode::PaintText(TDC& dc) {

@@ -36,7 +36,7 @@ HGLOBAL TI2of5Barcode::EncodeData(int* modules) {
 std::string TI2of5Barcode::HumanTextOf(const char* text, int length) {
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     const bool appended = !preEncoded_ && includeCD_ && autoCD_;
-    if (appended) copy += variable_ ? '?' : CalcCheckDigit(copy.c_str(), static_cast<int>(copy.size()));
+    if (appended) copy += KnownValue(copy) ? CalcCheckDigit(copy.c_str(), static_cast<int>(copy.size())) : '?';
     // The text shows the digits the bars carry: padded as the data is, the appended
     // check digit only where the text is to show it.
     if (copy.size() % 2) copy.insert(copy.begin(), '0');

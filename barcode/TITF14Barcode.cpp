@@ -97,7 +97,7 @@ std::string TITF14Barcode::HumanTextOf(const char* text, int length) {
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     if (!preEncoded_ && autoCD_) {
         if (copy.size() > 13) copy.resize(13);
-        copy += variable_ ? '?' : CalcCheckDigit(copy.c_str(), 13);
+        copy += KnownValue(copy) ? CalcCheckDigit(copy.c_str(), 13) : '?';
     }
     return copy;
 }

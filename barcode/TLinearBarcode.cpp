@@ -130,7 +130,7 @@ int TLinearBarcode::SetRawData(const char* text, int length) {
 std::string TLinearBarcode::HumanTextOf(const char* text, int length) {
     std::string copy(text, static_cast<size_t>(std::max(length, 0)));
     if (!preEncoded_ && includeCD_ && cdInText_ && autoCD_) {
-        if (variable_) {
+        if (!KnownValue(copy)) {
             copy += '?';
         } else if (const char check = CalcCheckDigit(copy.data(), static_cast<int>(copy.size())); check != '\0') {
             copy = WithCheckCharacter(copy, check);
@@ -203,7 +203,7 @@ void TLinearBarcode::GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale&,
 
 int TLinearBarcode::Paint(TDC& dc, TDeviceScale&) {
     return PaintBarsAndText(dc, pattern_, moduleCount_, moduleWidth_, TPoint(textOriginX_, textOriginY_),
-                            barHeightDevice_, textCount_, textLineY_);
+                            barHeightDevice_, textCount_, textLineY_, PaintsPlacedCharacters() ? &textX_ : nullptr);
 }
 
 // The dialog

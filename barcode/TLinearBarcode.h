@@ -77,6 +77,9 @@ protected:
     virtual std::string PlaceholderText(int n) const;
     // The height the text line adds to the symbol: the font height here.
     virtual int TextLineHeight() const { return FontHeight(); }
+    // Each character of the text painted at its own position (Code 128, Code 93), not
+    // the whole line centred on the bars as here.
+    virtual bool PaintsPlacedCharacters() const { return false; }
     // The text line of Code 128 and Code 93: 120 % of the font height.
     int TextLineOf120Percent() const;
 

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int TypeId = 25;
 constexpr int MessageCapacity = sizeof(sMaxiCodeData::Message);
-// Unstructured messages reach the encoders padded with blanks to this length.
-constexpr size_t PaddedMessage = 84;
 // From this resolution on the second encoder draws for 300 dots per inch.
 constexpr int HighResolution = 250;
 // The USA: a 5-digit postal code and a 4-digit extension (mode 2).
@@ -76,16 +74,10 @@ void TMaxiCodeBarcode::ClearMatrix() {
 
 // Validation and encoding
 
-int TMaxiCodeBarcode::PutMessage(sMaxiCodeData& record, const char* text, int length) const {
-    if (const int code = PutData(record, text, length)) return code;
-    const size_t typed = strnlen(record.Message, sizeof record.Message);
-    if (typed < PaddedMessage) std::memset(record.Message + typed, ' ', PaddedMessage - typed);
-    return BS_OK;
-}
-
 int TMaxiCodeBarcode::ReadText(sMaxiCodeData& record, const char* text, int length) const {
     length = std::max(length, 0);
-    if (!record.Structured) return PutMessage(record, text, length);
+    // An unstructured message goes as typed: the encoder pads the symbol itself.
+    if (!record.Structured) return PutData(record, text, length);
     // Service class (3 digits), country code (3 digits), postal code, then the message.
     for (int i = 0; i < std::min(length, 6); ++i)
         if (!IsDigit(text[i])) return BS_BAD_DATA;
@@ -115,14 +107,14 @@ int TMaxiCodeBarcode::ReadText(sMaxiCodeData& record, const char* text, int leng
 int TMaxiCodeBarcode::Validate(const char* text, int length) {
     auto copy = UprightCopy();
     if (const int code = ReadText(*copy, text, length)) return code;
-    return TestMaxi3Data(copy.get()) ? BS_BAD_DATA : BS_OK;
+    return CheckRefusal(TestMaxi3Data(copy.get()));
 }
 
 int TMaxiCodeBarcode::SetData(const char* text, int length) {
     if (preEncoded_) {
         // Printer data: kept as the message, nothing drawn for it.
         ClearMatrix();
-        return PutMessage(*record_, text, std::max(length, 0));
+        return PutData(*record_, text, std::max(length, 0));
     }
     if (const int code = Validate(text, length)) return code;
     ReadText(*record_, text, length);

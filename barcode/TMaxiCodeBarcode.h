@@ -40,8 +40,6 @@ private:
     // BS_BAD_DATA for non-digits where digits belong, BS_BAD_LENGTH for a text too
     // short or too long.
     int ReadText(sMaxiCodeData& record, const char* text, int length) const;
-    // The whole text as an unstructured message, padded with blanks to 84 characters.
-    int PutMessage(sMaxiCodeData& record, const char* text, int length) const;
     bool HasBitmap() const;
 
     int printerDpi_ = 0;

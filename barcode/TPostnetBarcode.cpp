@@ -43,12 +43,6 @@ constexpr int ModuleHeightHundredths = 26;
 // The native block holds the header and 13 bytes of data.
 constexpr int NativeDataRoom = 13;
 
-bool AllDigits(const char* text, int length) {
-    for (int i = 0; i < length; ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
-}
-
 }  // namespace
 
 // Construction

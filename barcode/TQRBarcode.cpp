@@ -13,6 +13,8 @@
 
 namespace {
 
+// The engine's texts of the settings that are never printed.
+constexpr int TextModel1 = 1128;
 constexpr int TypeId = 28;
 constexpr int DataCapacity = sizeof(sQRData::Data);
 constexpr int MinModuleSize = 3;
@@ -80,7 +82,7 @@ void TQRBarcode::ClearMatrix() {
 int TQRBarcode::Validate(const char* text, int length) {
     auto copy = UprightCopy();
     if (const int code = PutData(*copy, text, length)) return code;
-    return TestQRData(copy.get()) ? BS_BAD_DATA : BS_OK;
+    return CheckRefusal(TestQRData(copy.get()));
 }
 
 int TQRBarcode::SetData(const char* text, int length) {
@@ -100,6 +102,8 @@ int TQRBarcode::SetData(const char* text, int length) {
     record_->Width = record_->Height = n;
     return BS_OK;
 }
+
+int TQRBarcode::UnmadeSetting() const { return CanMakeQRModel(record_->Model) ? 0 : TextModel1; }
 
 // Sizes and painting
 

@@ -74,11 +74,17 @@ int bsVordEnumFormats(TBarcodeInputFormat* items);
 int bsBarcodeStandard(TDeviceScale* device, TBarcodeData* data, const char* text, int length,
                       TBarcodeLimits* limits);
 // A symbology property by name as text in `out` (empty when unknown); returns `out`.
+// Every symbology answers UnmadeSettingProperty.
 std::string* bsGetBarcodeProperty(std::string* out, TBarcodeData* data, const std::string& name);
 // The library's exit procedure; 1.
 int WEP(int);
 
 }  // extern "C"
+
+// The property that names, in the engine's language, a setting of the barcode that is
+// never printed whatever the data, and says why; empty when every setting prints. A
+// refusal of characters (BS_BAD_DATA) of such a barcode is the setting's.
+inline constexpr const char* UnmadeSettingProperty = "UnmadeSetting";
 
 // The module object, or null before bsVordInit and after bsVordUnload.
 TBarServer* GetVordBarServer();

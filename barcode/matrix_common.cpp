@@ -2,12 +2,18 @@
 
 #include "TBarcodeBase.h"
 #include "TBarcodeData.h"
+#include "engine_results.h"
 #include "pattern_block.h"
 
 #include "controls/TAxisData.h"
 
 #include <cstring>
 #include <vector>
+
+int CheckRefusal(int code) {
+    if (code == BS_OK || code == BS_BAD_LENGTH) return code;
+    return BS_BAD_DATA;
+}
 
 std::vector<uint8_t> TakeResultBlock(HGLOBAL block) {
     std::vector<uint8_t> bytes;

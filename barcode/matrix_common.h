@@ -20,6 +20,11 @@ class TDC;
 inline constexpr char CarrierSample[] = "0000000000000000YOUR MESSAGE HERE";
 inline constexpr int CarrierSampleLength = sizeof CarrierSample - 1;
 
+// An encoder's refusal of a check or trial encoding as the engine's result: data too
+// long for the symbol is refused for its length (BS_BAD_LENGTH), any other refusal as
+// data the symbology cannot hold (BS_BAD_DATA); 0 stays 0.
+int CheckRefusal(int code);
+
 // The result block's bytes; the block is freed. Empty when it cannot be locked.
 std::vector<uint8_t> TakeResultBlock(HGLOBAL block);
 

@@ -71,8 +71,25 @@ int EngineCode(int zintResult) {
     }
 }
 
+// ECI 23, Windows-1252 (AIM ECI specification; 21 is Windows-1250).
+constexpr int Windows1252Eci = 23;
+
+// A reader takes the bytes of a symbol without ECI as ISO 8859-1, which has control
+// characters where Windows-1252 has its own (0x80 to 0x9F: the euro sign, quotation
+// marks, dashes, the trade mark...). Data holding one of them says it is Windows-1252;
+// other data is encoded as it always was.
+bool NeedsWindows1252Eci(const uint8_t* data, int length) {
+    return std::any_of(data, data + std::max(length, 0), [](uint8_t c) { return c >= 0x80 && c <= 0x9F; });
+}
+
+// libzint's encoding of the bytes as the engine's code.
+int EncodeBytes(zint_symbol& symbol, const uint8_t* data, int length) {
+    if (NeedsWindows1252Eci(data, length)) symbol.eci = Windows1252Eci;
+    return EngineCode(ZBarcode_Encode(&symbol, data, length));
+}
+
 int Encode(zint_symbol& symbol, const uint8_t* data, int length, const char* name) {
-    const int code = EngineCode(ZBarcode_Encode(&symbol, data, length));
+    const int code = EncodeBytes(symbol, data, length);
     if (code) return Refuse(code, std::string(name) + ": " + symbol.errtxt);
     return 0;
 }
@@ -242,7 +259,7 @@ constexpr int QRMaxModules = 177;  // version 40
 
 int EncodeQR(const sQRData& data, Symbol& made) {
     zint_symbol& symbol = *made;
-    if (data.Model != 2)
+    if (!CanMakeQRModel(data.Model))
         return Refuse(BadData, Format("QR Code: model %d cannot be made; only model 2", data.Model));
     switch (data.Level) {
     case 'L': symbol.option_1 = 1; break;
@@ -290,7 +307,7 @@ int EncodeAztec(const sAztecData& data, Symbol& made) {
     } else if (code != 0) {
         return Refuse(BadData, Format("Aztec Code: size code %d unknown", code));
     }
-    if (data.SymbolCount != 1)
+    if (!CanMakeAztecSymbolCount(data.SymbolCount))
         return Refuse(BadData, Format("Aztec Code: a series of %d symbols cannot be made; the record does not "
                                       "say which symbol of the series this is",
                                       data.SymbolCount));
@@ -318,13 +335,16 @@ constexpr EccSize EccSizes[] = {
     {88, 88, 19},   {96, 96, 20},   {104, 104, 21}, {120, 120, 22}, {132, 132, 23}, {144, 144, 24},
 };
 
+// The record's value of ECC 200.
+constexpr int DataMatrixEcc200 = 26;
+
 // The old ECC levels by their value: ECC 000, 010, 040 ... 140.
 constexpr int OldEccNames[] = {0, 10, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140};
 
 int EncodeDataMatrix(const sDataMatrixData& data, Symbol& symbol) {
     if (data.Ecc >= 0 && data.Ecc <= 12)
         return Refuse(BadData, Format("Data Matrix: ECC %03d cannot be made; only ECC 200", OldEccNames[data.Ecc]));
-    if (data.Ecc != 26) return Refuse(BadData, Format("Data Matrix: ECC value %d unknown", data.Ecc));
+    if (!CanMakeDataMatrixEcc(data.Ecc)) return Refuse(BadData, Format("Data Matrix: ECC value %d unknown", data.Ecc));
     if (const int code = CheckLength(data.DataLength, DataMatrixCapacity, DataMatrixName)) return code;
     const int rows = data.RequestedRows, columns = data.RequestedColumns;
     if (rows < 0 || columns < 0)
@@ -340,7 +360,7 @@ int EncodeDataMatrix(const sDataMatrixData& data, Symbol& symbol) {
         symbol = NewSymbol(BARCODE_DATAMATRIX);
         if (!symbol) return Refuse(Failed, "Data Matrix: no memory for the encoder");
         symbol->option_2 = size.ZintSize;
-        const int code = EngineCode(ZBarcode_Encode(symbol.get(), data.Data, data.DataLength));
+        const int code = EncodeBytes(*symbol, data.Data, data.DataLength);
         if (code != TooLong) return code ? Refuse(code, std::string("Data Matrix: ") + symbol->errtxt) : 0;
     }
     if (!sized)
@@ -470,6 +490,12 @@ int Check(Record* data, int symbology, const char* name, Encoder<Record> encode)
 }  // namespace
 
 void SetEncoderTrace(EncoderTrace trace) { Trace() = std::move(trace); }
+
+bool CanMakeQRModel(int model) { return model == 2; }
+
+bool CanMakeDataMatrixEcc(int ecc) { return ecc == DataMatrixEcc200; }
+
+bool CanMakeAztecSymbolCount(int symbolCount) { return symbolCount == 1; }
 
 int TestQRData(sQRData* data) { return Check(data, BARCODE_QRCODE, QRName, EncodeQR); }
 

@@ -16,6 +16,10 @@
 //   MaxiCode     int16 width, int16 height (pixels), then rows of (width + 7) / 8 bytes
 // all but QR Code highest bit first, 1 = dark.
 //
+// The data are Windows-1252 bytes. Data holding a byte from 0x80 to 0x9F, where ISO
+// 8859-1 (what a reader assumes) has control characters, carry ECI 23 (Windows-1252)
+// so that a reader gives back what was typed; other data carry no ECI.
+//
 // What the settings that the engine only passes through mean here:
 //   QR Code option code: 0 and 9 let the encoder choose the data mask by the
 //     standard's penalty rules; 1 to 8 force mask pattern 000 to 111 (code - 1).
@@ -45,6 +49,11 @@
 
 #include <functional>
 #include <string>
+
+// Settings the encoders never make, whatever the data; their calls refuse them.
+bool CanMakeQRModel(int model);                 // model 2 only
+bool CanMakeDataMatrixEcc(int ecc);             // ECC 200 (value 26) only
+bool CanMakeAztecSymbolCount(int symbolCount);  // one symbol, no series
 
 int TestQRData(sQRData* data);
 int DLLQR(sQRData* data, HGLOBAL* block);

@@ -31,6 +31,9 @@ int CalcGenericRule(const tagAlgoStr& algo, const char* data, unsigned char* out
     int64_t sum = 0;
     int j = 0;
     for (const char* c = data; *c; ++c) {
+        // A blank, a sign or a byte above 127 counts below zero and would give a check
+        // character outside the rule's digits: such data has none.
+        if (charValue(*c) < 0) return 0;
         int64_t p = int64_t(charValue(*c)) * algo.Weights[j];
         if (algo.Products)
             sum += p;
@@ -41,6 +44,8 @@ int CalcGenericRule(const tagAlgoStr& algo, const char* data, unsigned char* out
     }
 
     int64_t r = sum % m;
+    // Negative weights, which a record made in code may hold, give no check character.
+    if (r < 0) return 0;
     if (algo.Complements) {
         if (r != 0)
             r = m - r;
@@ -52,8 +57,6 @@ int CalcGenericRule(const tagAlgoStr& algo, const char* data, unsigned char* out
         if (r == 10) r = 0;
         else if (r == 11) r = 5;
     }
-    // A negative remainder is no check character.
-    if (r < 0) return 0;
 
     char text[24];
     auto end = std::to_chars(text, text + sizeof text, r).ptr;
@@ -130,7 +133,9 @@ int CalcTaiwanModulo10(const char* data, unsigned char* out, int outLength) {
     if (std::strlen(data) != 13) return 0;
     int sum = 0;
     for (int i = 0; i < 13; ++i) {
-        int v = charValue(data[i]);
+        // Digits only: a blank of padded data would give a character outside 0 to 9.
+        if (!isDigit(data[i])) return 0;
+        int v = data[i] - '0';
         if (i % 2 == 0) {
             v *= 2;
             if (v >= 10) v = v % 10 + 1;

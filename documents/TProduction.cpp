@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <unordered_map>
 
@@ -198,13 +199,22 @@ bool TProduction::CanEndUnlimitedRun() const {
 }
 
 bool TProduction::RefuseEndlessRun() {
-    if (Request.Mode != TPrintRequest::ModeUnlimited || RunMode == ModePreview || RunMode == ModeSimulation ||
+    if (Request.Mode == TPrintRequest::ModeCount || RunMode == ModePreview || RunMode == ModeSimulation ||
         !platform::IsUnattended() || CanEndUnlimitedRun())
         return false;
     const std::string& path = Label.GetDocumentPath();
-    platform::MessageBox((path.empty() ? std::string("The label") : path) +
-                             ": the print has no quantity and nothing in the label ends it (no table lookup that "
-                             "runs out of records, no value set from outside that runs out); give it a quantity.",
+    std::string why = "the print has no quantity";
+    if (Request.Mode == TPrintRequest::ModeVariable && !QuantityVariable)
+        why = "the print takes its quantity from the label's quantity variable, and the label has none,";
+    else if (Request.Mode == TPrintRequest::ModeVariable && QuantityVariable->InputType == TVar::FromOutside)
+        why = "the print takes its quantity from the quantity variable " + QuantityVariable->Name + ", which holds \"" +
+              QuantityVariable->Value + "\", no number of labels,";
+    else if (Request.Mode == TPrintRequest::ModeVariable)
+        why = "the print takes its quantity from the quantity variable " + QuantityVariable->Name +
+              ", and nothing sets it from outside,";
+    platform::MessageBox((path.empty() ? std::string("The label") : path) + ": " + why +
+                             " and nothing in the label ends it (no table lookup that runs out of records, no value "
+                             "set from outside that runs out); give it a quantity.",
                          LoadResString(ErrorTitleTextId), platform::MB_OK | platform::MB_ICONHAND);
     return true;
 }
@@ -475,6 +485,10 @@ int TProduction::GroupSize() {
     if (Request.Mode == TPrintRequest::ModeCount) {
         group = std::min(identical, left);
         if (group < 0) group = left;
+    } else if (IsQuantityAlone()) {
+        // By the quantity variable, with nothing else on the label to vary: as many
+        // identical labels as it says, less those of its value printed already.
+        group = ReadNumber(*QuantityVariable) - QuantityVariable->GetLifetimeCounter();
     } else {
         // Without end, and by the quantity variable: that variable is itself used in
         // this mode, and its lifetime (the quantity) limits the identical labels.
@@ -483,6 +497,12 @@ int TProduction::GroupSize() {
     const int maxCopies = std::max(int32_t{Label.GetVisor().GetCopiesInfo().MaxCopies}, 1);
     group = std::min(group, SaturatedMul(maxCopies, LabelsPerSheet));
     return std::max(group, 1);
+}
+
+bool TProduction::IsQuantityAlone() const {
+    return Request.Mode == TPrintRequest::ModeVariable && QuantityVariable &&
+           std::all_of(UsedVariables.begin(), UsedVariables.end(),
+                       [this](const TVar* var) { return var == QuantityVariable; });
 }
 
 void TProduction::SetSheetCopies(bool counterAtBoundary) {
@@ -667,6 +687,22 @@ int TProduction::EvaluateFunctions() {
             MarkEvaluated(i);
             if (result) {
                 FailedFunction = &function;
+                return result;
+            }
+        }
+    return 0;
+}
+
+int TProduction::EvaluateTypedValues() {
+    std::vector<TOperator*> used;
+    std::copy_if(Functions.begin(), Functions.end(), std::back_inserter(used),
+                 [](const TOperator* function) { return function->IsUsed(false); });
+    for (TOperator* function : used) function->Evaluated = false;
+    for (int level = 1; level <= FunctionLevels; ++level)
+        for (TOperator* function : used) {
+            if (function->Level != level) continue;
+            if (const int result = function->EvaluateOnce()) {
+                FailedFunction = function;
                 return result;
             }
         }

@@ -88,6 +88,10 @@ public:
     int AskPrompts(int groupSize);
     void SetQuantityValues(bool first);
     int EvaluateFunctions();
+    // With the values just typed on the label: every used function evaluated once
+    // (its evaluated-once marks cleared first), level by level in list order; the
+    // first failure's id, its detail on the error stack.
+    int EvaluateTypedValues();
     int GetIdenticalCount();
     int GetCounterRun(int labels);
     void StepCounters(int labels);
@@ -141,6 +145,8 @@ private:
     bool IsDue(size_t function) const;
     void MarkEvaluated(size_t function);
     int GroupSize();
+    // A run by the quantity variable on a label that uses no other variable.
+    bool IsQuantityAlone() const;
     // Fills the sheet from `position` on; PreparePage's result.
     int FillSheet(int position);
     void SetSheetCopies(bool counterAtBoundary);
@@ -149,8 +155,9 @@ private:
     // A failed evaluation: the end of a table's records is shown as the notice it is,
     // any other failure as an error that stops the run.
     void ReportEvaluation(int result);
-    // Whether a run without a quantity has something that ends it; with nobody at the
-    // screen to cancel it, a run that nothing ends is refused before it prints.
+    // Whether a run without a count (unlimited, or by the quantity variable) has
+    // something that ends it; with nobody at the screen to cancel it, a run that nothing
+    // ends is refused before it prints.
     bool CanEndUnlimitedRun() const;
     bool RefuseEndlessRun();
     // Lookups that filter by their inputs walk their matches label by label in a run

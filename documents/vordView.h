@@ -163,6 +163,8 @@ public:
     // On-label prompting (mode 19): the run's prompted values typed into their text
     // objects with the in-place editor in value-entry form.
     static constexpr int TextPromptMissing = 1054;
+    // The functions cannot be computed from the values typed.
+    static constexpr int TextTypedValuesFail = 3501;
     // What the editor answers for a key that ends or moves the entry.
     static constexpr int PromptEscape = 0, PromptConfirm = 2, PromptNext = 3, PromptPrevious = 4, PromptCtrlEnd = 5;
     void BeginLabelPrompting(TProduction& run) override;
@@ -170,6 +172,9 @@ public:
     void EditCurrentPrompt();
     bool AcceptPromptValue(TObject& edited);
     bool CheckPromptsComplete();
+    // The run's functions evaluated once with the values typed; false, with message
+    // 3501 shown, when one fails.
+    bool EvaluateTypedValues();
     // The text object that shows the variable: the largest font, else the first.
     TText* FindPromptObject(TVar* var) const;
     void ClearPromptMarks();
@@ -295,6 +300,7 @@ private:
     TText* ShowPrintedValue(TVar* var);
     void EndPrompting(int result);
     std::vector<TVar*> PromptVariables;
+    TProduction* PromptRun = nullptr;
     size_t PromptCursor = 0;
     int PromptResult = TLabelPrompting::Prompting;
 };

@@ -34,6 +34,7 @@ void vordView::BeginLabelPrompting(TProduction& run) {
     SetMode(ModePrompting);
     setFocus(Qt::OtherFocusReason);
     PromptVariables.clear();
+    PromptRun = &run;
 
     for (TVar* var : label->GetVariables()) {
         TPromptVar* prompted = asPrompted(var);
@@ -153,6 +154,16 @@ bool vordView::CheckPromptsComplete() {
     return true;
 }
 
+bool vordView::EvaluateTypedValues() {
+    if (!PromptRun) return true;
+    const int result = PromptRun->EvaluateTypedValues();
+    if (result == 0) return true;
+    // The function's own message follows as the detail.
+    if (result > 0) ErrorStack().PushNumber(result);
+    ShowMessageById(this, TextTypedValuesFail);
+    return false;
+}
+
 TText* vordView::FindPromptObject(TVar* var) const {
     TLabel* label = Label();
     if (!label) return nullptr;
@@ -176,6 +187,7 @@ void vordView::ClearPromptMarks() {
 void vordView::EndPrompting(int result) {
     EndPromptEditor();
     PromptVariables.clear();
+    PromptRun = nullptr;
     PromptCursor = 0;
     PromptResult = result;
     ClearPromptMarks();
@@ -198,7 +210,11 @@ void vordView::PromptKey(int result) {
             if (!AcceptCurrentPrompt()) return;
             EndPromptEditor();
             if (CheckPromptsComplete()) {
-                EndPrompting(TLabelPrompting::AllConfirmed);
+                if (EvaluateTypedValues()) {
+                    EndPrompting(TLabelPrompting::AllConfirmed);
+                    return;
+                }
+                EditCurrentPrompt();
                 return;
             }
             // Editing goes on at the first entry still missing.

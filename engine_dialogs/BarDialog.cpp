@@ -23,6 +23,7 @@
 #include "platform/TStatic.h"
 #include "platform/codepage.h"
 #include "platform/gdi.h"
+#include "platform/message_service.h"
 #include "platform/numbers.h"
 #include "platform/web_links.h"
 #include "platform/window_styles.h"
@@ -335,6 +336,13 @@ bool BarDialog::CanClose() {
         }
     }
     Transfer(tdGetData);
+    // A setting that is never printed is refused by name, not taken for a blank symbol.
+    RebuildPreview();
+    if (const std::string& refusal = preview_->GetRefusal(); !refusal.empty()) {
+        platform::MessageBox(refusal, platform::UnicodeToAnsi(windowTitle()),
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION, this);
+        return false;
+    }
     transferActive_ = false;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/TBrush.h"
 #include "platform/TDC.h"
+#include "platform/codepage.h"
 #include "platform/gdi.h"
 
 #include <QBitmap>
@@ -23,7 +24,15 @@ void TPreviewBc::Rebuild(BarDialogXfer& xfer) {
     TBarServer* server = GetVordBarServer();
     if (!server) return;
     object_ = server->CreateFromXfer(xfer);
-    if (object_ && object_->SetSampleData() != 0) object_.reset();
+    refusal_.clear();
+    if (object_) {
+        if (const int text = object_->UnmadeSetting()) {
+            refusal_ = EngineText(text);
+            object_.reset();
+        } else if (object_->SetSampleData() != 0) {
+            object_.reset();
+        }
+    }
 }
 
 std::optional<TPreviewBc::TFit> TPreviewBc::FitSymbol(int wb, int hb, int W, int H, bool verMirror, bool horMirror) {
@@ -74,8 +83,19 @@ TDC& TPreviewBc::Canvas() {
     return *canvasDC_;
 }
 
+void TPreviewBc::DrawRefusal() {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                     platform::AnsiToUnicode(refusal_));
+}
+
 void TPreviewBc::paintEvent(QPaintEvent* event) {
     TButton::paintEvent(event);
+    if (!refusal_.empty()) {
+        DrawRefusal();
+        return;
+    }
     if (!enabled_ || !object_ || width() <= 0 || height() <= 0) return;
     // The symbol is drawn on the face colour and only what it drew goes onto the
     // button, as drawing straight onto the button's own drawing would.

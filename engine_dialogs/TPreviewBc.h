@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class TBarcodeBase;
 class TDC;
@@ -29,10 +30,14 @@ public:
     bool IsPreviewEnabled() const { return enabled_; }
 
     // A new object from the record with its symbology's sample content; none when the
-    // type has no class or the sample cannot be encoded. With the engine not
-    // initialised nothing changes.
+    // type has no class, a setting is never printed (the refusal then says which and
+    // why) or the sample cannot be encoded. With the engine not initialised nothing
+    // changes.
     void Rebuild(BarDialogXfer& xfer);
     const TBarcodeBase* GetPreviewObject() const { return object_.get(); }
+    // Why the record's settings cannot be printed, shown in place of the symbol whether
+    // or not the preview is on; empty when they can.
+    const std::string& GetRefusal() const { return refusal_; }
 
     // Where a symbol of W x H device units goes in a button of wb x hb pixels: the
     // viewport's origin and extent, negative along a mirrored axis. Nothing when the
@@ -54,7 +59,11 @@ private:
     // a rebuild realises no font again.
     TDC& Canvas();
 
+    // The refusal written across the button.
+    void DrawRefusal();
+
     bool enabled_ = false;
+    std::string refusal_;
     std::unique_ptr<TBarcodeBase> object_;
     TDeviceScale device_;
     QImage canvas_;

@@ -28,6 +28,8 @@ constexpr int TextNotInitialised = 1097, TextNoType = 1098, TextBadLength = 1099
               TextBadData = 1110;
 constexpr int TextTooSmall = 15033, TextTooLarge = 15034, MessageStandard = 5503;
 constexpr int TextFixedLengthShort = 15015, TextValueRefused = 15016, TextOddLength = 15020, TextNoAppIds = 15024;
+// A setting that no value prints with; the engine's sentence that names it is the detail.
+constexpr int TextUnmadeSetting = 15062;
 constexpr int SubCodePrinterBarcode = 6097;
 constexpr size_t DefaultsBarcode = 5;
 // Symbologies with rules of their own in the print check.
@@ -39,15 +41,16 @@ constexpr uint32_t MaxOldBlock = 16u << 20;
 
 bool IsPositive(const TSize& size) { return size.cx > 0 && size.cy > 0; }
 
-void ThrowForEngineResult(int r) {
+// The text id of the engine's reason for refusing the data; 0 when it took it.
+int RefusalTextId(int r) {
     switch (r) {
     case BS_NOT_INITIALISED:
-    case BS_ENCODING_FAILED: throw TXOwl(TextNotInitialised);
-    case BS_NO_TYPE: throw TXOwl(TextNoType);
-    case BS_BAD_LENGTH: throw TXOwl(TextBadLength);
-    case BS_BAD_CHECK_DIGIT: throw TXOwl(TextBadCheckDigit);
-    case BS_BAD_DATA: throw TXOwl(TextBadData);
-    default: break;
+    case BS_ENCODING_FAILED: return TextNotInitialised;
+    case BS_NO_TYPE: return TextNoType;
+    case BS_BAD_LENGTH: return TextBadLength;
+    case BS_BAD_CHECK_DIGIT: return TextBadCheckDigit;
+    case BS_BAD_DATA: return TextBadData;
+    default: return 0;
     }
 }
 
@@ -173,7 +176,11 @@ void TBarcode::UpdateContents() {
         if (int(padded.size()) < Var->Length) padded.resize(size_t(Var->Length), '?');
         r = process(padded);
     }
-    ThrowForEngineResult(r);
+    EngineRefusal = RefusalTextId(r);
+    // Every value is refused for a setting the barcode is never printed with: name it.
+    UnmadeSetting = r == BS_BAD_DATA && module ? module->GetBarcodeProperty(&BarcodeData, UnmadeSettingProperty) : "";
+    if (!UnmadeSetting.empty()) EngineRefusal = TextUnmadeSetting;
+    if (EngineRefusal != 0) throw TXOwl(EngineRefusal, UnmadeSetting);
     const bool resized = LastLayoutRect.right != -1 && LastLayoutRect.bottom != -1 &&
                          Rect.Size() != LastLayoutRect.Size();
     if (DeskTop().StandardChecking && resized && module) {
@@ -235,6 +242,13 @@ void TBarcode::ChooseSizeSteps() {
     };
     choose(ResizeData.SizeX, ResizeData.AxisX, turned ? GetHeight() : GetWidth());
     choose(ResizeData.SizeY, ResizeData.AxisY, turned ? GetWidth() : GetHeight());
+}
+
+bool TBarcode::IsUnsupportedByPrinter() {
+    // A fixed symbol whose data the engine refused cannot print; the engine says why.
+    if (Var || EngineRefusal == 0) return false;
+    StatusText = LoadResString(EngineRefusal) + (UnmadeSetting.empty() ? "" : " " + UnmadeSetting);
+    return true;
 }
 
 void TBarcode::AdjustToLabel() {
@@ -453,7 +467,10 @@ int TBarcode::SetValue(const std::string& value, int record, int slot) {
         UpdateContents();
     } catch (const TXOwl& failure) {
         ErrorStack().PushNumber(failure.TextId());
-        ErrorStack().SetMessage(FormatText(LoadResString(TextValueRefused), {value}));
+        // Refused for a setting: the value is not at fault.
+        ErrorStack().SetMessage(failure.TextId() == TextUnmadeSetting
+                                    ? failure.Detail()
+                                    : FormatText(LoadResString(TextValueRefused), {value}));
         Contents = old;
         return 0;
     }

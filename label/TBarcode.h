@@ -32,6 +32,8 @@ public:
     // or 1110 when the engine refuses the data.
     void UpdateContents() override;
     void UpdateForPrinter() override;
+    // A fixed barcode whose data the engine refused, with the engine's reason as its status text.
+    bool IsUnsupportedByPrinter() override;
     void Read(TIO& io, bool defaultsOnly) override;
     void Write(TIO& io, bool defaultsOnly) override;
     TColor GetDrawColor() override;
@@ -56,6 +58,12 @@ public:
     TSize StatedSize;
 
 private:
+    // The text id of the engine's reason when it refused the data last encoded; 0 when it took it.
+    int EngineRefusal = 0;
+    // The engine's words for the setting it refused, when a setting that never prints
+    // was the reason; empty otherwise.
+    std::string UnmadeSetting;
+
     void TakeEngineDefaults();
     // The allowed sizes for the symbol as encoded last, and the steps its size is at.
     void ChooseSizeSteps();

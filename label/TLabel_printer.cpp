@@ -99,7 +99,8 @@ const std::string* ContentsOf(TObject* object) {
 
 // The reason an object's re-layout gave, as its status text.
 std::string ReasonOf(const std::exception& error) {
-    if (const auto* owl = dynamic_cast<const TXOwl*>(&error)) return LoadResString(owl->TextId());
+    if (const auto* owl = dynamic_cast<const TXOwl*>(&error))
+        return LoadResString(owl->TextId()) + (owl->Detail().empty() ? "" : " " + owl->Detail());
     return error.what();
 }
 
@@ -453,9 +454,10 @@ void TLabel::LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool
             TObject* object = working[next];
             if (newOwnDriver && object->Kind == TObject::KindBarcode)
                 static_cast<TBarcode*>(object)->BarcodeData.ForceGraphicsPrint = 0;
-            object->AdjustToLabel();
             bool laidOut = true;
             try {
+                // A barcode whose data cannot be encoded fails here as well as in its contents.
+                object->AdjustToLabel();
                 object->UpdateContents();
             } catch (const std::exception& error) {
                 // Kept as invalid with its reason, so that nothing is lost with a printer change.

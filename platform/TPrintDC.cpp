@@ -3,9 +3,30 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <filesystem>
 
 #include "TCupsJob.h"
 #include "codepage.h"
+
+namespace {
+
+// Why the print file cannot be written, naming it: a slip of the job writer (a folder
+// that is missing, a folder given for the file) is said as such, else Qt's reason.
+std::string writeProblem(const std::string& file, const QSaveFile& opened) {
+    const std::filesystem::path path(file);
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    std::error_code error;
+    std::string reason;
+    if (std::filesystem::is_directory(path, error))
+        reason = "it is a folder";
+    else if (!std::filesystem::is_directory(folder, error))
+        reason = "its folder does not exist";
+    else
+        reason = opened.errorString().toStdString();
+    return "The print file " + file + " cannot be written: " + reason + ".";
+}
+
+}  // namespace
 
 // Qt keeps page rectangles in whole points and places the drawing origin from
 // them, so the capabilities come from the same rectangles.
@@ -57,8 +78,9 @@ int TPrintDC::StartDoc(std::string_view docName, const std::string& outputName) 
         // or aborted job leaves an old file whole.
         file_ = std::make_unique<QSaveFile>(QString::fromStdString(fileName_));
         if (fileName_.empty() || !file_->open(QIODevice::WriteOnly)) {
+            const std::string reason = fileName_.empty() ? std::string() : writeProblem(fileName_, *file_);
             file_.reset();
-            return SP_ERROR;
+            return reason.empty() ? SP_ERROR : Refuse(reason);
         }
         output = file_.get();
     }

@@ -21,6 +21,18 @@ MessageAnswerer answerer;
 MessageShower shower;
 ButtonsShower buttonsShower;
 
+// A message written out: its title, then its text on the same line, captioned once (a
+// text that begins with its title, "Error: ...", stands alone). The texts break their
+// lines the Windows way; the standard error takes plain line feeds.
+void writeOut(const std::string& title, const std::string& text) {
+    std::string lines = text;
+    for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) lines.erase(at, 1);
+    if (!title.empty() && lines.starts_with(title + ":"))
+        std::fprintf(stderr, "%s\n", lines.c_str());
+    else
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), lines.c_str());
+}
+
 }  // namespace
 
 std::vector<int> MessageButtons(unsigned style) {
@@ -64,10 +76,7 @@ void SetButtonsShower(ButtonsShower s) { buttonsShower = std::move(s); }
 int MessageBox(const std::string& text, const std::string& title, unsigned style, QWidget* parent) {
     if (answerer) return answerer(title, text, style);
     if (IsUnattended() || !shower) {
-        // The texts break their lines the Windows way; the standard error takes plain line feeds.
-        std::string lines = text;
-        for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) lines.erase(at, 1);
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), lines.c_str());
+        writeOut(title, text);
         if (sink) sink(title, text);
         return DefaultAnswer(style);
     }
@@ -86,7 +95,7 @@ int MessageBoxWithButtons(const QString& text, const QString& title, unsigned ic
         return offered(answer) ? answer : defaultAnswer;
     }
     if (IsUnattended() || !buttonsShower) {
-        std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+        writeOut(title.toStdString(), text.toStdString());
         if (sink) sink(UnicodeToAnsi(title), UnicodeToAnsi(text));
         return defaultAnswer;
     }

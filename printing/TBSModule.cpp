@@ -58,6 +58,12 @@ int TBSModule::BarcodeStandard(TDeviceScale* device, TBarcodeData* data, const c
     return BarcodeStandardEntry ? BarcodeStandardEntry(device, data, text, length, limits) : 0;
 }
 
+std::string TBSModule::GetBarcodeProperty(TBarcodeData* data, const std::string& name) {
+    std::string out;
+    if (GetBarcodePropertyEntry) GetBarcodePropertyEntry(&out, data, name);
+    return out;
+}
+
 int TBSModule::ResizeBarcode(TDeviceScale* device, TBarcodeData* data, const TSize* newSize, int reserved) {
     return ResizeBarcodeEntry ? ResizeBarcodeEntry(device, data, newSize, reserved) : 0;
 }

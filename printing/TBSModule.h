@@ -10,6 +10,7 @@
 #include "barcode/TBarServer.h"
 #include "barcode/linum3.h"
 
+#include <string>
 #include <vector>
 
 class TVordPrinter;
@@ -72,6 +73,8 @@ public:
 
     // The engine's input formats: counted first, then fetched; none when it has none.
     std::vector<TBarcodeInputFormat> InputFormats();
+    // A symbology property by name (bsGetBarcodeProperty); empty when unbound.
+    std::string GetBarcodeProperty(TBarcodeData* data, const std::string& name);
 
 private:
     bool MayCache(const TVordPrinter* printer) const;
@@ -89,7 +92,6 @@ private:
     TEnumFormats EnumFormatsEntry = nullptr;
     TDefaults DefaultsEntry = nullptr;
     TBarcodeStandard BarcodeStandardEntry = nullptr;
-    // Bound with the others; nothing in the designer calls it.
     TGetBarcodeProperty GetBarcodePropertyEntry = nullptr;
     TGetServer GetServerEntry = nullptr;
 };

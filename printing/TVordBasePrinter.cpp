@@ -14,8 +14,6 @@
 
 #include <QWidget>
 
-#include <filesystem>
-
 namespace {
 
 constexpr int SP_APPABORT = -2, SP_USERABORT = -3, SP_OUTOFDISK = -4, SP_OUTOFMEMORY = -5;
@@ -30,11 +28,6 @@ std::string errorTextOf(int error) {
         case SP_OUTOFMEMORY: return "There is not enough memory to print.";
         default: return "The printer could not print the job.";
     }
-}
-
-std::filesystem::path folderOf(const std::string& file) {
-    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-    return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 // The parent cannot be used while a job prints on it.
@@ -212,21 +205,17 @@ void TVordBasePrinter::FinishJob(QWidget* parent, TPrintout& printout, TPrintDC*
     DestroyAbortWindow();
     if (dc && UserAbortDC == dc) UserAbortDC = nullptr;
     if (dc && ErrorText.empty()) ErrorText = dc->GetErrorText();
+    PagesWritten = dc ? dc->GetPagesPrinted() : 0;
     const TCupsJob* job = dc ? dc->GetJob() : nullptr;
     if (Job.Error > 0 && !Job.Abort && job && job->IsStarted()) SentJob = {job->GetQueue(), job->GetJobId()};
-    if (Job.Error > 0 && !Job.Abort && madeName) {
+    if (Job.Error > 0 && !Job.Abort && madeName && PagesWritten > 0) {
         platform::PrintTarget target;
         target.kind = platform::PrintTarget::Kind::PdfFile;
         target.file = jobOutput;
         target.madeName = true;
         platform::AnnouncePrintTarget(target);
     }
-    if (Job.Error < 0 && (Job.Error & SP_NOTREPORTED)) {
-        // A print file whose folder is missing is a slip of the job writer: say which file.
-        if (ErrorText.empty() && !jobOutput.empty() && !std::filesystem::is_directory(folderOf(jobOutput)))
-            ErrorText = "The print file " + jobOutput + " cannot be written: its folder does not exist.";
-        ReportError(parent, printout);
-    }
+    if (Job.Error < 0 && (Job.Error & SP_NOTREPORTED)) ReportError(parent, printout);
     ErrorText.clear();
 }
 

@@ -85,6 +85,8 @@ public:
         int Id = 0;
     };
     const TSentJob& GetSentJob() const { return SentJob; }
+    // The pages the last job wrote; a job without pages leaves no file and no CUPS job.
+    int GetPagesWritten() const { return PagesWritten; }
     void ClearError() { Job.Error = 0; }
     bool IsAborted() const { return Job.Abort; }
     int GetCopies() const { return Job.Copies; }
@@ -119,6 +121,7 @@ protected:
     std::string OutputName;
     bool PrinterMissing = false;
     TSentJob SentJob;
+    int PagesWritten = 0;
     std::unique_ptr<TAbortWindow> AbortWindow;
     std::string ErrorText;
 };

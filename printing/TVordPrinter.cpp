@@ -168,8 +168,12 @@ bool TVordPrinter::PrintSessionPages() {
         SessionPage = 1;
         SessionPrinting = true;
         if (!StartPrintJob(*SessionPrintout, *SessionDC, Job, SessionOutput, pfBoth)) {
-            // The print-out has had its EndPrinting already.
+            // The print-out has had its EndPrinting already. Why the job did not start is
+            // said now, before the print command fails, and not again at the session's end.
             SessionPrinting = false;
+            if (ErrorText.empty()) ErrorText = SessionDC->GetErrorText();
+            if (Job.Error < 0 && (Job.Error & SP_NOTREPORTED)) ReportError(SessionParent, *SessionPrintout);
+            ErrorText.clear();
             return false;
         }
         SessionDocument = true;

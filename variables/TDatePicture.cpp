@@ -49,6 +49,7 @@ void TDatePicture::ReadDate(const std::string& value, int& day, int& month, int&
 void TDatePicture::Parse(const std::string& value) {
     ReadDate(value, day_, month_, year_);
     parsed_ = true;
+    partsText_ = value;
 }
 
 bool TDatePicture::IsValidDate(int day, int month, int year) {
@@ -70,25 +71,21 @@ int TDatePicture::WeekNumber(int day, int month, int year) {
     return (doy + offset) / 7;
 }
 
-void TDatePicture::WriteParts(std::string& out) const {
-    Settings().FormatDate(out, day_, month_, year_, DayOfYear(day_, month_, year_),
-                          WeekNumber(day_, month_, year_));
+void TDatePicture::WriteDate(std::string& out, int day, int month, int year) const {
+    Settings().FormatDate(out, day, month, year, DayOfYear(day, month, year), WeekNumber(day, month, year));
 }
 
-void TDatePicture::AllocHistory(int labels) { history_.assign(static_cast<size_t>(std::max(labels, 0)) + 1, {}); }
-
-void TDatePicture::SaveState(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= history_.size()) return;
-    history_[index] = {day_, month_, year_};
+void TDatePicture::WriteParts(std::string& out) {
+    WriteDate(out, day_, month_, year_);
+    partsText_ = out;
 }
 
-void TDatePicture::RestoreState(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= history_.size()) return;
-    day_ = history_[index][0];
-    month_ = history_[index][1];
-    year_ = history_[index][2];
-    parsed_ = false;
-}
+void TDatePicture::AllocHistory(int labels) { AllocPartsHistory(labels); }
+
+void TDatePicture::SaveState(int index) { SaveParts(index, day_, month_, year_); }
+
+// The next sheet goes on from the whole date, the century a YY picture does not show included.
+void TDatePicture::RestoreState(int index) { RestoreParts(index, day_, month_, year_); }
 
 bool TDatePicture::IsValidText(const std::string& value) const {
     int day = 0, month = 0, year = 0;
@@ -156,7 +153,7 @@ int TDatePicture::Compare(const std::string& a, const std::string& b) {
 }
 
 int TDatePicture::Step(std::string& value, const TVarStep& step, int incrementType) {
-    if (!parsed_) Parse(value);
+    if (!HoldsValue(value)) Parse(value);
     const int d = Direction(incrementType);
     if (step.StepYear > 0) {
         year_ = std::clamp(year_ + d * std::min(step.StepYear, 9999), 1, 9999);
@@ -198,15 +195,26 @@ int TDatePicture::ParseInput(const std::string& text, std::string& out) {
     return 0;
 }
 
+int TDatePicture::StoredForm(const std::string& text, std::string& out) const {
+    int day = 0, month = 0, year = 0;
+    ReadDate(text, day, month, year);
+    WriteDate(out, day, month, year);
+    return 0;
+}
+
 int TDatePicture::Format(const std::string& value, std::string& out, TPicture* input) {
-    // The parts come from the input picture; an input of another type cannot read a
-    // date, so this picture reads the value itself.
-    TDatePicture* source = dynamic_cast<TDatePicture*>(input);
+    // The input's parts when they stand for this value (a counter's century); any
+    // other value is read as the input reads it (this picture reads it when the input
+    // cannot read a date), and the input's parts stay as they are.
+    const TDatePicture* source = dynamic_cast<TDatePicture*>(input);
     if (!source) source = this;
-    if (!parsed_) source->Parse(value);
-    day_ = source->day_;
-    month_ = source->month_;
-    year_ = source->year_;
+    if (source->HoldsValue(value)) {
+        day_ = source->day_;
+        month_ = source->month_;
+        year_ = source->year_;
+    } else {
+        source->ReadDate(value, day_, month_, year_);
+    }
     WriteParts(out);
     return 0;
 }
@@ -214,3 +222,5 @@ int TDatePicture::Format(const std::string& value, std::string& out, TPicture* i
 std::unique_ptr<TValidator> TDatePicture::MakeEditValidator() const {
     return std::make_unique<TDateValidator>(this);
 }
+
+int TDatePicture::GetMaxTextLength() const { return Settings().GetMaxDateLength(); }

@@ -2,8 +2,6 @@
 // Dates in the form the picture text gives, such as DD.MM.YY.
 #include "variables/TPicture.h"
 
-#include <array>
-
 class TIntlSettings;
 
 class TDatePicture : public TPicture {
@@ -21,8 +19,10 @@ public:
     int Step(std::string& value, const TVarStep& step, int incrementType) override;
     int SetFromClock(std::string& out, const QDateTime& when) override;
     int ParseInput(const std::string& text, std::string& out) override;
+    int StoredForm(const std::string& text, std::string& out) const override;
     int Format(const std::string& value, std::string& out, TPicture* input) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
+    int GetMaxTextLength() const override;
 
     // Reads day, month and year from the value into the parsed parts.
     void Parse(const std::string& value);
@@ -39,11 +39,11 @@ public:
 private:
     TIntlSettings Settings() const;
     void ReadDate(const std::string& value, int& day, int& month, int& year) const;
-    // Writes the parts in the picture's form.
-    void WriteParts(std::string& out) const;
+    void WriteDate(std::string& out, int day, int month, int year) const;
+    // Writes the parts in the picture's form; they then stand for that text.
+    void WriteParts(std::string& out);
 
     int day_ = 0;
     int month_ = 0;
     int year_ = 0;
-    std::vector<std::array<int, 3>> history_;
 };

@@ -25,8 +25,71 @@ constexpr int ErrorJustification = 1157;
 constexpr int ErrorLength = 1158;
 constexpr int ErrorDigits = 1159;
 constexpr int ErrorGroupText = 1210;
+constexpr int ErrorCheckDigit = 1100;
+constexpr int ErrorDate = 1214;
+constexpr int ErrorCharacters = 1215;
 constexpr int TextIdentifierRules = 7609;
+constexpr int TextIdentifierValue = 15061;
 constexpr int MultiplierStream = 10;
+
+// GS1 General Specifications 5.10.1: the element strings of predefined length, by the
+// first two digits of their identifier. Every other element string is ended by FNC1
+// when another follows it, whatever its length.
+constexpr const char* PredefinedLength[] = {"00", "01", "02", "03", "04", "11", "12", "13", "14", "15", "16",
+                                            "17", "18", "19", "20", "31", "32", "33", "34", "35", "36", "41"};
+
+bool IsFixed(const TAppID& identifier) { return (identifier.Attributes & TAppID::FixedLength) || identifier.UseLength; }
+
+// The data length of an identifier of fixed length.
+long long FixedLengthOf(const TAppID& identifier, int multiplier) {
+    return identifier.UseLength ? 2LL * multiplier + 1 : identifier.MaxLen;
+}
+
+bool EndsWithoutSeparator(const TAppID& identifier) {
+    if (!IsFixed(identifier)) return false;
+    const std::string prefix = identifier.AppID.substr(0, 2);
+    return std::any_of(std::begin(PredefinedLength), std::end(PredefinedLength),
+                       [&](const char* predefined) { return prefix == predefined; });
+}
+
+// The dates YYMMDD of the GS1 syntax dictionary: the identifiers, and whether their day
+// may be 00 (only the year and the month known).
+struct TDateIdentifier {
+    const char* AppID;
+    bool DayMayBeZero;
+};
+constexpr TDateIdentifier DateIdentifiers[] = {{"11", true}, {"12", true}, {"13", true},    {"15", true},
+                                               {"16", true}, {"17", true}, {"4326", false}, {"7006", false}};
+
+bool IsDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Six digits YYMMDD that name a day; a day of 00 where allowed. The years of GS1 dates
+// lie within fifty years of today, whose leap years are those divisible by four.
+bool IsDate(const std::string& text, bool dayMayBeZero) {
+    if (text.size() != 6 || !IsDigits(text)) return false;
+    const int year = std::stoi(text.substr(0, 2)), month = std::stoi(text.substr(2, 2)),
+              day = std::stoi(text.substr(4, 2));
+    if (month < 1 || month > 12) return false;
+    if (day == 0) return dayMayBeZero;
+    constexpr int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && day == 29) return year % 4 == 0;
+    return day <= days[month - 1];
+}
+
+// The identifier's digits as the data carry them, with the multiplier where it has one.
+std::string DigitsOf(const TAppID& identifier, int multiplier) {
+    return identifier.AppID + (identifier.UseMultiplier ? std::to_string(multiplier) : std::string());
+}
+
+// A value refused for `reason`, the identifier and the value named.
+int RefuseValue(int reason, const TAppID& identifier, const std::string& value, int multiplier, TVar* var) {
+    if (var) ErrorStack().SetSubject(var);
+    ErrorStack().SetMessage(FormatText(LoadResString(TextIdentifierValue),
+                                       {DigitsOf(identifier, multiplier), identifier.Description, value}));
+    return reason;
+}
 
 TFormats& FormatsOf(TLabelContext* label) { return label ? label->GetFormats() : ApplicationFormats(); }
 
@@ -137,15 +200,44 @@ char TEan128Operator::CheckDigitOf(const std::string& digits) {
 void TEan128Operator::AppendPart(std::string& out, const TAppID& identifier, const std::string& value,
                                  int multiplier, bool human) const {
     if (human && LeftSeparator) out += LeftSeparator;
-    out += identifier.AppID;
-    if (identifier.UseMultiplier) out += std::to_string(multiplier);
-    std::string data = value;
-    const bool fixed = (identifier.Attributes & TAppID::FixedLength) != 0;
-    if (identifier.CheckDigit && fixed && static_cast<long long>(data.size()) + 1 == identifier.MaxLen)
-        data += CheckDigitOf(data);
+    out += DigitsOf(identifier, multiplier);
     if (human && RightSeparator) out += RightSeparator;
-    out.append(data, 0, static_cast<size_t>(identifier.MaxLen));
-    if (!human && !fixed && static_cast<long long>(data.size()) < identifier.MaxLen) out += FNC1;
+    const std::string data = WithCheckDigit(identifier, value);
+    out.append(data, 0, static_cast<size_t>(std::max(identifier.MaxLen, 0)));
+    if (!human && !EndsWithoutSeparator(identifier)) out += FNC1;
+}
+
+std::string TEan128Operator::WithCheckDigit(const TAppID& identifier, const std::string& value) {
+    const bool fixed = (identifier.Attributes & TAppID::FixedLength) != 0;
+    if (identifier.CheckDigit && fixed && static_cast<long long>(value.size()) + 1 == identifier.MaxLen)
+        return value + CheckDigitOf(value);
+    return value;
+}
+
+int TEan128Operator::CheckValue(TLabelContext* label, const TAppID& identifier, const std::string& value, TVar* var,
+                                int multiplier) {
+    const auto refuse = [&](int reason) { return RefuseValue(reason, identifier, value, multiplier, var); };
+    const long long length = static_cast<long long>(value.size());
+    if (IsFixed(identifier)) {
+        const long long expected = FixedLengthOf(identifier, multiplier);
+        if (length != expected && !(identifier.CheckDigit && length == expected - 1)) return refuse(ErrorLength);
+    } else if (length < 1 || length > identifier.MaxLen ||
+               ((identifier.Attributes & TAppID::MinimumLength) && length < identifier.MinLen)) {
+        return refuse(ErrorLength);
+    }
+    if (identifier.Attributes & TAppID::DigitsOnly) {
+        if (!IsDigits(value)) return refuse(ErrorDigits);
+    } else if (const TFormat* chars = FindFormatById(FormatsOf(label), TFormat::Ean128CharsId);
+               chars && !chars->IsTextAllowed(value, nullptr)) {
+        return refuse(ErrorCharacters);
+    }
+    const std::string data = WithCheckDigit(identifier, value);
+    if (identifier.CheckDigit && IsDigits(data) && !data.empty() &&
+        CheckDigitOf(data.substr(0, data.size() - 1)) != data.back())
+        return refuse(ErrorCheckDigit);
+    for (const TDateIdentifier& date : DateIdentifiers)
+        if (identifier.AppID == date.AppID && !IsDate(data, date.DayMayBeZero)) return refuse(ErrorDate);
+    return 0;
 }
 
 int TEan128Operator::CheckPart(TLabelContext* label, const TAppID& identifier, const std::string& text, TVar* var,
@@ -158,7 +250,7 @@ int TEan128Operator::CheckPart(TLabelContext* label, const TAppID& identifier, c
     const bool digitsOk = isText ? (!digits || digits->IsTextAllowed(text, nullptr))
                                  : (!varFormat || varFormat->ID == TFormat::DigitsId);
     const bool charsOk = !isText || !chars || chars->IsTextAllowed(text, nullptr);
-    const bool fixed = (identifier.Attributes & TAppID::FixedLength) || identifier.UseLength;
+    const bool fixed = IsFixed(identifier);
     int result = 0;
     auto clearFirst = [&] {
         if (result < 0) ErrorStack().Clear();
@@ -184,7 +276,7 @@ int TEan128Operator::CheckPart(TLabelContext* label, const TAppID& identifier, c
         result = -ErrorDigits;
     }
     if (fixed) {
-        const long long expected = identifier.UseLength ? 2LL * multiplier + 1 : identifier.MaxLen;
+        const long long expected = FixedLengthOf(identifier, multiplier);
         if (length == expected || (identifier.CheckDigit && length == expected - 1)) {
             if (!isText && var && !var->IsPadded()) {
                 clearFirst();
@@ -235,6 +327,7 @@ int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample
     auto closeGroup = [&](TVar* var, int multiplier) {
         if (!sample) {
             if (const int result = CheckPart(GetLabel(), *group, joined, var, multiplier, true)) return result;
+            if (const int result = CheckValue(GetLabel(), *group, joined, var, multiplier)) return result;
         }
         AppendPart(coded, *group, joined, multiplier, false);
         AppendPart(human, *group, joined, multiplier, true);
@@ -252,8 +345,11 @@ int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample
         std::string value;
         if (sample) {
             var->GetDisplayText(value, true, false);
-        } else {
+        } else if (IsFixed(*identifier)) {
             var->GetPrintText(value);
+        } else {
+            // A field of variable length carries the value, not the blanks of its variable.
+            var->GetUnpaddedPrintText(value);
         }
         const bool sameGroup = group && identifier->GroupMember && identifier->AppID == group->AppID;
         if (group && !sameGroup) {
@@ -278,6 +374,7 @@ int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample
         if (!sample) {
             if (const int result = CheckPart(GetLabel(), *identifier, value, var, part.Multiplier, false))
                 return result;
+            if (const int result = CheckValue(GetLabel(), *identifier, value, var, part.Multiplier)) return result;
         }
         AppendPart(coded, *identifier, value, part.Multiplier, false);
         AppendPart(human, *identifier, value, part.Multiplier, true);

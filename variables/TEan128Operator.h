@@ -34,7 +34,8 @@ public:
     bool Read(TIO& io, TVars& labelVars) override;
     bool Write(TIO& io) override;
     // 0, or a message id. A part whose variable does not guarantee its identifier's
-    // justification, length or digits stops the run with 1157, 1158 or 1159.
+    // justification, length or digits stops the run with 1157, 1158 or 1159, and so
+    // does a value that breaks its identifier's rules (CheckValue).
     int Evaluate() override;
     bool GetOutputSample(int varId, std::string& out) override;
     void UpdateOutputs() override;
@@ -46,9 +47,18 @@ public:
 
     // Appends one part: in the human form the identifier between the separators, its
     // digits (and the multiplier), a computed check digit where the value lacks it, the
-    // value up to MaxLen and, in the coded form, FNC1 after a short variable-length value.
+    // value up to MaxLen and, in the coded form, FNC1 after every element string but
+    // those of predefined length (the last FNC1 of the data is dropped by the caller).
     void AppendPart(std::string& out, const TAppID& identifier, const std::string& value, int multiplier,
                     bool human) const;
+    // The value with the check digit computed where it is one short of a fixed length.
+    static std::string WithCheckDigit(const TAppID& identifier, const std::string& value);
+    // The value itself against its identifier's rules: its length, digits or the
+    // characters of GS1 data (format 2), a check digit given and a date YYMMDD. 0, or
+    // 1158, 1159, 1215, 1100 or 1214 with the identifier and the value named on the
+    // error stack.
+    static int CheckValue(TLabelContext* label, const TAppID& identifier, const std::string& value, TVar* var,
+                          int multiplier);
     // The identifier's rules for a part: by its variable's declared length and format,
     // or (isText) by a group's joined text. 0; 1158 or 1210 (the detail on the error
     // stack); or -1157, -1158, -1159 when the variable does not guarantee the rules.

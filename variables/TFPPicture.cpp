@@ -7,8 +7,12 @@
 #include "variables/modes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// Integer places beyond these do not fit a double.
+constexpr long MaxIntegerPlaces = 308;
 
 int Direction(int incrementType) {
     if (incrementType == 1 || incrementType == 3) return 1;
@@ -63,8 +67,10 @@ double TFPPicture::ReadNumber(const std::string& value) const {
     return x;
 }
 
+double TFPPicture::ReadValue(const std::string& value) const { return ReadNumber(value); }
+
 void TFPPicture::Parse(const std::string& value) {
-    number_ = ReadNumber(value);
+    number_ = ReadValue(value);
     parsed_ = true;
 }
 
@@ -108,8 +114,8 @@ int TFPPicture::GetSampleText(std::string& out) {
 }
 
 int TFPPicture::Compare(const std::string& a, const std::string& b) {
-    const double x = ReadNumber(a);
-    const double y = ReadNumber(b);
+    const double x = ReadValue(a);
+    const double y = ReadValue(b);
     if (x == y) return 0;
     return x > y ? 1 : -1;
 }
@@ -127,6 +133,11 @@ int TFPPicture::ParseInput(const std::string& text, std::string& out) {
     return 0;
 }
 
+int TFPPicture::StoredForm(const std::string& text, std::string& out) const {
+    SetFromNumber(out, ReadValue(text));
+    return 0;
+}
+
 int TFPPicture::Format(const std::string& value, std::string& out, TPicture* input) {
     TFPPicture* source = dynamic_cast<TFPPicture*>(input);
     if (!source) source = this;
@@ -138,4 +149,21 @@ int TFPPicture::Format(const std::string& value, std::string& out, TPicture* inp
 
 std::unique_ptr<TValidator> TFPPicture::MakeEditValidator() const {
     return std::make_unique<TVordFilterValidator>(TCharSet(AllowedChars()));
+}
+
+int TFPPicture::GetMaxTextLength() const {
+    // A negative number with a digit in every integer place of the picture, written
+    // with its separators, decimals and (for money) symbol. Twice a power of ten has
+    // exactly that many digits as a double too.
+    std::string thousands, decimal;
+    int decimals = 0, leadingZero = 0;
+    Settings().GetNumberFormat(thousands, decimal, decimals, leadingZero);
+    const size_t point = decimal.empty() ? std::string::npos : text_.rfind(decimal[0]);
+    const std::string integer = text_.substr(0, point);
+    const long digits = std::count_if(integer.begin(), integer.end(), [](char c) { return c == '9' || c == '#'; });
+    const long places = std::min(digits, MaxIntegerPlaces);
+    const double widest = places > 0 ? -2 * std::pow(10.0, static_cast<double>(places - 1)) : -0.5;
+    std::string out;
+    SetFromNumber(out, widest);
+    return static_cast<int>(out.size());
 }

@@ -17,11 +17,15 @@ public:
     int Compare(const std::string& a, const std::string& b) override;
     int Step(std::string& value, const TVarStep& step, int incrementType) override;
     int ParseInput(const std::string& text, std::string& out) override;
+    int StoredForm(const std::string& text, std::string& out) const override;
     int Format(const std::string& value, std::string& out, TPicture* input) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
+    int GetMaxTextLength() const override;
 
     // Reads the value into the number.
-    virtual void Parse(const std::string& value);
+    void Parse(const std::string& value);
+    // The number a value holds.
+    virtual double ReadValue(const std::string& value) const;
     // Writes x in the picture's form.
     virtual void SetFromNumber(std::string& out, double x) const;
     double GetNumber() const { return number_; }

@@ -1,5 +1,6 @@
 #include "variables/TIntlSettings.h"
 
+#include "platform/nocase.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "variables/clock.h"
@@ -48,6 +49,12 @@ int FullYear(int year) {
     return year;
 }
 
+std::string Trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 // One run of a repeated date letter written for the date.
 std::string DateToken(char letter, size_t count, int day, int month, int year, int dayOfYear, int week) {
     const QDate date(year, month, day);
@@ -80,6 +87,43 @@ std::string DateToken(char letter, size_t count, int day, int month, int year, i
         return {};
     default:
         return {};
+    }
+}
+
+// The longest text DateToken writes for the run: names at their longest, numbers at
+// their widest (days of the year have three digits, years four).
+size_t DateTokenWidth(char letter, size_t count) {
+    const auto longest = [](std::string (*name)(int, bool), int last, bool full) {
+        size_t width = 0;
+        for (int i = 1; i <= last; ++i) width = std::max(width, name(i, full).size());
+        return width;
+    };
+    switch (letter) {
+        case 'D': return count <= 2 ? 2 : count <= 4 ? longest(DayName, 7, count == 4) : 0;
+        case 'M': return count <= 2 ? 2 : count <= 4 ? longest(MonthName, 12, count == 4) : 0;
+        case 'Y': return count == 2 || count == 4 ? count : 0;
+        case 'J': return count <= 3 ? 3 : 0;
+        case 'W': return count <= 2 ? 2 : 0;
+        default: return 0;
+    }
+}
+
+// Walks a normalised date picture: token(letter, count) for every run of one repeated
+// date letter, literal(c) for every other character.
+template <class Token, class Literal>
+void WalkDatePicture(const std::string& picture, Token&& token, Literal&& literal) {
+    size_t i = 0;
+    while (i < picture.size()) {
+        const char c = picture[i];
+        if (!IsDateLetter(c)) {
+            literal(c);
+            ++i;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < picture.size() && picture[i + run] == c) ++run;
+        token(c, run);
+        i += run;
     }
 }
 
@@ -215,23 +259,23 @@ void TIntlSettings::BuildTimePicture(std::string& out, bool withSeconds) const {
 int TIntlSettings::FormatDate(std::string& out, int day, int month, int year, int dayOfYear, int week) const {
     TIntlSettings normalized(*this);
     normalized.NormalizeDatePicture(datePicture_);
-    const std::string& picture = normalized.datePicture_;
     year = FullYear(year);
     out.clear();
-    size_t i = 0;
-    while (i < picture.size()) {
-        const char c = picture[i];
-        if (!IsDateLetter(c)) {
-            out += c;
-            ++i;
-            continue;
-        }
-        size_t run = 1;
-        while (i + run < picture.size() && picture[i + run] == c) ++run;
-        out += DateToken(c, run, day, month, year, dayOfYear, week);
-        i += run;
-    }
+    WalkDatePicture(
+        normalized.datePicture_,
+        [&](char letter, size_t count) { out += DateToken(letter, count, day, month, year, dayOfYear, week); },
+        [&](char c) { out += c; });
     return 0;
+}
+
+int TIntlSettings::GetMaxDateLength() const {
+    TIntlSettings normalized(*this);
+    normalized.NormalizeDatePicture(datePicture_);
+    size_t width = 0;
+    WalkDatePicture(
+        normalized.datePicture_, [&](char letter, size_t count) { width += DateTokenWidth(letter, count); },
+        [&](char) { ++width; });
+    return static_cast<int>(width);
 }
 
 int TIntlSettings::ParseDate(std::string_view text, int& day, int& month, int& year) const {
@@ -306,11 +350,16 @@ int TIntlSettings::ParseTime(std::string_view text, int& hour, int& minute, int&
         if (text[end - 1] == 'A' || text[end - 1] == 'a') am = true;
         --end;
     }
+    // The picture's own texts decide first: "nach" holds an 'a' and is after noon.
+    const std::string mark = Trimmed(text.substr(end));
+    if (!mark.empty() && platform::EqualNoCase(mark, am_)) am = true;
+    if (!mark.empty() && platform::EqualNoCase(mark, pm_)) am = false;
     const std::vector<int> numbers = DigitRuns(text.substr(0, end), 3);
     if (numbers.size() > 0) hour = numbers[0];
     if (numbers.size() > 1) minute = numbers[1];
     if (numbers.size() > 2) second = numbers[2];
-    if (!twentyFour_) {
+    // A 12-hour time without AM and PM texts says nothing of noon: it reads as written.
+    if (!twentyFour_ && (!am_.empty() || !pm_.empty())) {
         if (am) {
             // Midnight: 12:30 AM is half past midnight, not half past noon.
             if (hour == 12) hour = 0;

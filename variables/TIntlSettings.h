@@ -33,6 +33,8 @@ public:
     int ParseNumber(std::string_view text, double& x) const;
     void BuildTimePicture(std::string& out, bool withSeconds) const;
     int FormatDate(std::string& out, int day, int month, int year, int dayOfYear, int week) const;
+    // The length of the longest text FormatDate writes with the date picture.
+    int GetMaxDateLength() const;
     // Missing parts are today's; see the .cpp for the rules.
     int ParseDate(std::string_view text, int& day, int& month, int& year) const;
     int FormatTime(std::string& out, int hour, int minute, int second) const;

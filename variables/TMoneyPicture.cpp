@@ -46,14 +46,14 @@ std::string TMoneyPicture::Place(const std::string& number) const {
     }
 }
 
-void TMoneyPicture::Parse(const std::string& value) {
+double TMoneyPicture::ReadValue(const std::string& value) const {
     std::string number = value;
     const std::string placed = PlacedSymbol();
     if (!placed.empty()) {
         const size_t at = number.find(placed);
         if (at != std::string::npos) number.erase(at, placed.size());
     }
-    TFPPicture::Parse(number);
+    return ReadNumber(number);
 }
 
 void TMoneyPicture::SetFromNumber(std::string& out, double x) const {
@@ -79,19 +79,6 @@ int TMoneyPicture::GetSampleText(std::string& out) {
         out = Place(text_);
     }
     return 0;
-}
-
-int TMoneyPicture::Compare(const std::string& a, const std::string& b) {
-    const double kept = number_;
-    const bool wasParsed = parsed_;
-    Parse(a);
-    const double x = number_;
-    Parse(b);
-    const double y = number_;
-    number_ = kept;
-    parsed_ = wasParsed;
-    if (x == y) return 0;
-    return x > y ? 1 : -1;
 }
 
 std::unique_ptr<TValidator> TMoneyPicture::MakeEditValidator() const {

@@ -12,9 +12,8 @@ public:
 
     bool IsValidText(const std::string& value) const override;
     int GetSampleText(std::string& out) override;
-    int Compare(const std::string& a, const std::string& b) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
-    void Parse(const std::string& value) override;
+    double ReadValue(const std::string& value) const override;
     void SetFromNumber(std::string& out, double x) const override;
     bool Read(TIO& io) override;
     bool Write(TIO& io) override;

@@ -13,6 +13,7 @@
 #include "variables/TTimePicture.h"
 #include "variables/TValidator.h"
 
+#include <algorithm>
 #include <utility>
 
 TPicture::TPicture() : type_(Plain) {}
@@ -56,6 +57,23 @@ void TPicture::SaveState(int) {}
 
 void TPicture::RestoreState(int) {}
 
+void TPicture::AllocPartsHistory(int labels) { partsHistory_.assign(static_cast<size_t>(std::max(labels, 0)) + 1, {}); }
+
+void TPicture::SaveParts(int index, int a, int b, int c) {
+    if (index < 0 || static_cast<size_t>(index) >= partsHistory_.size()) return;
+    partsHistory_[static_cast<size_t>(index)] = {{a, b, c}, parsed_, partsText_};
+}
+
+void TPicture::RestoreParts(int index, int& a, int& b, int& c) {
+    if (index < 0 || static_cast<size_t>(index) >= partsHistory_.size()) return;
+    const TPartsState& state = partsHistory_[static_cast<size_t>(index)];
+    a = state.parts[0];
+    b = state.parts[1];
+    c = state.parts[2];
+    parsed_ = state.parsed;
+    partsText_ = state.text;
+}
+
 bool TPicture::IsValidText(const std::string&) const { return true; }
 
 bool TPicture::IsValidPicture(std::string&, bool) const { return true; }
@@ -77,6 +95,10 @@ int TPicture::Format(const std::string& value, std::string& out, TPicture*) {
     out = value;
     return 0;
 }
+
+int TPicture::StoredForm(const std::string&, std::string&) const { return NotHandled; }
+
+int TPicture::GetMaxTextLength() const { return NotHandled; }
 
 std::unique_ptr<TValidator> TPicture::MakeEditValidator() const { return nullptr; }
 

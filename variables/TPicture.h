@@ -5,6 +5,7 @@
 // codes through the international settings.
 #include <QDateTime>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,10 +55,16 @@ public:
     virtual int SetFromClock(std::string& out, const QDateTime& when);
     // Stores typed text in the picture's own form; NotHandled keeps the text.
     virtual int ParseInput(const std::string& text, std::string& out);
+    // The text as ParseInput would store it, leaving the parsed parts alone;
+    // NotHandled when the picture keeps texts as they come.
+    virtual int StoredForm(const std::string& text, std::string& out) const;
     // The stored value (in the input picture's form) as this picture writes it.
     virtual int Format(const std::string& value, std::string& out, TPicture* input);
     // The validator for an entry field of this picture; null when it has none.
     virtual std::unique_ptr<TValidator> MakeEditValidator() const;
+    // The length of the longest text the picture writes (marks, separators, sign,
+    // symbol and names included); NotHandled when it keeps values as they come.
+    virtual int GetMaxTextLength() const;
 
     // Fills `list` with the picture texts the variable dialog offers for this type;
     // returns the number of predefined pictures looked at.
@@ -75,7 +82,26 @@ protected:
     // Copies what Clone carries beyond the text and AutoFill.
     virtual void CopySettingsFrom(const TPicture& other);
 
+    // Whether the parsed parts stand for this very text: they were read from it or
+    // written as it. Only then may they replace it, with what it does not show (the
+    // seconds under HH:mm, the century under YY).
+    bool HoldsValue(const std::string& value) const { return parsed_ && value == partsText_; }
+    // The history of the three parts of a date or time, one slot a label position and
+    // one more: each slot keeps the parts with the text they stand for.
+    void AllocPartsHistory(int labels);
+    void SaveParts(int index, int a, int b, int c);
+    void RestoreParts(int index, int& a, int& b, int& c);
+
     std::string text_;
     int type_;
     bool parsed_ = false;
+    std::string partsText_;
+
+private:
+    struct TPartsState {
+        std::array<int, 3> parts{};
+        bool parsed = false;
+        std::string text;
+    };
+    std::vector<TPartsState> partsHistory_;
 };

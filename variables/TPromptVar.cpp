@@ -94,8 +94,10 @@ int TPromptVar::ResetSaved() {
 
 int TPromptVar::NextLifetime(int labels, int perLabel) {
     const int result = TVar::NextLifetime(labels, perLabel);
-    if (result == 0 && DefaultType == FixedDefault && !DynamicValue && GetLifetimeCounter() == 0 && Lifetime != -1) {
-        // A fixed value comes back after each lifetime; one that fails keeps the old value.
+    // A fixed value comes back after each lifetime; one that fails keeps the old value. A
+    // value given from outside holds for its own lifetime instead.
+    if (result == 0 && InputType != FromOutside && DefaultType == FixedDefault && !DynamicValue &&
+        GetLifetimeCounter() == 0 && Lifetime != -1) {
         SetText(DefaultValue);
     }
     return result;

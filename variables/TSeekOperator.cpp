@@ -612,6 +612,9 @@ int TSeekOperator::OpenRecords(bool preview, bool once) {
     cursor_->DlgHeight = DlgSize[1];
     cursor_->DlgColumnWidths = DlgColumnWidths.data();
     cursor_->DlgColumnFields = DlgColumnFields.data();
+    // Values typed on the label open the records anew: a place the preview kept is
+    // not where they start.
+    if (once) positionKept_ = false;
     bool kept = positionKept_;
     std::string failure;
     const int result = OpenSource(query, once, mode, kept, failure);

@@ -88,24 +88,20 @@ void TTimePicture::ReadTime(const std::string& value, int& hour, int& minute, in
 void TTimePicture::Parse(const std::string& value) {
     ReadTime(value, hour_, minute_, second_);
     parsed_ = true;
+    partsText_ = value;
 }
 
-void TTimePicture::WriteParts(std::string& out) const { Settings().FormatTime(out, hour_, minute_, second_); }
-
-void TTimePicture::AllocHistory(int labels) { history_.assign(static_cast<size_t>(std::max(labels, 0)) + 1, {}); }
-
-void TTimePicture::SaveState(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= history_.size()) return;
-    history_[index] = {hour_, minute_, second_};
+void TTimePicture::WriteParts(std::string& out) {
+    Settings().FormatTime(out, hour_, minute_, second_);
+    partsText_ = out;
 }
 
-void TTimePicture::RestoreState(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= history_.size()) return;
-    hour_ = history_[index][0];
-    minute_ = history_[index][1];
-    second_ = history_[index][2];
-    parsed_ = false;
-}
+void TTimePicture::AllocHistory(int labels) { AllocPartsHistory(labels); }
+
+void TTimePicture::SaveState(int index) { SaveParts(index, hour_, minute_, second_); }
+
+// The next sheet goes on from the whole time, seconds the picture does not show included.
+void TTimePicture::RestoreState(int index) { RestoreParts(index, hour_, minute_, second_); }
 
 bool TTimePicture::IsValidText(const std::string& value) const {
     int hour = 0, minute = 0, second = 0;
@@ -180,7 +176,7 @@ int TTimePicture::Compare(const std::string& a, const std::string& b) {
 }
 
 int TTimePicture::Step(std::string& value, const TVarStep& step, int incrementType) {
-    if (!parsed_) Parse(value);
+    if (!HoldsValue(value)) Parse(value);
     const long long d = Direction(incrementType);
     long long carry = 0;
     long long seconds = second_;
@@ -213,19 +209,39 @@ int TTimePicture::ParseInput(const std::string& text, std::string& out) {
     return 0;
 }
 
+int TTimePicture::StoredForm(const std::string& text, std::string& out) const {
+    int hour = 0, minute = 0, second = 0;
+    ReadTime(text, hour, minute, second);
+    Settings().FormatTime(out, hour, minute, second);
+    return 0;
+}
+
 int TTimePicture::Format(const std::string& value, std::string& out, TPicture* input) {
-    // The parts are the input picture's, as its last parse or step left them; an
-    // input that has not read the value yet (or is no time picture) reads it now.
-    TTimePicture* source = dynamic_cast<TTimePicture*>(input);
+    // The input's parts when they stand for this value (a counter's seconds); any
+    // other value, a preview's or a default's, is read as the input reads it, and
+    // the input's parts stay as they are.
+    const TTimePicture* source = dynamic_cast<TTimePicture*>(input);
     if (!source) source = this;
-    if (!source->parsed_) source->Parse(value);
-    hour_ = source->hour_;
-    minute_ = source->minute_;
-    second_ = source->second_;
+    if (source->HoldsValue(value)) {
+        hour_ = source->hour_;
+        minute_ = source->minute_;
+        second_ = source->second_;
+    } else {
+        source->ReadTime(value, hour_, minute_, second_);
+    }
     WriteParts(out);
     return 0;
 }
 
 std::unique_ptr<TValidator> TTimePicture::MakeEditValidator() const {
     return std::make_unique<TTimeValidator>(this);
+}
+
+int TTimePicture::GetMaxTextLength() const {
+    // Two-digit hours, before and after noon: the longer of the AM and PM texts.
+    const TIntlSettings intl = Settings();
+    std::string morning, evening;
+    intl.FormatTime(morning, 10, 0, 0);
+    intl.FormatTime(evening, 22, 0, 0);
+    return static_cast<int>(std::max(morning.size(), evening.size()));
 }

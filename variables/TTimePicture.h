@@ -3,8 +3,6 @@
 // for a 12-hour clock, mm, ss, and the AM and PM texts in braces: hh:mm{AM,PM}.
 #include "variables/TPicture.h"
 
-#include <array>
-
 class TIntlSettings;
 
 class TTimePicture : public TPicture {
@@ -22,8 +20,10 @@ public:
     int Step(std::string& value, const TVarStep& step, int incrementType) override;
     int SetFromClock(std::string& out, const QDateTime& when) override;
     int ParseInput(const std::string& text, std::string& out) override;
+    int StoredForm(const std::string& text, std::string& out) const override;
     int Format(const std::string& value, std::string& out, TPicture* input) override;
     std::unique_ptr<TValidator> MakeEditValidator() const override;
+    int GetMaxTextLength() const override;
 
     void Parse(const std::string& value);
     int Hour() const { return hour_; }
@@ -37,10 +37,10 @@ public:
 private:
     TIntlSettings Settings() const;
     void ReadTime(const std::string& value, int& hour, int& minute, int& second) const;
-    void WriteParts(std::string& out) const;
+    // Writes the parts in the picture's form; they then stand for that text.
+    void WriteParts(std::string& out);
 
     int hour_ = 0;
     int minute_ = 0;
     int second_ = 0;
-    std::vector<std::array<int, 3>> history_;
 };

@@ -32,7 +32,8 @@ namespace {
 constexpr int TextBelowMinimum = 15001;
 constexpr int TextAboveMaximum = 15002;
 constexpr int TextFixedLength = 15004;
-constexpr int TextBinaryTooLong = 15005;
+constexpr int TextValueTooLong = 15005;
+constexpr int TextPictureTooLong = 15006;
 constexpr int TextEntryBelowMinimum = 1130;
 constexpr int TextEntryAboveMaximum = 1131;
 // Names of kinds, justifications and picture types in the dialog.
@@ -419,15 +420,12 @@ bool TVar::Write(TIO& io) {
 // ---------------------------------------------------------------- values
 
 int TVar::GetMaxLength() const {
-    switch (input_->GetType()) {
-    case TPicture::Date: return 10;
-    case TPicture::Time: return 8;
-    case TPicture::Number:
-    case TPicture::Money: return static_cast<int>(input_->GetText().size());
-    case TPicture::Binary: return Saturate(static_cast<long long>(Length) * 5);
-    default: return Length;
-    }
+    if (input_->GetType() == TPicture::Binary) return Saturate(static_cast<long long>(Length) * 5);
+    const int written = input_->GetMaxTextLength();
+    return written == TPicture::NotHandled ? Length : written;
 }
+
+bool TVar::HasPictureForm() const { return input_->GetMaxTextLength() != TPicture::NotHandled; }
 
 bool TVar::IsPadded() const { return FixedLength || Justification != 0; }
 
@@ -451,43 +449,60 @@ int TVar::Validate(std::string& text) {
         ErrorStack().SetMessage(FormatText(LoadResString(TextEntryAboveMaximum), {MaxValue}));
         return ErrorEntryLimits;
     }
-    if (FixedLength) {
+    if (const int result = CheckFixedLength(text)) return result;
+    if (input_->GetType() == TPicture::Binary) {
         const std::string out = Formatted(text);
-        if (!out.empty() && static_cast<long long>(out.size()) != Length) {
-            PushText(TextFixedLength, {Length, out});
+        if (static_cast<long long>(out.size()) > Length) {
+            PushText(TextValueTooLong, {Length, out});
             return ErrorLength;
         }
-    }
-    if (input_->GetType() != TPicture::Binary) {
-        const int max = std::max(GetMaxLength(), 0);
-        if (static_cast<int>(text.size()) > max) text.resize(static_cast<size_t>(max));
         return 0;
     }
-    const std::string out = Formatted(text);
-    if (static_cast<long long>(out.size()) > Length) {
-        PushText(TextBinaryTooLong, {Length, out});
-        return ErrorLength;
-    }
+    if (HasPictureForm()) return CheckPictureLength(text);
+    // Plain texts and list items are cut to their length.
+    const int max = std::max(GetMaxLength(), 0);
+    if (static_cast<int>(text.size()) > max) text.resize(static_cast<size_t>(max));
     return 0;
+}
+
+int TVar::CheckFixedLength(const std::string& text) const {
+    if (!FixedLength || text.empty()) return 0;
+    // The length of the value as it prints, not as it was typed: 5.3.2024 is 05.03.2024.
+    const std::string out = Formatted(StoredForm(text));
+    if (out.empty() || static_cast<long long>(out.size()) == Length) return 0;
+    PushText(TextFixedLength, {Length, out});
+    return ErrorLength;
+}
+
+std::string TVar::StoredForm(const std::string& text) const {
+    std::string stored;
+    return input_->StoredForm(text, stored) == TPicture::NotHandled ? text : stored;
+}
+
+int TVar::CheckPictureLength(const std::string& text) const {
+    const std::string written = StoredForm(text);
+    const int max = GetMaxLength();
+    if (static_cast<long long>(written.size()) <= max) return 0;
+    PushText(TextPictureTooLong, {Name, text, input_->GetText(), max});
+    return ErrorLength;
 }
 
 int TVar::SetText(const std::string& text) {
     if (label_ && label_->IsEvaluating()) {
-        PreviewValue = text.substr(0, static_cast<size_t>(std::max(Length, 0)));
+        // A picture shows the whole value in its own form; a plain text is cut.
+        PreviewValue = HasPictureForm() ? text : text.substr(0, static_cast<size_t>(std::max(Length, 0)));
         return 0;
     }
     std::string checked = text;
     if (const int result = Validate(checked)) return result;
     if (checked.empty()) {
         Value.clear();
-        return 0;
-    }
-    std::string parsed;
-    if (input_->ParseInput(checked, parsed) == TPicture::NotHandled) {
+    } else if (std::string parsed; input_->ParseInput(checked, parsed) == TPicture::NotHandled) {
         Value = checked;
     } else {
         Value = parsed;
     }
+    startValue_ = Value;
     return 0;
 }
 
@@ -508,6 +523,9 @@ int TVar::SetNumberText(const std::string& numberText) {
 long double TVar::GetNumber() {
     std::string text;
     GetPrintText(text);
+    // The number is the value's: a prefix or suffix ("Lot 7: ") may hold digits too.
+    if (!Prefix.empty() && text.starts_with(Prefix)) text.erase(0, Prefix.size());
+    if (!Suffix.empty() && text.ends_with(Suffix)) text.erase(text.size() - Suffix.size());
     if (auto* number = dynamic_cast<TFPPicture*>(output_.get())) {
         number->Parse(text);
         return number->GetNumber();
@@ -521,8 +539,11 @@ std::string TVar::Justify(const std::string& text) const {
     std::string out = text;
     StripSpaces(out);
     const size_t length = static_cast<size_t>(std::max(Length, 0));
-    if (out.size() > length) out.resize(length);
-    const size_t d = length - out.size();
+    // A date, time or number is padded but never cut: its picture wrote all of it.
+    const bool pictured = HasPictureForm() || output_->GetMaxTextLength() != TPicture::NotHandled;
+    if (out.size() > length && !pictured) out.resize(length);
+    if (!padded_) return out;
+    const size_t d = length > out.size() ? length - out.size() : 0;
     const char pad = static_cast<char>(PadCharacter);
     switch (Justification) {
     case 1: out.append(d, pad); break;
@@ -645,6 +666,17 @@ int TVar::GetPrintText(std::string& out) {
     return 0;
 }
 
+int TVar::GetUnpaddedPrintText(std::string& out) {
+    struct Unpadded {
+        explicit Unpadded(bool& padded) : padded_(padded) { padded_ = false; }
+        ~Unpadded() { padded_ = true; }
+        Unpadded(const Unpadded&) = delete;
+        Unpadded& operator=(const Unpadded&) = delete;
+        bool& padded_;
+    } unpadded(padded_);
+    return GetPrintText(out);
+}
+
 void TVar::WrapLines(std::string& text) const {
     if (!Multiline || !(Wordwrap || BreakLines)) return;
     const int lineLength = EffectiveLineLength();
@@ -700,13 +732,13 @@ int TVar::Increment(int labels, int perLabel) {
     stepCounter_ = Saturate(static_cast<long long>(stepCounter_) + labels);
     if (static_cast<long long>(stepCounter_) < static_cast<long long>(Count) * perLabel) return 0;
     stepCounter_ = 0;
-    if (input_->Step(Value, Step, IncrementType) != 0) StepCharacters();
-    ApplyRollOver();
+    const bool wrapped = input_->Step(Value, Step, IncrementType) != 0 && StepCharacters();
+    ApplyRollOver(wrapped);
     changed_ = true;
     return 0;
 }
 
-int TVar::StepCharacters() {
+bool TVar::StepCharacters() {
     const TFormat& format = *format_;
     std::string value = Value;
     long long delta = IncrementType == 1 ? Step.StepInt : IncrementType == 2 ? -static_cast<long long>(Step.StepInt) : 0;
@@ -739,6 +771,8 @@ int TVar::StepCharacters() {
         delta = carry;
     }
 
+    // A carry left at full length is dropped, and so is a borrow filled up to the length.
+    bool wrapped = carry != 0 && static_cast<long long>(value.size()) >= Length;
     if (carry != 0 && !value.empty() && static_cast<long long>(value.size()) < Length) {
         const std::string* ring = alnum ? RingOf(value[0]) : nullptr;
         char grown;
@@ -773,13 +807,16 @@ int TVar::StepCharacters() {
             fill = static_cast<char>(format.StepChar(static_cast<char>(format.GetOneChar()), -2, ignored));
         }
         value.insert(0, static_cast<size_t>(Length) - value.size(), fill);
+        wrapped = true;
     }
     Value = value;
-    return 0;
+    return wrapped;
 }
 
-void TVar::ApplyRollOver() {
+void TVar::ApplyRollOver(bool wrapped) {
     if (!RollOver || (IncrementType != 1 && IncrementType != 2)) return;
+    const bool up = IncrementType == 1;
+    const std::string& limit = up ? MaxValue : MinValue;
     const auto compare = [&](const std::string& a, const std::string& b) {
         if (FormatID == TFormat::DigitsId) {
             const double x = platform::ParseDouble(a), y = platform::ParseDouble(b);
@@ -787,9 +824,14 @@ void TVar::ApplyRollOver() {
         }
         return (format_ ? *format_ : FallbackFormat()).CompareValues(a, b, input_.get());
     };
-    const bool passed = IncrementType == 1 ? compare(Value, MaxValue) > 0 : compare(Value, MinValue) < 0;
+    // An empty limit is no value to compare with: the counter's length is the limit.
+    const bool passed = limit.empty() ? wrapped : (up ? compare(Value, limit) > 0 : compare(Value, limit) < 0);
     if (!passed) return;
-    Value = IncrementType == 1 ? MinValue : MaxValue;
+    const std::string& restart = up ? MinValue : MaxValue;
+    // Without either, the wrapped value (the first of the counter's length) stays.
+    const std::string& next = !restart.empty() ? restart : startValue_;
+    if (next.empty()) return;
+    Value = next;
     ResetPictureCaches();
 }
 
@@ -804,6 +846,7 @@ int TVar::TakeQueuedValue() {
     const Queued first = queue_.front();
     queue_.pop_front();
     Lifetime = first.lifetime;
+    if (first.current) return 0;
     if (const int result = SetText(first.value)) return result;
     lifetimeCounter_ = 0;
     stepCounter_ = 0;
@@ -864,12 +907,19 @@ int TVar::SetValueFromCommand(const std::string& value, int step, int count) {
         (HasMaxValue && format.CompareValues(MaxValue, value, input_.get()) < 0)) {
         return ErrorLimits;
     }
-    if (FixedLength && !value.empty() && static_cast<long long>(value.size()) != Length) return ErrorLength;
+    if (const int result = CheckFixedLength(value)) return result;
     if (IsPromptKind() && value.empty()) {
         const auto* prompt = dynamic_cast<const TPromptVar*>(this);
         if (prompt && prompt->ValueRequired) return ErrorRequired;
     }
-    if (static_cast<long long>(value.size()) > GetMaxLength()) return ErrorLength;
+    // A date, time or number is measured as its picture writes it, so that a value in
+    // the picture's own form is taken whole; any other value as it comes.
+    if (HasPictureForm()) {
+        if (const int result = CheckPictureLength(value)) return result;
+    } else if (static_cast<long long>(value.size()) > GetMaxLength()) {
+        PushText(TextValueTooLong, {GetMaxLength(), value});
+        return ErrorLength;
+    }
     if (InputType != FromOutside) {
         savedInputType_ = InputType;
         savedLifetime_ = Lifetime;

@@ -66,12 +66,19 @@ public:
     virtual int Increment(int labels, int perLabel);
     virtual int NextLifetime(int labels, int perLabel);
     virtual int GetPrintText(std::string& out);
+    // The printed text without the padding its justification adds (stripped of blanks
+    // and cut to Length all the same): what a field of variable length carries.
+    int GetUnpaddedPrintText(std::string& out);
     virtual long double GetNumber();
     virtual int SetText(const std::string& text);
     virtual int SetNumberText(const std::string& numberText);
-    // May shorten `text` to GetMaxLength (and succeed): callers rely on the cut.
+    // A plain text or list item longer than GetMaxLength is shortened (and succeeds):
+    // callers rely on the cut. A date, time, number or money value that its picture
+    // writes longer than that is refused with 1022, never cut.
     virtual int Validate(std::string& text);
     virtual bool IsPadded() const;
+    // The length of the longest value the input picture writes; Length for plain texts
+    // and list items, five characters a code for binary values.
     virtual int GetMaxLength() const;
     virtual void WrapLines(std::string& text) const;
     virtual bool IsEan128Data() const;
@@ -105,6 +112,10 @@ public:
     void SetLastQueuedLifetime(int lifetime) {
         if (!queue_.empty()) queue_.back().lifetime = lifetime;
     }
+    // Queues the value the variable holds, so that the labels a session's print adds
+    // before the next value from outside keep it: taken, it keeps the value as it
+    // stands and only gives it its lifetime.
+    void QueueCurrentValue() { queue_.push_back({Value, -1, true}); }
 
     // Counters and lifetimes.
     int GetRepeatCount(int copies) const { return Count < 0 ? Count : Count * copies; }
@@ -180,8 +191,19 @@ public:
     int PromptOrder = 1000;
 
 protected:
-    // Justification of a display or print text: stripped, cut to Length, padded.
+    // Justification of a display or print text: stripped, cut to Length (unless a
+    // picture wrote it), padded (unless an unpadded text is being made).
     std::string Justify(const std::string& text) const;
+    // The input picture stores values in a form of its own (dates, times, numbers, money).
+    bool HasPictureForm() const;
+    // The value as SetText would store it: in the input picture's form.
+    std::string StoredForm(const std::string& text) const;
+    // 1022 with the detail on the error stack when FixedLength is not met by the value
+    // as it prints (stored, then written by the output picture).
+    int CheckFixedLength(const std::string& text) const;
+    // 1022 with the detail (variable, value, picture) when the input picture would
+    // write the value longer than GetMaxLength.
+    int CheckPictureLength(const std::string& text) const;
     // The output picture's form of a stored value.
     std::string Formatted(const std::string& value) const;
     // The line length the line rules use: LineLength, or Length when that is not positive.
@@ -204,8 +226,11 @@ private:
     static int CheckDialogRanges(const TVarDialogXfer& xfer, int format, long long computedLength);
     void ReadDialogStep(const TVarDialogXfer& xfer, int format);
     void ReadDialogPictures(const TVarDialogXfer& xfer);
-    int StepCharacters();
-    void ApplyRollOver();
+    // Steps the value character by character; true when it wrapped around at its length.
+    bool StepCharacters();
+    // A counter that passed its limit (its length when the limit is empty, `wrapped`
+    // telling whether it did) starts again at the other limit, or at the value it was given.
+    void ApplyRollOver(bool wrapped);
     void WritePlaceholders(std::string& text) const;
 
     TLabelContext* label_;
@@ -218,6 +243,7 @@ private:
     struct Queued {
         std::string value;
         int lifetime;
+        bool current = false;  // the value in force when it was queued, kept as it stands
     };
     std::deque<Queued> queue_;
     bool hasQueue_ = false;
@@ -231,4 +257,7 @@ private:
     int stepCounter_ = 0;
     int level_ = 0;
     int savedLength_ = 10;
+    bool padded_ = true;
+    // The value last given (by SetText), where a counter without a limit to start from rolls over to.
+    std::string startValue_;
 };

@@ -33,6 +33,7 @@ public:
     std::set<std::string> Printers{"PDF"};
     bool PrintClient = true;
     bool MainWindowOpen = true;
+    bool Display = true;  // the designer is shown on a display
     int Children = 0;
     int WizardRuns = 0;
     int PrintFailure = 0;         // PrintFromCommand and SessionPrint throw TXOwl with this id
@@ -143,6 +144,7 @@ public:
         MainWindowOpen = false;
     }
     bool IsMainWindowOpen() override { return MainWindowOpen; }
+    bool HasDisplay() override { return Display; }
     void RegisterInfo() override { Calls.push_back("register"); }
     int ChildCount() override { return Children; }
     void OpenFiles(const std::vector<std::string>& paths) override {

@@ -104,25 +104,44 @@ public:
         Attach(text, var);
         y_ += 550;
     }
-    // A barcode of the symbology showing the variable, on its own band.
-    void ShowBarcode(TVar* var, int typeId) {
-        auto* barcode = new TBarcode(label_.get(), label_->IncLastObjectId(), 300, y_);
-        if (TBarServer* server = GetVordBarServer())
-            if (std::unique_ptr<TBarcodeBase> defaults = server->CreateBarcode(typeId)) {
-                defaults->SetDevice(label_->GetPrinterScale());
-                defaults->ToBarcodeData(barcode->BarcodeData);
-            }
-        barcode->Contents = "0";
+    // A barcode of the symbology showing the variable, on its own band, laid out for
+    // the value `laidOutWith`, whose size the stored label keeps; without `humanText`
+    // it shows no text under its bars.
+    TBarcode* ShowBarcode(TVar* var, int typeId, bool humanText = true, const std::string& laidOutWith = "0") {
+        TBarcode* barcode = NewBarcode(typeId, humanText);
+        barcode->Contents = laidOutWith;
         barcode->UpdateContents();
         Attach(barcode, var);
-        y_ += 2000;
+        return barcode;
     }
+    // A barcode of the symbology with fixed contents, on its own band.
+    TBarcode* FixedBarcode(const std::string& contents, int typeId) {
+        TBarcode* barcode = NewBarcode(typeId, true);
+        barcode->Contents = contents;
+        barcode->UpdateContents();
+        label_->AddObject(barcode, false);
+        return barcode;
+    }
+    // Leaves room before the next object, in label units.
+    void Skip(int length) { y_ += length; }
 
     // Saves the label as a label file (or a text template) through the label document.
     bool Save(const std::string& path, bool textForm = false) { return StoreLabel(std::move(label_), path, textForm); }
 
 private:
     int NextVarId() { return NextFreeVarId(label_->GetVariables(), 1); }
+    // A barcode with the engine's defaults of the symbology, taking the next band.
+    TBarcode* NewBarcode(int typeId, bool humanText) {
+        auto* barcode = new TBarcode(label_.get(), label_->IncLastObjectId(), 300, y_);
+        if (TBarServer* server = GetVordBarServer())
+            if (std::unique_ptr<TBarcodeBase> defaults = server->CreateBarcode(typeId)) {
+                defaults->SetDevice(label_->GetPrinterScale());
+                defaults->ToBarcodeData(barcode->BarcodeData);
+            }
+        if (!humanText) barcode->BarcodeData.nHumanPos = 0;
+        y_ += 2000;
+        return barcode;
+    }
     void Attach(TObject* object, TVar* var) {
         object->Var = var;
         ++var->UseCount;

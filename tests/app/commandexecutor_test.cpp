@@ -180,6 +180,50 @@ TEST_F(CommandExecutorTest, SetValuesStayUnconvertedAfterOemToAnsiOff) {
     EXPECT_NE(app_.Calls.back().find("V=\xFC,"), std::string::npos);
 }
 
+// A line of a job in UTF-8 gives its value in UTF-8 whatever OEMTOANSI says; a value
+// holding a character Windows-1252 cannot hold is refused, never set with a '?'.
+TEST_F(CommandExecutorTest, SetValuesComeInTheJobsEncoding) {
+    struct Case {
+        const char* line;
+        bool utf8;
+        const char* oem;  // an OEMTOANSI line run before, or null
+        const char* set;  // the value set (Windows-1252), or null when the line fails
+    };
+    const Case cases[] = {
+        {"SET V=M\xC3\xBCller", true, nullptr, "M\xFCller"},
+        {"SET V=\"\xE2\x82\xAC 5\"", true, "OEMTOANSI ON", "\x80 5"},
+        {"SET V=M\xC3\xBCller", true, "OEMTOANSI OFF", "M\xFCller"},
+        {"SET V=\xE6\x9D\xB1", true, nullptr, nullptr},
+        {"SET V=a\xF0\x9F\x99\x82", true, nullptr, nullptr},
+        {"SET V=M\x81ller", false, nullptr, "M\xFCller"},
+        {"SET V=a\xB0", false, nullptr, nullptr},
+        {"SET V=a\xB0", false, "OEMTOANSI OFF", "a\xB0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.oem ? std::string(" after ") + c.oem : std::string()));
+        app_ = FakeCommandClient();
+        Label("demo.lbl");
+        ASSERT_TRUE(Run("LABEL demo"));
+        if (c.oem) {
+            ASSERT_TRUE(Run(c.oem));
+        }
+        testing::internal::CaptureStderr();
+        const bool goesOn = ExecuteCommand(app_, kJobRun, c.line, true, c.utf8);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(goesOn, c.set != nullptr);
+        if (c.set) {
+            EXPECT_EQ(app_.Calls.back(), "set " + dir_.file("demo.lbl") + " V=" + c.set + ",-9999,-9999");
+            EXPECT_TRUE(said.empty()) << said;
+        } else {
+            EXPECT_NE(app_.Calls.back().rfind("set ", 0), 0u) << "nothing is set";
+            EXPECT_NE(said.find("the label's code page (Windows-1252) cannot hold; the value is refused."),
+                      std::string::npos)
+                << said;
+            EXPECT_TRUE(app_.JobFailed);
+        }
+    }
+}
+
 TEST_F(CommandExecutorTest, PrintTakesTheActiveLabelAndThePort) {
     EXPECT_FALSE(Run("PRINT 5"));
     EXPECT_TRUE(ShownOnce("No label"));

@@ -45,6 +45,24 @@ protected:
         FixClock(FixedNow());
         StartIdle();
     }
+
+    // What ZXingReader reads on each of `count` labels printed `perSheet` a sheet, as
+    // LabelBuilder lays them out.
+    std::vector<std::vector<std::string>> ReadLabels(const std::string& pdf, int count, int perSheet) {
+        const auto dots = [](double mm) { return int(mm * kDpi / 25.4 + 0.5); };
+        const double pitch = 297.0 / perSheet;
+        std::vector<std::vector<std::string>> labels;
+        QImage image;
+        for (int index = 0; index < count; ++index) {
+            const int row = index % perSheet;
+            if (row == 0) image = testing_support::RenderPdfPage(pdf, kDpi, index / perSheet + 1, dir_.file("page"));
+            const QImage label = image.copy(QRect(dots(10), dots(2 + row * pitch), dots(180), dots(pitch - 5)));
+            labels.emplace_back();
+            for (const testing_support::DecodedSymbol& symbol : testing_support::DecodeBarcodes(label))
+                labels.back().push_back(symbol.text);
+        }
+        return labels;
+    }
 };
 
 // A price set from outside times a counted quantity plus a fee (a·x + b), converted
@@ -98,7 +116,8 @@ TEST_F(FunctionsPrintTest, FunctionsFollowTheirInputsLabelByLabel) {
         for (TOperator* function : l.GetFunctions()) function->UpdateOutputs();
 
         for (TVar* var : {totalOut, perOut, eur, frf, dueOut}) b.Show(var);
-        b.ShowBarcode(totalOut, kCode128Auto);
+        // Without a text of its own: its value is read from the symbol below.
+        b.ShowBarcode(totalOut, kCode128Auto, false);
         ASSERT_TRUE(b.Save(dir_.file("functions.lbl")));
     }
     RunJob("functions.job", "LABEL " + dir_.file("functions.lbl") +
@@ -117,26 +136,11 @@ TEST_F(FunctionsPrintTest, FunctionsFollowTheirInputsLabelByLabel) {
         expected.push_back(Fixed(euros, 2));
         expected.push_back(Fixed(euros * 6.55957, 2));
         expected.push_back(dues[i]);
-        expected.push_back(totals.back());
     }
     EXPECT_EQ(PrintedLines(pdf), expected);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
-
-    const auto dots = [](double mm) { return int(mm * kDpi / 25.4 + 0.5); };
-    const double pitch = 297.0 / 3;
-    for (int page = 1; page <= 2; ++page) {
-        const QImage image = testing_support::RenderPdfPage(pdf, kDpi, page, dir_.file("page"));
-        ASSERT_FALSE(image.isNull()) << "page " << page;
-        for (int row = 0; row < (page == 1 ? 3 : 2); ++row) {
-            const int index = (page - 1) * 3 + row;
-            SCOPED_TRACE("label " + std::to_string(index));
-            const QImage label = image.copy(QRect(dots(10), dots(2 + row * pitch), dots(180), dots(pitch - 5)));
-            std::vector<std::string> texts;
-            for (const testing_support::DecodedSymbol& symbol : testing_support::DecodeBarcodes(label))
-                texts.push_back(symbol.text);
-            EXPECT_EQ(texts, std::vector<std::string>{totals[size_t(index)]});
-        }
-    }
+    const auto labels = ReadLabels(pdf, 5, 3);
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], std::vector<std::string>{totals[i]}) << i;
 }
 
 // Functions feeding functions over three levels, fed by a counter: cents counted down
@@ -204,7 +208,7 @@ TEST_F(FunctionsPrintTest, LevelsRoundingAndSheetInputs) {
 
         for (TVar* var : {amountOut, rounded[0], rounded[1], rounded[2], twiceOut, bigOut, perSheetOut, backOut})
             b.Show(var);
-        b.ShowBarcode(twiceOut, kCode128Auto);
+        b.ShowBarcode(twiceOut, kCode128Auto, false);
         ASSERT_TRUE(b.Save(dir_.file("levels.lbl")));
     }
     RunJob("levels.job", "LABEL " + dir_.file("levels.lbl") + "\nPRINTJOBNAME levels\nPRINT 6\nFILECLOSE\n");
@@ -229,10 +233,11 @@ TEST_F(FunctionsPrintTest, LevelsRoundingAndSheetInputs) {
         expected.push_back(big);
         expected.push_back(Fixed(5 * (1 + i / 3) - 7, 2));
         expected.push_back("30.12.2029");
-        expected.push_back(twices.back());
     }
     EXPECT_EQ(PrintedLines(pdf), expected);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+    const auto labels = ReadLabels(pdf, 6, 3);
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], std::vector<std::string>{twices[i]}) << i;
 }
 
 // A check digit by the operator's own algorithm of algo.def (modulus 10, weights 3,1
@@ -257,7 +262,7 @@ TEST_F(FunctionsPrintTest, OwnCheckDigitsAndADivisorReachingZero) {
         TVar* checked = b.NewOutput(check, "Checked", 6);
         check->UpdateOutputs();
         b.Show(checked);
-        b.ShowBarcode(checked, kCode128Auto);
+        b.ShowBarcode(checked, kCode128Auto, false);
         ASSERT_TRUE(b.Save(dir_.file("own.lbl")));
     }
     RunJob("own.job", "LABEL " + dir_.file("own.lbl") + "\nPRINTJOBNAME own\nPRINT 4\nFILECLOSE\n");
@@ -266,11 +271,12 @@ TEST_F(FunctionsPrintTest, OwnCheckDigitsAndADivisorReachingZero) {
         const std::string item = std::to_string(12345 + i);
         int sum = 0;
         for (size_t k = 0; k < item.size(); ++k) sum += (item[k] - '0') * (k % 2 == 0 ? 3 : 1);
-        const std::string checked = item + std::to_string((10 - sum % 10) % 10);
-        expected.insert(expected.end(), {checked, checked});
+        expected.push_back(item + std::to_string((10 - sum % 10) % 10));
     }
     EXPECT_EQ(PrintedLines(dir_.file("own.pdf")), expected);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+    const auto labels = ReadLabels(dir_.file("own.pdf"), 4, 2);
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], std::vector<std::string>{expected[i]}) << i;
 
     {
         LabelBuilder b(2);

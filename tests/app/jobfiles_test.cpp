@@ -61,10 +61,12 @@ protected:
     FakeCommandClient app_;
 };
 
-TEST_F(JobFilesTest, LinesEndInLfOrCrLf) {
+TEST_F(JobFilesTest, LinesEndInLfCrLfOrCr) {
     const std::vector<std::string> expected{"A=1,-9999,-9999", "B=2,-9999,-9999", "C=3,-9999,-9999"};
     for (const char* text : {"LABEL demo\nSET A=1\n\nSET B=2\n;SET X=9\nSET C=3",
-                             "LABEL demo\r\nSET A=1\r\n\r\nSET B=2\r\n;SET X=9\r\nSET C=3\r\n"}) {
+                             "LABEL demo\r\nSET A=1\r\n\r\nSET B=2\r\n;SET X=9\r\nSET C=3\r\n",
+                             "LABEL demo\rSET A=1\r\rSET B=2\r;SET X=9\rSET C=3\r",
+                             "LABEL demo\rSET A=1\n\r\nSET B=2\r\n;SET X=9\nSET C=3\r"}) {
         app_.Calls.clear();
         RunJobFile(app_, Job("a.job", text).c_str(), kJobRun);
         EXPECT_EQ(Sets(), expected);
@@ -293,6 +295,42 @@ TEST_F(JobFilesTest, ProcessCommandLineRunsTheFirstJobAndClosesOnlyWhenAsked) {
         FakeCommandClient failing;
         ProcessCommandLine(failing, {"quorra3", job, "-x"});
         EXPECT_EQ(failing.Calls.back(), "closemain " + std::to_string(status)) << job;
+    }
+}
+
+// With no display nobody could close the program: the end of the job ends it, with
+// the job's status, as "-x" does. A print session the job left open is ended first,
+// and its failure to end fails the job.
+TEST_F(JobFilesTest, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
+    struct Case {
+        std::string lines;
+        bool display;
+        std::string close;              // "-x" or nothing
+        std::vector<std::string> last;  // the last calls
+        int sessionEndFailure = 0;
+    };
+    const Case cases[] = {
+        {"LABEL demo\nSET A=1\n", false, "", {"closemain 0"}},
+        {"LABEL demo\nSET Bad=1\n", false, "", {"closemain 1"}},
+        {"LABEL demo\nSET A=1\n", true, "", {"set " + dir_.file("demo.lbl") + " A=1,-9999,-9999"}},
+        {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\n", false, "", {"sessionend", "closemain 0"}},
+        {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\nQUIT\n", true, "-x", {"sessionend", "closemain 1"}},
+        {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\n", true, "-x", {"sessionend", "closemain 1"}, 32742},
+        {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\nQUIT\n", true, "", {"sessionprint 2,0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines + (c.display ? " with a display " : " without a display ") + c.close);
+        FakeCommandClient app;
+        app.Children = 1;
+        app.Display = c.display;
+        app.VariableErrors["Bad"] = 1140;
+        app.SessionEndFailure = c.sessionEndFailure;
+        std::vector<std::string> arguments{"quorra3", Job("a.job", c.lines)};
+        if (!c.close.empty()) arguments.push_back(c.close);
+        ProcessCommandLine(app, arguments);
+        ASSERT_GE(app.Calls.size(), c.last.size());
+        EXPECT_EQ(std::vector<std::string>(app.Calls.end() - std::ptrdiff_t(c.last.size()), app.Calls.end()), c.last);
+        EXPECT_FALSE(app.SessionActive && !app.MainWindowOpen) << "no session outlives the program";
     }
 }
 

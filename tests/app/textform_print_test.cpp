@@ -111,7 +111,7 @@ TEST_F(TextFormPrintTest, AMinimalTemplateNamedWithoutAFolderPrints) {
 }
 
 // Bad templates: each is reported in the program's own words and never printed from
-// half read; a reference to a variable the template lacks prints the stored contents,
+// half read (a barcode the engine cannot make is marked and named); a reference to a variable the template lacks prints the stored contents,
 // and a template without its magic value prints (the value is read, not compared).
 TEST_F(TextFormPrintTest, BadTemplatesAreReportedInPlainWords) {
     const std::string head = "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\n";
@@ -131,9 +131,12 @@ TEST_F(TextFormPrintTest, BadTemplatesAreReportedInPlainWords) {
          "The file cannot be read: its data is damaged.", nullptr},
         {"hugecount", head + "nTexts=2147483647\n" + settings + text + "Contents=C\n",
          "The file cannot be read: its data is damaged.", nullptr},
+        // The label opens with the barcode marked, so that it can be mended; with invalid
+        // elements printed (the default) the rest of it prints.
         {"unknownsymbology",
-         head + "nBarcodes=1\n" + settings + "[BARCODE1]\nKind=304\nContents=ABC\nVersion=8\nBarID=999\n",
-         "The barcode engine does not know this symbology.", nullptr},
+         head + "nTexts=1\nnBarcodes=1\n" + settings + text + "Contents=D\n" +
+             "[BARCODE1]\nKind=304\nContents=ABC\nVersion=8\nBarID=999\n",
+         "The barcode engine does not know this symbology.", "D"},
         {"missingvariable", head + "nTexts=1\n" + settings + text + "VarID=77\nContents=Stored\n", "", "Stored"},
     };
     for (const Case& c : cases) {

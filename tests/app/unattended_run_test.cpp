@@ -3,9 +3,12 @@
 // would otherwise remark upon), each run in an output folder of its own with settings
 // of its own. What it ends with, what it writes to the standard output and the
 // standard error, and what it leaves in its folder.
+#include "LabelBuilder.h"
 #include "ProgramRuns.h"
+#include "RunningDesigner.h"
 #include "TestSupport.h"
 
+#include "label/TParagraph.h"
 #include "platform/file_lock.h"
 
 #include <QProcess>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,16 +49,27 @@ struct RunCase {
     std::vector<std::string> printed;  // the PDFs named on the standard output, in the output folder
     std::string errors;                // the whole standard error
     bool lockedJob = false;            // nobody may read the job file
+    std::vector<std::string> shown = {};            // the text lines of the printed PDFs in order; empty: not read
+    std::map<std::string, std::string> files = {};  // more files of the folder, by name: settings, folders
 };
 
 // One run of the program. Its folder holds "demo.lbl", "damaged.lbl" (the first half
-// of it), the folder "folder.job", the case's job file and its settings; "{dir}" in the
-// case's texts stands for the folder.
+// of it), the folder "folder.job", the files of `fixtures` (a folder of labels), the
+// case's job file and files and its settings; "{dir}" in the case's texts stands for
+// the folder.
 class ProgramRun {
     TempDir dir_;  // outlives the process
 
 public:
-    explicit ProgramRun(const RunCase& c) : Case(c) {
+    explicit ProgramRun(const RunCase& c, const std::string& fixtures = {}) : Case(c) {
+        if (!fixtures.empty())
+            for (const auto& entry : std::filesystem::directory_iterator(fixtures))
+                if (entry.is_regular_file() && entry.path().extension() == ".lbl")
+                    std::filesystem::copy_file(entry.path(), dir_.file(entry.path().filename().string()));
+        for (const auto& [name, text] : c.files) {
+            std::filesystem::create_directories(std::filesystem::path(dir_.file(name)).parent_path());
+            WriteFile(dir_.file(name), Expanded(text));
+        }
         std::filesystem::copy_file(ExampleLabel(), dir_.file("demo.lbl"));
         const std::string label = ReadFile(ExampleLabel());
         WriteFile(dir_.file("damaged.lbl"), label.substr(0, label.size() / 2));
@@ -94,13 +109,13 @@ public:
 };
 
 // Runs the cases, a few at a time, and checks each one's end, outputs and folder.
-void RunCases(const std::vector<RunCase>& cases) {
+void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {}) {
     constexpr size_t kAtOnce = 4;
     const std::string label = ReadFile(ExampleLabel());
     for (size_t first = 0; first < cases.size(); first += kAtOnce) {
         std::vector<std::unique_ptr<ProgramRun>> runs;
         for (size_t i = first; i < cases.size() && i < first + kAtOnce; ++i) {
-            runs.push_back(std::make_unique<ProgramRun>(cases[i]));
+            runs.push_back(std::make_unique<ProgramRun>(cases[i], fixtures));
             runs.back()->Start();
         }
         for (const auto& run : runs) {
@@ -119,6 +134,12 @@ void RunCases(const std::vector<RunCase>& cases) {
             EXPECT_EQ(result.err, run->Expanded(run->Case.errors));
             EXPECT_EQ(run->Pdfs(), printed) << "nothing prints but what the job printed";
             EXPECT_EQ(ReadFile(run->File("demo.lbl")), label) << "a job never writes its label back";
+            if (run->Case.shown.empty()) continue;
+            std::vector<std::string> shown;
+            for (const std::string& pdf : run->Case.printed)
+                if (std::filesystem::exists(run->File(pdf)))
+                    for (const std::string& line : PrintedLines(run->File(pdf))) shown.push_back(line);
+            EXPECT_EQ(shown, run->Case.shown);
         }
     }
 }
@@ -233,20 +254,428 @@ TEST(UnattendedRun, WithoutAJobThereIsNothingToWaitFor) {
     });
 }
 
-// A failing job that neither closes the program ("-x") nor reaches its QUIT leaves it
-// open, as another program that drives it by several jobs expects.
-TEST(UnattendedRun, AFailedJobWithoutQuitLeavesTheProgramOpen) {
-    ProgramRun run({"stays_open", "LABEL demo.lbl\nSET Nosuch=1\nPRINT 1\n", {"{job}"}, 0, {}, ""});
-    run.Start();
-    run.Process.setReadChannel(QProcess::StandardError);
-    std::string errors;
-    while (errors != kUnknownVariable && run.Process.waitForReadyRead(kRunTimeoutMs))
-        errors += run.Process.readAllStandardError().toStdString();
-    EXPECT_EQ(errors, kUnknownVariable);
-    EXPECT_FALSE(run.Process.waitForFinished(3000)) << "the program ended with status " << run.Process.exitCode();
-    run.Process.kill();
-    run.Process.waitForFinished();
-    EXPECT_TRUE(run.Pdfs().empty());
+// With no display nobody could close the program: the end of the job file ends it as
+// "-x" does, with the job's status, whether a line failed or the job has no QUIT.
+TEST(UnattendedRun, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
+    RunCases({
+        {"fails_without_x", "LABEL demo.lbl\nSET Nosuch=1\nPRINT 1\nQUIT\n", {"{job}"}, 1, {}, kUnknownVariable},
+        {"no_quit", "LABEL demo.lbl\nPRINTJOBNAME no_quit\nPRINT 1\n", {"{job}"}, 0, {"no_quit.pdf"}, ""},
+        {"returns", "LABEL demo.lbl\nRETURN\nPRINT 1\n", {"{job}"}, 0, {}, ""},
+    });
+}
+
+const char kSessionRefused[] = "Error: This command is not allowed while a print session is open.\n";
+
+std::string LeftOpen(const std::string& label) {
+    return "The job left the print session of " + label + " open: it is ended here, and what it holds is printed.\n";
+}
+
+// A job that ends the program with its print session open: the session is ended, what
+// it holds printed and named, and the standard error names the session. The status
+// is 1 when a line failed: a failed SET, a command the session refuses, QUIT among them.
+TEST(UnattendedRun, AJobEndingWithItsSessionOpenEndsTheSession) {
+    const std::string start = "LABEL demo.lbl\nPRINTJOBNAME {name}\nSESSIONSTART\nSESSIONPRINT 12\n";
+    const auto job = [&](const std::string& name, const std::string& rest) {
+        return Replaced(start, "{name}", name) + rest;
+    };
+    RunCases({
+        {"failing_line",
+         job("failing_line", "SET Nosuch=1\nSESSIONEND\nQUIT\n"),
+         {"{job}", "-x"},
+         1,
+         {"failing_line.pdf"},
+         kUnknownVariable + LeftOpen("demo.lbl")},
+        {"refused_quit",
+         job("refused_quit", "QUIT\n"),
+         {"{job}", "-x"},
+         1,
+         {"refused_quit.pdf"},
+         kSessionRefused + LeftOpen("demo.lbl")},
+        {"refused_quit_no_x",
+         job("refused_quit_no_x", "QUIT\n"),
+         {"{job}"},
+         1,
+         {"refused_quit_no_x.pdf"},
+         kSessionRefused + LeftOpen("demo.lbl")},
+        {"refused_port",
+         job("refused_port", "PORT other.pdf\nSESSIONEND\n"),
+         {"{job}", "-x"},
+         1,
+         {"refused_port.pdf"},
+         kSessionRefused + LeftOpen("demo.lbl")},
+        {"no_end", job("no_end", ""), {"{job}", "-x"}, 0, {"no_end.pdf"}, LeftOpen("demo.lbl")},
+        {"no_end_no_x", job("no_end_no_x", ""), {"{job}"}, 0, {"no_end_no_x.pdf"}, LeftOpen("demo.lbl")},
+        {"ended", job("ended", "SESSIONEND\n"), {"{job}"}, 0, {"ended.pdf"}, ""},
+    });
+}
+
+// Every print of a job names the file it wrote, and only a file it wrote: a session
+// that printed nothing names none.
+TEST(UnattendedRun, APrintWithoutPagesNamesNoFile) {
+    RunCases({
+        {"empty_session", "LABEL demo.lbl\nPORT z.pdf\nSESSIONSTART\nSESSIONEND\nQUIT\n", {"{job}"}, 0, {}, ""},
+        {"session_of_none",
+         "LABEL demo.lbl\nPORT z.pdf\nSESSIONSTART\nSESSIONPRINT 0\nSESSIONEND\nQUIT\n",
+         {"{job}"},
+         0,
+         {},
+         ""},
+    });
+}
+
+// A print file that cannot be written is named with the reason, by a print and by a
+// print session alike: a folder that does not exist, a folder given for the file.
+TEST(UnattendedRun, APrintFileThatCannotBeWrittenIsNamedWithTheReason) {
+    const std::string missing =
+        "demo.lbl: The print file {dir}/missing/out.pdf cannot be written: its folder does not exist.\n";
+    const std::string folder = "demo.lbl: The print file {dir}/folder.job cannot be written: it is a folder.\n";
+    RunCases({
+        {"session_missing_folder",
+         "LABEL demo.lbl\nPORT {dir}/missing/out.pdf\nSESSIONSTART\nSESSIONPRINT 10\nSESSIONEND\nQUIT\n",
+         {"{job}"},
+         1,
+         {},
+         missing + "SESSIONPRINT failed: The printer reported an error; the print did not finish.\n"},
+        {"print_to_folder",
+         "LABEL demo.lbl\nPORT {dir}/folder.job\nPRINT 1\nQUIT\n",
+         {"{job}"},
+         1,
+         {},
+         folder + "PRINT failed: The printer reported an error; the print did not finish.\n"},
+    });
+}
+
+// Lines end in LF, CR LF or CR alone.
+TEST(UnattendedRun, LinesEndInLfCrLfOrCr) {
+    RunCases({
+        {"cr", "LABEL demo.lbl\rPRINTJOBNAME cr\rPRINT 1\rQUIT\r", {"{job}", "-x"}, 0, {"cr.pdf"}, ""},
+        {"mixed", "LABEL demo.lbl\r\nPRINTJOBNAME mixed\rPRINT 1\nQUIT", {"{job}", "-x"}, 0, {"mixed.pdf"}, ""},
+        {"cr_fails", "LABEL demo.lbl\rSET Nosuch=1\rPRINT 1\rQUIT\r", {"{job}", "-x"}, 1, {}, kUnknownVariable},
+    });
+}
+
+// A start that is cancelled runs nothing of the job: the program ends with a status of
+// its own, and the message says why under its title.
+TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
+    const std::string job = "LABEL demo.lbl\nPRINTJOBNAME never\nPRINT 1\nQUIT\n";
+    const auto setting = [](const std::string& section, const std::string& name, const std::string& value) {
+        return "; Brimvale registry store: HKEY_CURRENT_USER\n[Software\\Brimvale\\QK\\3.0\\" + section + "]\n\"" +
+               name + "\"=\"" + value + "\"\n";
+    };
+    RunCases({
+        {"no_formats",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         "Unknown string 1002.: Application unproperly installed. Please install application from original disks.\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/empty")},
+          {"empty/README", "no definition files"}}},
+        {"no_language",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         "VordLabel QK: Invalid module: NOSUCH3.dll\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", setting("LANGUAGE", "Module1", "NOSUCH.DLL")}}},
+    });
+}
+
+// Labels of the cases below, made as a user makes them: four labels a sheet, each a
+// line of text per value.
+class UnattendedPrints : public RunningDesigner {
+protected:
+    void SetUp() override {
+        RunningDesigner::SetUp();
+        StartIdle();
+        {
+            // A name and a code, and how many labels a print by the quantity variable makes.
+            LabelBuilder b(4);
+            b.Show(b.Prompt("Name", "name", 20));
+            b.Show(b.Prompt("Code", "code", 10));
+            TPromptVar* quantity = b.Prompt("Qty", "2", 4, TFormat::DigitsId);
+            quantity->VarQuantity = true;
+            ASSERT_TRUE(b.Save(dir_.file("values.lbl")));
+        }
+        {
+            // Nothing varies on it but how many labels.
+            LabelBuilder b(4);
+            auto* text = new TText(&b.Label(), b.Label().IncLastObjectId(), 300, 300);
+            text->Contents = "Fixed";
+            text->UpdateContents();
+            b.Label().AddObject(text, false);
+            TPromptVar* quantity = b.Prompt("Qty", "2", 4, TFormat::DigitsId);
+            quantity->VarQuantity = true;
+            ASSERT_TRUE(b.Save(dir_.file("fixed.lbl")));
+        }
+        {
+            // A fixed paragraph whose second line does not fit its 7 mm box.
+            LabelBuilder b(4);
+            b.Show(b.Prompt("Name", "name", 20));
+            auto* paragraph = new TParagraph(&b.Label(), b.Label().IncLastObjectId(), 300, 2000);
+            paragraph->Rect = TRect(300, 2000, 8000, 2700);
+            paragraph->Contents = "Centred line one\r\nSecond";
+            paragraph->Style = 2;
+            paragraph->Name = "Note";
+            paragraph->UpdateContents();
+            paragraph->UpdateForPrinter();
+            b.Label().AddObject(paragraph, false);
+            ASSERT_TRUE(b.Save(dir_.file("small.lbl")));
+        }
+        {
+            // A fixed EAN-13 whose data the engine cannot encode.
+            LabelBuilder b(4);
+            b.Show(b.Prompt("Name", "name", 20));
+            auto* barcode = new TBarcode(&b.Label(), b.Label().IncLastObjectId(), 300, 2000);
+            if (TBarServer* server = GetVordBarServer())
+                if (std::unique_ptr<TBarcodeBase> defaults = server->CreateBarcode(kEan13)) {
+                    defaults->SetDevice(b.Label().GetPrinterScale());
+                    defaults->ToBarcodeData(barcode->BarcodeData);
+                }
+            barcode->Name = "Article";
+            barcode->Contents = "40063813339X";
+            b.Label().AddObject(barcode, false);
+            ASSERT_TRUE(b.Save(dir_.file("badcode.lbl")));
+        }
+    }
+
+    static constexpr int kEan13 = 1;
+};
+
+// A job file in UTF-8 (with its byte-order mark or without) gives its values in UTF-8;
+// any other is read as the DOS code page, or after OEMTOANSI OFF as Windows-1252. A
+// character that labels cannot hold is refused, naming the line.
+TEST_F(UnattendedPrints, JobFilesGiveTheirValuesInTheirEncoding) {
+    const std::string print = "PRINTJOBNAME {name}\nPRINT 1\nQUIT\n";
+    const auto job = [&](const std::string& name, const std::string& set) {
+        return "LABEL values.lbl\n" + set + Replaced(print, "{name}", name);
+    };
+    RunCases(
+        {
+            {"utf8",
+             job("utf8", "SET Name=M\xC3\xBCller\n"),
+             {"{job}"},
+             0,
+             {"utf8.pdf"},
+             "",
+             false,
+             {"M\xC3\xBCller", "code"}},
+            {"utf8_marked",
+             "\xEF\xBB\xBF" + job("utf8_marked",
+                                  "SET Name=\"Stra\xC3\x9F"
+                                  "e 5\"\n"),
+             {"{job}"},
+             0,
+             {"utf8_marked.pdf"},
+             "",
+             false,
+             {"Stra\xC3\x9F"
+              "e 5",
+              "code"}},
+            {"utf8_oem_off",
+             job("utf8_oem_off", "OEMTOANSI OFF\nSET Name=\"\xE2\x82\xAC 12\"\n"),
+             {"{job}"},
+             0,
+             {"utf8_oem_off.pdf"},
+             "",
+             false,
+             {"\xE2\x82\xAC 12", "code"}},
+            {"dos",
+             job("dos", "SET Name=M\x81ller\n"),
+             {"{job}"},
+             0,
+             {"dos.pdf"},
+             "",
+             false,
+             {"M\xC3\xBCller", "code"}},
+            {"windows",
+             job("windows", "OEMTOANSI OFF\nSET Name=M\xFCller\n"),
+             {"{job}"},
+             0,
+             {"windows.pdf"},
+             "",
+             false,
+             {"M\xC3\xBCller", "code"}},
+            {"utf8_unheld",
+             job("utf8_unheld", "SET Name=\xE6\x9D\xB1\xE4\xBA\xAC\n"),
+             {"{job}"},
+             1,
+             {},
+             "SET Name=\xE6\x9D\xB1\xE4\xBA\xAC: the value holds \"\xE6\x9D\xB1\", which the label's code page "
+             "(Windows-1252) "
+             "cannot hold; the value is refused.\n"},
+            {"dos_unheld",
+             job("dos_unheld",
+                 "SET Name=a\xB0"
+                 "b\n"),
+             {"{job}"},
+             1,
+             {},
+             "SET Name=a?b: the value holds the character 0xB0 of the DOS code page, which the label's code page "
+             "(Windows-1252) cannot hold; the value is refused.\n"},
+        },
+        dir_.path());
+}
+
+// PRINT VARIABLE prints as many labels as the quantity variable says, on a label that
+// varies and on one that does not; with no quantity variable, or one nothing sets, or
+// one that holds no number of labels, nothing ends it: it is refused before a page is written.
+TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
+    const auto job = [](const std::string& label, const std::string& name, const std::string& set) {
+        return "LABEL " + label + "\n" + set + "PRINTJOBNAME " + name + "\nPRINT VARIABLE\nQUIT\n";
+    };
+    const std::string refused = "PRINT failed: The print was aborted.\n";
+    RunCases(
+        {
+            {"three",
+             job("values.lbl", "three", "SET Name=N\nSET Qty=3\n"),
+             {"{job}"},
+             0,
+             {"three.pdf"},
+             "",
+             false,
+             {"N", "code", "N", "code", "N", "code"}},
+            {"fixed_five",
+             job("fixed.lbl", "fixed_five", "SET Qty=5\n"),
+             {"{job}"},
+             0,
+             {"fixed_five.pdf"},
+             "",
+             false,
+             {"Fixed", "Fixed", "Fixed", "Fixed", "Fixed"}},
+            {"none",
+             job("demo.lbl", "none", ""),
+             {"{job}"},
+             1,
+             {},
+             "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has "
+             "none, and nothing in the label ends it (no table lookup that runs out of records, no value set from "
+             "outside "
+             "that runs out); give it a quantity.\n" +
+                 refused},
+            {"not_set",
+             job("values.lbl", "not_set", ""),
+             {"{job}"},
+             1,
+             {},
+             "Error: values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
+             "from outside, and nothing in the label ends it (no table lookup that runs out of records, no value set "
+             "from "
+             "outside that runs out); give it a quantity.\n" +
+                 refused},
+            {"zero",
+             job("values.lbl", "zero", "SET Qty=0\n"),
+             {"{job}"},
+             1,
+             {},
+             "Error: values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
+             "number of labels, and nothing in the label ends it (no table lookup that runs out of records, no value "
+             "set "
+             "from outside that runs out); give it a quantity.\n" +
+                 refused},
+        },
+        dir_.path());
+}
+
+// In a session every SESSIONPRINT prints its labels with the values in force when it
+// was given, a value set before the session as well as one set in it.
+TEST_F(UnattendedPrints, ASessionPrintsEachPrintWithItsOwnValues) {
+    const std::string start = "LABEL values.lbl\nPRINTJOBNAME {name}\n";
+    const auto job = [&](const std::string& name, const std::string& rest) {
+        return Replaced(start, "{name}", name) + rest;
+    };
+    RunCases(
+        {
+            {"before_and_in",
+             job("before_and_in",
+                 "SET Name=Before\nSESSIONSTART\nSESSIONPRINT 2\nSET Name=Inside\n"
+                 "SESSIONPRINT 2\nSESSIONEND\nQUIT\n"),
+             {"{job}"},
+             0,
+             {"before_and_in.pdf"},
+             "",
+             false,
+             {"Before", "code", "Before", "code", "Inside", "code", "Inside", "code"}},
+            {"before_kept",
+             job("before_kept",
+                 "SET Name=Before\nSESSIONSTART\nSESSIONPRINT 1\nSESSIONPRINT 2\n"
+                 "SET Name=Late\nSESSIONPRINT 3\nSESSIONEND\nQUIT\n"),
+             {"{job}"},
+             0,
+             {"before_kept.pdf"},
+             "",
+             false,
+             {"Before", "code", "Before", "code", "Before", "code", "Late", "code", "Late", "code", "Late", "code"}},
+            {"inside_only",
+             job("inside_only",
+                 "SESSIONSTART\nSET Name=One\nSESSIONPRINT 1\nSET Name=Two\nSESSIONPRINT 2\n"
+                 "SESSIONEND\nQUIT\n"),
+             {"{job}"},
+             0,
+             {"inside_only.pdf"},
+             "",
+             false,
+             {"One", "code", "Two", "code", "Two", "code"}},
+        },
+        dir_.path());
+}
+
+// An object that cannot print as designed is named with its reason at every print, and
+// a job's print of it fails unless invalid elements are printed; a fixed barcode whose
+// data cannot be encoded leaves the label open with the object marked.
+TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
+    const std::string printInvalid =
+        "; Brimvale registry store: HKEY_CURRENT_USER\n"
+        "[Software\\Brimvale\\QK\\3.0\\Production]\n\"Print invalid elements\"=\"0\"\n";
+    const std::string small =
+        "small.lbl: the object Note cannot print as designed: The text does not fit in its box.\n";
+    const std::string badcode =
+        "Error: Some objects could not be laid out again: they stay on the label, marked as invalid, until they are "
+        "mended.\nArticle: The data holds characters this barcode cannot encode.\nbadcode.lbl: the object Article "
+        "cannot print as designed: The data holds characters this barcode cannot encode.\n";
+    const std::string refused =
+        "PRINT failed: the label has objects that cannot print as designed, and invalid "
+        "elements are not printed; nothing was printed.\n";
+    RunCases(
+        {
+            {"small_printed",
+             "LABEL small.lbl\nPRINTJOBNAME small_printed\nPRINT 1\nPRINT 1\nQUIT\n",
+             {"{job}"},
+             0,
+             {"small_printed.pdf", "small.lbl.pdf"},
+             small + small},
+            {"small_refused",
+             "LABEL small.lbl\nPRINTJOBNAME small_refused\nPRINT 1\nQUIT\n",
+             {"{job}"},
+             1,
+             {},
+             small + refused,
+             false,
+             {},
+             {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
+            {"badcode_refused",
+             "LABEL badcode.lbl\nPRINTJOBNAME badcode_refused\nPRINT 1\nQUIT\n",
+             {"{job}"},
+             1,
+             {},
+             badcode + refused,
+             false,
+             {},
+             {{"settings/HKEY_CURRENT_USER.reg", printInvalid}}},
+            {"badcode_printed",
+             "LABEL badcode.lbl\nSET Name=Mended\nPRINTJOBNAME badcode_printed\nPRINT 1\nQUIT\n",
+             {"{job}"},
+             0,
+             {"badcode_printed.pdf"},
+             badcode,
+             false,
+             {"Mended"}},
+        },
+        dir_.path());
 }
 
 }  // namespace

@@ -300,8 +300,9 @@ TEST_F(VariablesPrintTest, FunctionsAndClocksPrintTheirValues) {
         for (TVar* var : std::initializer_list<TVar*>{date, time, iso, joined, piece, checked43, checked11,
                                                       gs1->HumanOutput})
             b.Show(var);
-        b.ShowBarcode(joined, kCode128Auto);
-        b.ShowBarcode(gs1->CodedOutput, kGs1128);
+        // Without texts of their own: their values are read from the symbols below.
+        b.ShowBarcode(joined, kCode128Auto, false);
+        b.ShowBarcode(gs1->CodedOutput, kGs1128, false);
         ASSERT_TRUE(b.Save(dir_.file("functions.lbl")));
     }
     RunJob("functions.job",
@@ -318,9 +319,6 @@ TEST_F(VariablesPrintTest, FunctionsAndClocksPrintTheirValues) {
         expected.push_back("CODE39W");
         expected.push_back("473124829");
         expected.push_back("(01)09501101530003(10)" + lot);
-        // The barcodes' own human-readable lines: printable characters only.
-        expected.push_back("AB-" + serial);
-        expected.push_back("010950110153000310" + lot);
     }
     EXPECT_EQ(PrintedLines(pdf), expected);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);

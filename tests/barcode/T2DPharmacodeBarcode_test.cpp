@@ -137,9 +137,17 @@ TEST_F(Pharmacode2D, AtMost26Modules) {
     auto s = NewSymbol();
     EXPECT_EQ(s->Validate(std::string(44, '1').c_str(), 44), 0);        // 22 x 22
     EXPECT_EQ(s->Validate(std::string(88, '1').c_str(), 88), 0);        // 26 x 26
-    EXPECT_EQ(s->Validate(std::string(100, '1').c_str(), 100), 24);     // 32 x 32
+    // 32 x 32: too long for the largest symbol, a refusal of its length.
+    EXPECT_EQ(s->Validate(std::string(100, '1').c_str(), 100), 22);
     TBarcodeData data = Record(37);
-    EXPECT_EQ(Process(data, std::string(100, '1'), Dpi(300)).code, 24);
+    EXPECT_EQ(Process(data, std::string(100, '1'), Dpi(300)).code, 22);
+    // A size asked for beyond 26 is a setting that never prints, whatever the data.
+    s->GetRecord().RequestedRows = s->GetRecord().RequestedColumns = 32;
+    EXPECT_EQ(s->Validate("1", 1), 24);
+    s->ToBarcodeData(data);
+    std::string setting;
+    bsGetBarcodeProperty(&setting, &data, UnmadeSettingProperty);
+    EXPECT_NE(setting.find("more than 26 rows or columns"), std::string::npos) << setting;
 }
 
 TEST_F(Pharmacode2D, FittingKeepsModulesSquareOnPaperAndSnapsThem) {

@@ -43,16 +43,18 @@ TEST_F(AztecCode, CompactAndFullRangeReadBack) {
     }
 }
 
-TEST_F(AztecCode, RefusalsGive24) {
+// Settings the encoder cannot make give 24; data too long for the size asked for, 22.
+TEST_F(AztecCode, Refusals) {
     struct Case {
         int sizeCode, count;
         const char* text;
+        int code;
     };
     const Case cases[] = {
-        {51, 1, "ABC"},                  // above the encoder's highest level
-        {0, 3, "ABC"},                   // a series without the symbol's place in it
-        {101, 1, "MORE THAN ONE COMPACT LAYER HOLDS"},
-        {233, 1, "ABC"},
+        {51, 1, "ABC", 24},  // above the encoder's highest level
+        {0, 3, "ABC", 24},   // a series without the symbol's place in it
+        {101, 1, "MORE THAN ONE COMPACT LAYER HOLDS", 22},
+        {233, 1, "ABC", 24},
     };
     for (const Case& c : cases) {
         TBarcodeData data = Record(27);
@@ -60,7 +62,7 @@ TEST_F(AztecCode, RefusalsGive24) {
             aztec.GetRecord().SizeCode = c.sizeCode;
             aztec.GetRecord().SymbolCount = c.count;
         });
-        EXPECT_EQ(Process(data, c.text, Dpi(300)).code, 24) << c.sizeCode << " " << c.count;
+        EXPECT_EQ(Process(data, c.text, Dpi(300)).code, c.code) << c.sizeCode << " " << c.count;
     }
 }
 

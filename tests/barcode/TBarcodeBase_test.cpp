@@ -128,7 +128,7 @@ TEST(TBarcodeBase, HumanTextAnchorFollowsTheAlignment) {
 TEST(TBarcodeBase, ScaleFontKeepsTheAbsoluteHeight) {
     Sized symbol(0, 0);
     EXPECT_EQ(symbol.ScaleFont(750, 1000), 9);  // from -12
-    EXPECT_EQ(symbol.ScaleFont(750), 12);
+    EXPECT_EQ(symbol.ScaleFont(1000, 750), 12);
     EXPECT_EQ(symbol.GetFont()->lfHeight, -12);
 }
 

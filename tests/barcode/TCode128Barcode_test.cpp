@@ -171,12 +171,15 @@ TEST_F(Code128, HumanTextShowsNeitherControlNorFunctionBytes) {
         object->MakeHumanText(c.text.data(), static_cast<int>(c.text.size()));
         EXPECT_EQ(object->GetHumanText(), c.human);
     }
-    // A variable's EAN-14 shows '?' for the check digit it does not know yet.
+    // A variable's EAN-14 shows '?' for the check digit it does not know yet, and the
+    // digit that prints once its digits are known.
     TBarcodeData variable = Record(34);
     variable.IsVariable = 1;
     auto object = ObjectOf(variable);
+    object->SetRawData("?????????????", 13);
+    EXPECT_EQ(object->GetHumanText(), "??????????????");
     object->SetRawData("0061414199999", 13);
-    EXPECT_EQ(object->GetHumanText(), "0061414199999?");
+    EXPECT_EQ(object->GetHumanText(), "00614141999996");
 }
 
 TEST_F(Code128, VariablePlaceholderBecomesEncodable) {

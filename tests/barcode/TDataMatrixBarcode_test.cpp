@@ -94,7 +94,7 @@ TEST_F(DataMatrix, Refusals) {
         {12, 0, 0, "123", 24, "ECC 140 cannot be made"},
         {0, 0, 0, "123", 24, "ECC 000 cannot be made"},
         {26, 9, 9, "123", 24, "no ECC 200 size"},
-        {26, 10, 10, "1234567890ABC", 24, "does not fit 10 rows by 10 columns"},
+        {26, 10, 10, "1234567890ABC", 22, "does not fit 10 rows by 10 columns"},
         {26, 0, 0, std::string(2001, '1'), 22, nullptr},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include "barcode/TBarServer.h"
 #include "barcode/TEanBarcode.h"
+#include "barcode/TLinearBarcode.h"
 #include "barcode/ean_patterns.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,41 @@ TEST_F(Ean, VariablePlaceholderDrawsZeros) {
         object->SetRawData("<ARTICLE NUMBER>", 16);
         EXPECT_EQ(object->GetHumanText(), c.human);
     }
+}
+
+// A variable's content that the symbology takes shows the check digit that will print
+// with it, as the design view shows a stored label's value; a placeholder still shows
+// '?'. The GTIN-14 forms and the check digits of the linear symbologies do the same.
+TEST_F(Ean, AVariablesKnownDigitsShowTheCheckDigitThatPrints) {
+    struct Case {
+        int type;
+        const char* content;
+        const char* human;
+    };
+    const Case cases[] = {
+        {1, "590123412345", "5901234123457"},    {1, "????????????", "?????????????"},
+        {1, "59012341234", "59012341234?"},      {2, "5512345", "55123457"},
+        {3, "03600029145", "036000291452"},      {4, "654321", "6543217"},
+        {36, "1540014128876", "15400141288763"}, {36, "15400141288??", "15400141288???"},
+        {34, "1540014128876", "15400141288763"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.content);
+        TBarcodeData variable = Record(c.type);
+        variable.IsVariable = 1;
+        auto object = GetVordBarServer()->CreateFromData(variable);
+        object->SetRawData(c.content, int(std::strlen(c.content)));
+        EXPECT_EQ(object->GetHumanText(), c.human);
+    }
+    // Interleaved 2 of 5 with its check digit in the text.
+    TBarcodeData itf = Record(5);
+    itf.IsVariable = 1;
+    auto object = GetVordBarServer()->CreateFromData(itf);
+    dynamic_cast<TLinearBarcode&>(*object).SetCheckDigitFlags(true, true, true);
+    object->SetRawData("0012345", 7);
+    EXPECT_EQ(object->GetHumanText(), "00123457");
+    object->SetRawData("00?????", 7);
+    EXPECT_EQ(object->GetHumanText(), "00??????");
 }
 
 TEST_F(Ean, LightMarginMarksWidenEanOnly) {

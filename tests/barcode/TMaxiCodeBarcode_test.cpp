@@ -47,9 +47,6 @@ protected:
     }
 };
 
-// An unstructured message as the record keeps it: blanks up to 84 characters.
-std::string Padded(const std::string& text) { return text + std::string(84 - text.size(), ' '); }
-
 TBarcodeData Structured(bool structured) {
     TBarcodeData data = Record(25);
     Edit<TMaxiCodeBarcode>(data, [&](TMaxiCodeBarcode& maxi) { maxi.GetRecord().Structured = structured; });
@@ -85,9 +82,8 @@ TEST_F(MaxiCode, ReadsBackUpright) {
         for (int dpi : {200, 300}) {
             TBarcodeData data = Structured(c.structured);
             data.PrinterDpi = dpi;  // the resolution of the last print run chooses the encoder
-            // An unstructured message carries its padding.
-            EXPECT_EQ(ReadOne(Render(data, c.text, dpi, 30), "MaxiCode"), c.structured ? c.read : Padded(c.read))
-                << dpi;
+            // An unstructured message reads back as typed: the encoder pads the symbol.
+            EXPECT_EQ(ReadOne(Render(data, c.text, dpi, 30), "MaxiCode"), c.read) << dpi;
         }
     }
 }
@@ -171,11 +167,16 @@ TEST_F(MaxiCode, StructuredMessage) {
     EXPECT_STREQ(r.Message, "REST");
 }
 
-TEST_F(MaxiCode, UnstructuredMessagesArePaddedTo84Characters) {
+// The message is kept as typed, never padded with blanks of its own: the encoder fills
+// the symbol as MaxiCode does, and the blanks would take the room of the text.
+TEST_F(MaxiCode, UnstructuredMessagesAreKeptAsTyped) {
     auto object = GetVordBarServer()->CreateBarcode(25);
     const sMaxiCodeData& r = dynamic_cast<TMaxiCodeBarcode&>(*object).GetRecord();
     ASSERT_EQ(object->SetData("SHORT", 5), 0);
-    EXPECT_EQ(std::string(r.Message), Padded("SHORT"));
+    EXPECT_EQ(std::string(r.Message), "SHORT");
+    const std::string euros(26, '\x80');
+    EXPECT_EQ(object->SetData(euros.data(), 26), 0) << "fits once no blanks take its room";
+    EXPECT_EQ(std::string(r.Message), euros);
     const std::string exact(84, 'A');
     ASSERT_EQ(object->SetData(exact.data(), 84), 0);
     EXPECT_EQ(std::string(r.Message), exact);
@@ -186,8 +187,8 @@ TEST_F(MaxiCode, UnstructuredMessagesArePaddedTo84Characters) {
     EXPECT_EQ(object->Validate(longer.data(), 139), 22);
 }
 
-// Printer data is kept as the message, padded as unstructured text, and nothing is
-// drawn for it, whether or not the printer draws the symbol.
+// Printer data is kept as the message, as it stands, and nothing is drawn for it,
+// whether or not the printer draws the symbol.
 TEST_F(MaxiCode, PreEncodedTextBecomesTheMessage) {
     for (const bool structured : {false, true}) {
         SCOPED_TRACE(structured);
@@ -198,7 +199,7 @@ TEST_F(MaxiCode, PreEncodedTextBecomesTheMessage) {
         ASSERT_GT(maxi.GetRecord().BitmapWidth, 0);
         object->SetPreEncoded(true);
         EXPECT_EQ(object->SetData("#!#PRINTER DATA", 15), 0);
-        EXPECT_EQ(std::string(maxi.GetRecord().Message), Padded("#!#PRINTER DATA"));
+        EXPECT_EQ(std::string(maxi.GetRecord().Message), "#!#PRINTER DATA");
         EXPECT_EQ(maxi.GetRecord().BitmapWidth, 0) << "no symbol of the earlier value stays";
     }
 }
@@ -233,7 +234,7 @@ TEST_F(MaxiCode, NativeBlock) {
         EXPECT_STREQ(reinterpret_cast<const char*>(b + 8), c.postal);
         EXPECT_STREQ(reinterpret_cast<const char*>(b + 18), c.country);
         EXPECT_STREQ(reinterpret_cast<const char*>(b + 22), c.service);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 26)), c.mode == 4 ? Padded(c.message) : c.message);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 26)), c.message);
         GlobalUnlock(data.NativeBlock);
     }
 }

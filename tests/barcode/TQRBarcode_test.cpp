@@ -71,7 +71,7 @@ TEST_F(QRCode, RefusesWhatTheEncoderCannotMake) {
 
     TBarcodeData tooLong = Record(28);
     EXPECT_EQ(Process(tooLong, std::string(3810, '1'), Dpi(300)).code, 22);
-    EXPECT_EQ(Process(tooLong, std::string(3000, 'x'), Dpi(300)).code, 24);  // beyond version 40
+    EXPECT_EQ(Process(tooLong, std::string(3000, 'x'), Dpi(300)).code, 22);  // beyond version 40
     SetEncoderTrace(nullptr);
 }
 

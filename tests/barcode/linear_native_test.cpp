@@ -1,10 +1,11 @@
-// The native-printing blocks of the Code 39 family, MSI, Codabar, Pharmacode, POSTNET
-// and KIX for the suite's own printer drivers, and the Code 39 text's asterisks that
-// such a driver may take over.
+// The native-printing blocks of the Code 39 family, MSI, Codabar, Pharmacode, POSTNET,
+// KIX, ITF-14, Bookland, Code 93, EAN-8 and UPC for the suite's own printer drivers, and
+// the Code 39 text's asterisks that such a driver may take over.
 #include "EngineTestSupport.h"
 
 #include "barcode/TBarServer.h"
 #include "barcode/TCode39.h"
+#include "barcode/TEanBarcode.h"
 #include "barcode/TPrinterCapability.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TPrinter.h"
@@ -183,6 +184,65 @@ TEST_F(NativeBlocks, PharmacodePostnetAndKix) {
     EXPECT_EQ(b[7], 2);
     EXPECT_EQ(b[10], 4);
     EXPECT_EQ(Text(b, 29, 6), "1234AB");
+}
+
+// The 30-byte blocks of the symbologies that draw their text in a layout of their own,
+// field by field: the bar heights are 20 mm at 203 dots per inch (160 dots), the
+// modules 4 dots, upright with the text below (above for Bookland), unmirrored.
+TEST_F(NativeBlocks, FieldsOfItf14BooklandCode93AndEan8AndUpc) {
+    Start(506);
+    struct Field {
+        size_t at;
+        int size;  // 1 byte or 2 (int16)
+        int value;
+    };
+    struct Case {
+        const char* name;
+        int type;
+        const char* value;
+        const char* data;  // the block's data text
+        std::vector<Field> fields;
+    };
+    const std::vector<Field> header = {{0, 2, 30}, {8, 2, 0}, {10, 1, 4}, {11, 1, 0}, {15, 2, 0}, {17, 2, 0}};
+    // clang-format off
+    const Case cases[] = {
+        // ITF-14: its own printer type, the bar height without the text, the 2:5 elements
+        // of ratio index 3, and the 14 digits with the check digit.
+        {"ITF-14", 36, "0001234560001", "00012345600012",
+         {{2, 2, 36}, {4, 2, 160}, {6, 1, 2}, {7, 1, 5}, {12, 1, 1}, {27, 2, 14}}},
+        // Bookland: narrow 1 and wide 3 whatever the ratio, the text above.
+        {"Bookland", 17, "12345", "12345",
+         {{2, 2, 17}, {4, 2, 160}, {6, 1, 1}, {7, 1, 3}, {12, 1, 2}, {27, 2, 5}}},
+        // Code 93: ratio index 1, the content as typed.
+        {"Code 93", 19, "LOT 777", "LOT 777",
+         {{2, 2, 19}, {4, 2, 160}, {6, 1, 1}, {7, 1, 3}, {12, 1, 1}, {27, 2, 7}}},
+        // EAN-8 and UPC: units 1 and 2, the descender bars, the light margin marks of
+        // EAN-8 (none for UPC), and the digits with the check digit.
+        {"EAN-8", 2, "5512345", "55123457",
+         {{2, 2, 2}, {4, 2, 160}, {6, 1, 1}, {7, 1, 2}, {12, 1, 1}, {13, 2, 1}, {19, 2, 0}, {27, 2, 8}}},
+        {"UPC-A", 3, "01234567890", "012345678905",
+         {{2, 2, 3}, {4, 2, 160}, {6, 1, 1}, {7, 1, 2}, {12, 1, 1}, {13, 2, 1}, {19, 2, 0}, {27, 2, 12}}},
+        {"UPC-E", 4, "654321", "6543217",
+         {{2, 2, 4}, {4, 2, 160}, {6, 1, 1}, {7, 1, 2}, {12, 1, 1}, {13, 2, 1}, {19, 2, 0}, {27, 2, 7}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBarcodeData data = Record(c.type);
+        const auto b = NativeOf(data, c.value);
+        ASSERT_EQ(b.size(), 30u + std::strlen(c.data)) << "the header, the data and a spare zero byte";
+        for (const std::vector<Field>* fields : {&header, &c.fields})
+            for (const Field& f : *fields)
+                EXPECT_EQ(f.size == 1 ? int(b[f.at]) : Word(b, f.at), f.value) << "offset " << f.at;
+        EXPECT_EQ(Text(b, 29, std::strlen(c.data)), c.data);
+    }
+
+    // The light margin marks of EAN-8 go to the printer too.
+    TBarcodeData marked = Record(2);
+    auto object = GetVordBarServer()->CreateFromData(marked);
+    dynamic_cast<TEanBarcode&>(*object).SetQuietZoneMarks(true);
+    object->ToBarcodeData(marked);
+    EXPECT_EQ(Word(NativeOf(marked, "5512345"), 19), 1);
 }
 
 }  // namespace

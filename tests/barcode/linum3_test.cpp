@@ -196,11 +196,10 @@ TEST_F(Linum3Engine, NativeBlockStaysWithoutACachedPrinter) {
 TEST_F(Linum3Engine, InputFormats) {
     EXPECT_EQ(bsVordEnumFormats(nullptr), 6);
     TBarcodeInputFormat formats[6];
-    const int count = bsVordEnumFormats(formats);
-    ASSERT_GE(count, 0);
-    ASSERT_LE(count, 6);
+    // Every format, in this order: an enumeration that fills none is a failure.
+    ASSERT_EQ(bsVordEnumFormats(formats), 6);
     const int order[6] = {2001, 2003, 2004, 2005, 2007, 2006};
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(+formats[i].FormatId, order[i]);
         EXPECT_EQ(+formats[i].Size, 52);
     }

@@ -1,13 +1,18 @@
 // What every symbology of the outside encoders shares: sizes in whole dots swapped for
 // odd orientations, pre-encoded printer data that leaves no earlier symbol behind,
-// placeholders, and streams that keep the record when they run short.
+// placeholders, streams that keep the record when they run short, Windows-1252 text
+// read back as typed, and data too long for the symbol refused for their length.
 #include "MatrixTestSupport.h"
 
+#include "barcode/TDataMatrixBarcode.h"
+#include "barcode/TQRBarcode.h"
 #include "platform/TDC.h"
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -129,6 +134,94 @@ TEST_F(MatrixSymbologies, ACorruptBlockIsReadNoFurtherThanItsArea) {
         TDeviceScale device = Dpi(300);
         const int result = object->Paint(dc, device);
         EXPECT_TRUE(result == 0 || result == -1);
+    }
+}
+
+// The data are Windows-1252 bytes: what a reader gives back, as UTF-8.
+std::string Typed(const std::string& windows1252) { return platform::AnsiToUnicode(windows1252).toStdString(); }
+
+// Windows-1252 text reads back as typed in every matrix symbology: data holding a
+// character that ISO 8859-1 lacks (0x80 to 0x9F: euro sign, dashes, quotation marks,
+// trade mark...) carries the ECI of Windows-1252; other data carry none, as they always
+// did.
+TEST_F(MatrixSymbologies, Windows1252TextReadsBackAsTyped) {
+    struct Text {
+        const char* bytes;
+        bool eci;
+    };
+    const Text texts[] = {
+        {"Price 12 \x80 \x96 \x84quoted\x93 \x99", true},
+        {"\x8C\x89\x9F\x91\x92\x85", true},
+        {"M\xFCller caf\xE9 \xA3 5", false},
+        {"PLAIN 123", false},
+    };
+    const struct {
+        int typeId;
+        const char* format;
+    } symbologies[] = {{22, "PDF417"}, {24, "DataMatrix"}, {25, "MaxiCode"},
+                       {27, "Aztec"},  {28, "QRCode"},     {37, "DataMatrix"}};
+    for (const auto& s : symbologies)
+        for (const Text& t : texts) {
+            SCOPED_TRACE(std::to_string(s.typeId) + " " + Typed(t.bytes));
+            TBarcodeData data = Record(s.typeId);
+            data.PrinterDpi = 300;  // MaxiCode's bitmap for the 300 dots of the image
+            const auto found = Decode(Render(data, t.bytes, 300, 40));
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].format, s.format);
+            EXPECT_EQ(found[0].text, Typed(t.bytes));
+            EXPECT_EQ(found[0].hasEci, t.eci);
+        }
+}
+
+// Data too long for the symbol is refused for its length; characters a symbology
+// cannot hold keep the refusal of characters.
+TEST_F(MatrixSymbologies, TooLongIsTheLengthRefusal) {
+    struct Case {
+        const char* what;
+        int typeId;
+        std::string text;
+        int code;
+        std::function<void(TBarcodeData&)> settings;
+    };
+    const auto level = [](char letter) {
+        return [letter](TBarcodeData& data) {
+            Edit<TQRBarcode>(data, [&](TQRBarcode& qr) { qr.GetRecord().Level = letter; });
+        };
+    };
+    const auto size = [](int rows, int columns) {
+        return [=](TBarcodeData& data) {
+            Edit<TDataMatrixBarcode>(data, [&](TDataMatrixBarcode& dm) {
+                dm.GetRecord().RequestedRows = rows;
+                dm.GetRecord().RequestedColumns = columns;
+            });
+        };
+    };
+    const auto none = [](TBarcodeData&) {};
+    const Case cases[] = {
+        {"QR level L at its 2,953 bytes", 28, std::string(2953, 'x'), 0, level('L')},
+        {"QR level L", 28, std::string(2954, 'x'), 22, level('L')},
+        {"QR level H", 28, std::string(1274, 'x'), 22, level('H')},
+        {"QR level H digits", 28, std::string(3100, '7'), 22, level('H')},
+        // Bytes above 127 take a codeword each: 1,600 of them pass the largest symbol.
+        {"Data Matrix", 24, std::string(1600, '\xE9'), 22, none},
+        {"Data Matrix at 10 x 10", 24, std::string(13, '7'), 22, size(10, 10)},
+        {"Data Matrix at 10 x 10, fits", 24, std::string(6, '7'), 0, size(10, 10)},
+        {"Aztec Code", 27, std::string(2000, '\xE9'), 22, none},
+        {"MaxiCode", 25, std::string(94, 'A'), 22, none},
+        {"MaxiCode at its 93 letters", 25, std::string(93, 'A'), 0, none},
+        {"2D pharmacode beyond 26 x 26", 37, std::string(60, '\xE9'), 22, none},
+        {"2D pharmacode at 26 x 26", 37, std::string(88, '7'), 0, none},
+        // Characters no mode of Code 128 holds stay the refusal of characters.
+        {"Code 128", 11,
+         "Gr\xF6\xDF"
+         "e",
+         24, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBarcodeData data = Record(c.typeId);
+        c.settings(data);
+        EXPECT_EQ(Process(data, c.text, Dpi(300)).code, c.code);
     }
 }
 

@@ -48,21 +48,27 @@ INSTANTIATE_TEST_SUITE_P(
         // UPU S10 item numbers: 47312482 is the standard's example (check digit 9);
         // a remainder of 0 gives 5, one of 1 gives 0.
         RuleCase{"Modulo 11", "47312482", 10, 1, "9"}, RuleCase{"Modulo 11", "10000002", 10, 1, "5"},
-        RuleCase{"Modulo 11", "10000014", 10, 1, "0"},
-        RuleCase{"Taiwan Modulo 11", "12345678", 10, 1, "1"}, RuleCase{"Taiwan Modulo 11", "123456789012", 10, 1, "4"},
-        RuleCase{"Taiwan Modulo 11", "0", 10, 1, "5"},
+        RuleCase{"Modulo 11", "10000014", 10, 1, "0"}, RuleCase{"Taiwan Modulo 11", "12345678", 10, 1, "1"},
+        RuleCase{"Taiwan Modulo 11", "123456789012", 10, 1, "4"}, RuleCase{"Taiwan Modulo 11", "0", 10, 1, "5"},
         RuleCase{"Tarn Vessa", "123456789012345", 10, 1, "7"}, RuleCase{"Tarn Vessa", "000000000000001", 10, 1, "9"},
         RuleCase{"Tarn Vessa", "000000000000000", 10, 1, "0"},  // 11 - 0 = 11 prints as 0
-        RuleCase{"Tarn Vessa", "999999999999999", 10, 1, "5"},
-        RuleCase{"Tarn Vessa", "12345678901234", 10, 0, ""}, RuleCase{"Tarn Vessa", "12345678901234A", 10, 0, ""},
-        RuleCase{"MOD 36", "ABC123456", 10, 1, "4"}, RuleCase{"MOD 36", "123456789", 10, 1, "3"},
-        RuleCase{"MOD 36", "ZZZZZZZZZ", 10, 1, "M"}, RuleCase{"MOD 36", "ABC123456XYZ", 10, 1, "4"},
-        RuleCase{"MOD 36", "ABC12345", 10, 0, ""}, RuleCase{"MOD 36", "abc123456", 10, 0, ""},
+        RuleCase{"Tarn Vessa", "999999999999999", 10, 1, "5"}, RuleCase{"Tarn Vessa", "12345678901234", 10, 0, ""},
+        RuleCase{"Tarn Vessa", "12345678901234A", 10, 0, ""}, RuleCase{"MOD 36", "ABC123456", 10, 1, "4"},
+        RuleCase{"MOD 36", "123456789", 10, 1, "3"}, RuleCase{"MOD 36", "ZZZZZZZZZ", 10, 1, "M"},
+        RuleCase{"MOD 36", "ABC123456XYZ", 10, 1, "4"}, RuleCase{"MOD 36", "ABC12345", 10, 0, ""},
+        RuleCase{"MOD 36", "abc123456", 10, 0, ""},
         // Over a 13-digit body this is the Luhn rule: published Diners Club test numbers.
         RuleCase{"Taiwan Modulo 10", "3056930902590", 10, 1, "4"},
         RuleCase{"Taiwan Modulo 10", "3852000002323", 10, 1, "7"},
         RuleCase{"Taiwan Modulo 10", "0000000000000", 10, 1, "0"},
-        RuleCase{"Taiwan Modulo 10", "305693090259", 10, 0, ""}));
+        RuleCase{"Taiwan Modulo 10", "305693090259", 10, 0, ""},
+        // Data padded with blanks, as a right-justified variable gives it, has no check
+        // character: never one outside the rule's digits ("@", "=", "16").
+        RuleCase{"Taiwan Modulo 10", "            1", 10, 0, ""},
+        RuleCase{"Taiwan Modulo 10", "  12345678901", 10, 0, ""},
+        RuleCase{"Taiwan Modulo 10", "305693090259A", 10, 0, ""}, RuleCase{"Modulo 11", "   12482", 10, 0, ""},
+        RuleCase{"Modulo 11", "4731248-", 10, 0, ""}, RuleCase{"Taiwan Modulo 11", "    5678", 10, 0, ""},
+        RuleCase{"Taiwan Modulo 11", "1234567\xE9", 10, 0, ""}));
 
 TEST(BuiltinSet, FreshInstallationHasSixAlgorithms) {
     AlgoFolder folder;
@@ -129,23 +135,26 @@ TEST_P(GenericRule, Computes) {
     EXPECT_EQ(r.out, c.out) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, GenericRule,
-    ::testing::Values(
-        // 1x3 + 2x1 + 3x3 + 4x1 + 5x3 = 33, remainder 3, complement 7
-        UserRuleCase{"EAN style", 10, "3,1", true, true, true, "12345", 10, 1, "7"},
-        UserRuleCase{"digit sum of 14 is 5", 10, "2", false, false, true, "7", 10, 1, "5"},
-        UserRuleCase{"product 14", 10, "2", true, false, true, "7", 10, 1, "4"},
-        UserRuleCase{"two digits fit in 3", 97, "5", true, false, false, "9", 3, 2, "45"},
-        UserRuleCase{"two digits need 3", 97, "5", true, false, false, "9", 2, 0, ""},
-        UserRuleCase{"weights cycle", 97, "1,2,3", true, true, false, "1111", 97, 2, "90"},
-        UserRuleCase{"remainder 0 stays 0", 10, "1", true, true, true, "55", 10, 1, "0"},
-        // A character below '0' makes the sum negative: no check character, not "-6".
-        UserRuleCase{"negative sum", 10, "1", true, false, false, " ", 10, 0, ""},
-        UserRuleCase{"negative sum, one digit", 10, "1", true, false, true, " ", 10, 0, ""},
-        // "0" and its terminator need two bytes.
-        UserRuleCase{"zero needs two bytes", 10, "1", true, false, false, "0", 1, 0, ""},
-        UserRuleCase{"no weights", 10, "", true, false, true, "987", 10, 1, "0"}));
+INSTANTIATE_TEST_SUITE_P(Table, GenericRule,
+                         ::testing::Values(
+                             // 1x3 + 2x1 + 3x3 + 4x1 + 5x3 = 33, remainder 3, complement 7
+                             UserRuleCase{"EAN style", 10, "3,1", true, true, true, "12345", 10, 1, "7"},
+                             UserRuleCase{"digit sum of 14 is 5", 10, "2", false, false, true, "7", 10, 1, "5"},
+                             UserRuleCase{"product 14", 10, "2", true, false, true, "7", 10, 1, "4"},
+                             UserRuleCase{"two digits fit in 3", 97, "5", true, false, false, "9", 3, 2, "45"},
+                             UserRuleCase{"two digits need 3", 97, "5", true, false, false, "9", 2, 0, ""},
+                             UserRuleCase{"weights cycle", 97, "1,2,3", true, true, false, "1111", 97, 2, "90"},
+                             UserRuleCase{"remainder 0 stays 0", 10, "1", true, true, true, "55", 10, 1, "0"},
+                             // A character below '0' makes the sum negative: no check character, not "-6".
+                             UserRuleCase{"negative sum", 10, "1", true, false, false, " ", 10, 0, ""},
+                             UserRuleCase{"negative sum, one digit", 10, "1", true, false, true, " ", 10, 0, ""},
+                             // Nor "16" by the complement of a negative remainder.
+                             UserRuleCase{"blank-padded, complemented", 10, "1", true, true, false, "  12", 10, 0, ""},
+                             // Letters count with their code minus that of '0'.
+                             UserRuleCase{"letters count", 10, "1", true, false, true, "A", 10, 1, "7"},
+                             // "0" and its terminator need two bytes.
+                             UserRuleCase{"zero needs two bytes", 10, "1", true, false, false, "0", 1, 0, ""},
+                             UserRuleCase{"no weights", 10, "", true, false, true, "987", 10, 1, "0"}));
 
 // A modulus of 10^9 or more gives ten digits; only what fits may reach the caller's
 // buffer, with one digit or without.

@@ -344,6 +344,44 @@ TEST_F(PrintRun, ObjectRefusingAValueFailsTheLabel) {
     EXPECT_EQ(object->Shown, "1");
 }
 
+// With values typed on the label, the used functions are evaluated once each, level by
+// level whatever their order in the list, anew for every confirmation; the first
+// failure is the result.
+TEST_F(PrintRun, TypedValuesEvaluateTheFunctionsOnceLevelByLevel) {
+    auto label = MakeLabel(1, 1);
+    TPromptVar* part = AddFixed(*label, 1, "PART", "A");
+    const auto chain = [&](TVar* input, int id) {
+        auto* join = new TConcOperator(label.get(), id, label->GetVariables(), true);
+        join->Inputs = {input};
+        input->GetFunctions().Add(join);
+        join->Parts = {input->ID};
+        join->UpdateOutputs();
+        return join;
+    };
+    TConcOperator* firstJoin = chain(part, 1);
+    TConcOperator* secondJoin = chain(firstJoin->Outputs.front(), 2);
+    // The later level stands first in the list.
+    label->GetFunctions().Add(secondJoin);
+    label->GetFunctions().Add(firstJoin);
+    TVar* second = secondJoin->Outputs.front();
+    AddObject(*label, second);
+    TProduction run(nullptr, label->Printer, *label, TProduction::ModePrintDialog, Request, Record);
+    run.BeginRun();
+
+    for (const char* typed : {"B1", "C2"}) {
+        ASSERT_EQ(part->SetText(typed), 0);
+        EXPECT_EQ(run.EvaluateTypedValues(), 0);
+        EXPECT_EQ(second->Value, typed);
+    }
+    second->SetFormat(label->FindFormat(1));
+    EXPECT_EQ(run.EvaluateTypedValues(), TVar::ErrorFormat) << "C2 is no number";
+    ASSERT_EQ(part->SetText("42"), 0);
+    EXPECT_EQ(run.EvaluateTypedValues(), 0);
+    EXPECT_EQ(second->Value, "42");
+    ErrorStack().Clear();
+    run.EndRun();
+}
+
 struct PromptCase {
     int across;
     int answersBeforeEnd;

@@ -185,6 +185,33 @@ std::string Stepped(const Symbology& s, int index) {
 
 std::string VariableName(const Symbology& s) { return "V" + std::to_string(s.type); }
 
+// Code 128, its GS1 and EAN-14 forms and Code 93 paint each character of their text at
+// its own place along the bars, so pdftotext finds a word for each character.
+bool PlacesEachCharacter(int type) {
+    for (int placing : {7, 8, 9, 11, 19, 26, 29, 34})
+        if (type == placing) return true;
+    return false;
+}
+
+// The text without its blanks.
+std::string Squeezed(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' '; });
+    return text;
+}
+
+// The words of a page within a cell of the label (label units), joined left to right.
+std::string CellText(std::vector<testing_support::PdfWord> words, const TRect& cell) {
+    const auto points = [](int hundredths) { return hundredths / 2540.0 * 72.0; };
+    std::erase_if(words, [&](const testing_support::PdfWord& word) {
+        return word.xMin < points(kLabelLeft + cell.left) || word.xMax > points(kLabelLeft + cell.right) ||
+               word.yMin < points(kLabelTop + cell.top) || word.yMax > points(kLabelTop + cell.bottom);
+    });
+    std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+    std::string text;
+    for (const testing_support::PdfWord& word : words) text += word.text;
+    return text;
+}
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 class BarcodePrintTest : public RunningDesigner {
@@ -298,6 +325,9 @@ TEST_F(BarcodePrintTest, EverySymbologyPrintsItsValueFromAStoredLabel) {
         ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
 
         const std::string text = testing_support::PdfText(pdf);
+        std::vector<testing_support::PdfWord> pageWords;
+        for (const testing_support::PdfWord& word : testing_support::PdfWords(pdf))
+            if (word.page == 1) pageWords.push_back(word);
         EXPECT_EQ(text.find('?'), std::string::npos) << "no placeholder is printed: " << text;
         std::set<std::string> words;
         std::istringstream in(text);
@@ -311,15 +341,15 @@ TEST_F(BarcodePrintTest, EverySymbologyPrintsItsValueFromAStoredLabel) {
                 const Symbology& s = *placed.symbology;
                 std::string expected =
                     placed.bound ? s.decoded[std::min(labelIndex, s.decoded.size() - 1)] : s.fixedDecoded;
-                // An unstructured MaxiCode message goes out padded with blanks.
-                if (s.type == 25) expected.resize(84, ' ');
                 const auto found = testing_support::DecodeBarcodes(Cut(page, placed.symbol));
                 const std::string where = std::string(s.name) + (placed.bound ? " bound" : " fixed") + " on label " +
                                           std::to_string(labelIndex);
                 ASSERT_EQ(found.size(), 1u) << where << ": " << Describe(found);
                 EXPECT_EQ(found.front().format, s.format) << where;
                 EXPECT_EQ(found.front().text, expected) << where;
-                if (placed.bound && s.human && labelIndex == 0) {
+                if (placed.bound && s.human && labelIndex == 0 && PlacesEachCharacter(s.type)) {
+                    EXPECT_EQ(CellText(pageWords, placed.cell), Squeezed(s.human)) << where;
+                } else if (placed.bound && s.human && labelIndex == 0) {
                     std::istringstream groups(s.human);
                     for (std::string group; groups >> group;)
                         EXPECT_TRUE(words.count(group)) << where << ": " << group << " in " << text;

@@ -15,6 +15,7 @@
 #include "platform/dialog_units.h"
 #include "platform/message_service.h"
 #include "variables/TOperator.h"
+#include "variables/TPicture.h"
 
 #include "DialogDriver.h"
 #include "TestSupport.h"
@@ -229,6 +230,45 @@ TEST_F(PrintDialogTest, WithEasyProductionTheValuesShownByTextsAreLeftToTheLabel
         EXPECT_EQ(code->InputType, c.onLabel ? TVar::Prompted : TVar::FromOutside) << "set as a job sets it";
     }
     DeskTop().EasyProduction = false;
+}
+
+// A value is typed as long as its picture writes it, whatever the variable's Length; one
+// its picture would write longer is refused by name and the dialog stays.
+TEST_F(PrintDialogTest, ValuesAreTypedAsLongAsTheirPicturesWriteThem) {
+    const auto pictured = [&](const char* name, int y, int type, const char* text) {
+        TPromptVar* var = Prompted(name, 100, y);
+        var->Length = 6;
+        var->SetFormat(label_->FindFormat(0));
+        auto picture = TPicture::Create(type);
+        picture->SetText(text);
+        var->SetInputPicture(std::move(picture));
+        return var;
+    };
+    TPromptVar* time = pictured("Time", 100, TPicture::Time, "hh:mm:ss{AM,PM}");
+    TPromptVar* price = pictured("Price", 200, TPicture::Number, "999.99");
+    APXProdDialog dialog(nullptr, *label_, request_, APXProdDialog::ModePrint, &keep_, APXProdDialog::TemplateId,
+                         module_.get());
+    ScopedDialogDriver driver([&](TDialog& d) {
+        auto& p = static_cast<APXProdDialog&>(d);
+        QTest::keyClicks(Row(p, 0), "10:15:30AM");
+        QTest::keyClicks(Row(p, 1), "-1234.56");
+        EXPECT_EQ(Row(p, 0)->GetText(), "10:15:30AM");
+        EXPECT_EQ(Row(p, 1)->GetText(), "-1234.5") << "no more characters than the picture writes";
+        QTest::mouseClick(qobject_cast<QPushButton*>(d.GetControl(platform::IDOK)), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible()) << "the dialog stays";
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(Messages[0].find("The variable Price cannot take the value \"-1234.5\": its picture 999.99 "
+                                   "writes at most 7 characters."),
+                  std::string::npos)
+            << Messages[0];
+        SaveGrab(d, "documents", "print_dialog_value_too_long");
+        Row(p, 1)->SetText("");
+        QTest::keyClicks(Row(p, 1), "-123.45");
+        QTest::mouseClick(qobject_cast<QPushButton*>(d.GetControl(platform::IDOK)), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.Execute(), platform::IDOK);
+    EXPECT_EQ(time->Value, "10:15:30 AM");
+    EXPECT_EQ(price->Value, "-123.45");
 }
 
 TEST_F(PrintDialogTest, ValuesSetByAJobGoBackToPromptsAndShowTheirValue) {

@@ -18,6 +18,7 @@
 #include "platform/attended.h"
 #include "platform/message_service.h"
 #include "tests/documents/IdleApplicationLink.h"
+#include "variables/TConcOperator.h"
 #include "variables/TPromptVar.h"
 
 #include <QApplication>
@@ -273,6 +274,44 @@ TEST_F(PromptingTest, ARefusedValueIsShownAndTheViewCannotCloseWhilePrompting) {
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_NE(Messages[0].find(LoadResString(1161)), std::string::npos);
     key(Qt::Key_Escape);
+}
+
+// Confirming the typed values evaluates the label's functions with them: one that fails
+// shows message 3501 with its own message after it, and the typing goes on.
+TEST_F(PromptingTest, AFunctionFailingWithTheTypedValuesKeepsTheTypingGoing) {
+    auto* digits = new TFormat(7, "Digits");
+    digits->Codes.fill(0);
+    for (char c = '0'; c <= '9'; ++c) digits->SetAllowed(static_cast<unsigned char>(c), true);
+    lbl().GetFormats().push_back(digits);
+    auto* join = new TConcOperator(&lbl(), 1, lbl().GetVariables(), true);
+    join->Inputs = {first};
+    first->GetFunctions().Add(join);
+    join->Parts = {first->ID};
+    join->UpdateOutputs();
+    lbl().GetFunctions().Add(join);
+    TVar* joined = join->Outputs.front();
+    joined->SetFormat(digits);
+    Show(joined, 2500, 300, 50);
+    run = std::make_unique<TProduction>(view, lbl().Printer, lbl(), TProduction::ModePrintDialog, request, record);
+    run->BeginRun();
+    view->BeginLabelPrompting(*run);
+    QApplication::processEvents();
+
+    type("ab");
+    key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find(LoadResString(vordView::TextTypedValuesFail)), std::string::npos) << Messages[0];
+    EXPECT_NE(Messages[0].find(LoadResString(TVar::ErrorFormat)), std::string::npos) << Messages[0];
+    EXPECT_EQ(view->GetPromptResult(), TLabelPrompting::Prompting);
+    EXPECT_EQ(edited(), firstText);
+    SaveGrab(*view, "documents", "on_label_prompting_function_fails");
+
+    key(Qt::Key_Backspace);
+    type("12");
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(view->GetPromptResult(), TLabelPrompting::AllConfirmed);
+    EXPECT_EQ(joined->Value, "12");
+    EXPECT_EQ(Messages.size(), 1u);
 }
 
 TEST_F(PromptingTest, WithNobodyAtTheScreenTheValuesAreTakenAsTheyStand) {

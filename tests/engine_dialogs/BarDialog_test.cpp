@@ -30,6 +30,7 @@
 #include "TestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
@@ -626,6 +627,77 @@ TEST_F(BarDialogTest, TheLinkOpensOnlyWebAddresses) {
     EXPECT_EQ(opened, (std::vector<std::string>{"https://www.brimvale.com/barcodes"}));
     for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "xterm", "http://", "ftp://host/x"})
         EXPECT_FALSE(platform::OpenWebLink(address)) << address;
+}
+
+// Settings that are never printed are shown for what they are at once: the preview
+// says why in place of the symbol, and OK keeps the dialog open with a message that
+// names the setting until it is changed.
+TEST_F(BarDialogTest, SettingsThatNeverPrintAreNamedAtOnceAndRefusedOnOk) {
+    constexpr int kQr = 28;
+    struct Case {
+        const char* name;
+        int type;
+        std::function<void(BarDialog&)> choose;  // the setting that never prints
+        std::function<void(BarDialog&)> undo;    // back to one that prints
+        const char* said;
+    };
+    const Case cases[] = {
+        {"qr-model1", kQr,
+         [](BarDialog& d) {
+             OpenPage(d, 7);
+             Click(d, BarDialog::IDC_QRMODEL1);
+         },
+         [](BarDialog& d) { Click(d, BarDialog::IDC_QRMODEL2); }, "QR Code model 1 cannot be printed"},
+        {"datamatrix-ecc140", kDataMatrix,
+         [](BarDialog& d) {
+             OpenPage(d, 3);
+             Choose(d, BarDialog::IDC_DMECC, "140");
+         },
+         [](BarDialog& d) { Choose(d, BarDialog::IDC_DMECC, "200"); }, "Data Matrix ECC 000 to 140 cannot be printed"},
+        {"aztec-count", kAztec,
+         [](BarDialog& d) {
+             OpenPage(d, 6);
+             TypeInto(d, BarDialog::IDC_AZTECCOUNT, "3");
+             d.GetControl(BarDialog::IDC_AZTECID)->setFocus();
+         },
+         [](BarDialog& d) {
+             TypeInto(d, BarDialog::IDC_AZTECCOUNT, "1");
+             d.GetControl(BarDialog::IDC_AZTECID)->setFocus();
+         },
+         "Aztec Code symbol count above 1 cannot be printed"},
+        {"aztec-append", kAztec,
+         [](BarDialog& d) {
+             OpenPage(d, 6);
+             Click(d, BarDialog::IDC_AZTECFLAGB);
+         },
+         [](BarDialog& d) { Click(d, BarDialog::IDC_AZTECFLAGB); }, "Aztec Code structured append cannot be printed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        TBarcodeData data = engine_test::Record(c.type);
+        const int result = Define(data, kCm, [&](BarDialog& d) {
+            auto* preview = static_cast<TPreviewBc*>(d.GetControl(BarDialog::IDC_PREVIEW));
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(preview->GetRefusal().empty());
+            c.choose(d);
+            QApplication::processEvents();
+            EXPECT_NE(preview->GetRefusal().find(c.said), std::string::npos) << preview->GetRefusal();
+            EXPECT_EQ(preview->GetPreviewObject(), nullptr);
+            SaveGrab(d, "dialogs", std::string("barcode-dialog-") + c.name);
+            Click(d, 1);
+            EXPECT_TRUE(d.isVisible()) << "OK is refused";
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_NE(messages_.front().find(c.said), std::string::npos) << messages_.front();
+            c.undo(d);
+            QApplication::processEvents();
+            EXPECT_TRUE(preview->GetRefusal().empty()) << preview->GetRefusal();
+            Click(d, 1);
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(engine_test::Process(data, "VALUE 1", engine_test::Dpi(300)).code, 0);
+    }
 }
 
 // Symbols defined through the dialog, then encoded, painted at 300 dpi and read back.

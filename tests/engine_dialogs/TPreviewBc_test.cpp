@@ -216,21 +216,29 @@ TEST_F(PreviewButton, AButtonWithNoWidthDrawsNothing) {
     EXPECT_EQ(Ink(image), QRect());
 }
 
-TEST_F(PreviewButton, SettingsThatCannotBeShownLeaveItBlankWithoutAMessage) {
-    preview_->SetEnabled(true);
+// A type without a class leaves the button blank; a setting that never prints shows
+// why in its place, the preview switched on or off, and asks nothing.
+TEST_F(PreviewButton, SettingsThatCannotBeShownLeaveItBlankOrSayWhy) {
     const QImage blank = Blank(100, 100);
     BarDialogXfer model1 = Xfer(kQrCode);
     model1.QrModel1 = 1;
     model1.QrModel2 = 0;
     BarDialogXfer noClass = Xfer(kEan13);
     noClass.TypeId = kTypeWithoutClass;
-    for (BarDialogXfer* xfer : {&model1, &noClass}) {
-        BarDialogXfer good = Xfer(kEan13);
-        preview_->Rebuild(good);
-        ASSERT_NE(preview_->GetPreviewObject(), nullptr);
-        preview_->Rebuild(*xfer);
-        EXPECT_EQ(preview_->GetPreviewObject(), nullptr);
-        EXPECT_EQ(Shows(100, 100), blank);
+    for (bool enabled : {true, false}) {
+        preview_->SetEnabled(enabled);
+        for (BarDialogXfer* xfer : {&model1, &noClass}) {
+            BarDialogXfer good = Xfer(kEan13);
+            preview_->Rebuild(good);
+            EXPECT_NE(preview_->GetPreviewObject(), nullptr);
+            EXPECT_TRUE(preview_->GetRefusal().empty());
+            preview_->Rebuild(*xfer);
+            EXPECT_EQ(preview_->GetPreviewObject(), nullptr);
+            const bool named = xfer == &model1;
+            EXPECT_EQ(preview_->GetRefusal(), named ? "QR Code model 1 cannot be printed; only model 2 can." : "");
+            EXPECT_EQ(Shows(100, 100) == blank, !named) << enabled;
+            if (named) testing_support::SaveGrab(*preview_, "dialogs", "barcode-preview-refusal");
+        }
     }
     EXPECT_TRUE(messages_.empty());
 }

@@ -267,14 +267,19 @@ TEST_F(PrinterBinding, ObjectsWhoseLayoutFailsStayMarkedInvalidWithOneMessage) {
     EXPECT_FALSE(first->IsPrintedOnPage(std::array{TPrintKindEntry{TObject::KindBase, 3}}.data(), 1));
 }
 
-TEST_F(PrinterBinding, AFailingAdjustmentPutsEveryObjectBack) {
+// An adjustment that fails (a barcode whose data the engine cannot encode) is caught
+// as a failed layout is: the label opens, the object is marked with the reason.
+TEST_F(PrinterBinding, AFailingAdjustmentMarksTheObjectAndKeepsEveryObject) {
     auto label = std::make_unique<TLabel>(false);
     Line(*label, 500, 500);
-    label->AddObject(new TFailingObject(label.get(), label->IncLastObjectId(), true), false);
+    auto* failing = new TFailingObject(label.get(), label->IncLastObjectId(), true);
+    label->AddObject(failing, false);
     Line(*label, 500, 1500);
     std::vector<int32_t> order;
     for (TObject* object : label->GetZOrder()) order.push_back(object->ID);
-    EXPECT_THROW(label->ApplyPrinter(false, false), TXOwl);
+    EXPECT_NO_THROW(label->ApplyPrinter(false, false));
+    EXPECT_EQ(failing->Status, 1);
+    EXPECT_FALSE(failing->StatusText.empty());
     ASSERT_EQ(label->GetObjects().size(), 3u);
     std::vector<int32_t> after;
     for (TObject* object : label->GetZOrder()) after.push_back(object->ID);

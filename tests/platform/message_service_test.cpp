@@ -30,3 +30,25 @@ TEST(MessageService, TestsCanAnswerBoxes) {
     EXPECT_EQ(MessageBox("Delete?", "Q", MB_YESNO), IDNO);
     SetMessageAnswerer(nullptr);
 }
+
+// Written out with nobody at the screen, a message stands on one line after its title,
+// once: a text that begins with its title is not captioned again.
+TEST(MessageService, AWrittenMessageCarriesItsTitleOnce) {
+    struct Case {
+        const char* title;
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Error", "Error: The file cannot be read: its data is damaged.",
+         "Error: The file cannot be read: its data is damaged.\n"},
+        {"Error", "The file cannot be opened.", "Error: The file cannot be opened.\n"},
+        {"Error", "Errors: three\r\nof them", "Error: Errors: three\nof them\n"},
+        {"", "No title", ": No title\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        MessageBox(c.text, c.title, MB_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written) << c.text;
+    }
+}

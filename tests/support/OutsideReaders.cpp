@@ -50,6 +50,8 @@ std::vector<DecodedSymbol> DecodeBarcodes(const std::string& imageFile, bool rot
         } else if (trimmed.startsWith("Bytes:")) {
             for (const QString& hex : trimmed.mid(6).split(' ', Qt::SkipEmptyParts))
                 found.back().bytes += static_cast<char>(hex.toInt(nullptr, 16));
+        } else if (trimmed.startsWith("HasECI:")) {
+            found.back().hasEci = value("HasECI:") == "true";
         } else if (trimmed.startsWith("Position:")) {
             int left = INT_MAX, top = INT_MAX;
             auto matches = point.globalMatch(trimmed);
@@ -101,6 +103,28 @@ std::string PdfText(const std::string& pdf, bool layout) {
     if (layout) arguments << "-layout";
     arguments << QString::fromStdString(pdf) << "-";
     return Run("pdftotext", arguments);
+}
+
+std::vector<PdfWord> PdfWords(const std::string& pdf) {
+    const QString output = QString::fromStdString(Run("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"}));
+    const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (const QString& line : output.split('\n')) {
+        if (line.trimmed().startsWith("<page ")) ++page;
+        const auto match = word.match(line);
+        if (!match.hasMatch()) continue;
+        QString text = match.captured(5);
+        text.replace("&lt;", "<")
+            .replace("&gt;", ">")
+            .replace("&quot;", "\"")
+            .replace("&apos;", "'")
+            .replace("&amp;", "&");
+        words.push_back({text.toStdString(), page, match.captured(1).toDouble(), match.captured(2).toDouble(),
+                         match.captured(3).toDouble(), match.captured(4).toDouble()});
+    }
+    return words;
 }
 
 }  // namespace testing_support

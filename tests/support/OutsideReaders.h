@@ -13,6 +13,7 @@ struct DecodedSymbol {
     std::string text;        // the decoded text
     std::string identifier;  // the symbology identifier, e.g. "]C1"
     std::string bytes;       // the decoded bytes as they are
+    bool hasEci = false;     // the symbol says which character set its data are in
     int left = 0, top = 0;   // the top left of the symbol's outline, in pixels
 };
 
@@ -29,5 +30,14 @@ std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const s
 QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::string& prefix);
 // The text of the PDF, in reading order or, with `layout`, as laid out on the page.
 std::string PdfText(const std::string& pdf, bool layout = false);
+
+// A word of a PDF page as pdftotext finds it, with its box in points from the page's
+// top left corner; pages counted from 1.
+struct PdfWord {
+    std::string text;
+    int page = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+std::vector<PdfWord> PdfWords(const std::string& pdf);
 
 }  // namespace testing_support

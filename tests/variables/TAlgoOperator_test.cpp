@@ -34,6 +34,37 @@ TEST_F(AlgoOperatorTest, AppendsTheCheckDigitsOfTheNamedAlgorithm) {
     EXPECT_EQ(output_->Value, "473124829");
 }
 
+// A right-justified variable padded with blanks: the digit rules give no check digit for
+// the blanks rather than one outside their digits ("@", "=", "16").
+TEST_F(AlgoOperatorTest, BlankPaddedDataGetsNoCharacterOutsideTheRulesDigits) {
+    struct Case {
+        const char* algorithm;
+        const char* value;
+        int length;
+    };
+    const Case cases[] = {{"Taiwan Modulo 10", "1", 13},
+                          {"Taiwan Modulo 10", "12345678901", 13},
+                          {"Modulo 11", "12482", 8},
+                          {"Taiwan Modulo 11", "5678", 8}};
+    output_->Length = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.algorithm) + " " + c.value);
+        function_->AlgoName = c.algorithm;
+        input_->Value = c.value;
+        input_->Length = c.length;
+        input_->Justification = 2;
+        ASSERT_EQ(function_->Evaluate(), 0);
+        EXPECT_EQ(output_->Value, Printed(input_));
+    }
+    // Digits the variable fills itself keep their check digit.
+    function_->AlgoName = "Taiwan Modulo 10";
+    input_->Value = "305693090259";
+    input_->Length = 13;
+    input_->PadCharacter = '0';
+    ASSERT_EQ(function_->Evaluate(), 0);
+    EXPECT_EQ(output_->Value, "03056930902597");
+}
+
 TEST_F(AlgoOperatorTest, UnknownAlgorithmGives1164) {
     function_->AlgoName = "modulo 43";  // names compare with case
     EXPECT_EQ(function_->Evaluate(), 1164);

@@ -94,7 +94,8 @@ protected:
 };
 
 // Identifier ids of the shipped APPI.DEF.
-constexpr int SSCC = 1, GTIN = 2, Batch = 4, Expiry = 8, Serial = 10, WeightKg = 12;
+constexpr int SSCC = 1, GTIN = 2, Batch = 4, Production = 5, Expiry = 8, Serial = 10, Count = 11, WeightKg = 12,
+              ShipTo = 16;
 constexpr int SsccExtension = 101, SsccSerial = 102;
 
 TEST_F(Ean128Test, DialogConstructorMakesBothOutputs) {
@@ -120,6 +121,12 @@ TEST_F(Ean128Test, ComposesElementStringsAsGs1Does) {
         // The SSCC from its group's members: one identifier, the values joined.
         {{{SsccExtension, "1", 0}, {SsccSerial, "0614141123456789", 0}, {Batch, "A", 0}},
          "(00)106141411234567897(10)A"},
+        // FNC1 ends every field of no predefined length that another follows: a batch at
+        // its full 20 characters too; fields of predefined length need none.
+        {{{Batch, "12345678901234567890", 0}, {Serial, "A", 0}}, "(10)12345678901234567890(21)A"},
+        {{{Serial, "S1", 0}, {GTIN, "0950110153000", 0}}, "(21)S1(01)09501101530003"},
+        {{{GTIN, "0950110153000", 0}, {Expiry, "251231", 0}, {Batch, "L1", 0}}, "(01)09501101530003(17)251231(10)L1"},
+        {{{Count, "12", 0}, {WeightKg, "001250", 3}}, "(30)12(3103)001250"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.human);
@@ -137,37 +144,101 @@ TEST_F(Ean128Test, ComposesElementStringsAsGs1Does) {
     }
 }
 
-TEST_F(Ean128Test, WhereThisCompositionAndGs1Differ) {
-    // A variable-length field at its maximum length is followed by no FNC1 here; GS1
-    // puts one after every variable-length field that is not the last.
-    Part(Batch, "12345678901234567890");
-    Part(Serial, "A");
-    ASSERT_EQ(function_->Evaluate(), 0);
-    EXPECT_EQ(AsRead(Coded()->Value), "101234567890123456789021A");
+// A justified variable of a field of variable length gives its value, not its blanks;
+// a field of fixed length keeps what its variable's justification makes of it.
+TEST_F(Ean128Test, VariableLengthFieldsTakeTheValueWithoutItsPadding) {
+    Part(Batch, "ABC");
+    Part(Serial, "7");
+    Part(GTIN, "950110153000");
+    function_->Inputs[0]->Justification = 1;
+    function_->Inputs[1]->Justification = 2;
+    TVar* gtin = function_->Inputs[2];
+    gtin->Justification = 2;
+    gtin->PadCharacter = '0';
+    ASSERT_EQ(function_->Evaluate(), 0) << ErrorText();
+    EXPECT_EQ(Human()->Value, "(10)ABC(21)7(01)09501101530003");
+    EXPECT_EQ(AsRead(Coded()->Value),
+              "10ABC\x1D"
+              "217\x1D"
+              "0109501101530003");
     std::string reference;
     ASSERT_EQ(Gs1Reference(Human()->Value, reference), 0);
-    EXPECT_EQ(reference, "1012345678901234567890\x1D" "21A");
-
-    // A supplied check digit and a date are taken as they are; GS1 refuses both.
-    function_->Parts.clear();
-    function_->Inputs.clear();
-    Part(GTIN, "09501101530004");
-    Part(Expiry, "251340");
-    ASSERT_EQ(function_->Evaluate(), 0);
-    EXPECT_EQ(Human()->Value, "(01)09501101530004(17)251340");
-    EXPECT_NE(Gs1Reference("(01)09501101530004", reference), 0);
-    EXPECT_NE(Gs1Reference("(17)251340", reference), 0);
+    EXPECT_EQ(reference, AsRead(Coded()->Value));
 }
 
-TEST_F(Ean128Test, NonDigitValueGetsAStarForItsCheckDigit) {
+// Values that break their identifier's rules are refused, the identifier and the value
+// named; an outside GS1 encoder refuses the same element strings and takes the others.
+TEST_F(Ean128Test, ValuesAreCheckedAgainstTheGs1Rules) {
+    struct Case {
+        int appId;
+        const char* value;
+        int expected;
+        const char* element;  // the element string a GS1 encoder is given
+    };
+    const Case cases[] = {
+        {GTIN, "09501101530003", 0, "(01)09501101530003"},
+        {GTIN, "09501101530004", 1100, "(01)09501101530004"},  // wrong check digit
+        {GTIN, "095011015300X", 1159, "(01)095011015300X"},
+        {SSCC, "106141411234567897", 0, "(00)106141411234567897"},
+        {SSCC, "106141411234567890", 1100, "(00)106141411234567890"},
+        {ShipTo, "4012345000009", 0, "(410)4012345000009"},
+        {ShipTo, "4012345000008", 1100, "(410)4012345000008"},
+        {Expiry, "251231", 0, "(17)251231"},
+        {Expiry, "250200", 0, "(17)250200"},  // day 00: only the month is known
+        {Expiry, "240229", 0, "(17)240229"},
+        {Expiry, "250229", 1214, "(17)250229"},
+        {Expiry, "251131", 1214, "(17)251131"},
+        {Expiry, "251301", 1214, "(17)251301"},
+        {Expiry, "251399", 1214, "(17)251399"},
+        {Production, "250100", 0, "(11)250100"},
+        {Batch, "L-7/2025", 0, "(10)L-7/2025"},
+        {Batch, "AB C", 1215, "(10)AB C"},  // a blank is no character of GS1 data
+        {Batch, "AB\xC9", 1215, "(10)AB\xC9"},
+        {Batch, "AB#", 1215, "(10)AB#"},
+        {Count, "12A", 1159, "(30)12A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        function_->Parts.clear();
+        function_->Inputs.clear();
+        Part(c.appId, c.value);
+        EXPECT_EQ(function_->Evaluate(), c.expected);
+        if (c.expected) {
+            const std::string detail = ErrorText();
+            const TAppID* identifier = FindAppIdById(c.appId);
+            EXPECT_NE(detail.find("Application identifier (" + identifier->AppID + ") " + identifier->Description +
+                                  ": \"" + c.value + "\""),
+                      std::string::npos)
+                << detail;
+        }
+        std::string reference;
+        EXPECT_EQ(Gs1Reference(c.element, reference) == 0, c.expected == 0);
+    }
+}
+
+TEST_F(Ean128Test, EmptyAndOverlongValuesAreRefusedForTheirLength) {
+    Part(Batch, "");
+    EXPECT_EQ(function_->Evaluate(), 1158);
+    EXPECT_NE(ErrorText().find("(10) Batch or lot number: \"\""), std::string::npos);
+    function_->Parts.clear();
+    function_->Inputs.clear();
+    // A value longer than its variable says, as a function's output may give it.
+    Part(Batch, std::string(21, 'A'));
+    EXPECT_EQ(function_->Evaluate(), 1158);
+    ErrorStack().Clear();
+}
+
+TEST_F(Ean128Test, NonDigitValueIsRefusedWhereItsCheckDigitWouldBeAStar) {
     Part(GTIN, "095011015300X");
-    // A variable without a format passes for digits.
+    // A variable without a format passes for digits; its value does not.
     function_->Inputs.front()->SetFormat(nullptr);
-    ASSERT_EQ(function_->Evaluate(), 0);
-    EXPECT_EQ(Human()->Value, "(01)095011015300X*");
+    EXPECT_EQ(function_->Evaluate(), 1159);
+    EXPECT_NE(ErrorText().find("\"095011015300X\""), std::string::npos);
     // One whose format allows more does not guarantee digits: that stops the function.
     function_->Inputs.front()->SetFormat(label_.Format(0));
     EXPECT_EQ(function_->Evaluate(), 1159);
+    ErrorStack().Clear();
+    // The star is left to the designer's samples, whose values are not known.
     EXPECT_EQ(TEan128Operator::CheckDigitOf("0950110153000"), '3');
     EXPECT_EQ(TEan128Operator::CheckDigitOf("12A"), '*');
 }
@@ -196,7 +267,7 @@ TEST_F(Ean128Test, VariablesThatDoNotGuaranteeTheRulesStopTheRun) {
         SCOPED_TRACE(std::to_string(c.appId) + " " + std::to_string(c.length));
         function_->Parts.clear();
         function_->Inputs.clear();
-        Part(c.appId, "1");
+        Part(c.appId, c.appId == GTIN ? "0950110153000" : "1");
         TVar* var = function_->Inputs.front();
         var->Length = c.length;
         var->FixedLength = c.fixed;
@@ -230,7 +301,13 @@ TEST_F(Ean128Test, SampleAndLengthsForTheDesigner) {
     ASSERT_TRUE(function_->GetOutputSample(Human()->ID, sample));
     EXPECT_EQ(sample, "(01)" + gtin + "*(10)" + batch + "(3102)" + weight);
     ASSERT_TRUE(function_->GetOutputSample(Coded()->ID, sample));
-    EXPECT_EQ(sample, "\xBC" "01" + gtin + "*10" + batch + "3102" + weight);
+    EXPECT_EQ(sample,
+              "\xBC"
+              "01" +
+                  gtin + "*10" + batch +
+                  "\xBC"
+                  "3102" +
+                  weight);
     EXPECT_FALSE(function_->GetOutputSample(999, sample));
     function_->UpdateOutputs();
     EXPECT_EQ(Coded()->Length, 14 + 20 + 6);

@@ -69,6 +69,13 @@ TEST_F(EuroTest, ConvertsThroughTheBaseCurrency) {
     EXPECT_EQ(two_->Value, "20.00") << "19.56 / 1.95583 × 2 = 20.0018, rounded to 20";
 }
 
+TEST_F(EuroTest, ConvertsTheValueWithoutItsPrefix) {
+    amount_->Prefix = "No. 9: ";
+    amount_->Suffix = " EUR 1";
+    ASSERT_EQ(function_->Evaluate(), 0);
+    EXPECT_EQ(two_->Value, "20.00");
+}
+
 TEST_F(EuroTest, UnknownCurrenciesGive1065) {
     function_->InCurrency = "XXX";
     EXPECT_EQ(function_->Evaluate(), 1065);

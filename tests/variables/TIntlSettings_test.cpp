@@ -133,21 +133,35 @@ TEST_F(IntlTest, TimesInTwelveAndTwentyFourHourForm) {
     EXPECT_EQ(out, "HH.mm");
 }
 
+// A time without a mark is after noon when the clock has AM and PM texts, and reads as
+// written when it has none; the clock's own texts are marks whatever letters they hold.
 TEST_F(IntlTest, ReadsTwelveHourTimes) {
     struct Case {
-        const char* text;
+        const char *am, *pm, *text;
         int hour, minute;
     };
     const Case cases[] = {
-        {"2:05 PM", 14, 5}, {"12:30 PM", 12, 30}, {"12:30 AM", 0, 30}, {"9:15 am", 9, 15}, {"11.59", 23, 59},
+        {"AM", "PM", "2:05 PM", 14, 5},
+        {"AM", "PM", "12:30 PM", 12, 30},
+        {"AM", "PM", "12:30 AM", 0, 30},
+        {"AM", "PM", "9:15 am", 9, 15},
+        {"AM", "PM", "11.59", 23, 59},
+        {"", "", "09:30", 9, 30},
+        {"", "", "9:30:15", 9, 30},
+        {"", "", "12:30", 12, 30},
+        {"", "", "21:30", 21, 30},
+        {"vorm", "nach", "2:05 nach", 14, 5},
+        {"vorm", "nach", "9:15 vorm", 9, 15},
+        {"vorm", "nach", "9:15", 21, 15},
     };
-    TIntlSettings intl;
-    intl.SetTimeFormat(0, ":", "AM", "PM", 0, 1);
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " {" + c.am + "," + c.pm + "}");
+        TIntlSettings intl;
+        intl.SetTimeFormat(0, ":", c.am, c.pm, 0, 1);
         int hour = 0, minute = 0, second = 0;
         intl.ParseTime(c.text, hour, minute, second);
-        EXPECT_EQ(hour, c.hour) << c.text;
-        EXPECT_EQ(minute, c.minute) << c.text;
+        EXPECT_EQ(hour, c.hour);
+        EXPECT_EQ(minute, c.minute);
     }
 }
 

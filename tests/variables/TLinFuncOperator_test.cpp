@@ -50,6 +50,19 @@ TEST_F(LinFuncTest, ComputesBothForms) {
     }
 }
 
+// The function computes from the value, not from digits of its prefix or suffix.
+TEST_F(LinFuncTest, ReadsTheValueWithoutItsPrefixAndSuffix) {
+    x_->Prefix = "Lot 7: ";
+    x_->Suffix = " (2)";
+    a_->Prefix = "x";
+    a_->Suffix = "9";
+    linear_->bVarA = true;
+    linear_->VarA = a_;
+    linear_->BConst = "3";
+    ASSERT_EQ(linear_->Evaluate(), 0);
+    EXPECT_EQ(output_->Value, "51.00");  // 4 × 12 + 3
+}
+
 TEST_F(LinFuncTest, DivisionByZeroLeavesTheOutput) {
     output_->Value = "kept";
     linear_->DivideForm = true;

@@ -187,6 +187,90 @@ TEST_F(PictureTest, TimeFormatAndInput) {
     EXPECT_TRUE(input->IsValidText("23:59"));
 }
 
+// An output picture writes the value it is given. The input's parts stand in for a
+// value only when they were read from it or stepped to it, and then bring what the
+// text does not show: a counter's seconds, a YY date's century.
+TEST_F(PictureTest, OutputsWriteTheValueTheyAreGiven) {
+    auto time = Make<TTimePicture>("HH:mm");
+    auto timeOut = Make<TTimePicture>("HH:mm:ss");
+    auto date = Make<TDatePicture>("DD.MM.YY");
+    auto dateOut = Make<TDatePicture>("DD.MM.YYYY");
+    std::string answer, counter, out;
+    time->ParseInput("14:30", answer);
+    TVarStep seconds;
+    seconds.Init(TVarStep::TimeKind);
+    seconds.StepHour = 0;
+    seconds.StepSec = 30;
+    counter = "10:00";
+    time->Step(counter, seconds, 1);
+    ASSERT_EQ(counter, "10:00");
+    std::string day = "31.12.79";
+    TVarStep days;
+    days.Init(TVarStep::DateKind);
+    date->Step(day, days, 1);
+    ASSERT_EQ(day, "01.01.80");
+
+    struct Case {
+        TPicture *output, *input;
+        std::string value, expected;
+    };
+    const Case cases[] = {
+        {timeOut.get(), time.get(), "23:45", "23:45:00"},       // a preview value, not the last answer
+        {timeOut.get(), time.get(), "08:00", "08:00:00"},       // an offered default
+        {timeOut.get(), time.get(), counter, "10:00:30"},       // the counter with its seconds
+        {dateOut.get(), date.get(), day, "01.01.2080"},         // the stepped date with its century
+        {dateOut.get(), date.get(), "02.01.80", "02.01.1980"},  // another date, read as YY reads
+        {dateOut.get(), date.get(), day, "01.01.2080"},         // reading another left the parts alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        c.output->Format(c.value, out, c.input);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+// What a picture writes at its longest: the length a value of the picture may have.
+TEST_F(PictureTest, LongestTextsThePicturesWrite) {
+    struct Case {
+        int type;
+        const char* text;
+        const char* symbol;
+        int placement;
+        int expected;
+    };
+    const Case cases[] = {
+        {TPicture::Time, "hh:mm:ss{AM,PM}", "", 0, 11},  // 10:15:30 AM
+        {TPicture::Time, "h:mm:ss{AM,PM}", "", 0, 11},   // WIN.INI's default picture
+        {TPicture::Time, "HH:mm:ss{AM,PM}", "", 0, 11},  // 22:15:30 PM: the 24-hour clock writes its PM text
+        {TPicture::Time, "hh:mm", "", 0, 5},
+        {TPicture::Time, "H:mm{vorm,nach}", "", 0, 10},
+        {TPicture::Date, "DD. MM. YYYY", "", 0, 12},
+        {TPicture::Date, "DD.MM.YY", "", 0, 8},
+        {TPicture::Date, "DDDD, D. MMMM YYYY", "", 0, 29},  // Wednesday, 28. September 2024
+        {TPicture::Date, "JJJ/W", "", 0, 6},
+        {TPicture::Number, "999.99", "", 0, 7},  // -999.99
+        {TPicture::Number, "9,999.99", "", 0, 9},
+        {TPicture::Number, "999.999,99", "", 0, 11},
+        {TPicture::Number, "###", "", 0, 4},
+        {TPicture::Number, ".99", "", 0, 5},                                  // -0.99
+        {TPicture::Money, "9,999.99", "$", TMoneyPicture::SymbolBefore, 10},  // $-1,234.56
+        {TPicture::Money, "999.999,99", "EUR", TMoneyPicture::SymbolSpaceAfter, 15},
+        {TPicture::Plain, "", "", 0, TPicture::NotHandled},
+        {TPicture::List, "A,B", "", 0, TPicture::NotHandled},
+        {TPicture::Binary, "", "", 0, TPicture::NotHandled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto picture = TPicture::Create(c.type);
+        picture->SetText(c.text);
+        if (auto* money = dynamic_cast<TMoneyPicture*>(picture.get())) {
+            money->SetSymbol(c.symbol);
+            money->SetPlacement(c.placement);
+        }
+        EXPECT_EQ(picture->GetMaxTextLength(), c.expected);
+    }
+}
+
 TEST_F(PictureTest, NumberPictures) {
     auto comma = Make<TFPPicture>("999.999,99");
     std::string out;

@@ -346,6 +346,25 @@ TEST_F(SeekRunTest, OrderByWithoutWhereIsAQueryInARunAndTheTableOnce) {
     EXPECT_EQ(name_->Value, "Smith");
 }
 
+// Values typed on the label after a data preview: the lookup opens its records anew
+// and reads the first, whatever record the preview had left the cursor on; the print
+// then goes on from there.
+TEST_F(SeekRunTest, ValuesTypedAfterAPreviewReadTheFirstRecord) {
+    TSeekOperator* seek = Lookup();
+    label_.evaluating = true;
+    ASSERT_EQ(seek->BeginRun(1), 0);
+    ASSERT_EQ(seek->Evaluate(), 0) << ErrorText();
+    EXPECT_EQ(name_->PreviewValue, "Smith");
+    label_.evaluating = false;
+    FakeProduction run;
+    label_.production = &run;
+    ASSERT_EQ(seek->BeginRun(1), 0);
+    EXPECT_EQ(seek->EvaluateOnce(), 0) << ErrorText();
+    EXPECT_EQ(name_->Value, "Smith");
+    EXPECT_EQ(Walk(*seek, 2).first, (std::vector<std::string>{"Smith", "Jones"}));
+    label_.production = nullptr;
+}
+
 TEST_F(SeekRunTest, InputsAreBoundByNameNeverPastedIntoTheStatement) {
     TVar* cust = Var(3, "Cust", "", 20);
     TVar* cust1 = Var(5, "Cust1", "", 20);

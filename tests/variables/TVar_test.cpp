@@ -13,6 +13,7 @@
 #include "variables/modes.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,10 +21,12 @@ class VarTest : public VarsTest {
 protected:
     void SetUp() override {
         VarsTest::SetUp();
-        texts_ = TLanguageModule::FromText("TEST",
-                                           "15001\tBelow %s: %s\n15002\tAbove %s: %s\n15003\tFormat %s refuses %s\n"
-                                           "15004\tNot %d long: %s\n15005\tOver %d: %s\n1130\tMinimum %s\n"
-                                           "1131\tMaximum %s\n32522\tRange %ld to %ld\n7852\tSample\n");
+        texts_ =
+            TLanguageModule::FromText("TEST",
+                                      "15001\tBelow %s: %s\n15002\tAbove %s: %s\n15003\tFormat %s refuses %s\n"
+                                      "15004\tNot %d long: %s\n15005\tOver %d: %s\n15006\t%s refuses %s: %s writes %d\n"
+                                      "1130\tMinimum %s\n"
+                                      "1131\tMaximum %s\n32522\tRange %ld to %ld\n7852\tSample\n");
         SetLanguageModule(texts_.get());
         ErrorStack().Clear();
     }
@@ -36,6 +39,21 @@ protected:
         std::string out;
         ErrorStack().GetEntryText(out, ErrorStack().GetCount() - 1);
         return out;
+    }
+
+    // A variable whose input picture is of `type` with `text` (a money picture with the
+    // symbol $ in front), printed through `output` when one is given.
+    TVar* PictureVar(int id, int formatId, int type, const char* text, const char* output = nullptr) {
+        TVar* var = label_.NewVar(id, "V", formatId);
+        var->SetInputPicture(MakePicture(type, text));
+        if (output) var->SetOutputPicture(MakePicture(type, output));
+        return var;
+    }
+    static std::unique_ptr<TPicture> MakePicture(int type, const char* text) {
+        auto picture = TPicture::Create(type);
+        picture->SetText(text);
+        if (auto* money = dynamic_cast<TMoneyPicture*>(picture.get())) money->SetSymbol("$");
+        return picture;
     }
 
     FakeLabel label_;
@@ -130,6 +148,46 @@ TEST_F(VarTest, RollOverRestartsAtTheOtherLimit) {
     EXPECT_EQ(var->Value, "5");
 }
 
+// A limit left empty is no value to compare with: a counter rolls over when it passes
+// its length, to the limit it starts from, else to the value it was given; it never
+// becomes empty.
+TEST_F(VarTest, RollOverWithoutALimitRestartsWhereTheCounterStarted) {
+    struct Case {
+        const char* start;
+        int formatId, length, incrementType;
+        const char *min, *max;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"5", 1, 1, 1, "", "", {"6", "7", "8", "9", "5", "6"}},
+        {"5", 1, 1, 1, "3", "", {"6", "7", "8", "9", "3", "4"}},
+        {"4", 1, 1, 1, "", "5", {"5", "4", "5"}},
+        {"3", 1, 1, 2, "", "5", {"2", "1", "0", "5", "4"}},
+        {"2", 1, 1, 2, "1", "", {"1", "2", "1"}},
+        {"098", 1, 3, 1, "", "", {"099", "100", "101"}},  // grows within its length: no roll over
+        {"998", 1, 3, 1, "", "", {"999", "998", "999"}},
+        {"Z8", 0, 2, 1, "", "", {"Z9", "Z8"}},
+        {"2", 1, 1, 1, "1", "3", {"3", "1", "2"}},  // both limits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + (c.incrementType == 1 ? " up" : " down") + " min \"" + c.min + "\" max \"" +
+                     c.max + "\"");
+        TVar* var = label_.NewVar(int(label_.vars.size()) + 1, "R", c.formatId);
+        var->Length = c.length;
+        var->RollOver = true;
+        var->MinValue = c.min;
+        var->MaxValue = c.max;
+        var->IncrementType = c.incrementType;
+        ASSERT_EQ(var->SetText(c.start), 0);
+        std::vector<std::string> values;
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            var->Increment(1, 1);
+            values.push_back(var->Value);
+        }
+        EXPECT_EQ(values, c.values);
+    }
+}
+
 TEST_F(VarTest, DateCounterStepsByItsPicture) {
     TVar* var = label_.NewVar(1, "D", 6);
     auto picture = TPicture::Create(TPicture::Date);
@@ -200,6 +258,125 @@ TEST_F(VarTest, ValueErrors) {
     runOnly->InputType = TVar::RunModes13Only;
     EXPECT_EQ(runOnly->BeginRun(0), TVar::ErrorRequired);
     EXPECT_EQ(runOnly->BeginRun(1), 0);
+}
+
+// The longest value of a date, time, number or money picture is what the picture
+// writes at its longest: a value in the picture's own form is taken whole, typed
+// (SetText) or given from outside (SET), and one that the picture would write longer
+// is refused, never cut.
+TEST_F(VarTest, PictureValuesAreTakenWholeOrRefused) {
+    struct Case {
+        int format, type;
+        const char *picture, *output, *value;
+        int result;
+        const char *stored, *printed;
+    };
+    const Case cases[] = {
+        {7, TPicture::Time, "hh:mm:ss{AM,PM}", "HH:mm:ss", "10:15:30 AM", 0, "10:15:30 AM", "10:15:30"},
+        {7, TPicture::Time, "h:mm:ss{AM,PM}", "HH:mm:ss", "10:15:30 AM", 0, "10:15:30 AM", "10:15:30"},
+        {7, TPicture::Time, "hh:mm:ss{AM,PM}", "HH:mm:ss", "02:05:09 PM", 0, "02:05:09 PM", "14:05:09"},
+        {7, TPicture::Time, "hh:mm", "HH:mm", "09:30", 0, "09:30", "09:30"},  // no AM/PM texts: as written
+        {6, TPicture::Date, "DD. MM. YYYY", "YYYY-MM-DD", "05. 03. 2024", 0, "05. 03. 2024", "2024-03-05"},
+        {6, TPicture::Date, "DD.MM.YY", "DD.MM.YYYY", "05.03.2024", 0, "05.03.24", "05.03.2024"},
+        {0, TPicture::Number, "999.99", nullptr, "-123.45", 0, "-123.45", "-123.45"},
+        {0, TPicture::Number, "999.99", nullptr, "-999.99", 0, "-999.99", "-999.99"},
+        {0, TPicture::Number, "999.99", nullptr, "-1234.5", TVar::ErrorLength, "", ""},
+        {0, TPicture::Number, "999.99", nullptr, "12345.6", TVar::ErrorLength, "", ""},
+        {0, TPicture::Money, "9,999.99", nullptr, "1234.56", 0, "$1,234.56", "$1,234.56"},
+        {0, TPicture::Money, "9,999.99", nullptr, "$-1,234.56", 0, "$-1,234.56", "$-1,234.56"},
+        {0, TPicture::Money, "9,999.99", nullptr, "-12345", TVar::ErrorLength, "", ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromOutside : {false, true}) {
+            SCOPED_TRACE(std::string(c.picture) + " " + c.value + (fromOutside ? " by SET" : " typed"));
+            TVar* var = PictureVar(int(label_.vars.size()) + 1, c.format, c.type, c.picture, c.output);
+            ErrorStack().Clear();
+            EXPECT_EQ(fromOutside ? var->SetValueFromCommand(c.value, TVar::KeepStep, 0) : var->SetText(c.value),
+                      c.result);
+            EXPECT_EQ(var->Value, c.stored);
+            std::string printed;
+            var->GetPrintText(printed);
+            EXPECT_EQ(printed, c.printed);
+            if (c.result != 0) {
+                EXPECT_EQ(ErrorText(), "V refuses " + std::string(c.value) + ": " + c.picture + " writes " +
+                                           std::to_string(var->GetMaxLength()));
+            }
+        }
+    }
+}
+
+// A fixed length is the length of the value as the output picture writes it.
+TEST_F(VarTest, FixedLengthsAreMeasuredAsThePicturePrints) {
+    struct Case {
+        int length;
+        const char* value;
+        int result;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {10, "5.3.2024", 0, "05.03.2024"},
+        {10, "05.03.2024", 0, "05.03.2024"},
+        {10, "5.3.24", 0, "05.03.2024"},
+        {8, "05.03.2024", TVar::ErrorLength, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromOutside : {false, true}) {
+            SCOPED_TRACE(std::string(c.value) + (fromOutside ? " by SET" : " typed"));
+            TVar* var = PictureVar(int(label_.vars.size()) + 1, 6, TPicture::Date, "DD.MM.YYYY");
+            var->FixedLength = true;
+            var->Length = c.length;
+            ErrorStack().Clear();
+            EXPECT_EQ(fromOutside ? var->SetValueFromCommand(c.value, TVar::KeepStep, 0) : var->SetText(c.value),
+                      c.result);
+            EXPECT_EQ(var->Value, c.stored);
+            if (c.result != 0) {
+                EXPECT_EQ(ErrorText(), "Not 8 long: 05.03.2024");
+            }
+        }
+    }
+}
+
+// Functions store their numbers through the same rule: the whole number, or a refusal.
+TEST_F(VarTest, NumbersFromFunctionsAreStoredWhole) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-123.45", "-123.45"}, {"-999.99", "-999.99"}, {"999.994", "999.99"}};
+    for (const auto& [number, stored] : cases) {
+        TVar* var = PictureVar(int(label_.vars.size()) + 1, 0, TPicture::Number, "999.99");
+        EXPECT_EQ(var->SetNumberText(number), 0) << number;
+        EXPECT_EQ(var->Value, stored) << number;
+    }
+    TVar* money = PictureVar(int(label_.vars.size()) + 1, 0, TPicture::Money, "9,999.99");
+    EXPECT_EQ(money->SetNumberText("1234.56"), 0);
+    EXPECT_EQ(money->Value, "$1,234.56");
+    EXPECT_EQ(money->SetNumberText("-12345.6"), TVar::ErrorLength);
+    EXPECT_EQ(money->Value, "$1,234.56");
+}
+
+// A plain text keeps its cut to Length; a value of a picture is padded to Length
+// but never cut, and the data preview keeps it whole too.
+TEST_F(VarTest, PictureValuesAreNeverCutToLength) {
+    TVar* time = PictureVar(1, 7, TPicture::Time, "hh:mm:ss{AM,PM}");
+    time->Length = 8;
+    time->Justification = 2;
+    ASSERT_EQ(time->SetText("10:15:30 AM"), 0);
+    std::string out;
+    time->GetPrintText(out);
+    EXPECT_EQ(out, "10:15:30 AM");
+    time->Length = 12;
+    time->GetPrintText(out);
+    EXPECT_EQ(out, " 10:15:30 AM");
+    time->Length = 8;
+    label_.evaluating = true;
+    EXPECT_EQ(time->SetText("10:15:30 AM"), 0);
+    label_.evaluating = false;
+    EXPECT_EQ(time->PreviewValue, "10:15:30 AM");
+
+    TVar* text = label_.NewVar(2, "T");
+    text->Length = 8;
+    text->Justification = 2;
+    text->Value = "10:15:30 AM";
+    text->GetPrintText(out);
+    EXPECT_EQ(out, "10:15:30");
 }
 
 TEST_F(VarTest, PreviewValuesLeaveTheValueAlone) {
@@ -320,6 +497,80 @@ TEST_F(VarTest, OnlyViewMode1ShowsThePreviewValue) {
         EXPECT_EQ(out, shown) << mode;
     }
     DeskTop().VariableViewMode = 0;
+}
+
+// Each sheet starts from the state the last one left: the whole date or time, with
+// what its picture does not show (the seconds under HH:mm, the century under YY).
+TEST_F(VarTest, CountersGoOnFromSheetToSheetWithTheWholeValue) {
+    struct Case {
+        int formatId, type;
+        const char *input, *output, *start;
+        int stepSec, stepDay;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {7, TPicture::Time, "HH:mm", nullptr, "10:00", 30, 0, {"10:00", "10:00", "10:01", "10:01", "10:02"}},
+        {7, TPicture::Time, "HH:mm", "HH:mm:ss", "10:00", 30, 0, {"10:00:00", "10:00:30", "10:01:00", "10:01:30"}},
+        {6,
+         TPicture::Date,
+         "DD.MM.YY",
+         "DD.MM.YYYY",
+         "30.12.79",
+         0,
+         1,
+         {"30.12.2079", "31.12.2079", "01.01.2080", "02.01.2080"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " from " + c.start);
+        TVar* var = PictureVar(int(label_.vars.size()) + 1, c.formatId, c.type, c.input, c.output);
+        var->Step.Init(c.type == TPicture::Time ? TVarStep::TimeKind : TVarStep::DateKind);
+        var->Step.StepHour = 0;
+        var->Step.StepSec = static_cast<uint8_t>(c.stepSec);
+        var->Step.StepDay = c.stepDay;
+        var->IncrementType = 1;
+        // One label a sheet, prepared as the run prepares it: the sheet starts from the
+        // last slot, keeps the label's state in its slot, steps, keeps the state after it.
+        var->AllocHistory(1);
+        ASSERT_EQ(var->SetText(c.start), 0);
+        var->SaveValue(1);
+        std::vector<std::string> printed;
+        for (size_t sheet = 0; sheet < c.printed.size(); ++sheet) {
+            var->RestoreValue(1);
+            var->SaveValue(0);
+            var->Increment(1, 1);
+            var->SaveValue(1);
+            var->RestoreValue(0);
+            std::string out;
+            var->GetPrintText(out);
+            printed.push_back(out);
+        }
+        EXPECT_EQ(printed, c.printed);
+    }
+}
+
+// A number is read from the value, never from the prefix or suffix around it.
+TEST_F(VarTest, NumbersAreReadFromTheValueAlone) {
+    struct Case {
+        const char *prefix, *suffix, *value;
+        bool numberPicture;
+        double number;
+    };
+    const Case cases[] = {
+        {"Lot 7: ", "", "12.50", false, 12.5},
+        {"", " x2", "3", false, 3},
+        {"Lot 7: ", " kg 2", "12.50", true, 12.5},
+        {"No. 5 ", "", "", false, 0},
+        {"", "", "-4.25", true, -4.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + c.value + c.suffix);
+        TVar* var = c.numberPicture ? PictureVar(int(label_.vars.size()) + 1, 0, TPicture::Number, "999.99")
+                                    : label_.NewVar(int(label_.vars.size()) + 1, "N");
+        var->Prefix = c.prefix;
+        var->Suffix = c.suffix;
+        var->Value = c.value;
+        EXPECT_DOUBLE_EQ(static_cast<double>(var->GetNumber()), c.number);
+    }
 }
 
 TEST_F(VarTest, NumberTexts) {

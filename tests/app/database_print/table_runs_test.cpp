@@ -205,7 +205,8 @@ TEST_F(TableRunsTest, AnUnattendedPrintThatNothingEndsIsRefused) {
 }
 
 // A value its variable refuses in row 25 of 40 stops the print after 24 labels: they
-// are written and named, and the line fails saying where it stopped.
+// are written and named, and the line fails saying where it stopped, a PRINT as a
+// SESSIONPRINT.
 TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
     std::vector<QString> statements{"DROP TABLE IF EXISTS stock", "CREATE TABLE stock (code VARCHAR(10), qty VARCHAR(5))"};
     for (int i = 1; i <= 40; ++i)
@@ -217,6 +218,7 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
         const char* column;  // the column the quantity is read from
         std::vector<std::string> printed;
         const char* said;
+        const char* print = "PRINT UNLIMITED\n";
     };
     std::vector<std::string> first24;
     for (int i = 1; i <= 24; ++i) {
@@ -224,9 +226,14 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
         first24.push_back(std::to_string(i));
     }
     const Case cases[] = {
-        {"refused", "qty", first24, "PRINT failed: The print stopped on an error after 24 labels, at Stock: record 25 of "
-                                    "stock."},
+        {"refused", "qty", first24,
+         "PRINT failed: The print stopped on an error after 24 labels, at Stock: record 25 of "
+         "stock."},
         {"wrongcolumn", "quantity", {}, "The table has no field named quantity"},
+        {"session", "qty", first24,
+         "SESSIONPRINT failed: The print stopped on an error after 24 labels, at Stock: "
+         "record 25 of stock.",
+         "SESSIONSTART\nSESSIONPRINT 40\nSESSIONEND\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +248,7 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
         const std::string label = dir_.file(std::string(c.name) + ".lbl");
         ASSERT_TRUE(b.Save(label));
         const testing_support::ProgramResult run =
-            Run("stock.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\nPRINT UNLIMITED\nQUIT\n");
+            Run("stock.job", "LABEL " + label + "\nPRINTJOBNAME " + c.name + "\n" + c.print + "QUIT\n");
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("Warning:"), std::string::npos) << "a failure is shown as an error: " << run.err;
