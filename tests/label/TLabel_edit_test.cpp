@@ -583,13 +583,14 @@ TEST_F(DeleteTest, AVariableThatComesBackGivesWayToOneMadeMeanwhile) {
     TVar* lot = AddVar("Lot", TVar::Prompted);
     TText* shown = Show(lot);
     const int id = lot->ID;
+    const int32_t shownId = shown->ID;
     label->DeleteSelection();
     TVar* newer = AddVar("Lot", TVar::Prompted);
     ASSERT_EQ(newer->ID, id);
     label->Undo(true);
     ASSERT_EQ(label->GetObjects().size(), 1u);
     TObject* back = label->GetObjects()[0];
-    EXPECT_EQ(back->ID, shown->ID);
+    EXPECT_EQ(back->ID, shownId);
     ASSERT_NE(back->Var, nullptr);
     EXPECT_EQ(back->Var, lot) << "the object shows the variable it showed";
     EXPECT_NE(lot->ID, id);

@@ -110,9 +110,9 @@ void ExpectSameObject(TObject& read, TObject& made) {
     if (auto* barcode = dynamic_cast<TBarcode*>(&made)) {
         const auto& other = dynamic_cast<TBarcode&>(read);
         EXPECT_EQ(other.Contents, barcode->Contents);
-        EXPECT_EQ(other.BarcodeData.BarID, barcode->BarcodeData.BarID);
-        EXPECT_EQ(other.BarcodeData.nHumanPos, barcode->BarcodeData.nHumanPos);
-        EXPECT_EQ(other.BarcodeData.QuietZone, barcode->BarcodeData.QuietZone);
+        EXPECT_EQ(+other.BarcodeData.BarID, +barcode->BarcodeData.BarID);
+        EXPECT_EQ(+other.BarcodeData.nHumanPos, +barcode->BarcodeData.nHumanPos);
+        EXPECT_EQ(+other.BarcodeData.QuietZone, +barcode->BarcodeData.QuietZone);
     }
 }
 
