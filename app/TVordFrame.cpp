@@ -338,6 +338,8 @@ void TVordFrame::CleanupWindow() {
         desk.ControlBarEnabled = kept.ControlBarEnabled;
         return;
     }
+    // A silent or job start leaves the bars' places as they were stored.
+    if (desk.Silent) return;
     if (ToolBox) {
         int w = desk.ToolBoxExtent.cx, h = desk.ToolBoxExtent.cy, location = desk.ToolBoxLocation;
         SaveBarPlace(*ToolBox, desk.ToolBoxPosition.x, desk.ToolBoxPosition.y, w, h, location);

@@ -86,7 +86,8 @@ public:
     void MergeViewMenu();
     // Places the bars from the settings and posts command 31980 (the command line).
     void SetupWindow();
-    // Puts the places of the toolbox and the bars into the settings.
+    // Puts the places of the toolbox and the bars into the settings (not in a silent
+    // or job run, which leaves them as stored).
     void CleanupWindow();
     // A silent run builds its bars only once a person sees its window: `build` runs the
     // first time the frame is shown and not minimised.

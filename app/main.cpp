@@ -6,6 +6,7 @@
 #include "doc_manager_factory.h"
 #include "documents/document_link.h"
 #include "program_entry.h"
+#include "termination_signals.h"
 #include "vordApp.h"
 #include "platform/allocator.h"
 #include "platform/display.h"
@@ -54,5 +55,8 @@ int main(int argc, char** argv) {
     scheduleQuit();
     vordApp::SetDocManagerFactory(MakeDocManager);
     InstallCommandInterface();
+    InstallTerminationSignals([] {
+        if (vordApp* app = vordApp::Instance()) app->SaveForSignal();
+    });
     return OwlMain(argc, argv);
 }

@@ -155,7 +155,7 @@ vordApp::vordApp(std::vector<std::string> commandLine)
 vordApp::~vordApp() {
     qApp->removeEventFilter(this);
     if (HelpMode) EndHelpMode();
-    if (Frame) Frame->CleanupWindow();
+    SaveSettings();
     // Messages shown from here on have no frame to sit on, and the dialogs registered at
     // the start go with the application that registered them.
     if (GetMainWindow() == Frame.get()) SetMainWindow(nullptr);
@@ -169,6 +169,20 @@ vordApp::~vordApp() {
 }
 
 vordApp* vordApp::Instance() { return instance; }
+
+// While the frame is there, its texts can say why a save failed; the save at the very
+// end then finds nothing more to write.
+void vordApp::SaveSettings() {
+    if (Frame) Frame->CleanupWindow();
+    if (!AutomationRun) DeskTop().Save(false);
+}
+
+void vordApp::SaveForSignal() {
+    // Nobody is asked anything now: a save that fails is told on the standard error.
+    platform::SetUnattended(true);
+    if (!DeskTop().Silent && !SaveWindowPlacement()) DeskTop().ReportNotSaved();
+    SaveSettings();
+}
 
 vordClient* vordApp::GetClient() const { return Frame ? Frame->GetClientWindow() : nullptr; }
 
@@ -409,7 +423,7 @@ bool vordApp::CanClose() {
     if (PrintsRunning != 0) return false;
     const bool allowed = !DocManager || DocManager->CanClose();
     if (allowed && HelpOpen) HelpOpen = ShowHelp(nullptr, HELP_QUIT, 0);
-    if (!DeskTop().Silent) SaveWindowPlacement();
+    if (!DeskTop().Silent && !SaveWindowPlacement()) DeskTop().ReportNotSaved();
     return allowed;
 }
 

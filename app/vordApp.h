@@ -94,6 +94,9 @@ public:
     // when the loop ended as usual.
     int Run();
     bool CanClose();
+    // A signal that ends the program (SIGTERM, SIGHUP) came: the window places and the
+    // settings are saved as a close saves them, without asking anything.
+    void SaveForSignal();
 
     void EvNewView(TViewLink& view);
     void EvCloseView(TViewLink& view);
@@ -174,6 +177,8 @@ protected:
 private:
     void CancelStart();
     void CancelStart(const std::exception& failure);
+    // The bars' places into the settings, and the settings saved.
+    void SaveSettings();
     int CountPrinters();
     // The toolbox's press operation, when there is a toolbox.
     void PressTool(void (vordToolBox::*push)());

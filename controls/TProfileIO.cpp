@@ -7,16 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
 namespace {
 
-// Read buffer sizes of the stored form: longs 254 characters, texts of the string
-// class 4096 bytes, and room for escapes beyond the caller's text buffer.
-constexpr int NumberChars = 255;
-constexpr int StringBuffer = 4096;
-constexpr int EscapeRoom = 100;
 constexpr int HexBytesPerKey = 32;
 // The largest count the binary form's 2-byte integer holds.
 constexpr int MaxStoredCount = 32767;
@@ -76,8 +72,9 @@ uint8_t hexByte(const std::string& value, size_t at) {
 
 TProfileIO::TProfileIO(const char* fileName) : fileName_(fileName ? fileName : "") { session_.emplace(fileName_); }
 
+// A stream on no file layers streams on no file: what goes there reaches no file either.
 TProfileIO::TProfileIO(const TProfileIO& outer) : TIO(), fileName_(outer.fileName_), version_(outer.version_) {
-    session_.emplace(fileName_);
+    if (outer.session_) session_.emplace(fileName_);
 }
 
 TProfileIO::~TProfileIO() = default;
@@ -154,19 +151,18 @@ std::string TProfileIO::nextGroupKey() {
     return spare;
 }
 
-// A call before any section or key is chosen reads the default and writes nothing.
-std::string TProfileIO::readValue(const std::string& key, const char* defaultValue, int size) const {
-    if (section_.empty() || key.empty() || !session_) return defaultValue;
-    const auto given = missing_ ? missing_->find(key) : TKeyValues::const_iterator();
-    const bool hasGiven = missing_ && given != missing_->end();
-    // A default no file can hold tells a missing key apart.
-    const char* absent = hasGiven ? "\x01" : defaultValue;
-    std::vector<char> buffer(size_t(std::max(size, 1)));
-    uint32_t n = GetPrivateProfileString(section_.c_str(), key.c_str(), absent, buffer.data(),
-                                         uint32_t(buffer.size()), fileName_.c_str());
-    std::string value(buffer.data(), n);
-    if (hasGiven && value == absent) value = given->second.substr(0, buffer.size() - 1);
-    return value;
+// A call before any section or key is chosen reads nothing and writes nothing. A key
+// the file lacks reads as the value given for it, when one is.
+std::optional<std::string> TProfileIO::readValue(const std::string& key) const {
+    if (section_.empty() || key.empty() || !session_) return std::nullopt;
+    if (std::optional<std::string> value = platform::ProfileValue(fileName_, section_, key)) return value;
+    if (missing_)
+        if (const auto given = missing_->find(key); given != missing_->end()) return given->second;
+    return std::nullopt;
+}
+
+std::string TProfileIO::readValue(const std::string& key, const char* defaultValue) const {
+    return readValue(key).value_or(defaultValue);
 }
 
 void TProfileIO::writeValue(const std::string& key, const std::string& value) {
@@ -181,7 +177,7 @@ void TProfileIO::Read(void* buffer, int count) {
     GetNextTopic();
     auto* bytes = static_cast<uint8_t*>(buffer);
     for (int done = 0, part = 1; done < count; ++part) {
-        std::string value = readValue(key_ + "_" + std::to_string(part), "", NumberChars);
+        std::string value = readValue(key_ + "_" + std::to_string(part), "");
         int n = std::min(HexBytesPerKey, count - done);
         for (int i = 0; i < n; ++i) bytes[done + i] = hexByte(value, size_t(2 * i));
         done += n;
@@ -210,7 +206,7 @@ void TProfileIO::Write(const void* buffer, Long32 count) { Write(buffer, int(cou
 
 void TProfileIO::Read(int& value) {
     GetNextTopic();
-    value = platform::ParseInt32(readValue(key_, "0", NumberChars));
+    value = platform::ParseInt32(readValue(key_, "0"));
 }
 
 void TProfileIO::Write(int value) {
@@ -222,7 +218,7 @@ void TProfileIO::Write(int value) {
 // above 2147483647 come back as written.
 void TProfileIO::Read(unsigned int& value) {
     GetNextTopic();
-    value = uint32_t(platform::ParseInteger(readValue(key_, "0", NumberChars)));
+    value = uint32_t(platform::ParseInteger(readValue(key_, "0")));
 }
 
 void TProfileIO::Write(unsigned int value) {
@@ -232,7 +228,7 @@ void TProfileIO::Write(unsigned int value) {
 
 void TProfileIO::Read(unsigned short& value) {
     GetNextTopic();
-    value = uint16_t(platform::ParseInt32(readValue(key_, "0", NumberChars)));
+    value = uint16_t(platform::ParseInt32(readValue(key_, "0")));
 }
 
 void TProfileIO::Write(unsigned short value) {
@@ -242,7 +238,7 @@ void TProfileIO::Write(unsigned short value) {
 
 void TProfileIO::Read(short& value) {
     GetNextTopic();
-    value = int16_t(platform::ParseInt32(readValue(key_, "0", NumberChars)));
+    value = int16_t(platform::ParseInt32(readValue(key_, "0")));
 }
 
 void TProfileIO::Write(short value) {
@@ -252,7 +248,7 @@ void TProfileIO::Write(short value) {
 
 void TProfileIO::Read(Long32& value) {
     GetNextTopic();
-    value = platform::ParseInt32(readValue(key_, "0", NumberChars));
+    value = platform::ParseInt32(readValue(key_, "0"));
 }
 
 void TProfileIO::Write(Long32 value) {
@@ -260,11 +256,10 @@ void TProfileIO::Write(Long32 value) {
     writeValue(key_, std::to_string(value.value));
 }
 
-// Read with the room of a long, so that large values written with six decimals
-// come back whole.
+// Read whole, so that large values written with six decimals come back as written.
 void TProfileIO::Read(double& value) {
     GetNextTopic();
-    value = platform::ParseDouble(readValue(key_, "0", NumberChars));
+    value = platform::ParseDouble(readValue(key_, "0"));
 }
 
 void TProfileIO::Write(double value) {
@@ -274,7 +269,7 @@ void TProfileIO::Write(double value) {
 
 void TProfileIO::Read(ULong32& value) {
     GetNextTopic();
-    value = uint32_t(platform::ParseInteger(readValue(key_, "0", NumberChars)));
+    value = uint32_t(platform::ParseInteger(readValue(key_, "0")));
 }
 
 void TProfileIO::Write(ULong32 value) {
@@ -284,7 +279,7 @@ void TProfileIO::Write(ULong32 value) {
 
 void TProfileIO::Read(char& value) {
     GetNextTopic();
-    value = char(platform::ParseInteger(readValue(key_, "", NumberChars)));
+    value = char(platform::ParseInteger(readValue(key_, "")));
 }
 
 void TProfileIO::Write(char value) {
@@ -294,7 +289,7 @@ void TProfileIO::Write(char value) {
 
 void TProfileIO::Read(unsigned char& value) {
     GetNextTopic();
-    value = static_cast<unsigned char>(platform::ParseInteger(readValue(key_, "", NumberChars)));
+    value = static_cast<unsigned char>(platform::ParseInteger(readValue(key_, "")));
 }
 
 void TProfileIO::Write(unsigned char value) {
@@ -302,9 +297,25 @@ void TProfileIO::Write(unsigned char value) {
     writeValue(key_, std::to_string(int(value)));
 }
 
+// Users write a flag as TRUE or FALSE, 1 or 0, or yes or no; anything else is damage.
 void TProfileIO::Read(bool& value) {
     GetNextTopic();
-    value = strcasecmp(readValue(key_, "", NumberChars).c_str(), "TRUE") == 0;
+    const std::string text = readValue(key_, "");
+    if (text.empty()) {
+        value = false;
+        return;
+    }
+    for (const char* yes : {"TRUE", "1", "YES"})
+        if (strcasecmp(text.c_str(), yes) == 0) {
+            value = true;
+            return;
+        }
+    for (const char* no : {"FALSE", "0", "NO"})
+        if (strcasecmp(text.c_str(), no) == 0) {
+            value = false;
+            return;
+        }
+    throw TXOwl(TextReadFailed, describeKey() + " is " + text + ", not TRUE or FALSE");
 }
 
 void TProfileIO::Write(bool value) {
@@ -312,13 +323,16 @@ void TProfileIO::Write(bool value) {
     writeValue(key_, value ? "TRUE" : "FALSE");
 }
 
+// A text longer than its field is refused, as the binary form refuses it, rather than cut.
 void TProfileIO::Read(char* buffer, int size) {
     GetNextTopic();
     if (!buffer || size <= 0) return;
-    std::string text = unescape(readValue(key_, "", size + EscapeRoom));
-    size_t n = std::min(text.size(), size_t(size - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
+    const std::string text = unescape(readValue(key_, ""));
+    if (text.size() >= size_t(size))
+        throw TXOwl(TextTooLong, describeKey() + " holds " + std::to_string(text.size()) + " characters, " +
+                                     std::to_string(size - 1) + " fit");
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
 }
 
 void TProfileIO::Write(const char* text) {
@@ -326,10 +340,10 @@ void TProfileIO::Write(const char* text) {
     writeValue(key_, escape(text ? text : ""));
 }
 
+// Whole, as the binary form reads a string; a zero ends it as it would there.
 void TProfileIO::Read(std::string& text) {
-    std::vector<char> buffer(StringBuffer);
-    Read(buffer.data(), StringBuffer);
-    text = buffer.data();
+    GetNextTopic();
+    text = unescape(readValue(key_, "")).c_str();
 }
 
 void TProfileIO::Write(const std::string& text) { Write(text.c_str()); }
@@ -342,11 +356,64 @@ void TProfileIO::Read(TColor& value) {
 
 void TProfileIO::Write(const TColor& value) { Write(ULong32(value.GetValue())); }
 
+std::string TProfileIO::describeKey() const { return "[" + section_ + "] " + key_; }
+
+int TProfileIO::ReadWholeNumber() {
+    GetNextTopic();
+    const std::string text = readValue(key_, "0");
+    size_t digits = text.find_first_not_of("+-") == 1 ? 1 : 0;
+    if (digits == text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos)
+        throw TXOwl(TextReadFailed, describeKey() + " is " + (text.empty() ? "empty" : text) + ", not a whole number");
+    return platform::ParseInt32(text);
+}
+
+// Sections named by the pattern with a number, such as TEXT2 of "TEXT%d".
+void TProfileIO::CheckCountedSections(const char* pattern, int count) const {
+    const std::string_view form(pattern);
+    const size_t at = form.find("%d");
+    const std::string_view prefix = form.substr(0, at), suffix = form.substr(at + 2);
+    std::vector<bool> present(size_t(std::max(count, 0)) + 1, false);
+    for (const std::string& name : platform::ProfileSections(fileName_)) {
+        if (name.size() <= prefix.size() + suffix.size() ||
+            strncasecmp(name.c_str(), prefix.data(), prefix.size()) != 0 ||
+            strcasecmp(name.c_str() + name.size() - suffix.size(), std::string(suffix).c_str()) != 0)
+            continue;
+        const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (number.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int64_t n = platform::ParseInteger(number);
+        if (n < 1 || n > count)
+            throw TXOwl(TextReadFailed,
+                        key_ + " is " + std::to_string(count) + ", and the file also has section " + name);
+        present[size_t(n)] = true;
+    }
+    for (int n = 1; n <= count; ++n)
+        if (!present[size_t(n)]) {
+            char name[64];
+            std::snprintf(name, sizeof name, pattern, n);
+            throw TXOwl(TextReadFailed,
+                        key_ + " is " + std::to_string(count) + ", and the file has no section " + name);
+        }
+}
+
+TMissingKeyScope::TMissingKeyScope(TIO& io, const TProfileIO* given)
+    : io_(given ? dynamic_cast<TProfileIO*>(&io) : nullptr) {
+    if (!io_) return;
+    before_ = io_->GetMissingKeyValues();
+    io_->SetMissingKeyValues(&given->GetWritten());
+}
+
+TMissingKeyScope::~TMissingKeyScope() {
+    if (io_) io_->SetMissingKeyValues(before_);
+}
+
 int ReadCount(TIO& io) {
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
     int count = 0;
-    io.Read(count);
+    if (profile)
+        count = profile->ReadWholeNumber();
+    else
+        io.Read(count);
     if (count >= 0 && count <= MaxStoredCount) return count;
-    const auto* profile = dynamic_cast<const TProfileIO*>(&io);
     const std::string name = profile ? profile->GetCurrentKey() : std::string("a stored count");
     throw TXOwl(TextReadFailed, name + " is " + std::to_string(count) + ", outside 0 to " + std::to_string(MaxStoredCount));
 }

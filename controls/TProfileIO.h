@@ -36,6 +36,7 @@ public:
     // Keys missing from the file read as these values where they have one, instead of
     // the default of their type; null for the defaults again.
     void SetMissingKeyValues(const TKeyValues* values) { missing_ = values; }
+    const TKeyValues* GetMissingKeyValues() const { return missing_; }
 
     // Chooses the section and the key group (case-insensitive). An unknown group keeps
     // the rows chosen before, with the cursor back at their start.
@@ -56,6 +57,13 @@ public:
     bool HasSection(const std::string& section) const;
     const std::string& GetSection() const { return section_; }
     const std::string& GetCurrentKey() const { return key_; }
+    // The next key as a count or other whole number: a value that is no whole number
+    // fails with 10003 naming the key. A missing key reads as 0.
+    int ReadWholeNumber();
+    // Right after a count was read: the file holds a section of the pattern ("TEXT%d")
+    // for each number from 1 to the count, and none for another number; else 10003
+    // naming the count's key.
+    void CheckCountedSections(const char* pattern, int count) const;
     // Writes the file's shared copy now; false when the file cannot be written, with the
     // system's reason in `reason` when given.
     bool FlushFile(std::error_code* reason = nullptr);
@@ -95,7 +103,10 @@ public:
 private:
     TProfileIO() = default;
 
-    std::string readValue(const std::string& key, const char* defaultValue, int size) const;
+    std::optional<std::string> readValue(const std::string& key) const;
+    std::string readValue(const std::string& key, const char* defaultValue) const;
+    // The current key with its section, as messages name it.
+    std::string describeKey() const;
     void writeValue(const std::string& key, const std::string& value);
     std::string nextGroupKey();
 
@@ -117,6 +128,21 @@ private:
     std::optional<platform::ProfileSession> session_;
     TKeyValues written_;
     const TKeyValues* missing_ = nullptr;
+};
+
+// For its life, the keys a record leaves out of a template read as `given` holds them
+// (a record of its class written to a stream on no file, see Follow); then as before.
+// Does nothing for a stream that is no profile stream or without `given`.
+class TMissingKeyScope {
+public:
+    TMissingKeyScope(TIO& io, const TProfileIO* given);
+    ~TMissingKeyScope();
+    TMissingKeyScope(const TMissingKeyScope&) = delete;
+    TMissingKeyScope& operator=(const TMissingKeyScope&) = delete;
+
+private:
+    TProfileIO* io_;
+    const TProfileIO::TKeyValues* before_ = nullptr;
 };
 
 // Reads a stored count of records or items. A count the binary form cannot hold (outside

@@ -1,6 +1,9 @@
 #include "TDocument.h"
 
 #include "TView.h"
+#include "controls/message_ids.h"
+#include "platform/paths.h"
+#include "services/TVordError.h"
 #include "services/messages.h"
 #include "vordDocManager.h"
 
@@ -9,6 +12,7 @@
 namespace {
 
 constexpr int TextUntitled = 32503;
+constexpr int TextReadOnlyOwnName = 1263;
 
 }  // namespace
 
@@ -35,6 +39,25 @@ void TDocument::SetDocPath(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     Title = name.empty() ? UntitledTitle() : name;
+}
+
+bool TDocument::IsReadOnlyName() const { return !IsWritable() && !Path.empty() && platform::SameFile(Path, ModePath); }
+
+bool TDocument::CheckSavePath() const {
+    if (IsReadOnlyName()) {
+        ShowMessageById(nullptr, TextReadOnlyOwnName);
+        return false;
+    }
+    if (const std::error_code reason = platform::FileCreationError(platform::NativePath(Path))) {
+        ErrorStack().PushString(Path + ": " + reason.message());
+        ShowMessageById(nullptr, TextWriteFailed);
+        return false;
+    }
+    return true;
+}
+
+void TDocument::WrittenUnder() {
+    if (!IsWritable()) SetOpenMode(OpenMode | ofWrite);
 }
 
 bool TDocument::CanClose() { return !Manager || Manager->FlushDoc(*this); }

@@ -54,9 +54,16 @@ public:
     virtual bool IsDirty() const { return Dirty; }
     virtual void SetDirty(bool dirty) { Dirty = dirty; }
     int GetOpenMode() const { return OpenMode; }
-    void SetOpenMode(int mode) { OpenMode = mode; }
+    // The mode the document's file at its present path is open in.
+    void SetOpenMode(int mode) {
+        OpenMode = mode;
+        ModePath = Path;
+    }
     // Open for writing: not read-only.
     bool IsWritable() const { return (OpenMode & ofWrite) != 0; }
+    // Read-only, and still under the name it was opened with: it may only be saved
+    // under another name.
+    bool IsReadOnlyName() const;
     TDocTemplate* GetTemplate() const { return Template; }
     void SetTemplate(TDocTemplate* tpl) { Template = tpl; }
     // Kept inside another program's document: saved without asking.
@@ -74,6 +81,13 @@ protected:
     // The untitled text of the title (text 32503, with the manager's running number in
     // MDI mode); the label and stock documents' titles without a path.
     std::string UntitledTitle() const;
+    // Before a commit writes the file: a read-only document under its own name is
+    // refused with message 1263, and a path where no file can be made (its folder
+    // missing or no folder, a folder in its place) with 10004 and the system's reason
+    // naming the path. False after the message; the file stays as it is.
+    bool CheckSavePath() const;
+    // After a commit under another name: the document is open for writing there.
+    void WrittenUnder();
 
 private:
     friend class TView;
@@ -84,6 +98,7 @@ private:
     void DetachView(TView& view);
 
     std::string Path;
+    std::string ModePath;
     std::string Title;
     bool Dirty = false;
     int OpenMode = 0;

@@ -111,6 +111,10 @@ bool TStockDocument::Open(int /*mode*/, const std::string& path) {
 bool TStockDocument::Commit(bool /*force*/) {
     TLabel* label = GetLabel();
     if (!label) return false;
+    if (!CheckSavePath()) {
+        SetDirty(true);
+        return false;
+    }
     BlockStream block(0);
     label->SetTextFormat(false);
     bool written = false;
@@ -134,6 +138,7 @@ bool TStockDocument::Commit(bool /*force*/) {
         SetDirty(true);
         throw TXOwl(MessageStockFile, GetDocPath() + ": " + reason.message());
     }
+    WrittenUnder();
     NotifyCommitted();
     SetDirty(false);
     return true;

@@ -1,5 +1,6 @@
 #include "TVordRecentFiles.h"
 
+#include "services/TDeskTop.h"
 #include "services/TRegProfile.h"
 #include "services/textcompare.h"
 #include "platform/codepage.h"
@@ -53,7 +54,7 @@ std::string TVordRecentFiles::ReadEntry(int index) {
 }
 
 void TVordRecentFiles::WriteEntry(int index, const std::string& text) {
-    Profile->WriteString(entryName(index).c_str(), text.c_str());
+    if (!Profile->WriteString(entryName(index).c_str(), text.c_str())) DeskTop().ReportNotSaved();
 }
 
 bool TVordRecentFiles::GetMenuText(int id, std::string& text) {

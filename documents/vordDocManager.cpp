@@ -305,7 +305,10 @@ bool vordDocManager::FlushDoc(TDocument& doc) {
             result = doc.Revert(false);
             break;
         }
-        if ((doc.GetDocPath().empty() && !doc.IsEmbedded()) || !doc.IsWritable()) {
+        const std::string oldPath = doc.GetDocPath();
+        TDocTemplate* const oldTemplate = doc.GetTemplate();
+        const bool named = (doc.GetDocPath().empty() && !doc.IsEmbedded()) || !doc.IsWritable();
+        if (named) {
             std::vector<TDocTemplate*> own;
             for (const auto& tpl : Templates)
                 if (tpl->IsMyKindOfDoc(doc)) own.push_back(tpl.get());
@@ -315,12 +318,26 @@ bool vordDocManager::FlushDoc(TDocument& doc) {
                 result = false;
                 break;
             }
-            if (chosen != doc.GetTemplate()) doc.SetTemplate(chosen);
+            // A read-only document is saved only under another name; the question comes again.
+            if (doc.IsReadOnlyName() && platform::SameFile(path, doc.GetDocPath())) {
+                ShowMessageById(GetMainWindow(), TextReadOnlyOwnName);
+                continue;
+            }
+            if (chosen != doc.GetTemplate()) {
+                doc.SetTemplate(chosen);
+                doc.SetTextForm(chosen == FindTemplate(TextLabelTemplateId));
+            }
             doc.SetDocPath(path);
         }
         if (Guarded([&] { return doc.Commit(false); })) {
             result = true;
             break;
+        }
+        // Nothing was written under the chosen name: the document keeps its old one.
+        if (named) {
+            doc.SetTemplate(oldTemplate);
+            doc.SetTextForm(oldTemplate == FindTemplate(TextLabelTemplateId));
+            doc.SetDocPath(oldPath);
         }
     }
     if (result && !hadPath && !doc.GetDocPath().empty()) MoveToTop(doc.GetDocPath());
@@ -370,7 +387,8 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
     if (!RunFileDialog(data, save)) return 0;
 
     if (save) {
-        const bool ownReadOnlyName = doc && !doc->IsWritable() && data.FileName == doc->GetDocPath();
+        const bool ownReadOnlyName =
+            doc && doc->IsReadOnlyName() && platform::SameFile(data.FileName, doc->GetDocPath());
         if (!ownReadOnlyName && !CanWriteFile(data.FileName)) {
             ShowMessageById(GetMainWindow(), TextNotWritable);
             return 0;
@@ -491,6 +509,8 @@ void vordDocManager::CmFileSaveAs() {
     TDocument* doc = GetCurrentDoc();
     if (!doc) return;
     const std::string oldPath = doc->GetDocPath().substr(0, std::min(doc->GetDocPath().size(), MaxPath));
+    TDocTemplate* const oldTemplate = doc->GetTemplate();
+    const bool wasReadOnly = !doc->IsWritable();
     TDocTemplate* chosen = nullptr;
     std::string newPath;
     if (!SelectSave(*doc, OfferedTemplates(doc), chosen, newPath)) return;
@@ -532,7 +552,7 @@ void vordDocManager::CmFileSaveAs() {
             if (!doc) throw std::runtime_error("Can not SaveAsStock");
         }
     } else if (!doc->IsWritable() && !doc->GetDocPath().empty()) {
-        if (newPath == oldPath) {
+        if (platform::SameFile(newPath, oldPath)) {
             ShowMessageById(GetMainWindow(), TextReadOnlyOwnName);
             doc->SetDocPath(oldPath);
             return;
@@ -551,7 +571,21 @@ void vordDocManager::CmFileSaveAs() {
     }
     // The document writes its new file beside the final name and renames it over any
     // file there only when complete: a failed save loses neither.
-    if (Guarded([&] { return doc->Commit(true); })) MoveToTop(newPath);
+    if (Guarded([&] { return doc->Commit(true); })) {
+        MoveToTop(newPath);
+        return;
+    }
+    // Nothing was written: the document goes back to its old name, in the form and with
+    // the rights that name had. A stock made of a label stays untitled, as its old name
+    // is a label's.
+    if (doc->GetTemplate() == stockTpl && !isStock) {
+        doc->SetDocPath(std::string());
+        return;
+    }
+    doc->SetTemplate(oldTemplate);
+    doc->SetTextForm(oldTemplate == textTpl);
+    doc->SetDocPath(oldPath);
+    if (wasReadOnly) doc->SetOpenMode(doc->GetOpenMode() & ~TDocument::ofWrite);
 }
 
 void vordDocManager::CmFileClose() {

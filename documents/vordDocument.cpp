@@ -29,6 +29,7 @@ namespace {
 
 constexpr int PrinterErrorNoDefault = 4104;
 constexpr int MessageNoTextForm = 1168;
+constexpr int MessageReadOnly = 1263;
 constexpr size_t MaxPartName = 32;
 constexpr char PartListStream[] = "OcDocument";
 constexpr char PreviewStream[] = "VORD Preview";
@@ -155,7 +156,7 @@ bool vordDocument::OpenTextForm() {
     try {
         return label.Read();
     } catch (const TXOwl& error) {
-        ShowMessageById(nullptr, error.TextId());
+        ReportReadFailure(error);
         return false;
     }
 }
@@ -178,7 +179,7 @@ bool vordDocument::OpenCompound() {
     try {
         return label.Read();
     } catch (const TXOwl& error) {
-        ShowMessageById(nullptr, error.TextId());
+        ReportReadFailure(error);
         return false;
     }
 }
@@ -214,8 +215,11 @@ bool vordDocument::ReadPartList() {
 bool vordDocument::Commit(bool /*force*/) {
     TLabel* label = GetLabel();
     if (!label) return false;
-    const bool written = textForm_ ? CommitTextForm() : CommitCompound();
-    if (written) NotifyCommitted();
+    const bool written = CheckSavePath() && (textForm_ ? CommitTextForm() : CommitCompound());
+    if (written) {
+        WrittenUnder();
+        NotifyCommitted();
+    }
     // A failed save leaves the document modified, so that closing asks again.
     SetDirty(!written);
     return written;
@@ -257,15 +261,19 @@ bool vordDocument::CommitCompound() {
     TLabel& label = *GetLabel();
     label.SetTextFormat(false);
     // Under a new name the label goes into a new file; the old one stays as it was.
-    const bool saveAs = !file_ || (!GetDocPath().empty() && file_->Path() != platform::NativePath(GetDocPath()));
+    const bool saveAs = !file_ || (!GetDocPath().empty() && !platform::SameFile(file_->Path(), GetDocPath()));
     std::unique_ptr<platform::TCompoundFile> created;
     platform::TCompoundFile* file = file_.get();
     if (saveAs) {
-        if (platform::TCompoundFile::Create(GetDocPath(), created) != StgResult::Ok)
-            throw TXOwl(MessageNoBody, "cannot create " + GetDocPath());
+        std::error_code reason;
+        if (platform::TCompoundFile::Create(GetDocPath(), created, &reason) != StgResult::Ok) {
+            ReportWriteFailure(TextWriteFailed, reason.message());
+            return false;
+        }
         file = created.get();
     } else if (file->Mode() != platform::StgMode::ReadWrite) {
-        throw TXOwl(MessageNoBody, "the label file is open for reading only");
+        ShowMessageById(nullptr, MessageReadOnly);
+        return false;
     }
     std::shared_ptr<platform::TStorage> root = file->Root();
 
@@ -328,6 +336,11 @@ bool vordDocument::CommitCompound() {
         label.SyncOleParts(parts_, 0);
     }
     return true;
+}
+
+void vordDocument::ReportReadFailure(const TXOwl& error) const {
+    if (!error.Detail().empty()) ErrorStack().PushString(GetDocPath() + ": " + error.Detail());
+    ShowMessageById(nullptr, error.TextId());
 }
 
 void vordDocument::ReportWriteFailure(int messageId, const std::string& reason) const {

@@ -20,6 +20,8 @@
 #include "documents/TDocument.h"
 #include "label/TOcPart.h"
 
+class TXOwl;
+
 namespace platform {
 class TCompoundFile;
 }
@@ -61,7 +63,9 @@ public:
     bool Open(int mode, const std::string& path = {}) override;
     // Writes the label into the document's path; false when it was not written
     // (its message shown), and the document stays modified. Under a new path (Save
-    // As) the parts go along into the new file, and the old file stays as it was.
+    // As) the parts go along into the new file, and the old file stays as it was. A
+    // document open read-only is written only under another name (1263), and both
+    // forms refuse a path where no file can be made with the system's reason.
     bool Commit(bool force) override;
     // Drops the changes since the last commit (the text form only forgets them).
     bool Revert(bool clear) override;
@@ -73,6 +77,8 @@ private:
     bool CommitTextForm();
     bool CommitCompound();
     bool WritePartList(platform::TCompoundFile& file, bool copyParts);
+    // A failed read's message, naming the file and what the reader found.
+    void ReportReadFailure(const TXOwl& error) const;
     // A failed save's message `messageId`, naming the file and what went wrong.
     void ReportWriteFailure(int messageId, const std::string& reason) const;
 

@@ -47,22 +47,6 @@ constexpr double FitTolerance = 1.03;
 
 bool Exceeds(int32_t extent, int32_t target) { return extent > target && double(extent) / target > FitTolerance; }
 
-// For its life, the keys a template leaves out read as the given record's.
-class TMissingKeys {
-public:
-    TMissingKeys(TProfileIO* io, const TProfileIO* given) : io_(given ? io : nullptr) {
-        if (io_) io_->SetMissingKeyValues(&given->GetWritten());
-    }
-    ~TMissingKeys() {
-        if (io_) io_->SetMissingKeyValues(nullptr);
-    }
-    TMissingKeys(const TMissingKeys&) = delete;
-    TMissingKeys& operator=(const TMissingKeys&) = delete;
-
-private:
-    TProfileIO* io_;
-};
-
 // The text id of the engine's reason for refusing the data; 0 when it took it.
 int RefusalTextId(int r) {
     switch (r) {
@@ -413,7 +397,7 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
         auto* profile = dynamic_cast<TProfileIO*>(&io);
         const std::unique_ptr<TProfileIO> defaults = profile ? SymbologyDefaults(*profile) : nullptr;
         {
-            const TMissingKeys missing(profile, defaults.get());
+            const TMissingKeyScope missing(io, defaults.get());
             ReadBarcodeData(BarcodeData, io, v > 9);
             if (TBSModule* module = GetBarcodeModule()) module->Load(&io, &BarcodeData, 0);
         }

@@ -108,6 +108,12 @@ void TLabel::SetInPlaceEditor(std::unique_ptr<TInPlaceEditor> editor) { editor_ 
 
 TVar* TLabel::FindVariable(int32_t id) { return id ? FindVarById(GetVariables(), id) : nullptr; }
 
+void TLabel::VariableDeleted(const TVar& var) { RFID.Unbind(var); }
+
+bool TLabel::HasVariable(const TVar* var) const {
+    return std::find(variables_.begin(), variables_.end(), var) != variables_.end();
+}
+
 TFormat* TLabel::FindFormat(int32_t id) const { return FindFormatById(formats_, id); }
 
 bool TLabel::PrinterHasClock() const {

@@ -88,7 +88,7 @@ public:
     void SetQuestions(TLabelQuestions* questions) { questions_ = questions; }
     TLabelQuestions& Questions() const { return questions_ ? *questions_ : TLabelQuestions::Default(); }
     int GetVersion() const override { return Version; }
-    void SetVersion(int32_t version) { Version = version; }
+    void SetVersion(int32_t version) override { Version = version; }
     int32_t GetUnit() const { return CurrentUnit; }
     bool IsStock() const { return stock_; }
     bool IsDiscarded() const { return discarded_; }
@@ -124,6 +124,10 @@ public:
     bool PrinterHasClock() const override;
     std::vector<std::string> GetPrinterClockFormats(int pictureType) const override;
     bool IsVarShownByObject(int varId) const override;
+    // The RFID blocks bound to it lose their variable.
+    void VariableDeleted(const TVar& var) override;
+    // The variable is one of the label's own (not one an undo step holds out of it).
+    bool HasVariable(const TVar* var) const;
     void ShowVarInObjects(const TVar& var, const std::string& text) override;
     std::optional<std::string> NameOfObjectShowing(int varId) const override;
     TVar* VarOfObjectNamed(const std::string& name) const override;
@@ -462,10 +466,8 @@ private:
     int editOneObject(TObject& object, unsigned char barcodeOption);
     int aroundDialog(TObject& object, const std::function<int()>& dialog);
     int editPicture(TGraphics& picture, TObject& clone);
-    void deleteObjectWithVariables(TObject& object);
-    void deleteUnusedSource(TVar* result);
-    void deleteFunction(TOperator* function);
-    void deleteVariable(TVar* var);
+    void dropObjectWithVariables(TObject& object, TUndoData& step);
+    void dropUnusedSource(TVar* result, TUndoData& step);
     // Steps of the clipboard.
     void writeCopy(TIO& io, const TPoint& origin);
     void putPictures(QMimeData& data, const TRect& bounds);
@@ -491,8 +493,16 @@ private:
     // out of the label.
     void restoreObjects(TUndoData& step);
     void removeObjects(TUndoData& step);
+    // The variable or function leaves the label into the step, with its places among the
+    // functions and objects that stay; putBackVariables puts back all the step holds.
     void takeOutVariable(TUndoData& step, TVar* var);
+    void takeOutFunction(TUndoData& step, TOperator* function);
     void putBackVariables(TUndoData& step);
+    void putBackFunctions(TUndoData& step);
+    // The objects of a deletion's step, deleted again.
+    void dropObjects(TUndoData& step);
+    // The step recorded last.
+    TUndoData& newestStep();
     void DropUndone();
     // Forgets the step a press on the selection began when the release moved and sized
     // nothing (a click, the first click of a double click).

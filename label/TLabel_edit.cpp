@@ -632,63 +632,49 @@ void TLabel::DeleteSelection() {
         }
     }
     RecordUndo(TUndoData::Delete, selection_);
+    TUndoData& step = newestStep();
+    step.WithVariables = true;
     while (!selection_.empty()) {
         TObject* object = selection_[0];
         if (object->LockedPosition)
             SelectObject(object, false);
         else
-            deleteObjectWithVariables(*object);
+            dropObjectWithVariables(*object, step);
     }
     CheckObjects();
     UpdateStatus(true);
 }
 
-void TLabel::deleteFunction(TOperator* function) {
-    for (TVar* var : variables_) var->GetFunctions().Remove(function);
-    functions_.Remove(function);
-    delete function;
-}
-
-void TLabel::deleteVariable(TVar* var) {
-    for (TObject* object : objects_) {
-        if (object->Var == var) object->Var = nullptr;
-        if (object->AuxVar == var) object->AuxVar = nullptr;
-    }
-    for (TOperator* function : functions_) {
-        std::erase(function->Inputs, var);
-        std::erase(function->Outputs, var);
-    }
-    variables_.Remove(var);
-    delete var;
-}
-
-void TLabel::deleteObjectWithVariables(TObject& object) {
+// The object goes, and what no other object needs any more goes with it into the step.
+void TLabel::dropObjectWithVariables(TObject& object, TUndoData& step) {
     TVar* var = object.Var;
+    TVar* aux = object.AuxVar;
+    // The step's clone of the object keeps its variables.
+    object.Var = object.AuxVar = nullptr;
     if (var) --var->UseCount;
     if (var && var->InputType == TVar::FunctionOnly) {
         // The variable goes with its source function, as one of its outputs.
         if (TOperator* source = var->GetSourceFunction()) {
             const std::vector<TVar*> outputs = source->Outputs;
-            source->Inputs.clear();
-            if (std::find(outputs.begin(), outputs.end(), var) == outputs.end()) deleteVariable(var);
-            deleteFunction(source);
-            for (TVar* output : outputs) deleteVariable(output);
+            takeOutFunction(step, source);
+            if (std::find(outputs.begin(), outputs.end(), var) == outputs.end()) takeOutVariable(step, var);
+            for (TVar* output : outputs) takeOutVariable(step, output);
         } else {
-            deleteVariable(var);
+            takeOutVariable(step, var);
         }
     } else if (var && var->InputType != TVar::FunctionResult && var->InputType != TVar::DatabaseField) {
         // Another object showing the variable keeps it.
-        if (var->UseCount <= 0) deleteVariable(var);
+        if (var->UseCount <= 0) takeOutVariable(step, var);
     } else if (var && var->InputType == TVar::FunctionResult && var->UseCount <= 0) {
-        deleteUnusedSource(var);
+        dropUnusedSource(var, step);
     }
-    if (object.AuxVar) deleteVariable(object.AuxVar);
+    if (aux) takeOutVariable(step, aux);
     RemoveObject(&object, true);
 }
 
 // A result no object shows any more: an unused EAN/UCC-128 or currency function goes
 // with its inputs and outputs, an unused concatenation with its outputs.
-void TLabel::deleteUnusedSource(TVar* result) {
+void TLabel::dropUnusedSource(TVar* result, TUndoData& step) {
     TOperator* source = nullptr;
     for (TOperator* function : functions_)
         if (function->HasOutput(result)) {
@@ -697,18 +683,18 @@ void TLabel::deleteUnusedSource(TVar* result) {
         }
     if (!source || source->IsUsed(false)) return;
     const int kind = source->OperatorKind;
+    std::vector<TVar*> vars;
     if (kind == TOperator::Ean128 || kind == TOperator::Currency) {
-        std::vector<TVar*> vars = source->Inputs;
-        vars.insert(vars.end(), source->Outputs.begin(), source->Outputs.end());
-        deleteFunction(source);
-        std::sort(vars.begin(), vars.end());
-        vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
-        for (TVar* var : vars) deleteVariable(var);
+        for (const std::vector<TVar*>* list : {&source->Inputs, &source->Outputs})
+            for (TVar* var : *list)
+                if (std::find(vars.begin(), vars.end(), var) == vars.end()) vars.push_back(var);
     } else if (kind == TOperator::Concatenation) {
-        const std::vector<TVar*> outputs = source->Outputs;
-        deleteFunction(source);
-        for (TVar* var : outputs) deleteVariable(var);
+        vars = source->Outputs;
+    } else {
+        return;
     }
+    takeOutFunction(step, source);
+    for (TVar* var : vars) takeOutVariable(step, var);
 }
 
 // ---------------------------------------------------------------- label set-up

@@ -38,6 +38,7 @@
 #include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
+#include "variables/class_defaults.h"
 #include "database/TVordDatabase.h"
 #include "variables/functionlist.h"
 
@@ -105,19 +106,14 @@ std::string SectionName(const char* pattern, int n) {
 }
 
 // The stream a record goes through: in the text form (outside the clipboard) a layered
-// profile stream in the record's own section, else the list's stream. A template whose
-// counts name sections it does not hold is damaged: its records would read as defaults
-// without end.
+// profile stream in the record's own section, else the list's stream.
 class RecordStream {
 public:
-    RecordStream(TIO& io, bool clipboard, const char* pattern, int n, const char* group, bool reading) {
+    RecordStream(TIO& io, bool clipboard, const char* pattern, int n, const char* group) {
         auto* profile = dynamic_cast<TProfileIO*>(&io);
         if (profile && !clipboard) {
-            const std::string section = SectionName(pattern, n);
-            if (reading && !profile->HasSection(section))
-                throw TXOwl(TextReadFailed, "the template has no section " + section);
             layered_ = std::make_unique<TProfileIO>(*profile);
-            layered_->SetSection(section.c_str(), group);
+            layered_->SetSection(SectionName(pattern, n).c_str(), group);
         }
         io_ = layered_ ? layered_.get() : &io;
     }
@@ -127,6 +123,16 @@ private:
     std::unique_ptr<TProfileIO> layered_;
     TIO* io_;
 };
+
+// The count of a list block. A template whose count is no number, or whose sections of
+// the block are not exactly those the count names, is damaged: its records would read
+// as defaults without end, or be left out.
+int ReadRecordCount(TIO& io, bool clipboard, const char* pattern) {
+    const int count = ReadCount(io);
+    if (auto* profile = dynamic_cast<TProfileIO*>(&io); profile && !clipboard)
+        profile->CheckCountedSections(pattern, count);
+    return count;
+}
 
 std::unique_ptr<TVar> MakeVariable(int kind, TLabel* label) {
     switch (kind) {
@@ -212,7 +218,7 @@ bool TLabel::Read() {
         profile->SetSection("GENERAL", "label");
         // A file without the section is no template at all: read on, it would open as
         // an empty label and print blank ones. The magic itself is read, not compared.
-        if (!profile->HasSection("GENERAL")) throw TXOwl(TextNoLabel, "no section GENERAL in " + documentPath_);
+        if (!profile->HasSection("GENERAL")) throw TXOwl(TextNoLabel, "no section GENERAL");
         char magic[TextMagicBuffer];
         profile->Read(magic, TextMagicBuffer);
         Version = ReadInt(*profile);
@@ -292,10 +298,16 @@ bool TLabel::Read() {
     if (!stock_) {
         bool present = false;
         ReadSubStream(io, RFIDStream, [&] { io.Read(present); }, [&] { present = false; });
-        if (present)
-            RFID.Read(io);
-        else
+        if (!present) {
             RFID.Reset();
+        } else {
+            try {
+                RFID.Read(io);
+            } catch (const TXOwl& error) {
+                ReportListFailure(*this, error);
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -516,13 +528,16 @@ void TLabel::dropUnusedFunctionOutputs() {
 bool TLabel::ReadVariables(TVars& list, TIO& io, bool clipboard) {
     try {
         for (const VarBlock& block : VarBlocks) {
-            const int count = ReadCount(io);
+            const int count = ReadRecordCount(io, clipboard, block.section);
             // The list puts new entries first; adding the block backwards keeps the
             // stored order, so that a label saves its variables as it read them.
             std::vector<std::unique_ptr<TVar>> read;
             for (int n = 1; n <= count; ++n) {
-                RecordStream record(io, clipboard, block.section, n, block.group, true);
+                RecordStream record(io, clipboard, block.section, n, block.group);
                 std::unique_ptr<TVar> var = MakeVariable(block.kind, this);
+                const std::unique_ptr<TProfileIO> defaults =
+                    ClassDefaults(*record, this, [&](TIO& to) { var->Write(to); });
+                const TMissingKeyScope missing(*record, defaults.get());
                 var->Read(*record);
                 read.push_back(std::move(var));
             }
@@ -548,10 +563,13 @@ bool TLabel::ReadFunctions(TOperators& list, TIO& io, bool clipboard) {
 
 bool TLabel::ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clipboard) {
     try {
-        const int count = ReadCount(io);
+        const int count = ReadRecordCount(io, clipboard, "DATABASE%d");
         for (int n = 1; n <= count; ++n) {
-            RecordStream record(io, clipboard, "DATABASE%d", n, "database", true);
+            RecordStream record(io, clipboard, "DATABASE%d", n, "database");
             auto database = std::make_unique<TVordDatabase>(this);
+            const std::unique_ptr<TProfileIO> defaults =
+                ClassDefaults(*record, this, [&](TIO& to) { database->Write(to); });
+            const TMissingKeyScope missing(*record, defaults.get());
             database->Read(*record);
             list.push_back(database.release());
         }
@@ -572,6 +590,9 @@ TObject* TLabel::readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool
     } else {
         object->ID = lastObjectId_++;
     }
+    const std::unique_ptr<TProfileIO> defaults =
+        clipboard ? nullptr : ClassDefaults(io, this, [&](TIO& to) { object->Write(to, false); });
+    const TMissingKeyScope missing(io, defaults.get());
     object->Read(io, false);
     return object.release();
 }
@@ -585,9 +606,9 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
             AddObject(object, true);
     };
     const auto readBlock = [&](const char* section, const char* group, auto make, auto after) {
-        const int count = ReadCount(io);
+        const int count = ReadRecordCount(io, clipboard, section);
         for (int n = 1; n <= count; ++n) {
-            RecordStream record(io, clipboard, section, n, group, true);
+            RecordStream record(io, clipboard, section, n, group);
             TObject* object = readObjectRecord(make(), *record, clipboard);
             place(object);
             after(object);
@@ -599,14 +620,16 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
         readBlock("TEXT%d", "text", [&] { return std::make_unique<TText>(this, 0); }, nothing);
         if (!stock_) {
             TSubStreamScope scope(io, ParagraphStream);
+            // Files from before paragraphs have no count; a template always has its key.
             int count = 0;
             try {
-                count = ReadCount(io);
+                count = ReadRecordCount(io, clipboard, "PARAGRAPH%d");
             } catch (const TXOwl&) {
+                if (textForm) throw;
                 count = 0;
             }
             for (int n = 1; n <= count; ++n) {
-                RecordStream record(io, clipboard, "PARAGRAPH%d", n, "paragraph", true);
+                RecordStream record(io, clipboard, "PARAGRAPH%d", n, "paragraph");
                 place(readObjectRecord(std::make_unique<TParagraph>(this, 0), *record, clipboard));
             }
         }
@@ -635,9 +658,9 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
 // Pictures are read one by one: a picture that cannot be loaded is reported and
 // dropped, and the next one is read.
 void TLabel::readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
-    const int count = ReadCount(io);
+    const int count = ReadRecordCount(io, clipboard, "GRAPHICS%d");
     for (int n = 1; n <= count; ++n) {
-        RecordStream record(io, clipboard, "GRAPHICS%d", n, "graphics", true);
+        RecordStream record(io, clipboard, "GRAPHICS%d", n, "graphics");
         auto picture = std::make_unique<TGraphics>(this, 0);
         TObject* object = nullptr;
         try {
@@ -726,7 +749,7 @@ bool TLabel::WriteVariables(TVars& list, TIO& io, bool clipboard) {
         int n = 0;
         for (TVar* var : list) {
             if (!InBlock(block, var->InputType)) continue;
-            RecordStream record(io, clipboard, block.section, ++n, block.group, false);
+            RecordStream record(io, clipboard, block.section, ++n, block.group);
             if (!var->Write(*record)) return false;
         }
     }
@@ -746,7 +769,7 @@ bool TLabel::WriteDatabases(TOperators& list, TIO& io, bool clipboard) {
     for (TOperator* function : list) {
         auto* lookup = dynamic_cast<TSeekOperator*>(function);
         if (!lookup || function->OperatorKind != TOperator::DatabaseLookup) continue;
-        RecordStream record(io, clipboard, "DATABASE%d", ++n, "database", false);
+        RecordStream record(io, clipboard, "DATABASE%d", ++n, "database");
         if (!lookup->GetDatabase().Write(*record)) return false;
     }
     return true;
@@ -761,7 +784,7 @@ bool TLabel::WriteObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) 
         int n = 0;
         for (TObject* object : list) {
             if (!matches(object->Kind)) continue;
-            RecordStream record(io, clipboard, section, ++n, group, false);
+            RecordStream record(io, clipboard, section, ++n, group);
             if (clipboard) (*record).Write(static_cast<unsigned int>(object->ID));
             object->Write(*record, false);
         }

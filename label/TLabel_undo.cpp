@@ -54,9 +54,24 @@ void Renumber(TUndoData& step, int32_t from, int32_t to) {
         if (clone->VarID == from) clone->VarID = to;
     for (TUndoData::TInputPlace& place : step.InputPlaces)
         if (place.VarID == from) place.VarID = to;
+    for (TUndoData::TShownBy& place : step.ShownBy)
+        if (place.VarID == from) place.VarID = to;
+    for (TUndoData::THeldFunction& held : step.Functions) {
+        std::replace(held.InputIds.begin(), held.InputIds.end(), from, to);
+        std::replace(held.OutputIds.begin(), held.OutputIds.end(), from, to);
+    }
+    if (!step.SetUp) return;
     for (TVordField& field : step.SetUp->Fields)
         if (field.VarID == from) field.VarID = to;
     std::replace(step.SetUp->OutputIds.begin(), step.SetUp->OutputIds.end(), from, to);
+}
+
+// The variables of the ids that the label has, in their order.
+std::vector<TVar*> VarsOfIds(const TVars& vars, const std::vector<int32_t>& ids) {
+    std::vector<TVar*> found;
+    for (int32_t id : ids)
+        if (TVar* var = FindVarById(vars, id)) found.push_back(var);
+    return found;
 }
 
 bool Holds(const TUndoData& step, int32_t varId) {
@@ -184,13 +199,19 @@ void TLabel::DropLookupVariable(TUndoData& step, TVar* var) {
     takeOutVariable(step, var);
 }
 
+TUndoData& TLabel::newestStep() { return *undo_[SlotBefore(undoHead_, 0)]; }
+
 void TLabel::takeOutVariable(TUndoData& step, TVar* var) {
     for (TObject* object : objects_) {
         if (object->Var == var) {
             object->Var = nullptr;
             ChangeUse(var, -1);
+            step.ShownBy.push_back({object->ID, var->ID, false});
         }
-        if (object->AuxVar == var) object->AuxVar = nullptr;
+        if (object->AuxVar == var) {
+            object->AuxVar = nullptr;
+            step.ShownBy.push_back({object->ID, var->ID, true});
+        }
     }
     for (TOperator* function : functions_) {
         for (auto at = std::find(function->Inputs.begin(), function->Inputs.end(), var); at != function->Inputs.end();
@@ -204,20 +225,67 @@ void TLabel::takeOutVariable(TUndoData& step, TVar* var) {
     step.Variables.emplace_back(var);
 }
 
+// Kept with its variables as ids; the references of its kind (named parts, targets) are
+// kept by name or place and taken up again when it goes back.
+void TLabel::takeOutFunction(TUndoData& step, TOperator* function) {
+    TUndoData::THeldFunction held;
+    for (const TVar* var : function->Inputs) held.InputIds.push_back(var->ID);
+    for (const TVar* var : function->Outputs) held.OutputIds.push_back(var->ID);
+    function->SaveVarRefs();
+    for (TVar* var : variables_) var->GetFunctions().Remove(function);
+    function->Inputs.clear();
+    function->Outputs.clear();
+    functions_.Remove(function);
+    held.Function.reset(function);
+    step.Functions.push_back(std::move(held));
+}
+
+void TLabel::putBackFunctions(TUndoData& step) {
+    for (TUndoData::THeldFunction& held : step.Functions) {
+        TOperator* function = held.Function.release();
+        // A function made while this one was out may have taken its id.
+        if (FindOperatorById(functions_, function->ID)) function->ID = NextFreeOperatorId(functions_);
+        function->Inputs = VarsOfIds(variables_, held.InputIds);
+        function->Outputs = VarsOfIds(variables_, held.OutputIds);
+        function->RestoreVarRefs();
+        for (TVar* input : function->Inputs)
+            if (!input->GetFunctions().Contains(function)) input->GetFunctions().Add(function);
+        functions_.Add(function);
+    }
+    step.Functions.clear();
+}
+
 void TLabel::putBackVariables(TUndoData& step) {
+    std::vector<TVar*> returned;
     for (std::unique_ptr<TVar>& held : step.Variables) {
-        // A variable made while this one was out may have taken its id or its name.
+        // A variable made while this one was out may have taken its id.
         if (FindVarById(variables_, held->ID)) {
             int32_t id = NextFreeVarId(variables_, 0);
             while (Holds(step, id)) id = NextFreeVarId(variables_, id);
             Renumber(step, held->ID, id);
             held->ID = id;
         }
-        if (FindVarByName(variables_, held->Name.c_str(), -1))
-            held->Name = MakeUniqueName(variables_, held->Name.c_str());
+        returned.push_back(held.get());
         variables_.Add(held.release());
     }
     step.Variables.clear();
+    putBackFunctions(step);
+    for (const TUndoData::TShownBy& place : step.ShownBy) {
+        TObject* object = FindObject(place.ObjectID);
+        TVar* var = FindVarById(variables_, place.VarID);
+        if (!object || !var) continue;
+        if (place.Aux && !object->AuxVar) {
+            object->AuxVar = var;
+        } else if (!place.Aux && !object->Var) {
+            object->Var = var;
+            ChangeUse(var, 1);
+        }
+    }
+    step.ShownBy.clear();
+    // Or its name; the functions have taken up their references by the old names first.
+    for (TVar* var : returned)
+        if (FindVarByName(variables_, var->Name.c_str(), var->ID))
+            var->Name = MakeUniqueName(variables_, var->Name.c_str());
     // In the reverse order of their removal, so that each input returns to its place.
     for (auto place = step.InputPlaces.rbegin(); place != step.InputPlaces.rend(); ++place) {
         TOperator* function = FindOperatorById(functions_, place->FunctionID);
@@ -278,6 +346,11 @@ void TLabel::removeObjects(TUndoData& step) {
     }
 }
 
+void TLabel::dropObjects(TUndoData& step) {
+    for (TObject* clone : step.Objects)
+        if (TObject* live = FindObject(clone->ID)) dropObjectWithVariables(*live, step);
+}
+
 void TLabel::SelectIds(const std::vector<int32_t>& ids) {
     for (TObject* object : objects_)
         if (Contains(ids, object->ID)) SelectObject(object, true);
@@ -289,10 +362,14 @@ void TLabel::UndoStep(TUndoData& step) {
     switch (step.StepKind) {
     case TUndoData::Insert:
         SelectIds(step.SelIds);
-        removeObjects(step);
+        if (step.WithVariables)
+            dropObjects(step);
+        else
+            removeObjects(step);
         step.StepKind = TUndoData::Delete;
         break;
     case TUndoData::Delete:
+        putBackVariables(step);
         restoreObjects(step);
         step.StepKind = TUndoData::Insert;
         break;

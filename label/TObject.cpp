@@ -481,7 +481,8 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
     }
     int zOrder = -1;
     if (v >= 16) io.Read(zOrder);
-    ZOrder = zOrder;
+    // Defaults carry no drawing order (older ones may hold one): a new object goes on top.
+    if (!defaultsOnly) ZOrder = zOrder;
     ReadSubStream(io, 2, [&] {
         int page = 1;
         io.Read(page);
@@ -536,7 +537,7 @@ void TObject::Write(TIO& io, bool defaultsOnly) {
         }
         io.Write(static_cast<int>(Var ? Var->ID : 0));
     }
-    io.Write(static_cast<int>(ZOrder));
+    io.Write(static_cast<int>(defaultsOnly ? -1 : ZOrder));
     WriteSubStream(io, 2, [&] { io.Write(static_cast<int>(nPage)); });
     WriteSubStream(io, 7, [&] {
         io.Write(LockedPosition);

@@ -2,6 +2,7 @@
 
 #include "TLabel.h"
 #include "controls/TIO.h"
+#include "controls/TProfileIO.h"
 #include "stream_forms.h"
 #include "variables/TVar.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 constexpr int RFIDSubStream = 10;
 constexpr int BlockFields = 4;
-// The binary form's count holds no more; a larger one in a template is damage.
-constexpr int MaxBlocks = 32767;
 
 }  // namespace
 
@@ -25,11 +24,10 @@ bool TRFIDData::Read(TIO& io) {
     TSubStreamScope scope(io, RFIDSubStream);
     TProfileIO* profile = dynamic_cast<TProfileIO*>(&io);
     try {
-        int id = 0, antenna = 0, count = 0;
+        int id = 0, antenna = 0;
         io.Read(id);
         io.Read(antenna);
-        io.Read(count);
-        if (count > MaxBlocks) throw TXOwl(10003, "RFID block count " + std::to_string(count));
+        const int count = ReadCount(io);
         RFIDID = id;
         RFIDAntenna = antenna;
         RFIDnBlocks = count;
@@ -52,10 +50,21 @@ bool TRFIDData::Read(TIO& io) {
             if (profile) profile->StopCounter();
         }
     } catch (const TXOwl&) {
-        if (profile) profile->StopCounter();
         Reset();
+        if (profile) {
+            profile->StopCounter();
+            throw;
+        }
     }
     return true;
+}
+
+void TRFIDData::Unbind(const TVar& var) {
+    for (TRFIDBlockData& block : Blocks)
+        if (block.Var == &var) {
+            block.Var = nullptr;
+            block.RFIDBlockVarID = -1;
+        }
 }
 
 void TRFIDData::Write(TIO& io) {
@@ -70,7 +79,9 @@ void TRFIDData::Write(TIO& io) {
         io.Write(static_cast<int>(block.RFIDBlockNum));
         io.Write(static_cast<int>(block.RFIDBlockType));
         io.Write(block.RFIDBlockData);
-        io.Write(static_cast<int>(block.Var ? block.Var->ID : block.RFIDBlockVarID));
+        int varId = block.RFIDBlockVarID;
+        if (block.Var) varId = Label && Label->HasVariable(block.Var) ? block.Var->ID : -1;
+        io.Write(varId);
     }
     if (profile) profile->StopCounter();
 }

@@ -21,11 +21,16 @@ class TRFIDData {
 public:
     explicit TRFIDData(TLabel* label) : Label(label) {}
 
-    // The record in sub-stream 10 of `io`. Reading never fails: any stream failure
-    // resets the record (no RFID data) and answers true.
+    // The record in sub-stream 10 of `io`. Reading the binary form never fails: any
+    // stream failure resets the record (no RFID data) and answers true. A template's
+    // record that cannot be read (a block count that is no number) resets it and fails
+    // with the stream's error, so that the template is refused rather than read without.
     bool Read(TIO& io);
-    // The same record written back, so that a label read with RFID data keeps it.
+    // The same record written back, so that a label read with RFID data keeps it. A
+    // block names its variable while the label holds it, else no variable.
     void Write(TIO& io);
+    // Blocks bound to the variable, which is being deleted, lose it.
+    void Unbind(const TVar& var);
     // The label holds RFID data (a tag type is set).
     bool IsPresent() const { return RFIDID != -1; }
     void Reset();

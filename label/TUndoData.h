@@ -6,11 +6,16 @@
 // side of what Finish changed: the lookup's set-up, the definitions of its variables,
 // and the variables that are out of the label on this side, owned by the step until
 // they go back.
+//
+// A deletion's step holds what went with its objects (the variables no object shows any
+// more, the functions that computed them), owned by the step until undoing puts them back,
+// with their places among the label's functions and objects.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "TVordListImp.h"
+#include "variables/TOperator.h"
 #include "variables/TSeekOperator.h"
 
 class TObject;
@@ -34,6 +39,20 @@ public:
         int32_t VarID = -1;
         int32_t Index = 0;
     };
+    // An object that stays in the label and showed a variable out of it (as its second
+    // variable when Aux).
+    struct TShownBy {
+        int32_t ObjectID = -1;
+        int32_t VarID = -1;
+        bool Aux = false;
+    };
+    // A function out of the label, with its variables by id: they may come back under
+    // other ids, or be gone.
+    struct THeldFunction {
+        std::unique_ptr<TOperator> Function;
+        std::vector<int32_t> InputIds;
+        std::vector<int32_t> OutputIds;
+    };
 
     TUndoData() = default;
     // Deletes the clones and the variables it holds.
@@ -53,4 +72,8 @@ public:
     std::vector<std::unique_ptr<TVar>> Definitions;
     std::vector<std::unique_ptr<TVar>> Variables;
     std::vector<TInputPlace> InputPlaces;  // of Variables, in the order they were taken out
+    std::vector<TShownBy> ShownBy;         // of Variables
+    std::vector<THeldFunction> Functions;
+    // A deletion: redoing it deletes its objects with what goes with them again.
+    bool WithVariables = false;
 };

@@ -10,13 +10,15 @@
 inline bool IsProfileStream(const TIO& io) { return dynamic_cast<const TProfileIO*>(&io) != nullptr; }
 
 // Reads a part of a record that lies in sub-stream `n`; when the stream fails there
-// (older files lack the sub-stream) `missing` sets the defaults.
+// (older files lack the sub-stream) `missing` sets the defaults. The text form has no
+// sub-streams to lack: a failure there is damage and reaches the caller.
 template <typename Read, typename Missing>
 void ReadSubStream(TIO& io, int n, Read read, Missing missing) {
     TSubStreamScope scope(io, n);
     try {
         read();
     } catch (const TXOwl&) {
+        if (IsProfileStream(io)) throw;
         missing();
     }
 }

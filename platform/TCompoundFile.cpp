@@ -53,13 +53,13 @@ StgResult TCompoundFile::Open(const std::string& path, StgMode mode, std::unique
     return StgResult::Ok;
 }
 
-StgResult TCompoundFile::Create(const std::string& path, std::unique_ptr<TCompoundFile>& file) {
+StgResult TCompoundFile::Create(const std::string& path, std::unique_ptr<TCompoundFile>& file,
+                                std::error_code* reason) {
     std::string native = NativePath(path);
-    if (native.empty()) return StgResult::FileNotFound;
-    std::error_code ec;
-    fs::path target(native);
-    if (target.has_parent_path() && !fs::is_directory(target.parent_path(), ec)) return StgResult::FileNotFound;
-    if (fs::is_directory(target, ec)) return StgResult::AccessDenied;
+    std::error_code why =
+        native.empty() ? std::make_error_code(std::errc::no_such_file_or_directory) : FileCreationError(native);
+    if (reason) *reason = why;
+    if (why) return why == std::errc::is_a_directory ? StgResult::AccessDenied : StgResult::FileNotFound;
     file.reset(new TCompoundFile(native, StgMode::ReadWrite));
     return StgResult::Ok;
 }

@@ -32,8 +32,10 @@ public:
     // Paths go through NativePath.
     static StgResult Open(const std::string& path, StgMode mode, std::unique_ptr<TCompoundFile>& file);
     // A new, empty file open for reading and writing; nothing is written before the
-    // first Commit, so an existing file of that name stays until then.
-    static StgResult Create(const std::string& path, std::unique_ptr<TCompoundFile>& file);
+    // first Commit, so an existing file of that name stays until then. A path where no
+    // file can be made is refused with the system's reason in `reason`, when given.
+    static StgResult Create(const std::string& path, std::unique_ptr<TCompoundFile>& file,
+                            std::error_code* reason = nullptr);
     static StgResult OpenImage(const std::string& image, StgMode mode, std::unique_ptr<TCompoundFile>& file);
     static std::unique_ptr<TCompoundFile> CreateInMemory();
 

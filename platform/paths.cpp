@@ -112,6 +112,26 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     return out;
 }
 
+std::error_code FileCreationError(const std::string& path) {
+    const fs::path target(path.empty() ? std::string(".") : path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return std::error_code(errno, std::generic_category());
+    if (!S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+    if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    return {};
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+    const fs::path first = NativePath(a), second = NativePath(b);
+    std::error_code ec;
+    if (fs::equivalent(first, second, ec)) return true;
+    if (!ec) return false;
+    const fs::path left = fs::weakly_canonical(fs::absolute(first, ec), ec);
+    return left == fs::weakly_canonical(fs::absolute(second, ec), ec);
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::error_code* reason) {
     std::error_code ec;
     fs::path target(path);

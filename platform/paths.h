@@ -23,6 +23,15 @@ std::string SettingsFolder();
 // The native path and the system's reason when nothing is there; empty when it is.
 std::string MissingFileReason(std::string_view path);
 
+// Why no file can be made at `path` (a native path), as the system would say when the
+// file is opened for writing: its folder is missing (ENOENT) or no folder (ENOTDIR), or a
+// folder stands in its place (EISDIR); none when one can be tried.
+std::error_code FileCreationError(const std::string& path);
+
+// Whether two paths (through NativePath) name the same file: the same file when both
+// are there, else the same absolute path once "." and ".." and links are resolved.
+bool SameFile(std::string_view a, std::string_view b);
+
 // a/b with exactly one separator between the two.
 std::string JoinPath(std::string_view folder, std::string_view name);
 

@@ -291,6 +291,16 @@ std::vector<std::string> ProfileKeys(const std::string& fileName, const std::str
     });
 }
 
+std::optional<std::string> ProfileValue(const std::string& fileName, const std::string& section,
+                                        const std::string& key) {
+    return withDocument(fileName, false, [&](IniDocument& doc) -> std::optional<std::string> {
+        if (IniDocument::Section* s = doc.FindSection(doc.ToFile(section.c_str()).c_str()))
+            if (IniDocument::Line* l = IniDocument::FindKey(*s, doc.ToFile(key.c_str()).c_str()))
+                return doc.FromFile(ValueAsRead(l->value));
+        return std::nullopt;
+    });
+}
+
 }  // namespace platform
 
 using platform::IniDocument;

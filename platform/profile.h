@@ -13,6 +13,7 @@
 // session ends. Without a session each write goes to disk at once.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -46,6 +47,10 @@ std::string ProfilePath(const std::string& fileName);
 // Names of the file's sections, or of one section's keys, in file order.
 std::vector<std::string> ProfileSections(const std::string& fileName);
 std::vector<std::string> ProfileKeys(const std::string& fileName, const std::string& section);
+// One key's value whole, as a read gives it (no buffer cuts it); nothing when the
+// section or the key is missing.
+std::optional<std::string> ProfileValue(const std::string& fileName, const std::string& section,
+                                        const std::string& key);
 
 }  // namespace platform
 

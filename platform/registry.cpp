@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "suite_log.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -314,6 +316,9 @@ struct Hive {
     int64_t stamp = 0;  // modification time, nanoseconds
     int64_t size = 0;
     bool damaged = false;  // the file held lines that could not be read
+    // The file is there but could not be read: it is never written over, so that what it
+    // holds is not lost.
+    std::error_code unreadable;
 };
 
 struct Handle {
@@ -328,6 +333,7 @@ struct Store {
     std::map<std::string, Hive> hives;  // by file path, so a moved settings folder starts afresh
     std::map<HKEY, Handle> handles;
     HKEY next = 1;
+    std::string lastWriteFailure;
 };
 
 Store& store() {
@@ -368,7 +374,15 @@ Hive& hiveFor(int root) {
     if (now.exists == hive.exists && now.stamp == hive.stamp && now.size == hive.size) return hive;
     hive = std::move(now);
     if (!hive.exists) return hive;
-    int broken = parse(platform::ReadFileBytes(path).value_or(std::string()), hive.root);
+    errno = 0;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    if (!bytes) {
+        hive.unreadable = std::error_code(errno ? errno : EIO, std::generic_category());
+        qCWarning(platform::SuiteLog, "Registry store %s cannot be read (%s); it is not written over.", path.c_str(),
+                  hive.unreadable.message().c_str());
+        return hive;
+    }
+    int broken = parse(*bytes, hive.root);
     if (broken > 0) {
         hive.damaged = true;
         qCWarning(platform::SuiteLog,
@@ -381,11 +395,18 @@ Hive& hiveFor(int root) {
 bool save(int root, Hive& hive) {
     std::string path = rootFile(root);
     std::error_code ec;
+    if (hive.unreadable) {
+        store().lastWriteFailure =
+            path + " cannot be read (" + hive.unreadable.message() + "), so it is not written over";
+        return false;
+    }
     if (hive.damaged && hive.exists) fs::copy_file(path, path + ".damaged", fs::copy_options::overwrite_existing, ec);
     hive.damaged = false;
     // A root left with no keys leaves no file behind.
     const bool empty = hive.root.values.empty() && hive.root.subKeys.empty();
-    bool ok = empty ? fs::remove(path, ec) || !ec : platform::WriteFileAtomically(path, serialize(hive.root, root));
+    const bool ok =
+        empty ? fs::remove(path, ec) || !ec : platform::WriteFileAtomically(path, serialize(hive.root, root), &ec);
+    if (!ok) store().lastWriteFailure = path + ": " + ec.message();
     restamp(path, hive);
     return ok;
 }
@@ -603,6 +624,11 @@ int32_t RegCloseKey(HKEY key) {
 }
 
 namespace platform {
+
+std::string LastRegistryWriteFailure() {
+    std::lock_guard<std::mutex> lock(store().mutex);
+    return store().lastWriteFailure;
+}
 
 bool MachineStoreWritable() {
     std::lock_guard<std::mutex> lock(store().mutex);

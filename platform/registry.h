@@ -5,7 +5,8 @@
 // Each root is one text file in the settings folder ("HKEY_CURRENT_USER.reg" and so
 // on), kept in memory per process, reloaded when the file changes on disk and written
 // whole (temporary file, then rename) after every change; a root left with no keys
-// has its file removed. Key and value names match
+// has its file removed. A root file that is there but cannot be read (no permission)
+// counts as empty and is never written over. Key and value names match
 // without regard to case and keep the spelling they were created with; sub-key paths
 // use backslashes, and empty path parts (a leading or trailing backslash) are skipped.
 //
@@ -21,6 +22,7 @@
 // Values keep their bytes exactly as written: a REG_SZ stored without its terminating
 // zero is read back without one.
 #include <cstdint>
+#include <string>
 
 using HKEY = uint32_t;
 
@@ -103,5 +105,9 @@ namespace platform {
 int32_t CreateMachineKeyForSetup(const char* subKey, HKEY* result);
 // Whether this process may write the machine part's file (the installer's rights test).
 bool MachineStoreWritable();
+// The last write of a root's file that failed (ERROR_WRITE_FAULT): its path and the
+// system's reason; empty when none failed. A file that is there but cannot be read is
+// never written over, and reports so.
+std::string LastRegistryWriteFailure();
 
 }  // namespace platform

@@ -6,16 +6,24 @@
 #include "utilities.h"
 
 #include "TRegProfile.h"
+#include "TVordError.h"
+#include "controls/message_ids.h"
+#include "messages.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -86,8 +94,8 @@ std::string formatKey(const char* pattern, int n) {
     return key;
 }
 
-const char* trueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
-const char* oneZero(bool value) { return value ? "1" : "0"; }
+std::string trueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+std::string oneZero(bool value) { return value ? "1" : "0"; }
 
 }  // namespace
 
@@ -118,6 +126,10 @@ bool TDeskTop::IsSnapToGrid() const {
 }
 
 std::string* TDeskTop::savedFolder(SavedFolder folder) {
+    return const_cast<std::string*>(std::as_const(*this).savedFolder(folder));
+}
+
+const std::string* TDeskTop::savedFolder(SavedFolder folder) const {
     switch (folder) {
         case Labels: return &LabelsDir;
         case Graphics: return &GraphicsDir;
@@ -151,6 +163,7 @@ void TDeskTop::Load() {
     loadOptions(special, production, import);
     if (definitionFiles) definitionFiles->ReadDefinitions(*this);
     loadBranding(other);
+    rememberLoaded();
     SettingsLoaded = true;
 }
 
@@ -314,30 +327,38 @@ void TDeskTop::loadBranding(TRegProfile& other) {
     OEMTimeOut = other.GetInt("OEMTimeOut", 0);
 }
 
-void TDeskTop::Save(bool saveLanguage) {
-    if (!SettingsLoaded) return;
-    TRegProfile desktop("DESKTOP", true, true);
-    desktop.WriteInt("ToolBoxEnabled", ToolBoxEnabled);
-    desktop.WriteInt("ToolBoxX", ToolBoxPosition.x);
-    desktop.WriteInt("ToolBoxY", ToolBoxPosition.y);
-    desktop.WriteInt("ToolBoxExtSizeX", ToolBoxExtent.cx);
-    desktop.WriteInt("ToolBoxExtSizeY", ToolBoxExtent.cy);
-    desktop.WriteInt("ToolBoxLocation", ToolBoxLocation);
+std::vector<TDeskTop::TStoredValue> TDeskTop::storedValues(bool saveLanguage) const {
+    std::vector<TStoredValue> values;
+    const auto integer = [&](const char* section, std::string name, int value) {
+        const auto v = static_cast<uint32_t>(value);
+        const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+                               static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24 & 0xFF)};
+        values.push_back({section, std::move(name), {REG_DWORD, std::string(bytes, sizeof bytes)}});
+    };
+    const auto text = [&](const char* section, std::string name, const std::string& value) {
+        values.push_back({section, std::move(name), {REG_SZ, value}});
+    };
+    integer("DESKTOP", "ToolBoxEnabled", ToolBoxEnabled);
+    integer("DESKTOP", "ToolBoxX", ToolBoxPosition.x);
+    integer("DESKTOP", "ToolBoxY", ToolBoxPosition.y);
+    integer("DESKTOP", "ToolBoxExtSizeX", ToolBoxExtent.cx);
+    integer("DESKTOP", "ToolBoxExtSizeY", ToolBoxExtent.cy);
+    integer("DESKTOP", "ToolBoxLocation", ToolBoxLocation);
     for (int i = 0; i < ControlBarCount; ++i) {
         const ControlBarLayout& bar = ControlBars[static_cast<size_t>(i)];
-        desktop.WriteInt(formatKey("ControlBar%dEnabled", i).c_str(), i != 2 && ControlBarEnabled[static_cast<size_t>(i)]);
-        desktop.WriteInt(formatKey("ControlBar%dX", i).c_str(), bar.X);
-        desktop.WriteInt(formatKey("ControlBar%dY", i).c_str(), bar.Y);
-        desktop.WriteInt(formatKey("ControlBar%dW", i).c_str(), bar.W);
-        desktop.WriteInt(formatKey("ControlBar%dH", i).c_str(), bar.H);
-        desktop.WriteInt(formatKey("ControlBar%dLoc", i).c_str(), bar.Location);
+        integer("DESKTOP", formatKey("ControlBar%dEnabled", i), i != 2 && ControlBarEnabled[static_cast<size_t>(i)]);
+        integer("DESKTOP", formatKey("ControlBar%dX", i), bar.X);
+        integer("DESKTOP", formatKey("ControlBar%dY", i), bar.Y);
+        integer("DESKTOP", formatKey("ControlBar%dW", i), bar.W);
+        integer("DESKTOP", formatKey("ControlBar%dH", i), bar.H);
+        integer("DESKTOP", formatKey("ControlBar%dLoc", i), bar.Location);
     }
-    desktop.WriteInt("RulersEnabled", RulersEnabled);
-    desktop.WriteInt("Default Zoom", DefaultZoom);
-    if (!SysBackground) desktop.WriteString("Background", colorText(Background).c_str());
-    desktop.WriteString("Media", colorText(Media).c_str());
-    desktop.WriteString("Label", colorText(Label).c_str());
-    desktop.WriteString("Inactive", colorText(Inactive).c_str());
+    integer("DESKTOP", "RulersEnabled", RulersEnabled);
+    integer("DESKTOP", "Default Zoom", DefaultZoom);
+    if (!SysBackground) text("DESKTOP", "Background", colorText(Background));
+    text("DESKTOP", "Media", colorText(Media));
+    text("DESKTOP", "Label", colorText(Label));
+    text("DESKTOP", "Inactive", colorText(Inactive));
 
     const std::pair<SavedFolder, const char*> folders[] = {
         {Labels, "Labels directory"},     {Graphics, "Graphics directory"}, {Stock, "Stock directory"},
@@ -347,48 +368,93 @@ void TDeskTop::Save(bool saveLanguage) {
         const std::string& current = *savedFolder(folder);
         // A folder given with the My Documents macro keeps it while it is unchanged.
         const bool keepMacro = current == loadedFolders_[folder] && storedFolders_[folder].starts_with(kMyDocumentsMacro);
-        desktop.WriteString(name, keepMacro ? storedFolders_[folder].c_str() : current.c_str());
+        text("DESKTOP", name, keepMacro ? storedFolders_[folder] : current);
     }
-    desktop.WriteString("WYSIWYG Full", trueFalse(WysiwygFull));
-    desktop.WriteString("Save preview", trueFalse(SavePreview));
-    desktop.WriteString("Preview barcode", trueFalse(PreviewBarcode));
-    desktop.WriteString("Preview load", trueFalse(PreviewLoad));
-    desktop.WriteString("Preview load graphics", trueFalse(PreviewLoadGraphics));
-    desktop.WriteInt("Current unit", CurrentUnit);
+    text("DESKTOP", "WYSIWYG Full", trueFalse(WysiwygFull));
+    text("DESKTOP", "Save preview", trueFalse(SavePreview));
+    text("DESKTOP", "Preview barcode", trueFalse(PreviewBarcode));
+    text("DESKTOP", "Preview load", trueFalse(PreviewLoad));
+    text("DESKTOP", "Preview load graphics", trueFalse(PreviewLoadGraphics));
+    integer("DESKTOP", "Current unit", CurrentUnit);
 
-    TRegProfile grid("GRID", true, false);
-    grid.WriteString("Visible", trueFalse(GridVisible));
-    grid.WriteString("Snap to grid", trueFalse(SnapToGrid));
-    grid.WriteString("X offset", platform::FormatFixed(GridXOffset.value, 3).c_str());
-    grid.WriteString("Y offset", platform::FormatFixed(GridYOffset.value, 3).c_str());
-    grid.WriteString("X size", platform::FormatFixed(GridXStep.value, 3).c_str());
-    grid.WriteString("Y size", platform::FormatFixed(GridYStep.value, 3).c_str());
+    text("GRID", "Visible", trueFalse(GridVisible));
+    text("GRID", "Snap to grid", trueFalse(SnapToGrid));
+    text("GRID", "X offset", platform::FormatFixed(GridXOffset.value, 3));
+    text("GRID", "Y offset", platform::FormatFixed(GridYOffset.value, 3));
+    text("GRID", "X size", platform::FormatFixed(GridXStep.value, 3));
+    text("GRID", "Y size", platform::FormatFixed(GridYStep.value, 3));
 
     if (saveLanguage) {
-        TRegProfile language("LANGUAGE", true, true);
-        language.WriteString("Current Module", CurrentModule.c_str());
+        text("LANGUAGE", "Current Module", CurrentModule);
         const int current = std::clamp(findCurrentLanguage(), 1, MaxLanguages);
-        language.WriteString("Current ID", std::to_string(LanguageIds[static_cast<size_t>(current - 1)]).c_str());
+        text("LANGUAGE", "Current ID", std::to_string(LanguageIds[static_cast<size_t>(current - 1)]));
     }
 
-    TRegProfile colors("CustomColors", true, false);
     for (int i = 1; i <= CustomColorCount; ++i)
-        colors.WriteString(formatKey("Color%d", i).c_str(), colorText(CustomColors[static_cast<size_t>(i - 1)]).c_str());
+        text("CustomColors", formatKey("Color%d", i), colorText(CustomColors[static_cast<size_t>(i - 1)]));
 
-    TRegProfile production("Production", true, false);
-    production.WriteString("Easy production", oneZero(EasyProduction));
-    production.WriteString("LabelSetupWizard", oneZero(LabelSetupWizard));
-    production.WriteString("Default OSE", oneZero(DefaultOSE));
-    production.WriteString("Print invalid elements", oneZero(PrintInvalidElements));
-    production.WriteString("Standard checking", oneZero(StandardChecking));
-    production.WriteString("View Paragraphs", oneZero(ViewParagraphs));
-    production.WriteString("View Locked", oneZero(ViewLocked));
-    production.WriteString("View Printer Elements", oneZero(ViewPrinterElements));
-    production.WriteString("View Printer Counters", oneZero(ViewPrinterCounters));
-    production.WriteString("View Variable Names", oneZero(ViewVariableNames));
-    if (!AutomationRun) production.WriteInt("Variable View Mode", VariableViewMode);
-    production.WriteString("Expanded Progress", oneZero(ExpandedProgress));
-    production.WriteString("Advanced Production Dialog", oneZero(AdvancedProductionDialog));
+    text("Production", "Easy production", oneZero(EasyProduction));
+    text("Production", "LabelSetupWizard", oneZero(LabelSetupWizard));
+    text("Production", "Default OSE", oneZero(DefaultOSE));
+    text("Production", "Print invalid elements", oneZero(PrintInvalidElements));
+    text("Production", "Standard checking", oneZero(StandardChecking));
+    text("Production", "View Paragraphs", oneZero(ViewParagraphs));
+    text("Production", "View Locked", oneZero(ViewLocked));
+    text("Production", "View Printer Elements", oneZero(ViewPrinterElements));
+    text("Production", "View Printer Counters", oneZero(ViewPrinterCounters));
+    text("Production", "View Variable Names", oneZero(ViewVariableNames));
+    if (!AutomationRun) integer("Production", "Variable View Mode", VariableViewMode);
+    text("Production", "Expanded Progress", oneZero(ExpandedProgress));
+    text("Production", "Advanced Production Dialog", oneZero(AdvancedProductionDialog));
+    return values;
+}
+
+// What the load left, and what the user part held then, for every value Save writes.
+void TDeskTop::rememberLoaded() {
+    loaded_.clear();
+    found_.clear();
+    std::map<std::string, std::unique_ptr<TRegProfile>> sections;
+    for (TStoredValue& value : storedValues(true)) {
+        std::unique_ptr<TRegProfile>& profile = sections[value.Section];
+        if (!profile) profile = std::make_unique<TRegProfile>(value.Section, true, false, false);
+        const std::string key = value.Section + std::string("\\") + value.Name;
+        found_[key] = profile->ReadStored(value.Name.c_str());
+        loaded_[key] = std::move(value.Stored);
+    }
+}
+
+void TDeskTop::Save(bool saveLanguage) {
+    if (!SettingsLoaded) return;
+    std::map<std::string, std::unique_ptr<TRegProfile>> sections;
+    bool failed = false;
+    for (TStoredValue& value : storedValues(saveLanguage)) {
+        const std::string key = value.Section + std::string("\\") + value.Name;
+        std::unique_ptr<TRegProfile>& profile = sections[value.Section];
+        if (!profile) profile = std::make_unique<TRegProfile>(value.Section, true, false);
+        const bool changed = loaded_[key] != value.Stored;
+        if (!changed) {
+            // A value this run did not change is written only to complete or correct what
+            // the user part held at the load, never over what another program wrote since;
+            // a silent run (a job) writes nothing it did not change.
+            const std::optional<TStored> now = profile->ReadStored(value.Name.c_str());
+            if (Silent || now != found_[key] || now == value.Stored) continue;
+        }
+        if (!profile->WriteStored(value.Name.c_str(), value.Stored.first, value.Stored.second)) {
+            failed = true;
+            continue;
+        }
+        found_[key] = value.Stored;
+        loaded_[key] = std::move(value.Stored);
+    }
+    if (failed) ReportNotSaved();
+}
+
+void TDeskTop::ReportNotSaved() {
+    if (notSavedReported_) return;
+    notSavedReported_ = true;
+    const std::string failure = platform::LastRegistryWriteFailure();
+    ErrorStack().PushString("The settings are not saved" + (failure.empty() ? std::string() : ": " + failure));
+    ShowMessageById(nullptr, TextWriteFailed);
 }
 
 TDeskTop& DeskTop() {

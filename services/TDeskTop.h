@@ -11,7 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TDeskTop;
@@ -52,8 +55,16 @@ public:
     // the settings cannot be loaded, leaving SettingsLoaded clear.
     void Load();
     // Writes the DESKTOP, GRID, CustomColors and Production values, and with
-    // `saveLanguage` the current module and language id. Nothing unless loaded.
+    // `saveLanguage` the current module and language id. Nothing unless loaded. Only
+    // what the run changed since the load is written, and what the user part lacked or
+    // held otherwise at the load, unless another program wrote it since (a silent run
+    // writes only what it changed): a value another program saved meanwhile stays. A
+    // save that cannot be written is reported once (ReportNotSaved).
     void Save(bool saveLanguage);
+    // Says once in a run, with the settings file and the system's reason, that the
+    // settings could not be saved: in a message box at a screen, on the standard error
+    // with nobody there.
+    void ReportNotSaved();
 
     void SetToolBoxLayout(TSize extent, int location);
     void SetToolBoxEnabled(bool enabled);
@@ -140,10 +151,26 @@ public:
     int OEMTimeOut = 0;
 
 private:
+    // A value as the registry stores it: its type and bytes.
+    using TStored = std::pair<uint32_t, std::string>;
+    struct TStoredValue {
+        const char* Section;
+        std::string Name;
+        TStored Stored;
+    };
+    // Every value Save writes, as it would write it now.
+    std::vector<TStoredValue> storedValues(bool saveLanguage) const;
+    void rememberLoaded();
+    // By "section\name": each value as the load left it, and as the user part held it then.
+    std::map<std::string, TStored> loaded_;
+    std::map<std::string, std::optional<TStored>> found_;
+    bool notSavedReported_ = false;
+
     // Folders saved by Save, and the values they were loaded from, so that a folder
     // given with the My Documents macro keeps the macro until the user changes it.
     enum SavedFolder { Labels, Graphics, Stock, Globals, Database, Import, Export, SavedFolderCount };
     std::string* savedFolder(SavedFolder folder);
+    const std::string* savedFolder(SavedFolder folder) const;
     std::array<std::string, SavedFolderCount> storedFolders_, loadedFolders_;
 
     void loadDesktop(TRegProfile& desktop);

@@ -86,7 +86,6 @@ TRegProfile::~TRegProfile() {
 }
 
 int TRegProfile::GetInt(const char* name, int def) {
-    if (!WorkingKey) return def;
     Probe user = probeInt(WorkingKey, name);
     if (user.found == Found::Number) return user.value;
     int result = def;
@@ -107,7 +106,6 @@ bool TRegProfile::GetString(const char* name, char* buffer, int length, const ch
     if (!buffer || length < 0) return true;
     std::strncpy(buffer, def ? def : "", static_cast<size_t>(length));
     buffer[length] = '\0';
-    if (!WorkingKey) return true;
 
     char value[kStringBytes + 1] = {};
     uint32_t size = kStringBytes;
@@ -126,16 +124,28 @@ bool TRegProfile::GetString(const char* name, char* buffer, int length, const ch
     return true;
 }
 
-void TRegProfile::WriteInt(const char* name, int value) {
-    if (!WorkingKey) return;
+bool TRegProfile::WriteInt(const char* name, int value) {
     auto v = static_cast<uint32_t>(value);
     const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                               static_cast<uint8_t>(v >> 24)};
-    RegSetValueEx(WorkingKey, name, 0, REG_DWORD, bytes, sizeof bytes);
+    return WriteStored(name, REG_DWORD, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
-void TRegProfile::WriteString(const char* name, const char* text) {
-    if (!WorkingKey || !text) return;
-    RegSetValueEx(WorkingKey, name, 0, REG_SZ, reinterpret_cast<const uint8_t*>(text),
-                  static_cast<uint32_t>(std::strlen(text)));
+bool TRegProfile::WriteString(const char* name, const char* text) { return text && WriteStored(name, REG_SZ, text); }
+
+bool TRegProfile::WriteStored(const char* name, uint32_t type, const std::string& data) {
+    return WorkingKey && RegSetValueEx(WorkingKey, name, 0, type, reinterpret_cast<const uint8_t*>(data.data()),
+                                       static_cast<uint32_t>(data.size())) == ERROR_SUCCESS;
+}
+
+std::optional<std::pair<uint32_t, std::string>> TRegProfile::ReadStored(const char* name) {
+    if (!WorkingKey) return std::nullopt;
+    uint32_t type = REG_NONE, size = 0;
+    if (RegQueryValueEx(WorkingKey, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    std::string data(size, '\0');
+    if (RegQueryValueEx(WorkingKey, name, nullptr, &type, reinterpret_cast<uint8_t*>(data.data()), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    data.resize(size);
+    return std::make_pair(type, data);
 }

@@ -2,11 +2,15 @@
 // One section of the designer's settings under "Software\Brimvale\QK\3.0": the user
 // part (HKEY_CURRENT_USER) is read and written, the machine part (HKEY_LOCAL_MACHINE)
 // written by the installer is only read. Every profile opens its keys anew; nothing is
-// cached between profiles. Reads that find nothing give the caller's default, writes
-// that cannot be made are dropped without a word.
+// cached between profiles. Reads that find nothing give the caller's default (a per-user
+// section that cannot be opened finds nothing there, and falls back when it may), writes
+// that cannot be made answer false.
 #include "platform/registry.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 class TRegProfile {
 public:
@@ -27,9 +31,14 @@ public:
     // bytes: whole when it has at most `length` characters, else cut to length - 1.
     // Always terminated; returns true.
     bool GetString(const char* name, char* buffer, int length, const char* def);
-    void WriteInt(const char* name, int value);
+    // False when the value cannot be written (the settings file's failure is
+    // platform::LastRegistryWriteFailure).
+    bool WriteInt(const char* name, int value);
     // A REG_SZ of the text's length, without its terminating zero.
-    void WriteString(const char* name, const char* text);
+    bool WriteString(const char* name, const char* text);
+    // A value of the working key as it is stored: its type and bytes; none when missing.
+    std::optional<std::pair<uint32_t, std::string>> ReadStored(const char* name);
+    bool WriteStored(const char* name, uint32_t type, const std::string& data);
 
 private:
     bool FallsBack() const { return PerUser && MachineFallback && MachineSectionKey; }

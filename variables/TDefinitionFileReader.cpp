@@ -35,6 +35,22 @@ std::string FileIn(const std::string& folder, const char* name) {
     return platform::NativePath(platform::JoinPath(folder, name));
 }
 
+// The folder holds a version file or object defaults of its own.
+bool HasObjectDefaults(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::exists(FileIn(folder, "DEFVER.DV"), ec)) return true;
+    for (const char* name : ObjectDefaultsFiles)
+        if (std::filesystem::exists(FileIn(folder, name), ec)) return true;
+    return false;
+}
+
+std::string VersionBytes() {
+    const uint32_t current = TDefinitionFileReader::ObjectDefaultsVersion;
+    const char bytes[4] = {static_cast<char>(current & 0xFF), static_cast<char>(current >> 8 & 0xFF),
+                           static_cast<char>(current >> 16 & 0xFF), static_cast<char>(current >> 24 & 0xFF)};
+    return std::string(bytes, sizeof bytes);
+}
+
 }  // namespace
 
 TDefinitionFileReader& DefinitionFileReader() {
@@ -72,6 +88,7 @@ void TDefinitionFileReader::ReadDefinitions(TDeskTop& desk) {
         ReadHelpIds(folder);
         LoadCurrencies(FileIn(folder, "EURO.DEF"), &problems_);
         CheckObjectDefaultsVersion(folder);
+        if (HasObjectDefaults(platform::SettingsFolder())) CheckObjectDefaultsVersion(platform::SettingsFolder());
         ReadObjectDefaults(desk, folder);
     } catch (const std::bad_alloc&) {
         throw TXOwl(TextOutOfMemory, "no memory for the definition files");
@@ -122,18 +139,18 @@ void TDefinitionFileReader::CheckObjectDefaultsVersion(const std::string& folder
 
     TraceLog(".....Object defaults of version %d removed\r\n", version);
     for (const char* name : ObjectDefaultsFiles) std::filesystem::remove(FileIn(folder, name), ec);
-    const uint32_t current = ObjectDefaultsVersion;
-    const char bytes[4] = {static_cast<char>(current & 0xFF), static_cast<char>(current >> 8 & 0xFF),
-                           static_cast<char>(current >> 16 & 0xFF), static_cast<char>(current >> 24 & 0xFF)};
-    if (!platform::WriteFileAtomically(path, std::string_view(bytes, sizeof bytes)))
+    if (!platform::WriteFileAtomically(path, VersionBytes()))
         TraceLog(".....DEFVER.DV cannot be written: %s\r\n", path.c_str());
 }
 
+// The user's own defaults of a kind, else the system folder's.
 void TDefinitionFileReader::ReadObjectDefaults(TDeskTop& desk, const std::string& folder) {
+    const std::string user = platform::SettingsFolder();
     for (int kind = 0; kind < TDeskTop::ObjectDefaultKinds; ++kind) {
         HGLOBAL& block = desk.ObjectDefaults[static_cast<size_t>(kind)];
         if (block) block = GlobalFree(block);
-        std::ifstream file(FileIn(folder, ObjectDefaultsFiles[kind]), std::ios::binary);
+        std::ifstream file(FileIn(user, ObjectDefaultsFiles[kind]), std::ios::binary);
+        if (!file) file.open(FileIn(folder, ObjectDefaultsFiles[kind]), std::ios::binary);
         if (!file) continue;
         const size_t size = ObjectDefaultsSize(kind);
         block = GlobalAlloc(GHND, size);
@@ -141,4 +158,20 @@ void TDefinitionFileReader::ReadObjectDefaults(TDeskTop& desk, const std::string
         file.read(static_cast<char*>(GlobalLock(block)), static_cast<std::streamsize>(size));
         GlobalUnlock(block);
     }
+}
+
+bool TDefinitionFileReader::StoreUserObjectDefaults(const std::string& fileName, std::string_view bytes,
+                                                    std::string& failure) {
+    const std::string folder = platform::SettingsFolder();
+    std::error_code reason;
+    const std::string version = FileIn(folder, "DEFVER.DV");
+    std::error_code ec;
+    if (!std::filesystem::exists(version, ec) && !platform::WriteFileAtomically(version, VersionBytes(), &reason)) {
+        failure = version + ": " + reason.message();
+        return false;
+    }
+    const std::string path = FileIn(folder, fileName.c_str());
+    if (platform::WriteFileAtomically(path, bytes, &reason)) return true;
+    failure = path + ": " + reason.message();
+    return false;
 }

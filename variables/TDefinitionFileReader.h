@@ -9,9 +9,14 @@
 // DEFVER.DV and the *.DOB files are only read; the stored object defaults are
 // deleted (and DEFVER.DV rewritten) only when DEFVER.DV is missing or holds another
 // version, not when a file merely cannot be opened.
+//
+// The object defaults a user stores live where the user's settings live (the settings
+// folder, with a DEFVER.DV of their own); the system folder's files stay the shipped
+// defaults, read for each kind the user has stored none of.
 #include "services/TDeskTop.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TDefinitionFileReader : public TDefinitionFiles {
@@ -32,6 +37,10 @@ public:
     // (box, line, inverse area, text, picture, barcode, paragraph), and their sizes.
     static const char* ObjectDefaultsFile(int kind);
     static size_t ObjectDefaultsSize(int kind);
+    // Stores a kind's defaults (its file name, such as "DB.DOB") in the settings folder,
+    // with DEFVER.DV when that is missing; false when they cannot be written, with the
+    // file and the system's reason in `failure`.
+    static bool StoreUserObjectDefaults(const std::string& fileName, std::string_view bytes, std::string& failure);
 
 private:
     void ReadFormats(const std::string& folder);

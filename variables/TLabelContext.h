@@ -3,6 +3,7 @@
 // it; variables hold a non-owning pointer to it (null for a variable without a label).
 #include "database/TDatabaseOwner.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class TProductionInfo;
 class TLabelContext : public TDatabaseOwner {
 public:
     virtual TVars& GetVariables() = 0;
+    // The file version the label is read or written at, set while it is read.
+    virtual void SetVersion(int32_t version) = 0;
     virtual TOperators& GetFunctions() = 0;
     // The label's formats: the application's formats followed by its printer's own.
     virtual std::vector<TFormat*>& GetFormats() = 0;
@@ -42,6 +45,8 @@ public:
     // The variable of the first object of that name that shows one (its second
     // variable when it has no first); null when there is none.
     virtual TVar* VarOfObjectNamed(const std::string& name) const = 0;
+    // The variable is being deleted: whatever of the label still points at it lets go.
+    virtual void VariableDeleted(const TVar& /*var*/) {}
     // No variable of the label asks for a value while it prints (the label answers).
     virtual bool IsPromptFree() { return false; }
     // Something stored with the label changed while it printed (the record selection

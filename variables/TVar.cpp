@@ -152,7 +152,9 @@ TVar::TVar(const TVar& other)
     output_ = other.output_->Clone();
 }
 
-TVar::~TVar() = default;
+TVar::~TVar() {
+    if (label_) label_->VariableDeleted(*this);
+}
 
 void TVar::InitCommon() {
     static const bool registered = (TVordError::SetVarInfoReader(&ReadVarErrorInfo), true);

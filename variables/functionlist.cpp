@@ -2,7 +2,6 @@
 
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
-#include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "variables/TAlgoOperator.h"
 #include "variables/TConcOperator.h"
@@ -13,6 +12,7 @@
 #include "variables/TLinFuncOperator.h"
 #include "variables/TSeekOperator.h"
 #include "variables/TSubsetOperator.h"
+#include "variables/class_defaults.h"
 #include "variables/function_support.h"
 
 #include <cstdio>
@@ -51,22 +51,20 @@ std::string SectionName(const Block& block, int n) {
     return name;
 }
 
-// `countKey` names the count in the text form, whose records are sections of their own:
-// a count that names sections the file lacks would read defaults in their place.
-void ReadRecords(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, const Block& block, int count,
-                 const std::string& countKey) {
+// In the text form each record is a section of its own, and the keys it leaves out
+// read as a new function of its kind writes them.
+void ReadRecords(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, const Block& block, int count) {
     auto* profile = dynamic_cast<TProfileIO*>(&io);
     for (int n = 1; n <= count; ++n) {
         const TOperator blank(label);
         std::unique_ptr<TOperator> function = MakeOperatorOfKind(block.kind, blank);
         try {
             if (profile) {
-                const std::string section = SectionName(block, n);
-                if (!profile->HasSection(section))
-                    throw TXOwl(TextReadFailed, countKey + " is " + std::to_string(count) +
-                                                    ", and the file has no section " + section);
                 TProfileIO record(*profile);
-                record.SetSection(section.c_str(), block.group);
+                record.SetSection(SectionName(block, n).c_str(), block.group);
+                const std::unique_ptr<TProfileIO> defaults =
+                    ClassDefaults(record, label, [&](TIO& to) { function->Write(to); });
+                const TMissingKeyScope missing(record, defaults.get());
                 function->Read(record, vars);
             } else {
                 function->Read(io, vars);
@@ -81,12 +79,15 @@ void ReadRecords(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, c
     }
 }
 
+// A template's count names exactly the sections of its block: one that is no number,
+// or sections the file lacks or the count leaves out, are damage.
 void ReadBlock(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, const Block& block, int version) {
-    const auto* profile = dynamic_cast<const TProfileIO*>(&io);
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
     // The text form always has the count key, so the label's keys stay in step.
     if (!profile && version < block.firstVersion) return;
     const int count = ReadCount(io);
-    ReadRecords(io, label, list, vars, block, count, profile ? profile->GetCurrentKey() : std::string());
+    if (profile) profile->CheckCountedSections(block.section, count);
+    ReadRecords(io, label, list, vars, block, count);
 }
 
 void WriteBlock(TIO& io, const TOperators& list, const Block& block) {
@@ -150,8 +151,19 @@ void ReadFunctionList(TIO& io, TLabelContext* label, TOperators& list, TVars& va
     int external = 0;
     io.SetCurrentStream(ExternalStream);
     try {
-        io.Read(external);
+        if (auto* profile = dynamic_cast<TProfileIO*>(&io)) {
+            external = ReadCount(io);
+            // Any external function is refused below; sections of some that the count
+            // leaves out are damage.
+            if (external == 0) profile->CheckCountedSections("EXTERNAL%d", 0);
+        } else {
+            io.Read(external);
+        }
     } catch (const TXOwl&) {
+        if (textForm) {
+            io.ResetCurrentStream();
+            throw;
+        }
         external = 0;
     }
     io.ResetCurrentStream();

@@ -69,22 +69,25 @@ void THarborManagement::LoadWindowPlacement() {
     }
 }
 
-void THarborManagement::SaveWindowPlacement() {
-    if (!Harbor) return;
+bool THarborManagement::SaveWindowPlacement() {
+    if (!Harbor) return true;
     RegDeleteTree(HKEY_CURRENT_USER, PlacementKey().c_str());
     HKEY key = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, PlacementKey().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return;
+        return false;
     const TDecoratedFrame& frame = Harbor->GetFrame();
     const QRect rect = frame.frameGeometry();
     const int show = frame.isMinimized() ? ShowMinimized : frame.isMaximized() ? ShowMaximized : ShowNormal;
     const std::array<int32_t, kPlacementValues.size()> values = {
         PlacementVersion, rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1, show};
+    bool written = true;
     for (size_t i = 0; i < values.size(); ++i)
-        RegSetValueEx(key, kPlacementValues[i].Name, 0, REG_DWORD, reinterpret_cast<const uint8_t*>(&values[i]),
-                      sizeof values[i]);
+        written = RegSetValueEx(key, kPlacementValues[i].Name, 0, REG_DWORD,
+                                reinterpret_cast<const uint8_t*>(&values[i]), sizeof values[i]) == ERROR_SUCCESS &&
+                  written;
     RegCloseKey(key);
+    return written;
 }
 
 int THarborManagement::ToolbarMenuCommand(int id) {

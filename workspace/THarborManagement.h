@@ -26,8 +26,9 @@ public:
     // Applies the saved placement to the harbor's frame: its rectangle when it was
     // left normal, else its show command. Defaults: (0, 0, 800, 600), normal.
     void LoadWindowPlacement();
-    // Writes the frame's rectangle and show command afresh.
-    void SaveWindowPlacement();
+    // Writes the frame's rectangle and show command afresh; false when the settings
+    // cannot be written.
+    bool SaveWindowPlacement();
     // 20150: the toolbox (109); 20151-20155: the five bar slots (150-154); 20156-20159: 155.
     // The command is posted to the main window.
     void CmToolbarMenu(int id);

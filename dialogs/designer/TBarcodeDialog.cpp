@@ -477,6 +477,6 @@ void TBarcodeDialog::RemoveHumanText() {
 void TBarcodeDialog::WriteDefaults() {
     const int32_t rotation = barcode_.Rotation;
     barcode_.Rotation = 0;
-    WriteObjectDefaults(barcode_);
+    WriteObjectDefaults(barcode_, this);
     barcode_.Rotation = rotation;
 }

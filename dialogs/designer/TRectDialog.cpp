@@ -70,6 +70,6 @@ bool TRectDialog::CanClose() {
     box_.UThickness_Y = thickness_[1];
     box_.Thickness_X = thickness_[0].GetIntValue();
     box_.Thickness_Y = thickness_[1].GetIntValue();
-    WriteObjectDefaults(box_);
+    WriteObjectDefaults(box_, this);
     return true;
 }

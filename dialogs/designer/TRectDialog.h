@@ -1,7 +1,7 @@
 #pragma once
 // The property dialog of a box: a one-page wizard with the two frame thicknesses.
 // On OK the box takes them and becomes the model for new boxes: its defaults go to
-// "DR.DOB" in the system folder and into the box defaults block.
+// "DR.DOB" in the settings folder and into the box defaults block.
 #include "controls/TUnit.h"
 #include "dialogs/designer/TObjectWizard.h"
 

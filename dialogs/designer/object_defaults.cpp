@@ -1,15 +1,17 @@
 #include "dialogs/designer/object_defaults.h"
 
-#include "services/TDeskTop.h"
 #include "controls/TIO.h"
+#include "controls/message_ids.h"
 #include "label/TObject.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
+#include "variables/TDefinitionFileReader.h"
 
 #include "platform/global_memory.h"
-#include "platform/paths.h"
 
 #include <string_view>
 
-void WriteObjectDefaults(TObject& object) {
+void WriteObjectDefaults(TObject& object, QWidget* parent) {
     HGLOBAL block = object.GetDefaultsBlock(true);
     if (!block) return;
     TIO io;
@@ -19,8 +21,11 @@ void WriteObjectDefaults(TObject& object) {
     io.Close();
     const size_t size = GlobalSize(block);
     const auto* bytes = static_cast<const char*>(GlobalLock(block));
-    platform::WriteFileAtomically(
-        platform::JoinPath(platform::NativePath(DeskTop().SystemDir), object.GetDownloadName()),
-        std::string_view(bytes, size));
+    std::string failure;
+    const bool stored = TDefinitionFileReader::StoreUserObjectDefaults(object.GetDownloadName(),
+                                                                       std::string_view(bytes, size), failure);
     GlobalUnlock(block);
+    if (stored) return;
+    ErrorStack().PushString(failure);
+    ShowMessageById(parent, TextWriteFailed);
 }

@@ -1,5 +1,8 @@
 #include "controls/TProfileIO.h"
 
+#include "controls/message_ids.h"
+#include "platform/TXOwl.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +86,7 @@ Record sampleRecord() {
     r.s = -32768;
     r.l = std::numeric_limits<int32_t>::min();
     r.d = -1234.56789012;
-    r.big = 1e20;
+    r.big = 1e300;
     r.ul = 4294967295u;
     r.c = '\xF0';
     r.uc = 250;
@@ -140,13 +143,13 @@ TEST(TProfileIO, RoundTripLosesOnlyWhatTheFormLoses) {
     EXPECT_EQ(read.s, written.s);
     EXPECT_EQ(int32_t(read.l), int32_t(written.l));
     EXPECT_EQ(read.d, -1234.56789) << "six decimals";
-    EXPECT_EQ(read.big, 1e20);
+    EXPECT_EQ(read.big, 1e300) << "a number of 308 characters reads whole";
     EXPECT_EQ(uint32_t(read.ul), 4294967295u);
     EXPECT_EQ(read.c, written.c);
     EXPECT_EQ(read.uc, written.uc);
     EXPECT_EQ(read.b, written.b);
     EXPECT_STREQ(read.text, written.text);
-    EXPECT_EQ(read.str, std::string(4095, 'x')) << "a string reads through a 4096-byte buffer";
+    EXPECT_EQ(read.str, written.str) << "a string reads whole, as in the binary form";
     EXPECT_EQ(read.color, written.color) << "a system colour with its high bit comes back";
     EXPECT_EQ(0, std::memcmp(read.raw, written.raw, sizeof read.raw));
     EXPECT_EQ(0, std::memcmp(read.rawLong, written.rawLong, sizeof read.rawLong));
@@ -276,19 +279,84 @@ TEST(TProfileIO, CountedLists) {
     EXPECT_EQ(nextKeys(io, 1)[0], "Name");
 }
 
-TEST(TProfileIO, BoolIsTrueOnlyForTrue) {
+// Flags read as users write them; a value that is none of them is refused, naming it.
+TEST(TProfileIO, FlagsReadAsUsersWriteThem) {
     TempDir dir;
-    std::string file = dir.file("b.lbt");
-    WriteFile(file, "[S]\nMagic=true\nVersion=1\nPrinterNotDefined=FALSE\nCurrentUnit=TRUE \n");
+    const std::string file = dir.file("b.lbt");
+    const struct {
+        const char* value;
+        bool expected;
+    } cases[] = {{"TRUE", true},   {"true", true},   {"1", true},  {"yes", true}, {"YES", true}, {" True ", true},
+                 {"FALSE", false}, {"false", false}, {"0", false}, {"no", false}, {"No", false}, {"", false}};
+    for (const auto& c : cases) {
+        WriteFile(file, std::string("[S]\nMagic=") + c.value + "\n");
+        TProfileIO in(file.c_str());
+        in.SetSection("S", "label");
+        bool b = !c.expected;
+        in.Read(b);
+        EXPECT_EQ(b, c.expected) << "\"" << c.value << "\"";
+    }
+    for (const char* value : {"2", "maybe", "TRUEISH", "-1"}) {
+        WriteFile(file, std::string("[S]\nMagic=") + value + "\n");
+        TProfileIO in(file.c_str());
+        in.SetSection("S", "label");
+        bool b = false;
+        try {
+            in.Read(b);
+            ADD_FAILURE() << value << " read as " << b;
+        } catch (const TXOwl& refused) {
+            EXPECT_EQ(refused.TextId(), TextReadFailed) << value;
+            EXPECT_EQ(refused.Detail(), std::string("[S] Magic is ") + value + ", not TRUE or FALSE");
+        }
+    }
+    WriteFile(file, "[S]\n");
     TProfileIO in(file.c_str());
     in.SetSection("S", "label");
-    std::vector<bool> got;
-    for (int k = 0; k < 4; ++k) {
-        bool b = false;
-        in.Read(b);
-        got.push_back(b);
+    bool missing = true;
+    in.Read(missing);
+    EXPECT_FALSE(missing) << "a missing key without a value given for it";
+}
+
+// Counts and their sections: a count that is no whole number, and sections the count
+// leaves out or names without the file having them, are damage naming the count's key.
+TEST(TProfileIO, CountsNameExactlyTheirSections) {
+    TempDir dir;
+    const std::string file = dir.file("counts.lbt");
+    const struct {
+        const char* name;
+        const char* text;
+        int count;  // -1: refused
+        const char* detail;
+    } cases[] = {
+        {"whole", "[GENERAL]\nMagic=2\n[TEXT1]\n[TEXT2]\n[TEXTS]\n[OTHER1]\n", 2, ""},
+        {"signed", "[GENERAL]\nMagic=+1\n[text1]\n", 1, ""},
+        {"missing key", "[GENERAL]\n", 0, ""},
+        {"letters", "[GENERAL]\nMagic=abc\n[TEXT1]\n", -1, "[GENERAL] Magic is abc, not a whole number"},
+        {"trailing letters", "[GENERAL]\nMagic=2x\n", -1, "[GENERAL] Magic is 2x, not a whole number"},
+        {"empty", "[GENERAL]\nMagic=\n", -1, "[GENERAL] Magic is empty, not a whole number"},
+        {"fraction", "[GENERAL]\nMagic=1.5\n", -1, "[GENERAL] Magic is 1.5, not a whole number"},
+        {"negative", "[GENERAL]\nMagic=-1\n", -1, "Magic is -1, outside 0 to 32767"},
+        {"section left out", "[GENERAL]\nMagic=1\n[TEXT1]\n[TEXT2]\n", -1,
+         "Magic is 1, and the file also has section TEXT2"},
+        {"section zero", "[GENERAL]\nMagic=1\n[TEXT0]\n[TEXT1]\n", -1,
+         "Magic is 1, and the file also has section TEXT0"},
+        {"section missing", "[GENERAL]\nMagic=3\n[TEXT1]\n[TEXT3]\n", -1,
+         "Magic is 3, and the file has no section TEXT2"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(file, c.text);
+        TProfileIO in(file.c_str());
+        in.SetSection("GENERAL", "label");
+        try {
+            const int count = ReadCount(in);
+            in.CheckCountedSections("TEXT%d", count);
+            EXPECT_EQ(count, c.count) << c.name;
+        } catch (const TXOwl& refused) {
+            EXPECT_EQ(c.count, -1) << c.name << ": " << refused.Detail();
+            EXPECT_EQ(refused.TextId(), TextReadFailed) << c.name;
+            EXPECT_EQ(refused.Detail(), c.detail) << c.name;
+        }
     }
-    EXPECT_EQ(got, (std::vector<bool>{true, false, false, true}));
 }
 
 TEST(TProfileIO, TextEscapes) {
@@ -303,9 +371,36 @@ TEST(TProfileIO, TextEscapes) {
     std::string s;
     in.Read(s);
     EXPECT_EQ(s, "plain");
-    char small[5];
-    in.Read(small, 5);
-    EXPECT_STREQ(small, "0123") << "cut to the caller's buffer";
+    char small[5] = "x";
+    try {
+        in.Read(small, 5);
+        ADD_FAILURE() << "read as " << small;
+    } catch (const TXOwl& refused) {
+        EXPECT_EQ(refused.TextId(), TextTooLong) << "refused as the binary form refuses it, not cut";
+        EXPECT_EQ(refused.Detail(), "[S] PrinterNotDefined holds 10 characters, 4 fit");
+    }
+}
+
+// A text of the most a text object holds, in lines, with escapes, comes back whole: its
+// escaped form is longer than any read buffer of the old form.
+TEST(TProfileIO, LongTextsWithEscapesReadWhole) {
+    TempDir dir;
+    const std::string file = dir.file("long.lbt");
+    std::string text;
+    for (int line = 0; line < 99; ++line)
+        text += std::string(line ? 39 : 41, char('A' + line % 26)) + (line < 98 ? "\r\n" : "");
+    text += std::string(4095 - text.size(), '\\');
+    ASSERT_EQ(text.size(), 4095u);
+    {
+        TProfileIO out(file.c_str());
+        out.SetSection("S", "label");
+        out.Write(text.c_str());
+    }
+    TProfileIO in(file.c_str());
+    in.SetSection("S", "label");
+    std::vector<char> buffer(4096);
+    in.Read(buffer.data(), int(buffer.size()));
+    EXPECT_EQ(std::string(buffer.data()), text);
 }
 
 TEST(TProfileIO, RawBlocksTake32BytesPerKey) {

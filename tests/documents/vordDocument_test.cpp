@@ -258,7 +258,9 @@ TEST_F(HostileDocumentTest, ATemplateCountingMoreThanItHoldsFailsNamingTheCount)
         {"nEuroFunctions=0", "nEuroFunctions=5", "nEuroFunctions is 5, and the file has no section EURO1"},
         {"nInputVars=2", "nInputVars=2000000000", "nInputVars is 2000000000, outside 0 to 32767"},
         {"nTexts=1", "nTexts=-1", "nTexts is -1, outside 0 to 32767"},
-        {"nTexts=1", "nTexts=30000", "the template has no section TEXT2"},
+        {"nTexts=1", "nTexts=30000", "nTexts is 30000, and the file has no section TEXT2"},
+        {"nTexts=1", "nTexts=abc", "[GENERAL] nTexts is abc, not a whole number"},
+        {"nTexts=1", "nTexts=0", "nTexts is 0, and the file also has section TEXT1"},
     };
     for (const Case& c : cases) {
         std::string damaged = text;
@@ -292,7 +294,7 @@ TEST_F(HostileDocumentTest, ATemplateWithoutTheMagicValueOpens) {
     auto notTemplate = MakeDocument(MakeLabel(), path, true);
     ASSERT_TRUE(notTemplate->InitDoc());
     EXPECT_FALSE(notTemplate->Open(0));
-    EXPECT_EQ(TakeMessage(), "Error: The label file has no label in it.");
+    EXPECT_EQ(TakeMessage(), "Error: The label file has no label in it.\r\n" + path + ": no section GENERAL");
 }
 
 // A picture whose header claims gigabytes is refused unread: the label opens without it,
@@ -394,11 +396,14 @@ TEST_F(DocumentStorageTest, AStockIsOnePlainFileSavedAsItWasRead) {
     ASSERT_TRUE(document.Commit(true));
     EXPECT_EQ(ReadFile(second), bytes);
 
-    // A failed write keeps the file and the document modified.
+    // A file that cannot be made there says why and keeps the document modified.
     document.SetDocPath(dir_.file("missing/folder/x.stk"));
     WriteFile(dir_.file("missing"), "a file where a folder should be");
-    EXPECT_THROW(document.Commit(true), TXOwl);
+    EXPECT_FALSE(document.Commit(true));
     EXPECT_TRUE(document.IsDirty());
+    const std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(dir_.file("missing/folder/x.stk") + ": Not a directory"), std::string::npos) << shown[0];
 
     TStockDocument unreadable;
     EXPECT_THROW(unreadable.Open(0, dir_.file("none.stk")), TXOwl);

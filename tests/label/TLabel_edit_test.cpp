@@ -4,9 +4,13 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "EditingSupport.h"
 #include "TestSupport.h"
@@ -465,6 +469,133 @@ TEST_F(DeleteTest, AVariableOfItsOwnFunctionGoesOnceWithIt) {
     ASSERT_EQ(label->GetVariables().size(), 1u);
     EXPECT_EQ(label->GetVariables()[0], input);
     EXPECT_TRUE(input->GetFunctions().empty());
+}
+
+namespace {
+
+// What the label holds that a deletion may take, one line each, sorted: its variables
+// with their uses and the functions reading them, its functions with their variables,
+// its objects with theirs, and its RFID blocks.
+std::string Holdings(TLabel& label) {
+    const auto ids = [](const auto& list) {
+        std::string out;
+        for (const auto* item : list) out += " " + std::to_string(item->ID);
+        return out;
+    };
+    std::vector<std::string> lines;
+    for (TVar* var : label.GetVariables())
+        lines.push_back("variable " + std::to_string(var->ID) + " " + var->Name + " kind " +
+                        std::to_string(var->InputType) + " used " + std::to_string(var->UseCount) + " read by" +
+                        ids(var->GetFunctions()));
+    for (TOperator* function : label.GetFunctions())
+        lines.push_back("function " + std::to_string(function->ID) + " kind " + std::to_string(function->OperatorKind) +
+                        " in" + ids(function->Inputs) + " out" + ids(function->Outputs));
+    for (TObject* object : label.GetObjects())
+        lines.push_back("object " + std::to_string(object->ID) + " shows " +
+                        std::to_string(object->Var ? object->Var->ID : 0) + " and " +
+                        std::to_string(object->AuxVar ? object->AuxVar->ID : 0));
+    for (const TRFIDBlockData& block : label.RFID.Blocks)
+        lines.push_back("rfid " + std::to_string(block.RFIDBlockNum) + " shows " +
+                        std::to_string(block.Var && label.HasVariable(block.Var) ? block.Var->ID : -1));
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+}  // namespace
+
+// Undo puts back, in one step, what a deletion took with its object: the variables no
+// other object shows and the functions that went with them, in their places among the
+// functions, objects and RFID blocks that stayed; redo takes them again.
+TEST_F(DeleteTest, UndoPutsBackWhatTheDeletionTook) {
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+    };
+    const Case cases[] = {
+        {"prompted variable read by an RFID block",
+         [this] {
+             TVar* lot = AddVar("Lot", TVar::Prompted);
+             Show(lot);
+             TRFIDBlockData block;
+             block.RFIDBlockNum = 3;
+             block.Var = lot;
+             block.RFIDBlockVarID = lot->ID;
+             label->RFID.Blocks.push_back(block);
+         }},
+        {"second variable",
+         [this] {
+             TVar* fixed = AddVar("FixedV1", TVar::Prompted);
+             Show(AddVar("Shown", TVar::Prompted))->AuxVar = fixed;
+         }},
+        {"own variable of a function",
+         [this] {
+             TVar* input = AddVar("Source", TVar::Prompted);
+             auto* join = new TConcOperator(label.get(), 1, label->GetVariables(), true);
+             Feed(join, input);
+             join->Outputs.front()->InputType = TVar::FunctionOnly;
+             Show(join->Outputs.front());
+         }},
+        {"concatenation",
+         [this] {
+             auto* join = new TConcOperator(label.get(), 1, label->GetVariables(), true);
+             Feed(join, AddVar("Part", TVar::Prompted));
+             join->Outputs.front()->InputType = TVar::FunctionResult;
+             Show(join->Outputs.front());
+         }},
+        {"EAN/UCC-128",
+         [this] {
+             auto* ean = new TEan128Operator(label.get(), 1, label->GetVariables(), true);
+             Feed(ean, AddVar("Part", TVar::Prompted));
+             ean->Outputs.front()->InputType = TVar::FunctionResult;
+             Show(ean->Outputs.front());
+         }},
+        {"currency",
+         [this] {
+             auto* euro = new TEuroOperator(label.get(), 1);
+             for (const char* name : {"Euro", "Pound"}) euro->Outputs.push_back(AddVar(name, TVar::FunctionResult));
+             Feed(euro, AddVar("Amount", TVar::Prompted));
+             Show(euro->Outputs.front());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        label = NewLabel();
+        c.build();
+        const std::string before = Holdings(*label);
+        label->DeleteSelection();
+        const std::string deleted = Holdings(*label);
+        EXPECT_NE(deleted, before);
+        EXPECT_EQ(label->GetUndoCount(), 1);
+        label->Undo(true);
+        EXPECT_EQ(Holdings(*label), before);
+        label->Redo();
+        EXPECT_EQ(Holdings(*label), deleted);
+        label->Undo(true);
+        EXPECT_EQ(Holdings(*label), before);
+    }
+}
+
+// A variable made while one was out of the label may take its id and its name: the one
+// that comes back takes others, and the objects and functions follow it.
+TEST_F(DeleteTest, AVariableThatComesBackGivesWayToOneMadeMeanwhile) {
+    TVar* lot = AddVar("Lot", TVar::Prompted);
+    TText* shown = Show(lot);
+    const int id = lot->ID;
+    const int32_t shownId = shown->ID;
+    label->DeleteSelection();
+    TVar* newer = AddVar("Lot", TVar::Prompted);
+    ASSERT_EQ(newer->ID, id);
+    label->Undo(true);
+    ASSERT_EQ(label->GetObjects().size(), 1u);
+    TObject* back = label->GetObjects()[0];
+    EXPECT_EQ(back->ID, shownId);
+    ASSERT_NE(back->Var, nullptr);
+    EXPECT_EQ(back->Var, lot) << "the object shows the variable it showed";
+    EXPECT_NE(lot->ID, id);
+    EXPECT_NE(lot->Name, "Lot");
+    EXPECT_EQ(label->FindVariable(id), newer);
 }
 
 class LabelSetupTest : public EditingTest {};

@@ -231,6 +231,35 @@ TEST_F(TRectangleTest, StoredDefaultsTakeStyleButNotPlace) {
     DeskTop().ObjectDefaults.fill(0);
 }
 
+// Defaults carry no drawing order: taken from the bottom-most object (as older blocks
+// still hold it), a new object still goes on top of every other.
+TEST_F(TRectangleTest, StoredDefaultsCarryNoDrawingOrder) {
+    auto label = MakeLabel();
+    TRectangle* bottom = Make(*label, TObject::KindBox, {0, 0, 500, 500});
+    Make(*label, TObject::KindBox, {100, 100, 300, 300});
+    label->RenumberZOrder();
+    ASSERT_EQ(bottom->ZOrder, 0);
+    // The defaults record: the kind (2 bytes), colour (4), rotation (2) and rotation flag
+    // (1), then the drawing order, written as none (-1).
+    bottom->Color = TColor(0, 0, 255);
+    std::string older = WriteBinary(*bottom, true);
+    ASSERT_EQ(older.substr(9, 2), std::string(2, '\xFF')) << "written without its place";
+    // An older block holds the place of the object it was taken from.
+    older.replace(9, 2, std::string(2, '\0'));
+    HGLOBAL block = bottom->GetDefaultsBlock(true);
+    ASSERT_NE(block, 0u);
+    std::copy(older.begin(), older.end(), static_cast<char*>(GlobalLock(block)));
+    GlobalUnlock(block);
+    auto* fresh = new TRectangle(label.get(), label->IncLastObjectId(), 50, 50, 100, 100, false, false);
+    fresh->ApplyDefaults();
+    EXPECT_EQ(fresh->Color, TColor(0, 0, 255)) << "the defaults were taken";
+    EXPECT_EQ(fresh->ZOrder, -1) << "but not the stored place";
+    label->AddObject(fresh, false);
+    EXPECT_EQ(label->GetZOrder().back(), fresh) << "on top";
+    GlobalFree(block);
+    DeskTop().ObjectDefaults.fill(0);
+}
+
 TEST_F(TRectangleTest, DrawsFramesBarsAndInversions) {
     auto label = MakeLabel();
     label->UsePrinterScale(true);  // one label unit is 300/2540 dots; draw at printer resolution

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -335,6 +336,36 @@ TEST(Registry, DamagedFileKeepsWhatItCanReadAndIsKeptAside) {
     EXPECT_EQ(ReadFile(userFile(settings) + ".damaged"), damaged);
     RegCloseKey(sub);
     RegCloseKey(k);
+}
+
+// A root file that is there but cannot be read counts as empty and is never written
+// over: a write fails, saying why, and the file keeps everything it holds.
+TEST(Registry, AFileThatCannotBeReadIsNotWrittenOver) {
+    ScopedSettingsFolder settings;
+    const std::string file = userFile(settings);
+    const std::string stored = "[Software\\Recent]\n\"File1\"=\"/srv/labels/kept.lbl\"\n";
+    WriteFile(file, stored);
+    std::filesystem::permissions(settings.path(), std::filesystem::perms::all);
+    // Unreadable for the child: the superuser's own file, or one without any rights.
+    std::filesystem::permissions(file, ::geteuid() == 0
+                                           ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                                           : std::filesystem::perms::none);
+    const int result = testing_support::RunWithoutPrivileges([] {
+        HKEY key = 0;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Recent", 0, KEY_READ, &key) != ERROR_FILE_NOT_FOUND) return 1;
+        int32_t r = 0;
+        key = create(HKEY_CURRENT_USER, "Software\\Recent", KEY_READ | KEY_WRITE, &r);
+        if (r != ERROR_WRITE_FAULT || key != 0) return 2;
+        const std::string failure = platform::LastRegistryWriteFailure();
+        if (failure.find("HKEY_CURRENT_USER.reg cannot be read (Permission denied), so it is not written over") ==
+            std::string::npos)
+            return 3;
+        return 0;
+    });
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(file), stored);
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
 }
 
 TEST(Registry, MangledFilesNeverCrashTheLoad) {

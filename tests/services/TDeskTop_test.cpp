@@ -5,6 +5,7 @@
 #include "services/TRegProfile.h"
 #include "platform/TXOwl.h"
 #include "platform/paths.h"
+#include "platform/message_service.h"
 #include "platform/registry.h"
 
 #include "TestSupport.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using testing_support::ReadFile;
 using testing_support::ScopedSettingsFolder;
@@ -343,6 +346,74 @@ TEST_F(TDeskTopTest, AutomationRunLeavesTheVariableViewModeAlone) {
     AutomationRun = false;
     desk_.Load();
     EXPECT_EQ(desk_.VariableViewMode, 3);
+}
+
+// Two programs with the same settings: each save writes what its run changed, and a
+// value another program saved since the load stays, also in a run that fills in values
+// the user part lacked.
+TEST_F(TDeskTopTest, ASaveWritesWhatTheRunChangedAndNothingOverANewerValue) {
+    desk_.Load();
+    TDeskTop other;
+    other.Load();
+    other.ToolBoxPosition = {777, 88};
+    other.Save(false);
+    ASSERT_EQ(stored("DESKTOP", "ToolBoxX"), "int:777");
+
+    desk_.GridXStep.value = 0.25;
+    desk_.Save(false);
+    EXPECT_EQ(stored("DESKTOP", "ToolBoxX"), "int:777") << "the other program's newer place stays";
+    EXPECT_EQ(stored("DESKTOP", "ToolBoxY"), "int:88");
+    EXPECT_EQ(stored("GRID", "X size"), "text:0.250") << "this run's change";
+    desk_.Save(false);
+    EXPECT_EQ(stored("DESKTOP", "ToolBoxX"), "int:777") << "and at every later save";
+
+    desk_.ToolBoxPosition.x = 5;
+    desk_.Save(false);
+    EXPECT_EQ(stored("DESKTOP", "ToolBoxX"), "int:5") << "a change of this run is the newest";
+}
+
+// A silent run (a job) writes only what it changed, not the values it read as defaults.
+TEST_F(TDeskTopTest, ASilentRunWritesOnlyWhatItChanged) {
+    desk_.Silent = true;
+    desk_.Load();
+    desk_.StandardChecking = true;
+    desk_.Save(false);
+    EXPECT_EQ(stored("Production", "Standard checking"), "text:1");
+    for (const char* name : {"ToolBoxX", "ControlBar2Enabled", "Media", "Labels directory"})
+        EXPECT_EQ(stored("DESKTOP", name), "missing") << name;
+    EXPECT_EQ(stored("GRID", "X size"), "missing");
+}
+
+// No user part can be made (a folder stands where its file would be, which stops the
+// superuser too): the installer's machine part gives the values, and the saves that
+// cannot be written are said once, with the file and the reason.
+TEST_F(TDeskTopTest, WithoutAUserPartTheMachinePartIsReadAndAFailedSaveIsSaidOnce) {
+    HKEY desktop = machineSection("DESKTOP");
+    putInt(desktop, "ToolBoxX", 321);
+    putText(desktop, "Labels directory", "/srv/labels");
+    RegCloseKey(desktop);
+    HKEY production = machineSection("Production");
+    putInt(production, "Easy production", 1);
+    RegCloseKey(production);
+    const std::string user = platform::JoinPath(settings_.path(), "HKEY_CURRENT_USER.reg");
+    std::filesystem::create_directory(user);
+    std::vector<std::string> shown;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned style) {
+        shown.push_back(text);
+        return platform::DefaultAnswer(style);
+    });
+    desk_.Load();
+    EXPECT_EQ(desk_.ToolBoxPosition.x, 321);
+    EXPECT_EQ(desk_.LabelsDir, "/srv/labels");
+    EXPECT_TRUE(desk_.EasyProduction);
+    desk_.GridXStep.value = 0.5;
+    desk_.Save(false);
+    desk_.SnapToGrid = true;
+    desk_.Save(false);
+    platform::SetMessageAnswerer(nullptr);
+    ASSERT_EQ(shown.size(), 1u) << "said once";
+    EXPECT_NE(shown[0].find("The settings are not saved: " + user + ": Is a directory"), std::string::npos) << shown[0];
+    EXPECT_TRUE(std::filesystem::is_directory(user));
 }
 
 TEST_F(TDeskTopTest, AltInvertsSnapToGrid) {

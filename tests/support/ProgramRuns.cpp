@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace testing_support {
 namespace {
 
@@ -26,6 +28,19 @@ void StartProgram(QProcess& process, const QStringList& arguments, const std::st
     process.setProcessEnvironment(changedEnvironment(extraEnv));
     process.setWorkingDirectory(QString::fromStdString(folder));
     process.start(QCoreApplication::applicationDirPath() + "/quorra3", arguments);
+}
+
+void StartProgramWithoutPrivileges(QProcess& process, const QStringList& arguments, const std::string& folder,
+                                   const EnvironmentChanges& extraEnv) {
+    if (::geteuid() != 0) {
+        StartProgram(process, arguments, folder, extraEnv);
+        return;
+    }
+    process.setProcessEnvironment(changedEnvironment(extraEnv));
+    process.setWorkingDirectory(QString::fromStdString(folder));
+    process.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                         QCoreApplication::applicationDirPath() + "/quorra3"} +
+                                 arguments);
 }
 
 ProgramResult FinishProgram(QProcess& process, int timeoutMs) {

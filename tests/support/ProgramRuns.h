@@ -27,6 +27,11 @@ struct ProgramResult {
 // in the test's environment changed by `extraEnv`.
 void StartProgram(QProcess& process, const QStringList& arguments, const std::string& folder,
                   const EnvironmentChanges& extraEnv);
+// The same, but so that file permissions apply to it: when the test runs as the
+// superuser, the program runs as the user nobody (through setpriv). What it is to reach
+// must be open to that user.
+void StartProgramWithoutPrivileges(QProcess& process, const QStringList& arguments, const std::string& folder,
+                                   const EnvironmentChanges& extraEnv);
 // Waits for a started program; one that does not end in `timeoutMs` is killed and fails the test.
 ProgramResult FinishProgram(QProcess& process, int timeoutMs);
 // Both, one after the other.

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests of every subsystem.
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -93,6 +94,12 @@ public:
 private:
     unsigned long previous_;
 };
+
+// Runs `check` in a child process that file permissions apply to (as the user nobody
+// when the test runs as the superuser): its result, or -1 when the child did not end by
+// itself. What it is to reach must be open to that user; its own failures it reports in
+// its result, as nothing it records reaches the test.
+int RunWithoutPrivileges(const std::function<int()>& check);
 
 // The names in a folder, sorted.
 std::vector<std::string> FolderEntries(const std::string& folder);

@@ -353,6 +353,8 @@ protected:
     void TearDown() override {
         Editor.reset();
         if (Text) Text->Var = nullptr;
+        // A variable tells its label when it goes: it goes before the label.
+        Var.reset();
         EditorTest::TearDown();
     }
     std::unique_ptr<TPromptVar> Var;

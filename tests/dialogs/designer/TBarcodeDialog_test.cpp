@@ -267,6 +267,7 @@ protected:
     }
 
     testing_support::TempDir dir_;
+    testing_support::ScopedSettingsFolder settings_;
     TBarDialogs barDialogs_;
     std::string systemDir_;
     HGLOBAL savedDefaults_ = 0;
@@ -526,7 +527,8 @@ TEST_F(BarcodeDialogTest, OkWritesTheDefaultsWithoutRotation) {
                     nullptr, nullptr});
     EXPECT_EQ(barcode->Name, "Parcel");
     EXPECT_EQ(barcode->Rotation, 2);
-    const std::string stored = testing_support::ReadFile(dir_.file("DB.DOB"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("DB.DOB"))) << "the system folder keeps the shipped defaults";
+    const std::string stored = testing_support::ReadFile(settings_.path() + "/DB.DOB");
     ASSERT_FALSE(stored.empty());
     HGLOBAL block = GlobalAlloc(GHND, stored.size());
     std::memcpy(GlobalLock(block), stored.data(), stored.size());

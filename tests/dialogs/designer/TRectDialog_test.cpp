@@ -13,7 +13,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,7 @@ protected:
     }
 
     testing_support::TempDir system_;
+    testing_support::ScopedSettingsFolder settings_;
 
 private:
     std::string savedSystemDir_;
@@ -76,13 +79,40 @@ TEST_F(RectDialogTest, AThicknessAboveHalfTheBoxIsHalvedAndNewBoxesTakeTheThickn
     label->EditObjectProperties({0, 0}, true, 0);
     EXPECT_EQ(box->Thickness_X, 500);
     EXPECT_EQ(box->Thickness_Y, 600);
-    EXPECT_TRUE(std::filesystem::exists(system_.path() + "/DR.DOB"));
+    // The user's own defaults go where the settings live; the system folder keeps the shipped ones.
+    EXPECT_TRUE(std::filesystem::exists(settings_.path() + "/DR.DOB"));
+    EXPECT_TRUE(std::filesystem::exists(settings_.path() + "/DEFVER.DV"));
+    EXPECT_FALSE(std::filesystem::exists(system_.path() + "/DR.DOB"));
 
     ASSERT_EQ(label->InsertObject(TObject::KindBox, {2000, 2000}, false, false, 0), 0);
     const auto* drawn = dynamic_cast<const TRectangle*>(label->GetObjects()[label->GetObjects().size() - 1]);
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->Thickness_X, 500);
     EXPECT_EQ(drawn->Thickness_Y, 600);
+}
+
+// A settings folder where no file can be made (a file stands in its place): the box keeps
+// what the dialog set, and the failure is said naming the file and the reason.
+TEST_F(RectDialogTest, DefaultsThatCannotBeStoredAreReported) {
+    testing_support::WriteFile(settings_.path() + "/blocked", "a file where the settings folder should be");
+    const testing_support::ScopedEnvironment blocked("BRIMVALE_SETTINGS_DIR", settings_.path() + "/blocked");
+    std::vector<std::string> messages;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned style) {
+        messages.push_back(text);
+        return platform::DefaultAnswer(style);
+    });
+    TRectangle* box = AddBox();
+    ScopedDialogDriver driver([&](TDialog& d) {
+        TypeInto(d, TRectDialog::ThicknessYId, "3");
+        QTest::mouseClick(d.GetControl(TWizzard::FinishId), Qt::LeftButton);
+    });
+    label->EditObjectProperties({0, 0}, true, 0);
+    platform::SetMessageAnswerer(nullptr);
+    EXPECT_EQ(box->Thickness_Y, 300);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(settings_.path() + "/blocked/"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Not a directory"), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(system_.path() + "/DR.DOB"));
 }
 
 TEST_F(RectDialogTest, CancelChangesNothing) {
@@ -94,7 +124,7 @@ TEST_F(RectDialogTest, CancelChangesNothing) {
     label->EditObjectProperties({0, 0}, true, 0);
     EXPECT_EQ(box->Thickness_Y, 100);
     EXPECT_EQ(DeskTop().ObjectDefaults[0], 0u);
-    EXPECT_FALSE(std::filesystem::exists(system_.path() + "/DR.DOB"));
+    EXPECT_FALSE(std::filesystem::exists(settings_.path() + "/DR.DOB"));
 }
 
 }  // namespace
