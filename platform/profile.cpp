@@ -203,7 +203,8 @@ auto withDocument(const std::string& fileName, bool writes, Fn fn) {
         doc.dirty = true;
         if (doc.users == 0) ok = save(path, doc);
     }
-    if (transient && doc.users == 0) c.files.erase(path);
+    // A copy that could not be written stays for the rest of the run, which goes on with it.
+    if (transient && doc.users == 0 && !doc.dirty) c.files.erase(path);
     if constexpr (std::is_same_v<decltype(result), bool>) return result && ok;
     else return result;
 }
@@ -264,10 +265,7 @@ ProfileSession::~ProfileSession() {
     std::lock_guard lock(c.mutex);
     auto it = c.files.find(path_);
     if (it == c.files.end()) return;
-    if (--it->second->users == 0) {
-        save(path_, *it->second);
-        c.files.erase(it);
-    }
+    if (--it->second->users == 0 && save(path_, *it->second)) c.files.erase(it);
 }
 
 bool ProfileSession::Flush(std::error_code* reason) {

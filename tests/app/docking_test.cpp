@@ -216,7 +216,7 @@ TEST_F(DockingShell, ASilentStartBuildsItsBarsHiddenWhenItsWindowIsShown) {
     EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar0Enabled"), 1);
     EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4X"), 420);
     EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar4Loc"), 0);
-    EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar3Enabled"), 1);
+    EXPECT_EQ(testing_support::ReadUserInt(kDesktop, "ControlBar3Enabled"), -1) << "shown, and still not stored";
 }
 
 // Floating places kept from a screen that is gone come back on the screen nearest to

@@ -204,7 +204,7 @@ TEST_F(TypedWithABarcode, TheBarcodeFollowsWhatIsTypedAndTheSamplesComeBack) {
     EXPECT_EQ(seen, (std::vector<std::string>{"B7", "B", "B", "C", "C9"}));
     const std::vector<std::string> pdfs = PdfsIn(dir_.path());
     ASSERT_EQ(pdfs.size(), 1u) << ::testing::PrintToString(Messages);
-    EXPECT_EQ(PrintedLines(dir_.file(pdfs[0])), (std::vector<std::string>{"Z1", "C9", "C9"}));
+    EXPECT_EQ(DrawnLines(dir_.file(pdfs[0])), (std::vector<std::string>{"Z1", "C9", "C9"}));
     Grab("typed_barcode_after_cancel");
     EXPECT_EQ(BarcodeShows(), "B7");
     const std::vector<std::string> texts = TextsShow();

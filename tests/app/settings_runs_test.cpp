@@ -1,10 +1,12 @@
 // The settings as runs of the program itself leave them: a job saves nothing it did not
 // change, and nothing over a value another program saved while it ran; a settings folder
-// that cannot be written is said once to be unsaved; a settings file that cannot be read
-// is not written over; SIGTERM and SIGHUP save the settings and the window's place as a
-// close does.
+// that cannot be written is read through the installer's machine part and said once to
+// be unsaved; a settings file that cannot be read is not written over; SIGTERM and
+// SIGHUP save the settings and the window's place as a close does.
 #include "ProgramRuns.h"
 #include "TestSupport.h"
+
+#include "platform/registry.h"
 
 #include <QProcess>
 
@@ -129,15 +131,38 @@ TEST(SettingsRuns, AJobKeepsWhatAnotherProgramSavedWhileItRan) {
     EXPECT_EQ(ReadUserInt(kDesktop, "ControlBar0X"), -1);
 }
 
-// A settings folder the user cannot write and no user file: the designer at a screen
-// says once that its settings are not saved, and writes nothing there.
-TEST(SettingsRuns, AnUnwritableFolderSaysOnceThatNothingIsSaved) {
+// A settings folder the user cannot write, with the installer's machine part and no user
+// file: the machine part's labels folder takes a job's print, which goes on with the
+// settings it could not store, and the designer at a screen says once that its settings
+// are not saved.
+TEST(SettingsRuns, AnUnwritableFolderReadsTheMachinePartAndSaysOnceThatNothingIsSaved) {
     SettingsRun run;
+    const std::string labels = run.File("labels");
+    std::filesystem::create_directory(labels);
+    std::filesystem::permissions(labels, std::filesystem::perms::all);
+    std::filesystem::copy_file(ExampleLabel(), labels + "/demo.lbl");
+    {
+        const ScopedEnvironment settings = run.Open();
+        HKEY machine = 0;
+        ASSERT_EQ(platform::CreateMachineKeyForSetup(kDesktop, &machine), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(machine, "Labels directory", 0, REG_SZ, reinterpret_cast<const uint8_t*>(labels.data()),
+                                uint32_t(labels.size())),
+                  ERROR_SUCCESS);
+        RegCloseKey(machine);
+    }
+    WriteFile(run.File("print.job"), "LABEL demo.lbl\r\nPRINT 1\r\nQUIT\r\n");
     std::filesystem::permissions(run.Settings(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                      std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     const auto entries = testing_support::FolderEntries(run.Settings());
+
+    QProcess process;
+    testing_support::StartProgramWithoutPrivileges(process, {"print.job"}, run.Folder(), run.Environment(false));
+    const testing_support::ProgramResult job = testing_support::FinishProgram(process, kRunTimeoutMs);
+    EXPECT_EQ(job.status, 0) << job.err;
+    EXPECT_TRUE(std::filesystem::exists(labels + "/demo.lbl.pdf")) << job.out << job.err;
+    EXPECT_LE(Occurrences(job.err, "The settings are not saved"), 1u) << job.err;
 
     const testing_support::ProgramResult screen = RunAtScreen(run, true);
     EXPECT_EQ(screen.status, 0) << screen.err;

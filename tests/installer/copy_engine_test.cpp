@@ -153,8 +153,8 @@ TEST_F(CopyEngine, InstallsTheInstallSetAsBuilt) {
 
     // Every product file lands as the build made it: bytes, mode bits (less the umask) and time.
     std::string destination = prefix_.file("brimvale");
-    // Program files and the system folder come from the program folder of the build, the
-    // rest from the source tree.
+    // Program files, the system folder and the help pages come from the program folder of
+    // the build, the rest from the source tree.
     std::string bin = platform::ProgramFolder(), source = JoinPath(testing_support::TestDataFolder(), "../..");
     int checked = 0;
     WalkTree(GetInstallTree(), [&](TInstallNode* node) {
@@ -164,6 +164,7 @@ TEST_F(CopyEngine, InstallsTheInstallSetAsBuilt) {
         std::string built = section == "PROGRAM"     ? JoinPath(bin, file->Name)
                             : section == "RESOURCES" ? JoinPath(source, "resources/" + file->Name)
                             : section == "SYSTEM"    ? JoinPath(bin, "system/" + file->Name)
+                            : section == "HELP"      ? JoinPath(bin, "help/" + file->Name)
                                                      : JoinPath(source, "examples/" + file->Name);
         std::string installed = JoinPath(GetItemDestPath(file->Parent), file->DestinationName());
         ASSERT_TRUE(fs::is_regular_file(installed)) << installed;

@@ -143,6 +143,24 @@ TEST(Profile, WritesThatChangeNothingLeaveTheFileAlone) {
     EXPECT_TRUE(std::filesystem::exists(absent)) << "a write makes a missing file, as before";
 }
 
+// A write that cannot be stored says so, and the run goes on with what it wrote: later
+// reads, within a session or without, see it.
+TEST(Profile, WritesThatCannotBeStoredStayForTheRun) {
+    TempDir dir;
+    // Its folder is a file: nothing can be stored there, whoever runs the test.
+    WriteFile(dir.file("plain"), "");
+    const std::string ini = dir.file("plain/kept.ini");
+    EXPECT_FALSE(WritePrivateProfileString("PrinterPorts", "PDF", "PDF,PDF:", ini.c_str()));
+    EXPECT_EQ(get("PrinterPorts", "PDF", "", ini), "PDF,PDF:");
+    {
+        platform::ProfileSession session(ini);
+        WritePrivateProfileString("windows", "device", "PDF,PDF,PDF:", ini.c_str());
+    }
+    EXPECT_EQ(get("windows", "device", "", ini), "PDF,PDF,PDF:");
+    EXPECT_EQ(get("PrinterPorts", "PDF", "", ini), "PDF,PDF:");
+    EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
 TEST(Profile, FileWithoutFolderLivesInTheSettingsFolder) {
     testing_support::ScopedSettingsFolder settings;
     ASSERT_TRUE(WriteProfileString("windows", "device", "PDF,PDF,PDF:"));

@@ -130,7 +130,7 @@ TEST_F(BmpMenuFixture, TooltipsComeFromTheMenuText) {
 
 TEST_F(BmpMenuFixture, ACheckedEntryIsSunken) {
     const QRgb shadow = Colors.color(QPalette::Dark).rgb(), light = Colors.color(QPalette::Light).rgb();
-    const QRgb menu = Colors.color(QPalette::Window).rgb(), face = Colors.color(QPalette::Button).rgb();
+    const QRgb menu = Colors.color(QPalette::Window).rgb(), middle = Colors.color(QPalette::Mid).rgb();
     TBmpMenu::TItemState checked;
     checked.Checked = true;
     // Without an image: the mark in a sunken square (1 pixel inside the entry's square).
@@ -141,13 +141,14 @@ TEST_F(BmpMenuFixture, ACheckedEntryIsSunken) {
     // The mark's first column starts two rows down: square's left + 4 + 1, top + 4 + 1 + 2.
     EXPECT_EQ(look.pixel(6, 8), mark);
     EXPECT_NE(look.pixel(6, 7), mark);
-    // With an image: sunken around the square, the image on the checked pattern.
+    // With an image: sunken around the square, the image pressed in (up and left by one)
+    // on the checked pattern.
     look = Draw(File->actions()[0], checked);
     EXPECT_EQ(look.pixel(0, 0), shadow);
     EXPECT_EQ(look.pixel(19, 19), light);
-    const QRgb ground = look.pixel(2, 2);  // the image's clear dot, (1, 1) of the cel at (1, 1)
-    EXPECT_TRUE(ground == light || ground == face);
-    EXPECT_EQ(look.pixel(3, 2), qRgb(6, 5, 100));
+    const QRgb ground = look.pixel(1, 1);  // the image's clear dot, (1, 1) of the cel at (0, 0)
+    EXPECT_TRUE(ground == light || ground == middle);
+    EXPECT_EQ(look.pixel(2, 1), qRgb(6, 5, 100));
     // Not checked and not selected: no frame shows.
     look = Draw(File->actions()[0], {});
     EXPECT_EQ(look.pixel(0, 0), menu);

@@ -360,7 +360,7 @@ TEST_F(TableRunsTest, ATextTableOfAFolderAliasPrintsEveryRow) {
     const testing_support::ProgramResult run =
         Run("folder.job", "LABEL " + dir_.file("folder.lbl") + "\nPRINTJOBNAME folder\nPRINT UNLIMITED\nQUIT\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(PrintedLines(dir_.file("folder.pdf")), PrintedPeople(rows)) << run.err;
+    EXPECT_EQ(DrawnLines(dir_.file("folder.pdf")), PrintedPeople(rows)) << run.err;
     EXPECT_EQ(DbiDeleteAlias("Folder people"), DBIERR_NONE);
 }
 
@@ -373,12 +373,12 @@ TEST_F(TableRunsTest, AFilteredLookupPastedBesideItsInputsNameKeepsItsFilter) {
     for (int i = 1; i <= 12; ++i) {
         lines += Code(i) + "," + CsvText(Name(i)) + "," + Group(i) + "\r\n";
         if (!InGroup(i)) continue;
-        // The name, the group shown below the barcode, the code under the barcode.
+        // The name, then the group shown below the barcode on the line of the code's
+        // characters under the barcode.
         expected.push_back(AsPrinted(Name(i)));
-        expected.emplace_back("B");
-        expected.push_back(Code(i));
+        expected.push_back("B" + Code(i));
     }
-    ASSERT_EQ(expected.size(), 6u);
+    ASSERT_EQ(expected.size(), 4u);
     std::filesystem::create_directory(dir_.file("grouped"));
     testing_support::WriteFile(dir_.file("grouped/people.csv"), lines);
     PeopleLabel original;
@@ -410,7 +410,7 @@ TEST_F(TableRunsTest, AFilteredLookupPastedBesideItsInputsNameKeepsItsFilter) {
 
     RunJob("regrouped.job", "LABEL " + dir_.file("regrouped.lbl") + "\nSET " + renamed +
                                 "=B\nPRINTJOBNAME regrouped\nPRINT UNLIMITED\nFILECLOSE\n");
-    EXPECT_EQ(PrintedLines(dir_.file("regrouped.pdf")), expected) << testing::PrintToString(Messages);
+    EXPECT_EQ(DrawnLines(dir_.file("regrouped.pdf")), expected) << testing::PrintToString(Messages);
 }
 
 }  // namespace
