@@ -53,7 +53,8 @@ TEST(MessageService, AShownBoxIsAsWideAsItsCaption) {
         unsigned style;
         const char* name;
     } cases[] = {{MB_YESNOCANCEL | MB_ICONQUESTION, "question"}, {MB_OK, "notice"}};
-    for (const auto& [style, name] : cases) {
+    for (const auto& c : cases) {
+        const char* name = c.name;
         int width = 0, needed = 0;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -63,7 +64,7 @@ TEST(MessageService, AShownBoxIsAsWideAsItsCaption) {
             testing_support::SaveGrab(*box, "platform", std::string("message_box_caption_") + name);
             box->done(QMessageBox::Cancel);
         });
-        MessageBox("Save the changes?", caption, style);
+        MessageBox("Save the changes?", caption, c.style);
         EXPECT_GT(width, needed) << name;
     }
     SetAttendedForTests(false);
