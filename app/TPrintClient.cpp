@@ -368,9 +368,15 @@ void TPrintClient::PrintSessionSheets(const TSessionSheets::TStep& step) {
 void TPrintClient::SessionPrint(int quantity, int startPosition) {
     if (!SessionPrintout || !SessionLabel) return;
     // The values queued last live for the labels this print adds. A value set from
-    // outside with none queued since holds for them as it stands, whatever is set later.
+    // outside with none queued since holds for them as it stands, and a variable not
+    // set from outside keeps its own value for them, whatever is set later.
     for (TVar* var : SessionLabel->GetVariables()) {
-        if (quantity > 0 && var->InputType == TVar::FromOutside && var->GetQueueCount() == 0) var->QueueCurrentValue();
+        if (quantity > 0 && var->GetQueueCount() == 0) {
+            if (var->InputType == TVar::FromOutside)
+                var->QueueCurrentValue();
+            else
+                var->QueueOwnValue();
+        }
         if (var->GetQueueCount() > 0)
             var->SetLastQueuedLifetime(TSessionSheets::QueuedLifetime(var->GetLastQueuedLifetime(), quantity));
     }

@@ -115,7 +115,11 @@ public:
     // Queues the value the variable holds, so that the labels a session's print adds
     // before the next value from outside keep it: taken, it keeps the value as it
     // stands and only gives it its lifetime.
-    void QueueCurrentValue() { queue_.push_back({Value, -1, true}); }
+    void QueueCurrentValue() { queue_.push_back({Value, -1, Queued::Current}); }
+    // Queues the variable's own value (its default, its counter, its clock, as a run
+    // gives it) for the labels a session's print adds before the variable is first set
+    // from outside, so that a value set later does not reach back to them.
+    void QueueOwnValue() { queue_.push_back({std::string(), -1, Queued::Own}); }
 
     // Counters and lifetimes.
     int GetRepeatCount(int copies) const { return Count < 0 ? Count : Count * copies; }
@@ -211,6 +215,9 @@ protected:
     void ResetPictureCaches();
     // Takes the first queued value for the next lifetime; 0 or a SetText error.
     int TakeQueuedValue();
+    // Begins the run with the variable's own value, queued before its first value from
+    // outside, for that value's lifetime; 0 or the error of the own kind's BeginRun.
+    int BeginOwnValue(int runMode);
     // Keeps the state after a value from outside in the slot the next page starts from.
     void SaveForNextPage();
     // Throws TXOwl 10004 (with the detail on the error stack) when a field does not
@@ -241,9 +248,17 @@ private:
     std::vector<std::string> valueHistory_;
     std::vector<int> counterHistory_;
     struct Queued {
+        enum Kind {
+            Given,    // a value from outside
+            Current,  // the value in force when it was queued, kept as it stands
+            Own,      // the variable's own value, before it was first set from outside
+        };
         std::string value;
         int lifetime;
-        bool current = false;  // the value in force when it was queued, kept as it stands
+        Kind kind = Given;
+        // Of an own value: the labels the run has counted since it began with the
+        // variable in its own kind; -1 while the run has not begun.
+        int passed = -1;
     };
     std::deque<Queued> queue_;
     bool hasQueue_ = false;

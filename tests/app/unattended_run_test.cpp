@@ -404,6 +404,17 @@ protected:
             ASSERT_TRUE(b.Save(dir_.file("values.lbl")));
         }
         {
+            // A counter from 0001.
+            LabelBuilder b(4);
+            TPromptVar* serial = b.Prompt("Serial", "0001", 4, TFormat::DigitsId);
+            serial->IncrementType = 1;
+            serial->FixedLength = true;
+            serial->Justification = 2;
+            serial->PadCharacter = '0';
+            b.Show(serial);
+            ASSERT_TRUE(b.Save(dir_.file("counted.lbl")));
+        }
+        {
             // Nothing varies on it but how many labels.
             LabelBuilder b(4);
             auto* text = new TText(&b.Label(), b.Label().IncLastObjectId(), 300, 300);
@@ -584,11 +595,16 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
 }
 
 // In a session every SESSIONPRINT prints its labels with the values in force when it
-// was given, a value set before the session as well as one set in it.
+// was given, a value set before the session as well as one set in it. A variable set
+// for the first time in the session keeps its own value (its default, its counter) on
+// the labels of the prints given before, whether their sheets were printed already or not.
 TEST_F(UnattendedPrints, ASessionPrintsEachPrintWithItsOwnValues) {
-    const std::string start = "LABEL values.lbl\nPRINTJOBNAME {name}\n";
-    const auto job = [&](const std::string& name, const std::string& rest) {
-        return Replaced(start, "{name}", name) + rest;
+    const auto job = [](const std::string& name, const std::string& rest, const std::string& label = "values.lbl") {
+        return "LABEL " + label + "\nPRINTJOBNAME " + name + "\n" + rest;
+    };
+    const auto session = [&](const std::string& name, const std::string& prints,
+                             const std::string& label = "values.lbl") {
+        return job(name, "SESSIONSTART\n" + prints + "SESSIONEND\nQUIT\n", label);
     };
     RunCases(
         {
@@ -622,6 +638,73 @@ TEST_F(UnattendedPrints, ASessionPrintsEachPrintWithItsOwnValues) {
              "",
              false,
              {"One", "code", "Two", "code", "Two", "code"}},
+            {"first_inside",
+             session("first_inside", "SESSIONPRINT 1\nSET Name=Late\nSESSIONPRINT 2\n"),
+             {"{job}"},
+             0,
+             {"first_inside.pdf"},
+             "",
+             false,
+             {"name", "code", "Late", "code", "Late", "code"}},
+            {"first_after_a_sheet",
+             session("first_after_a_sheet", "SESSIONPRINT 5\nSET Name=Late\nSESSIONPRINT 2\n"),
+             {"{job}"},
+             0,
+             {"first_after_a_sheet.pdf"},
+             "",
+             false,
+             {"name", "code", "name", "code", "name", "code", "name", "code", "name", "code", "Late", "code", "Late",
+              "code"}},
+            {"first_then_again",
+             session("first_then_again",
+                     "SESSIONPRINT 2\nSET Name=One\nSESSIONPRINT 1\nSET Name=Two\nSESSIONPRINT 2\n"),
+             {"{job}"},
+             0,
+             {"first_then_again.pdf"},
+             "",
+             false,
+             {"name", "code", "name", "code", "One", "code", "Two", "code", "Two", "code"}},
+            {"first_last",
+             session("first_last", "SESSIONPRINT 2\nSET Name=Late\n"),
+             {"{job}"},
+             0,
+             {"first_last.pdf"},
+             "",
+             false,
+             {"name", "code", "name", "code"}},
+            {"first_then_print",
+             job("first_then_print", "SESSIONSTART\nSESSIONPRINT 1\nSET Name=Late\nSESSIONEND\nPRINT 1\nQUIT\n"),
+             {"{job}"},
+             0,
+             {"first_then_print.pdf", "values.lbl.pdf"},
+             "",
+             false,
+             {"name", "code", "Late", "code"}},
+            {"first_then_set_and_print",
+             job("first_then_set_and_print",
+                 "SESSIONSTART\nSESSIONPRINT 1\nSET Name=Late\nSESSIONEND\nSET Name=After\nPRINT 1\nQUIT\n"),
+             {"{job}"},
+             0,
+             {"first_then_set_and_print.pdf", "values.lbl.pdf"},
+             "",
+             false,
+             {"name", "code", "After", "code"}},
+            {"counter_inside",
+             session("counter_inside", "SESSIONPRINT 2\nSET Serial=0500\nSESSIONPRINT 3\n", "counted.lbl"),
+             {"{job}"},
+             0,
+             {"counter_inside.pdf"},
+             "",
+             false,
+             {"0001", "0002", "0500", "0501", "0502"}},
+            {"counter_after_a_sheet",
+             session("counter_after_a_sheet", "SESSIONPRINT 5\nSET Serial=0500\nSESSIONPRINT 2\n", "counted.lbl"),
+             {"{job}"},
+             0,
+             {"counter_after_a_sheet.pdf"},
+             "",
+             false,
+             {"0001", "0002", "0003", "0004", "0005", "0500", "0501"}},
         },
         dir_.path());
 }
