@@ -71,7 +71,7 @@ int EngineCode(int zintResult) {
     }
 }
 
-// ECI 23, Windows-1252 (AIM ECI specification; 21 is Windows-1250).
+// ECI 23, Windows-1252 (as AIM assigns the ECIs; 21 is Windows-1250).
 constexpr int Windows1252Eci = 23;
 
 // A reader takes the bytes of a symbol without ECI as ISO 8859-1, which has control
