@@ -23,6 +23,7 @@
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
+#include "platform/paths.h"
 #include "platform/window_ids.h"
 #include "workspace/TButtonGadget.h"
 
@@ -68,8 +69,11 @@ protected:
     // The designer as `quorra3` without arguments starts it: its frame shown, the open
     // wizard of an empty start offered.
     void StartInteractive() {
-        // The person's labels are kept in the test's folder.
-        TRegProfile("DESKTOP", true, true).WriteString("Labels directory", dir_.path().c_str());
+        // The person's labels are kept in the test's folder, and the dialogs write the object
+        // defaults into a system folder of its own, so the build's stays as it was built.
+        TRegProfile desktop("DESKTOP", true, true);
+        desktop.WriteString("Labels directory", dir_.path().c_str());
+        desktop.WriteString("System directory", CopyOfProgramSystemFolder().c_str());
         Arguments = {dir_.file("quorra3")};
         ProgramPath = Arguments.front();
         DeskTop().Silent = false;
@@ -79,11 +83,20 @@ protected:
         App = std::make_unique<vordApp>();
         App->InitInstance();
         SetBarcodeModule(GetBSModule());
-        // The dialogs write the object defaults into the system folder: a copy of the
-        // program's, so the build's own stays as it was built.
+    }
+
+    // The definition files of the program's system folder, copied into the test's folder.
+    // Not the printer check's lock and guard: programs started at the same time make and
+    // remove them there, and another program's guard would read as a crash.
+    std::string CopyOfProgramSystemFolder() {
         const std::string system = dir_.file("system");
-        fs::copy(DeskTop().SystemDir, system, fs::copy_options::recursive);
-        DeskTop().SystemDir = system;
+        fs::create_directory(system);
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(platform::JoinPath(platform::ProgramFolder(), "system"))) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("chkprint.", 0) != 0) fs::copy_file(entry.path(), platform::JoinPath(system, name));
+        }
+        return system;
     }
 
     // Starts as a person does and cancels the open wizard that an empty start offers.
