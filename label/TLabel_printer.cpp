@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "TLabel.h"
-#include "TLabelOperations.h"
 #include "TLabelView.h"
 #include "TObject.h"
 #include "TBarcode.h"
@@ -133,7 +132,9 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     AskToTurnObjects();
 
     if (GetWindow()) GetWindow()->MarkControlBarsStale();
-    if (TLabelOperations* operations = GetLabelOperations()) operations->UpdateVariableValues(*this, nullptr, true, true);
+    // The objects show the values of the view's mode, not the placeholders the file holds;
+    // no check, which would clear the marks of the layouts that failed above.
+    UpdateVariableValues(nullptr, true, false);
     if (module) module->EndPrinterCache(&Printer);
 }
 
