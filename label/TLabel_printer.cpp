@@ -132,9 +132,10 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     AskToTurnObjects();
 
     if (GetWindow()) GetWindow()->MarkControlBarsStale();
-    // The objects show the values of the view's mode, not the placeholders the file holds;
-    // no check, which would clear the marks of the layouts that failed above.
-    UpdateVariableValues(nullptr, true, false);
+    // The file holds the objects as Variable Names shows them: in Variable Values a shown
+    // label's objects take the values at once. No check, which would clear the marks of
+    // the layouts that failed above.
+    if (GetWindow() && IsDataPreviewMode()) UpdateVariableValues(nullptr, true, false);
     if (module) module->EndPrinterCache(&Printer);
 }
 

@@ -94,9 +94,9 @@ TEST_F(MenuPrint, APrintBesideAnEarlierPdfOfItsNameKeepsIt) {
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
-// A test run of a label with a selected text, which shows other values during the run
-// and its placeholder after it: afterwards the view holds no handles of the sizes the
-// text had, it shows what a fresh paint draws, the handles around the text as it is now.
+// A test run of a label with a selected text, whose sheet shows the values of another
+// size: afterwards the view shows what a fresh paint draws, the handles around the text
+// as it is, and the text stays selected.
 TEST_F(MenuPrint, ATestRunLeavesNoStaleHandles) {
     OpenPromptedLabel();
     Frame().resize(1100, 800);
@@ -125,7 +125,6 @@ TEST_F(MenuPrint, ATestRunLeavesNoStaleHandles) {
     ASSERT_EQ(prints, 2);
     const QImage after = viewShows();
     SaveGrab(Frame(), "app", "test_run_after");
-    EXPECT_NE(code->GetRect().Size(), at.Size()) << "the text changed its size";
     View()->Invalidate();
     const QImage fresh = viewShows();
     EXPECT_EQ(View()->GetMouseMode(), vordView::ModeSelected);
