@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "TLabel.h"
-#include "TLabelOperations.h"
 #include "TLabelView.h"
 #include "TObject.h"
 #include "TBarcode.h"
@@ -133,7 +132,10 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     AskToTurnObjects();
 
     if (GetWindow()) GetWindow()->MarkControlBarsStale();
-    if (TLabelOperations* operations = GetLabelOperations()) operations->UpdateVariableValues(*this, nullptr, true, true);
+    // The file holds the objects as Variable Names shows them: in Variable Values a shown
+    // label's objects take the values at once. No check, which would clear the marks of
+    // the layouts that failed above.
+    if (GetWindow() && IsDataPreviewMode()) UpdateVariableValues(nullptr, true, false);
     if (module) module->EndPrinterCache(&Printer);
 }
 

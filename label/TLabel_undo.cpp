@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "TLabel.h"
-#include "TLabelOperations.h"
 #include "TObject.h"
 #include "TUndoData.h"
 #include "variables/TPicture.h"
@@ -404,5 +403,5 @@ void TLabel::UndoStep(TUndoData& step) {
         break;
     }
     UpdateStatus(true);
-    if (TLabelOperations* operations = GetLabelOperations()) operations->UpdateVariableValues(*this, nullptr, true, true);
+    UpdateVariableValues(nullptr, true, true);
 }

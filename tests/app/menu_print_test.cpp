@@ -94,6 +94,46 @@ TEST_F(MenuPrint, APrintBesideAnEarlierPdfOfItsNameKeepsIt) {
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
+// A test run of a label with a selected text, whose sheet shows the values of another
+// size: afterwards the view shows what a fresh paint draws, the handles around the text
+// as it is, and the text stays selected.
+TEST_F(MenuPrint, ATestRunLeavesNoStaleHandles) {
+    OpenPromptedLabel();
+    Frame().resize(1100, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    TObject* code = Label().GetObjects()[0];
+    const TRect at = code->GetRect();
+    Click(At((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+    ASSERT_EQ(Label().GetSelection().size(), 1u);
+    const auto viewShows = [this] {
+        QApplication::processEvents();
+        return View()->viewport()->grab().toImage();
+    };
+    SaveGrab(Frame(), "app", "test_run_before");
+    int prints = 0;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (dynamic_cast<TSimulateDialog*>(&d)) {
+                SaveGrab(Frame(), "app", "test_run_step");
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+                return;
+            }
+            testing_support::ClickButton(d.GetControl(++prints == 1 ? platform::IDOK : platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintPreviewId);
+    }
+    ASSERT_EQ(prints, 2);
+    const QImage after = viewShows();
+    SaveGrab(Frame(), "app", "test_run_after");
+    View()->Invalidate();
+    const QImage fresh = viewShows();
+    EXPECT_EQ(View()->GetMouseMode(), vordView::ModeSelected);
+    ASSERT_EQ(Label().GetSelection().size(), 1u);
+    EXPECT_EQ(Label().GetSelection()[0], code);
+    EXPECT_TRUE(after == fresh) << "the view after the run differs from a fresh paint";
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
 // With "Easy production" on, the values are typed on the label, where a barcode shows the
 // same batch as its text. The label is in Variable Values.
 class TypedWithABarcode : public MenuPrint {
