@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QScreen>
 #include <algorithm>
+#include <cstring>
 
 #include "TInPlaceEditor.h"
-#include "TLabelOperations.h"
 #include "TGraphics.h"
 #include "TLabelView.h"
 #include "TObject.h"
@@ -57,7 +57,7 @@ TLabel::TLabel(bool stock)
         TDC dc(screen);
         screenScale_.SetFromDC(dc);
     }
-    if (TLabelOperations* operations = GetLabelOperations()) operations->ReadIniDefaults(*this);
+    ReadIniDefaults();
     currentScale_ = &screenScale_;
     if (stock_) Settings.WEBX = Settings.WEBY = -1;
     const std::string printer = GetDefaultPrinterName();
@@ -71,8 +71,7 @@ TLabel::TLabel(bool stock)
 
 TLabel::~TLabel() {
     TraceLog("TLabel Destructor \r\n");
-    if (IsInDataPreview())
-        if (TLabelOperations* operations = GetLabelOperations()) operations->LeaveDataPreview(*this);
+    if (IsInDataPreview()) LeaveDataPreview();
     printerDC_.reset();
     editor_.reset();
     removeContents();
@@ -116,15 +115,10 @@ bool TLabel::HasVariable(const TVar* var) const {
 
 TFormat* TLabel::FindFormat(int32_t id) const { return FindFormatById(formats_, id); }
 
-bool TLabel::PrinterHasClock() const {
-    TLabelOperations* operations = GetLabelOperations();
-    return operations && operations->PrinterHasClock(*this);
-}
+// No driver record tells of a clock in the printer, so no printer offers one.
+bool TLabel::PrinterHasClock() const { return false; }
 
-std::vector<std::string> TLabel::GetPrinterClockFormats(int pictureType) const {
-    TLabelOperations* operations = GetLabelOperations();
-    return operations ? operations->GetPrinterClockFormats(*this, pictureType) : std::vector<std::string>();
-}
+std::vector<std::string> TLabel::GetPrinterClockFormats(int) const { return {}; }
 
 bool TLabel::IsVarShownByObject(int varId) const {
     for (const TObject* object : objects_)
@@ -146,7 +140,14 @@ TVar* TLabel::VarOfObjectNamed(const std::string& name) const {
 }
 
 void TLabel::UpdateFormats(const std::vector<TBarcodeInputFormat>& formats) {
-    if (TLabelOperations* operations = GetLabelOperations()) operations->UpdateFormats(*this, formats);
+    static_assert(sizeof(TBarcodeInputFormat) == TFormat::RecordSize, "the 52-byte format record");
+    std::vector<TFormat*> own;
+    for (const TBarcodeInputFormat& record : formats) {
+        uint8_t bytes[TFormat::RecordSize];
+        std::memcpy(bytes, &record, sizeof bytes);
+        own.push_back(new TFormat(bytes));
+    }
+    UpdateFormats(own);
 }
 
 // Objects.

@@ -2,11 +2,14 @@
 
 #include <QImage>
 
+#include <cstring>
+
 #include "LabelFileSupport.h"
 #include "services/TDeskTop.h"
 #include "label/TParagraph.h"
 #include "label/TText.h"
 #include "platform/TDib.h"
+#include "printing/TSVisor.h"
 #include "platform/profile.h"
 #include "variables/TConcOperator.h"
 #include "variables/TFormat.h"
@@ -182,8 +185,16 @@ TEST_F(TLabelValuesTest, AnOwnFormatThatIsGoneFallsBackToFormatZero) {
         ~SharedFormat() { std::erase(ApplicationFormats(), &all); }
     } shared;
     auto label = MakeLabel();
-    auto* own = new TFormat(1005, "Printer digits");
-    label->UpdateFormats(std::vector<TFormat*>{own});
+    // The printer driver's record becomes the label's own format.
+    TBarcodeInputFormat record;
+    std::strcpy(record.Name, "Printer digits");
+    record.FormatId = 1005;
+    for (char c = '0'; c <= '9'; ++c) record.CharSet[c / 8] |= uint8_t(128 >> (c % 8));
+    static_cast<TSVisor::TOwner&>(*label).UpdateFormats(std::vector<TBarcodeInputFormat>{record});
+    TFormat* own = label->FindFormat(1005);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Name, "Printer digits");
+    EXPECT_TRUE(own->IsDigitsOnly());
     TPromptVar* var = AddPrompt(*label, 1, "Code", "");
     var->SetFormat(own);
     ASSERT_EQ(var->FormatID, 1005);
@@ -205,12 +216,11 @@ TEST_F(TLabelValuesTest, ALabelWithAUsedFunctionCannotBeStoredInThePrinter) {
     EXPECT_EQ(label->CheckForDownload(false), 1198);
 }
 
-TEST_F(TLabelValuesTest, TheLabelDefaultsComeFromVordIni) {
+TEST_F(TLabelValuesTest, ANewLabelTakesItsDefaultsFromVordIni) {
     WritePrivateProfileString("LABEL DEFAULTS", "Width", "0", "VORD.INI");
     WritePrivateProfileString("LABEL DEFAULTS", "X Gap", "250", "VORD.INI");
     WritePrivateProfileString("LABEL DEFAULTS", "X Web", "3", "VORD.INI");
     auto label = MakeLabel();
-    label->ReadIniDefaults();
     EXPECT_EQ(label->Settings.LabelSizeX, 10000);
     EXPECT_EQ(label->Settings.LabelSizeY, 6000);
     EXPECT_EQ(label->Settings.GapX, 250);
