@@ -26,6 +26,7 @@
 #include "documents/vordView.h"
 #include "label/TLabel.h"
 #include "variables/TVar.h"
+#include "variables/modes.h"
 
 #include "platform/TXAuto.h"
 #include "platform/TXOwl.h"
@@ -398,12 +399,15 @@ void vordClient::DownloadLabel() {
     TPrintRequest::Init(request);
     request.Quantity = 1;
     bool printed = false;
+    // While the label is stored, its variables print as the printer's references to them.
     DeskTop().DownloadRunning = true;
+    SetLabelStoringMode(true);
     label->PlanPrinterPrompts();
     if (TPrintClient* printing = printClient())
         printed = guardedRun(view, "Export for a stand-alone printer", [&] {
             printing->PrintLabel(view, *label, request, TProduction::ModePrintDialog, nullptr);
         });
+    SetLabelStoringMode(false);
     DeskTop().DownloadRunning = false;
     RefreshDataPreview(*label);
     RepaintChildren();

@@ -21,6 +21,9 @@
 #include "documents/vordDocManager.h"
 #include "documents/vordView.h"
 #include "variables/TVars.h"
+#include "variables/modes.h"
+#include "label/TBarcode.h"
+#include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TStatic.h"
 #include "platform/automation.h"
@@ -35,6 +38,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gmock/gmock.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 using testing_support::ScopedDialogDriver;
@@ -548,6 +554,61 @@ TEST_F(DownloadTest, WhatAStandAlonePrinterCannotHoldIsReportedBeforeAnythingIsW
     EXPECT_NE(Messages[0].find(text), std::string::npos) << Messages[0];
     EXPECT_TRUE(fs::is_empty(dir_.file("Out")));
     EXPECT_EQ(Calls(), "");
+}
+
+// The stored label holds its printer barcode's variable as the printer's reference to it,
+// not the value of the moment; afterwards the barcode shows the label's values again.
+TEST_F(DownloadTest, TheStoredLabelHoldsReferencesToItsVariables) {
+    SetInstalled(1);
+    InstallDownloader();
+    auto driver = std::make_shared<platform::RecordingDriver>(3);
+    TBarcode* barcode = nullptr;
+    std::vector<std::string> sent;
+    // The printer asks for the barcodes once a sheet; what they held is taken when it asks
+    // what more it wants.
+    bool asked = false;
+    driver->AnswerWith([&](const platform::RecordingDriver::Record& record)
+                           -> std::optional<platform::RecordingDriver::Reply> {
+        if (record.subCode == sdCountRecord) asked = false;
+        if (record.subCode != sdWantedItems) return std::nullopt;
+        if (record.data.empty()) {
+            if (asked && barcode) sent.push_back(barcode->Contents);
+            return platform::RecordingDriver::Reply{.result = 1, .answer = int16_t(asked ? 0 : 1), .data = {}};
+        }
+        asked = true;
+        const int kind = TObject::KindBarcode;
+        return platform::RecordingDriver::Reply{.result = 1, .answer = 1, .data = {uint8_t(kind), uint8_t(kind >> 8), 0}};
+    });
+    platform::RegisterOwnDriver("Label printer", driver);
+    {
+        LabelBuilder b(1);
+        b.ShowBarcode(b.Prompt("Code", "A1", 10), kCode128);
+        ASSERT_TRUE(b.Save(dir_.file("Box.lbl")));
+    }
+    RunJob("open.job", "LABEL " + dir_.file("Box.lbl") + "\n");
+    ASSERT_NE(Client->GetActiveChild(), nullptr);
+    TLabel& label = *View()->GetLabel();
+    label.Printer.SelectPrinter("Label printer");
+    label.ApplyPrinter(false, false);
+    barcode = dynamic_cast<TBarcode*>(label.GetObjects()[0]);
+    ASSERT_NE(barcode, nullptr);
+    barcode->BarcodeData.PrnDoIt = true;  // printed by the printer, as a stand-alone printer stores it
+    ASSERT_EQ(label.CheckForDownload(true), 0);
+
+    Client->CmDownload();
+    platform::UnregisterOwnDriver("Label printer");
+    EXPECT_TRUE(fs::exists(dir_.file("Out/Box.pnl"))) << ::testing::PrintToString(Messages);
+    ASSERT_FALSE(sent.empty());
+    // The reference: two escapes, "#", the variable's number and the symbol's settings.
+    char variable[8];
+    std::snprintf(variable, sizeof variable, "%03d", int(label.GetVariables()[0]->ID));
+    for (const std::string& contents : sent) {
+        EXPECT_THAT(contents, ::testing::StartsWith("\x1b\x1b#"));
+        EXPECT_THAT(contents, ::testing::HasSubstr(std::string(variable) + "BAR011"));
+    }
+    EXPECT_FALSE(IsLabelStoringMode());
+    EXPECT_FALSE(DeskTop().DownloadRunning);
+    EXPECT_THAT(barcode->Contents, ::testing::Not(::testing::StartsWith("\x1b")));
 }
 
 TEST_F(DownloadTest, AlwaysEnabledExportNeedsNoOpenLabel) {
