@@ -13,6 +13,7 @@
 #include "installer/script_values.h"
 
 #include "platform/automation.h"
+#include "platform/db_engine_calls.h"
 #include "platform/desktop_database.h"
 
 #include "setup/setup_launcher.h"
@@ -273,6 +274,9 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
         if (entry.is_regular_file() && entry.path().filename() != "setup")
             fs::copy(entry.path(), setup_.file(entry.path().filename().native()));
     TScriptIni(setup_.file("STUB.INF")).WriteString("Stub", "SOURCE", VORD_INSTALLSET_DIR);
+    // Run on its own, the installer loads the database engine for the sample alias from
+    // its own folder; this test's process has it loaded already.
+    ASSERT_TRUE(fs::exists(setup_.file(kDbEngineModule)));
 
     Steps = {Grab("e2e_install_1", "bNext"), Grab("e2e_install_2", "bNext"), Grab("e2e_install_5", "bNext"),
              Grab("e2e_install_6", "bNext"), Grab("e2e_install_7", "bNext"), Grab("e2e_install_10", "bNext"),
