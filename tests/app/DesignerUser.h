@@ -23,6 +23,8 @@
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
+#include "label/TInPlaceEditor.h"
+#include "platform/attended.h"
 #include "platform/paths.h"
 #include "platform/window_ids.h"
 #include "workspace/TButtonGadget.h"
@@ -36,8 +38,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -334,5 +338,39 @@ protected:
         SaveGrab(Frame(), "app", std::string("acceptance_") + step);
     }
 
+    // From now on, whenever the label asks for a value in its in-place editor, `answer`
+    // types it as a person at the screen would: it gets the viewport and the name of the
+    // variable asked for. The keys it sends let the timer in again: one prompt is
+    // answered once.
+    void TypeOnTheLabel(std::function<void(QWidget& viewport, const std::string& prompted)> answer) {
+        typist_.setInterval(20);
+        QObject::connect(&typist_, &QTimer::timeout, [this, answer = std::move(answer)] {
+            vordView* view = View();
+            TInPlaceEditor* editor = view ? view->GetLabel()->GetInPlaceEditor() : nullptr;
+            if (!editor || view->GetMouseMode() != vordView::ModePrompting) return;
+            platform::SetAttendedForTests(false);
+            if (answering_) return;
+            answering_ = true;
+            const TObject* edited = editor->GetObject();
+            answer(*view->viewport(), edited && edited->Var ? edited->Var->Name : std::string());
+            answering_ = false;
+        });
+        typist_.start();
+    }
+    // The print dialog's OK, with someone at the screen to type the values on the label.
+    static void ConfirmAttended(TDialog& print) {
+        platform::SetAttendedForTests(true);
+        testing_support::ClickButton(print.GetControl(platform::IDOK));
+    }
+    void TearDown() override {
+        typist_.stop();
+        platform::SetAttendedForTests(false);
+        RunningDesigner::TearDown();
+    }
+
     std::vector<std::string> Dialogs;
+
+private:
+    QTimer typist_;
+    bool answering_ = false;
 };

@@ -582,43 +582,27 @@ protected:
         // Whenever the label asks, the next of Typed is typed into its editor and
         // confirmed with Ctrl+Enter; "Esc" leaves the prompting. The dialogs are worked
         // by the drivers, which take only dialogs shown with nobody at the screen.
-        typist_.setInterval(20);
-        QObject::connect(&typist_, &QTimer::timeout, [this] {
-            vordView* view = View();
-            if (!view || view->GetMouseMode() != vordView::ModePrompting || !view->GetLabel()->GetInPlaceEditor())
-                return;
-            platform::SetAttendedForTests(false);
-            QWidget* port = view->viewport();
+        TypeOnTheLabel([this](QWidget& port, const std::string& prompted) {
             // The code is typed; Tab goes on to it past the offered batch.
-            TObject* edited = view->GetLabel()->GetInPlaceEditor()->GetObject();
-            if (!edited || !edited->Var || edited->Var->Name != "Code") {
-                QTest::keyClick(port, Qt::Key_Tab);
+            if (prompted != "Code") {
+                QTest::keyClick(&port, Qt::Key_Tab);
                 return;
             }
             const std::string next = Asked < Typed.size() ? Typed[Asked] : "Esc";
             ++Asked;
             if (next == "Esc") {
-                QTest::keyClick(port, Qt::Key_Escape);
+                QTest::keyClick(&port, Qt::Key_Escape);
                 return;
             }
-            QTest::keyClicks(port, QString::fromStdString(next));
+            QTest::keyClicks(&port, QString::fromStdString(next));
             QApplication::processEvents();
             SaveGrab(Frame(), "app", "typed_on_label_" + next);
-            QTest::keyClick(port, Qt::Key_Return, Qt::ControlModifier);
+            QTest::keyClick(&port, Qt::Key_Return, Qt::ControlModifier);
         });
-        typist_.start();
     }
     void TearDown() override {
-        typist_.stop();
-        platform::SetAttendedForTests(false);
         DeskTop().EasyProduction = false;
         Acceptance::TearDown();
-    }
-
-    // The print dialog's OK, with someone at the screen for the run's values.
-    static void Confirm(TDialog& print) {
-        platform::SetAttendedForTests(true);
-        testing_support::ClickButton(print.GetControl(platform::IDOK));
     }
     // The print dialog as it shows: quantity only, or with its prompt rows.
     static std::string Shown(TDialog& print) {
@@ -635,9 +619,6 @@ protected:
 
     std::vector<std::string> Typed;
     size_t Asked = 0;
-
-private:
-    QTimer typist_;
 };
 
 TEST_F(TypedOnTheLabel, FileThenPrintAsksTheValuesOnTheLabel) {
@@ -654,7 +635,7 @@ TEST_F(TypedOnTheLabel, FileThenPrintAsksTheValuesOnTheLabel) {
             }
             TypeInto(d.GetControl(APXProdDialog::QuantityEditId), "2");
             if (seen.size() == 1) SaveGrab(d, "app", "typed_on_label_print_dialog");
-            Confirm(d);
+            ConfirmAttended(d);
         });
         Choose(vordClient::CmFilePrintId);
     }
@@ -690,7 +671,7 @@ TEST_F(TypedOnTheLabel, FileThenTestRunAsksOnTheLabelAndPrintsWhatWasTyped) {
                 return;
             }
             TypeInto(d.GetControl(APXProdDialog::QuantityEditId), "1");
-            Confirm(d);
+            ConfirmAttended(d);
         });
         Choose(vordClient::CmFilePrintPreviewId);
     }

@@ -153,24 +153,9 @@ protected:
         ASSERT_TRUE(b.Save(dir_.file("typed.lbl")));
         OpenThroughDialog(dir_.file("typed.lbl"));
         ASSERT_NE(View(), nullptr);
-        typist_.setInterval(20);
-        QObject::connect(&typist_, &QTimer::timeout, [this] {
-            vordView* view = View();
-            if (!view || view->GetMouseMode() != vordView::ModePrompting || !view->GetLabel()->GetInPlaceEditor())
-                return;
-            platform::SetAttendedForTests(false);
-            // The keys below let the timer in again: one prompt is answered once.
-            if (answering_ || !OnPrompt) return;
-            answering_ = true;
-            OnPrompt(*view->viewport(), view->GetLabel()->GetInPlaceEditor()->GetObject()->Var->Name);
-            answering_ = false;
+        TypeOnTheLabel([this](QWidget& viewport, const std::string& prompted) {
+            if (OnPrompt) OnPrompt(viewport, prompted);
         });
-        typist_.start();
-    }
-    void TearDown() override {
-        typist_.stop();
-        platform::SetAttendedForTests(false);
-        MenuPrint::TearDown();
     }
     std::string BarcodeShows() {
         TBarcode* barcode = Only<TBarcode>();
@@ -182,17 +167,7 @@ protected:
             if (auto* text = dynamic_cast<TText*>(object)) shown.push_back(text->Contents);
         return shown;
     }
-    // The print dialog's OK, with someone at the screen to type on the label.
-    static void Confirm(TDialog& print) {
-        platform::SetAttendedForTests(true);
-        testing_support::ClickButton(print.GetControl(platform::IDOK));
-    }
-
     std::function<void(QWidget& view, const std::string& prompted)> OnPrompt;
-
-private:
-    QTimer typist_;
-    bool answering_ = false;
 };
 
 // The barcode shows the batch as it is typed on the label, and the last batch while the
@@ -233,7 +208,7 @@ TEST_F(TypedWithABarcode, TheBarcodeFollowsWhatIsTypedAndTheSamplesComeBack) {
     {
         ScopedDialogDriver driver([&](TDialog& d) {
             if (++shown == 1) {
-                Confirm(d);
+                ConfirmAttended(d);
                 return;
             }
             testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
@@ -282,7 +257,7 @@ TEST_F(TypedWithABarcode, EscOnTheLabelLeavesTheTestRunAndTheNextOneSteps) {
                 testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
                 return;
             }
-            Confirm(d);
+            ConfirmAttended(d);
         });
         Choose(vordClient::CmFilePrintPreviewId);
     }
