@@ -64,6 +64,16 @@ public:
         label_->GetVariables().Add(var);
         return var;
     }
+    // A serial number of fixed length: digits counting up by one from `start`, right-aligned
+    // and padded with '0'.
+    TPromptVar* Serial(const char* name, const char* start, int length) {
+        TPromptVar* serial = Prompt(name, start, length, TFormat::DigitsId);
+        serial->IncrementType = 1;
+        serial->FixedLength = true;
+        serial->Justification = 2;
+        serial->PadCharacter = '0';
+        return serial;
+    }
     TClockVar* Clock(const char* name, int formatId, int pictureType, const char* picture) {
         auto* var = new TClockVar(label_.get());
         var->ID = NextVarId();

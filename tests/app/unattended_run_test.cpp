@@ -406,12 +406,7 @@ protected:
         {
             // A counter from 0001.
             LabelBuilder b(4);
-            TPromptVar* serial = b.Prompt("Serial", "0001", 4, TFormat::DigitsId);
-            serial->IncrementType = 1;
-            serial->FixedLength = true;
-            serial->Justification = 2;
-            serial->PadCharacter = '0';
-            b.Show(serial);
+            b.Show(b.Serial("Serial", "0001", 4));
             ASSERT_TRUE(b.Save(dir_.file("counted.lbl")));
         }
         {

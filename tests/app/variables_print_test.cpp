@@ -81,11 +81,7 @@ protected:
 TEST_F(VariablesPrintTest, CountersStepLabelByLabelAcrossSheets) {
     {
         LabelBuilder b(4);
-        TPromptVar* serial = b.Prompt("Serial", "0001", 4, TFormat::DigitsId);
-        serial->IncrementType = 1;
-        serial->FixedLength = true;
-        serial->Justification = 2;
-        serial->PadCharacter = '0';
+        TPromptVar* serial = b.Serial("Serial", "0001", 4);
         TPromptVar* down = b.Prompt("Down", "100", 3, TFormat::DigitsId);
         down->IncrementType = 2;
         down->Step.StepInt = 5;
