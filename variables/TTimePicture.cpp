@@ -80,9 +80,9 @@ TIntlSettings TTimePicture::Settings() const {
     return intl;
 }
 
-void TTimePicture::ReadTime(const std::string& value, int& hour, int& minute, int& second) const {
+bool TTimePicture::ReadTime(const std::string& value, int& hour, int& minute, int& second) const {
     hour = minute = second = 0;
-    Settings().ParseTime(value, hour, minute, second);
+    return Settings().ParseTime(value, hour, minute, second) == 0;
 }
 
 void TTimePicture::Parse(const std::string& value) {
@@ -105,8 +105,7 @@ void TTimePicture::RestoreState(int index) { RestoreParts(index, hour_, minute_,
 
 bool TTimePicture::IsValidText(const std::string& value) const {
     int hour = 0, minute = 0, second = 0;
-    ReadTime(value, hour, minute, second);
-    return QTime::isValid(hour, minute, second);
+    return ReadTime(value, hour, minute, second) && QTime::isValid(hour, minute, second);
 }
 
 bool TTimePicture::IsValidPicture(std::string& picture, bool strict) const {
