@@ -220,13 +220,12 @@ int TTimePicture::Format(const std::string& value, std::string& out, TPicture* i
     // other value, a preview's or a default's, is read as the input reads it, and
     // the input's parts stay as they are.
     const TTimePicture* source = dynamic_cast<TTimePicture*>(input);
-    if (!source) source = this;
-    if (source->HoldsValue(value)) {
+    if (source && source->HoldsValue(value)) {
         hour_ = source->hour_;
         minute_ = source->minute_;
         second_ = source->second_;
     } else {
-        source->ReadTime(value, hour_, minute_, second_);
+        (source ? source : this)->ReadTime(value, hour_, minute_, second_);
     }
     WriteParts(out);
     return 0;
