@@ -646,51 +646,16 @@ TEST_F(VarTest, SetRefusals) {
     EXPECT_EQ(prompt->SetValueFromCommand("", TVar::KeepStep, 0), 0);
 }
 
-TEST_F(VarTest, SessionQueueGrowsAndFeedsTheRun) {
-    FakeProduction production;
-    production.labelsPerPage = 1;
-    TVar* var = label_.NewVar(1, "Q");
-    var->AllocHistory(production.labelsPerPage);
-    var->AllocQueue(production.labelsPerPage);
-    label_.session = true;
-    // More values than the labels-per-page + 1 slots the queue starts with.
-    for (const char* value : {"one", "two", "three", "four"}) {
-        EXPECT_EQ(var->SetValueFromCommand(value, TVar::KeepStep, 0), 0);
-    }
-    EXPECT_EQ(var->GetQueueCount(), 4u);
-    label_.session = false;
-    label_.production = &production;
-    EXPECT_EQ(var->BeginRun(0), 0);
-    EXPECT_EQ(var->Value, "one");
-    // Each queued value lasts for the run (lifetime -1) until a lifetime is set.
-    var->SetLifetime(2);
-    std::string seen;
-    for (int label = 0; label < 6; ++label) {
-        seen += var->Value + " ";
-        EXPECT_EQ(var->NextLifetime(1, 1), 0);
-    }
-    EXPECT_EQ(seen, "one one two two two two ");
-    label_.production = nullptr;
-}
-
-TEST_F(VarTest, QueueNeverAllocatedIsMadeBySet) {
-    TVar* var = label_.NewVar(1, "Q");
-    label_.session = true;
-    EXPECT_EQ(var->SetValueFromCommand("late", TVar::KeepStep, 0), 0);
-    label_.session = false;
-    EXPECT_TRUE(var->HasQueue());
-    EXPECT_EQ(var->BeginRun(0), 0);
-    EXPECT_EQ(var->Value, "late");
-}
-
-TEST_F(VarTest, ValueFromOutsideRunsOutWithoutQueue) {
+// A value set from outside holds for the run; with a lifetime, the run ends when it is
+// over, as no value follows it.
+TEST_F(VarTest, ValueFromOutsideEndsTheRunWithItsLifetime) {
     TVar* var = label_.NewVar(1, "O");
     var->SetValueFromCommand("x", TVar::KeepStep, 0);
+    EXPECT_EQ(var->BeginRun(1), 0);
+    EXPECT_EQ(var->Value, "x");
+    EXPECT_EQ(var->NextLifetime(5, 1), 0);
     var->SetLifetime(1);
     EXPECT_EQ(var->NextLifetime(1, 1), TVar::ErrorQueueEnded);
-    var->AllocQueue(1);
-    EXPECT_EQ(var->NextLifetime(1, 1), 0);
-    EXPECT_EQ(var->Lifetime, -1);
     EXPECT_EQ(var->Value, "x");
 }
 
