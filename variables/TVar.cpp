@@ -641,6 +641,7 @@ int TVar::GetPrintText(std::string& out) {
     const int keptCounter = stepCounter_;
     const bool keptChanged = changed_;
     if (nextStep) {
+        input_->SaveState(TPicture::AsideSlot);
         IncrementType = 1;
         const int keptCount = Count;
         Count = 1;
@@ -661,7 +662,8 @@ int TVar::GetPrintText(std::string& out) {
         Value = keptValue;
         stepCounter_ = keptCounter;
         changed_ = keptChanged;
-        ResetPictureCaches();
+        // The kept value's parts, with what its picture does not show.
+        input_->RestoreState(TPicture::AsideSlot);
     }
     return 0;
 }
