@@ -16,7 +16,6 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
-#include "variables/TVar.h"
 
 #include <QFileDialog>
 #include <QMdiArea>
