@@ -124,10 +124,9 @@ private:
     std::string pagePdf_;
 };
 
-// Windows-1252 text reads back as typed: data holding a character ISO 8859-1 lacks
-// (0x80 to 0x9F) carries the ECI of Windows-1252; other data carry none, as they
-// always did. A MaxiCode message reads back without blanks nobody typed, and its
-// structured header as it was.
+// Windows-1252 text reads back as typed, its character set named by an ECI wherever
+// it goes beyond ASCII; pure ASCII data carry none, as they always did. A MaxiCode
+// message reads back without blanks nobody typed, and its structured header as it was.
 TEST_F(BarcodeReadback, MatrixSymbolsGiveBackWhatWasTyped) {
     struct Case {
         int type;
@@ -143,7 +142,9 @@ TEST_F(BarcodeReadback, MatrixSymbolsGiveBackWhatWasTyped) {
         {kAztec, euro.c_str(), Typed(euro), true},
         {kPdf417, euro.c_str(), Typed(euro), true},
         {kMaxiCode, "\x80 5 \x96 \x99", Typed("\x80 5 \x96 \x99"), true},
-        {kQr, "M\xFCller caf\xE9", "Müller café", false},
+        {kQr, "M\xFCller caf\xE9", "Müller café", true},
+        {kQr, "\xC4\xD6\xDC", "ÄÖÜ", true},
+        {kAztec, "\xC4\xD6\xDC\xDF", "ÄÖÜß", true},
         {kDataMatrix, "PLAIN 42", "PLAIN 42", false},
         {kMaxiCode, "Maxi 33 values", "Maxi 33 values", false},
         {kMaxiCode, "001840152382802YOUR MESSAGE HERE",
