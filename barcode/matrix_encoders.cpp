@@ -73,8 +73,10 @@ int EngineCode(int zintResult) {
     }
 }
 
-// The character sets by the ECIs AIM assigns them: 3 ISO 8859-1, 26 UTF-8.
+// The character sets by the ECIs AIM assigns them: 3 ISO 8859-1, 23 Windows-1252,
+// 26 UTF-8.
 constexpr int Latin1Eci = 3;
+constexpr int Windows1252Eci = 23;
 constexpr int Utf8Eci = 26;
 
 // The bytes an encoder gets for the record's data, and the ECI that names their
@@ -84,26 +86,30 @@ struct EncoderBytes {
     int Eci = 0;
 };
 
+// The five codes to which Windows-1252 assigns no character.
+bool IsUnassigned(uint8_t c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
 // The data are Windows-1252 bytes. Pure ASCII data go as they always did, without an
 // ECI. Data beyond ASCII name their character set, so that no reader has to guess one
-// (a QR reader takes the bytes of "ÄÖÜ" for Shift JIS katakana): when every byte above
-// ASCII lies from 0xA0 up, the bytes are ISO 8859-1's characters and go as they stand
-// with ECI 3; data holding a byte from 0x80 to 0x9F, where ISO 8859-1 has none of
-// Windows-1252's characters (the euro sign, quotation marks, dashes...), go as UTF-8
-// with ECI 26, which gives every one of them back, the five codes Windows-1252 leaves
-// unassigned too.
+// (a QR reader takes the bytes of "ÄÖÜ" for Shift JIS katakana), and go as they stand
+// where a set holds them all: with no byte from 0x80 to 0x9F they are ISO 8859-1's
+// characters (ECI 3); holding Windows-1252's own characters there (the euro sign,
+// quotation marks, dashes...), Windows-1252 (ECI 23). A code Windows-1252 leaves
+// unassigned is no character of it, and a reader of ECI 23 cannot give it back: such
+// data go as UTF-8 of the characters the label shows (ECI 26).
 EncoderBytes ForEncoder(const uint8_t* data, int length) {
     EncoderBytes out;
     out.Bytes.assign(reinterpret_cast<const char*>(data), size_t(std::max(length, 0)));
-    const auto beyond = [](uint8_t c) { return c >= 0x80; };
-    const auto windowsOnly = [](uint8_t c) { return c >= 0x80 && c <= 0x9F; };
-    if (std::none_of(out.Bytes.begin(), out.Bytes.end(), beyond)) return out;
-    if (std::none_of(out.Bytes.begin(), out.Bytes.end(), windowsOnly)) {
-        out.Eci = Latin1Eci;
-        return out;
+    const auto has = [&out](auto test) {
+        return std::any_of(out.Bytes.begin(), out.Bytes.end(), [&test](char c) { return test(uint8_t(c)); });
+    };
+    if (!has([](uint8_t c) { return c >= 0x80; })) return out;
+    if (has(IsUnassigned)) {
+        out.Bytes = platform::AnsiToUnicode(out.Bytes).toUtf8().toStdString();
+        out.Eci = Utf8Eci;
+    } else {
+        out.Eci = has([](uint8_t c) { return c <= 0x9F && c >= 0x80; }) ? Windows1252Eci : Latin1Eci;
     }
-    out.Bytes = platform::AnsiToUnicode(out.Bytes).toUtf8().toStdString();
-    out.Eci = Utf8Eci;
     return out;
 }
 

@@ -146,8 +146,9 @@ std::string Typed(const std::string& windows1252) { return platform::AnsiToUnico
 
 // Windows-1252 text reads back as typed in every matrix symbology, over every
 // character from 0x20 to 0xFF, in a row and mixed. Pure ASCII data go as they always
-// did, without an ECI; data beyond ASCII name their character set: ISO 8859-1, the
-// bytes as they stand, when every byte above ASCII lies from 0xA0 up, else UTF-8.
+// did, without an ECI; data beyond ASCII name their character set: ISO 8859-1 or
+// Windows-1252 with the bytes as they stand, or UTF-8 where a byte is one of the codes
+// Windows-1252 leaves unassigned.
 TEST_F(MatrixSymbologies, Windows1252TextReadsBackAsTyped) {
     std::vector<std::string> texts = {"\xC4\xD6\xDC", "\xC4\xD6\xDC\xDF", "Price 12 \x80 \x96 \x84quoted\x93 \x99",
                                       "PLAIN 123"};
@@ -175,8 +176,7 @@ TEST_F(MatrixSymbologies, Windows1252TextReadsBackAsTyped) {
         for (const std::string& text : texts) {
             SCOPED_TRACE(std::to_string(s.typeId) + " " + Typed(text));
             const bool beyondAscii = std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) >= 0x80; });
-            const bool windowsOnly =
-                std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) >= 0x80 && uint8_t(c) <= 0x9F; });
+            const bool unassigned = text.find_first_of("\x81\x8D\x8F\x90\x9D") != std::string::npos;
             TBarcodeData data = Record(s.typeId);
             data.PrinterDpi = 300;  // MaxiCode's bitmap for the 300 dots of the image
             const auto found = Decode(Render(data, text, 300, 40));
@@ -184,7 +184,7 @@ TEST_F(MatrixSymbologies, Windows1252TextReadsBackAsTyped) {
             EXPECT_EQ(found[0].format, s.format);
             EXPECT_EQ(found[0].text, Typed(text));
             EXPECT_EQ(found[0].hasEci, beyondAscii);
-            EXPECT_EQ(found[0].bytes, windowsOnly ? Typed(text) : text) << "the bytes in the set the ECI names";
+            EXPECT_EQ(found[0].bytes, unassigned ? Typed(text) : text) << "the bytes in the set the ECI names";
         }
 }
 
