@@ -542,7 +542,7 @@ std::string TVar::Justify(const std::string& text) const {
     // A date, time or number is padded but never cut: its picture wrote all of it.
     const bool pictured = HasPictureForm() || output_->GetMaxTextLength() != TPicture::NotHandled;
     if (out.size() > length && !pictured) out.resize(length);
-    if (!padded_) return out;
+    if (!blankPadding_ && PadCharacter == ' ') return out;
     const size_t d = length > out.size() ? length - out.size() : 0;
     const char pad = static_cast<char>(PadCharacter);
     switch (Justification) {
@@ -668,14 +668,14 @@ int TVar::GetPrintText(std::string& out) {
     return 0;
 }
 
-int TVar::GetUnpaddedPrintText(std::string& out) {
-    struct Unpadded {
-        explicit Unpadded(bool& padded) : padded_(padded) { padded_ = false; }
-        ~Unpadded() { padded_ = true; }
-        Unpadded(const Unpadded&) = delete;
-        Unpadded& operator=(const Unpadded&) = delete;
-        bool& padded_;
-    } unpadded(padded_);
+int TVar::GetPrintTextWithoutBlankPadding(std::string& out) {
+    struct WithoutBlanks {
+        explicit WithoutBlanks(bool& padding) : padding_(padding) { padding_ = false; }
+        ~WithoutBlanks() { padding_ = true; }
+        WithoutBlanks(const WithoutBlanks&) = delete;
+        WithoutBlanks& operator=(const WithoutBlanks&) = delete;
+        bool& padding_;
+    } withoutBlanks(blankPadding_);
     return GetPrintText(out);
 }
 

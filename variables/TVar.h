@@ -65,9 +65,10 @@ public:
     virtual int Increment(int labels, int perLabel);
     virtual int NextLifetime(int labels, int perLabel);
     virtual int GetPrintText(std::string& out);
-    // The printed text without the padding its justification adds (stripped of blanks
-    // and cut to Length all the same): what a field of variable length carries.
-    int GetUnpaddedPrintText(std::string& out);
+    // The printed text without the blanks its justification pads it with (stripped of
+    // blanks and cut to Length all the same): what a GS1 field of variable length
+    // carries. Any other pad character stays, as the value prints with it.
+    int GetPrintTextWithoutBlankPadding(std::string& out);
     virtual long double GetNumber();
     virtual int SetText(const std::string& text);
     virtual int SetNumberText(const std::string& numberText);
@@ -178,7 +179,7 @@ public:
 
 protected:
     // Justification of a display or print text: stripped, cut to Length (unless a
-    // picture wrote it), padded (unless an unpadded text is being made).
+    // picture wrote it), padded (not with blanks while a text without them is made).
     std::string Justify(const std::string& text) const;
     // The input picture stores values in a form of its own (dates, times, numbers, money).
     bool HasPictureForm() const;
@@ -234,7 +235,7 @@ private:
     int stepCounter_ = 0;
     int level_ = 0;
     int savedLength_ = 10;
-    bool padded_ = true;
+    bool blankPadding_ = true;
     // The value last given (by SetText), where a counter without a limit to start from rolls over to.
     std::string startValue_;
 };
