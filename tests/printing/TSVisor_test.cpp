@@ -765,8 +765,11 @@ TEST_F(OwnDriverInterface, DeviceFontsOfAnOwnDriverKeepTheirSizesAndTheDriversAn
 
         struct Matched {
             bool found;
-            LOGFONT font{};
-            TAxisData widths{true}, heights{false};
+            // The records are packed as the driver and the engine read them: aligned here
+            // so that the expectations may bind their fields by reference.
+            alignas(int32_t) LOGFONT font{};
+            alignas(int32_t) TAxisData widths{true};
+            alignas(int32_t) TAxisData heights{false};
             TSVisor::TFontMatch match;
             std::vector<std::vector<uint8_t>> queries;
         };
