@@ -436,9 +436,11 @@ void vordApp::EvNewView(TViewLink& view) {
     }
     const bool maximize = client->ChildCount == 0 || client->ChildrenMaximized;
     ++client->ChildCount;
-    // Every file opened in a window heads the recent files; a temporary copy does not.
-    if (const std::string path = view.GetDocumentPath();
-        !path.empty() && path.find(".tmp") == std::string::npos && path.find(".TMP") == std::string::npos)
+    // Every file opened in a window heads the recent files; a temporary copy does not, nor
+    // a label a job opens, as a job changes nothing of the user's but what it says.
+    if (const std::string path = view.GetDocumentPath(); !JobOpening && !path.empty() &&
+                                                         path.find(".tmp") == std::string::npos &&
+                                                         path.find(".TMP") == std::string::npos)
         RecentFiles.MoveToTop(path);
 
     const bool label = view.IsLabelView();

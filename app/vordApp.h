@@ -168,6 +168,8 @@ public:
     // The status the program ends with: a job that closed the main window sets its own.
     int ExitCode = 0;
     int PrintsRunning = 0;
+    // A job opens a label: it stays out of the recent files.
+    bool JobOpening = false;
     std::string HelpFileName;
     std::string HtmlHelpFileName;
 
