@@ -16,6 +16,7 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
+#include "platform/stop_request.h"
 #include "variables/TVar.h"
 
 #include <QFileDialog>
@@ -58,6 +59,14 @@ std::string stopText(int labels, const std::string& place) {
     std::string text = "The print stopped on an error after " + std::to_string(labels) +
                        (labels == 1 ? " label" : " labels");
     return text + (place.empty() ? "." : ", at " + place + ".");
+}
+
+// How far a print that a stop asked for from outside ended came; a job for a printer's
+// queue is cancelled whole.
+std::string stoppedText(const std::string& what, int signal, int labels, bool cancelled) {
+    const std::string text = what + " was stopped by " + platform::SignalName(signal) + " after " +
+                             std::to_string(labels) + (labels == 1 ? " label" : " labels");
+    return text + (cancelled ? "; its print job was cancelled." : ".");
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -258,6 +267,12 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     }
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
+    if (const int signal = platform::StopRequested(); signal && (printed || printer.IsAborted())) {
+        if (printed) announce(printer, target, mode);
+        JobNotice(stoppedText("The print of " + (documentPath.empty() ? title : documentPath), signal, request.Printed,
+                              !printed));
+        return;
+    }
     if (stopped && mode == TProduction::ModeCommand) {
         // The labels before the failure are made and named; the print failed all the same.
         if (printed && !printer.IsAborted()) announce(printer, target, mode);
@@ -357,6 +372,8 @@ void TPrintClient::PrintSessionSheets(const TSessionSheets::TStep& step) {
     }
     run.SetQuantity(SessionRequest.Quantity);
     const bool printed = SessionLabel->Printer.PrintSessionPages();
+    // A stop asked for from outside leaves the job to the session's end.
+    if (platform::StopRequested()) return;
     RaiseOnFailure(printed);
     // The sheets before the failure stay in the job, which the session's end names.
     if (run.IsStoppedByError()) {
@@ -388,6 +405,10 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
 
 void TPrintClient::SessionEnd() {
     if (!SessionPrintout || !SessionLabel) return;
+    const int signal = platform::StopRequested();
+    TVordPrinter& printer = SessionLabel->Printer;
+    const std::string label =
+        SessionLabel->GetDocumentPath().empty() ? SessionPrintout->GetTitle() : SessionLabel->GetDocumentPath();
     // The job ends, or is aborted when its last labels fail, and the session closes. A
     // job the printer did not take at its end is a failed print too.
     bool ended = false, finished = false;
@@ -400,10 +421,12 @@ void TPrintClient::SessionEnd() {
         });
         const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
                                             SessionRequest.StartPosition};
-        // A run stopped by a failure prints nothing more.
-        if (!SessionStopped) PrintSessionSheets(SessionSheets.End(request));
+        // A run stopped by a failure, or from outside, prints nothing more.
+        if (!SessionStopped && !signal) PrintSessionSheets(SessionSheets.End(request));
         ended = true;
     }
+    if (signal)
+        JobNotice(stoppedText("The print session of " + label, signal, SessionRequest.Printed, printer.IsAborted()));
     if (!finished) throw TXOwl(TextPrinterFailed);
 }
 

@@ -16,6 +16,7 @@
 #include "documents/doc_manager_setup.h"
 #include "documents/document_link.h"
 #include "documents/vordDocManager.h"
+#include "commandexecutor.h"
 #include "globals.h"
 #include "platform/help.h"
 #include "jobfiles.h"
@@ -180,6 +181,8 @@ void vordApp::SaveSettings() {
 void vordApp::SaveForSignal() {
     // Nobody is asked anything now: a save that fails is told on the standard error.
     platform::SetUnattended(true);
+    // A print session a job left open keeps the labels it printed.
+    if (TAppCommandClient* client = GetCommandClient()) EndJobRun(*client, kJobSucceeded);
     if (!DeskTop().Silent && !SaveWindowPlacement()) DeskTop().ReportNotSaved();
     SaveSettings();
 }

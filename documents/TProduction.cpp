@@ -16,6 +16,7 @@
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
 #include "platform/numbers.h"
+#include "platform/stop_request.h"
 #include "variables/TOperator.h"
 #include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
@@ -581,7 +582,7 @@ int TProduction::PromptOnLabel() {
     int result = ErrorPromptingImpossible;
     try {
         view->BeginLabelPrompting(*this);
-        while (view->GetPromptResult() == TLabelPrompting::Prompting)
+        while (view->GetPromptResult() == TLabelPrompting::Prompting && !platform::StopRequested())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         switch (view->GetPromptResult()) {
         case TLabelPrompting::EndedByCtrlEnd: result = ErrorCancelled; break;
@@ -592,6 +593,8 @@ int TProduction::PromptOnLabel() {
             break;
         default: result = ErrorPromptingImpossible; break;
         }
+        // A stop asked for from outside ends the typing as Ctrl+End does.
+        if (platform::StopRequested()) result = ErrorCancelled;
     } catch (const std::exception&) {
         result = ErrorPromptingImpossible;
     }

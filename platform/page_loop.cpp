@@ -1,11 +1,20 @@
 #include "page_loop.h"
 
 #include "TPrintDC.h"
+#include "stop_request.h"
 
 namespace {
 
 bool Alive(const TPrintJobState& state) {
     return state.Error > 0 && !state.Abort;
+}
+
+// A stop asked for from outside: a job for a printer's queue is cancelled, as the
+// abort window cancels it; a file keeps the pages made, and ends as a whole document.
+void StopJob(const TPrintDC& dc, TPrintJobState& state) {
+    if (dc.SendsToQueue()) {
+        state.Abort = true;
+    }
 }
 
 }  // namespace
@@ -29,14 +38,23 @@ bool StartPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, con
 bool PrintJobPages(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, int& page, unsigned flags,
                    const TPageShown& shown) {
     while (Alive(state) && printout.HasPage(page)) {
+        if (platform::StopRequested()) {
+            StopJob(dc, state);
+            break;
+        }
         if (shown) {
             shown(page);
         }
         state.Copies = 1;
         TRect prepare = TPrintout::PrepareRect;
         printout.PrintPage(page, prepare, flags);
-        // A prepare call that ends the run or fails the job starts no empty page.
+        // A prepare call that ends the run or fails the job starts no empty page; nor
+        // does a stop asked for meanwhile.
         if (state.Copies == 0 || !Alive(state)) {
+            break;
+        }
+        if (platform::StopRequested()) {
+            StopJob(dc, state);
             break;
         }
         if (dc.StartPage() <= 0) {
@@ -62,6 +80,9 @@ bool PrintJobPages(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, int
 }
 
 bool EndPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state) {
+    if (platform::StopRequested()) {
+        StopJob(dc, state);
+    }
     printout.EndDocument();
     if (Alive(state)) {
         if (dc.EndDoc() <= 0) {

@@ -9,6 +9,11 @@
 // or was aborted, StartPage, copies = 1, the draw call with the whole page as its
 // rectangle, stop when the job was aborted, EndPage; the page number then moves by
 // the copies (when above 1) and by one.
+//
+// A stop asked for from outside (stop_request.h) ends the pages before the next one,
+// and a job the stop reaches before its end is finished with the pages it has: a file
+// as a whole document, while a job for a printer's queue is cancelled as the abort
+// window cancels it.
 #include <functional>
 #include <string>
 

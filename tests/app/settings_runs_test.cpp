@@ -262,11 +262,12 @@ bool WaitUntilIdle(const SettingsRun& run, qint64 pid) {
     return asleep >= 20;
 }
 
-// A designer at a screen with a label open, ended by SIGTERM (a logout, kill) or
-// SIGHUP: its settings and its window's place are saved as a close saves them, nothing
-// is asked, the label file is not written, and the signal ends it.
+// A designer at a screen with a label open, ended by SIGTERM (a logout, kill), SIGHUP
+// or SIGINT (Ctrl+C in its terminal): its settings and its window's place are saved as
+// a close saves them, nothing is asked, the label file is not written, and the signal
+// ends it.
 TEST(SettingsRuns, TerminationSignalsSaveTheSettingsAsACloseDoes) {
-    for (int number : {SIGTERM, SIGHUP}) {
+    for (int number : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(number);
         SettingsRun run;
         const std::string label = ReadFile(run.File("demo.lbl"));

@@ -12,6 +12,7 @@
 #include "OutsideReaders.h"
 #include "platform/TRecordingPrintout.h"
 #include "platform/page_loop.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -456,6 +457,35 @@ TEST(PageLoop, AbortInTheDrawCallDropsTheDocument) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
     EXPECT_EQ(state.Error, -16385) << "an error already reported stays as it is";
     EXPECT_EQ(printout.Calls.back(), "EndPrinting");
+}
+
+// A stop asked for from outside ends the pages before the next one, and the job ends
+// with the pages made as a whole document; one that comes before the first page leaves
+// no file at all.
+TEST(PageLoop, AStopFromOutsideKeepsThePagesMade) {
+    struct Case {
+        int stopAt;  // the page whose draw call raises the stop; 0: before the job
+        int pages;
+    };
+    for (const Case c : {Case{0, 0}, Case{2, 2}}) {
+        SCOPED_TRACE(c.stopAt);
+        const testing_support::StopRequestCleared cleared;
+        TempDir dir;
+        const std::string pdf = dir.file("stopped.pdf");
+        TPrintDC dc(pdf, SmallPage(), 150);
+        TRecordingPrintout printout("Stopped", 5);
+        TPrintJobState state;
+        if (c.stopAt == 0) platform::RequestStop(SIGTERM);
+        printout.OnDraw = [&](int page, const TRect&) {
+            if (page == c.stopAt) platform::RequestStop(SIGTERM);
+        };
+        EXPECT_TRUE(PrintJob(printout, dc, state, TSize(300, 200)));
+        EXPECT_EQ(testing_support::FolderEntries(dir.path()),
+                  c.pages > 0 ? std::vector<std::string>{"stopped.pdf"} : std::vector<std::string>{});
+        if (c.pages > 0) {
+            EXPECT_EQ(testing_support::PdfPageCount(pdf), c.pages);
+        }
+    }
 }
 
 TEST(PageLoop, FailedStartDocEndsPrintingWithAnError) {
