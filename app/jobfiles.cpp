@@ -145,7 +145,9 @@ void RunMenuJobFile(TCommandClient& app, const std::string& path, int source) {
             app.CmdView() = view;
             app.CmdDocOwned() = false;
         }
-        RunJobFile(app, path.c_str(), source);
+        const int status = RunJobFile(app, path.c_str(), source);
+        // A session the job left open would keep the designer from closing.
+        if (source == kJobRun) EndJobRun(app, status);
     }
     if (app.CmdDocOwned() && app.CmdDoc()) app.CloseDocument(app.CmdDoc());
     app.CmdDocOwned() = false;
@@ -194,11 +196,11 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
                                        : std::find_if(arguments.begin() + 1, arguments.end(),
                                                       [](const std::string& a) { return IsJobFileName(a); });
     if (job != arguments.end()) {
-        const int status = RunJobFile(app, job->c_str(), kJobRun);
+        const int status = EndJobRun(app, RunJobFile(app, job->c_str(), kJobRun));
         // With no display nobody could close the program: the end of the job ends it, as
         // does a stop asked for from outside.
         if ((app.CloseMode() != 0 || !app.HasDisplay() || platform::StopRequested()) && app.IsMainWindowOpen())
-            app.CloseMainWindow(EndJobRun(app, status));
+            app.CloseMainWindow(status);
     } else {
         std::vector<std::string> files = CommandLineFiles(arguments, {".lbl", ".LBL", ".lbt", ".LBT"});
         // Labels and stocks never open together: named labels win.

@@ -1,7 +1,8 @@
 // How job runs end when something ends them before their lines do: a signal (a service
 // manager's SIGTERM, `timeout`, a logout's SIGHUP, Ctrl+C's SIGINT) ends a long print at
 // its next label, keeping the pages made as a whole document, named, and the shell
-// reports the signal; and a print session that a stop ends keeps what it printed.
+// reports the signal; a print session that a stop ends keeps what it printed; and a job
+// file that ends with its session open at a display leaves a designer that closes as usual.
 #include "OutsideReaders.h"
 #include "ProgramRuns.h"
 #include "RunningDesigner.h"
@@ -168,6 +169,37 @@ TEST(StoppedRuns, ASignalEndsALongPrintAtItsNextLabel) {
                 EXPECT_GT(std::filesystem::file_size(run.File(entry), error), 0u) << entry;
             }
         }
+    }
+}
+
+// With a display and neither QUIT nor "-x", a job file that ends with its print session
+// open (at its end, or with a QUIT the session refuses) has the session ended as "-x"
+// would: its labels are printed and named, the standard error says the job left it
+// open, and the designer then closes as usual (by itself here), with the status of a
+// designer closed at the screen.
+TEST(StoppedRuns, ASessionLeftOpenAtADisplayIsEndedAndTheDesignerCloses) {
+    struct Case {
+        const char* lines;
+        std::string errors;
+    };
+    const std::string leftOpen =
+        "The job left the print session of demo.lbl open: it is ended here, and what it "
+        "holds is printed.\n";
+    const Case cases[] = {
+        {"SESSIONSTART\nSESSIONPRINT 3\n", leftOpen},
+        {"SESSIONSTART\nSESSIONPRINT 3\nQUIT\n",
+         "Error: This command is not allowed while a print session is open.\n" + leftOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        JobRun run(c.lines, true);
+        run.Start({"big.job"}, {{"QUORRA3_QUIT_AFTER_MS", "300"}});
+        const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "The print was written to the file " + run.File("big.pdf") + ".\nstatus 0\n");
+        EXPECT_EQ(result.err, c.errors);
+        EXPECT_EQ(testing_support::PdfPageCount(run.File("big.pdf")), 1);
+        EXPECT_EQ(Serials(run.File("big.pdf")), CountTo(3));
     }
 }
 
