@@ -268,9 +268,10 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
     if (const int signal = platform::StopRequested(); signal && (printed || printer.IsAborted())) {
-        if (printed) announce(printer, target, mode);
+        // Told first: at a screen the naming waits in a message box, where the signal ends the program.
         JobNotice(stoppedText("The print of " + (documentPath.empty() ? title : documentPath), signal, request.Printed,
                               !printed));
+        if (printed) announce(printer, target, mode);
         return;
     }
     if (stopped && mode == TProduction::ModeCommand) {

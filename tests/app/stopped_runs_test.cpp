@@ -70,6 +70,16 @@ public:
         WriteFile(dir_.file("big.job"),
                   "LABEL demo.lbl\nPRINTJOBNAME big\nSET Serial=000001,1\nSET EAN13Code=999999999999\n" + lines);
     }
+    // A test that fails half-way leaves no program printing on behind it (one still at
+    // work in this folder).
+    ~JobRun() {
+        std::error_code error;
+        const std::string folder =
+            std::filesystem::read_symlink("/proc/" + std::to_string(program_) + "/cwd", error).native();
+        if (program_ > 0 && folder == dir_.path()) ::kill(program_, SIGKILL);
+    }
+    JobRun(const JobRun&) = delete;
+    JobRun& operator=(const JobRun&) = delete;
 
     // With a display the designer runs on Qt's offscreen platform, as at a screen.
     void Start(const QStringList& arguments, const EnvironmentChanges& extra = {}) {
@@ -83,12 +93,18 @@ public:
         testing_support::StartProgramInShell(Shell, arguments, dir_.path(), environment);
     }
 
+    // The process id of the program the shell runs; 0 when it did not start.
+    int Program() {
+        if (program_ == 0) program_ = testing_support::ProgramUnderShell(Shell, kRunTimeoutMs);
+        return program_;
+    }
+
     // The bytes the program has written so far into the files of the folder it holds
     // open: a PDF being written has no name there until it is whole.
-    qint64 Written(int pid) const {
+    qint64 Written() const {
         qint64 most = 0;
         std::error_code error;
-        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        const std::string fds = "/proc/" + std::to_string(program_) + "/fd";
         for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
             const std::string target = std::filesystem::read_symlink(entry.path(), error).native();
             struct stat info {};
@@ -105,6 +121,7 @@ public:
 
 private:
     bool display_;
+    int program_ = 0;
 };
 
 // A long print of a job run, stopped by a signal once a hundred kilobytes of its PDF are
@@ -132,10 +149,10 @@ TEST(StoppedRuns, ASignalEndsALongPrintAtItsNextLabel) {
         runs.back()->Start({"big.job"});
     }
     for (size_t i = 0; i < runs.size(); ++i) {
-        const int pid = testing_support::ProgramUnderShell(runs[i]->Shell, kRunTimeoutMs);
+        const int pid = runs[i]->Program();
         ASSERT_GT(pid, 0) << i;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
-        while (runs[i]->Written(pid) < 100000 && std::chrono::steady_clock::now() < until)
+        while (runs[i]->Written() < 100000 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_EQ(::kill(pid, cases[i].signal), 0) << i;
     }
@@ -194,6 +211,7 @@ TEST(StoppedRuns, ASessionLeftOpenAtADisplayIsEndedAndTheDesignerCloses) {
         SCOPED_TRACE(c.lines);
         JobRun run(c.lines, true);
         run.Start({"big.job"}, {{"QUORRA3_QUIT_AFTER_MS", "300"}});
+        run.Program();
         const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.out, "The print was written to the file " + run.File("big.pdf") + ".\nstatus 0\n");
