@@ -32,7 +32,6 @@
 namespace {
 
 using testing_support::EnvironmentChanges;
-using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
