@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <memory>
 
@@ -91,6 +92,7 @@ const void* TAppCommandClient::FindLabelDocument(const std::string& path) {
 
 const void* TAppCommandClient::OpenLabelDocument(const std::string& path) {
     TDocumentManagerLink* manager = App.GetDocManager();
+    const QScopedValueRollback opening(App.JobOpening, true);
     // A job reads its labels and never writes them back.
     if (!manager || !manager->OpenDocument(path, true)) return nullptr;
     TViewLink* view = manager->FindDocumentView(path);

@@ -16,6 +16,7 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
+#include "platform/stop_request.h"
 
 #include <QFileDialog>
 #include <QMdiArea>
@@ -57,6 +58,14 @@ std::string stopText(int labels, const std::string& place) {
     std::string text = "The print stopped on an error after " + std::to_string(labels) +
                        (labels == 1 ? " label" : " labels");
     return text + (place.empty() ? "." : ", at " + place + ".");
+}
+
+// How far a print that a stop asked for from outside ended came; a job for a printer's
+// queue is cancelled whole.
+std::string stoppedText(const std::string& what, int signal, int labels, bool cancelled) {
+    const std::string text = what + " was stopped by " + platform::SignalName(signal) + " after " +
+                             std::to_string(labels) + (labels == 1 ? " label" : " labels");
+    return text + (cancelled ? "; its print job was cancelled." : ".");
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -273,6 +282,13 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     }
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
+    if (const int signal = platform::StopRequested(); signal && (printed || printer.IsAborted())) {
+        // Told first: at a screen the naming waits in a message box, where the signal ends the program.
+        JobNotice(stoppedText("The print of " + (documentPath.empty() ? title : documentPath), signal, request.Printed,
+                              !printed));
+        if (printed) announce(printer, target, mode);
+        return;
+    }
     if (stopped && mode == TProduction::ModeCommand) {
         // The labels before the failure are made and named; the print failed all the same.
         if (printed && !printer.IsAborted()) announce(printer, target, mode);
@@ -386,6 +402,8 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
         stopPlace = run.GetStopPlace();
         SessionDefaultsChanged = SessionDefaultsChanged || run.AreDefaultsChanged();
     }
+    // A stop asked for from outside leaves the job to the session's end.
+    if (platform::StopRequested()) return;
     if (alive) alive = PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet));
     RaiseOnFailure(alive);
     if (refused) throw TXOwl(TextUserAbort);
@@ -395,6 +413,10 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
 
 void TPrintClient::SessionEnd() {
     if (!SessionPrintout || !SessionLabel) return;
+    const int signal = platform::StopRequested();
+    TVordPrinter& printer = SessionLabel->Printer;
+    const std::string label =
+        SessionLabel->GetDocumentPath().empty() ? SessionPrintout->GetTitle() : SessionLabel->GetDocumentPath();
     // The job ends, or is aborted when its last labels fail, and the session closes. A
     // job the printer did not take at its end is a failed print too.
     bool ended = false, finished = false;
@@ -405,11 +427,14 @@ void TPrintClient::SessionEnd() {
             if (finished && ended) announce(SessionLabel->Printer, SessionOutput, TProduction::ModeCommand);
             CloseSession();
         });
-        // The labels that fill no whole sheet print now; with none waiting, the job only ends.
+        // The labels that fill no whole sheet print now; with none waiting, the job only
+        // ends. After a stop asked for from outside nothing more is printed.
         const int32_t all = TSessionSheets::AtEnd(SessionLabels.GetMade());
-        if (all > SessionRequest.Quantity) RaiseOnFailure(PrintSessionSheets(all));
+        if (!signal && all > SessionRequest.Quantity) RaiseOnFailure(PrintSessionSheets(all));
         ended = true;
     }
+    if (signal)
+        JobNotice(stoppedText("The print session of " + label, signal, SessionRequest.Printed, printer.IsAborted()));
     if (!finished) throw TXOwl(TextPrinterFailed);
 }
 

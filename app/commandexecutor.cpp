@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
+#include "platform/stop_request.h"
 
 #include <QList>
 #include <QString>
@@ -455,9 +456,12 @@ void JobNotice(const std::string& text) {
 
 int EndJobRun(TCommandClient& app, int status) {
     if (!app.SessionActive) return status;
-    const std::string label = app.CmdDoc() ? app.GetDocumentPath(app.CmdDoc()) : std::string();
-    JobNotice("The job left the print session of " + (label.empty() ? std::string("its label") : label) +
-              " open: it is ended here, and what it holds is printed.");
+    // A session that a stop from outside ends prints nothing more and says so itself.
+    if (!platform::StopRequested()) {
+        const std::string label = app.CmdDoc() ? app.GetDocumentPath(app.CmdDoc()) : std::string();
+        JobNotice("The job left the print session of " + (label.empty() ? std::string("its label") : label) +
+                  " open: it is ended here, and what it holds is printed.");
+    }
     return endSession(app) ? status : kJobLineFailed;
 }
 

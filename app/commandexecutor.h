@@ -20,9 +20,10 @@ extern bool PrintCommandFailed;
 // is refused with a message naming the line, never set with a '?' in its place.
 bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert, bool utf8 = false);
 
-// The end of a job that ends the program ("-x", or no display): a print session the
-// job left open is ended, what it holds printed and named, with a message naming it.
-// The job's status `status`, or kJobLineFailed when ending the session failed.
+// The end of a job file run from the command line or the File menu: a print session
+// the job left open is ended, what it holds printed and named, with a message naming
+// it (after a stop from outside, only what it printed is kept). The job's status
+// `status`, or kJobLineFailed when ending the session failed.
 int EndJobRun(TCommandClient& app, int status);
 
 // A line that cannot be taken as a command (code 8): the line goes onto the error

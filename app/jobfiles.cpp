@@ -10,6 +10,7 @@
 #include "platform/message_service.h"
 #include "platform/TOpenSaveDialog.h"
 #include "platform/paths.h"
+#include "platform/stop_request.h"
 #include "platform/text_encoding.h"
 
 #include <QFileDialog>
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kMsgJobFileNotOpened = 1136;
+// What runLines gives when a stop asked for from outside ended the job before its end.
+constexpr int kJobStopped = -1;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -90,6 +93,7 @@ int runLines(TCommandClient& app, std::string_view text, int source) {
     while (lines.Next(line)) {
         // Comments are skipped whatever their length.
         if (line.empty() || line.front() == ';') continue;
+        if (platform::StopRequested()) return kJobStopped;
         // Never split: the tail of a long value must not run as a command of its own.
         if (line.size() > kMaxJobLine) {
             ReportSyntaxError(app, std::string(line.substr(0, kMaxJobLine)) + "...");
@@ -121,8 +125,13 @@ int RunJobFile(TCommandClient& app, const char* path, int source) {
     // A job started while another one prints has a status of its own.
     const bool outerFailed = app.JobFailed;
     app.JobFailed = false;
-    const int status = runLines(app, text, source);
+    int status = runLines(app, text, source);
     app.JobFailed = outerFailed;
+    if (status == kJobStopped) {
+        JobNotice("The job " + native + " was stopped by " + platform::SignalName(platform::StopRequested()) +
+                  " before it ended.");
+        status = kJobLineFailed;
+    }
     return status;
 }
 
@@ -136,7 +145,9 @@ void RunMenuJobFile(TCommandClient& app, const std::string& path, int source) {
             app.CmdView() = view;
             app.CmdDocOwned() = false;
         }
-        RunJobFile(app, path.c_str(), source);
+        const int status = RunJobFile(app, path.c_str(), source);
+        // A session the job left open would keep the designer from closing.
+        if (source == kJobRun) EndJobRun(app, status);
     }
     if (app.CmdDocOwned() && app.CmdDoc()) app.CloseDocument(app.CmdDoc());
     app.CmdDocOwned() = false;
@@ -185,10 +196,11 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
                                        : std::find_if(arguments.begin() + 1, arguments.end(),
                                                       [](const std::string& a) { return IsJobFileName(a); });
     if (job != arguments.end()) {
-        const int status = RunJobFile(app, job->c_str(), kJobRun);
-        // With no display nobody could close the program: the end of the job ends it.
-        if ((app.CloseMode() != 0 || !app.HasDisplay()) && app.IsMainWindowOpen())
-            app.CloseMainWindow(EndJobRun(app, status));
+        const int status = EndJobRun(app, RunJobFile(app, job->c_str(), kJobRun));
+        // With no display nobody could close the program: the end of the job ends it, as
+        // does a stop asked for from outside.
+        if ((app.CloseMode() != 0 || !app.HasDisplay() || platform::StopRequested()) && app.IsMainWindowOpen())
+            app.CloseMainWindow(status);
     } else {
         std::vector<std::string> files = CommandLineFiles(arguments, {".lbl", ".LBL", ".lbt", ".LBT"});
         // Labels and stocks never open together: named labels win.

@@ -17,16 +17,18 @@ inline constexpr size_t kMaxJobLine = 254;
 // the byte-order mark of UTF-8, or whose bytes are valid UTF-8 holding a character
 // beyond ASCII, gives its SET values in UTF-8. A line longer than
 // kMaxJobLine is a syntax error that stops the job. A file that cannot be opened or
-// read shows message 1136 with its path and the system's reason. Returns what the job
-// came to: kJobSucceeded, kJobLineFailed (a line was refused or its command failed,
-// whether or not the job went on) or kJobFileUnreadable.
+// read shows message 1136 with its path and the system's reason. A stop asked for from
+// outside (a signal) ends the job before its next line, which is said. Returns what the
+// job came to: kJobSucceeded, kJobLineFailed (a line was refused or its command failed,
+// whether or not the job went on, or the job was stopped) or kJobFileUnreadable.
 int RunJobFile(TCommandClient& app, const char* path, int source);
 
 // The job commands of the File menu (112 job run, 119 test run) once the job file
 // dialog has ended: `path` is the chosen file, empty when the dialog was cancelled.
 // The folder of the chosen file becomes the job-file folder of the settings and the
-// active label the command label; afterwards, also after a cancel, a label the job
-// opened itself is closed and the command label is forgotten.
+// active label the command label; afterwards a print session the job run left open is
+// ended, and, also after a cancel, a label the job opened itself is closed and the
+// command label is forgotten.
 void RunMenuJobFile(TCommandClient& app, const std::string& path, int source);
 
 // The job file dialog of those commands on `parent`: "Job files" in the job-file
@@ -46,9 +48,9 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
                                           const std::vector<std::string_view>& marks);
 
 // Run once after start-up: writes the registration, sets the close mode, then runs
-// the first job file named (closing the program afterwards for "-i" or "-x", and
-// always with no display, with the job's status as the exit status, after ending a
-// print session the job left open), or
+// the first job file named and ends a print session it left open (closing the program
+// afterwards for "-i" or "-x", and always with no display or when a signal stopped
+// the job, with the job's status as the exit status), or
 // else opens the label files named, or else the stock files; shows the open wizard
 // when the program is still open and has no window open.
 void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arguments);

@@ -10,6 +10,8 @@
 #include "vordApp.h"
 #include "platform/allocator.h"
 #include "platform/display.h"
+#include "platform/stop_request.h"
+#include "printing/TVordBasePrinter.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -55,8 +57,13 @@ int main(int argc, char** argv) {
     scheduleQuit();
     vordApp::SetDocManagerFactory(MakeDocManager);
     InstallCommandInterface();
-    InstallTerminationSignals([] {
-        if (vordApp* app = vordApp::Instance()) app->SaveForSignal();
-    });
-    return OwlMain(argc, argv);
+    InstallTerminationSignals([] { return TVordBasePrinter::IsPrinting(); },
+                              [] {
+                                  if (vordApp* app = vordApp::Instance()) app->SaveForSignal();
+                              });
+    const int status = OwlMain(argc, argv);
+    // A job that a signal stopped has finished what it printed and saved the settings as
+    // a close does; the signal ends the program.
+    if (const int signal = platform::StopRequested()) EndAsSignalled(signal);
+    return status;
 }

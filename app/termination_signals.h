@@ -1,9 +1,15 @@
 #pragma once
-// SIGTERM and SIGHUP (a logout, kill) end the designer as a close ends it for what it
-// keeps: the handler runs in the message loop (a nested one included, as while a
-// dialog is open or a print runs), and then the signal ends the program as it would
-// have without one. No question is asked and no label file is written.
+// SIGTERM, SIGHUP and SIGINT (kill, a logout, Ctrl+C) stop the designer. The handler
+// only raises the stop request (platform/stop_request.h), which ends a running print
+// or job at its next label, and wakes the message loop. There, once no page loop runs
+// any more, `beforeEnd` runs once (what a close keeps is saved; no question is asked and
+// no label file is written) and the signal ends the program as it would have without
+// a handler. A job that the stop ended closes the program itself, which then ends the
+// same way (EndAsSignalled). A signal the program was started to ignore stays ignored.
 #include <functional>
 
-// Installs the handler for both signals; `beforeEnd` runs once, on the first signal.
-void InstallTerminationSignals(std::function<void()> beforeEnd);
+// `printing` says whether a page loop runs now, which ends by itself at its next label.
+void InstallTerminationSignals(std::function<bool()> printing, std::function<void()> beforeEnd);
+
+// Ends the program as `signal` would have ended it: a shell reports 128 plus its number.
+[[noreturn]] void EndAsSignalled(int signal);

@@ -16,6 +16,7 @@
 #include "documents/doc_manager_setup.h"
 #include "documents/document_link.h"
 #include "documents/vordDocManager.h"
+#include "commandexecutor.h"
 #include "globals.h"
 #include "platform/help.h"
 #include "jobfiles.h"
@@ -180,6 +181,8 @@ void vordApp::SaveSettings() {
 void vordApp::SaveForSignal() {
     // Nobody is asked anything now: a save that fails is told on the standard error.
     platform::SetUnattended(true);
+    // A print session a job left open keeps the labels it printed.
+    if (TAppCommandClient* client = GetCommandClient()) EndJobRun(*client, kJobSucceeded);
     if (!DeskTop().Silent && !SaveWindowPlacement()) DeskTop().ReportNotSaved();
     SaveSettings();
 }
@@ -436,9 +439,11 @@ void vordApp::EvNewView(TViewLink& view) {
     }
     const bool maximize = client->ChildCount == 0 || client->ChildrenMaximized;
     ++client->ChildCount;
-    // Every file opened in a window heads the recent files; a temporary copy does not.
-    if (const std::string path = view.GetDocumentPath();
-        !path.empty() && path.find(".tmp") == std::string::npos && path.find(".TMP") == std::string::npos)
+    // Every file opened in a window heads the recent files; a temporary copy does not, nor
+    // a label a job opens, as a job changes nothing of the user's but what it says.
+    if (const std::string path = view.GetDocumentPath(); !JobOpening && !path.empty() &&
+                                                         path.find(".tmp") == std::string::npos &&
+                                                         path.find(".TMP") == std::string::npos)
         RecentFiles.MoveToTop(path);
 
     const bool label = view.IsLabelView();

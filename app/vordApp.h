@@ -94,8 +94,9 @@ public:
     // when the loop ended as usual.
     int Run();
     bool CanClose();
-    // A signal that ends the program (SIGTERM, SIGHUP) came: the window places and the
-    // settings are saved as a close saves them, without asking anything.
+    // A signal that ends the program (SIGTERM, SIGHUP, SIGINT) came: a print session a job
+    // left open is ended with what it printed, and the window places and the settings
+    // are saved as a close saves them, without asking anything.
     void SaveForSignal();
 
     void EvNewView(TViewLink& view);
@@ -168,6 +169,8 @@ public:
     // The status the program ends with: a job that closed the main window sets its own.
     int ExitCode = 0;
     int PrintsRunning = 0;
+    // A job opens a label: it stays out of the recent files.
+    bool JobOpening = false;
     std::string HelpFileName;
     std::string HtmlHelpFileName;
 

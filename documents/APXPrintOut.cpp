@@ -15,6 +15,7 @@
 #include "platform/TXOwl.h"
 #include "platform/devmode.h"
 #include "platform/print_dc.h"
+#include "platform/stop_request.h"
 #include "variables/TPromptVar.h"
 #include "variables/textnumbers.h"
 
@@ -228,8 +229,12 @@ TPoint APXPrintOut::PrintOffsetOf(TPoint position) const {
 }
 
 void APXPrintOut::DrawSheet(const TRect& rect) {
+    const int printedAtStart = Request.Printed;
     for (const TSlot& slot : SheetSlots()) {
         if (Request.Mode == TPrintRequest::ModeCount && Request.Printed >= Request.Quantity) break;
+        // A stop asked for from outside ends the sheet at its next label, the page loop then
+        // the job; a page once started holds a label.
+        if (Request.Printed != printedAtStart && platform::StopRequested()) break;
         if (const int result = Production.PrepareLabel(slot.Index)) {
             FailJob(result);
             return;

@@ -17,6 +17,7 @@
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
 #include "platform/numbers.h"
+#include "platform/stop_request.h"
 #include "variables/TOperator.h"
 #include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
@@ -616,7 +617,7 @@ int TProduction::PromptOnLabel() {
     int result = ErrorPromptingImpossible;
     try {
         view->BeginLabelPrompting(*this);
-        while (view->GetPromptResult() == TLabelPrompting::Prompting)
+        while (view->GetPromptResult() == TLabelPrompting::Prompting && !platform::StopRequested())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         switch (view->GetPromptResult()) {
         case TLabelPrompting::EndedByCtrlEnd: result = ErrorCancelled; break;
@@ -627,6 +628,8 @@ int TProduction::PromptOnLabel() {
             break;
         default: result = ErrorPromptingImpossible; break;
         }
+        // A stop asked for from outside ends the typing as Ctrl+End does.
+        if (platform::StopRequested()) result = ErrorCancelled;
     } catch (const std::exception&) {
         result = ErrorPromptingImpossible;
     }

@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -85,12 +86,16 @@ void TVordRecentFiles::RemoveEntry(int index) {
 }
 
 void TVordRecentFiles::MoveToTop(const std::string& path) {
-    RemoveEntry(FindEntry(path));
+    // A name relative to the folder of this run would lead a later run elsewhere.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::string entry = error ? path : absolute.lexically_normal().native();
+    RemoveEntry(FindEntry(entry));
     for (int i = GetCount() - 2; i >= 0; --i) {
-        const std::string entry = ReadEntry(i);
-        if (entry != kAbsent) WriteEntry(i + 1, entry);
+        const std::string earlier = ReadEntry(i);
+        if (earlier != kAbsent) WriteEntry(i + 1, earlier);
     }
-    WriteEntry(0, path);
+    WriteEntry(0, entry);
 }
 
 bool TVordRecentFiles::CmMruFile(int id) {

@@ -38,7 +38,8 @@ public:
     int FindEntry(const std::string& path);
     // Later entries move one place up; the last one becomes empty.
     void RemoveEntry(int index);
-    // `path` becomes the first entry; another entry of it goes, the last one drops out.
+    // `path` becomes the first entry, as a full path; another entry of it goes, the last
+    // one drops out.
     void MoveToTop(const std::string& path);
 
     // Commands 31990 to 31999: hands the command to the application; false for other ids.

@@ -43,6 +43,8 @@ public:
     QPageLayout GetPageLayout() const { return layout_; }
 
     bool IsPdf() const { return !job_; }
+    // The document goes to the CUPS job (StartDoc gave no output file in its place).
+    bool SendsToQueue() const { return toJob_; }
     // The CUPS job of a printer (its queue, and its number once started); null for a PDF file.
     const TCupsJob* GetJob() const { return job_.get(); }
     // Why the device refused the last call that failed, where it said; else empty.

@@ -1,6 +1,7 @@
 #include "page_loop.h"
 
 #include "TPrintDC.h"
+#include "stop_request.h"
 
 namespace {
 
@@ -8,19 +9,37 @@ bool Alive(const TPrintJobState& state) {
     return state.Error > 0 && !state.Abort;
 }
 
+// A stop asked for from outside: a job for a printer's queue is cancelled, as the
+// abort window cancels it; a file keeps the pages made, and ends as a whole document.
+// A run with no device context simply ends.
+void StopJob(const TPrintDC* dc, TPrintJobState& state) {
+    if (dc && dc->SendsToQueue()) {
+        state.Abort = true;
+    }
+}
+
 // The pages from `page` on while the print-out has them, started and ended on `dc`; with
 // none, prepared and drawn with nothing to draw on, `pageDone` after each.
 bool RunPages(TPrintout& printout, TPrintDC* dc, TPrintJobState& state, int& page, unsigned flags,
               const TPageShown& shown, const std::function<void()>& pageDone) {
     while (Alive(state) && printout.HasPage(page)) {
+        if (platform::StopRequested()) {
+            StopJob(dc, state);
+            break;
+        }
         if (shown) {
             shown(page);
         }
         state.Copies = 1;
         TRect prepare = TPrintout::PrepareRect;
         printout.PrintPage(page, prepare, flags);
-        // A prepare call that ends the run or fails the job starts no empty page.
+        // A prepare call that ends the run or fails the job starts no empty page; nor
+        // does a stop asked for meanwhile.
         if (state.Copies == 0 || !Alive(state)) {
+            break;
+        }
+        if (platform::StopRequested()) {
+            StopJob(dc, state);
             break;
         }
         if (dc && dc->StartPage() <= 0) {
@@ -80,6 +99,9 @@ bool RunJobWithoutDevice(TPrintout& printout, TPrintJobState& state, const std::
 }
 
 bool EndPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state) {
+    if (platform::StopRequested()) {
+        StopJob(&dc, state);
+    }
     printout.EndDocument();
     if (Alive(state)) {
         if (dc.EndDoc() <= 0) {

@@ -9,6 +9,11 @@
 // or was aborted, StartPage, copies = 1, the draw call with the whole page as its
 // rectangle, stop when the job was aborted, EndPage; the page number then moves by
 // the copies (when above 1) and by one.
+//
+// A stop asked for from outside (stop_request.h) ends the pages before the next one,
+// and a job the stop reaches before its end is finished with the pages it has: a file
+// as a whole document, while a job for a printer's queue is cancelled as the abort
+// window cancels it.
 #include <functional>
 #include <string>
 
@@ -42,8 +47,8 @@ bool PrintJobPages(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, int
 // A print whose print-out keeps what it would draw, to be drawn in another job (a print
 // of a print session keeps its labels for the session's sheets): BeginPrinting, the
 // pages as PrintJobPages runs them but with no device context (no page started, an
-// empty rectangle to draw), `pageDone` after each page, then EndPrinting. True while
-// the job is alive.
+// empty rectangle to draw), `pageDone` after each page, then EndPrinting; a stop asked
+// for from outside ends the pages and nothing else. True while the job is alive.
 bool RunJobWithoutDevice(TPrintout& printout, TPrintJobState& state, const std::function<void()>& pageDone);
 
 // EndDocument, then EndDoc, or AbortDoc after an abort or a failure, then

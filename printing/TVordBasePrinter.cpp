@@ -47,6 +47,7 @@ private:
 }  // namespace
 
 TPrintDC* TVordBasePrinter::UserAbortDC = nullptr;
+int TVordBasePrinter::PageLoopsRunning = 0;
 
 void InitVPrinter() {
     platform::RefreshPrinters();
@@ -75,6 +76,7 @@ int TVordBasePrinter::Setup(QWidget* parent) {
 
 bool TVordBasePrinter::Print(QWidget* parent, TPrintout& printout, bool prompt, bool showAbortWindow) {
     if (prompt && ExecPrintDialog(parent) != platform::IDOK) return false;
+    const TPageLoopRunning running;
     Job = TPrintJobState();
     std::string jobOutput;
     bool madeName = false;

@@ -99,8 +99,20 @@ public:
 
     // The context of the job the operator stopped in the abort window; null otherwise.
     static TPrintDC* UserAbortDC;
+    // A page loop of some printer runs now: a stop asked for from outside ends it at its
+    // next label, and what it printed is finished, before the program may end.
+    static bool IsPrinting() { return PageLoopsRunning > 0; }
 
 protected:
+    // Counts a page loop for as long as it lives.
+    struct TPageLoopRunning {
+        TPageLoopRunning() { ++PageLoopsRunning; }
+        ~TPageLoopRunning() { --PageLoopsRunning; }
+        TPageLoopRunning(const TPageLoopRunning&) = delete;
+        TPageLoopRunning& operator=(const TPageLoopRunning&) = delete;
+    };
+    static int PageLoopsRunning;
+
     // A context for a job on the setup data's printer (its output name, or the file
     // a "PDF" job is given when it has none). Null when the printer is not installed
     // or cannot be opened; the error text then says why, where the printer layer knows.

@@ -163,6 +163,7 @@ int TVordPrinter::BeginSession(QWidget* parent, TPrintout& printout, bool, bool 
 
 bool TVordPrinter::PrintSessionPages() {
     if (!SessionDC || !SessionPrintout) return false;
+    const TPageLoopRunning running;
     WaitCursor wait;
     if (SessionPage == 0) {
         SessionPage = 1;
@@ -187,11 +188,13 @@ bool TVordPrinter::PrintSessionPages() {
 
 bool TVordPrinter::MakeSessionPrint(TPrintout& printout, const std::function<void()>& pageDone) {
     if (!SessionDC) return false;
+    const TPageLoopRunning running;
     return RunJobWithoutDevice(printout, Job, pageDone);
 }
 
 bool TVordPrinter::EndSession() {
     if (!SessionDC) return Job.Error > 0;
+    const TPageLoopRunning running;
     TPrintout& printout = *SessionPrintout;
     if (SessionDocument)
         EndPrintJob(printout, *SessionDC, Job);

@@ -11,6 +11,7 @@
 #include "platform/DevModeBlock.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
+#include "platform/stop_request.h"
 
 #include "OutsideReaders.h"
 #include "PrivateCupsServer.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <numeric>
@@ -400,6 +402,28 @@ TEST_F(CupsSessionTest, ASessionIsOneJob) {
                 .size());
     EXPECT_EQ(read, 20);
     EXPECT_FALSE(PrintCommandFailed);
+}
+
+// A stop asked for from outside while a session is open on a queue: its end cancels the
+// session's job as an abort does, names nothing, and says how far the session came.
+TEST_F(CupsSessionTest, AStopFromOutsideCancelsTheSessionsJob) {
+    const testing_support::StopRequestCleared cleared;
+    std::string errors;
+    RunJob("open.job", demoSetup(PrivateCupsServer::kLabelQueue) + "SESSIONSTART\nSESSIONPRINT 10\n", &errors);
+    ASSERT_TRUE(errors.empty()) << errors;
+    platform::RequestStop(SIGTERM);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(EndJobRun(*GetCommandClient(), kJobSucceeded), kJobSucceeded);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "The print session of " + demoLabel() +
+                  " was stopped by SIGTERM after 10 labels; its print job was "
+                  "cancelled.\n");
+    EXPECT_EQ(App->PrintsRunning, 0);
+    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    ASSERT_EQ(server_->Jobs().size(), 1u);
+    EXPECT_EQ(server_->Jobs()[0].state, IPP_JSTATE_CANCELED);
 }
 
 // The server stops after the job chose its queue: the session cannot start, and says why.

@@ -223,6 +223,13 @@ TEST_F(JobFilesTest, MenuJobsActOnTheActiveLabelAndCloseWhatTheyOpened) {
     EXPECT_EQ(app_.Doc, nullptr);
     EXPECT_EQ(app_.View, nullptr);
 
+    // A print session the job left open is ended before the label it opened closes.
+    app_.Calls.clear();
+    RunMenuJobFile(app_, Job("session.job", "LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\n"), kJobRun);
+    EXPECT_FALSE(app_.SessionActive);
+    EXPECT_EQ(std::vector<std::string>(app_.Calls.end() - 2, app_.Calls.end()),
+              (std::vector<std::string>{"sessionend", "close " + dir_.file("demo.lbl")}));
+
     // A cancelled dialog still closes a label an earlier job left open.
     ASSERT_TRUE(ExecuteCommand(app_, kJobRun, "LABEL demo", true));
     FakeDocument* left = app_.Command();
@@ -300,7 +307,7 @@ TEST_F(JobFilesTest, ProcessCommandLineRunsTheFirstJobAndClosesOnlyWhenAsked) {
 
 // With no display nobody could close the program: the end of the job ends it, with
 // the job's status, as "-x" does. A print session the job left open is ended first,
-// and its failure to end fails the job.
+// also when the designer stays open, and its failure to end fails the job.
 TEST_F(JobFilesTest, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
     struct Case {
         std::string lines;
@@ -316,7 +323,7 @@ TEST_F(JobFilesTest, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
         {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\n", false, "", {"sessionend", "closemain 0"}},
         {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\nQUIT\n", true, "-x", {"sessionend", "closemain 1"}},
         {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\n", true, "-x", {"sessionend", "closemain 1"}, 32742},
-        {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\nQUIT\n", true, "", {"sessionprint 2,0"}},
+        {"LABEL demo\nSESSIONSTART\nSESSIONPRINT 2\nQUIT\n", true, "", {"sessionprint 2,0", "sessionend"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines + (c.display ? " with a display " : " without a display ") + c.close);
@@ -330,7 +337,7 @@ TEST_F(JobFilesTest, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
         ProcessCommandLine(app, arguments);
         ASSERT_GE(app.Calls.size(), c.last.size());
         EXPECT_EQ(std::vector<std::string>(app.Calls.end() - std::ptrdiff_t(c.last.size()), app.Calls.end()), c.last);
-        EXPECT_FALSE(app.SessionActive && !app.MainWindowOpen) << "no session outlives the program";
+        EXPECT_FALSE(app.SessionActive) << "no session outlives the job";
     }
 }
 

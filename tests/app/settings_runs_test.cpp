@@ -1,11 +1,13 @@
 // The settings as runs of the program itself leave them: a job saves nothing it did not
 // change, and nothing over a value another program saved while it ran; a settings folder
 // that cannot be written is read through the installer's machine part and said once to
-// be unsaved; a settings file that cannot be read is not written over; SIGTERM and
-// SIGHUP save the settings and the window's place as a close does.
+// be unsaved; a settings file that cannot be read is not written over; SIGTERM, SIGHUP
+// and SIGINT save the settings and the window's place as a close does; a job leaves the
+// recent files alone.
 #include "ProgramRuns.h"
 #include "TestSupport.h"
 
+#include "documents/TVordRecentFiles.h"
 #include "platform/registry.h"
 
 #include <QProcess>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,6 +134,52 @@ TEST(SettingsRuns, AJobKeepsWhatAnotherProgramSavedWhileItRan) {
     EXPECT_EQ(ReadUserInt(kDesktop, "ControlBar0X"), -1);
 }
 
+// The recent files of the File menu as runs leave them: a job, with a display or without,
+// leaves the list as it was, though it opens a label; the designer puts a label it opens
+// at the top, by its full path, whatever name it was given.
+TEST(SettingsRuns, AJobLeavesTheRecentFilesAlone) {
+    const std::vector<std::string> before = {"/labels/a.lbl", "/labels/b.lbl", "/labels/c.lbl", "/labels/d.lbl"};
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool display;
+        bool listed;  // the label heads the list
+    };
+    for (const Case& c :
+         {Case{"a job", {"print.job"}, false, false}, Case{"a job at a display", {"print.job", "-x"}, true, false},
+          Case{"the designer", {"demo.lbl"}, true, true}}) {
+        SCOPED_TRACE(c.name);
+        SettingsRun run;
+        WriteFile(run.File("print.job"), "LABEL demo.lbl\r\nPORT printed.pdf\r\nPRINT 1\r\nQUIT\r\n");
+        const auto recentFiles = [&run] {
+            const ScopedEnvironment settings = run.Open();
+            TVordRecentFiles recent(4);
+            std::vector<std::string> entries;
+            for (int i = 0; i < recent.GetCount(); ++i) {
+                std::string entry;
+                recent.GetMenuText(TVordRecentFiles::FirstCommand + i, entry);
+                entries.push_back(entry);
+            }
+            return entries;
+        };
+        {
+            const ScopedEnvironment settings = run.Open();
+            TVordRecentFiles recent(4);
+            for (auto path = before.rbegin(); path != before.rend(); ++path) recent.MoveToTop(*path);
+        }
+        ASSERT_EQ(recentFiles(), before);
+
+        EnvironmentChanges environment = run.Environment(c.display);
+        environment.emplace_back("QUORRA3_QUIT_AFTER_MS", "300");
+        QProcess process;
+        testing_support::StartProgram(process, c.arguments, run.Folder(), environment);
+        const testing_support::ProgramResult result = testing_support::FinishProgram(process, kRunTimeoutMs);
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> after = {run.File("demo.lbl"), before[0], before[1], before[2]};
+        EXPECT_EQ(recentFiles(), c.listed ? after : before);
+    }
+}
+
 // A settings folder the user cannot write, with the installer's machine part and no user
 // file: the machine part's labels folder takes a job's print, which goes on with the
 // settings it could not store, and the designer at a screen says once that its settings
@@ -213,11 +262,12 @@ bool WaitUntilIdle(const SettingsRun& run, qint64 pid) {
     return asleep >= 20;
 }
 
-// A designer at a screen with a label open, ended by SIGTERM (a logout, kill) or
-// SIGHUP: its settings and its window's place are saved as a close saves them, nothing
-// is asked, the label file is not written, and the signal ends it.
+// A designer at a screen with a label open, ended by SIGTERM (a logout, kill), SIGHUP
+// or SIGINT (Ctrl+C in its terminal): its settings and its window's place are saved as
+// a close saves them, nothing is asked, the label file is not written, and the signal
+// ends it.
 TEST(SettingsRuns, TerminationSignalsSaveTheSettingsAsACloseDoes) {
-    for (int number : {SIGTERM, SIGHUP}) {
+    for (int number : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(number);
         SettingsRun run;
         const std::string label = ReadFile(run.File("demo.lbl"));

@@ -1,5 +1,6 @@
 #include "documents/APXPrintOut.h"
 
+#include "OutsideReaders.h"
 #include "PrintTestSupport.h"
 
 #include "services/TDeskTop.h"
@@ -11,10 +12,6 @@
 #include "platform/TPrintDC.h"
 #include "platform/global_memory.h"
 #include "platform/printers.h"
-
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 
 #include "label/sheet_layout.h"
 
@@ -40,15 +37,6 @@ public:
     void Draw(TDC&, const TRect&) override { Draws.push_back({Shown, Label->GetPrintOffset(), Label->Settings.CurrentPage}); }
     std::vector<Drawn> Draws;
 };
-
-int PdfPages(const std::string& file) {
-    QProcess info;
-    info.start("pdfinfo", QStringList{QString::fromStdString(file)});
-    info.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
-        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
-    return -1;
-}
 
 class PrintOut : public PrintTest {
 protected:
@@ -128,7 +116,7 @@ TEST_F(PrintOut, LabelsLandAtTheirPositionsInPrintOrder) {
         EXPECT_EQ(object->Draws[i].offset, expected[i].second) << i;
     }
     EXPECT_EQ(request.Printed, 5);
-    EXPECT_EQ(PdfPages(Output), 2);
+    EXPECT_EQ(testing_support::PdfPageCount(Output), 2);
     EXPECT_FALSE(label->IsPrinterScale());
     EXPECT_EQ(label->GetProduction(), nullptr);
 }
@@ -145,7 +133,7 @@ TEST_F(PrintOut, EveryLabelPageOfASheetCarriesTheSameLabels) {
     request.Quantity = 6;
     ASSERT_TRUE(Print(*label, request));
 
-    EXPECT_EQ(PdfPages(Output), 6);
+    EXPECT_EQ(testing_support::PdfPageCount(Output), 6);
     std::vector<std::string> fronts, backs;
     for (const auto& d : front->Draws) fronts.push_back(d.value);
     for (const auto& d : back->Draws) backs.push_back(d.value);
@@ -228,7 +216,7 @@ TEST_F(PrintOut, SessionPrintsWholeSheetsAsItsPrintsMakeThem) {
     const TDeviceScale& scale = label->GetPrinterScale();
     EXPECT_EQ(object->Draws[0].offset, scale.LabelToDevicePoint(1000 + 5200, 1000)) << "the second position";
     EXPECT_EQ(object->Draws[3].offset, scale.LabelToDevicePoint(1000, 1000)) << "later sheets start at the first";
-    EXPECT_EQ(PdfPages(Output), 3);
+    EXPECT_EQ(testing_support::PdfPageCount(Output), 3);
     EXPECT_EQ(label->GetProduction(), nullptr);
     // Only the session's run keeps the objects' values, from its start to its end.
     EXPECT_EQ(object->Saved, 1);
@@ -245,7 +233,7 @@ TEST_F(PrintOut, UnlimitedWithoutPromptsPrintsTheCopiesOfASheet) {
     ASSERT_TRUE(Print(*label, request));
     EXPECT_EQ(request.Mode, TPrintRequest::ModeCount);
     EXPECT_EQ(request.Quantity, 3);
-    EXPECT_EQ(PdfPages(Output), 1);
+    EXPECT_EQ(testing_support::PdfPageCount(Output), 1);
 }
 
 // A cancel before any label of a sheet starts no empty page.
@@ -263,7 +251,7 @@ TEST_F(PrintOut, CancelBeforeASheetStartsNoPage) {
     TPrintRequest request;
     request.Quantity = 9;
     EXPECT_TRUE(Print(*label, request, TProduction::ModePrintDialog));
-    EXPECT_EQ(PdfPages(Output), 1);
+    EXPECT_EQ(testing_support::PdfPageCount(Output), 1);
     EXPECT_EQ(request.Printed, 3);
     label->SetWindow(nullptr);
 }

@@ -7,12 +7,12 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QProcess>
 
 #include "TestSupport.h"
 #include "OutsideReaders.h"
 #include "platform/TRecordingPrintout.h"
 #include "platform/page_loop.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -35,18 +35,6 @@ QImage Canvas(int width, int height, int dpi) {
 // Page `page` of a PDF rendered by poppler at 300 dpi.
 QImage RenderPdf(const std::string& pdf, const TempDir& dir, int page = 1) {
     return testing_support::RenderPdfPage(pdf, 300, page, dir.file("render"));
-}
-
-int PdfPageCount(const std::string& pdf) {
-    QProcess info;
-    info.start("pdfinfo", {QString::fromStdString(pdf)});
-    info.waitForFinished();
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
 }
 
 bool Dark(QRgb pixel) {
@@ -332,7 +320,7 @@ TEST(TPrintDC, CopyCountRepeatsEveryPage) {
     ASSERT_GT(dc.EndPage(), 0);
     ASSERT_GT(dc.EndDoc(), 0);
     EXPECT_EQ(dc.GetPagesPrinted(), 3);
-    EXPECT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(testing_support::PdfPageCount(pdf), 3);
     const QImage third = RenderPdf(pdf, dir, 3);
     EXPECT_TRUE(Dark(third.pixel(60, 60)));
 }
@@ -394,7 +382,7 @@ TEST(PageLoop, PrintsSeveralPagesWithPrepareCalls) {
     TRecordingPrintout printout("Three pages", 3);
     TPrintJobState state;
     EXPECT_TRUE(PrintJob(printout, dc, state, TSize(600, 400)));
-    EXPECT_EQ(PdfPageCount(pdf), 3);
+    EXPECT_EQ(testing_support::PdfPageCount(pdf), 3);
 
     const std::vector<std::string> expected = {
         "SetPrintParams 600x400",
@@ -435,7 +423,7 @@ TEST(PageLoop, PrepareCallWithNoCopiesStartsNoPage) {
         }
     };
     EXPECT_TRUE(PrintJob(printout, dc, state, TSize(300, 200)));
-    EXPECT_EQ(PdfPageCount(pdf), 2);
+    EXPECT_EQ(testing_support::PdfPageCount(pdf), 2);
     EXPECT_EQ(printout.Calls[printout.Calls.size() - 3], "PrintPage 3 -2,-2,-2,-2 3");
 }
 
@@ -471,6 +459,35 @@ TEST(PageLoop, AbortInTheDrawCallDropsTheDocument) {
     EXPECT_EQ(printout.Calls.back(), "EndPrinting");
 }
 
+// A stop asked for from outside ends the pages before the next one, and the job ends
+// with the pages made as a whole document; one that comes before the first page leaves
+// no file at all.
+TEST(PageLoop, AStopFromOutsideKeepsThePagesMade) {
+    struct Case {
+        int stopAt;  // the page whose draw call raises the stop; 0: before the job
+        int pages;
+    };
+    for (const Case c : {Case{0, 0}, Case{2, 2}}) {
+        SCOPED_TRACE(c.stopAt);
+        const testing_support::StopRequestCleared cleared;
+        TempDir dir;
+        const std::string pdf = dir.file("stopped.pdf");
+        TPrintDC dc(pdf, SmallPage(), 150);
+        TRecordingPrintout printout("Stopped", 5);
+        TPrintJobState state;
+        if (c.stopAt == 0) platform::RequestStop(SIGTERM);
+        printout.OnDraw = [&](int page, const TRect&) {
+            if (page == c.stopAt) platform::RequestStop(SIGTERM);
+        };
+        EXPECT_TRUE(PrintJob(printout, dc, state, TSize(300, 200)));
+        EXPECT_EQ(testing_support::FolderEntries(dir.path()),
+                  c.pages > 0 ? std::vector<std::string>{"stopped.pdf"} : std::vector<std::string>{});
+        if (c.pages > 0) {
+            EXPECT_EQ(testing_support::PdfPageCount(pdf), c.pages);
+        }
+    }
+}
+
 TEST(PageLoop, FailedStartDocEndsPrintingWithAnError) {
     TPrintDC dc("/nonexistent-folder/x.pdf", SmallPage(), 150);
     TRecordingPrintout printout("Nowhere", 1);
@@ -496,7 +513,7 @@ TEST(PageLoop, SessionKeepsOneJobAcrossCommands) {
     EXPECT_TRUE(PrintJobPages(printout, dc, state, page, pfBoth, [&](int p) { shown.push_back(p); }));
     EXPECT_TRUE(EndPrintJob(printout, dc, state));
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(PdfPageCount(pdf), 4);
+    EXPECT_EQ(testing_support::PdfPageCount(pdf), 4);
 }
 
 }  // namespace

@@ -6,16 +6,21 @@
 #include "platform/cups_queues.h"
 #include "platform/gdi.h"
 #include "platform/print_dc.h"
+#include "platform/page_loop.h"
 #include "platform/printers.h"
+#include "platform/stop_request.h"
+#include "platform/TRecordingPrintout.h"
 
 #include "OutsideReaders.h"
 #include "PrivateCupsServer.h"
 #include "TestSupport.h"
 #include "ZplGraphics.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -421,4 +426,23 @@ TEST_F(CupsPrintingTest, AJobLostWhileItIsWrittenFailsThePrint) {
         EXPECT_NE(dc->GetErrorText().find(c.reason), std::string::npos) << c.name << ": " << dc->GetErrorText();
         if (c.stopServer) server_.reset();
     }
+}
+
+// A stop asked for from outside cancels the job of a queue as the operator's abort does:
+// the pages already sent go with it.
+TEST_F(CupsPrintingTest, AStopFromOutsideCancelsTheJob) {
+    const testing_support::StopRequestCleared cleared;
+    const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, nullptr);
+    ASSERT_TRUE(dc);
+    TRecordingPrintout printout("Stopped", 3);
+    TPrintJobState state;
+    printout.OnDraw = [](int page, const TRect&) {
+        if (page == 2) platform::RequestStop(SIGTERM);
+    };
+    EXPECT_FALSE(PrintJob(printout, *dc, state, TSize(300, 200)));
+    EXPECT_TRUE(state.Abort);
+    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    const std::vector<PrivateCupsServer::Job> jobs = server_->Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
 }

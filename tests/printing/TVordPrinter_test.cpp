@@ -19,7 +19,6 @@
 
 #include <QComboBox>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -27,15 +26,6 @@
 #include <filesystem>
 
 namespace {
-
-int PdfPages(const std::string& pdf) {
-    QProcess info;
-    info.start("pdfinfo", {QString::fromStdString(pdf)});
-    info.waitForFinished();
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
-        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
-    return -1;
-}
 
 // The share of dark pixels on a page of the PDF, rendered by poppler.
 double DarkShare(const std::string& pdf, int page, const testing_support::TempDir& dir) {
@@ -221,7 +211,7 @@ TEST_F(PrinterObject, PdfPrinterWritesEveryPageOfTheJob) {
     TRecordingPrintout printout("Three pages", 3);
     EXPECT_TRUE(printer.Print(nullptr, printout, false, true));
     EXPECT_GT(printer.GetError(), 0);
-    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_EQ(testing_support::PdfPageCount(pdf), 3);
     EXPECT_GT(DarkShare(pdf, 2, dir_), 0.0) << "the page has its frame";
     EXPECT_LT(DarkShare(pdf, 2, dir_), 0.5);
     EXPECT_TRUE(messages_.empty());
@@ -235,7 +225,7 @@ TEST_F(PrinterObject, PdfJobWithoutOutputNameGoesToTheLabelsFolderAndSaysWhere) 
     TRecordingPrintout printout("My label", 2);
     EXPECT_TRUE(printer.Print(nullptr, printout, false, false));
     const std::string pdf = dir_.file("My label.pdf");
-    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(testing_support::PdfPageCount(pdf), 2);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_[0].find(pdf), std::string::npos) << messages_[0];
 }
@@ -275,7 +265,7 @@ TEST_F(PrinterObject, ASessionKeepsOneJobOpenAcrossPrintCommands) {
     EXPECT_TRUE(printer.PrintSessionPages());
     EXPECT_TRUE(printer.EndSession());
     EXPECT_FALSE(printer.IsInPrintSession());
-    EXPECT_EQ(PdfPages(pdf), 5);
+    EXPECT_EQ(testing_support::PdfPageCount(pdf), 5);
     EXPECT_EQ(std::count(printout.Calls.begin(), printout.Calls.end(), "BeginPrinting"), 1);
     EXPECT_EQ(printout.Calls.back(), "EndPrinting");
 }
@@ -359,7 +349,7 @@ TEST_F(PrinterObject, OwnDriverPrinterPrintsItsPagesToAFile) {
     printer.SetOutputName(pdf.c_str());
     TRecordingPrintout printout("Labels", 2);
     EXPECT_TRUE(printer.Print(nullptr, printout, false, false));
-    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(testing_support::PdfPageCount(pdf), 2);
 }
 
 TEST(HasNoUpperCase, LooksForLettersAToZOnly) {

@@ -100,6 +100,13 @@ QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::strin
     return QImage(file + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
+int PdfPageCount(const std::string& pdf) {
+    const QString info = QString::fromStdString(Run("pdfinfo", {QString::fromStdString(pdf)}));
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
 std::string PdfText(const std::string& pdf, bool layout) {
     QStringList arguments;
     if (layout) arguments << "-layout";

@@ -28,6 +28,8 @@ std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const s
 // One page of the PDF (counted from 1) at `dpi`, as an RGB32 image kept in `prefix`.png;
 // a null image when there is no such page.
 QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::string& prefix);
+// The number of pages pdfinfo reads in the PDF; -1 when it cannot read the file.
+int PdfPageCount(const std::string& pdf);
 // The text of the PDF, in reading order or, with `layout`, as laid out on the page.
 std::string PdfText(const std::string& pdf, bool layout = false);
 // The text of the PDF in the order it was drawn, a line for each line of an object.

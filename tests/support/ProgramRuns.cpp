@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
 #include <unistd.h>
 
 namespace testing_support {
@@ -21,10 +26,21 @@ QProcessEnvironment changedEnvironment(const EnvironmentChanges& changes) {
     return environment;
 }
 
+// The signals that stop the program reach it as they would from a terminal, also when
+// the tests were started to ignore them (nohup, a script's background job).
+void takeStopSignals(QProcess& process) {
+    process.setChildProcessModifier([] {
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (int number : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(number, &standard, nullptr);
+    });
+}
+
 }  // namespace
 
 void StartProgram(QProcess& process, const QStringList& arguments, const std::string& folder,
                   const EnvironmentChanges& extraEnv) {
+    takeStopSignals(process);
     process.setProcessEnvironment(changedEnvironment(extraEnv));
     process.setWorkingDirectory(QString::fromStdString(folder));
     process.start(QCoreApplication::applicationDirPath() + "/quorra3", arguments);
@@ -36,11 +52,37 @@ void StartProgramWithoutPrivileges(QProcess& process, const QStringList& argumen
         StartProgram(process, arguments, folder, extraEnv);
         return;
     }
+    takeStopSignals(process);
     process.setProcessEnvironment(changedEnvironment(extraEnv));
     process.setWorkingDirectory(QString::fromStdString(folder));
     process.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
                                          QCoreApplication::applicationDirPath() + "/quorra3"} +
                                  arguments);
+}
+
+void StartProgramInShell(QProcess& shell, const QStringList& arguments, const std::string& folder,
+                         const EnvironmentChanges& extraEnv) {
+    takeStopSignals(shell);
+    shell.setProcessEnvironment(changedEnvironment(extraEnv));
+    shell.setWorkingDirectory(QString::fromStdString(folder));
+    // The shell's own notes ("Terminated") go nowhere; the program's standard error is kept.
+    shell.start("/bin/sh",
+                QStringList{"-c", "exec 3>&2 2>/dev/null; (exec \"$0\" \"$@\" 2>&3 3>&-); echo \"status $?\"",
+                            QCoreApplication::applicationDirPath() + "/quorra3"} +
+                    arguments);
+    shell.waitForStarted();
+}
+
+int ProgramUnderShell(const QProcess& shell, int timeoutMs) {
+    const std::string children =
+        "/proc/" + std::to_string(shell.processId()) + "/task/" + std::to_string(shell.processId()) + "/children";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until && shell.state() == QProcess::Running) {
+        int pid = 0;
+        if (std::ifstream(children) >> pid) return pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
 }
 
 ProgramResult FinishProgram(QProcess& process, int timeoutMs) {

@@ -32,6 +32,14 @@ void StartProgram(QProcess& process, const QStringList& arguments, const std::st
 // must be open to that user.
 void StartProgramWithoutPrivileges(QProcess& process, const QStringList& arguments, const std::string& folder,
                                    const EnvironmentChanges& extraEnv);
+// The same under /bin/sh, as a terminal, a script or a service manager starts it: when the
+// program has ended, the shell writes "status <n>" to the standard output, the status as
+// a shell reports it (128 plus the signal's number when a signal ended the program).
+void StartProgramInShell(QProcess& shell, const QStringList& arguments, const std::string& folder,
+                         const EnvironmentChanges& extraEnv);
+// The process id of the program a shell of StartProgramInShell runs; 0 when it has not
+// started within `timeoutMs`.
+int ProgramUnderShell(const QProcess& shell, int timeoutMs);
 // Waits for a started program; one that does not end in `timeoutMs` is killed and fails the test.
 ProgramResult FinishProgram(QProcess& process, int timeoutMs);
 // Both, one after the other.

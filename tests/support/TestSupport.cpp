@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/registry.h"
+#include "platform/stop_request.h"
 
 #include <QCryptographicHash>
 #include <QPixmap>
@@ -103,6 +104,8 @@ void ScopedEnvironment::Set(const std::string& name, std::optional<std::string> 
 }
 
 ScopedSettingsFolder::ScopedSettingsFolder() : variable_("BRIMVALE_SETTINGS_DIR", dir_.path()) {}
+
+StopRequestCleared::~StopRequestCleared() { platform::ClearStopRequest(); }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {
     rlimit limit{};

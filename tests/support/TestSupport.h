@@ -81,6 +81,16 @@ private:
     std::string sources_;
 };
 
+// Takes back, when it goes, a stop that the test asked for as a signal would
+// (platform/stop_request.h), so that no later test finds it raised.
+class StopRequestCleared {
+public:
+    StopRequestCleared() = default;
+    ~StopRequestCleared();
+    StopRequestCleared(const StopRequestCleared&) = delete;
+    StopRequestCleared& operator=(const StopRequestCleared&) = delete;
+};
+
 // Lowers the process's file-size limit for the object's lifetime, as a disk that fills
 // after `bytes` would: a longer write to a regular file fails (the signal it sends is
 // the program's to handle).

@@ -1,0 +1,21 @@
+#pragma once
+// A stop asked for from outside the program: a signal (SIGTERM, SIGHUP, SIGINT) ends a
+// running print or job at its next label. The signal handler only raises the request;
+// the loops that can run long read it between labels and pages, as they read the abort
+// of the abort window, so that no event loop is needed for a run to stop.
+#include <string>
+
+namespace platform {
+
+// Raises the request with the signal's number; safe in a signal handler. A later
+// request leaves the first one as it is.
+void RequestStop(int signal) noexcept;
+// The signal that asked for the stop; 0 while none did. A relaxed read, cheap enough to
+// be asked at every label.
+int StopRequested() noexcept;
+// Takes the request back, as a test that raised one does.
+void ClearStopRequest() noexcept;
+// The signal's name as the system spells it ("SIGTERM"), for messages.
+std::string SignalName(int signal);
+
+}  // namespace platform

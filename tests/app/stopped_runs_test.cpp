@@ -1,0 +1,265 @@
+// How job runs end when something ends them before their lines do: a signal (a service
+// manager's SIGTERM, `timeout`, a logout's SIGHUP, Ctrl+C's SIGINT) ends a long print at
+// its next label, keeping the pages made as a whole document, named, and the shell
+// reports the signal; a print session that a stop ends keeps what it printed; and a job
+// file that ends with its session open at a display leaves a designer that closes as usual.
+#include "OutsideReaders.h"
+#include "ProgramRuns.h"
+#include "RunningDesigner.h"
+#include "TestSupport.h"
+
+#include "app/commandexecutor.h"
+#include "platform/stop_request.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::EnvironmentChanges;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr int kRunTimeoutMs = 120000;
+// The example label's stock: two labels across, five down.
+constexpr int kLabelsPerSheet = 10;
+
+std::string ExampleLabel() { return std::string(VORD_EXAMPLES_DIR) + "/demo.lbl"; }
+
+// The serial numbers the labels of a PDF of the example label show, in the order read:
+// six digits from 000001 on (the job's EAN-13 shows only nines).
+std::vector<int> Serials(const std::string& pdf) {
+    const std::string text = testing_support::PdfText(pdf);
+    std::vector<int> serials;
+    const std::regex serial("\\b[0-8][0-9]{5}\\b");
+    for (auto word = std::sregex_iterator(text.begin(), text.end(), serial); word != std::sregex_iterator(); ++word)
+        serials.push_back(std::stoi(word->str()));
+    return serials;
+}
+
+std::vector<int> CountTo(int n) {
+    std::vector<int> numbers(static_cast<size_t>(n));
+    std::iota(numbers.begin(), numbers.end(), 1);
+    return numbers;
+}
+
+// A run of the program in a folder of its own: the example label and "big.job", which
+// prints it as "big.pdf" counting from 000001, with the case's lines after that.
+class JobRun {
+    TempDir dir_;
+
+public:
+    JobRun(const std::string& lines, bool display) : display_(display) {
+        std::filesystem::copy_file(ExampleLabel(), dir_.file("demo.lbl"));
+        WriteFile(dir_.file("big.job"),
+                  "LABEL demo.lbl\nPRINTJOBNAME big\nSET Serial=000001,1\nSET EAN13Code=999999999999\n" + lines);
+    }
+    // A test that fails half-way leaves no program printing on behind it (one still at
+    // work in this folder).
+    ~JobRun() {
+        std::error_code error;
+        const std::string folder =
+            std::filesystem::read_symlink("/proc/" + std::to_string(program_) + "/cwd", error).native();
+        if (program_ > 0 && folder == dir_.path()) ::kill(program_, SIGKILL);
+    }
+    JobRun(const JobRun&) = delete;
+    JobRun& operator=(const JobRun&) = delete;
+
+    // With a display the designer runs on Qt's offscreen platform, as at a screen.
+    void Start(const QStringList& arguments, const EnvironmentChanges& extra = {}) {
+        EnvironmentChanges environment;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+            environment.emplace_back(name, std::nullopt);
+        environment.emplace_back("QT_QPA_PLATFORM", display_ ? std::optional<std::string>("offscreen") : std::nullopt);
+        environment.emplace_back("BRIMVALE_SETTINGS_DIR", dir_.file("settings"));
+        environment.emplace_back("XDG_DATA_HOME", dir_.file("data"));
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        testing_support::StartProgramInShell(Shell, arguments, dir_.path(), environment);
+    }
+
+    // The process id of the program the shell runs; 0 when it did not start.
+    int Program() {
+        if (program_ == 0) program_ = testing_support::ProgramUnderShell(Shell, kRunTimeoutMs);
+        return program_;
+    }
+
+    // The bytes the program has written so far into the files of the folder it holds
+    // open: a PDF being written has no name there until it is whole.
+    qint64 Written() const {
+        qint64 most = 0;
+        std::error_code error;
+        const std::string fds = "/proc/" + std::to_string(program_) + "/fd";
+        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).native();
+            struct stat info {};
+            if (target.rfind(dir_.path() + "/", 0) == 0 && ::stat(entry.path().c_str(), &info) == 0)
+                most = std::max<qint64>(most, info.st_size);
+        }
+        return most;
+    }
+
+    std::string File(const std::string& name) const { return dir_.file(name); }
+    const std::string& Folder() const { return dir_.path(); }
+
+    QProcess Shell;
+
+private:
+    bool display_;
+    int program_ = 0;
+};
+
+// A long print of a job run, stopped by a signal once a hundred kilobytes of its PDF are
+// written: the print ends at its next label, within the time limit; the pages made are
+// a whole document, named, holding every label the standard error counts and no more;
+// the job's later lines do not run; nothing is left behind in the folder; and the shell
+// reports 128 plus the signal's number. So with a display, and for a print session.
+TEST(StoppedRuns, ASignalEndsALongPrintAtItsNextLabel) {
+    struct Case {
+        int signal;
+        const char* lines;
+        bool display;
+        const char* stopped;  // what the standard error says was stopped
+    };
+    const Case cases[] = {
+        {SIGTERM, "PRINT 300000\nCREATEFILE after.txt\nQUIT\n", false, "The print of demo.lbl"},
+        {SIGHUP, "SESSIONSTART\nSESSIONPRINT 300000\nSESSIONEND\nCREATEFILE after.txt\nQUIT\n", false,
+         "The print session of demo.lbl"},
+        {SIGINT, "PRINT 300000\nCREATEFILE after.txt\nQUIT\n", false, "The print of demo.lbl"},
+        {SIGTERM, "PRINT 300000\nCREATEFILE after.txt\nQUIT\n", true, "The print of demo.lbl"},
+    };
+    std::vector<std::unique_ptr<JobRun>> runs;
+    for (const Case& c : cases) {
+        runs.push_back(std::make_unique<JobRun>(c.lines, c.display));
+        runs.back()->Start({"big.job"});
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int pid = runs[i]->Program();
+        ASSERT_GT(pid, 0) << i;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+        while (runs[i]->Written() < 100000 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(::kill(pid, cases[i].signal), 0) << i;
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        const JobRun& run = *runs[i];
+        const std::string name = platform::SignalName(c.signal);
+        SCOPED_TRACE(name + (c.display ? " with a display" : "") + ": " + c.lines);
+        const testing_support::ProgramResult result = testing_support::FinishProgram(runs[i]->Shell, kRunTimeoutMs);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "The print was written to the file " + run.File("big.pdf") + ".\nstatus " +
+                                  std::to_string(128 + c.signal) + "\n");
+
+        std::smatch counted;
+        const std::regex stopped(std::string(c.stopped) + " was stopped by " + name + " after ([0-9]+) labels\\.\n");
+        ASSERT_TRUE(std::regex_search(result.err, counted, stopped)) << result.err;
+        const int labels = std::stoi(counted[1]);
+        EXPECT_EQ(result.err, c.signal == SIGHUP
+                                  ? "The job big.job was stopped by " + name + " before it ended.\n" + counted.str()
+                                  : counted.str() + "The job big.job was stopped by " + name + " before it ended.\n");
+        EXPECT_LT(labels, 300000);
+        EXPECT_EQ(testing_support::PdfPageCount(run.File("big.pdf")), (labels + kLabelsPerSheet - 1) / kLabelsPerSheet);
+        std::vector<int> serials = Serials(run.File("big.pdf"));
+        std::sort(serials.begin(), serials.end());
+        EXPECT_TRUE(serials == CountTo(labels)) << "every label counted, and no other: " << serials.size() << " labels";
+
+        for (const std::string& entry : testing_support::FolderEntries(run.Folder())) {
+            EXPECT_NE(entry, "after.txt") << "the lines after the print did not run";
+            std::error_code error;
+            if (std::filesystem::is_regular_file(run.File(entry), error)) {
+                EXPECT_GT(std::filesystem::file_size(run.File(entry), error), 0u) << entry;
+            }
+        }
+    }
+}
+
+// With a display and neither QUIT nor "-x", a job file that ends with its print session
+// open (at its end, or with a QUIT the session refuses) has the session ended as "-x"
+// would: its labels are printed and named, the standard error says the job left it
+// open, and the designer then closes as usual (by itself here), with the status of a
+// designer closed at the screen.
+TEST(StoppedRuns, ASessionLeftOpenAtADisplayIsEndedAndTheDesignerCloses) {
+    struct Case {
+        const char* lines;
+        std::string errors;
+    };
+    const std::string leftOpen =
+        "The job left the print session of demo.lbl open: it is ended here, and what it "
+        "holds is printed.\n";
+    const Case cases[] = {
+        {"SESSIONSTART\nSESSIONPRINT 3\n", leftOpen},
+        {"SESSIONSTART\nSESSIONPRINT 3\nQUIT\n",
+         "Error: This command is not allowed while a print session is open.\n" + leftOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        JobRun run(c.lines, true);
+        run.Start({"big.job"}, {{"QUORRA3_QUIT_AFTER_MS", "300"}});
+        run.Program();
+        const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "The print was written to the file " + run.File("big.pdf") + ".\nstatus 0\n");
+        EXPECT_EQ(result.err, c.errors);
+        EXPECT_EQ(testing_support::PdfPageCount(run.File("big.pdf")), 1);
+        EXPECT_EQ(Serials(run.File("big.pdf")), CountTo(3));
+    }
+}
+
+// A stop raised while a print session is open, between the job's lines: the session's
+// end prints nothing more, keeps the sheets printed as a whole document and names it,
+// or, when no sheet was printed, leaves no file at all; the standard error says how many
+// labels the session printed.
+class StoppedSession : public RunningDesigner {};
+
+TEST_F(StoppedSession, KeepsTheSheetsItPrinted) {
+    struct Case {
+        int quantity;
+        int pages;  // of the PDF; 0: no file
+    };
+    StartIdle();
+    std::filesystem::copy_file(ExampleLabel(), dir_.file("demo.lbl"));
+    for (const Case c : {Case{25, 2}, Case{5, 0}}) {
+        SCOPED_TRACE(c.quantity);
+        const testing_support::StopRequestCleared cleared;
+        const std::string pdf = dir_.file("session" + std::to_string(c.quantity) + ".pdf");
+        std::string errors;
+        RunJob("open.job",
+               "LABEL " + dir_.file("demo.lbl") + "\nPORT " + pdf + "\nSESSIONSTART\nSESSIONPRINT " +
+                   std::to_string(c.quantity) + "\n",
+               &errors);
+        ASSERT_EQ(errors, "");
+        platform::RequestStop(SIGTERM);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EndJobRun(*GetCommandClient(), kJobSucceeded);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(App->PrintsRunning, 0);
+        EXPECT_EQ(errors, "The print session of " + dir_.file("demo.lbl") + " was stopped by SIGTERM after " +
+                              std::to_string(c.pages * kLabelsPerSheet) + " labels.\n");
+        if (c.pages == 0) {
+            EXPECT_EQ(out, "");
+            EXPECT_FALSE(std::filesystem::exists(pdf)) << "no empty file";
+        } else {
+            EXPECT_EQ(out, "The print was written to the file " + pdf + ".\n");
+            EXPECT_EQ(testing_support::PdfPageCount(pdf), c.pages);
+        }
+    }
+}
+
+}  // namespace
