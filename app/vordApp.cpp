@@ -5,6 +5,7 @@
 #include "services/TDeskTop.h"
 #include "TFileDrop.h"
 #include "services/TLanguageModule.h"
+#include "services/TVordError.h"
 #include "TSplashDialog.h"
 #include "TVordFrame.h"
 #include "services/application_module.h"
@@ -212,9 +213,11 @@ void vordApp::CancelStart() {
 }
 
 void vordApp::CancelStart(const std::exception& failure) {
-    if (auto* owl = dynamic_cast<const TXOwl*>(&failure); owl && owl->TextId() != 0)
+    if (auto* owl = dynamic_cast<const TXOwl*>(&failure); owl && owl->TextId() != 0) {
+        // What was missing, with its path: the text alone does not say which file.
+        if (!owl->Detail().empty()) ErrorStack().PushString(owl->Detail());
         ShowMessageById(nullptr, owl->TextId());
-    else if (*failure.what())
+    } else if (*failure.what())
         platform::MessageBox(failure.what(), Name, platform::MB_OK);
     CancelStart();
 }

@@ -357,7 +357,8 @@ TEST(UnattendedRun, LinesEndInLfCrLfOrCr) {
 }
 
 // A start that is cancelled runs nothing of the job: the program ends with a status of
-// its own, and the message says why under its title.
+// its own, and the message says why under its title, in English before the language
+// module is loaded, naming what is missing.
 TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
     const std::string job = "LABEL demo.lbl\nPRINTJOBNAME never\nPRINT 1\nQUIT\n";
     const auto setting = [](const std::string& section, const std::string& name, const std::string& value) {
@@ -370,7 +371,8 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          {"{job}", "-x"},
          4,
          {},
-         "Unknown string 1002.: Application unproperly installed. Please install application from original disks.\n",
+         "Error: Application unproperly installed. Please install application from original disks.\nFORMATS.DEF "
+         "gives no character format: {dir}/empty/FORMATS.DEF\n",
          false,
          {},
          {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/empty")},
