@@ -184,7 +184,6 @@ void vordApp::CmSendMail() {
     if (!doc) return;
 
     const std::string path = doc->GetDocPath();
-    const bool modified = doc->IsDirty();
     // An untitled document's title is only its caption.
     const std::string title = path.empty() || doc->GetTitle().empty() ? UntitledName : doc->GetTitle();
     std::string attachment = title.find(LabelExtension) == std::string::npos ? title + LabelExtension : title;
@@ -194,15 +193,12 @@ void vordApp::CmSendMail() {
     if (!MailFolder().isValid() || !copyFolder.isValid()) return;
     copyFolder.setAutoRemove(false);
     const std::string copy = platform::JoinPath(copyFolder.path().toStdString(), attachment);
-    doc->SetDocPath(copy);
     bool saved = false;
     try {
-        saved = doc->Commit(true);
+        saved = doc->CommitCopy(copy);
     } catch (const TXOwl& failure) {
         ShowMessageById(Frame.get(), failure.TextId());
     }
-    doc->SetDocPath(path);
-    doc->SetDirty(modified);
     if (!saved) return;
     QProcess::execute(QString::fromStdString(*Mailer),
                       {"--attach", QString::fromStdString(copy), "--subject", platform::AnsiToUnicode(title)});
