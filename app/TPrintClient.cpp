@@ -135,6 +135,14 @@ void checkInvalidObjects(TLabel& label) {
             "printed; nothing was printed.");
 }
 
+// Why a job that the printer reports aborted ended: a check of the run refused it
+// (nobody told yet), a failure of the run ended it (shown already), or the operator
+// aborted it.
+[[noreturn]] void raiseAbort(const std::string& refusal, int failure) {
+    if (!refusal.empty()) throw std::runtime_error(refusal);
+    throw TXOwl(failure ? failure : TPrintClient::TextUserAbort);
+}
+
 // After a print: the label's MDI child becomes active again (posted, as the print may
 // have been started from inside another window's handler), and the view's mouse mode
 // follows the selection.
@@ -206,7 +214,8 @@ TPrintClient::~TPrintClient() {
 }
 
 void TPrintClient::RaiseOnFailure(bool printed) {
-    if (SessionLabel->Printer.IsAborted()) throw TXOwl(TextUserAbort);
+    const TProduction& run = SessionPrintout->GetProduction();
+    if (SessionLabel->Printer.IsAborted()) raiseAbort(run.GetRefusal(), run.GetFailureId());
     if (!printed) throw TXOwl(TextPrinterFailed);
 }
 
@@ -238,6 +247,8 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     bool defaultsChanged = false;
     bool stopped = false;
     std::string stopPlace;
+    std::string refusal;
+    int failure = 0;
     TJobOutput target;
     {
         APXPrintOut printout(printer, title, view, label, mode, request);
@@ -255,6 +266,8 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         defaultsChanged = printout.GetProduction().AreDefaultsChanged();
         stopped = printout.GetProduction().IsStoppedByError();
         stopPlace = printout.GetProduction().GetStopPlace();
+        refusal = printout.GetProduction().GetRefusal();
+        failure = printout.GetProduction().GetFailureId();
     }
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
@@ -263,7 +276,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         if (printed && !printer.IsAborted()) announce(printer, target, mode);
         throw std::runtime_error(stopText(request.Printed, stopPlace));
     }
-    if (printer.IsAborted()) throw TXOwl(TextUserAbort);
+    if (printer.IsAborted()) raiseAbort(refusal, failure);
     if (!printed) throw TXOwl(TextPrinterFailed);
     announce(printer, target, mode);
 }
@@ -353,7 +366,7 @@ void TPrintClient::PrintSessionSheets(const TSessionSheets::TStep& step) {
     if (run.RefuseEndlessSessionPrint()) {
         // The session goes on as it was: its end prints what it holds by the last count.
         SessionRequest.Mode = mode;
-        throw TXOwl(TextUserAbort);
+        throw std::runtime_error(run.GetRefusal());
     }
     run.SetQuantity(SessionRequest.Quantity);
     const bool printed = SessionLabel->Printer.PrintSessionPages();

@@ -6,7 +6,6 @@
 
 #include "services/TDeskTop.h"
 #include "TPrintRequest.h"
-#include "services/messages.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"
 #include "platform/TPrintDC.h"
@@ -54,11 +53,6 @@ void APXPrintOut::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, in
     minPage = maxPage = selFromPage = selToPage = 0;
 }
 
-void APXPrintOut::FailJob(int id) {
-    ShowMessageById(Parent, id);
-    Printer.AbortJob();
-}
-
 void APXPrintOut::BeginPrinting() {
     TPrintDialog::TData& setup = Printer.GetSetup();
     setup.MinPage = setup.FromPage = 1;
@@ -83,7 +77,7 @@ void APXPrintOut::BeginPrinting() {
             if (CountRecord.Labels == 0) CountRecord.Labels = 1;
         }
     } catch (const TXOwl& failure) {
-        FailJob(failure.TextId());
+        Production.Fail(failure.TextId());
     }
 }
 
@@ -123,7 +117,7 @@ bool APXPrintOut::PrepareSheet(int sheet, bool prepareCall) {
         result = Production.PreparePage(false);
     } catch (const TXOwl& failure) {
         RunEnded = true;
-        FailJob(failure.TextId());
+        Production.Fail(failure.TextId());
         return false;
     }
     if (result != 0) RunEnded = true;
@@ -212,7 +206,7 @@ void APXPrintOut::DrawSheet(const TRect& rect) {
     for (const TSlot& slot : SheetSlots()) {
         if (Request.Mode == TPrintRequest::ModeCount && Request.Printed >= Request.Quantity) break;
         if (const int result = Production.PrepareLabel(slot.Index)) {
-            FailJob(result);
+            Production.Fail(result);
             return;
         }
         Label.SetPrintOffset(PrintOffsetOf(slot.Position));
@@ -279,7 +273,7 @@ void APXPrintOut::ExchangeSheet() {
             for (const TSlot& slot : SheetSlots()) {
                 if (Request.Mode == TPrintRequest::ModeCount && Request.Printed >= Request.Quantity) break;
                 if (const int result = Production.PrepareLabel(slot.Index)) {
-                    FailJob(result);
+                    Production.Fail(result);
                     return;
                 }
                 Label.SetPrintOffset(PrintOffsetOf(slot.Position));
@@ -290,7 +284,7 @@ void APXPrintOut::ExchangeSheet() {
             }
         }
     } catch (const TXOwl& failure) {
-        FailJob(failure.TextId());
+        Production.Fail(failure.TextId());
     }
 }
 

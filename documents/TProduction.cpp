@@ -164,6 +164,7 @@ int TProduction::GetCopiesFactor() const { return std::max(Request.LifetimeFacto
 
 void TProduction::Fail(int id) {
     ShowMessageById(Parent, id);
+    if (FailureId == 0) FailureId = id;
     Printer.AbortJob();
 }
 
@@ -199,6 +200,7 @@ bool TProduction::CanEndUnlimitedRun() const {
 }
 
 bool TProduction::RefuseEndlessRun() {
+    Refusal.clear();
     if (Request.Mode == TPrintRequest::ModeCount || RunMode == ModePreview || RunMode == ModeSimulation ||
         !platform::IsUnattended() || CanEndUnlimitedRun())
         return false;
@@ -212,10 +214,10 @@ bool TProduction::RefuseEndlessRun() {
     else if (Request.Mode == TPrintRequest::ModeVariable)
         why = "the print takes its quantity from the quantity variable " + QuantityVariable->Name +
               ", and nothing sets it from outside,";
-    platform::MessageBox((path.empty() ? std::string("The label") : path) + ": " + why +
-                             " and nothing in the label ends it (no table lookup that runs out of records, no value "
-                             "set from outside that runs out); give it a quantity.",
-                         LoadResString(ErrorTitleTextId), platform::MB_OK | platform::MB_ICONHAND);
+    // Whoever started the print says why: a job's failed line, or a box for the menu.
+    Refusal = (path.empty() ? std::string("The label") : path) + ": " + why +
+              " and nothing in the label ends it (no table lookup that runs out of records, no value set from "
+              "outside that runs out); give it a quantity.";
     return true;
 }
 
@@ -405,7 +407,10 @@ int TProduction::BeginVariables() {
     for (TVar* var : UsedVariables) {
         if (IsFunctionResult(*var)) continue;
         const int result = var->BeginRun(RunMode);
-        if (result > 0) ShowMessageById(Parent, result);
+        if (result > 0) {
+            ShowMessageById(Parent, result);
+            if (FailureId == 0) FailureId = result;
+        }
         if (result != 0) return result;
         TPromptVar* prompted = AsPrompted(var);
         if (!prompted) continue;

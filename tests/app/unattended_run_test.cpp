@@ -538,7 +538,12 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
     const auto job = [](const std::string& label, const std::string& name, const std::string& set) {
         return "LABEL " + label + "\n" + set + "PRINTJOBNAME " + name + "\nPRINT VARIABLE\nQUIT\n";
     };
-    const std::string refused = "PRINT failed: The print was aborted.\n";
+    // The check that refuses it gives its reason as the line's failure; nobody aborted it.
+    const auto refused = [](const std::string& why) {
+        return "PRINT failed: " + why +
+               " and nothing in the label ends it (no table lookup that runs out of records, no value set from "
+               "outside that runs out); give it a quantity.\n";
+    };
     RunCases(
         {
             {"three",
@@ -562,31 +567,22 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
              {"{job}"},
              1,
              {},
-             "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has "
-             "none, and nothing in the label ends it (no table lookup that runs out of records, no value set from "
-             "outside "
-             "that runs out); give it a quantity.\n" +
-                 refused},
+             refused(
+                 "demo.lbl: the print takes its quantity from the label's quantity variable, and the label has none,")},
             {"not_set",
              job("values.lbl", "not_set", ""),
              {"{job}"},
              1,
              {},
-             "Error: values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
-             "from outside, and nothing in the label ends it (no table lookup that runs out of records, no value set "
-             "from "
-             "outside that runs out); give it a quantity.\n" +
-                 refused},
+             refused("values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
+                     "from outside,")},
             {"zero",
              job("values.lbl", "zero", "SET Qty=0\n"),
              {"{job}"},
              1,
              {},
-             "Error: values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
-             "number of labels, and nothing in the label ends it (no table lookup that runs out of records, no value "
-             "set "
-             "from outside that runs out); give it a quantity.\n" +
-                 refused},
+             refused("values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
+                     "number of labels,")},
         },
         dir_.path());
 }
@@ -760,6 +756,26 @@ TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
         dir_.path());
 }
 
+// A print that a failure of its run ends before a page is written gives that failure as
+// its line's: nobody aborted it. Here a fixed value is above its variable's maximum.
+TEST_F(UnattendedPrints, APrintEndedBeforeItsFirstPageSaysWhy) {
+    LabelBuilder b(4);
+    TPromptVar* weight = b.Prompt("Weight", "500", 3, TFormat::DigitsId);
+    weight->DefaultType = TPromptVar::FixedDefault;
+    weight->HasMaxValue = true;
+    weight->MaxValue = "100";
+    b.Show(weight);
+    ASSERT_TRUE(b.Save(dir_.file("limits.lbl")));
+    RunCases({{"limits",
+               "LABEL limits.lbl\nPRINTJOBNAME limits\nPRINT 1\nQUIT\n",
+               {"{job}"},
+               1,
+               {},
+               "Error: The value is outside the allowed range.\nThe value may not be more than 100.\nPRINT failed: The "
+               "value is outside the allowed range.\n"}},
+             dir_.path());
+}
+
 // A session's print that nothing ends is refused before a page is written, after the
 // session's first sheets as at its start; the sheets printed before are written.
 TEST(UnattendedRun, ASessionPrintThatNothingEndsIsRefusedAfterItsFirstSheets) {
@@ -769,21 +785,21 @@ TEST(UnattendedRun, ASessionPrintThatNothingEndsIsRefusedAfterItsFirstSheets) {
     };
     const std::string refused =
         " and nothing in the label ends it (no table lookup that runs out of records, no value "
-        "set from outside that runs out); give it a quantity.\nSESSIONPRINT failed: The print "
-        "was aborted.\n";
+        "set from outside that runs out); give it a quantity.\n";
     RunCases({
         {"later_unlimited",
          job("later_unlimited", "SESSIONPRINT UNLIMITED"),
          {"{job}"},
          1,
          {"later_unlimited.pdf"},
-         "Error: demo.lbl: the print has no quantity" + refused},
+         "SESSIONPRINT failed: demo.lbl: the print has no quantity" + refused},
         {"later_variable",
          job("later_variable", "SESSIONPRINT VARIABLE"),
          {"{job}"},
          1,
          {"later_variable.pdf"},
-         "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has none," +
+         "SESSIONPRINT failed: demo.lbl: the print takes its quantity from the label's quantity variable, and the "
+         "label has none," +
              refused},
     });
 }
