@@ -215,7 +215,7 @@ void vordApp::CancelStart() {
 void vordApp::CancelStart(const std::exception& failure) {
     if (auto* owl = dynamic_cast<const TXOwl*>(&failure); owl && owl->TextId() != 0) {
         // What was missing, with its path: the text alone does not say which file.
-        if (!owl->Detail().empty()) ErrorStack().PushString(owl->Detail());
+        if (!owl->Detail().empty()) ErrorStack().SetMessage(owl->Detail());
         ShowMessageById(nullptr, owl->TextId());
     } else if (*failure.what())
         platform::MessageBox(failure.what(), Name, platform::MB_OK);
@@ -233,6 +233,8 @@ void vordApp::InitMainWindow() {
     }
     ShowCmd = desk.HiddenStart || (desk.Silent && NoDisplay) ? ShowHidden : desk.Silent ? ShowMinimized : ShowNormal;
     TraceLog("....StartupInfo set\r\n");
+    // A start that fails before the frame is there is told in a box too.
+    platform::InstallMessageBoxes();
 
     try {
         ConstructGlobals();
@@ -263,7 +265,6 @@ void vordApp::InitMainWindow() {
     TraceLog("....HelpFileName Set\r\n");
     TErrorDialog::Register();
     TPasswordDialog::Register();
-    platform::InstallMessageBoxes();
     TModule::SetWindowModule(Frame.get(), &ApplicationModule());
     InitGoodiesLibrary(HelpFileName, &ApplicationModule(), Frame->GetLangModule());
     TraceLog("....Goodies Initialized\r\n");
