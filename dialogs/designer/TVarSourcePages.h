@@ -3,7 +3,9 @@
 // general page; pages 1 to 6 choose where the object's value comes from (a prompted
 // value, a counter, the date or time, a database field, or a join of other objects).
 // On OK the old variable goes, and the variables and functions the choice needs are
-// made, linked to the object and to the label's concatenations. Cancel leaves the
+// made, linked to the object and to the label's concatenations. The pages show a
+// variable and make one through the variable dialog's record (TVarDialogXfer), so that
+// what they do not show stays as it was while the kind stays the same. Cancel leaves the
 // label as it was: what the pages prepare (fixed-value variables for other objects,
 // widths of database fields) waits for OK.
 //
