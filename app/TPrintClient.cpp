@@ -143,6 +143,14 @@ void checkInvalidObjects(TLabel& label) {
             "printed; nothing was printed.");
 }
 
+// Why a job that the printer reports aborted ended: a check of the run refused it
+// (nobody told yet), a failure of the run ended it (shown already), or the operator
+// aborted it.
+[[noreturn]] void raiseAbort(const std::string& refusal, int failure) {
+    if (!refusal.empty()) throw std::runtime_error(refusal);
+    throw TXOwl(failure ? failure : TPrintClient::TextUserAbort);
+}
+
 // After a print: the label's MDI child becomes active again (posted, as the print may
 // have been started from inside another window's handler), and the view's mouse mode
 // follows the selection.
@@ -229,8 +237,8 @@ TPrintClient::~TPrintClient() {
     }
 }
 
-void TPrintClient::RaiseOnFailure(bool printed) {
-    if (SessionLabel->Printer.IsAborted()) throw TXOwl(TextUserAbort);
+void TPrintClient::RaiseOnFailure(bool printed, int failure) {
+    if (SessionLabel->Printer.IsAborted()) raiseAbort(std::string(), failure);
     if (!printed) throw TXOwl(TextPrinterFailed);
 }
 
@@ -262,6 +270,8 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     bool defaultsChanged = false;
     bool stopped = false;
     std::string stopPlace;
+    std::string refusal;
+    int failure = 0;
     TJobOutput target;
     {
         APXPrintOut printout(printer, title, view, label, mode, request);
@@ -279,6 +289,8 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         defaultsChanged = printout.GetProduction().AreDefaultsChanged();
         stopped = printout.GetProduction().IsStoppedByError();
         stopPlace = printout.GetProduction().GetStopPlace();
+        refusal = printout.GetProduction().GetRefusal();
+        failure = printout.GetProduction().GetFailureId();
     }
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
@@ -294,7 +306,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         if (printed && !printer.IsAborted()) announce(printer, target, mode);
         throw std::runtime_error(stopText(request.Printed, stopPlace));
     }
-    if (printer.IsAborted()) throw TXOwl(TextUserAbort);
+    if (printer.IsAborted()) raiseAbort(refusal, failure);
     if (!printed) throw TXOwl(TextPrinterFailed);
     announce(printer, target, mode);
 }
@@ -389,15 +401,17 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
 
     // The print makes its labels now, with the values set before it, as a PRINT of the
     // line makes them; they print as they complete the session's sheets.
-    bool alive = false, refused = false, stopped = false;
-    std::string stopPlace;
+    bool alive = false, stopped = false;
+    int failure = 0;
+    std::string refusal, stopPlace;
     {
         APXPrintOut print(label.Printer, SessionPrintout->GetTitle(), SessionView, label, SessionSource, request);
         print.MakeLabelsFor(SessionLabels);
         alive = label.Printer.MakeSessionPrint(
             print, [this, perSheet] { PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet)); });
         const TProduction& run = print.GetProduction();
-        refused = run.IsRefused();
+        refusal = run.GetRefusal();
+        failure = run.GetFailureId();
         stopped = run.IsStoppedByError();
         stopPlace = run.GetStopPlace();
         SessionDefaultsChanged = SessionDefaultsChanged || run.AreDefaultsChanged();
@@ -405,8 +419,9 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     // A stop asked for from outside leaves the job to the session's end.
     if (platform::StopRequested()) return;
     if (alive) alive = PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet));
-    RaiseOnFailure(alive);
-    if (refused) throw TXOwl(TextUserAbort);
+    RaiseOnFailure(alive, failure);
+    // Refused, the print made no label: the session goes on with the labels made before.
+    if (!refusal.empty()) throw std::runtime_error(refusal);
     // The labels before the failure print with the session's end, which names them.
     if (stopped) throw std::runtime_error(stopText(request.Printed, stopPlace));
 }
@@ -430,7 +445,8 @@ void TPrintClient::SessionEnd() {
         // The labels that fill no whole sheet print now; with none waiting, the job only
         // ends. After a stop asked for from outside nothing more is printed.
         const int32_t all = TSessionSheets::AtEnd(SessionLabels.GetMade());
-        if (!signal && all > SessionRequest.Quantity) RaiseOnFailure(PrintSessionSheets(all));
+        if (!signal && all > SessionRequest.Quantity)
+            RaiseOnFailure(PrintSessionSheets(all), SessionPrintout->GetProduction().GetFailureId());
         ended = true;
     }
     if (signal)

@@ -41,7 +41,9 @@ public:
     // Prints the label once with the request, in run mode `mode`, to `port` (null: the
     // printer's own output). Returns after a completed print, and without printing
     // when the operator cancels the print-file dialog; raises TXOwl 6515 when the
-    // operator aborted and 32742 when the printer failed, after cleaning up.
+    // operator aborted and 32742 when the printer failed, after cleaning up. A run
+    // that a failure ended (already shown) raises TXOwl with that failure's id, and one
+    // that a check refused raises std::runtime_error with the check's reason.
     void PrintLabel(vordView* view, TLabel& label, TPrintRequest& request, int mode, const char* port);
     // PRINT: a count, -1 (unlimited) or -2 (the label's quantity variable); 0 and
     // other negative quantities print nothing. Source 1 prints and leaves the document
@@ -97,7 +99,9 @@ private:
     bool PrintSessionSheets(int32_t quantity);
     // Frees what the session holds and puts the label back; the count is lowered.
     void CloseSession();
-    void RaiseOnFailure(bool printed);
+    // After the session's pages: an abort raises the failure `failure` that ended the
+    // run (shown already), or 6515 without one; pages not printed raise 32742.
+    void RaiseOnFailure(bool printed, int failure);
 
     int& PrintsRunning;
     TSimulator Simulator;

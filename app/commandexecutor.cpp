@@ -352,9 +352,10 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command) {
         return false;
     }
     const std::string folder = folderOrCurrent(DeskTop().ImportDir);
-    const std::string converted = MakeImportFile(folder);
+    std::string failure;
+    const std::string converted = MakeImportFile(folder, failure);
     if (converted.empty()) {
-        JobNotice("IMPORTLABEL: no temporary file in the import folder " + folder + ": " + std::strerror(errno));
+        JobNotice("IMPORTLABEL: no file for the converted label: " + failure);
         return false;
     }
     if (!app.ImportLabelFile(library, command.Text.Number2, platform::NativePath(command.Text.Text1), converted)) {

@@ -5,14 +5,19 @@
 #include "services/TDeskTop.h"
 #include "services/messages.h"
 #include "services/outside_libraries.h"
+#include "services/tracelog.h"
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"
 #include "label/TLabel.h"
 #include "platform/paths.h"
 
 #include <QLibrary>
+#include <QtGlobal>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -48,12 +53,25 @@ bool ImportLabelFile(int library, int format, const std::string& source, const s
     return converted;
 }
 
-std::string MakeImportFile(const std::string& folder) {
-    std::string path = platform::JoinPath(folder, "vimpXXXXXX.tmp");
-    const int file = ::mkstemps(path.data(), 4);
-    if (file < 0) return {};
-    ::close(file);
-    return path;
+std::string MakeImportFile(const std::string& folder, std::string& failure) {
+    failure.clear();
+    // The system's temporary folder as it is named, so that one that is not there is named too.
+    const QString named = qEnvironmentVariable("TMPDIR");
+    const std::string temporary = named.isEmpty() ? std::string("/tmp") : named.toStdString();
+    std::vector<std::string> places;
+    if (!folder.empty()) places.push_back(folder);
+    if (folder != temporary) places.push_back(temporary);
+    for (const std::string& place : places) {
+        std::string path = platform::JoinPath(place, "vimpXXXXXX.tmp");
+        if (const int file = ::mkstemps(path.data(), 4); file >= 0) {
+            ::close(file);
+            if (!failure.empty())
+                TraceLog("Import: %s; the converted label goes to %s\r\n", failure.c_str(), path.c_str());
+            return path;
+        }
+        failure += (failure.empty() ? "" : "; ") + place + ": " + std::strerror(errno);
+    }
+    return {};
 }
 
 TLabel* ReadConvertedLabel(const std::string& path) {

@@ -12,8 +12,11 @@ class TLabel;
 // conversion failed.
 bool ImportLabelFile(int library, int format, const std::string& source, const std::string& destination);
 
-// A new empty file "vimp…" in `folder` for a converted label; empty when none can be made.
-std::string MakeImportFile(const std::string& folder);
+// A new empty file "vimp…" for a converted label: in `folder`, or, when none can be made
+// there (the folder is gone, or cannot be written) or none is given, in the system's
+// temporary folder.
+// Empty when neither takes one; `failure` then names each folder with the system's reason.
+std::string MakeImportFile(const std::string& folder, std::string& failure);
 
 // The label of a converted text-form file, no longer text-form; null when the file
 // cannot be read as a label. The caller owns it.

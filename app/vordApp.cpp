@@ -5,6 +5,7 @@
 #include "services/TDeskTop.h"
 #include "TFileDrop.h"
 #include "services/TLanguageModule.h"
+#include "services/TVordError.h"
 #include "TSplashDialog.h"
 #include "TVordFrame.h"
 #include "services/application_module.h"
@@ -215,9 +216,11 @@ void vordApp::CancelStart() {
 }
 
 void vordApp::CancelStart(const std::exception& failure) {
-    if (auto* owl = dynamic_cast<const TXOwl*>(&failure); owl && owl->TextId() != 0)
+    if (auto* owl = dynamic_cast<const TXOwl*>(&failure); owl && owl->TextId() != 0) {
+        // What was missing, with its path: the text alone does not say which file.
+        if (!owl->Detail().empty()) ErrorStack().SetMessage(owl->Detail());
         ShowMessageById(nullptr, owl->TextId());
-    else if (*failure.what())
+    } else if (*failure.what())
         platform::MessageBox(failure.what(), Name, platform::MB_OK);
     CancelStart();
 }
@@ -233,6 +236,8 @@ void vordApp::InitMainWindow() {
     }
     ShowCmd = desk.HiddenStart || (desk.Silent && NoDisplay) ? ShowHidden : desk.Silent ? ShowMinimized : ShowNormal;
     TraceLog("....StartupInfo set\r\n");
+    // A start that fails before the frame is there is told in a box too.
+    platform::InstallMessageBoxes();
 
     try {
         ConstructGlobals();
@@ -263,7 +268,6 @@ void vordApp::InitMainWindow() {
     TraceLog("....HelpFileName Set\r\n");
     TErrorDialog::Register();
     TPasswordDialog::Register();
-    platform::InstallMessageBoxes();
     TModule::SetWindowModule(Frame.get(), &ApplicationModule());
     InitGoodiesLibrary(HelpFileName, &ApplicationModule(), Frame->GetLangModule());
     TraceLog("....Goodies Initialized\r\n");

@@ -13,9 +13,11 @@
 
 #include "services/TDeskTop.h"
 #include "services/TLanguageModule.h"
+#include "services/TVordError.h"
 #include "services/messages.h"
 #include "services/outside_libraries.h"
 #include "checkdigit/TAlgo.h"
+#include "controls/message_ids.h"
 #include "documents/TCommonDocData.h"
 #include "documents/TDocTemplate.h"
 #include "documents/TDocument.h"
@@ -135,8 +137,7 @@ void vordApp::CmImportLabel() {
     }
     data.Flags = ImportDialogFlags;
     data.InitialDir = desk.ImportDir;
-    const std::string importFolder = desk.ImportDir.empty() ? QDir::tempPath().toStdString()
-                                                            : platform::NativePath(desk.ImportDir);
+    const std::string importFolder = desk.ImportDir.empty() ? std::string() : platform::NativePath(desk.ImportDir);
     TFileOpenDialog dialog(Frame.get(), data, "");
     if (dialog.Execute() != platform::IDOK) return;
     desk.ImportDir = FolderOfFile(data.FileName);
@@ -144,9 +145,11 @@ void vordApp::CmImportLabel() {
     if (chosen < 0 || size_t(chosen) >= choices.size()) return;
     const auto [library, format] = choices[size_t(chosen)];
 
-    const std::string converted = MakeImportFile(importFolder);
+    std::string failure;
+    const std::string converted = MakeImportFile(importFolder, failure);
     if (converted.empty()) {
-        ShowMessageById(Frame.get(), TextNoImportLibrary);
+        ErrorStack().PushString("No file for the converted label: " + failure);
+        ShowMessageById(Frame.get(), TextWriteFailed);
         return;
     }
     ImportFileScope removal(converted);
@@ -184,7 +187,6 @@ void vordApp::CmSendMail() {
     if (!doc) return;
 
     const std::string path = doc->GetDocPath();
-    const bool modified = doc->IsDirty();
     // An untitled document's title is only its caption.
     const std::string title = path.empty() || doc->GetTitle().empty() ? UntitledName : doc->GetTitle();
     std::string attachment = title.find(LabelExtension) == std::string::npos ? title + LabelExtension : title;
@@ -194,15 +196,12 @@ void vordApp::CmSendMail() {
     if (!MailFolder().isValid() || !copyFolder.isValid()) return;
     copyFolder.setAutoRemove(false);
     const std::string copy = platform::JoinPath(copyFolder.path().toStdString(), attachment);
-    doc->SetDocPath(copy);
     bool saved = false;
     try {
-        saved = doc->Commit(true);
+        saved = doc->CommitCopy(copy);
     } catch (const TXOwl& failure) {
         ShowMessageById(Frame.get(), failure.TextId());
     }
-    doc->SetDocPath(path);
-    doc->SetDirty(modified);
     if (!saved) return;
     QProcess::execute(QString::fromStdString(*Mailer),
                       {"--attach", QString::fromStdString(copy), "--subject", platform::AnsiToUnicode(title)});

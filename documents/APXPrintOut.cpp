@@ -8,7 +8,6 @@
 
 #include "services/TDeskTop.h"
 #include "TPrintRequest.h"
-#include "services/messages.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"
 #include "platform/TPrintDC.h"
@@ -65,11 +64,6 @@ void APXPrintOut::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, in
     minPage = maxPage = selFromPage = selToPage = 0;
 }
 
-void APXPrintOut::FailJob(int id) {
-    ShowMessageById(Parent, id);
-    Printer.AbortJob();
-}
-
 void APXPrintOut::BeginPrinting() {
     TPrintDialog::TData& setup = Printer.GetSetup();
     setup.MinPage = setup.FromPage = 1;
@@ -99,7 +93,7 @@ void APXPrintOut::BeginPrinting() {
             if (CountRecord.Labels == 0) CountRecord.Labels = 1;
         }
     } catch (const TXOwl& failure) {
-        FailJob(failure.TextId());
+        Production.Fail(failure.TextId());
     }
 }
 
@@ -139,7 +133,7 @@ bool APXPrintOut::PrepareSheet(int sheet, bool prepareCall) {
         result = Production.PreparePage(false);
     } catch (const TXOwl& failure) {
         RunEnded = true;
-        FailJob(failure.TextId());
+        Production.Fail(failure.TextId());
         return false;
     }
     if (result != 0) RunEnded = true;
@@ -236,7 +230,7 @@ void APXPrintOut::DrawSheet(const TRect& rect) {
         // the job; a page once started holds a label.
         if (Request.Printed != printedAtStart && platform::StopRequested()) break;
         if (const int result = Production.PrepareLabel(slot.Index)) {
-            FailJob(result);
+            Production.Fail(result);
             return;
         }
         Label.SetPrintOffset(PrintOffsetOf(slot.Position));
@@ -254,7 +248,7 @@ void APXPrintOut::KeepSheet() {
         if (keep) {
             TLabelValues values;
             if (const int result = Production.TakeLabel(slot.Index, values)) {
-                FailJob(result);
+                Production.Fail(result);
                 return;
             }
             Making->Add(std::move(values), SheetCopies);
@@ -321,7 +315,7 @@ void APXPrintOut::ExchangeSheet() {
             for (const TSlot& slot : SheetSlots()) {
                 if (Request.Mode == TPrintRequest::ModeCount && Request.Printed >= Request.Quantity) break;
                 if (const int result = Production.PrepareLabel(slot.Index)) {
-                    FailJob(result);
+                    Production.Fail(result);
                     return;
                 }
                 Label.SetPrintOffset(PrintOffsetOf(slot.Position));
@@ -332,7 +326,7 @@ void APXPrintOut::ExchangeSheet() {
             }
         }
     } catch (const TXOwl& failure) {
-        FailJob(failure.TextId());
+        Production.Fail(failure.TextId());
     }
 }
 

@@ -77,8 +77,6 @@ private:
         TPoint Position;
     };
     std::vector<TSlot> SheetSlots() const;
-    // Shows a failure of the run by its text id and ends the job.
-    void FailJob(int id);
     void SendVariableRecords();
     void SendCountRecord();
 

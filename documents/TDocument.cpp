@@ -63,7 +63,35 @@ void TDocument::WrittenUnder() {
 bool TDocument::CanClose() { return !Manager || Manager->FlushDoc(*this); }
 
 void TDocument::NotifyCommitted() {
+    if (WritingCopy) return;
     for (TView* view : Views) view->VnCommit();
+}
+
+bool TDocument::CommitCopy(const std::string& path) {
+    const std::string ownPath = Path, ownModePath = ModePath, ownTitle = Title;
+    const bool dirty = IsDirty();
+    const int mode = OpenMode;
+    // A commit under another name makes the document writable there; a read-only
+    // label must stay one that is saved only under another name.
+    const auto restore = [&] {
+        WritingCopy = false;
+        SetDocPath(ownPath);
+        Title = ownTitle;
+        SetDirty(dirty);
+        OpenMode = mode;
+        ModePath = ownModePath;
+    };
+    WritingCopy = true;
+    SetDocPath(path);
+    bool written = false;
+    try {
+        written = Commit(true);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return written;
 }
 
 std::string TDocument::UntitledTitle() const {

@@ -76,6 +76,10 @@ public:
     TView* GetFirstView() const { return Views.empty() ? nullptr : Views.front(); }
     // Tells every view that the document was committed.
     void NotifyCommitted();
+    // Writes the document to `path` as a copy to hand elsewhere (a mailed label). The
+    // document keeps its path, title, modified state and what it may write, and its
+    // views are not told: they still show the document under its own name.
+    bool CommitCopy(const std::string& path);
 
 protected:
     // The untitled text of the title (text 32503, with the manager's running number in
@@ -103,6 +107,7 @@ private:
     bool Dirty = false;
     int OpenMode = 0;
     bool Embedded = false;
+    bool WritingCopy = false;
     int UntitledIndex = 0;
     TDocTemplate* Template = nullptr;
     vordDocManager* Manager = nullptr;

@@ -167,6 +167,7 @@ int TProduction::GetCopiesFactor() const { return std::max(Request.LifetimeFacto
 
 void TProduction::Fail(int id) {
     ShowMessageById(Parent, id);
+    if (FailureId == 0) FailureId = id;
     Printer.AbortJob();
 }
 
@@ -215,10 +216,10 @@ bool TProduction::RefuseEndlessRun() {
     else if (Request.Mode == TPrintRequest::ModeVariable)
         why = "the print takes its quantity from the quantity variable " + QuantityVariable->Name +
               ", and nothing sets it from outside,";
-    platform::MessageBox((path.empty() ? std::string("The label") : path) + ": " + why +
-                             " and nothing in the label ends it (no table lookup that runs out of records, no value "
-                             "set from outside that runs out); give it a quantity.",
-                         LoadResString(ErrorTitleTextId), platform::MB_OK | platform::MB_ICONHAND);
+    // Not shown here: the print that started the run fails with it.
+    Refusal = (path.empty() ? std::string("The label") : path) + ": " + why +
+              " and nothing in the label ends it (no table lookup that runs out of records, no value set from "
+              "outside that runs out); give it a quantity.";
     return true;
 }
 
@@ -407,10 +408,7 @@ int TProduction::PreparePage(bool first) {
             return result == -1 ? PageFatal : PageFunctionFailed;
         }
         SetQuantityValues(true);
-        if (RefuseEndlessRun()) {
-            Refused = true;
-            return PageFatal;
-        }
+        if (RefuseEndlessRun()) return PageFatal;
         BlockRemaining = 0;
         FirstBlockPending = true;
     } else {
@@ -427,7 +425,10 @@ int TProduction::BeginVariables() {
     for (TVar* var : UsedVariables) {
         if (IsFunctionResult(*var)) continue;
         const int result = var->BeginRun(RunMode);
-        if (result > 0) ShowMessageById(Parent, result);
+        if (result > 0) {
+            ShowMessageById(Parent, result);
+            if (FailureId == 0) FailureId = result;
+        }
         if (result != 0) return result;
         TPromptVar* prompted = AsPrompted(var);
         if (!prompted) continue;

@@ -126,7 +126,7 @@ public:
     // A print session raises the quantity between its print commands.
     void SetQuantity(int quantity) { Quantity = quantity; }
     // The run was refused at its first sheet, before it made a label: nothing would end it.
-    bool IsRefused() const { return Refused; }
+    bool IsRefused() const { return !Refusal.empty(); }
     int GetPrinted() const { return Printed; }
     int GetSheetLabels() const { return SheetLabels; }
     int GetPageCopies() const { return PageCopies; }
@@ -135,6 +135,14 @@ public:
     bool AreDefaultsChanged() const { return DefaultsChanged; }
     // The label's quantity variable, found at the first page; null when there is none.
     TVar* GetQuantityVariable() const { return QuantityVariable; }
+    // Shows the failure `id` (its detail on the error stack) and ends the job through
+    // the printer: the run ends on it, not by the operator's abort.
+    void Fail(int id);
+    // The message id of the failure that ended the job, already shown; 0 when none did.
+    int GetFailureId() const { return FailureId; }
+    // Why a check of the run refused it before its first page, nobody having been told
+    // yet (a run that nothing ends, with nobody at the screen); empty when none did.
+    const std::string& GetRefusal() const { return Refusal; }
     // The run stopped on a failed evaluation rather than at the end of its values;
     // where the failing function stood (a lookup's record), empty when unknown.
     bool IsStoppedByError() const { return StoppedByError; }
@@ -187,7 +195,6 @@ private:
     // Lookups that filter by their inputs walk their matches label by label in a run
     // without a quantity, as lookups without a filter walk their tables.
     bool WalksRecords(const TOperator& function) const;
-    void Fail(int id);
     static int ReadNumber(TVar& var);
 
     TVordPrinter& Printer;
@@ -203,7 +210,6 @@ private:
     // A session's run: the labels of the sheet's positions. Any run: the label being prepared.
     std::vector<TLabelValues> SheetValues;
     TLabelValues LabelValues;
-    bool Refused = false;
     bool DefaultsChanged = false;
     int Quantity = 0;
     int Printed = 0;
@@ -218,6 +224,8 @@ private:
     int PageCopies = 0;
     bool StoppedByError = false;
     std::string StopPlace;
+    int FailureId = 0;
+    std::string Refusal;
     const TOperator* FailedFunction = nullptr;
 
     // What the run has begun and must undo at its end.

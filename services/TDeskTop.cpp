@@ -7,6 +7,7 @@
 
 #include "TRegProfile.h"
 #include "TVordError.h"
+#include "controls/TUnit.h"
 #include "controls/message_ids.h"
 #include "messages.h"
 #include "platform/numbers.h"
@@ -14,6 +15,7 @@
 #include "platform/registry.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +33,19 @@ TDefinitionFiles* definitionFiles = nullptr;
 
 constexpr int kValueLength = 255;            // folder, colour and name values are read up to this length
 constexpr char kSystemColorText[] = "xxxx";  // "use the system window colour" (black for custom colours)
-constexpr int kMetricUnit = 0;               // the unit of the fixed international table: centimetres
+
+// The unit a new user starts with, from the measurement setting of the user's locale
+// (LC_MEASUREMENT, as the C library and Qt read it): inches where it measures in the
+// U.S. system, else centimetres. The one default taken from the host's locale;
+// read at each load, so that the setting of the moment counts.
+int localeUnit() {
+    for (const char* variable : {"LC_ALL", "LC_MEASUREMENT", "LANG"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (name.isEmpty()) continue;
+        return QLocale(name).measurementSystem() == QLocale::ImperialUSSystem ? TUnit::Inch : TUnit::Centimetre;
+    }
+    return TUnit::Centimetre;
+}
 
 std::string readString(TRegProfile& profile, const char* name, const char* def) {
     char buffer[kValueLength + 1];
@@ -240,7 +254,7 @@ void TDeskTop::loadFolders(TRegProfile& desktop) {
 
 void TDeskTop::loadView(TRegProfile& desktop) {
     WysiwygFull = readTrue(desktop, "WYSIWYG Full", "TRUE");
-    CurrentUnit = desktop.GetInt("Current unit", kMetricUnit);
+    CurrentUnit = desktop.GetInt("Current unit", localeUnit());
     SavePreview = readTrue(desktop, "Save preview", "TRUE");
     PreviewBarcode = readTrue(desktop, "Preview barcode", "TRUE");
     PreviewLoad = readTrue(desktop, "Preview load", "TRUE");

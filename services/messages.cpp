@@ -21,13 +21,33 @@ ErrorDialogRunner errorDialogRunner;
 
 constexpr int kPrefixTextId = 10000;  // shown before the text of every higher id
 constexpr int kNotInstalledId = 1063;
+constexpr int kWarningTitleId = 7827, kQuestionTitleId = 7557, kDatabaseTitleId = 3500;
 constexpr size_t kSpecLimit = 255;  // widths and precisions beyond this are cut
 
 int titleIdFor(int id) {
-    if (id >= 5500 && id <= 5999) return 7827;
-    if (id >= 6500 && id <= 6999) return 7557;
-    if (id >= 3500 && id <= 3699) return 3500;
+    if (id >= 5500 && id <= 5999) return kWarningTitleId;
+    if (id >= 6500 && id <= 6999) return kQuestionTitleId;
+    if (id >= 3500 && id <= 3699) return kDatabaseTitleId;
     return ErrorTitleTextId;
+}
+
+// The English texts of the titles and the prefix, for the messages a start can show
+// before the language module is loaded (a missing FORMATS.DEF).
+std::string builtInTitle(int id) {
+    switch (id) {
+        case ErrorTitleTextId: return "Error";
+        case kDatabaseTitleId: return "Database error";
+        case kQuestionTitleId: return "Question";
+        case kWarningTitleId: return "Warning";
+        case kPrefixTextId: return "Error:";
+        default: return LoadResString(id);
+    }
+}
+
+// A title or the prefix: the language module's text, else its English text.
+std::string titleText(int id) {
+    std::string text;
+    return LoadResString(nullptr, id, text) == 0 ? builtInTitle(id) : text;
 }
 
 std::string builtInText(int id) {
@@ -44,7 +64,7 @@ std::string builtInText(int id) {
 std::vector<std::string> composeMessageList(int id) {
     std::string text;
     if (LoadResString(nullptr, id, text) == 0) text = builtInText(id);
-    if (id > kPrefixTextId) text = LoadResString(kPrefixTextId) + " " + text;
+    if (id > kPrefixTextId) text = titleText(kPrefixTextId) + " " + text;
 
     TVordError& stack = ErrorStack();
     std::string detail;
@@ -177,7 +197,7 @@ namespace {
 int showMessage(QWidget* parent, int id, unsigned style, int titleId) {
     if (style == 0) style = platform::MB_ICONEXCLAMATION;
     if (!parent) parent = mainWindow;
-    const std::string title = LoadResString(titleId);
+    const std::string title = titleText(titleId);
     const std::vector<std::string> list = composeMessageList(id);
     TVordError& stack = ErrorStack();
     const int helpContext = stack.IsKnownId(id) ? id : 0;

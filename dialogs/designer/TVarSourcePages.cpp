@@ -87,6 +87,41 @@ std::string NumberPictureText(int length) {
     return text;
 }
 
+// The one length the pages show of a variable: all its lines with their breaks.
+int LengthOf(const TVarDialogXfer& xfer) {
+    return xfer.Multiline ? xfer.LineCount * (xfer.LineLength + 2) - 2 : xfer.LineLength;
+}
+
+// The length typed on the pages: a variable of several lines keeps them while the
+// length is the one shown; another length is one line of it.
+void TakeLength(TVarDialogXfer& xfer, int length) {
+    if (xfer.Multiline && LengthOf(xfer) == length) return;
+    xfer.Multiline = false;
+    xfer.LineLength = length;
+    xfer.LineCount = 1;
+}
+
+// The id of the format the record chooses; -1 when it chooses none.
+int ChosenFormatId(const TVarDialogXfer& xfer) {
+    const int index = xfer.Formats.SelectedValue(-1);
+    return index >= 0 && size_t(index) < xfer.FormatList.size() && xfer.FormatList[size_t(index)]
+               ? xfer.FormatList[size_t(index)]->ID
+               : -1;
+}
+
+// Chooses the label's format of that id; the record's choice stays when the label has none.
+void ChooseFormat(TVarDialogXfer& xfer, int id) {
+    for (size_t i = 0; i < xfer.FormatList.size(); ++i)
+        if (xfer.FormatList[i] && xfer.FormatList[i]->ID == id) xfer.Formats.SelectValue(int(i));
+}
+
+// A number picture of that text for both pictures: the value is an amount of money.
+void UseNumberPictures(TVarDialogXfer& xfer, const std::string& picture) {
+    xfer.PictureTypes.SelectValue(TPicture::Number);
+    xfer.InputPictures.Text = picture;
+    xfer.OutputPictures.Text = picture;
+}
+
 }  // namespace
 
 TVarSourcePages::TVarSourcePages(TWindow* parent, TLabel& label, TObject& object, bool withVariable,
@@ -379,6 +414,10 @@ void TVarSourcePages::ResetPages() {
     pendingFixedVars_.clear();
     pendingWidths_.clear();
     chosenField_.clear();
+    shown_ = {};
+    shownInput_ = {};
+    shownKind_ = Kind::None;
+    shownCurrency_ = false;
     seek_ = nullptr;
     for (TOperator* function : label_.GetFunctions())
         if (function->OperatorKind == TOperator::DatabaseLookup) {
@@ -462,50 +501,52 @@ void TVarSourcePages::FillPages() {
 
 void TVarSourcePages::FillFromVariable() {
     TVar& var = *object_.Var;
+    var.FillDialog(shown_);
     if (QWidget* contents = GetContentsEdit()) contents->setEnabled(false);
     variable_->setChecked(true);
     fixed_->setChecked(false);
-    SetNumber(*promptLength_, var.Length);
-    SetNumber(*counterLength_, var.Length);
+    SetNumber(*promptLength_, LengthOf(shown_));
+    SetNumber(*counterLength_, LengthOf(shown_));
     if (euro_) {
-        FillFromPrompt(euroInput_ ? *euroInput_ : var);
+        TVar& input = euroInput_ ? *euroInput_ : var;
+        input.FillDialog(shownInput_);
+        shownCurrency_ = true;
+        FillFromPrompt(shownInput_, false);
     } else if (conc_) {
         CheckKind(Kind::Linked);
         FillLinkedList();
     } else {
         switch (var.InputType) {
-        case TVar::Prompted: FillFromPrompt(var); break;
-        case TVar::ComputerClock: FillFromClock(var); break;
-        case TVar::DatabaseField:
-            CheckKind(Kind::Database);
-            SetNumber(*fieldLength_, var.Length);
-            if (seek_)
-                for (const TVordField& field : seek_->Fields)
-                    if (field.Var && field.Var->ID == var.ID) chosenField_ = field.Name;
-            break;
-        default: break;
+            case TVar::Prompted: FillFromPrompt(shown_, var.IncrementType != 0); break;
+            case TVar::ComputerClock: FillFromClock(shown_); break;
+            case TVar::DatabaseField:
+                CheckKind(Kind::Database);
+                SetNumber(*fieldLength_, LengthOf(shown_));
+                if (seek_)
+                    for (const TVordField& field : seek_->Fields)
+                        if (field.Var && field.Var->ID == var.ID) chosenField_ = field.Name;
+                break;
+            default: break;
         }
     }
+    shownKind_ = CheckedKind();
 }
 
-void TVarSourcePages::FillFromPrompt(TVar& var) {
-    auto* prompt = dynamic_cast<TPromptVar*>(&var);
-    const bool counter = var.IncrementType != 0 && !euro_;
+void TVarSourcePages::FillFromPrompt(const TVarDialogXfer& xfer, bool counter) {
     CheckKind(counter ? Kind::Counter : Kind::Prompt);
-    promptText_->SetText(prompt ? prompt->Prompt : "");
+    promptText_->SetText(xfer.Prompt);
+    counterPrompt_->SetText(xfer.Prompt);
     if (counter) {
-        startValue_->SetText(prompt ? prompt->DefaultValue : "");
-        askStart_->SetCheck(prompt && prompt->DefaultType != TPromptVar::FixedDefault ? BF_CHECKED : BF_UNCHECKED);
-        counterPrompt_->SetText(prompt ? prompt->Prompt : "");
-        decrement_->setChecked(var.IncrementType == 2);
-        increment_->setChecked(var.IncrementType != 2);
-        SetNumber(*step_, var.Step.StepInt);
-        SetNumber(*repeat_, var.GetRepeatCount(1));
-        limited_->SetCheck(var.RollOver ? BF_CHECKED : BF_UNCHECKED);
-        endValue_->SetText(var.IncrementType == 2 ? var.MinValue : var.MaxValue);
+        startValue_->SetText(xfer.DefaultValue);
+        askStart_->SetCheck(xfer.DefaultType != TPromptVar::FixedDefault ? BF_CHECKED : BF_UNCHECKED);
+        decrement_->setChecked(xfer.NumberDirection == 2);
+        increment_->setChecked(xfer.NumberDirection != 2);
+        SetNumber(*step_, xfer.NumberStep);
+        SetNumber(*repeat_, xfer.NumberCount);
+        limited_->SetCheck(xfer.RollOver ? BF_CHECKED : BF_UNCHECKED);
+        endValue_->SetText(xfer.NumberDirection == 2 ? xfer.MinValue : xfer.MaxValue);
     } else {
         askStart_->SetCheck(BF_CHECKED);
-        counterPrompt_->SetText(prompt ? prompt->Prompt : "");
         increment_->setChecked(true);
     }
     if (euro_) {
@@ -515,28 +556,30 @@ void TVarSourcePages::FillFromPrompt(TVar& var) {
             targetCurrency_->SetSelIndex(targetCurrency_->findText(QString::fromStdString(euro_->Targets[0].Currency)));
         rounding_->SetSelIndex(euro_->Rounding >= 0 && euro_->Rounding < rounding_->GetCount() ? euro_->Rounding : 0);
     } else {
-        const int format = var.FormatID == TFormat::DigitsId ? 1 : var.FormatID == TFormat::Ean128CharsId ? 2 : 0;
+        const int id = ChosenFormatId(xfer);
+        const int format = id == TFormat::DigitsId ? 1 : id == TFormat::Ean128CharsId ? 2 : 0;
         formats_[format]->setChecked(true);
     }
 }
 
-void TVarSourcePages::FillFromClock(TVar& var) {
-    const bool date = var.FormatID == TFormat::DateId;
+void TVarSourcePages::FillFromClock(const TVarDialogXfer& xfer) {
+    const bool date = ChosenFormatId(xfer) == TFormat::DateId;
     CheckKind(date ? Kind::Date : Kind::Time);
-    if (date && var.IncrementType == 3) {
-        SetNumber(*offsets_[0], var.Step.StepDay);
-        SetNumber(*offsets_[1], var.Step.StepMon);
-        SetNumber(*offsets_[2], var.Step.StepYear);
+    if (date && xfer.DateDirection == 3) {
+        SetNumber(*offsets_[0], xfer.Days);
+        SetNumber(*offsets_[1], xfer.Months);
+        SetNumber(*offsets_[2], xfer.Years);
     }
-    std::vector<std::string> list;
-    TPicture* output = var.GetOutputPicture();
-    output->FillPictureList(list, false, &label_, false);
-    picture_->ClearList();
-    for (const std::string& text : list) picture_->AddString(text);
-    picture_->SetSelIndex(picture_->findText(QString::fromStdString(output->GetText()), Qt::MatchExactly));
-    if (picture_->GetSelIndex() < 0) picture_->SetText(output->GetText());
-    pictureKind_ = date ? Kind::Date : Kind::Time;
+    ShowPictureList(xfer, date ? Kind::Date : Kind::Time);
     increment_->setChecked(true);
+}
+
+void TVarSourcePages::ShowPictureList(const TVarDialogXfer& xfer, Kind kind) {
+    picture_->ClearList();
+    for (const std::string& text : xfer.OutputPictures.Items) picture_->AddString(text);
+    picture_->SetSelIndex(picture_->findText(QString::fromStdString(xfer.OutputPictures.Text), Qt::MatchExactly));
+    if (picture_->GetSelIndex() < 0) picture_->SetText(xfer.OutputPictures.Text);
+    pictureKind_ = kind;
 }
 
 void TVarSourcePages::FillLinkedList() {
@@ -560,14 +603,15 @@ void TVarSourcePages::FillLinkedList() {
 }
 
 void TVarSourcePages::FillPictureList(int type) {
-    std::unique_ptr<TPicture> picture = TPicture::Create(type);
-    std::vector<std::string> list;
-    picture->FillPictureList(list, false, &label_, false);
-    picture_->ClearList();
-    for (const std::string& text : list) picture_->AddString(text);
-    picture_->SetSelIndex(picture_->findText(QString::fromStdString(picture->GetText()), Qt::MatchExactly));
-    if (picture_->GetSelIndex() < 0) picture_->SetText(picture->GetText());
-    pictureKind_ = type == TPicture::Date ? Kind::Date : Kind::Time;
+    // A new clock variable's own list, as the variable dialog offers it.
+    TClockVar clock(&label_);
+    clock.InputType = TVar::ComputerClock;
+    clock.SetFormat(label_.FindFormat(type == TPicture::Date ? TFormat::DateId : TFormat::TimeId));
+    clock.SetInputPicture(TPicture::Create(type));
+    clock.SetOutputPicture(TPicture::Create(type));
+    TVarDialogXfer xfer;
+    clock.FillDialog(xfer);
+    ShowPictureList(xfer, type == TPicture::Date ? Kind::Date : Kind::Time);
 }
 
 void TVarSourcePages::RunPageRules() {
@@ -940,74 +984,81 @@ void TVarSourcePages::RemoveOldVariable() {
     DropVariable(var);
 }
 
+TVarDialogXfer TVarSourcePages::StartingRecord(TVar& made, Kind kind, bool currency, bool result) const {
+    if (kind == shownKind_ && currency == shownCurrency_) return result || !currency ? shown_ : shownInput_;
+    TVarDialogXfer xfer;
+    made.FillDialog(xfer);
+    return xfer;
+}
+
 TVar* TVarSourcePages::MakePromptOrCounter(Kind kind) {
-    auto* var = new TPromptVar(&label_, NextVarId());
+    auto var = std::make_unique<TPromptVar>(&label_, NextVarId());
     var->InputType = TVar::Prompted;
     var->ValueRequired = true;
-    var->Name = "PromptV" + std::to_string(var->ID);
     var->PromptType = 0;
+    const bool currency = IsTextDialog() && kind == Kind::Prompt && Checked(*formats_[3]);
+    TVarDialogXfer xfer = StartingRecord(*var, kind, currency, false);
+    xfer.Name = "PromptV" + std::to_string(var->ID);
+    xfer.Kinds.SelectValue(TVar::Prompted);
     if (kind == Kind::Counter) {
         const bool ask = askStart_->GetCheck() == BF_CHECKED;
-        var->DefaultValue = startValue_->GetText();
-        if (ask || IsTextDialog()) var->Prompt = counterPrompt_->GetText();
-        var->DefaultType = ask ? TPromptVar::OfferedDefault : TPromptVar::FixedDefault;
-        var->Length = ReadNumber(*counterLength_);
-        var->IncrementType = Checked(*decrement_) ? 2 : 1;
-        var->SetRepeatCount(ReadNumber(*repeat_));
-        var->Step.StepKind = TVarStep::NumberOrText;
-        var->Step.StepInt = ReadNumber(*step_);
-        var->RollOver = limited_->GetCheck() == BF_CHECKED;
-        if (var->RollOver) {
-            var->HasMinValue = var->HasMaxValue = true;
-            const bool down = var->IncrementType == 2;
-            var->MinValue = down ? endValue_->GetText() : startValue_->GetText();
-            var->MaxValue = down ? startValue_->GetText() : endValue_->GetText();
-        } else {
-            var->HasMinValue = var->HasMaxValue = false;
-            var->MinValue.clear();
-            var->MaxValue.clear();
-        }
+        xfer.DefaultValue = startValue_->GetText();
+        xfer.Prompt = ask || IsTextDialog() ? counterPrompt_->GetText() : std::string();
+        xfer.DefaultType = ask ? TPromptVar::OfferedDefault : TPromptVar::FixedDefault;
+        TakeLength(xfer, ReadNumber(*counterLength_));
+        xfer.NumberDirection = Checked(*decrement_) ? 2 : 1;
+        xfer.NumberCount = ReadNumber(*repeat_);
+        xfer.NumberStep = ReadNumber(*step_);
+        xfer.RollOver = limited_->GetCheck() == BF_CHECKED;
+        xfer.HasMinValue = xfer.HasMaxValue = xfer.RollOver;
+        const bool down = xfer.NumberDirection == 2;
+        xfer.MinValue = !xfer.RollOver ? std::string() : down ? endValue_->GetText() : startValue_->GetText();
+        xfer.MaxValue = !xfer.RollOver ? std::string() : down ? startValue_->GetText() : endValue_->GetText();
         TFormat* digits = label_.FindFormat(TFormat::DigitsId);
-        var->SetFormat(digits && digits->IsTextAllowed(var->DefaultValue, nullptr) ? digits
-                                                                                    : label_.FindFormat(TFormat::FallbackId));
+        ChooseFormat(xfer, digits && digits->IsTextAllowed(xfer.DefaultValue, nullptr) ? TFormat::DigitsId
+                                                                                       : TFormat::FallbackId);
     } else {
-        var->Prompt = promptText_->GetText();
-        var->Length = ReadNumber(*promptLength_);
-        const int format = Checked(*formats_[1]) ? TFormat::DigitsId
+        xfer.Prompt = promptText_->GetText();
+        TakeLength(xfer, ReadNumber(*promptLength_));
+        ChooseFormat(xfer, Checked(*formats_[1])   ? TFormat::DigitsId
                            : Checked(*formats_[2]) ? TFormat::Ean128CharsId
-                                                   : TFormat::FallbackId;
-        var->SetFormat(label_.FindFormat(format));
+                                                   : TFormat::FallbackId);
+        // The amount a conversion takes.
+        if (currency) UseNumberPictures(xfer, NumberPictureText(LengthOf(xfer)));
     }
-    return var;
+    if (var->ReadDialog(xfer) != 0) return nullptr;
+    return var.release();
 }
 
 TVar* TVarSourcePages::MakeClock(Kind kind) {
     const bool date = kind == Kind::Date;
-    auto* var = new TClockVar(&label_);
+    const int type = date ? TPicture::Date : TPicture::Time;
+    auto var = std::make_unique<TClockVar>(&label_);
     var->ID = NextVarId();
     var->InputType = TVar::ComputerClock;
     var->Length = ClockLength;
-    var->Name = "ClockV" + std::to_string(var->ID);
     var->SetFormat(label_.FindFormat(date ? TFormat::DateId : TFormat::TimeId));
-    const int type = date ? TPicture::Date : TPicture::Time;
     auto input = TPicture::Create(type);
     input->SetText(date ? DateInputPicture : TimeInputPicture);
-    auto output = TPicture::Create(type);
-    output->SetText(PictureText());
     var->SetInputPicture(std::move(input));
-    var->SetOutputPicture(std::move(output));
-    var->IncrementType = 0;
+    var->SetOutputPicture(TPicture::Create(type));
+    TVarDialogXfer xfer = StartingRecord(*var, kind, false, false);
+    xfer.Name = "ClockV" + std::to_string(var->ID);
+    xfer.Kinds.SelectValue(TVar::ComputerClock);
+    ChooseFormat(xfer, date ? TFormat::DateId : TFormat::TimeId);
+    xfer.OutputPictures.Text = PictureText();
     if (date) {
+        // Offsets from today print the next step; without one the date is today's.
         const int days = ReadNumber(*offsets_[0]), months = ReadNumber(*offsets_[1]), years = ReadNumber(*offsets_[2]);
-        if (days > 0 || months > 0 || years > 0) {
-            var->IncrementType = 3;
-            var->Step.StepKind = TVarStep::DateKind;
-            var->Step.StepDay = days;
-            var->Step.StepMon = months;
-            var->Step.StepYear = years;
+        xfer.DateDirection = days > 0 || months > 0 || years > 0 ? 3 : 0;
+        if (xfer.DateDirection == 3) {
+            xfer.Days = days;
+            xfer.Months = months;
+            xfer.Years = years;
         }
     }
-    return var;
+    if (var->ReadDialog(xfer) != 0) return nullptr;
+    return var.release();
 }
 
 TVar* TVarSourcePages::ChosenFieldVar() const {
@@ -1016,22 +1067,41 @@ TVar* TVarSourcePages::ChosenFieldVar() const {
     return index < 0 ? nullptr : seek_->Fields[size_t(index)].Var;
 }
 
+bool TVarSourcePages::TakeFieldLength(TVar& var) const {
+    TVarDialogXfer xfer;
+    var.FillDialog(xfer);
+    TakeLength(xfer, ReadNumber(*fieldLength_));
+    return var.ReadDialog(xfer) == 0;
+}
+
 TVar* TVarSourcePages::TakeDatabaseField() {
     TVar* var = ChosenFieldVar();
-    if (!var) return nullptr;
-    var->Length = ReadNumber(*fieldLength_);
+    if (!var || !TakeFieldLength(*var)) return nullptr;
     ++var->UseCount;
     return var;
 }
 
+std::unique_ptr<TVar> TVarSourcePages::MakeResult(Kind kind, int length, const char* name, int number,
+                                                  const std::string& picture) {
+    auto output = std::make_unique<TVar>(&label_, NextVarId());
+    output->InputType = TVar::FunctionResult;
+    output->Length = length;
+    TVarDialogXfer xfer = StartingRecord(*output, kind, !picture.empty(), true);
+    xfer.Name = name + std::to_string(number < 0 ? output->ID : number);
+    xfer.Kinds.SelectValue(TVar::FunctionResult);
+    TakeLength(xfer, length);
+    if (!picture.empty()) UseNumberPictures(xfer, picture);
+    if (output->ReadDialog(xfer) != 0) return nullptr;
+    return output;
+}
+
 TVar* TVarSourcePages::MakeConcatenation() {
+    // Its output before the function, which only a variable that the record fits may join.
+    std::unique_ptr<TVar> output = MakeResult(Kind::Linked, ResultLength, "ConcV", -1, std::string());
+    if (!output) return nullptr;
     auto* conc = new TConcOperator(&label_, NextFunctionId(), label_.GetVariables(), false);
     conc->SetName("Conc " + std::to_string(conc->ID));
-    auto* output = new TVar(&label_, NextVarId());
-    output->InputType = TVar::FunctionResult;
-    output->Length = ResultLength;
-    output->Name = "ConcV" + std::to_string(output->ID);
-    conc->Outputs.push_back(output);
+    conc->Outputs.push_back(output.get());
     for (int i = 0; i < parts_->GetCount(); ++i) {
         TVar* part = FindPageVar(int(parts_->GetItemData(i)));
         if (!part) continue;
@@ -1045,41 +1115,35 @@ TVar* TVarSourcePages::MakeConcatenation() {
     conc->UpdateOutputs();
     label_.GetFunctions().Add(conc);
     conc_ = conc;
-    return output;
+    return output.release();
 }
 
 TVar* TVarSourcePages::MakeCurrencyConversion(TVar* prompt) {
+    label_.GetVariables().Add(prompt);
+    std::unique_ptr<TVar> result =
+        MakeResult(Kind::Prompt, ReadNumber(*promptLength_), "EuroV", prompt->ID, NumberPictureText(prompt->Length));
+    if (!result) {
+        label_.GetVariables().Remove(prompt);
+        delete prompt;
+        return nullptr;
+    }
     auto* euro = new TEuroOperator(&label_, NextFunctionId());
     euro->SetName("Euro " + std::to_string(euro->ID));
     euro->InCurrency = sourceCurrency_->GetText();
     const int rounding = rounding_->GetSelIndex();
     euro->Rounding = rounding < 0 ? 0 : int(rounding_->GetItemData(rounding));
-    label_.GetVariables().Add(prompt);
-    auto* result = new TVar(&label_, NextVarId());
-    result->InputType = TVar::FunctionResult;
-    result->Length = ReadNumber(*promptLength_);
-    result->Name = "EuroV" + std::to_string(prompt->ID);
-    const std::string picture = NumberPictureText(prompt->Length);
-    for (TVar* var : {prompt, result}) {
-        auto input = TPicture::Create(TPicture::Number);
-        input->SetText(picture);
-        auto output = TPicture::Create(TPicture::Number);
-        output->SetText(picture);
-        var->SetInputPicture(std::move(input));
-        var->SetOutputPicture(std::move(output));
-    }
     TEuroVar target;
     target.Currency = targetCurrency_->GetText();
-    target.Var = result;
+    target.Var = result.get();
     target.VarID = result->ID;
-    euro->Outputs.push_back(result);
+    euro->Outputs.push_back(result.get());
     euro->Inputs.push_back(prompt);
     prompt->GetFunctions().Add(euro);
     euro->Targets.push_back(target);
     label_.GetFunctions().Add(euro);
     euro_ = euro;
     euroInput_ = prompt;
-    return result;
+    return result.release();
 }
 
 std::unique_ptr<TVar> TVarSourcePages::MakeTrialVariable() {
@@ -1094,16 +1158,10 @@ std::unique_ptr<TVar> TVarSourcePages::MakeTrialVariable() {
             TVar* field = ChosenFieldVar();
             if (!field) return nullptr;
             auto trial = std::make_unique<TVar>(*field);
-            trial->Length = ReadNumber(*fieldLength_);
-            return trial;
+            return TakeFieldLength(*trial) ? std::move(trial) : nullptr;
         }
-        case Kind::Linked: {
-            // The join's output before its function has computed it.
-            auto trial = std::make_unique<TVar>(&label_, NextVarId());
-            trial->InputType = TVar::FunctionResult;
-            trial->Length = ResultLength;
-            return trial;
-        }
+        // The join's output before its function has computed it.
+        case Kind::Linked: return MakeResult(Kind::Linked, ResultLength, "ConcV", -1, std::string());
         case Kind::None: break;
     }
     return nullptr;

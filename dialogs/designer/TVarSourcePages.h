@@ -3,7 +3,9 @@
 // general page; pages 1 to 6 choose where the object's value comes from (a prompted
 // value, a counter, the date or time, a database field, or a join of other objects).
 // On OK the old variable goes, and the variables and functions the choice needs are
-// made, linked to the object and to the label's concatenations. Cancel leaves the
+// made, linked to the object and to the label's concatenations. The pages show a
+// variable and make one through the variable dialog's record (TVarDialogXfer), so that
+// what they do not show stays as it was while the kind stays the same. Cancel leaves the
 // label as it was: what the pages prepare (fixed-value variables for other objects,
 // widths of database fields) waits for OK.
 //
@@ -11,6 +13,7 @@
 // and RebuildHistory after TWizzard::SetupWindow, then FillPages; its CanClose checks
 // its own fields, then CheckSource, ConvertConcatenationsToNames, and ApplySource.
 #include "dialogs/designer/TObjectWizard.h"
+#include "variables/TVarDialogXfer.h"
 
 #include <map>
 #include <memory>
@@ -150,8 +153,10 @@ private:
     void ResetPages();
     void FillLinkableList();
     void FillFromVariable();
-    void FillFromPrompt(TVar& var);
-    void FillFromClock(TVar& var);
+    void FillFromPrompt(const TVarDialogXfer& xfer, bool counter);
+    void FillFromClock(const TVarDialogXfer& xfer);
+    // The picture list and its choice, as the record offers the output picture.
+    void ShowPictureList(const TVarDialogXfer& xfer, Kind kind);
     void FillLinkedList();
     void KindChanged();
     void CounterLengthChanged();
@@ -176,11 +181,24 @@ private:
     void FillPictureList(int type);
 
     void RemoveOldVariable();
+    // The variable dialog's record a new variable starts from: the record of the
+    // variable the pages were filled from when they still show it as the same kind (so
+    // that what the pages do not show stays as it was), else the new variable's own.
+    TVarDialogXfer StartingRecord(TVar& made, Kind kind, bool currency, bool result) const;
+    // The new variables of the kinds, their settings taken from the pages through the
+    // variable dialog's record; null when the record does not fit (the detail on the
+    // error stack).
     TVar* MakePromptOrCounter(Kind kind);
     TVar* MakeClock(Kind kind);
     TVar* TakeDatabaseField();
+    // The length of the pages into a database field's variable, through the variable
+    // dialog's record; false when the record does not fit it.
+    bool TakeFieldLength(TVar& var) const;
     // The chosen database field's variable, or null.
     TVar* ChosenFieldVar() const;
+    // A function's output (a join's, a conversion's), named `name` and `number` (its own
+    // id when -1), with number pictures of `picture` when one is given.
+    std::unique_ptr<TVar> MakeResult(Kind kind, int length, const char* name, int number, const std::string& picture);
     TVar* MakeConcatenation();
     TVar* MakeCurrencyConversion(TVar* prompt);
     void ShowNewVariable(TVar* var, bool concatenationMade);
@@ -225,6 +243,14 @@ private:
     TBitmapButton* partDown_;
     TRadioButton* separators_[3];
     TEdit* separatorText_;
+
+    // The variable the pages were filled from, as the variable dialog's record, and the
+    // kind they showed it as: the object's variable, and in currency mode the
+    // conversion's prompted input beside its output.
+    TVarDialogXfer shown_;
+    TVarDialogXfer shownInput_;
+    Kind shownKind_ = Kind::None;
+    bool shownCurrency_ = false;
 
     TConcOperator* conc_ = nullptr;
     TEuroOperator* euro_ = nullptr;

@@ -87,12 +87,15 @@ protected:
         WriteFile(ImportDir + "/own.a2", "-3\n");
     }
     // Imports `file` through the dialog's filter at `filter` (0-based); the dialog's filters.
-    QStringList Import(const std::string& file, int filter) {
+    // With `goThere` the person first goes to the import folder, the dialog having opened
+    // on another.
+    QStringList Import(const std::string& file, int filter, bool goThere = false) {
         QStringList filters;
         ScopedModalDriver driver([&](QDialog& running) {
             auto& dialog = dynamic_cast<QFileDialog&>(running);
             filters = dialog.nameFilters();
             dialog.selectNameFilter(filters.value(filter));
+            if (goThere) dialog.setDirectory(QString::fromStdString(ImportDir));
             SelectInFileDialog(dialog, QString::fromStdString(ImportDir + "/" + file));
             if (file == "good.b1") testing_support::SaveGrab(dialog, "app", "import_dialog");
             running.accept();
@@ -151,6 +154,39 @@ TEST_F(ImportTest, ConversionFailuresAreShownAndLeaveNoFile) {
         }
         EXPECT_TRUE(TemporaryFiles(ImportDir).empty()) << c.file;
     }
+    EXPECT_EQ(Manager->GetDocuments().size(), before);
+}
+
+// An import folder that cannot take the converted label (gone, or a file in its place)
+// does not stop the import: the label goes through the system's temporary folder, which
+// is left as it was. Where no folder takes it, the message names each folder with the
+// system's reason, and nothing is imported.
+TEST_F(ImportTest, AnImportFolderThatCannotTakeTheConvertedLabelIsPassedBy) {
+    const std::string temporary = dir_.file("tmp");
+    fs::create_directory(temporary);
+    ScopedEnvironment tmp("TMPDIR", temporary);
+    WriteFile(dir_.file("plain"), "a file");
+    for (const std::string& folder : {dir_.file("gone"), dir_.file("plain")}) {
+        SCOPED_TRACE(folder);
+        DeskTop().ImportDir = folder;
+        Messages.clear();
+        const size_t before = Manager->GetDocuments().size();
+        Import("good.b1", 3, true);
+        EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+        EXPECT_EQ(Manager->GetDocuments().size(), before + 1);
+        EXPECT_TRUE(TemporaryFiles(temporary).empty());
+    }
+    EXPECT_FALSE(fs::exists(dir_.file("gone")));
+
+    tmp.Set("TMPDIR", dir_.file("no tmp"));
+    DeskTop().ImportDir = dir_.file("gone");
+    Messages.clear();
+    const size_t before = Manager->GetDocuments().size();
+    Import("good.b1", 3, true);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find(Text(10004)), std::string::npos) << Messages[0];
+    EXPECT_NE(Messages[0].find(dir_.file("gone") + ": No such file or directory"), std::string::npos) << Messages[0];
+    EXPECT_NE(Messages[0].find(dir_.file("no tmp") + ": No such file or directory"), std::string::npos) << Messages[0];
     EXPECT_EQ(Manager->GetDocuments().size(), before);
 }
 

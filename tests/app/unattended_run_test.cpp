@@ -357,7 +357,8 @@ TEST(UnattendedRun, LinesEndInLfCrLfOrCr) {
 }
 
 // A start that is cancelled runs nothing of the job: the program ends with a status of
-// its own, and the message says why under its title.
+// its own, and the message says why under its title, in English before the language
+// module is loaded, naming what is missing.
 TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
     const std::string job = "LABEL demo.lbl\nPRINTJOBNAME never\nPRINT 1\nQUIT\n";
     const auto setting = [](const std::string& section, const std::string& name, const std::string& value) {
@@ -370,7 +371,8 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          {"{job}", "-x"},
          4,
          {},
-         "Unknown string 1002.: Application unproperly installed. Please install application from original disks.\n",
+         "Error: Application unproperly installed. Please install application from original disks.\nFORMATS.DEF "
+         "gives no character format: {dir}/empty/FORMATS.DEF\n",
          false,
          {},
          {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/empty")},
@@ -536,7 +538,12 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
     const auto job = [](const std::string& label, const std::string& name, const std::string& set) {
         return "LABEL " + label + "\n" + set + "PRINTJOBNAME " + name + "\nPRINT VARIABLE\nQUIT\n";
     };
-    const std::string refused = "PRINT failed: The print was aborted.\n";
+    // The check that refuses it gives its reason as the line's failure; nobody aborted it.
+    const auto refused = [](const std::string& why) {
+        return "PRINT failed: " + why +
+               " and nothing in the label ends it (no table lookup that runs out of records, no value set from "
+               "outside that runs out); give it a quantity.\n";
+    };
     RunCases(
         {
             {"three",
@@ -560,31 +567,22 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
              {"{job}"},
              1,
              {},
-             "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has "
-             "none, and nothing in the label ends it (no table lookup that runs out of records, no value set from "
-             "outside "
-             "that runs out); give it a quantity.\n" +
-                 refused},
+             refused(
+                 "demo.lbl: the print takes its quantity from the label's quantity variable, and the label has none,")},
             {"not_set",
              job("values.lbl", "not_set", ""),
              {"{job}"},
              1,
              {},
-             "Error: values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
-             "from outside, and nothing in the label ends it (no table lookup that runs out of records, no value set "
-             "from "
-             "outside that runs out); give it a quantity.\n" +
-                 refused},
+             refused("values.lbl: the print takes its quantity from the quantity variable Qty, and nothing sets it "
+                     "from outside,")},
             {"zero",
              job("values.lbl", "zero", "SET Qty=0\n"),
              {"{job}"},
              1,
              {},
-             "Error: values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
-             "number of labels, and nothing in the label ends it (no table lookup that runs out of records, no value "
-             "set "
-             "from outside that runs out); give it a quantity.\n" +
-                 refused},
+             refused("values.lbl: the print takes its quantity from the quantity variable Qty, which holds \"0\", no "
+                     "number of labels,")},
         },
         dir_.path());
 }
@@ -758,6 +756,26 @@ TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
         dir_.path());
 }
 
+// A print that a failure of its run ends before a page is written gives that failure as
+// its line's: nobody aborted it. Here a fixed value is above its variable's maximum.
+TEST_F(UnattendedPrints, APrintEndedBeforeItsFirstPageSaysWhy) {
+    LabelBuilder b(4);
+    TPromptVar* weight = b.Prompt("Weight", "500", 3, TFormat::DigitsId);
+    weight->DefaultType = TPromptVar::FixedDefault;
+    weight->HasMaxValue = true;
+    weight->MaxValue = "100";
+    b.Show(weight);
+    ASSERT_TRUE(b.Save(dir_.file("limits.lbl")));
+    RunCases({{"limits",
+               "LABEL limits.lbl\nPRINTJOBNAME limits\nPRINT 1\nQUIT\n",
+               {"{job}"},
+               1,
+               {},
+               "Error: The value is outside the allowed range.\nThe value may not be more than 100.\nPRINT failed: The "
+               "value is outside the allowed range.\n"}},
+             dir_.path());
+}
+
 // A session's print that nothing ends is refused before a page is written, after the
 // session's first sheets as at its start; the sheets printed before are written. An
 // unlimited print of the example, which asks nothing per label, prints what a PRINT
@@ -769,8 +787,7 @@ TEST(UnattendedRun, ASessionPrintThatNothingEndsIsRefusedAfterItsFirstSheets) {
     };
     const std::string refused =
         " and nothing in the label ends it (no table lookup that runs out of records, no value "
-        "set from outside that runs out); give it a quantity.\nSESSIONPRINT failed: The print "
-        "was aborted.\n";
+        "set from outside that runs out); give it a quantity.\n";
     RunCases({
         {"later_unlimited",
          job("later_unlimited", "SESSIONPRINT UNLIMITED"),
@@ -783,7 +800,8 @@ TEST(UnattendedRun, ASessionPrintThatNothingEndsIsRefusedAfterItsFirstSheets) {
          {"{job}"},
          1,
          {"later_variable.pdf"},
-         "Error: demo.lbl: the print takes its quantity from the label's quantity variable, and the label has none," +
+         "SESSIONPRINT failed: demo.lbl: the print takes its quantity from the label's quantity variable, and the "
+         "label has none," +
              refused},
     });
 }

@@ -173,6 +173,53 @@ TEST_F(DocumentSavesTest, AReadOnlyFileIsSavedOnlyUnderAnotherName) {
     }
 }
 
+// Written as a copy elsewhere (what File > Send does), a read-only label or stock stays
+// as it was: under its own name and title, modified, and saved only under another name.
+TEST_F(DocumentSavesTest, ACopyLeavesAReadOnlyDocumentAsItWas) {
+    struct Kind {
+        const char* extension;
+        bool textForm, stock;
+    };
+    for (const Kind& kind : {Kind{"lbl", false, false}, Kind{"lbt", true, false}, Kind{"stk", false, true}}) {
+        SCOPED_TRACE(kind.extension);
+        const std::string path = dir_.file(std::string("locked.") + kind.extension);
+        const std::string copy = dir_.file(std::string("copy.") + kind.extension);
+        TDocument* doc = nullptr;
+        if (kind.stock) {
+            TCommonDocData::HandOver(MakeLabel(true).release(), true);
+            {
+                TStockDocument made;
+                ASSERT_TRUE(made.InitDoc());
+                made.SetDocPath(path);
+                ASSERT_TRUE(made.Commit(true));
+            }
+            ::chmod(path.c_str(), 0444);
+            doc = manager_.OpenFile(path);
+        } else {
+            doc = SaveAndOpen(path, kind.textForm, 0444);
+        }
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(doc->IsReadOnlyName());
+        const std::string bytes = ReadFile(path), title = doc->GetTitle();
+        doc->SetDirty(true);
+
+        ASSERT_TRUE(doc->CommitCopy(copy));
+        EXPECT_TRUE(std::filesystem::exists(copy));
+        EXPECT_EQ(doc->GetDocPath(), path);
+        EXPECT_EQ(doc->GetTitle(), title);
+        EXPECT_TRUE(doc->IsDirty());
+        EXPECT_FALSE(doc->IsWritable());
+        EXPECT_TRUE(doc->IsReadOnlyName());
+        messages_.clear();
+        EXPECT_FALSE(doc->Commit(true));
+        EXPECT_EQ(messages_, std::vector<std::string>{ReadOnlyText});
+        EXPECT_EQ(ReadFile(path), bytes);
+        EXPECT_EQ(ModeOf(path), 0444u);
+        doc->SetDirty(false);
+        manager_.CloseDoc(*doc);
+    }
+}
+
 // A label file that cannot be made says why, naming the path, in both forms alike; the
 // text form makes no folder.
 TEST_F(DocumentSavesTest, AFileThatCannotBeMadeSaysWhyNamingThePath) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,36 @@ TEST_F(TDeskTopTest, EmptyProfileGivesEveryDefault) {
     EXPECT_EQ(desk_.ImportFilterCount, 0);
     EXPECT_TRUE(desk_.ImportFilters.empty());
     EXPECT_FALSE(desk_.OEM);
+}
+
+// A new user's "Current unit" follows the measurement setting of the locale, read as
+// the C library reads it (LC_ALL before LC_MEASUREMENT before LANG): inches where it
+// measures in the U.S. system, centimetres elsewhere; a stored unit wins.
+TEST_F(TDeskTopTest, TheFirstUnitFollowsTheLocalesMeasurement) {
+    using Value = std::optional<std::string>;
+    const struct {
+        Value all, measurement, lang;
+        int unit;
+    } cases[] = {
+        {std::nullopt, "en_US.UTF-8", "de_DE.UTF-8", 1}, {std::nullopt, "de_DE.UTF-8", "en_US.UTF-8", 0},
+        {std::nullopt, std::nullopt, "en_US.UTF-8", 1},  {std::nullopt, "en_GB.UTF-8", std::nullopt, 0},
+        {"C.UTF-8", "en_US.UTF-8", std::nullopt, 0},     {"en_US", "C", std::nullopt, 1},
+        {std::nullopt, std::nullopt, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        testing_support::ScopedEnvironment locale{
+            {"LC_ALL", c.all}, {"LC_MEASUREMENT", c.measurement}, {"LANG", c.lang}};
+        TDeskTop desk;
+        desk.Load();
+        EXPECT_EQ(desk.CurrentUnit, c.unit)
+            << c.all.value_or("-") << " " << c.measurement.value_or("-") << " " << c.lang.value_or("-");
+        // The grid's steps are tenths of that unit.
+        EXPECT_EQ(desk.GridXStep.unit, c.unit);
+    }
+    testing_support::ScopedEnvironment us{{"LC_ALL", std::nullopt}, {"LC_MEASUREMENT", "en_US.UTF-8"}};
+    putInt(userSection("DESKTOP"), "Current unit", 0);
+    desk_.Load();
+    EXPECT_EQ(desk_.CurrentUnit, 0);
 }
 
 TEST_F(TDeskTopTest, SaveWritesTheListedValues) {

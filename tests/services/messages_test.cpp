@@ -94,11 +94,37 @@ TEST_F(MessagesTest, BuiltInTextsWithoutLanguageModule) {
     ShowMessageById(nullptr, 32761, 0);
     ShowMessageById(nullptr, 777, 0);
     ASSERT_EQ(shown_.size(), 3u);
-    EXPECT_EQ(shown_[0].title, "Unknown string 1002.");
+    // The title and the prefix carry their English texts, as the start's failures come
+    // before the language module.
+    EXPECT_EQ(shown_[0].title, "Error");
     EXPECT_EQ(shown_[0].text, "Application unproperly installed. Please install application from original disks.");
-    EXPECT_EQ(shown_[1].text, "Unknown string 10000. Out of memory");  // the prefix falls back as well
+    EXPECT_EQ(shown_[1].text, "Error: Out of memory");
     EXPECT_EQ(shown_[2].text, "Unknown error: 777");
     EXPECT_EQ(shown_[0].style, platform::MB_ICONEXCLAMATION);  // style 0 is the exclamation box
+}
+
+// A message shown before the language module is loaded reads as the shipped English
+// module shows it, in every title's range and with the prefix of the high ids.
+TEST_F(MessagesTest, BeforeTheLanguageModuleTitlesReadAsTheShippedEnglishOnes) {
+    const std::unique_ptr<TLanguageModule> english = TLanguageModule::Load(TLanguageModule::EnglishModule);
+    ASSERT_TRUE(english);
+    // The texts of 1063 and 32761 are built in; 12345 has none in either.
+    const struct {
+        int id;
+        bool sameText;
+    } cases[] = {{1063, true}, {32761, true}, {12345, true}, {3500, false}, {5500, false}, {6500, false}};
+    for (const auto& c : cases) {
+        shown_.clear();
+        SetLanguageModule(english.get());
+        ShowMessageById(nullptr, c.id, 0);
+        SetLanguageModule(nullptr);
+        ShowMessageById(nullptr, c.id, 0);
+        ASSERT_EQ(shown_.size(), 2u);
+        EXPECT_EQ(shown_[1].title, shown_[0].title) << c.id;
+        if (c.sameText) {
+            EXPECT_EQ(shown_[1].text, shown_[0].text) << c.id;
+        }
+    }
 }
 
 TEST_F(MessagesTest, UnattendedRunWritesTheWholeListNewestEntryFirstAndClearsTheStack) {

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
         settings = std::make_unique<testing_support::TempDir>();
         setenv("BRIMVALE_SETTINGS_DIR", settings->path().c_str(), 1);
     }
+    // The unit a new user starts with follows the locale's measurement setting: the
+    // tests start in centimetres wherever they run, and set a locale where they need one.
+    setenv("LC_MEASUREMENT", "C", 1);
     // Before any ODBC call: unixODBC keeps the first folder it sees.
     testing_support::ScopedOdbcFiles::Folder();
     QApplication app(argc, argv);

@@ -1,3 +1,4 @@
+#include "VarDefinition.h"
 #include "VarsTestSupport.h"
 #include "services/TVordError.h"
 #include "controls/TIO.h"
@@ -130,33 +131,9 @@ protected:
         for (const TVar* a : from.vars) {
             const TVar* b = FindVarById(to.vars, a->ID);
             ASSERT_NE(b, nullptr) << a->ID;
-            for (const char* property :
-                 {"Name", "Description", "Prefix", "Suffix", "Length", "FixedLength", "MultiLine", "LineCount",
-                  "LineLength", "FormatID", "Justification", "PadChar", "WordWrap", "BreakLines", "MinValue",
-                  "MaxValue", "HasMinValue", "HasMaxValue", "InputPicture", "OutputPicture", "PictureType",
-                  "InputType", "Prompt", "DefValue", "DefType", "IsDynamic", "IsRequired"}) {
-                EXPECT_EQ(a->GetProperty(property), b->GetProperty(property)) << a->Name << " " << property;
-            }
-            EXPECT_EQ(a->Step.StepKind, b->Step.StepKind) << a->Name;
-            EXPECT_EQ(a->Step.StepDay, b->Step.StepDay) << a->Name;
-            EXPECT_EQ(a->Step.StepMon, b->Step.StepMon) << a->Name;
-            EXPECT_EQ(a->Step.StepMin, b->Step.StepMin) << a->Name;
-            EXPECT_EQ(a->IncrementType, b->IncrementType) << a->Name;
-            // A lifetime that follows the quantity is stored as -10 and read so.
-            if (!a->IsLifetimeFollowingQuantity()) {
-                EXPECT_EQ(a->Lifetime, b->Lifetime) << a->Name;
-            }
-            EXPECT_EQ(a->IsLifetimeFollowingQuantity(), b->IsLifetimeFollowingQuantity()) << a->Name;
-            EXPECT_EQ(a->RollOver, b->RollOver) << a->Name;
+            testing_support::ExpectSameDefinition(*a, *b);
             EXPECT_EQ(a->PromptOrder, b->PromptOrder) << a->Name;
             EXPECT_EQ(a->GetFormat(), from.Format(b->FormatID)) << a->Name;
-            const auto* moneyA = dynamic_cast<const TMoneyPicture*>(a->GetOutputPicture());
-            const auto* moneyB = dynamic_cast<const TMoneyPicture*>(b->GetOutputPicture());
-            ASSERT_EQ(moneyA == nullptr, moneyB == nullptr) << a->Name;
-            if (moneyA) {
-                EXPECT_EQ(moneyA->GetSymbol(), moneyB->GetSymbol());
-                EXPECT_EQ(moneyA->GetPlacement(), moneyB->GetPlacement());
-            }
         }
     }
 };

@@ -1,8 +1,10 @@
+#include "VarDefinition.h"
 #include "VarsTestSupport.h"
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
 #include "services/TLanguageModule.h"
 #include "services/messages.h"
+#include "variables/TClockVar.h"
 #include "variables/TDatePicture.h"
 #include "variables/TFPPicture.h"
 #include "variables/TMoneyPicture.h"
@@ -805,6 +807,107 @@ TEST_F(VarTest, DialogOffersKindsAndPictureTypesByFormat) {
     var->FillDialog(xfer);
     EXPECT_TRUE(xfer.KindLocked);
     EXPECT_EQ(xfer.Kinds.Values, std::vector<int>{5});
+}
+
+// The variable dialog's record carries the whole definition of every kind: a blank
+// variable of the same class that takes another's record is defined as that one is (a
+// line of one line's variable is as long as the variable, as the dialog makes it).
+TEST_F(VarTest, TheDialogRecordCarriesEveryKindWhole) {
+    const auto pictures = [](TVar& var, int type, const char* input, const char* output) {
+        var.SetInputPicture(MakePicture(type, input));
+        var.SetOutputPicture(MakePicture(type, output));
+    };
+    const auto clock = [this](int id, int formatId) {
+        auto* var = new TClockVar(&label_);
+        var->ID = id;
+        var->Name = "Clock" + std::to_string(id);
+        var->InputType = TVar::ComputerClock;
+        var->Length = var->LineLength = 10;
+        var->SetFormat(label_.Format(formatId));
+        label_.vars.Add(var);
+        return var;
+    };
+    auto* prompt = label_.NewVar<TPromptVar>(1, "Weight");
+    prompt->InputType = TVar::Prompted;
+    prompt->Description = "Net weight";
+    prompt->Prefix = "N ";
+    prompt->Suffix = " kg";
+    prompt->Justification = 2;
+    prompt->PadCharacter = '_';
+    prompt->FixedLength = true;
+    prompt->Multiline = true;
+    prompt->LineLength = 20;
+    prompt->nLines = 3;
+    prompt->Length = 64;
+    prompt->Wordwrap = true;
+    prompt->BreakLines = false;
+    prompt->HasMinValue = prompt->HasMaxValue = true;
+    prompt->MinValue = "1.00";
+    prompt->MaxValue = "250.00";
+    pictures(*prompt, TPicture::Number, "999.99", "999.99");
+    prompt->Prompt = "Weight?";
+    prompt->PromptType = 1;
+    prompt->Lifetime = 5;
+    prompt->DefaultValue = "1.00";
+    prompt->DefaultType = TPromptVar::OfferedDefault;
+    prompt->DynamicValue = true;
+    prompt->ValueRequired = false;
+
+    auto* counter = label_.NewVar<TPromptVar>(2, "Serial", 1);
+    counter->InputType = TVar::Prompted;
+    counter->Length = counter->LineLength = 4;
+    counter->VarQuantity = true;
+    counter->IncrementType = 2;
+    counter->SetRepeatCount(3);
+    counter->Step.StepInt = 5;
+    counter->RollOver = true;
+    counter->HasMinValue = counter->HasMaxValue = true;
+    counter->MinValue = "0001";
+    counter->MaxValue = "9999";
+    counter->DefaultValue = "9999";
+    counter->DefaultType = TPromptVar::FixedDefault;
+
+    TClockVar* date = clock(3, 6);
+    pictures(*date, TPicture::Date, "DD.MM.YYYY", "YYYY-MM-DD");
+    date->IncrementType = 3;
+    date->Step.Init(TVarStep::DateKind);
+    date->Step.StepDay = 10;
+    date->Step.StepMon = 1;
+    date->Step.StepYear = 2;
+
+    TClockVar* time = clock(4, 7);
+    pictures(*time, TPicture::Time, "HH:MM:SS", "HH:MM");
+    time->IncrementType = 1;
+    time->Step.Init(TVarStep::TimeKind);
+    time->Step.StepHour = 2;
+    time->Step.StepMin = 30;
+    time->Step.StepSec = 15;
+
+    TVar* field = label_.NewVar(5, "Price");
+    field->InputType = TVar::DatabaseField;
+    field->Length = field->LineLength = 32;
+    pictures(*field, TPicture::Money, "999.99", "999.99");
+    for (TPicture* picture : {field->GetInputPicture(), field->GetOutputPicture()})
+        static_cast<TMoneyPicture*>(picture)->SetPlacement(2);
+
+    TVar* result = label_.NewVar(6, "Joined");
+    result->InputType = TVar::FunctionResult;
+    result->Length = result->LineLength = 12;
+    pictures(*result, TPicture::List, "A,B,C", "A,B,C");
+
+    for (TVar* var : label_.vars) {
+        TVarDialogXfer xfer;
+        var->FillDialog(xfer);
+        std::unique_ptr<TVar> blank;
+        if (dynamic_cast<TPromptVar*>(var))
+            blank = std::make_unique<TPromptVar>(&label_, 0);
+        else if (dynamic_cast<TClockVar*>(var))
+            blank = std::make_unique<TClockVar>(&label_);
+        else
+            blank = std::make_unique<TVar>(&label_, 0);
+        ASSERT_EQ(blank->ReadDialog(xfer), 0) << var->Name;
+        testing_support::ExpectSameDefinition(*var, *blank);
+    }
 }
 
 TEST_F(VarTest, EntryValidators) {

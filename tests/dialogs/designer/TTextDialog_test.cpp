@@ -8,8 +8,10 @@
 
 #include "DesignerDialogTest.h"
 #include "DialogDriver.h"
+#include "VarDefinition.h"
 #include "label/TText.h"
 #include "label/label_modes.h"
+#include "variables/TClockVar.h"
 #include "variables/TConcOperator.h"
 #include "variables/TEuroCurrency.h"
 #include "variables/TEuroOperator.h"
@@ -164,7 +166,7 @@ TEST_F(TextDialogTest, DateOffsetsDecideTheIncrement) {
         const char* days;
         int incrementType, stepKind, stepDay;
     };
-    for (const Case& c : {Case{"0", 0, 0, 1}, Case{"1", 3, TVarStep::DateKind, 1}}) {
+    for (const Case& c : {Case{"0", 0, TVarStep::DateKind, 1}, Case{"1", 3, TVarStep::DateKind, 1}}) {
         TText* text = Insert(3, [&](TTextDialog& d) {
             TypeAndLeave(d, Pages::DaysId, c.days);
             Click(d, TWizzard::FinishId);
@@ -443,6 +445,151 @@ TEST_F(TextDialogTest, AFieldWidthChangesOnOkAndNeverOnAFixedWidthTextTable) {
         }
         label->GetFunctions().Remove(seek);
         delete seek;
+    }
+}
+
+// OK on the pages of a variable leaves every kind of variable as it was, whatever the
+// pages do not show included, apart from the new variable's id and name: the pages fill
+// and read it through the variable dialog's record.
+TEST_F(TextDialogTest, OkWithoutAChangeKeepsEveryKindOfVariableAsItWas) {
+    const auto pictures = [](TVar& var, int type, const char* input, const char* output) {
+        auto in = TPicture::Create(type);
+        in->SetText(input);
+        var.SetInputPicture(std::move(in));
+        auto out = TPicture::Create(type);
+        out->SetText(output);
+        var.SetOutputPicture(std::move(out));
+    };
+    const auto decorate = [](TVar& var, const char* prefix) {
+        var.Description = std::string("The ") + prefix;
+        var.Prefix = prefix;
+        var.Suffix = ".";
+        var.Justification = 2;
+        var.PadCharacter = '*';
+    };
+    const auto prompted = [&](bool counter) {
+        auto* var = new TPromptVar(label.get(), NextFreeVarId(label->GetVariables(), 0));
+        var->InputType = TVar::Prompted;
+        var->SetFormat(label->FindFormat(TFormat::DigitsId));
+        var->Length = var->LineLength = 4;
+        var->DefaultValue = "100";
+        var->DefaultType = TPromptVar::OfferedDefault;
+        var->Prompt = counter ? "Start?" : "Lot?";
+        var->ValueRequired = false;
+        var->DynamicValue = true;
+        var->FixedLength = true;
+        if (counter) {
+            var->IncrementType = 1;
+            var->SetRepeatCount(2);
+            var->Step.StepInt = 3;
+            var->RollOver = var->HasMinValue = var->HasMaxValue = true;
+            var->MinValue = "100";
+            var->MaxValue = "900";
+        } else {
+            var->PromptType = 1;
+            var->Lifetime = 3;
+            pictures(*var, TPicture::List, "1,22,333", "1,22,333");
+        }
+        decorate(*var, counter ? "No. " : "Lot ");
+        return var;
+    };
+    const auto clock = [&](bool date) {
+        auto* var = new TClockVar(label.get());
+        var->ID = NextFreeVarId(label->GetVariables(), 0);
+        var->InputType = TVar::ComputerClock;
+        var->Length = var->LineLength = 12;
+        var->SetFormat(label->FindFormat(date ? TFormat::DateId : TFormat::TimeId));
+        var->Step.Init(date ? TVarStep::DateKind : TVarStep::TimeKind);
+        if (date) {
+            pictures(*var, TPicture::Date, "DD.MM.YYYY", "YYYY-MM-DD");
+            var->IncrementType = 3;
+            var->Step.StepDay = 7;
+            var->Step.StepYear = 1;
+        } else {
+            pictures(*var, TPicture::Time, "HH:MM:SS", "HH:MM");
+        }
+        decorate(*var, date ? "Best before " : "At ");
+        return var;
+    };
+    const auto field = [&] {
+        auto* seek = new TSeekOperator(label.get(), NextFreeOperatorId(label->GetFunctions()));
+        auto* var = new TVar(label.get(), NextFreeVarId(label->GetVariables(), 0));
+        var->InputType = TVar::DatabaseField;
+        var->Length = var->LineLength = 20;
+        decorate(*var, "Name: ");
+        seek->Fields.emplace_back(1, "NAME", 20, -1, true, var, var->ID);
+        label->GetFunctions().Add(seek);
+        return var;
+    };
+    const struct {
+        const char* name;
+        int page;
+        std::function<TVar*()> make;
+    } cases[] = {
+        {"prompt", Pages::PromptPage, [&] { return prompted(false); }},
+        {"counter", Pages::CounterPage, [&] { return prompted(true); }},
+        {"date", Pages::DateTimePage, [&] { return clock(true); }},
+        {"time", Pages::DateTimePage, [&] { return clock(false); }},
+        {"field", Pages::DatabasePage, field},
+    };
+    int x = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TText* text = AddFixedText(c.name, "", x += 1000);
+        TVar* var = c.make();
+        label->GetVariables().Add(var);
+        var->UseCount = 1;
+        text->Var = var;
+        text->VarID = var->ID;
+        std::unique_ptr<TVar> before;
+        if (dynamic_cast<TPromptVar*>(var))
+            before = std::make_unique<TPromptVar>(*var);
+        else if (dynamic_cast<TClockVar*>(var))
+            before = std::make_unique<TClockVar>(*var);
+        else
+            before = std::make_unique<TVar>(*var);
+        Edit(*text, [&](TTextDialog& d) {
+            EXPECT_EQ(d.GetCurrentPage(), c.page);
+            SaveGrab(d, "designer_dialogs", std::string("text_unchanged_") + c.name);
+            Click(d, TWizzard::FinishId);
+        });
+        ASSERT_NE(text->Var, nullptr);
+        testing_support::ExpectSameDefinition(*before, *text->Var, false);
+    }
+}
+
+// A join and a currency conversion made on the pages come back from OK as they were,
+// with what was set on their results since.
+TEST_F(TextDialogTest, OkWithoutAChangeKeepsAJoinAndAConversionAsTheyWere) {
+    AddFixedText("First", "AB", 100);
+    TText* joined = Insert(6, [&](TTextDialog& d) {
+        Click(d, Pages::AddPartId);
+        Click(d, TWizzard::FinishId);
+    });
+    TText* converted = Insert(1, [&](TTextDialog& d) {
+        TypeAndLeave(d, Pages::PromptTextId, "Price?");
+        Click(d, Pages::CurrencyId);
+        Click(d, TWizzard::FinishId);
+    });
+    ASSERT_TRUE(joined && joined->Var && converted && converted->Var);
+    for (TText* text : {joined, converted}) {
+        text->Var->Prefix = "(";
+        text->Var->Suffix = ")";
+        text->Var->Justification = 3;
+        const TVar before(*text->Var);
+        auto* euro = dynamic_cast<TEuroOperator*>(text->Var->GetSourceFunction());
+        const std::unique_ptr<TVar> input = euro ? std::make_unique<TPromptVar>(*euro->Inputs.at(0)) : nullptr;
+        Edit(*text, [&](TTextDialog& d) {
+            SaveGrab(d, "designer_dialogs", euro ? "text_unchanged_currency" : "text_unchanged_linked");
+            Click(d, TWizzard::FinishId);
+        });
+        ASSERT_NE(text->Var, nullptr);
+        testing_support::ExpectSameDefinition(before, *text->Var, false);
+        if (input) {
+            auto* again = dynamic_cast<TEuroOperator*>(text->Var->GetSourceFunction());
+            ASSERT_NE(again, nullptr);
+            testing_support::ExpectSameDefinition(*input, *again->Inputs.at(0), false);
+        }
     }
 }
 
