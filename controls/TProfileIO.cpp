@@ -395,11 +395,11 @@ void TProfileIO::CheckCountedSections(const char* pattern, int count) const {
         }
 }
 
-TMissingKeyScope::TMissingKeyScope(TIO& io, const TProfileIO* given)
+TMissingKeyScope::TMissingKeyScope(TIO& io, const TProfileIO::TKeyValues* given)
     : io_(given ? dynamic_cast<TProfileIO*>(&io) : nullptr) {
     if (!io_) return;
     before_ = io_->GetMissingKeyValues();
-    io_->SetMissingKeyValues(&given->GetWritten());
+    io_->SetMissingKeyValues(given);
 }
 
 TMissingKeyScope::~TMissingKeyScope() {

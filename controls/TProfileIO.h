@@ -131,11 +131,11 @@ private:
 };
 
 // For its life, the keys a record leaves out of a template read as `given` holds them
-// (a record of its class written to a stream on no file, see Follow); then as before.
-// Does nothing for a stream that is no profile stream or without `given`.
+// (such as a record written to a stream on no file, see Follow); then as before. Does
+// nothing for a stream that is no profile stream or without `given`.
 class TMissingKeyScope {
 public:
-    TMissingKeyScope(TIO& io, const TProfileIO* given);
+    TMissingKeyScope(TIO& io, const TProfileIO::TKeyValues* given);
     ~TMissingKeyScope();
     TMissingKeyScope(const TMissingKeyScope&) = delete;
     TMissingKeyScope& operator=(const TMissingKeyScope&) = delete;

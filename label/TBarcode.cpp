@@ -397,7 +397,7 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
         auto* profile = dynamic_cast<TProfileIO*>(&io);
         const std::unique_ptr<TProfileIO> defaults = profile ? SymbologyDefaults(*profile) : nullptr;
         {
-            const TMissingKeyScope missing(io, defaults.get());
+            const TMissingKeyScope missing(io, defaults ? &defaults->GetWritten() : nullptr);
             ReadBarcodeData(BarcodeData, io, v > 9);
             if (TBSModule* module = GetBarcodeModule()) module->Load(&io, &BarcodeData, 0);
         }
