@@ -52,6 +52,12 @@ int DarkRunDownThrough(const QImage& image, int x, int y) {
     return bottom - top + 1;
 }
 
+// Symbols of square modules, whose dark runs follow their data.
+bool IsMatrix(const std::string& format) {
+    return format == "QRCode" || format == "MicroQRCode" || format == "DataMatrix" || format == "Aztec" ||
+           format == "PDF417" || format == "MaxiCode";
+}
+
 // Blank stretches at least this long part the inked blocks of a page: 5 mm at 300 dpi.
 constexpr int kBlockGap = 59;
 
@@ -89,8 +95,8 @@ std::vector<QRect> InkedBlocks(const QImage& image) {
 
 // What a printed PDF shows, one observation a line: its text as laid out (blanks run
 // together), its pages, and on each page at 300 dpi the box of its ink and each symbol
-// ZXingReader reads in an inked block: its outline, the height of its bars (the longest
-// dark run down through the outline's middle) and its text.
+// ZXingReader reads in an inked block: its outline, for a bar code the height of its bars
+// (the longest dark run down through the outline's middle), and its text.
 std::vector<std::string> Observations(const std::string& pdf, const std::string& prefix) {
     std::vector<std::string> seen;
     std::istringstream text(testing_support::PdfText(pdf, true));
@@ -131,12 +137,17 @@ std::vector<std::string> Observations(const std::string& pdf, const std::string&
             return std::pair(a.top, a.left) < std::pair(b.top, b.left);
         });
         for (const testing_support::DecodedSymbol& symbol : symbols) {
-            int height = 0;
-            for (int x = std::max(symbol.left, 0); x <= std::min(symbol.right, image.width() - 1); ++x)
-                height = std::max(height, DarkRunDownThrough(image, x, (symbol.top + symbol.bottom) / 2));
+            // A bar code's outline may be only the line it was read along, so its bars'
+            // height is measured; a matrix symbol's outline is its size.
+            std::string height;
+            if (!IsMatrix(symbol.format)) {
+                int run = 0;
+                for (int x = std::max(symbol.left, 0); x <= std::min(symbol.right, image.width() - 1); ++x)
+                    run = std::max(run, DarkRunDownThrough(image, x, (symbol.top + symbol.bottom) / 2));
+                height = " height " + std::to_string(run);
+            }
             seen.push_back(page + "symbol " + symbol.format + " " +
-                           box(symbol.left, symbol.top, symbol.right, symbol.bottom) + " height " +
-                           std::to_string(height) + " " + symbol.text);
+                           box(symbol.left, symbol.top, symbol.right, symbol.bottom) + height + " " + symbol.text);
         }
     }
     return seen;
