@@ -151,11 +151,16 @@ std::string TProfileIO::nextGroupKey() {
     return spare;
 }
 
+std::optional<std::string> TProfileIO::FileValue(const std::string& key) const {
+    if (section_.empty() || key.empty() || !session_) return std::nullopt;
+    return platform::ProfileValue(fileName_, section_, key);
+}
+
 // A call before any section or key is chosen reads nothing and writes nothing. A key
 // the file lacks reads as the value given for it, when one is.
 std::optional<std::string> TProfileIO::readValue(const std::string& key) const {
-    if (section_.empty() || key.empty() || !session_) return std::nullopt;
-    if (std::optional<std::string> value = platform::ProfileValue(fileName_, section_, key)) return value;
+    if (section_.empty() || key.empty()) return std::nullopt;
+    if (std::optional<std::string> value = FileValue(key)) return value;
     if (missing_)
         if (const auto given = missing_->find(key); given != missing_->end()) return given->second;
     return std::nullopt;
@@ -395,11 +400,11 @@ void TProfileIO::CheckCountedSections(const char* pattern, int count) const {
         }
 }
 
-TMissingKeyScope::TMissingKeyScope(TIO& io, const TProfileIO* given)
+TMissingKeyScope::TMissingKeyScope(TIO& io, const TProfileIO::TKeyValues* given)
     : io_(given ? dynamic_cast<TProfileIO*>(&io) : nullptr) {
     if (!io_) return;
     before_ = io_->GetMissingKeyValues();
-    io_->SetMissingKeyValues(&given->GetWritten());
+    io_->SetMissingKeyValues(given);
 }
 
 TMissingKeyScope::~TMissingKeyScope() {

@@ -30,7 +30,8 @@ public:
     using TKeyValues = std::map<std::string, std::string>;
     // A stream on no file that goes on with the keys of `at` from where it stands: what
     // is written to it is kept (GetWritten), so that a record written there gives the
-    // values for the same keys of `at`.
+    // values for the same keys of `at`; a read from it gives the values set with
+    // SetMissingKeyValues.
     static std::unique_ptr<TProfileIO> Follow(const TProfileIO& at);
     const TKeyValues& GetWritten() const { return written_; }
     // Keys missing from the file read as these values where they have one, instead of
@@ -57,6 +58,9 @@ public:
     bool HasSection(const std::string& section) const;
     const std::string& GetSection() const { return section_; }
     const std::string& GetCurrentKey() const { return key_; }
+    // The value the file holds for that key of the current section; nothing when it has
+    // none (or for a stream on no file).
+    std::optional<std::string> FileValue(const std::string& key) const;
     // The next key as a count or other whole number: a value that is no whole number
     // fails with 10003 naming the key. A missing key reads as 0.
     int ReadWholeNumber();
@@ -131,11 +135,11 @@ private:
 };
 
 // For its life, the keys a record leaves out of a template read as `given` holds them
-// (a record of its class written to a stream on no file, see Follow); then as before.
-// Does nothing for a stream that is no profile stream or without `given`.
+// (such as a record written to a stream on no file, see Follow); then as before. Does
+// nothing for a stream that is no profile stream or without `given`.
 class TMissingKeyScope {
 public:
-    TMissingKeyScope(TIO& io, const TProfileIO* given);
+    TMissingKeyScope(TIO& io, const TProfileIO::TKeyValues* given);
     ~TMissingKeyScope();
     TMissingKeyScope(const TMissingKeyScope&) = delete;
     TMissingKeyScope& operator=(const TMissingKeyScope&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "TLabel.h"
 #include "services/TDeskTop.h"
@@ -10,10 +12,10 @@
 #include "services/messages.h"
 #include "barcode_record.h"
 #include "controls/TIO.h"
+#include "controls/TMyUIHandle.h"
 #include "controls/TProfileIO.h"
 #include "printing/TBSModule.h"
 #include "label_modes.h"
-#include "stream_forms.h"
 #include "platform/TDC.h"
 #include "platform/TXOwl.h"
 #include "platform/numbers.h"
@@ -47,6 +49,30 @@ constexpr double FitTolerance = 1.03;
 
 bool Exceeds(int32_t extent, int32_t target) { return extent > target && double(extent) / target > FitTolerance; }
 
+// The engine gives a new symbol that keeps the ratio of its sides (square modules) only
+// its corner handles: its height goes with its width.
+bool KeepsItsSidesRatio(TBSModule& module, TDeviceScale& printer, int typeId) {
+    TBarcodeData made;
+    if (module.TypeDefaults(&printer, &made, typeId) != BS_OK) return false;
+    const unsigned sides =
+        TMyUIHandle::WhereToFlag(TMyUIHandle::TopCenter) | TMyUIHandle::WhereToFlag(TMyUIHandle::MidLeft) |
+        TMyUIHandle::WhereToFlag(TMyUIHandle::MidRight) | TMyUIHandle::WhereToFlag(TMyUIHandle::BottomCenter);
+    return made.HandleMask != 0 && (made.HandleMask & sides) == 0;
+}
+
+// For its life, a rectangle holds another one; then its own again.
+class TRectStandIn {
+public:
+    TRectStandIn(TRect& rect, const TRect& standIn) : rect_(rect), own_(rect) { rect_ = standIn; }
+    ~TRectStandIn() { rect_ = own_; }
+    TRectStandIn(const TRectStandIn&) = delete;
+    TRectStandIn& operator=(const TRectStandIn&) = delete;
+
+private:
+    TRect& rect_;
+    TRect own_;
+};
+
 // The text id of the engine's reason for refusing the data; 0 when it took it.
 int RefusalTextId(int r) {
     switch (r) {
@@ -61,6 +87,17 @@ int RefusalTextId(int r) {
 }
 
 }  // namespace
+
+struct TBarcode::TTemplateLayout {
+    // The rectangle the template gives; empty when it gives only the place.
+    TRect Box;
+    // A stream on no file at the keys of the engine's part of the record.
+    std::unique_ptr<TProfileIO> EnginePart;
+    // The engine's settings the template gives, by key, as the file holds them.
+    TProfileIO::TKeyValues Given;
+    // The label is bound to its printer: the layout is made once there are contents.
+    bool PrinterBound = false;
+};
 
 TBarcode::TBarcode(TLabel* label, int32_t id) : TObject(label, id) {
     Kind = KindBarcode;
@@ -78,6 +115,8 @@ TBarcode::TBarcode(const TBarcode& other)
     : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), OutgrowsBox(other.OutgrowsBox) {
     AssignBarcodeData(BarcodeData, other.BarcodeData);
 }
+
+TBarcode::~TBarcode() = default;
 
 void TBarcode::TakeEngineDefaults() {
     TBSModule* module = GetBarcodeModule();
@@ -215,12 +254,7 @@ void TBarcode::UpdateContents() {
     ResizeData.AxisUnit = 2;
     ResizeData.AxesFollowRotation = true;
     HandleMask = BarcodeData.HandleMask;
-    if (IsPositive(StatedSize)) {
-        const TSize stated = StatedSize;
-        StatedSize = TSize();
-        FitTo(stated);
-        OutgrowsBox = Exceeds(GetWidth(), stated.cx) || Exceeds(GetHeight(), stated.cy);
-    }
+    if (PendingTemplate && PendingTemplate->PrinterBound) LayOutFromTemplate();
 }
 
 void TBarcode::UpdateForPrinter() {
@@ -266,7 +300,37 @@ bool TBarcode::IsUnsupportedByPrinter() {
 
 void TBarcode::AdjustToLabel() {
     TObject::AdjustToLabel();
-    FitTo(Rect.Size());
+    if (!PendingTemplate) {
+        FitTo(Rect.Size());
+        return;
+    }
+    // A template's layout waits for the printer, and for contents to lay out (a variable's
+    // first value when the template gives none).
+    PendingTemplate->PrinterBound = true;
+    UpdateContents();
+}
+
+void TBarcode::LayOutFromTemplate() {
+    const std::unique_ptr<TTemplateLayout> layout = std::move(PendingTemplate);
+    const TSize box = layout->Box.Size();
+    Rect = layout->Box;
+    FitTo(box);
+    if (!IsPositive(box)) return;
+    TBSModule* module = GetBarcodeModule();
+    if (!layout->Given.empty() && layout->EnginePart && module) {
+        // The settings the template gives stand over the fit: a module size it asks for
+        // is the one printed.
+        const std::unique_ptr<TProfileIO> fitted = TProfileIO::Follow(*layout->EnginePart);
+        module->Save(fitted.get(), &BarcodeData, 0);
+        TProfileIO::TKeyValues settings = fitted->GetWritten();
+        for (const auto& [key, value] : layout->Given) settings[key] = value;
+        const std::unique_ptr<TProfileIO> asked = TProfileIO::Follow(*layout->EnginePart);
+        asked->SetMissingKeyValues(&settings);
+        module->Load(asked.get(), &BarcodeData, 0);
+        LastLayoutRect = NoLayout;
+        UpdateContents();
+    }
+    OutgrowsBox = Exceeds(GetWidth(), box.cx) || Exceeds(GetHeight(), box.cy);
 }
 
 void TBarcode::FitTo(TSize s) {
@@ -287,12 +351,14 @@ void TBarcode::FitTo(TSize s) {
     }
     // A symbol that keeps the ratio of its sides (a square one) is sized along its
     // bars' direction: where it then passes the box's other side, it is fitted to that.
+    // Other symbols take their height on their own; narrowing their bars for it would
+    // only make them unreadable.
     const bool horizontal = GetQuarterTurns() % 2 == 0;
     LastLayoutRect = NoLayout;
     UpdateContents();
     const int32_t across = horizontal ? GetHeight() : GetWidth();
     const int32_t room = horizontal ? s.cy : s.cx;
-    if (Exceeds(across, room) && module) {
+    if (Exceeds(across, room) && module && KeepsItsSidesRatio(*module, printer, BarcodeData.BarID)) {
         int32_t& along = horizontal ? s.cx : s.cy;
         along = int32_t(int64_t(along) * room / across);
         module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
@@ -302,11 +368,16 @@ void TBarcode::FitTo(TSize s) {
     ChooseSizeSteps();
     const int32_t extent = horizontal ? GetWidth() : GetHeight();
     int32_t& target = horizontal ? s.cx : s.cy;
-    const TWAxisData& steps = ResizeData.SizeX;
-    // Only a step below the current one can narrow the bars; at the first step they stay.
-    if (Exceeds(extent, target) && steps.Current > 0 && steps.Current <= steps.StepCount()) {
-        target = steps.Steps[size_t(steps.Current - 1)];
-        if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
+    const std::vector<int32_t>& steps = ResizeData.SizeX.Steps;
+    // Still too wide (the fit rounds the module up): the bars go to the widest allowed
+    // module that fits, or to the narrowest there is.
+    if (Exceeds(extent, target) && !steps.empty()) {
+        size_t i = 0;
+        while (i + 1 < steps.size() && steps[i + 1] <= target) ++i;
+        if (steps[i] < extent) {
+            target = steps[i];
+            if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
+        }
     }
     // The object takes the size of the symbol as last fitted.
     LastLayoutRect = NoLayout;
@@ -374,6 +445,20 @@ void TBarcode::ReadOldLayout(TIO& io) {
     }
 }
 
+void TBarcode::KeepTemplateLayout(const TProfileIO& io, std::unique_ptr<TProfileIO> enginePart) {
+    auto layout = std::make_unique<TTemplateLayout>();
+    layout->Box = Rect;
+    if (TBSModule* module = GetBarcodeModule(); module && enginePart) {
+        // The keys of the engine's part, as a save of the record names them.
+        const std::unique_ptr<TProfileIO> keys = TProfileIO::Follow(*enginePart);
+        module->Save(keys.get(), &BarcodeData, 0);
+        for (const auto& entry : keys->GetWritten())
+            if (std::optional<std::string> value = io.FileValue(entry.first)) layout->Given[entry.first] = *value;
+    }
+    layout->EnginePart = std::move(enginePart);
+    PendingTemplate = std::move(layout);
+}
+
 std::unique_ptr<TProfileIO> TBarcode::SymbologyDefaults(const TProfileIO& file) {
     TBSModule* module = GetBarcodeModule();
     if (!module || !Label) return nullptr;
@@ -391,14 +476,16 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
     TObject::Read(io, defaultsOnly);
     const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;
     if (!defaultsOnly) io.Read(Contents);
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    std::unique_ptr<TProfileIO> enginePart;
     if (v > 6) {
         // A template may leave out any key of the record and of the engine's part: each
         // reads as its symbology gives it to a new barcode.
-        auto* profile = dynamic_cast<TProfileIO*>(&io);
         const std::unique_ptr<TProfileIO> defaults = profile ? SymbologyDefaults(*profile) : nullptr;
         {
-            const TMissingKeyScope missing(io, defaults.get());
+            const TMissingKeyScope missing(io, defaults ? &defaults->GetWritten() : nullptr);
             ReadBarcodeData(BarcodeData, io, v > 9);
+            if (profile) enginePart = TProfileIO::Follow(*profile);
             if (TBSModule* module = GetBarcodeModule()) module->Load(&io, &BarcodeData, 0);
         }
         BarcodeData.Orientation = uint8_t(Rotation);
@@ -408,13 +495,19 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
     } else {
         ReadOldLayout(io);
     }
-    // The binary form keeps the symbol's own size; a template's size is one to fit to.
-    StatedSize = IsProfileStream(io) && !defaultsOnly ? Rect.Size() : TSize();
+    // The binary form keeps the symbol's own size; a template's is laid out once its
+    // printer is bound, at the printer's resolution.
+    PendingTemplate.reset();
+    if (profile && !defaultsOnly) KeepTemplateLayout(*profile, std::move(enginePart));
     LastLayoutRect = NoLayout;
 }
 
 void TBarcode::Write(TIO& io, bool defaultsOnly) {
+    // Written before its printer laid it out, the object keeps the rectangle its template gave.
+    std::optional<TRectStandIn> given;
+    if (PendingTemplate && !defaultsOnly) given.emplace(Rect, PendingTemplate->Box);
     TObject::Write(io, defaultsOnly);
+    given.reset();
     const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;
     if (!defaultsOnly) io.Write(Contents);
     WriteBarcodeData(BarcodeData, io, v > 9);

@@ -19,9 +19,12 @@ public:
     TBarcode(TLabel* label, int32_t id);
     TBarcode(TLabel* label, int32_t id, int x, int y);
     TBarcode(const TBarcode& other);
+    ~TBarcode() override;
 
     TObject* Clone() const override;
-    // Narrows the bars to allowed module sizes after the label's size or printer changed.
+    // Narrows the bars to allowed module sizes after the label's size or printer changed;
+    // the first time after a label template was read, lays the symbol out as the template
+    // says, at the printer's resolution.
     void AdjustToLabel() override;
     void Draw(TDC& dc, const TRect& clip) override;
     void GetDescription(std::string& out) override;
@@ -53,14 +56,15 @@ public:
     TBarcodeData BarcodeData;
     TRect LastLayoutRect;
     bool PaddedValue = false;
-    // The size a label template gives the object: the symbol is fitted to it once it
-    // has bars. Empty when there is none to fit.
-    TSize StatedSize;
 
 private:
+    struct TTemplateLayout;
+    // What a label template says of the symbol's size, kept until the label is bound to
+    // its printer and the symbol has contents; null when there is nothing to lay out.
+    std::unique_ptr<TTemplateLayout> PendingTemplate;
     // The text id of the engine's reason when it refused the data last encoded; 0 when it took it.
     int EngineRefusal = 0;
-    // The symbol could not be made as small as the size a label template gives it; a
+    // The symbol could not be made as small as the box a label template gives it; a
     // resize by hand gives it a size of its own.
     bool OutgrowsBox = false;
     // The engine's words for the setting it refused, when a setting that never prints
@@ -73,6 +77,12 @@ private:
     // Fits the encoded symbol to a size in label units and narrows its bars to an
     // allowed module size; nothing without contents or size.
     void FitTo(TSize size);
+    // The pending template's layout: fitted to the box it gives (the symbol's own size
+    // without one), then with the engine's settings it gives put back over the fit.
+    void LayOutFromTemplate();
+    // Keeps what the template read through `io` says of the size; `enginePart` stands at
+    // the keys of the record's engine part.
+    void KeepTemplateLayout(const TProfileIO& io, std::unique_ptr<TProfileIO> enginePart);
     // The keys of a new barcode of the template's symbology, from where the template's
     // record stands: what the keys the template leaves out read as. Null when the engine
     // makes no barcode of that type.

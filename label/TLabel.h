@@ -88,7 +88,7 @@ public:
     void SetQuestions(TLabelQuestions* questions) { questions_ = questions; }
     TLabelQuestions& Questions() const { return questions_ ? *questions_ : TLabelQuestions::Default(); }
     int GetVersion() const override { return Version; }
-    void SetVersion(int32_t version) override { Version = version; }
+    void SetVersion(int32_t version) { Version = version; }
     int32_t GetUnit() const { return CurrentUnit; }
     bool IsStock() const { return stock_; }
     bool IsDiscarded() const { return discarded_; }

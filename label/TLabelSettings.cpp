@@ -10,7 +10,6 @@
 #include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "stream_forms.h"
-#include "variables/class_defaults.h"
 
 namespace {
 
@@ -58,10 +57,6 @@ TLabelSettings::TLabelSettings()
 void TLabelSettings::Read(TIO& stream, TLabel& label) {
     std::unique_ptr<TProfileIO> section = SettingsSection(stream, label);
     TIO& io = section ? *section : stream;
-    // What a template leaves out keeps the value the label started with.
-    const std::unique_ptr<TProfileIO> defaults =
-        section ? ClassDefaults(*section, &label, [&](TIO& to) { writeRecord(to, label); }) : nullptr;
-    const TMissingKeyScope missing(io, defaults.get());
     const int v = label.GetVersion();
     const int resX = label.GetPrinterScale().ResolutionX, resY = label.GetPrinterScale().ResolutionY;
     Title = ReadText(io);
@@ -130,10 +125,6 @@ void TLabelSettings::Write(TIO& stream, TLabel& label) {
     // The binary form keeps the quantity in 2 bytes: a larger value is refused, not cut.
     if (!section && (DefaultQuantity > MaxDefaultQuantity || DefaultQuantity < MinDefaultQuantity))
         throw TXOwl(TextWriteFailed, "default quantity " + std::to_string(DefaultQuantity) + " does not fit the label file");
-    writeRecord(io, label);
-}
-
-void TLabelSettings::writeRecord(TIO& io, TLabel& label) const {
     const int v = label.GetVersion();
     io.Write(Title.c_str());
     io.Write(Description.c_str());

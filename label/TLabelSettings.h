@@ -26,9 +26,8 @@ public:
     TLabelSettings();
 
     // The record through `io`; in the profile form through a layered stream on it,
-    // section "SETTINGS". A missing sub-stream item takes its default, and a key a
-    // template leaves out the value the settings held; failures of the main items (the
-    // stream's TXOwl) reach the caller. Writing refuses, with the
+    // section "SETTINGS". A missing sub-stream item takes its default; failures of the
+    // main items (the stream's TXOwl) reach the caller. Writing refuses, with the
     // stream's write failure (10004), a DefaultQuantity that 2 bytes cannot hold.
     void Read(TIO& io, TLabel& label);
     void Write(TIO& io, TLabel& label);
@@ -70,8 +69,4 @@ public:
     int32_t nPages = 1;
     int32_t CurrentPage = 1;
     int32_t nLabelProcessingOrder = 0;
-
-private:
-    // The record's items, in their order.
-    void writeRecord(TIO& io, TLabel& label) const;
 };

@@ -38,7 +38,6 @@
 #include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
-#include "variables/class_defaults.h"
 #include "database/TVordDatabase.h"
 #include "variables/functionlist.h"
 
@@ -535,9 +534,6 @@ bool TLabel::ReadVariables(TVars& list, TIO& io, bool clipboard) {
             for (int n = 1; n <= count; ++n) {
                 RecordStream record(io, clipboard, block.section, n, block.group);
                 std::unique_ptr<TVar> var = MakeVariable(block.kind, this);
-                const std::unique_ptr<TProfileIO> defaults =
-                    ClassDefaults(*record, this, [&](TIO& to) { var->Write(to); });
-                const TMissingKeyScope missing(*record, defaults.get());
                 var->Read(*record);
                 read.push_back(std::move(var));
             }
@@ -567,9 +563,6 @@ bool TLabel::ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clip
         for (int n = 1; n <= count; ++n) {
             RecordStream record(io, clipboard, "DATABASE%d", n, "database");
             auto database = std::make_unique<TVordDatabase>(this);
-            const std::unique_ptr<TProfileIO> defaults =
-                ClassDefaults(*record, this, [&](TIO& to) { database->Write(to); });
-            const TMissingKeyScope missing(*record, defaults.get());
             database->Read(*record);
             list.push_back(database.release());
         }
@@ -590,9 +583,6 @@ TObject* TLabel::readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool
     } else {
         object->ID = lastObjectId_++;
     }
-    const std::unique_ptr<TProfileIO> defaults =
-        clipboard ? nullptr : ClassDefaults(io, this, [&](TIO& to) { object->Write(to, false); });
-    const TMissingKeyScope missing(io, defaults.get());
     object->Read(io, false);
     return object.release();
 }

@@ -466,7 +466,9 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
     int rotation = 0;
     io.Read(rotation);
     Rotation = TargetRotation = rotation;
-    ReadSubStream(io, 9, [&] { io.Read(RotateFlag); }, [&] {
+    // Read as 0, a flag a template leaves out would never let the object turn.
+    const auto readFlag = [&] { ReadKeepingClassValue(io, "RotateFlag", RotateFlag); };
+    ReadSubStream(io, 9, readFlag, [&] {
         if (Rotation > 3) RotateFlag = 255;
     });
     if (!defaultsOnly && v > 2) {

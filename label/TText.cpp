@@ -730,7 +730,8 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     });
     ReadSubStream(io, 10, [&] {
         io.Read(ContentsMask);
-        io.Read(MaskCharacter);
+        // No mask has the character 0 as its placeholder.
+        ReadKeepingClassValue(io, "MaskCharacter", MaskCharacter);
     }, [&] {
         ContentsMask.clear();
         MaskCharacter = '*';

@@ -1,13 +1,30 @@
 #pragma once
 // Helpers of the object records: numbered sub-streams read with a default when they
-// are missing, and the test for the profile text form.
+// are missing, the test for the profile text form, and the few values a label template
+// may leave out without their reading as 0.
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
 #include "controls/TSubStreamScope.h"
 #include "platform/TXOwl.h"
 
+#include <string>
+
 // The stream is the profile text form (a label template), not the binary form.
 inline bool IsProfileStream(const TIO& io) { return dynamic_cast<const TProfileIO*>(&io) != nullptr; }
+
+// Reads a byte that a template leaving out its key never meant as 0: the record keeps
+// the value it has (its class's). Any other key left out reads as the text form's
+// table says, as stored templates rely on.
+template <typename Byte>
+void ReadKeepingClassValue(TIO& io, const char* key, Byte& value) {
+    if (!IsProfileStream(io)) {
+        io.Read(value);
+        return;
+    }
+    const TProfileIO::TKeyValues kept{{key, std::to_string(int(value))}};
+    const TMissingKeyScope scope(io, &kept);
+    io.Read(value);
+}
 
 // Reads a part of a record that lies in sub-stream `n`; when the stream fails there
 // (older files lack the sub-stream) `missing` sets the defaults. The text form has no

@@ -3,7 +3,6 @@
 // it; variables hold a non-owning pointer to it (null for a variable without a label).
 #include "database/TDatabaseOwner.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +17,6 @@ class TProductionInfo;
 class TLabelContext : public TDatabaseOwner {
 public:
     virtual TVars& GetVariables() = 0;
-    // The file version the label is read or written at, set while it is read.
-    virtual void SetVersion(int32_t version) = 0;
     virtual TOperators& GetFunctions() = 0;
     // The label's formats: the application's formats followed by its printer's own.
     virtual std::vector<TFormat*>& GetFormats() = 0;

@@ -12,7 +12,6 @@
 #include "variables/TLinFuncOperator.h"
 #include "variables/TSeekOperator.h"
 #include "variables/TSubsetOperator.h"
-#include "variables/class_defaults.h"
 #include "variables/function_support.h"
 
 #include <cstdio>
@@ -51,8 +50,7 @@ std::string SectionName(const Block& block, int n) {
     return name;
 }
 
-// In the text form each record is a section of its own, and the keys it leaves out
-// read as a new function of its kind writes them.
+// In the text form each record is a section of its own.
 void ReadRecords(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, const Block& block, int count) {
     auto* profile = dynamic_cast<TProfileIO*>(&io);
     for (int n = 1; n <= count; ++n) {
@@ -62,9 +60,6 @@ void ReadRecords(TIO& io, TLabelContext* label, TOperators& list, TVars& vars, c
             if (profile) {
                 TProfileIO record(*profile);
                 record.SetSection(SectionName(block, n).c_str(), block.group);
-                const std::unique_ptr<TProfileIO> defaults =
-                    ClassDefaults(record, label, [&](TIO& to) { function->Write(to); });
-                const TMissingKeyScope missing(record, defaults.get());
                 function->Read(record, vars);
             } else {
                 function->Read(io, vars);

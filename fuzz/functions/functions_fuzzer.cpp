@@ -53,7 +53,6 @@ public:
         for (TVar* var : vars_) delete var;
     }
     int GetVersion() const override { return version_; }
-    void SetVersion(int32_t version) override { version_ = version; }
     TVars& GetVariables() override { return vars_; }
     TOperators& GetFunctions() override { return functions_; }
     std::vector<TFormat*>& GetFormats() override { return formats_; }

@@ -83,12 +83,16 @@ std::string Place(const QRect& rect, bool sized) {
 QRect UprightRect(int width, int height) { return QRect(kLeft, kUprightTop, width, height); }
 QRect TurnedRect(int width, int height) { return QRect(kLeft, kTurnedTop - width, height, width); }
 
+// The printer's resolution, as the templates name it.
+constexpr const char* kPrinterResolution = "PrnResX=300\r\nPrnResY=300\r\n";
+
 // A template of one A4 label with the row's barcode upright and turned a quarter, both
 // given the value through one prompted variable; with a size, both are given it.
-std::string Template(const Row& row, int width = 0, int height = 0) {
+std::string Template(const Row& row, int width = 0, int height = 0,
+                     const std::string& resolution = kPrinterResolution) {
     const bool sized = width > 0;
-    return "; written by hand\r\n[General]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nPrnResX=300\r\n"
-           "PrnResY=300\r\nnPromptVariables=1\r\nnBarcodes=2\r\n"
+    return "; written by hand\r\n[General]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\n" + resolution +
+           "nPromptVariables=1\r\nnBarcodes=2\r\n"
            "[SETTINGS]\r\nPaperFormat=9\r\nPaperSizeX=21000\r\nPaperSizeY=29700\r\nLabelSizeX=21000\r\n"
            "LabelSizeY=29700\r\nWEBX=1\r\nWEBY=1\r\n"
            "[PROMPTVAR1]\r\nID=1\r\nName=\"Value\"\r\nInputType=1\r\nLength=40\r\n" +
@@ -315,10 +319,11 @@ protected:
     }
 
     // Prints the label file `label` with the row's value into `<job>.pdf`; its first page.
-    QImage Print(const Row& row, const std::string& label, const std::string& job) {
+    // What the print wrote to the standard error goes to `errors` when given.
+    QImage Print(const Row& row, const std::string& label, const std::string& job, std::string* errors = nullptr) {
         std::string lines = "LABEL " + label + "\r\nPRINTJOBNAME " + job + "\r\n";
         if (!ValueIsContents(row)) lines += "SET Value=\"" + std::string(row.value) + "\"\r\n";
-        RunJob(job + ".job", lines + "PRINT 1\r\n");
+        RunJob(job + ".job", lines + "PRINT 1\r\n", errors);
         const std::string pdf = dir_.file(job + ".pdf");
         EXPECT_TRUE(std::filesystem::exists(pdf)) << row.name << ": " << ::testing::PrintToString(Messages);
         return testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(job));
@@ -379,6 +384,8 @@ protected:
 
 // A size the template gives: the symbol is fitted to it and lies inside it wherever the
 // sizing can make it fit; a size too narrow for the symbol leaves its smallest module.
+// Only a symbol that keeps the ratio of its sides is narrowed for a box lower than wide.
+// Settings the template gives stand over the fit.
 TEST_F(TemplateBarcodes, ASymbolIsFittedToTheSizeItsTemplateGives) {
     struct Fit {
         Row row;
@@ -386,6 +393,8 @@ TEST_F(TemplateBarcodes, ASymbolIsFittedToTheSizeItsTemplateGives) {
         int across;         // the narrow bar or module fitted, in dots
         bool inside;
     };
+    // Level H and a module of 8 dots.
+    const char* const asked = "Param003=72\r\nParam006=8\r\n";
     const Fit fits[] = {
         // At its defaults 105 mm wide; fitted, then narrowed a step, to modules of 2 dots.
         {{"Itf14", 36, "1234567890123", nullptr, Shape::Bars, 0, 0}, 7000, 3000, 2 * 2, true},
@@ -395,9 +404,16 @@ TEST_F(TemplateBarcodes, ASymbolIsFittedToTheSizeItsTemplateGives) {
         {{"QrCode", 28, "QRTEXT", nullptr, Shape::Matrix, 0, 0}, 2500, 2500, 14, true},
         // Modules 34 dots wide and 39 high: the two sides are fitted each on its own.
         {{"DataMatrix", 24, "DMTEXT", nullptr, Shape::Matrix, 0, 0}, 3500, 4000, 34, true},
+        // 134 modules in 86 mm: 8 dots pass the box by 5 %, 7 fit.
+        {{"Code128", 11, "HELLO128", nullptr, Shape::Bars, 0, 0}, 8600, 1500, 7, true},
+        // A box too low for bars of 10 modules and their text: the bars keep their width.
+        {{"Code128", 11, "HELLO128", nullptr, Shape::Bars, 0, 0}, 8600, 300, 7, false},
+        // The module size the template asks for (25 modules at level H), not the box's 12.
+        {{"QrCode", 28, "HELLO WORLD 12345", asked, Shape::Matrix, 0, 0}, 2500, 2500, 8, true},
     };
     for (const Fit& fit : fits) {
-        const std::string name = std::string(fit.row.name) + "-" + std::to_string(fit.width);
+        const std::string name = std::string(fit.row.name) + "-" + std::to_string(fit.width) + "x" +
+                                 std::to_string(fit.height) + (fit.row.keys ? "-set" : "");
         SCOPED_TRACE(name);
         WriteFile(dir_.file(name + ".lbt"), Template(fit.row, fit.width, fit.height));
         const QImage page = Print(fit.row, name + ".lbt", name);
@@ -414,6 +430,37 @@ TEST_F(TemplateBarcodes, ASymbolIsFittedToTheSizeItsTemplateGives) {
         EXPECT_EQ(dots(TurnedRect(fit.width, fit.height)).contains(turnedInk), fit.inside) << "turned";
         EXPECT_EQ(Measure(upright, fit.row.shape).across, fit.across) << "upright";
         EXPECT_EQ(Measure(turned.transformed(QTransform().rotate(90)), fit.row.shape).across, fit.across) << "turned";
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// The fit is made once, at the printer's resolution: a template that names another one,
+// 0 or none prints the page of one that names the printer's.
+TEST_F(TemplateBarcodes, ASymbolIsFittedAtThePrintersResolutionWhateverTheFileNames) {
+    struct Fit {
+        Row row;
+        int width, height;  // hundredths of a mm
+    };
+    const Fit fits[] = {
+        {{"Code128", 11, "HELLO128", nullptr, Shape::Bars, 0, 0}, 6000, 1500},
+        {{"DataMatrix", 24, "DMTEXT", nullptr, Shape::Matrix, 0, 0}, 2500, 2500},
+        {{"QrCode", 28, "HELLO WORLD 12345", "Param006=8\r\n", Shape::Matrix, 0, 0}, 2500, 2500},
+    };
+    const std::pair<const char*, std::string> resolutions[] = {
+        {"none", ""}, {"0", "PrnResX=0\r\nPrnResY=0\r\n"}, {"600", "PrnResX=600\r\nPrnResY=600\r\n"}};
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(fit.row.name);
+        const std::string name = fit.row.name;
+        WriteFile(dir_.file(name + ".lbt"), Template(fit.row, fit.width, fit.height));
+        const QImage page = Print(fit.row, name + ".lbt", name);
+        ASSERT_FALSE(page.isNull());
+        for (const auto& [what, keys] : resolutions) {
+            const std::string other = name + "-" + what;
+            WriteFile(dir_.file(other + ".lbt"), Template(fit.row, fit.width, fit.height, keys));
+            std::string errors;
+            EXPECT_TRUE(Print(fit.row, other + ".lbt", other, &errors) == page) << what;
+            EXPECT_EQ(errors, "") << what;
+        }
     }
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }

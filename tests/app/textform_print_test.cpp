@@ -19,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,146 @@ QDateTime FixedNow() { return QDateTime(QDate(2030, 3, 5), QTime(14, 5, 9)); }
 
 std::string Fixture(const std::string& name) {
     return ReadFile(testing_support::TestDataFolder() + "/textform/" + name);
+}
+
+bool IsDark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+// The dark run down through (x, y) of the image; 0 where the pixel is light.
+int DarkRunDownThrough(const QImage& image, int x, int y) {
+    if (!IsDark(image, x, y)) return 0;
+    int top = y, bottom = y;
+    while (top > 0 && IsDark(image, x, top - 1)) --top;
+    while (bottom + 1 < image.height() && IsDark(image, x, bottom + 1)) ++bottom;
+    return bottom - top + 1;
+}
+
+// Symbols of square modules, whose dark runs follow their data.
+bool IsMatrix(const std::string& format) {
+    return format == "QRCode" || format == "MicroQRCode" || format == "DataMatrix" || format == "Aztec" ||
+           format == "PDF417" || format == "MaxiCode";
+}
+
+// Blank stretches at least this long part the inked blocks of a page: 5 mm at 300 dpi.
+constexpr int kBlockGap = 59;
+
+// The stretches of marked places that no blank stretch of kBlockGap parts, first to last.
+std::vector<std::pair<int, int>> InkedStretches(const std::vector<bool>& inked) {
+    std::vector<std::pair<int, int>> stretches;
+    for (int i = 0; i < int(inked.size()); ++i) {
+        if (!inked[size_t(i)]) continue;
+        if (stretches.empty() || i - stretches.back().second - 1 >= kBlockGap)
+            stretches.emplace_back(i, i);
+        else
+            stretches.back().second = i;
+    }
+    return stretches;
+}
+
+// The inked blocks of a page: bands of rows, each cut into blocks of columns. A block
+// holds one label's symbols at most, so ZXingReader never meets a symbol twice (it
+// stops on that).
+std::vector<QRect> InkedBlocks(const QImage& image) {
+    std::vector<bool> rows(size_t(image.height()), false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width() && !rows[size_t(y)]; ++x) rows[size_t(y)] = IsDark(image, x, y);
+    std::vector<QRect> blocks;
+    for (const auto& [top, bottom] : InkedStretches(rows)) {
+        std::vector<bool> columns(size_t(image.width()), false);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (IsDark(image, x, y)) columns[size_t(x)] = true;
+        for (const auto& [left, right] : InkedStretches(columns))
+            blocks.push_back(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    return blocks;
+}
+
+// What a printed PDF shows, one observation a line: its text as laid out (blanks run
+// together), its pages, and on each page at 300 dpi the box of its ink and each symbol
+// ZXingReader reads in an inked block: its outline, for a bar code the height of its bars
+// (the longest dark run down through the outline's middle), and its text.
+std::vector<std::string> Observations(const std::string& pdf, const std::string& prefix) {
+    std::vector<std::string> seen;
+    std::istringstream text(testing_support::PdfText(pdf, true));
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream words(line);
+        std::string joined, word;
+        while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+        if (!joined.empty()) seen.push_back("text " + joined);
+    }
+    const std::vector<std::string> pages = testing_support::RenderPdfPages(pdf, 300, prefix);
+    seen.push_back("pages " + std::to_string(pages.size()));
+    const auto box = [](int left, int top, int right, int bottom) {
+        return std::to_string(left) + "," + std::to_string(top) + "-" + std::to_string(right) + "," +
+               std::to_string(bottom);
+    };
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const std::string page = "page " + std::to_string(p + 1) + " ";
+        const QImage image = QImage(QString::fromStdString(pages[p])).convertToFormat(QImage::Format_RGB32);
+        QRect ink;
+        std::vector<testing_support::DecodedSymbol> symbols;
+        for (const QRect& block : InkedBlocks(image)) {
+            ink |= block;
+            const QRect cut =
+                block.adjusted(-kBlockGap / 2, -kBlockGap / 2, kBlockGap / 2, kBlockGap / 2).intersected(image.rect());
+            const std::string file = prefix + "-block.png";
+            image.copy(cut).save(QString::fromStdString(file));
+            for (testing_support::DecodedSymbol symbol : testing_support::DecodeBarcodes(file)) {
+                symbol.left += cut.left();
+                symbol.right += cut.left();
+                symbol.top += cut.top();
+                symbol.bottom += cut.top();
+                symbols.push_back(symbol);
+            }
+        }
+        seen.push_back(page + "ink " +
+                       (ink.isEmpty() ? std::string("none") : box(ink.left(), ink.top(), ink.right(), ink.bottom())));
+        std::stable_sort(symbols.begin(), symbols.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.top, a.left) < std::pair(b.top, b.left);
+        });
+        for (const testing_support::DecodedSymbol& symbol : symbols) {
+            // A bar code's outline may be only the line it was read along, so its bars'
+            // height is measured; a matrix symbol's outline is its size.
+            std::string height;
+            if (!IsMatrix(symbol.format)) {
+                int run = 0;
+                for (int x = std::max(symbol.left, 0); x <= std::min(symbol.right, image.width() - 1); ++x)
+                    run = std::max(run, DarkRunDownThrough(image, x, (symbol.top + symbol.bottom) / 2));
+                height = " height " + std::to_string(run);
+            }
+            seen.push_back(page + "symbol " + symbol.format + " " +
+                           box(symbol.left, symbol.top, symbol.right, symbol.bottom) + height + " " + symbol.text);
+        }
+    }
+    return seen;
+}
+
+// A case of the expectations file: a template, the job's lines after LABEL, and what
+// its print showed.
+struct PrintedCase {
+    std::string label;
+    std::vector<std::string> job;
+    std::vector<std::string> expected;
+};
+
+// The expectations file: "case <template>", "job <line>"s, the observations, "end";
+// lines starting with '#' say what a case is for.
+std::vector<PrintedCase> ReadPrintedCases(const std::string& file) {
+    std::vector<PrintedCase> cases;
+    std::istringstream in(ReadFile(file));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("case ", 0) == 0) {
+            cases.push_back({line.substr(5), {}, {}});
+        } else if (line == "end" || cases.empty()) {
+            continue;
+        } else if (line.rfind("job ", 0) == 0) {
+            cases.back().job.push_back(line.substr(4));
+        } else {
+            cases.back().expected.push_back(line);
+        }
+    }
+    return cases;
 }
 
 size_t Occurrences(const std::string& text, const std::string& part) {
@@ -160,6 +302,36 @@ TEST_F(TextFormPrintTest, BadTemplatesAreReportedInPlainWords) {
         if (c.printed) {
             EXPECT_EQ(Occurrences(testing_support::PdfText(pdf), c.printed), 1u) << c.name;
         }
+    }
+}
+
+// Templates as integrators write them, which printed so before keys they leave out read
+// as anything but the text form's 0, empty or FALSE: this print shows the same text, in
+// the same order of labels, and the same symbols at the same places and sizes as that
+// print did ({today} stands for the day's date there).
+TEST_F(TextFormPrintTest, TemplatesPrintAsTheyAlwaysHave) {
+    const std::string folder = testing_support::TestDataFolder() + "/textform/";
+    const std::vector<PrintedCase> cases = ReadPrintedCases(folder + "as_printed.txt");
+    ASSERT_FALSE(cases.empty());
+    std::filesystem::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp",
+                               dir_.file("colours24.bmp"));
+    const std::string today = ClockToday().toString("dd.MM.yyyy").toStdString();
+    for (const PrintedCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Messages.clear();
+        WriteFile(dir_.file(c.label), Fixture(c.label));
+        const std::string name = std::filesystem::path(c.label).stem().string();
+        std::string lines = "LABEL " + c.label + "\r\nPRINTJOBNAME " + name + "\r\n";
+        for (const std::string& line : c.job) lines += line + "\r\n";
+        RunJob(name + ".job", lines);
+        const std::string pdf = dir_.file(name + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
+        std::vector<std::string> expected = c.expected;
+        for (std::string& line : expected)
+            for (size_t at = line.find("{today}"); at != std::string::npos; at = line.find("{today}"))
+                line.replace(at, 7, today);
+        EXPECT_EQ(Observations(pdf, dir_.file(name)), expected);
+        EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
     }
 }
 

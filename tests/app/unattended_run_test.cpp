@@ -806,32 +806,50 @@ TEST(UnattendedRun, ASessionPrintThatNothingEndsIsRefusedAfterItsFirstSheets) {
     });
 }
 
-// A label template with one QR code in a box of the given bottom: 90 mm wide, on a
-// label 100 by 30 mm.
-std::string QrTemplate(int bottom) {
+// A label template with one symbol (28 QR Code, 11 Code 128) in a box of the given
+// bottom: 90 mm wide, on a label 100 by 30 mm.
+std::string SymbolTemplate(int type, int bottom) {
     return "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnBarcodes=1\n"
            "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=10000\nLabelSizeY=3000\n"
            "WEBX=1\nWEBY=1\n"
            "[BARCODE1]\nKind=304\nName=Parcel\nRectLeft=500\nRectTop=500\nRectRight=9500\nRectBottom=" +
-           std::to_string(bottom) + "\nContents=\"Parcel 7\"\nVersion=8\nBarID=28\n";
+           std::to_string(bottom) + "\nContents=\"Parcel 7\"\nVersion=8\nBarID=" + std::to_string(type) + "\n";
 }
 
 // A square symbol in a template's box wider than tall fits the box's height; where it
 // cannot be made that small, it is named at each print as other objects that cannot
-// print as designed, and a print of it fails unless invalid elements are printed.
+// print as designed, and a print of it fails unless invalid elements are printed. A
+// Code 128 keeps the bars the box's width gives it: it fits a box as high as its bars
+// of ten modules and their text, and is named in a lower one.
 TEST_F(UnattendedPrints, ASymbolFitsItsTemplateBoxOrIsNamed) {
     const auto job = [](const std::string& label, const std::string& name) {
         return "LABEL " + label + "\nPRINTJOBNAME " + name + "\nPRINT 1\nQUIT\n";
     };
-    const std::map<std::string, std::string> templates = {{"wide.lbt", QrTemplate(2500)},
-                                                          {"flat.lbt", QrTemplate(800)}};
+    const std::map<std::string, std::string> templates = {{"wide.lbt", SymbolTemplate(28, 2500)},
+                                                          {"flat.lbt", SymbolTemplate(28, 800)},
+                                                          {"bars.lbt", SymbolTemplate(11, 2000)},
+                                                          {"lowbars.lbt", SymbolTemplate(11, 800)}};
     auto withSettings = templates;
     withSettings["settings/HKEY_CURRENT_USER.reg"] =
         "; Brimvale registry store: HKEY_CURRENT_USER\n"
         "[Software\\Brimvale\\QK\\3.0\\Production]\n\"Print invalid elements\"=\"0\"\n";
     const std::string named =
         "flat.lbt: the object Parcel cannot print as designed: The barcode does not fit in its box.\n";
+    const std::string lowBarsNamed =
+        "lowbars.lbt: the object Parcel cannot print as designed: The barcode does not fit in its box.\n";
     RunCases({
+        {"bars", job("bars.lbt", "bars"), {"{job}"}, 0, {"bars.pdf"}, "", false, {}, templates},
+        {"lowbars", job("lowbars.lbt", "lowbars"), {"{job}"}, 0, {"lowbars.pdf"}, lowBarsNamed, false, {}, templates},
+        {"lowbars_refused",
+         job("lowbars.lbt", "lowbars_refused"),
+         {"{job}"},
+         1,
+         {},
+         lowBarsNamed + "PRINT failed: the label has objects that cannot print as designed, and invalid elements are "
+                        "not printed; nothing was printed.\n",
+         false,
+         {},
+         withSettings},
         {"flat_printed",
          job("flat.lbt", "flat_printed"),
          {"{job}"},

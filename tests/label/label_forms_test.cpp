@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "LabelFileSupport.h"
+#include "TemplateLines.h"
 #include "TestSupport.h"
+#include "controls/profile_keys.h"
 #include "label/TBarcode.h"
 #include "label/TGraphics.h"
 #include "label/TParagraph.h"
@@ -25,7 +29,12 @@
 #include "variables/TPromptVar.h"
 #include "variables/TVar.h"
 
+using testing_support::ReadFile;
+using testing_support::TableValue;
 using testing_support::TempDir;
+using testing_support::TemplateLine;
+using testing_support::TemplateLines;
+using testing_support::TemplateText;
 using testing_support::WriteFile;
 
 namespace {
@@ -40,6 +49,31 @@ std::string LongestText() {
     }
     text += std::string(size_t(MaxTextContents) - text.size(), 'z');
     return text;
+}
+
+// What a new object of the kind a section holds has for a key that keeps its class's value.
+std::string ClassValue(TLabel& label, const std::string& section, const std::string& key) {
+    std::unique_ptr<TObject> made;
+    if (section.rfind("RECTANGLE", 0) == 0) made = std::make_unique<TRectangle>(&label, 0);
+    if (section.rfind("TEXT", 0) == 0) made = std::make_unique<TText>(&label, 0);
+    if (section.rfind("PARAGRAPH", 0) == 0) made = std::make_unique<TParagraph>(&label, 0);
+    if (section.rfind("GRAPHICS", 0) == 0) made = std::make_unique<TGraphics>(&label, 0);
+    if (section.rfind("BARCODE", 0) == 0) made = std::make_unique<TBarcode>(&label, 0);
+    if (!made) return "0";
+    if (key == "RotateFlag") return std::to_string(int(made->RotateFlag));
+    return std::to_string(int(static_cast<TText&>(*made).MaskCharacter));
+}
+
+// Two bodies, sub-stream by sub-stream: a difference names its sizes and first byte.
+void ExpectSameBytes(const BodyStreams& one, const BodyStreams& other) {
+    ASSERT_EQ(one.size(), other.size());
+    for (const auto& [n, bytes] : one) {
+        const std::string& those = other.at(n);
+        const auto differ = std::mismatch(bytes.begin(), bytes.end(), those.begin(), those.end());
+        EXPECT_TRUE(differ.first == bytes.end() && differ.second == those.end())
+            << "sub-stream " << n << ": " << bytes.size() << " and " << those.size()
+            << " bytes, first difference at byte " << (differ.first - bytes.begin());
+    }
 }
 
 TObject* FindNamed(TLabel& label, const std::string& name) {
@@ -336,12 +370,16 @@ TEST_F(LabelFormsTest, TemplatesWithDamagedCountsAreRefusedNamingTheKey) {
     }
 }
 
-TEST_F(LabelFormsTest, TemplateKeysReadAsWrittenOrAsTheirClassHasThem) {
+// Keys left out read as the text form's table says (0, empty, FALSE), as stored templates
+// rely on; only RotateFlag and MaskCharacter, which no template means as 0, keep their
+// class's value.
+TEST_F(LabelFormsTest, TemplateKeysReadAsWrittenOrAsTheTableSays) {
     const std::string file =
         "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrinterNotDefined=yes\nnRectangles=2\nnTexts=1\n"
         "[RECTANGLE1]\nKind=302\nRectLeft=100\nRectTop=100\nRectRight=600\nRectBottom=400\nLockedPosition=1\n"
         "[RECTANGLE2]\nKind=305\nRectLeft=100\nRectTop=900\nRectRight=900\nRectBottom=950\nRotateFlag=2\n"
-        "[TEXT1]\nKind=301\nRectLeft=100\nRectTop=1000\nContents=\"Hello\"\nbInverse=YES\nbMirror=no\n";
+        "[TEXT1]\nKind=301\nRectLeft=100\nRectTop=1000\nContents=\"Hello\"\nContentsMask=\"(**)\"\nbInverse=YES\n"
+        "bMirror=no\n";
     std::unique_ptr<TLabel> label;
     ASSERT_TRUE(ReadTemplate(file, label)) << testing::PrintToString(TakeMessages());
     EXPECT_TRUE(label->PrinterNotDefined) << "yes";
@@ -352,8 +390,8 @@ TEST_F(LabelFormsTest, TemplateKeysReadAsWrittenOrAsTheirClassHasThem) {
         if (object->Kind == TObject::KindBox) {
             EXPECT_TRUE(object->LockedPosition) << "1";
             EXPECT_EQ(int(object->RotateFlag), int(made.RotateFlag)) << "a box without RotateFlag can be turned";
-            EXPECT_EQ(object->nPage, 1);
-            EXPECT_EQ(object->AnchorElementID, made.AnchorElementID);
+            EXPECT_EQ(object->nPage, 1) << "0 is no page";
+            EXPECT_EQ(object->AnchorElementID, 0);
         } else if (object->Kind == TObject::KindLine) {
             EXPECT_EQ(int(object->RotateFlag), 2) << "as written";
             EXPECT_FALSE(object->LockedPosition);
@@ -363,10 +401,76 @@ TEST_F(LabelFormsTest, TemplateKeysReadAsWrittenOrAsTheirClassHasThem) {
             EXPECT_EQ(text->Contents, "Hello");
             EXPECT_TRUE(text->bInverse) << "YES";
             EXPECT_FALSE(text->bMirror) << "no";
-            EXPECT_EQ(text->LogFont.lfWeight, madeText.LogFont.lfWeight) << "a missing weight is the class's";
-            EXPECT_EQ(text->PtSizeY, madeText.PtSizeY);
-            EXPECT_EQ(text->MaskCharacter, madeText.MaskCharacter);
+            EXPECT_EQ(text->LogFont.lfWeight, 0) << "a missing weight is the table's";
+            EXPECT_EQ(text->PtSizeY, 0);
+            EXPECT_EQ(text->MaskCharacter, madeText.MaskCharacter) << "a mask keeps its placeholder";
+            EXPECT_EQ(text->DisplayText, "(He)llo");
         }
+    }
+}
+
+// Every key of a template, left out, reads as the key written with the table's value
+// (RotateFlag and MaskCharacter with their class's): the label read either way writes
+// the same body. Over the
+// rich label's template key by key, and read as version 24 (without Version) section by
+// section. A barcode's own settings, from the record's Version on, are left to their
+// symbology's defaults instead and are tried where the barcode tests print them.
+TEST_F(LabelFormsTest, EveryKeyLeftOutReadsAsTheTableSays) {
+    auto made = MakeRichLabel();
+    // A short text in place of the longest one keeps the hundreds of reads quick.
+    dynamic_cast<TText&>(*FindNamed(*made, "Longest")).Contents = "Lo-ng";
+    const std::string base = dir_.file("base.lbt");
+    made->SetTextFormat(true);
+    made->SetDocumentPath(base);
+    ASSERT_TRUE(made->Write());
+    std::set<std::string> barcodeHead;
+    for (const ProfileKey* row = FindProfileKeyGroup("barcode"); row->first != 0; ++row) {
+        barcodeHead.insert(row->name);
+        if (std::string(row->name) == "Contents") break;
+    }
+    const auto tried = [&](const TemplateLine& line) {
+        return !line.key.empty() && (line.section.rfind("BARCODE", 0) != 0 || barcodeHead.count(line.key));
+    };
+    // The lines `picked` picks out, left out and written with the table's value.
+    const auto compare = [&](const std::vector<TemplateLine>& start,
+                             const std::function<bool(size_t, const TemplateLine&)>& picked) {
+        std::vector<TemplateLine> leftOut, written;
+        for (size_t i = 0; i < start.size(); ++i) {
+            TemplateLine line = start[i];
+            if (!tried(line) || !picked(i, line)) {
+                leftOut.push_back(line);
+                written.push_back(line);
+                continue;
+            }
+            line.value = line.key == "RotateFlag" || line.key == "MaskCharacter"
+                             ? ClassValue(*made, line.section, line.key)
+                             : TableValue(line.key);
+            written.push_back(line);
+        }
+        ASSERT_LT(leftOut.size(), start.size());
+        std::unique_ptr<TLabel> fromLeftOut, fromWritten;
+        const bool readLeftOut = ReadTemplate(TemplateText(leftOut), fromLeftOut);
+        const bool readWritten = ReadTemplate(TemplateText(written), fromWritten);
+        TakeMessages();
+        ASSERT_EQ(readLeftOut, readWritten);
+        if (!readLeftOut) return;
+        fromLeftOut->SetTextFormat(false);
+        fromWritten->SetTextFormat(false);
+        ExpectSameBytes(WriteBody(*fromLeftOut), WriteBody(*fromWritten));
+    };
+    const std::vector<TemplateLine> lines = TemplateLines(ReadFile(base));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!tried(lines[i])) continue;
+        SCOPED_TRACE("[" + lines[i].section + "] " + lines[i].key);
+        compare(lines, [&](size_t at, const TemplateLine&) { return at == i; });
+    }
+    std::vector<TemplateLine> unversioned = lines;
+    std::erase_if(unversioned, [](const TemplateLine& l) { return l.section == "GENERAL" && l.key == "Version"; });
+    std::set<std::string> sections;
+    for (const TemplateLine& line : unversioned) sections.insert(line.section);
+    for (const std::string& section : sections) {
+        SCOPED_TRACE("[" + section + "] read as version 24");
+        compare(unversioned, [&](size_t, const TemplateLine& line) { return line.section == section; });
     }
 }
 

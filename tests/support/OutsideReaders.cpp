@@ -55,15 +55,19 @@ std::vector<DecodedSymbol> DecodeBarcodes(const std::string& imageFile, bool rot
         } else if (trimmed.startsWith("HasECI:")) {
             found.back().hasEci = value("HasECI:") == "true";
         } else if (trimmed.startsWith("Position:")) {
-            int left = INT_MAX, top = INT_MAX;
+            int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
             auto matches = point.globalMatch(trimmed);
             while (matches.hasNext()) {
                 const auto match = matches.next();
                 left = std::min(left, match.captured(1).toInt());
                 top = std::min(top, match.captured(2).toInt());
+                right = std::max(right, match.captured(1).toInt());
+                bottom = std::max(bottom, match.captured(2).toInt());
             }
             found.back().left = left;
             found.back().top = top;
+            found.back().right = right;
+            found.back().bottom = bottom;
         }
     }
     return found;

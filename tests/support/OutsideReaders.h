@@ -15,6 +15,7 @@ struct DecodedSymbol {
     std::string bytes;       // the decoded bytes as they are
     bool hasEci = false;     // the symbol says which character set its data are in
     int left = 0, top = 0;   // the top left of the symbol's outline, in pixels
+    int right = 0, bottom = 0;  // and its bottom right
 };
 
 // Every symbol in the image file. Without `rotated` only upright symbols are looked for.

@@ -77,7 +77,6 @@ public:
     }
 
     int GetVersion() const override { return version; }
-    void SetVersion(int32_t v) override { version = v; }
     TVars& GetVariables() override { return vars; }
     TOperators& GetFunctions() override { return functions; }
     std::vector<TFormat*>& GetFormats() override { return formats; }

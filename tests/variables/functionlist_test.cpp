@@ -1,4 +1,5 @@
 #include "FunctionsTestSupport.h"
+#include "TemplateLines.h"
 #include "controls/TProfileIO.h"
 #include "platform/TXOwl.h"
 #include "platform/profile.h"
@@ -11,6 +12,10 @@
 #include "variables/TSeekOperator.h"
 #include "variables/TSubsetOperator.h"
 #include "variables/functionlist.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -225,6 +230,50 @@ TEST_F(FunctionListTest, TextFormRoundTrips) {
     EXPECT_STREQ(value, "3");
     GetPrivateProfileString("DBFUNC1", "DBPassword", "<none>", value, sizeof value, first.c_str());
     EXPECT_STREQ(value, "") << "the key stays, the password does not";
+}
+
+// Every key of every kind of function's record, left out, reads as the key written with
+// the text form's table value: the functions read either way write the same block.
+TEST_F(FunctionListTest, EveryKeyLeftOutReadsAsTheTableSays) {
+    using testing_support::TemplateLine;
+    const auto place = [](TProfileIO& io) {
+        io.SetVersion(29);
+        io.SetSection("LABEL", "label");
+        while (io.GetCurrentKey() != "nDBVariables") io.GetNextTopic();
+    };
+    const std::string path = settings_.path() + "/functions.lbt";
+    {
+        TProfileIO io(path.c_str());
+        place(io);
+        WriteFunctionList(io, label_.functions, false);
+        io.FlushFile();
+    }
+    // The block of the functions the template gives; empty when it is refused.
+    const auto readBack = [&](const std::vector<TemplateLine>& lines) {
+        testing_support::WriteFile(path, testing_support::TemplateText(lines));
+        FunctionLabel copy;
+        AddVariables(copy);
+        try {
+            TProfileIO io(path.c_str());
+            place(io);
+            ReadFunctionList(io, &copy, copy.functions, copy.vars, false);
+        } catch (const TXOwl&) {
+            return std::string();
+        }
+        return WriteBlock([&](TIO& io) { WriteFunctionList(io, copy.functions, false); });
+    };
+    const std::vector<TemplateLine> lines = testing_support::TemplateLines(ReadFile(path));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].key.empty() || lines[i].section == "LABEL") continue;
+        SCOPED_TRACE("[" + lines[i].section + "] " + lines[i].key);
+        std::vector<TemplateLine> leftOut = lines, written = lines;
+        leftOut.erase(leftOut.begin() + std::ptrdiff_t(i));
+        written[i].value = testing_support::TableValue(lines[i].key);
+        const std::string one = readBack(leftOut), other = readBack(written);
+        const auto differ = std::mismatch(one.begin(), one.end(), other.begin(), other.end());
+        EXPECT_TRUE(one == other) << one.size() << " and " << other.size() << " bytes, first difference at byte "
+                                  << (differ.first - one.begin());
+    }
 }
 
 TEST_F(FunctionListTest, ExternalFunctionsAreRefused) {
