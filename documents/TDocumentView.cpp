@@ -151,7 +151,9 @@ void TDocumentView::ShowLabelStatus(bool pageInfo) {
     TLabel* label = ViewData.GetLabel();
     if (!label) return;
     label->ShowPrinterName();
-    if (pageInfo) label->ShowPageInfo();
+    if (!pageInfo) return;
+    label->ShowPageInfo();
+    label->UpdateStatus(false);
 }
 
 void TDocumentView::SetupScroller() {

@@ -1,7 +1,10 @@
 // Two label windows as a person works with them, maximised, switched through the
-// Window menu: each shows again what it showed.
+// Window menu: each shows again what it showed, and the status bar speaks of the
+// window in front.
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
+
+#include "workspace/TVordStatusBar.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ protected:
         return Label().GetScreenScale().DeviceToLabelPoint(origin.x + client.width() / 2,
                                                            origin.y + client.height() / 2);
     }
+    std::string Message() { return Frame().StatusBar->GetFieldText(0); }
 
     vordChild* first_ = nullptr;
     vordChild* second_ = nullptr;
@@ -70,6 +74,23 @@ TEST_F(LabelWindows, AWindowBroughtBackShowsWhatItShowed) {
     }
     ToWindow(first_);
     Grab("windows_first_again");
+}
+
+// The status bar's message area shows the selection of the window in front: what the
+// other window's selection wrote there goes when that window goes behind.
+TEST_F(LabelWindows, TheStatusBarSpeaksOfTheWindowInFront) {
+    OpenTwoLabels();
+    Click(At(Only<TText>()->GetRect().left + 50, Only<TText>()->GetRect().top + 50));
+    ASSERT_EQ(Label().GetSelection().size(), 1u);
+    const std::string selected = Message();
+    EXPECT_NE(selected.find("Text"), std::string::npos) << selected;
+    ToWindow(first_);
+    EXPECT_TRUE(Label().GetSelection().empty());
+    EXPECT_EQ(Message(), "");
+    Grab("windows_status_first");
+    ToWindow(second_);
+    EXPECT_EQ(Message(), selected);
+    Grab("windows_status_second");
 }
 
 }  // namespace
