@@ -1,6 +1,6 @@
 // Two label windows as a person works with them, maximised, switched through the
-// Window menu: each shows again what it showed, and the status bar speaks of the
-// window in front.
+// Window menu: each shows again what it showed, the status bar speaks of the window in
+// front, and what is copied in one is pasted on the other's label.
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
 
@@ -13,8 +13,9 @@ constexpr int kFirstWindowEntry = 0xFF01;
 
 class LabelWindows : public DesignerUser {
 protected:
-    // Two labels, each a text on an A4 page, opened maximised, the first while the frame
-    // was smaller; the second is in front.
+    // Two labels opened maximised, the first while the frame was smaller; the second is
+    // in front. The first is an A4 label with a text far from its top-left corner, at
+    // (120 mm, 200 mm), the second a 40 x 20 mm label with a text at its corner.
     void OpenTwoLabels() {
         {
             ScopedDialogDriver driver(
@@ -27,6 +28,14 @@ protected:
         for (const char* name : {"first", "second"}) {
             LabelBuilder b(1);
             b.Show(b.Prompt("Code", name, 8));
+            TObject* text = b.Label().GetObjects()[0];
+            if (name == std::string("first")) {
+                text->Rect = text->Rect.OffsetBy(120 * kMm - text->Rect.left, 200 * kMm - text->Rect.top);
+                text->SetupUnits();
+            } else {
+                b.Label().Settings.LabelSizeX = 40 * kMm;
+                b.Label().Settings.LabelSizeY = 20 * kMm;
+            }
             ASSERT_TRUE(b.Save(dir_.file(std::string(name) + ".lbl")));
         }
         OpenThroughDialog(dir_.file("first.lbl"));
@@ -55,6 +64,12 @@ protected:
                                                            origin.y + client.height() / 2);
     }
     std::string Message() { return Frame().StatusBar->GetFieldText(0); }
+    // Selects the label's one text with a click.
+    void SelectText() {
+        const TRect r = Only<TText>()->GetRect();
+        Click(At((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        ASSERT_EQ(Label().GetSelection().size(), 1u);
+    }
 
     vordChild* first_ = nullptr;
     vordChild* second_ = nullptr;
@@ -80,8 +95,7 @@ TEST_F(LabelWindows, AWindowBroughtBackShowsWhatItShowed) {
 // other window's selection wrote there goes when that window goes behind.
 TEST_F(LabelWindows, TheStatusBarSpeaksOfTheWindowInFront) {
     OpenTwoLabels();
-    Click(At(Only<TText>()->GetRect().left + 50, Only<TText>()->GetRect().top + 50));
-    ASSERT_EQ(Label().GetSelection().size(), 1u);
+    SelectText();
     const std::string selected = Message();
     EXPECT_NE(selected.find("Text"), std::string::npos) << selected;
     ToWindow(first_);
@@ -91,6 +105,32 @@ TEST_F(LabelWindows, TheStatusBarSpeaksOfTheWindowInFront) {
     ToWindow(second_);
     EXPECT_EQ(Message(), selected);
     Grab("windows_status_second");
+}
+
+// Edit > Paste puts what Edit > Copy took a little beyond its place, on the label it
+// was copied from, and as far back as it must go to lie on a smaller label.
+TEST_F(LabelWindows, APasteKeepsTheObjectsOnTheLabel) {
+    constexpr int kCopyId = 24323, kPasteId = 24324;
+    OpenTwoLabels();
+    ToWindow(first_);
+    SelectText();
+    const TRect copied = Only<TText>()->GetRect();
+    Choose(kCopyId);
+    Choose(kPasteId);
+    ASSERT_EQ(Label().GetObjects().size(), 2u);
+    const TRect pastedHere = Label().GetSelection()[0]->GetRect();
+    EXPECT_EQ(pastedHere.TopLeft(), TPoint(copied.left + 2 * kMm, copied.top + 2 * kMm)) << "the copy's place, 2 mm on";
+
+    ToWindow(second_);
+    ASSERT_EQ(Label().GetObjects().size(), 1u);
+    Choose(kPasteId);
+    ASSERT_EQ(Label().GetObjects().size(), 2u);
+    const TRect r = Label().GetSelection()[0]->GetRect();
+    EXPECT_EQ(r.Size(), copied.Size());
+    EXPECT_EQ(r.right, Label().Settings.LabelSizeX) << "as far right as the label reaches";
+    EXPECT_EQ(r.bottom, Label().Settings.LabelSizeY);
+    Grab("windows_pasted_on_smaller_label");
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
 }  // namespace
