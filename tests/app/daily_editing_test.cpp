@@ -4,6 +4,11 @@
 
 #include "workspace/TODComboGadget.h"
 #include "workspace/TTextControlBar.h"
+#include "workspace/TVariablesWindow.h"
+
+#include <QTreeWidget>
+
+#include <map>
 
 namespace {
 
@@ -76,6 +81,41 @@ TEST_F(DailyEditing, AFaceNameTypedInTheTextBarIsTakenAsTyped) {
     EXPECT_EQ(std::string(text->LogFont.lfFaceName), "DejaVu Serif");
     EXPECT_EQ(text->LogFont.lfCharSet, ANSI_CHARSET);
     Grab("face_typed");
+}
+
+// The variables window lists each variable by what it is: the one that keeps a fixed
+// text's contents as a fixed value, the one a text asks for when printing as prompted.
+TEST_F(DailyEditing, TheVariablesWindowListsAFixedTextsVariableAsAFixedValue) {
+    PlaceHello();
+    {
+        ScopedDialogDriver driver([](TDialog& d) {
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
+            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::PromptKindId));
+            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+            TypeInto(d.GetControl(TVarSourcePages::PromptTextId), "Price");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        PlaceWithTool(204, vordView::ModeTextTool, TPoint(10 * kMm, 30 * kMm));
+    }
+    TText* prompted = nullptr;
+    for (TObject* object : Label().GetObjects())
+        if (object->Var) prompted = static_cast<TText*>(object);
+    ASSERT_NE(prompted, nullptr);
+    const TRect r = prompted->GetRect();
+    const QPoint centre = At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(View()->MakePopupMenu(TPoint(centre.x(), centre.y())));
+    ASSERT_TRUE(View()->DispatchCommand(408));
+    QApplication::processEvents();
+    TVariablesWindow* window = Frame().GetVariablesWindow();
+    ASSERT_NE(window, nullptr);
+    std::map<std::string, std::string> kinds;
+    for (int i = 0; i < window->GetList().topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = window->GetList().topLevelItem(i);
+        kinds[row->text(0).left(6).toStdString()] = row->text(1).toStdString();
+    }
+    EXPECT_EQ(kinds, (std::map<std::string, std::string>{{"FixedV", "Fixed value"}, {"Prompt", "Prompted"}}));
+    SaveGrab(*window, "app", "variables_window_kinds");
 }
 
 }  // namespace
