@@ -6,8 +6,10 @@
 #include "workspace/TTextControlBar.h"
 #include "workspace/TVariablesWindow.h"
 
+#include <QFileDialog>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -116,6 +118,41 @@ TEST_F(DailyEditing, TheVariablesWindowListsAFixedTextsVariableAsAFixedValue) {
     }
     EXPECT_EQ(kinds, (std::map<std::string, std::string>{{"FixedV", "Fixed value"}, {"Prompt", "Prompted"}}));
     SaveGrab(*window, "app", "variables_window_kinds");
+}
+
+// Save As into a folder that nobody may write in: the message names the file and why it
+// cannot be written, and the save dialog comes again, where another folder is chosen.
+TEST_F(DailyEditing, SaveAsIntoAFolderThatCannotBeWrittenSaysWhyAndAsksAgain) {
+    // A folder of the system that refuses new files, also to the superuser.
+    const std::string locked = "/sys/shelf.lbl";
+    if (FILE* probe = std::fopen(locked.c_str(), "w+")) {
+        std::fclose(probe);
+        std::remove(locked.c_str());
+        GTEST_SKIP() << "/sys takes files here";
+    }
+    PlaceHello();
+    // The folder as chosen in the dialog's "Look in", then the name typed.
+    const std::vector<std::string> folders{"/sys", dir_.path()};
+    size_t shown = 0;
+    {
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            ASSERT_LT(shown, folders.size());
+            auto* files = dynamic_cast<QFileDialog*>(&dialog);
+            ASSERT_NE(files, nullptr);
+            files->setDirectory(QString::fromStdString(folders[shown]));
+            TypeFileName(dialog, "shelf.lbl");
+            SaveGrab(dialog, "app", "save_as_" + std::to_string(++shown));
+            ClickAccept(dialog);
+        });
+        Choose(vordDocManager::CmFileSaveAsId);
+    }
+    EXPECT_EQ(shown, 2u) << "the dialog comes again";
+    ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
+    EXPECT_NE(Messages[0].find("cannot be written there"), std::string::npos) << Messages[0];
+    EXPECT_NE(Messages[0].find(locked + ": Permission denied"), std::string::npos) << Messages[0];
+    EXPECT_TRUE(fs::exists(dir_.file("shelf.lbl")));
+    EXPECT_EQ(App->GetClient()->GetActiveChild()->windowTitle(), "shelf.lbl");
+    Grab("saved_after_refusal");
 }
 
 }  // namespace
