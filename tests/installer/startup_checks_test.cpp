@@ -85,7 +85,9 @@ TEST_F(StartupChecks, FirstInstallWarnsOfAnUnknownNumberOfParameters) {
         Answer = MyMessage::mrNo;
         EXPECT_EQ(Locate(), c.found) << c.extra;
         ASSERT_EQ(Messages.size(), c.warned) << c.extra;
-        if (c.warned) EXPECT_EQ(Messages[0], "WARNING: ExecReg - unknown number of parameters");
+        if (c.warned) {
+            EXPECT_EQ(Messages[0], "WARNING: ExecReg - unknown number of parameters");
+        }
     }
 }
 
