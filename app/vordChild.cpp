@@ -211,6 +211,8 @@ void vordChild::EvMDIActivate(vordChild* activated, vordChild* deactivated) {
     vordApp* app = vordApp::Instance();
     if (activated != this || !bar || (app && app->PrintsRunning != 0)) return;
     bar->SetActiveChild(this);
+    // Nothing the window behind wrote stays.
+    bar->SetText(std::string());
     if (View && Label) {
         View->ShowLabelStatus(true);
         ShowModified(View->IsDocumentModified());

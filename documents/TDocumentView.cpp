@@ -54,6 +54,7 @@ void TDocumentView::SetScroller(TSize range, TPoint position) {
     horizontalScrollBar()->setValue(position.x);
     verticalScrollBar()->setValue(position.y);
     LastScrollPosition = GetScrollPosition();
+    ScrollerClient = viewport()->size();
     SettingScroller = false;
 }
 
@@ -71,6 +72,8 @@ void TDocumentView::InvalidateRect(const TRect& windowRect) {
 void TDocumentView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     BackBuffer = QImage();
+    // The label's centre stays in the middle of the window as it is now.
+    if (ScrollerClient.isValid() && viewport()->size() != ScrollerClient) SetupScroller();
 }
 
 bool TDocumentView::EnsureBuffer() {
@@ -148,7 +151,9 @@ void TDocumentView::ShowLabelStatus(bool pageInfo) {
     TLabel* label = ViewData.GetLabel();
     if (!label) return;
     label->ShowPrinterName();
-    if (pageInfo) label->ShowPageInfo();
+    if (!pageInfo) return;
+    label->ShowPageInfo();
+    label->UpdateStatus(false);
 }
 
 void TDocumentView::SetupScroller() {

@@ -106,4 +106,7 @@ private:
     bool SettingScroller = false;
     int LastScrollAction = 0;
     TPoint LastScrollPosition;
+    // The client size the scroller was last set up for: a window shown again after it
+    // was resized while hidden sets it up again for the size it is shown at.
+    QSize ScrollerClient;
 };

@@ -41,7 +41,8 @@ public:
     // -2: the label's own unit; -1: the next of the four units.
     virtual void SetUnit(int unit) = 0;
     virtual int GetLabelUnit() const = 0;
-    // The label's printer name into the status bar; with `pageInfo` its page information too.
+    // The label's printer name into the status bar; with `pageInfo` its page information
+    // and what its selection is too.
     virtual void ShowLabelStatus(bool pageInfo) = 0;
     // Sets the scroll range and position for the label (keeping the position).
     virtual void SetupScroller() = 0;

@@ -14,6 +14,7 @@
 #include "write_access.h"
 #include "services/TDeskTop.h"
 #include "services/TLanguageModule.h"
+#include "services/TVordError.h"
 #include "services/messages.h"
 #include "services/textcompare.h"
 #include "label/TLabel.h"
@@ -24,8 +25,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace {
@@ -77,19 +80,17 @@ bool FileExists(const std::string& path) {
 }
 
 // The save dialog's test of a chosen name: a new file is created and removed again, an
-// existing one opened for update.
-bool CanWriteFile(const std::string& path) {
+// existing one opened for update. False with the system's reason when it cannot be.
+bool CanWriteFile(const std::string& path, std::string& reason) {
     const std::string native = platform::NativePath(path);
-    if (!FileExists(path)) {
-        FILE* file = std::fopen(native.c_str(), "w+");
-        if (!file) return false;
-        std::fclose(file);
-        std::remove(native.c_str());
-        return true;
+    const bool exists = FileExists(path);
+    FILE* file = std::fopen(native.c_str(), exists ? "r+" : "w+");
+    if (!file) {
+        reason = std::error_code(errno, std::generic_category()).message();
+        return false;
     }
-    FILE* file = std::fopen(native.c_str(), "r+");
-    if (!file) return false;
     std::fclose(file);
+    if (!exists) std::remove(native.c_str());
     return true;
 }
 
@@ -384,15 +385,16 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
     data.FilterIndex = position == 0 ? 0 : int(position) + 1;
     data.FileName = save && doc ? FileNameOf(doc->GetDocPath()) : path;
     data.Preview = DeskTop().PreviewLoad;
-    if (!RunFileDialog(data, save)) return 0;
-
-    if (save) {
+    for (;;) {
+        if (!RunFileDialog(data, save)) return 0;
+        if (!save) break;
         const bool ownReadOnlyName =
             doc && doc->IsReadOnlyName() && platform::SameFile(data.FileName, doc->GetDocPath());
-        if (!ownReadOnlyName && !CanWriteFile(data.FileName)) {
-            ShowMessageById(GetMainWindow(), TextNotWritable);
-            return 0;
-        }
+        std::string reason;
+        if (ownReadOnlyName || CanWriteFile(data.FileName, reason)) break;
+        // The message says why, and the dialog comes again for another name or folder.
+        ErrorStack().PushString(data.FileName + ": " + reason);
+        ShowMessageById(GetMainWindow(), TextNotWritable);
     }
     const size_t chosen = data.TemplatePosition(data.FilterIndex);
     for (size_t i = 0; i < templates.size(); ++i) {

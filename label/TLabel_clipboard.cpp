@@ -58,6 +58,23 @@ constexpr double InchesPerCentimetre = 0.39370078740157477;
 
 QString LabelMimeType() { return ClipboardFormatMimeType(RegisterClipboardFormat("VORDLabel")); }
 
+// A paste without a point goes a little beyond the copied place; objects copied from a
+// larger label are moved back from there as far as they need to lie on this one (from
+// its left or top edge when they are larger than it). `pasted` holds the objects'
+// rectangles relative to the copied place.
+TPoint KeptOnLabel(TPoint at, const TVordListImp<TObject>& pasted, const TLabelSettings& settings) {
+    if (pasted.empty()) return at;
+    TPoint far = pasted[0]->GetRect().Normalized().BottomRight();
+    for (const TObject* object : pasted) {
+        const TRect r = object->GetRect().Normalized();
+        far = TPoint(std::max(far.x, r.right), std::max(far.y, r.bottom));
+    }
+    const auto keep = [](int32_t at, int64_t far, int64_t size) {
+        return at + far <= size ? at : int32_t(std::max<int64_t>(0, size - far));
+    };
+    return TPoint(keep(at.x, far.x, settings.LabelSizeX), keep(at.y, far.y, settings.LabelSizeY));
+}
+
 std::string Numbered(const char* pattern, int n) {
     char text[32];
     std::snprintf(text, sizeof text, pattern, n);
@@ -374,12 +391,13 @@ bool TLabel::readPaste(HGLOBAL block, const TPoint* labelPoint) {
     Long32 x, y;
     io.Read(x);
     io.Read(y);
-    const TPoint at = labelPoint ? *labelPoint : TPoint(x + PasteOffset, y + PasteOffset);
     if (!ReadVariables(pasted.vars, io, true) || !ReadFunctions(pasted.functions, io, true) ||
         !ReadObjects(pasted.objects, io, true))
         throw TXOwl(MessageCopyFailed, "the pasted data could not be read");
     io.Close();
-    placePasted(pasted.objects, at);
+    placePasted(pasted.objects, labelPoint
+                                    ? *labelPoint
+                                    : KeptOnLabel(TPoint(x + PasteOffset, y + PasteOffset), pasted.objects, Settings));
     for (TOperator* function : pasted.functions) function->SaveVarRefs();
     if (!RenamePastedItems(pasted.objects, pasted.vars, pasted.functions)) {
         Questions().Ask(*this, MessageNotMerged);

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The names of kinds 1 to 5 as the variable dialog shows them; 7 is a database field.
@@ -54,7 +56,13 @@ std::string TVariablesWindow::KindName(int kind) {
 std::vector<TVariablesWindow::TRow> TVariablesWindow::RowsOf(TLabel* label) {
     std::vector<TRow> rows;
     if (!label) return rows;
-    for (TVar* var : label->GetVariables()) rows.push_back({var, var->Name, var->InputType, var->Value});
+    for (TVar* var : label->GetVariables()) {
+        // The variable that holds a fixed text's contents is kept as a prompted one that
+        // is never asked: it is listed as the fixed value it is.
+        const bool fixedValue = std::any_of(label->GetObjects().begin(), label->GetObjects().end(),
+                                            [var](const TObject* object) { return object->AuxVar == var; });
+        rows.push_back({var, var->Name, fixedValue ? TVar::DialogValue : var->InputType, var->Value});
+    }
     return rows;
 }
 

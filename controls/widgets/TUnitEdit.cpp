@@ -61,6 +61,13 @@ unsigned TUnitEdit::Transfer(void* buffer, TTransferDirection direction) {
     }
     // The record is packed: its value is reached by offset, not by a reference.
     TNumEdit::Transfer(reinterpret_cast<char*>(Unit) + offsetof(TUnit, value), direction);
+    // The text shows the value to the unit's decimals: read back untouched, it is the
+    // value it shows, not the value rounded, which a change of unit would carry on.
+    if (direction == tdSetData) {
+        Shown = {Unit, GetText(), Unit->unit, Unit->value};
+    } else if (direction == tdGetData && Unit == Shown.Of && Unit->unit == Shown.Unit && GetText() == Shown.Text) {
+        Unit->value = Shown.Value;
+    }
     if (direction == tdSetData && UnitLabel) {
         const TModule* module = Module ? Module : TModule::GetWindowModule(this);
         const std::string* name = module ? module->GetString(UnitNameText + Unit->unit) : nullptr;

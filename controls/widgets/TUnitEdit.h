@@ -5,6 +5,7 @@
 #include "TNumEdit.h"
 
 #include <cstdint>
+#include <string>
 
 class TStatic;
 class TUnit;
@@ -43,6 +44,13 @@ private:
 
     TUnit* Unit = nullptr;
     TStatic* UnitLabel = nullptr;
+    // What the last transfer into the edit showed, and of which value in which unit.
+    struct TShown {
+        const TUnit* Of = nullptr;
+        std::string Text;
+        int32_t Unit = -1;
+        double Value = 0.0;
+    } Shown;
     int32_t MinInternal = -1;
     int32_t MaxInternal = -1;
 };

@@ -56,6 +56,7 @@ void TPrinterFontDialog::ReadFaces() {
 void TPrinterFontDialog::SetupWindow() {
     TDialog::SetupWindow();
     ReadFaces();
+    ListShownFace();
     for (const Face& face : faces_) faceList_->AddString(face.Name.c_str());
     for (int i = 0; i < Styles; ++i) styleList_->AddString(LoadResString(StyleTexts + i));
     const bool bold = font_.lfWeight >= Bold, italic = font_.lfItalic != 0;
@@ -63,7 +64,22 @@ void TPrinterFontDialog::SetupWindow() {
     const std::string face = FaceOf(font_);
     for (int i = 0; i < faceList_->GetCount(); ++i)
         if (platform::EqualNoCase(faces_[size_t(i)].Name, face)) faceList_->SetSelIndex(i);
+    if (QListWidgetItem* chosen = faceList_->currentItem()) faceList_->scrollToItem(chosen);
     FaceChosen();
+}
+
+// A face the printer does not list by its own name (Arial, which the system's fonts
+// stand in for) is still the text's face: it is listed where it sorts, in the text's
+// script, so that it is shown chosen and stays as it is unless another is chosen.
+void TPrinterFontDialog::ListShownFace() {
+    const std::string shown = FaceOf(font_);
+    if (shown.empty()) return;
+    const auto byName = [](const Face& face, const std::string& name) {
+        return platform::CompareNoCase(face.Name, name) < 0;
+    };
+    const auto at = std::lower_bound(faces_.begin(), faces_.end(), shown, byName);
+    if (at != faces_.end() && platform::EqualNoCase(at->Name, shown)) return;
+    faces_.insert(at, Face{shown, {int(font_.lfCharSet)}, 0});
 }
 
 int TPrinterFontDialog::ChosenFace() const {

@@ -36,6 +36,7 @@ private:
         int FontType = 0;
     };
     void ReadFaces();
+    void ListShownFace();
     void FaceChosen();
     int ChosenFace() const;
 

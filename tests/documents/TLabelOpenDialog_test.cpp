@@ -107,10 +107,10 @@ protected:
     }
 
     // A label saved by its document, with its preview when `preview`.
-    std::string SaveLabel(const char* name, bool preview) {
+    std::string SaveLabel(const char* name, bool preview, const std::string& description = "Aisle 4") {
         auto label = MakeSampleLabel();
         label->Settings.Title = "Shelf label";
-        label->Settings.Description = "Aisle 4";
+        label->Settings.Description = description;
         label->Settings.Author = "Mara";
         TCommonDocData::HandOver(label.release(), false);
         vordDocument document;
@@ -215,6 +215,27 @@ TEST_F(OpenDialogPreviewTest, ASavedLabelIsPreviewedInTheLiveDialog) {
     EXPECT_EQ(dialog.Execute(), platform::IDOK);
     EXPECT_EQ(data_.FileName, shown);
     EXPECT_EQ(dialog.GetPreview(), 1);
+}
+
+// A description as long as a label keeps (255 characters) is shown whole, on as many
+// lines as it takes, above the picture.
+TEST_F(OpenDialogPreviewTest, TheWholeDescriptionIsShown) {
+    std::string description;
+    while (description.size() < 255) description += "Shelf labels of aisle 4, two across. ";
+    description.resize(255);
+    const std::string path = SaveLabel("long.lbl", true, description);
+    Shown<TLabelOpenDialog> dialog(nullptr, data_, TResId(PreviewTemplate), "Open", module_.get(), 1);
+    ScopedModalDriver driver([&](QDialog& running) {
+        SelectInFileDialog(dialog, QString::fromStdString(path));
+        EXPECT_EQ(dialog.Texts()[1], description);
+        const auto* shown = qobject_cast<QLabel*>(platform::FindWindowById(&dialog, TLabelOpenDialog::IDC_TEXT2));
+        EXPECT_LE(shown->heightForWidth(shown->width()), shown->height()) << "every line in sight";
+        const QWidget* picture = platform::FindWindowById(&dialog, TLabelOpenDialog::IDC_PICTURE);
+        EXPECT_LE(shown->geometry().bottom(), picture->geometry().top());
+        SaveGrab(dialog, "documents", "label_open_dialog_description");
+        running.accept();
+    });
+    EXPECT_EQ(dialog.Execute(), platform::IDOK);
 }
 
 TEST_F(OpenDialogPreviewTest, PicturesArePreviewedAsTheyLoad) {

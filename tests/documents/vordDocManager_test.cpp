@@ -442,14 +442,37 @@ TEST_F(DocManagerTest, AFailedSaveAsLeavesTheFileAtTheNewPathAsItWas) {
     EXPECT_EQ(ReadFile(target), "label");
 }
 
+// A name that cannot be written is refused with the system's reason, and the dialog
+// comes again for another name or folder, until one can be written or it is left.
 TEST_F(DocManagerTest, SaveDialogChecksThatTheNameCanBeWritten) {
     TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
     ASSERT_NE(doc, nullptr);
-    choose(dir.file("missing/folder/b.lbl"), 1);
+    const std::string missing = dir.file("missing/folder/b.lbl");
+    choose(missing, 1);
+    const auto chosen = dialogAnswer;
+    dialogAnswer = [&](TVordOpenSaveData& data) { return dialogs.size() == 1 && chosen(data); };
     manager.CmFileSaveAs();
+    ASSERT_EQ(dialogs.size(), 2u) << "offered again";
+    EXPECT_EQ(dialogs[1].FileName, missing) << "on the name refused";
     ASSERT_EQ(messages.size(), 1u) << "1281";
+    EXPECT_NE(messages[0].text.find("1281"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find(missing + ": No such file or directory"), std::string::npos) << messages[0].text;
     EXPECT_EQ(doc->GetDocPath(), dir.file("a.lbl"));
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+
+    // Refused, then a name that can be written: saved there.
+    const std::string other = dir.file("other.lbl");
+    dialogs.clear();
+    messages.clear();
+    dialogAnswer = [&](TVordOpenSaveData& data) {
+        data.FileName = dialogs.size() == 1 ? missing : other;
+        data.FilterIndex = 1;
+        return true;
+    };
+    manager.CmFileSaveAs();
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(doc->GetDocPath(), other);
 
     const std::string fresh = dir.file("fresh.lbl");
     std::string path;

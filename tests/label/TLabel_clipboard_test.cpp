@@ -72,7 +72,10 @@ TEST_F(ClipboardTest, APasteLandsBesideTheOriginalOrAtTheGivenPointWithNewIds) {
     sample->Paste(nullptr);
     TObject* beside = sample->GetSelection()[0];
     EXPECT_NE(beside, box);
-    EXPECT_EQ(beside->GetRect(), box->GetRect().OffsetBy(200, 200));
+    // 2 mm on from the copy's place would leave the 58 x 38 mm box 1 mm off the 60 x 40 mm
+    // label: it lies at the label's far edges instead.
+    EXPECT_EQ(box->GetRect(), TRect(100, 100, 5900, 3900));
+    EXPECT_EQ(beside->GetRect(), TRect(200, 200, 6000, 4000));
     const TPoint at{1000, 700};
     sample->Paste(&at);
     TObject* placed = sample->GetSelection()[0];

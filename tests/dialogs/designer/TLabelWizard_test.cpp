@@ -384,6 +384,46 @@ TEST_F(LabelWizardTest, TheUnitButtonSkipsDots) {
     EXPECT_EQ(units, (std::vector<int>{TUnit::Inch, TUnit::Millimetre, TUnit::Centimetre}));
 }
 
+// The unit button taken round once (cm, inch, mm, or from any of them) shows every
+// length as it was, and Finish keeps it: a length is never the value its rounded text
+// in another unit gives back (210 mm became 210.01).
+TEST_F(LabelWizardTest, TheUnitButtonTakenRoundLeavesEveryLengthAsItWas) {
+    const TSize sizes[] = {{21000, 29700}, {9910, 3810}, {5080, 2540}, {3333, 1270}};
+    const int ids[] = {TLabelWizard::SheetWidthId, TLabelWizard::SheetHeightId, TLabelWizard::OffsetXId,
+                       TLabelWizard::OffsetYId};
+    for (int start : {TUnit::Centimetre, TUnit::Inch, TUnit::Millimetre})
+        for (const TSize& size : sizes) {
+            label->SetFirstSetup(false);
+            label->Settings.MediaSheets = true;
+            label->Settings.WEBX = label->Settings.WEBY = 1;
+            label->Settings.LabelSizeX = size.cx;
+            label->Settings.LabelSizeY = size.cy;
+            label->Settings.LabelOffsetX = (21000 - size.cx) / 2;
+            label->Settings.LabelOffsetY = (29700 - size.cy) / 3;
+            label->Settings.LabelDimensions = start;
+            label->Settings.SetupUnits(*label);
+            const TLabelSettings before = label->Settings;
+            const std::string name = std::to_string(start) + " " + std::to_string(size.cx);
+            RunSetup([&](TLabelWizard& wizard) {
+                std::vector<std::string> shown;
+                for (int id : ids)
+                    shown.push_back(qobject_cast<QLineEdit*>(wizard.GetControl(id))->text().toStdString());
+                for (int click = 0; click < 3; ++click) Click(wizard, TLabelWizard::SheetUnitId);
+                EXPECT_EQ(wizard.GetUnit(), start) << name;
+                for (size_t i = 0; i < std::size(ids); ++i)
+                    EXPECT_EQ(qobject_cast<QLineEdit*>(wizard.GetControl(ids[i]))->text().toStdString(), shown[i])
+                        << name << " field " << ids[i];
+                if (start == TUnit::Millimetre && size.cx == 21000)
+                    SaveGrab(wizard, "label_wizard", "units_taken_round");
+                Click(wizard, TWizzard::FinishId);
+            });
+            EXPECT_EQ(label->Settings.LabelSizeX, before.LabelSizeX) << name;
+            EXPECT_EQ(label->Settings.LabelSizeY, before.LabelSizeY) << name;
+            EXPECT_EQ(label->Settings.LabelOffsetX, before.LabelOffsetX) << name;
+            EXPECT_EQ(label->Settings.LabelOffsetY, before.LabelOffsetY) << name;
+        }
+}
+
 TEST_F(LabelWizardTest, CancelLeavesTheLabelAsItWas) {
     label->SetFirstSetup(false);
     label->Settings.MediaSheets = true;

@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using testing_support::SaveGrab;
@@ -395,6 +397,48 @@ TEST_F(TextDialogTest, ARefusedOkThenCancelLeavesTheRotationAndAChosenFontTurnsF
         });
     EXPECT_EQ(text->RotateFlag, 255);
     EXPECT_EQ(text->PtSizeY, 80) << "whole points from the chooser: 8 points";
+}
+
+// The font chooser opens on the text's face, style and size, also for a face the
+// printer lists only under the name of the font that stands in for it (Arial); its OK
+// unchanged leaves the text's font as it was.
+TEST_F(TextDialogTest, TheFontChooserOpensOnTheTextsFontAndKeepsIt) {
+    struct Case {
+        const char* face;
+        int tenths, weight;
+        const char *style, *grab;
+    } cases[] = {{"Arial", 120, 400, "Regular", "stand_in"}, {"DejaVu Serif", 140, 700, "Bold", "listed"}};
+    for (const Case& c : cases) {
+        TText* text = AddFixedText(std::string("T") + c.face, "AB", 100);
+        std::memset(text->LogFont.lfFaceName, 0, sizeof text->LogFont.lfFaceName);
+        std::memcpy(text->LogFont.lfFaceName, c.face, std::strlen(c.face));
+        text->LogFont.lfWeight = c.weight;
+        text->PtSizeY = c.tenths;
+        text->UpdateContents();
+        Edit(
+            *text,
+            [&](TTextDialog& d) {
+                Click(d, TTextDialog::FontButtonId);
+                Click(d, TWizzard::FinishId);
+            },
+            [&](TPrinterFontDialog& font) {
+                auto* faces = qobject_cast<TListBox*>(font.GetControl(TPrinterFontDialog::FaceListId));
+                ASSERT_GE(faces->GetSelIndex(), 0) << c.face;
+                EXPECT_EQ(faces->GetString(faces->GetSelIndex()), c.face);
+                EXPECT_TRUE(
+                    faces->visualItemRect(faces->item(faces->GetSelIndex())).intersects(faces->viewport()->rect()))
+                    << c.face << " is in sight";
+                auto* styles = qobject_cast<TComboBox*>(font.GetControl(TPrinterFontDialog::StyleListId));
+                EXPECT_EQ(styles->GetText(), c.style);
+                auto* sizes = qobject_cast<TComboBox*>(font.GetControl(TPrinterFontDialog::SizeListId));
+                EXPECT_EQ(sizes->GetText(), std::to_string(c.tenths / 10)) << c.face;
+                SaveGrab(font, "designer_dialogs", std::string("text_font_chooser_") + c.grab);
+                Click(font, 1);
+            });
+        EXPECT_STREQ(text->LogFont.lfFaceName, c.face);
+        EXPECT_EQ(text->LogFont.lfWeight, c.weight) << c.face;
+        EXPECT_EQ(text->PtSizeY, c.tenths) << c.face;
+    }
 }
 
 TEST_F(TextDialogTest, APointSizeBelowOneIsStoredAsOne) {
