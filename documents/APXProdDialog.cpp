@@ -35,6 +35,7 @@ public:
         std::string typed = text;
         return own_->IsValidInput(typed, false);
     }
+    std::string RefusalText(const std::string& text) const override { return own_->RefusalText(text); }
     bool IsValid(const char*) const override { return true; }
 
 private:

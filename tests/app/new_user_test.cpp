@@ -7,8 +7,12 @@
 #include "variables/TPromptVar.h"
 #include "label/TLabelSettings.h"
 #include "workspace/TVarsGadgetEx.h"
+#include "workspace/TVordStatusBar.h"
+
+#include "platform/refused_input.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace {
 
@@ -40,6 +44,24 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
         QApplication::processEvents();
         ASSERT_TRUE(chosen) << kind.toStdString();
+    }
+
+    // A new text showing a new prompted value "Price" of the "Numeric" format, made with
+    // the text tool's "Prompted" at 10 mm, 10 mm.
+    void PlacePrice() {
+        ChooseToolVariable(204, "Prompted");
+        ScopedDialogDriver driver([](TDialog& d) {
+            TypeInto(d, TVarSourcePages::PromptTextId, "Price");
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::NumericFormatId));
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        Click(At(10 * kMm, 10 * kMm));
+        ASSERT_NE(Only<TText>(), nullptr);
+    }
+    // The note beside `field` that tells why a keystroke was refused; empty when none shows.
+    static std::string RefusalShown(QWidget& field) {
+        auto* note = field.findChild<QLabel*>(platform::RefusalNoteName);
+        return note && note->isVisible() ? note->text().toStdString() : std::string();
     }
 
     // The print dialog's row of the label's only prompted value.
@@ -108,6 +130,136 @@ TEST_F(NewUser, APromptedEan13FromEmptySettingsIsTakenAndPrints) {
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0].format, "EAN-13");
     EXPECT_EQ(symbols[0].text, "4006381333931") << "the value with its check digit";
+}
+
+// A "." typed into a "Numeric" price in the print dialog is refused where it is typed,
+// and a note beside the field says why; the price is never taken as typed without it.
+TEST_F(NewUser, ACharacterTheFormatRefusesIsToldBesideThePrintDialogsField) {
+    StartWithNewLabel();
+    PlacePrice();
+    std::string shown, noted;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            TProdEdit* row = OnlyRow(d);
+            ASSERT_NE(row, nullptr);
+            row->setFocus();
+            QTest::keyClicks(row, "1234");
+            EXPECT_EQ(RefusalShown(*row), "") << "nothing refused yet";
+            QTest::keyClick(row, Qt::Key_Period);
+            noted = RefusalShown(*row);
+            if (QWidget* note = row->findChild<QLabel*>(platform::RefusalNoteName))
+                SaveGrab(*note, "app", "new_user_refused_note");
+            SaveGrab(d, "app", "new_user_refused_dialog");
+            shown = row->GetText();
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    EXPECT_EQ(shown, "1234");
+    EXPECT_EQ(noted, "The character format Numeric does not allow the value \".\".");
+}
+
+// With "Easy production" the price is typed on the label itself: the refused "." beeps
+// and the status bar says why, and the price keeps what was typed before it.
+TEST_F(NewUser, ACharacterTheFormatRefusesIsToldInTheStatusBarOnTheLabel) {
+    TRegProfile("Production", true, true).WriteString("Easy production", "1");
+    StartWithNewLabel();
+    PlacePrice();
+    std::string status, typed;
+    TypeOnTheLabel([&](QWidget& viewport, const std::string&) {
+        QTest::keyClicks(&viewport, "1234");
+        QTest::keyClick(&viewport, Qt::Key_Period);
+        status = Frame().StatusBar->GetFieldText(0);
+        typed = Only<TText>()->Contents;
+        SaveGrab(Frame(), "app", "new_user_refused_on_label");
+        QTest::keyClick(&viewport, Qt::Key_Escape);
+    });
+    {
+        int dialogs = 0;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (++dialogs == 1)
+                ConfirmAttended(d);
+            else
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    EXPECT_EQ(typed, "1234");
+    EXPECT_EQ(status, "The character format Numeric does not allow the value \".\".");
+}
+
+// With "Easy production" the price is typed on the label itself: the refused "." beeps
+// and the status bar says why, and the price keeps what was typed before it.
+TEST_F(NewUser, ACharacterTheFormatRefusesIsToldInTheStatusBarOnTheLabel) {
+    TRegProfile("Production", true, true).WriteString("Easy production", "1");
+    StartWithNewLabel();
+    PlacePrice();
+    std::string status, typed;
+    TypeOnTheLabel([&](QWidget& viewport, const std::string&) {
+        QTest::keyClicks(&viewport, "1234");
+        QTest::keyClick(&viewport, Qt::Key_Period);
+        status = Frame().StatusBar->GetFieldText(0);
+        typed = Only<TText>()->Contents;
+        SaveGrab(Frame(), "app", "new_user_refused_on_label");
+        QTest::keyClick(&viewport, Qt::Key_Escape);
+    });
+    {
+        int dialogs = 0;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (++dialogs == 1)
+                ConfirmAttended(d);
+            else
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    EXPECT_EQ(typed, "1234");
+    EXPECT_EQ(status, "The character format Numeric does not allow the value \".\".");
+}
+
+// A print the label refuses (an EAN-13 code whose check digit is wrong) brings the
+// print dialog back with every value as it was typed, and uses up no file name: the
+// next print is numbered as if the refused one had never been asked for.
+TEST_F(NewUser, ARefusedPrintKeepsWhatWasTypedAndNumbersNoFile) {
+    StartPastTheOpenWizard();
+    LabelBuilder b(2);
+    b.Show(b.Prompt("Name", "", 10));
+    b.ShowBarcode(b.Prompt("Code", "", 13, TFormat::DigitsId), kEan13, true, "400638133393");
+    ASSERT_TRUE(b.Save(dir_.file("shelf.lbl")));
+    OpenThroughDialog(dir_.file("shelf.lbl"));
+    ASSERT_NE(View(), nullptr);
+    struct Typed {
+        const char* name;
+        const char* code;
+    };
+    const std::vector<Typed> typed{{"Bolt", "4006381333931"}, {"Nut", "4006381333932"}, {nullptr, "4006381333931"}};
+    std::vector<std::string> offered;
+    size_t dialogs = 0;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            auto* print = dynamic_cast<APXProdDialog*>(&d);
+            ASSERT_NE(print, nullptr);
+            offered.push_back(print->GetRowEdit(0)->GetText() + "|" + print->GetRowEdit(1)->GetText());
+            if (dialogs == 2) SaveGrab(d, "app", "new_user_refused_print_again");
+            if (dialogs == typed.size()) {
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+                return;
+            }
+            const Typed& values = typed[dialogs++];
+            if (values.name) TypeInto(print->GetRowEdit(0), values.name);
+            TypeInto(print->GetRowEdit(1), values.code);
+            testing_support::ClickButton(d.GetControl(platform::IDOK));
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"|", "|", "Nut|4006381333932", "|"}))
+        << "after a print that came about the values start afresh; after the refused one they stay";
+    ASSERT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
+    EXPECT_NE(Messages[0].find("4006381333932"), std::string::npos) << Messages[0];
+    EXPECT_EQ(testing_support::FolderEntries(dir_.path()),
+              (std::vector<std::string>{"shelf.lbl", "shelf.lbl-2.pdf", "shelf.lbl.pdf", "system"}));
+    const std::vector<std::string> second = PrintedLines(dir_.file("shelf.lbl-2.pdf"));
+    EXPECT_NE(std::find(second.begin(), second.end(), "Nut"), second.end()) << ::testing::PrintToString(second);
 }
 
 }  // namespace
