@@ -256,6 +256,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         stopped = printout.GetProduction().IsStoppedByError();
         stopPlace = printout.GetProduction().GetStopPlace();
     }
+    EndJobOutput(target);
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
     if (stopped && mode == TProduction::ModeCommand) {
@@ -414,6 +415,7 @@ void TPrintClient::CloseSession() {
     SessionPrintout.reset();
     SessionDevMode.reset();
     SessionRunning.reset();
+    EndJobOutput(SessionOutput);
     SessionOutput = TJobOutput();
     SessionLabel = nullptr;
     SessionView = nullptr;

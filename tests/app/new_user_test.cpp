@@ -3,6 +3,7 @@
 // label windows arranged, the grid, leaving with unsaved work, and the help.
 #include "DesignerUser.h"
 
+#include "LabelBuilder.h"
 #include "documents/TProdEdit.h"
 #include "variables/TPromptVar.h"
 #include "label/TLabelSettings.h"
@@ -157,35 +158,6 @@ TEST_F(NewUser, ACharacterTheFormatRefusesIsToldBesideThePrintDialogsField) {
     }
     EXPECT_EQ(shown, "1234");
     EXPECT_EQ(noted, "The character format Numeric does not allow the value \".\".");
-}
-
-// With "Easy production" the price is typed on the label itself: the refused "." beeps
-// and the status bar says why, and the price keeps what was typed before it.
-TEST_F(NewUser, ACharacterTheFormatRefusesIsToldInTheStatusBarOnTheLabel) {
-    TRegProfile("Production", true, true).WriteString("Easy production", "1");
-    StartWithNewLabel();
-    PlacePrice();
-    std::string status, typed;
-    TypeOnTheLabel([&](QWidget& viewport, const std::string&) {
-        QTest::keyClicks(&viewport, "1234");
-        QTest::keyClick(&viewport, Qt::Key_Period);
-        status = Frame().StatusBar->GetFieldText(0);
-        typed = Only<TText>()->Contents;
-        SaveGrab(Frame(), "app", "new_user_refused_on_label");
-        QTest::keyClick(&viewport, Qt::Key_Escape);
-    });
-    {
-        int dialogs = 0;
-        ScopedDialogDriver driver([&](TDialog& d) {
-            if (++dialogs == 1)
-                ConfirmAttended(d);
-            else
-                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
-        });
-        Choose(vordClient::CmFilePrintId);
-    }
-    EXPECT_EQ(typed, "1234");
-    EXPECT_EQ(status, "The character format Numeric does not allow the value \".\".");
 }
 
 // With "Easy production" the price is typed on the label itself: the refused "." beeps
