@@ -110,6 +110,8 @@ protected:
 private:
     void EvSysColorChange();
     void ZoomChildren();
+    // The size of a child that is shown normal: two thirds of the client area.
+    QSize NormalChildSize() const;
     void ChildActivated(QMdiSubWindow* window);
 
     // The print dialog shown again after each run of `run` (true when it came to its end)

@@ -14,6 +14,7 @@
 #include "platform/refused_input.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QLabel>
 
 namespace {
@@ -221,6 +222,44 @@ TEST_F(NewUser, ARefusedPrintKeepsWhatWasTypedAndNumbersNoFile) {
               (std::vector<std::string>{"shelf.lbl", "shelf.lbl-2.pdf", "shelf.lbl.pdf", "system"}));
     const std::vector<std::string> second = PrintedLines(dir_.file("shelf.lbl-2.pdf"));
     EXPECT_NE(std::find(second.begin(), second.end(), "Nut"), second.end()) << ::testing::PrintToString(second);
+}
+
+// Window > Cascade with three labels open leaves each window a usable size (that of a
+// new window), one below the other with its title bar showing, and each label zoomed
+// whole into its window as "Default Zoom" says.
+TEST_F(NewUser, CascadeLeavesEachWindowAUsableSizeWithItsLabelWhole) {
+    StartWithNewLabel();
+    for (int i = 0; i < 2; ++i) {
+        ScopedDialogDriver driver([](TDialog& d) { testing_support::ClickButton(d.GetControl(TWizzard::FinishId)); });
+        Choose(vordDocManager::CmFileNewId);
+    }
+    vordClient& client = *App->GetClient();
+    ASSERT_EQ(client.GetChildren().size(), 3u);
+    vordChild* active = client.GetActiveChild();
+    Choose(vordClient::CmCascadeChildrenId);
+    SaveGrab(Frame(), "app", "new_user_cascaded");
+    const QSize area = client.viewport()->size();
+    std::vector<QPoint> corners;
+    for (vordChild* child : client.GetChildren()) {
+        EXPECT_FALSE(child->isMaximized());
+        EXPECT_EQ(child->size(), area * 2 / 3) << "a usable window, not its title bar";
+        corners.push_back(child->pos());
+        auto* view = dynamic_cast<vordView*>(child->GetClientWindow());
+        ASSERT_NE(view, nullptr);
+        TLabel& label = *view->GetLabel();
+        const QSize shown(label.GetScreenScale().LabelToDevice(label.Settings.LabelSizeX, true),
+                          label.GetScreenScale().LabelToDevice(label.Settings.LabelSizeY, false));
+        const QSize room = view->viewport()->size();
+        EXPECT_LE(shown.width(), room.width());
+        EXPECT_LE(shown.height(), room.height());
+        EXPECT_GT(std::max(shown.width() * 10 / room.width(), shown.height() * 10 / room.height()), 7)
+            << "the label fills its window: " << shown.width() << "x" << shown.height() << " in " << room.width() << "x"
+            << room.height();
+    }
+    std::sort(corners.begin(), corners.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    for (size_t i = 1; i < corners.size(); ++i)
+        EXPECT_GT(corners[i].y(), corners[i - 1].y()) << "each title bar shows below the one before";
+    EXPECT_EQ(client.GetActiveChild(), active) << "the active window stays in front";
 }
 
 }  // namespace
