@@ -262,4 +262,32 @@ TEST_F(NewUser, CascadeLeavesEachWindowAUsableSizeWithItsLabelWhole) {
     EXPECT_EQ(client.GetActiveChild(), active) << "the active window stays in front";
 }
 
+// View > Show Grid draws the grid's marks over the label at every zoom; ticked off again,
+// the marks go.
+TEST_F(NewUser, ShowGridDrawsTheGridAtEveryZoom) {
+    StartWithNewLabel();
+    // The dark dots of the empty label, within its border, as far as the view shows it.
+    const auto marks = [this] {
+        QApplication::processEvents();
+        const QImage shown = View()->viewport()->grab().toImage();
+        const TLabelSettings& s = Label().Settings;
+        const QRect part = (QRect(At(0, 0), At(s.LabelSizeX, s.LabelSizeY)) & shown.rect()).adjusted(5, 5, -5, -5);
+        EXPECT_FALSE(part.isEmpty());
+        int dark = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x) dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_EQ(marks(), 0);
+    Choose(vordClient::CmShowGridId);
+    ASSERT_TRUE(MenuItem(vordClient::CmShowGridId)->isChecked());
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        EXPECT_GT(marks(), 10) << "zoom step " << zoom << ", " << Label().GetZoom() << "%";
+        SaveGrab(Frame(), "app", "new_user_grid_" + std::to_string(zoom));
+        Frame().RouteCommand(vordView::CmZoomInId);
+    }
+    Choose(vordClient::CmShowGridId);
+    EXPECT_EQ(marks(), 0);
+}
+
 }  // namespace
