@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+
+#include <set>
 #include <QLabel>
 
 namespace {
@@ -288,6 +290,74 @@ TEST_F(NewUser, ShowGridDrawsTheGridAtEveryZoom) {
     }
     Choose(vordClient::CmShowGridId);
     EXPECT_EQ(marks(), 0);
+}
+
+// At File > Exit and at Window > Close All, the label a "Save the changes?" asks about
+// is brought to the front while it is asked about, and the question names it.
+TEST_F(NewUser, SaveTheChangesShowsTheLabelItAsksAboutAndNamesIt) {
+    StartWithNewLabel();
+    const auto placeText = [this](const char* text) {
+        ScopedDialogDriver driver([text](TDialog& d) {
+            TypeInto(d, TTextDialog::ContentsId, text);
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        PlaceWithTool(204, vordView::ModeTextTool, TPoint(10 * kMm, 10 * kMm));
+    };
+    placeText("FIRST");
+    {
+        // A second label, left as the wizard's Cancel leaves it: unchanged, and in front.
+        ScopedDialogDriver driver([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        Choose(vordDocManager::CmFileNewId);
+    }
+    vordClient& client = *App->GetClient();
+    ASSERT_EQ(client.GetChildren().size(), 2u);
+    ASSERT_EQ(client.GetActiveChild()->windowTitle(), "Untitled2");
+    ASSERT_TRUE(client.GetActiveChild()->isMaximized());
+
+    struct Asked {
+        std::string question;
+        std::string inFront;
+    };
+    std::vector<Asked> asked;
+    int answer = platform::IDCANCEL;
+    platform::SetMessageAnswerer([&](const std::string&, const std::string& text, unsigned) {
+        vordChild* front = client.GetActiveChild();
+        asked.push_back({text, front ? front->windowTitle().toStdString() : std::string()});
+        SaveGrab(Frame(), "app", "new_user_save_changes_" + std::to_string(asked.size()));
+        return answer;
+    });
+    Choose(TVordFrame::CmExitId);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].question, "Save the changes to Untitled1?");
+    EXPECT_EQ(asked[0].inFront, "Untitled1");
+    EXPECT_TRUE(Frame().isVisible()) << "Cancel keeps the designer open";
+    EXPECT_EQ(client.GetChildren().size(), 2u);
+
+    // Both labels changed, both asked about at Close All, each in front when asked. The
+    // second is brought back to the front from the Window menu's list of windows.
+    QAction* second = nullptr;
+    for (QAction* top : Frame().menuBar()->actions())
+        if (QMenu* menu = top->menu()) {
+            emit menu->aboutToShow();
+            for (QAction* item : menu->actions())
+                if (item->text().endsWith("Untitled2")) second = item;
+        }
+    ASSERT_NE(second, nullptr);
+    second->trigger();
+    BackToFrame();
+    ASSERT_EQ(client.GetActiveChild()->windowTitle(), "Untitled2");
+    placeText("SECOND");
+    asked.clear();
+    answer = platform::IDNO;
+    Choose(vordClient::CmCloseChildrenId);
+    ASSERT_EQ(asked.size(), 2u);
+    std::set<std::string> named;
+    for (const Asked& a : asked) {
+        EXPECT_EQ(a.question, "Save the changes to " + a.inFront + "?");
+        named.insert(a.inFront);
+    }
+    EXPECT_EQ(named, (std::set<std::string>{"Untitled1", "Untitled2"}));
+    EXPECT_TRUE(client.GetChildren().empty());
 }
 
 }  // namespace
