@@ -45,6 +45,7 @@
 #include "workspace/TDockableControlBarEx.h"
 #include "workspace/TUnitButton.h"
 #include "workspace/TErrorDialog.h"
+#include "platform/help_window.h"
 #include "platform/message_box.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TGadgetWindow.h"
@@ -261,6 +262,7 @@ void vordApp::InitMainWindow() {
     TErrorDialog::Register();
     TPasswordDialog::Register();
     platform::InstallMessageBoxes();
+    platform::InstallHelpWindow();
     TModule::SetWindowModule(Frame.get(), &ApplicationModule());
     InitGoodiesLibrary(HelpFileName, &ApplicationModule(), Frame->GetLangModule());
     TraceLog("....Goodies Initialized\r\n");

@@ -11,10 +11,12 @@
 #include "services/commands.h"
 #include "workspace/TVordStatusBar.h"
 
+#include "platform/help.h"
 #include "platform/refused_input.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 #include <set>
 #include <QLabel>
@@ -358,6 +360,56 @@ TEST_F(NewUser, SaveTheChangesShowsTheLabelItAsksAboutAndNamesIt) {
     }
     EXPECT_EQ(named, (std::set<std::string>{"Untitled1", "Untitled2"}));
     EXPECT_TRUE(client.GetChildren().empty());
+}
+
+// F1 and a dialog's Help button show the help pages in the designer's own help window,
+// whatever the desktop has to open them: the window shows the page, follows its links,
+// and belongs to the modal dialog whose Help it answers.
+TEST_F(NewUser, HelpShowsItsPagesInTheDesignersOwnWindow) {
+    StartWithNewLabel();
+    platform::SetAttendedForTests(true);
+    Key(Qt::Key_F1);
+    EXPECT_EQ(HelpShown(), HelpPageWanted(HELP_FINDER, 0));
+    QWidget* help = platform::GetHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), "Brimvale label suite");
+    SaveGrab(*help, "app", "new_user_help_contents");
+
+    platform::SetAttendedForTests(false);
+
+    std::string fromDialog, followed, back;
+    bool ownedByDialog = false;
+    {
+        // The dialog runs under the test's driver; its Help is asked with somebody at the screen.
+        ScopedDialogDriver driver([&](TDialog& d) {
+            platform::SetAttendedForTests(true);
+            testing_support::ClickButton(d.GetControl(THelpDialog::IDHELP));
+            fromDialog = HelpShown();
+            if (QWidget* window = platform::GetHelpWindow(); window && HelpBrowser()) {
+                ownedByDialog = window->parentWidget() == d.window();
+                // The first link of the page, reached with Tab and followed with Enter.
+                QTextBrowser* browser = HelpBrowser();
+                testing_support::Activate(*window);
+                browser->setFocus();
+                QTest::keyClick(browser, Qt::Key_Tab);
+                QTest::keyClick(browser, Qt::Key_Return);
+                followed = HelpShown();
+                SaveGrab(*window, "app", "new_user_help_followed");
+                for (QPushButton* button : window->findChildren<QPushButton*>())
+                    if (button->text() == "&Back") QTest::mouseClick(button, Qt::LeftButton);
+                back = HelpShown();
+            }
+            platform::SetAttendedForTests(false);
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+    }
+    EXPECT_EQ(fromDialog, HelpPageWanted(HELP_FINDER, 0)) << "the print dialog's topic has no page of its own";
+    EXPECT_TRUE(ownedByDialog) << "the window belongs to the dialog, so it takes input while the dialog runs";
+    EXPECT_EQ(followed, HelpFolder() + "/designer.html");
+    EXPECT_EQ(back, HelpPageWanted(HELP_FINDER, 0));
+    EXPECT_EQ(platform::GetHelpWindow(), nullptr) << "the dialog's help window went with the dialog";
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
 }  // namespace
