@@ -14,7 +14,6 @@
 
 #include "controls/TAxisData.h"
 #include "controls/TDeviceScale.h"
-#include "platform/TComboBoxData.h"
 #include "platform/TDC.h"
 
 #include <algorithm>
@@ -540,12 +539,8 @@ int TBarcodeBase::PaintBarsAndText(TDC& dc, const std::vector<uint8_t>& pattern,
 }
 
 std::vector<int> TBarcodeBase::DriverModuleSteps(const TPrinterDriver& driver, bool heights, int ratioIndex) const {
-    TComboBoxData scratch;
-    if (heights) driver.FillModuleHeights(typeId_, scratch, 1, graphicsForced_);
-    else driver.FillModuleWidths(typeId_, scratch, 1, ratioIndex, graphicsForced_);
-    std::vector<int> steps;
-    for (uint32_t item : scratch.GetItemDatas()) steps.push_back(static_cast<int>(item));
-    return steps;
+    return heights ? driver.ModuleHeightSteps(typeId_, graphicsForced_).Values
+                   : driver.ModuleWidthSteps(typeId_, ratioIndex, graphicsForced_).Values;
 }
 
 std::vector<int> TBarcodeBase::ModuleWidthChoices(TPrinterDriver* driver, int ratioIndex, int ownLast) const {

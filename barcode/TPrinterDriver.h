@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TComboBoxData;
 struct BarDialogXfer;
@@ -46,7 +47,16 @@ public:
     bool CapsNative(int typeId, bool forced) const;
     bool OffersRatio(int typeId) const;
 
-    // The value lists of the barcode dialog and of the symbologies' module choices.
+    // The module widths or heights the printer takes for the symbology, in the order the
+    // dialog lists them; `FromRecord` when they are the own driver's.
+    struct TModuleSteps {
+        std::vector<int> Values;
+        bool FromRecord = false;
+    };
+    TModuleSteps ModuleWidthSteps(int typeId, int ratioIndex, bool forced) const;
+    TModuleSteps ModuleHeightSteps(int typeId, bool forced) const;
+
+    // The value lists of the barcode dialog.
     void FillModuleWidths(int typeId, TComboBoxData& list, int current, int ratioIndex, bool forced) const;
     void FillModuleHeights(int typeId, TComboBoxData& list, int current, bool forced) const;
     void FillSecurityLevels(int typeId, TComboBoxData& list, int current) const;

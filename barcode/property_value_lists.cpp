@@ -10,8 +10,10 @@
 #include "platform/TComboBoxData.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,15 +32,24 @@ void AddRange(TComboBoxData& list, int first, int last) {
     for (int v = first; v <= last; ++v) list.AddStringItem(Number(v), static_cast<uint32_t>(v));
 }
 
-template <size_t N>
-void AddSteps(TComboBoxData& list, const int (&steps)[N]) {
-    for (int v : steps) list.AddStringItem(Number(v), static_cast<uint32_t>(v));
+std::vector<int> Range(int first, int last) {
+    std::vector<int> values;
+    for (int v = first; v <= last; ++v) values.push_back(v);
+    return values;
 }
 
-// The module widths of a ratio row, as "%d   " entries.
-void AddRowWidths(TComboBoxData& list, const TRatioRow& row) {
+// Steps from first to last, then the larger ones.
+template <size_t N>
+std::vector<int> RangeThen(int first, int last, const int (&steps)[N]) {
+    std::vector<int> values = Range(first, last);
+    values.insert(values.end(), std::begin(steps), std::end(steps));
+    return values;
+}
+
+// The module widths of a ratio row.
+void RowWidths(std::vector<int>& values, const TRatioRow& row) {
     for (uint8_t w : row.ModuleWidths)
-        if (w) list.AddStringItem(Number(w, "%d   "), w);
+        if (w) values.push_back(w);
 }
 
 // Selects the entry whose item is the value, else the first.
@@ -55,6 +66,15 @@ void SelectNumber(TComboBoxData& list, int value) {
     list.Select(it == strings.end() ? 0 : static_cast<int>(it - strings.begin()));
 }
 
+// The steps as the dialog lists them: a printer's own widths as "%d   ", the fixed ranges
+// as numbers with a value beyond them taking the nearest end.
+void FillSteps(TComboBoxData& list, const TPrinterDriver::TModuleSteps& steps, int current) {
+    list.Clear();
+    for (int v : steps.Values) list.AddStringItem(Number(v, steps.FromRecord ? "%d   " : "%d"), static_cast<uint32_t>(v));
+    if (!steps.FromRecord && !steps.Values.empty()) current = std::clamp(current, steps.Values.front(), steps.Values.back());
+    SelectItem(list, current);
+}
+
 bool IsTwoDimensional(int typeId) {
     return typeId == 22 || typeId == 24 || typeId == 27 || typeId == 28 || typeId == 37;
 }
@@ -69,88 +89,63 @@ int TPrinterDriver::FindRatioRow(const TPrinterCapability& record, int ratioInde
     return -1;
 }
 
-void TPrinterDriver::FillModuleWidths(int typeId, TComboBoxData& list, int current, int ratioIndex,
-                                      bool forced) const {
-    list.Clear();
+TPrinterDriver::TModuleSteps TPrinterDriver::ModuleWidthSteps(int typeId, int ratioIndex, bool forced) const {
+    TModuleSteps steps;
     if (const TPrinterCapability* record = PrinterPath(typeId, forced)) {
+        steps.FromRecord = typeId != 25;
         if (typeId == 25) {
-            list.AddStringItem("1", 1, true);
-            return;
-        }
-        if (IsTwoDimensional(typeId)) {
+            steps.Values = {1};
+        } else if (IsTwoDimensional(typeId)) {
             const int rows = GetDriverVersion() >= 5 ? 5 : 1;
-            for (int r = 0; r < rows; ++r) AddRowWidths(list, record->Rows[r]);
+            for (int r = 0; r < rows; ++r) RowWidths(steps.Values, record->Rows[r]);
         } else {
             const int row = FindRatioRow(*record, ratioIndex);
-            AddRowWidths(list, record->Rows[row < 0 ? 0 : row]);
+            RowWidths(steps.Values, record->Rows[row < 0 ? 0 : row]);
         }
-        SelectItem(list, current);
-        return;
+        return steps;
     }
     switch (typeId) {
-        case 37:
-            AddRange(list, 1, 100);
-            current = std::clamp(current, 1, 100);
-            break;
-        case 24:
-            AddRange(list, 1, 24);
-            AddSteps(list, DataMatrixSteps);
-            current = std::clamp(current, 1, 100);
-            break;
+        case 37: steps.Values = Range(1, 100); break;
+        case 24: steps.Values = RangeThen(1, 24, DataMatrixSteps); break;
         case 27:
-        case 28:
-            AddRange(list, 3, 12);
-            AddSteps(list, FixedSteps);
-            current = std::clamp(current, 3, 100);
-            break;
-        case 25:
-            list.AddStringItem("1", 1, true);
-            return;
-        default:  // 22 and every linear type
-            AddRange(list, 1, 12);
-            AddSteps(list, FixedSteps);
-            current = std::clamp(current, 1, 100);
-            break;
+        case 28: steps.Values = RangeThen(3, 12, FixedSteps); break;
+        case 25: steps.Values = {1}; break;
+        default: steps.Values = RangeThen(1, 12, FixedSteps); break;  // 22 and every linear type
     }
-    SelectItem(list, current);
+    return steps;
+}
+
+TPrinterDriver::TModuleSteps TPrinterDriver::ModuleHeightSteps(int typeId, bool forced) const {
+    TModuleSteps steps;
+    const TPrinterCapability* record = PrinterPath(typeId, forced);
+    if (record && (typeId == 22 || typeId == 24 || typeId == 37) && record->Slot == typeId) {
+        steps.FromRecord = true;
+        if (GetDriverVersion() >= 5) {
+            for (int r = 5; r < 10; ++r) RowWidths(steps.Values, record->Rows[r]);
+        } else {
+            RowWidths(steps.Values, record->Rows[1]);
+        }
+        return steps;
+    }
+    switch (typeId) {
+        case 37: steps.Values = Range(1, 100); break;
+        case 22: steps.Values = RangeThen(4, 12, FixedSteps); break;
+        case 24: steps.Values = RangeThen(1, 24, DataMatrixSteps); break;
+        case 25:
+        case 27:
+        case 28: steps.Values = {1}; break;
+        default: break;
+    }
+    return steps;
+}
+
+void TPrinterDriver::FillModuleWidths(int typeId, TComboBoxData& list, int current, int ratioIndex,
+                                      bool forced) const {
+    FillSteps(list, ModuleWidthSteps(typeId, ratioIndex, forced), current);
 }
 
 void TPrinterDriver::FillModuleHeights(int typeId, TComboBoxData& list, int current, bool forced) const {
-    list.Clear();
-    const TPrinterCapability* record = PrinterPath(typeId, forced);
-    if (record && (typeId == 22 || typeId == 24 || typeId == 37) && record->Slot == typeId) {
-        if (GetDriverVersion() >= 5) {
-            for (int r = 5; r < 10; ++r) AddRowWidths(list, record->Rows[r]);
-        } else {
-            AddRowWidths(list, record->Rows[1]);
-        }
-        SelectItem(list, current);
-        return;
-    }
-    switch (typeId) {
-        case 37:
-            AddRange(list, 1, 100);
-            current = std::clamp(current, 1, 100);
-            break;
-        case 22:
-            AddRange(list, 4, 12);
-            AddSteps(list, FixedSteps);
-            current = std::clamp(current, 4, 100);
-            break;
-        case 24:
-            AddRange(list, 1, 24);
-            AddSteps(list, DataMatrixSteps);
-            current = std::clamp(current, 1, 100);
-            break;
-        case 25:
-        case 27:
-        case 28:
-            list.AddStringItem("1", 1, true);
-            return;
-        default:
-            return;
-    }
-    SelectItem(list, current);
+    FillSteps(list, ModuleHeightSteps(typeId, forced), current);
 }
 
 void TPrinterDriver::FillSecurityLevels(int typeId, TComboBoxData& list, int current) const {

@@ -1021,40 +1021,80 @@ bool TDC::ExtTextOut(int x, int y, unsigned options, const TRect* rect, std::str
 }
 
 bool TDC::PolyTextOut(const std::vector<TTextPiece>& pieces) {
-    if (state_.BkMode == OPAQUE) {
-        // Each piece's cell covers the pieces drawn before it, as separate calls do.
+    if (state_.BkMode == OPAQUE || (state_.TextAlign & TA_UPDATECP)) {
+        // Each piece's cell covers the pieces drawn before it, and each moves the current
+        // position, as separate calls do.
         bool drawn = true;
         for (const TTextPiece& piece : pieces) {
             drawn = ExtTextOut(piece.X, piece.Y, 0, nullptr, piece.Text) && drawn;
         }
         return drawn;
     }
-    const TRealizedFont font = Realize();
-    const double stretchX = font.Metrics.StretchX();
-    std::optional<TTextRun> merged;
-    QTransform toFrame;
-    for (const TTextPiece& piece : pieces) {
-        TTextRun run = LayOutText(font, piece.X, piece.Y, piece.Text, nullptr);
-        if (!merged) {
-            merged = std::move(run);
-            toFrame = merged->Place.inverted();
-            continue;
-        }
-        // The piece's origin in the frame of the first piece.
-        const QPointF shift = toFrame.map(run.Place.map(QPointF(0, 0)));
-        merged->Glyphs += run.Glyphs;
-        for (const QPointF& at : run.Positions) {
-            merged->Positions << at + QPointF(shift.x() / stretchX, shift.y());
-        }
-        for (const QRectF& line : run.Decorations) {
-            merged->Decorations.push_back(line.translated(shift));
-        }
-        merged->Bounds = merged->Bounds.united(run.Bounds);
-    }
-    if (!merged || merged->Glyphs.isEmpty()) {
+    if (pieces.empty()) {
         return painter_.isActive();
     }
-    return DrawText(font, *merged, std::nullopt, std::nullopt);
+    const TRealizedFont font = Realize();
+    TTextRun run = LayOutPieces(font, pieces);
+    if (run.Glyphs.isEmpty()) {
+        return painter_.isActive();
+    }
+    return DrawText(font, run, std::nullopt, std::nullopt);
+}
+
+TDC::TTextRun TDC::LayOutPieces(const TRealizedFont& font, const std::vector<TTextPiece>& pieces) {
+    // The first piece lays out as ExtTextOut would; the others are placed in its frame,
+    // all characters decoded, measured and looked up in the font at once.
+    TTextRun run = LayOutText(font, pieces.front().X, pieces.front().Y, {}, nullptr);
+    const bool rtl = (state_.TextAlign & TA_RTLREADING) != 0;
+    QString all;
+    std::vector<qsizetype> ends;
+    ends.reserve(pieces.size());
+    for (const TTextPiece& piece : pieces) {
+        QString unicode = font.Metrics.Decode(piece.Text);
+        if (rtl) {
+            std::reverse(unicode.begin(), unicode.end());
+        }
+        all += unicode;
+        ends.push_back(all.size());
+    }
+    run.Glyphs = font.Metrics.Outline().glyphIndexesForString(all);
+    run.Positions.reserve(all.size());
+    run.Bounds = QRect();
+    const std::vector<int> advances = font.Metrics.Advances(all);
+    const double extra = double(std::lround(state_.CharExtra * std::abs(ScaleX())));
+    const double stretchX = font.Metrics.StretchX();
+    const double em = font.Metrics.Em();
+    const QRectF firstCell = run.Cell;
+    const std::vector<QRectF> firstDecorations = run.Decorations;
+    run.Decorations.clear();
+    const double baseline = firstCell.top() + font.Metrics.Ascent();
+    const QTransform toFrame = run.Place.inverted();
+    qsizetype begin = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const qsizetype end = ends[i];
+        double width = 0;
+        for (qsizetype c = begin; c < end; ++c) {
+            width += advances[size_t(c)] + extra;
+        }
+        const unsigned horizontal = state_.TextAlign & TA_HORZMASK;
+        const double left = horizontal == TA_RIGHT ? -width : horizontal == TA_CENTER ? -width / 2 : 0.0;
+        const QPointF shift = toFrame.map(QPointF(ToDevicePoint(pieces[i].X, pieces[i].Y)));
+        double at = left;
+        for (qsizetype c = begin; c < end; ++c) {
+            run.Positions << QPointF((at + shift.x()) / stretchX, baseline + shift.y());
+            at += advances[size_t(c)] + extra;
+        }
+        const QRectF cell(left + shift.x(), firstCell.top() + shift.y(), width, firstCell.height());
+        for (const QRectF& line : firstDecorations) {
+            run.Decorations.emplace_back(cell.left(), line.top() + shift.y(), width, line.height());
+        }
+        run.Bounds |= run.Place.mapRect(cell.adjusted(-em / 2, -em / 2, em / 2, em / 2)).toAlignedRect();
+        if (i == 0) {
+            run.Cell = cell;
+        }
+        begin = end;
+    }
+    return run;
 }
 
 bool TDC::DrawText(const TRealizedFont& font, const TTextRun& text, const std::optional<QRect>& fillBox,

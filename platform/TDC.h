@@ -227,6 +227,8 @@ private:
     // The glyphs of a text placed as ExtTextOut places them; moves the current position
     // when the alignment says so.
     TTextRun LayOutText(const TRealizedFont& font, int x, int y, std::string_view text, const int* dx);
+    // The pieces as one run in the frame of the first, each placed as LayOutText places it.
+    TTextRun LayOutPieces(const TRealizedFont& font, const std::vector<TTextPiece>& pieces);
     bool DrawText(const TRealizedFont& font, const TTextRun& text, const std::optional<QRect>& fillBox,
                   const std::optional<QRect>& clipBox);
 

@@ -10,6 +10,7 @@
 #include "variables/TVordFilterValidator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -108,7 +109,7 @@ void TFormat::SetAllowed(unsigned char code, bool allowed) {
 
 int TFormat::AllowedCount() const {
     int count = 0;
-    for (int c = 0; c < CodeCount; ++c) count += IsAllowed(static_cast<unsigned char>(c));
+    for (const uint8_t bits : Codes) count += std::popcount(bits);
     return count;
 }
 
