@@ -292,6 +292,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         refusal = printout.GetProduction().GetRefusal();
         failure = printout.GetProduction().GetFailureId();
     }
+    EndJobOutput(target);
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
     if (const int signal = platform::StopRequested(); signal && (printed || printer.IsAborted())) {
@@ -462,6 +463,7 @@ void TPrintClient::CloseSession() {
     SessionLabels = TSessionLabels();
     SessionDevMode.reset();
     SessionRunning.reset();
+    EndJobOutput(SessionOutput);
     SessionOutput = TJobOutput();
     SessionLabel = nullptr;
     SessionView = nullptr;

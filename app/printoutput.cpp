@@ -76,6 +76,13 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
     return output;
 }
 
+void EndJobOutput(TJobOutput& output) {
+    // The lock's own empty file goes with it.
+    output.Lock.Release();
+    std::error_code error;
+    if (output.Made && !std::filesystem::exists(output.File, error)) madeNames().erase(output.File);
+}
+
 void AnnounceJobSent(const std::string& queue, int job) {
     std::printf("The print was sent to %s as job %d.\n", queue.c_str(), job);
     std::fflush(stdout);

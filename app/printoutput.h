@@ -29,6 +29,10 @@ struct TJobOutput {
 TJobOutput CommandOutputName(std::string_view device, std::string_view printerPort, const char* port,
                              std::string_view jobTitle, const std::string& folder = {}, bool keepEarlierFiles = false);
 
+// Once its print is done: the name's lock is given up, and a made name whose print
+// wrote no file is given out again, so that only what was written is numbered.
+void EndJobOutput(TJobOutput& output);
+
 // Tells where a print file went: its full path on the standard output and in the trace log.
 void AnnounceJobOutput(const std::string& file);
 // Tells which CUPS job a print became, the same way.

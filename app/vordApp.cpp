@@ -47,6 +47,7 @@
 #include "workspace/TDockableControlBarEx.h"
 #include "workspace/TUnitButton.h"
 #include "workspace/TErrorDialog.h"
+#include "platform/help_window.h"
 #include "platform/message_box.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TGadgetWindow.h"
@@ -268,6 +269,7 @@ void vordApp::InitMainWindow() {
     TraceLog("....HelpFileName Set\r\n");
     TErrorDialog::Register();
     TPasswordDialog::Register();
+    platform::InstallHelpWindow();
     TModule::SetWindowModule(Frame.get(), &ApplicationModule());
     InitGoodiesLibrary(HelpFileName, &ApplicationModule(), Frame->GetLangModule());
     TraceLog("....Goodies Initialized\r\n");

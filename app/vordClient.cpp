@@ -7,6 +7,9 @@
 #include "vordChild.h"
 
 #include <QEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,7 +51,7 @@ void vordClient::ChildClosing(vordChild& child) {
 
 void vordClient::ShowChild(vordChild& child, bool maximized) {
     addSubWindow(&child);
-    if (const QSize area = viewport()->size(); !area.isEmpty()) child.resize(area * 2 / 3);
+    if (!viewport()->size().isEmpty()) child.resize(NormalChildSize());
     connect(&child, &QMdiSubWindow::windowStateChanged, this, [this, &child](Qt::WindowStates, Qt::WindowStates now) {
         if (&child != activeSubWindow() || (now & Qt::WindowMinimized)) return;
         ChildrenMaximized = (now & Qt::WindowMaximized) != 0;
@@ -58,6 +61,8 @@ void vordClient::ShowChild(vordChild& child, bool maximized) {
     else
         child.showNormal();
 }
+
+QSize vordClient::NormalChildSize() const { return viewport()->size() * 2 / 3; }
 
 void vordClient::ChildActivated(QMdiSubWindow* window) {
     auto* activated = dynamic_cast<vordChild*>(window);
@@ -94,7 +99,21 @@ void vordClient::ZoomChildren() {
 }
 
 void vordClient::CascadeChildren() {
-    cascadeSubWindows();
+    // The window library's cascade gives each window its size hint, which for a child
+    // framed by rulers is its title bar alone: here each keeps the size of a new child.
+    // The windows go in their stacking order, so the active one stays in front.
+    const QRect area = viewport()->rect();
+    const QSize size = NormalChildSize();
+    const int step = std::max(1, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    QPoint at(0, 0);
+    for (QMdiSubWindow* window : subWindowList(QMdiArea::StackingOrder)) {
+        if (window->isMinimized() || window->isHidden()) continue;
+        // Past the area's corner the next window starts from its top left again.
+        if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height()) at = QPoint(0, 0);
+        window->showNormal();
+        window->setGeometry(QRect(at, size));
+        at += QPoint(step, step);
+    }
     ZoomChildren();
 }
 

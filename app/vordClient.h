@@ -110,11 +110,14 @@ protected:
 private:
     void EvSysColorChange();
     void ZoomChildren();
+    // The size of a child that is shown normal: two thirds of the client area.
+    QSize NormalChildSize() const;
     void ChildActivated(QMdiSubWindow* window);
 
-    // The print dialog shown again after each run of `run` until it is left without OK;
-    // then the command values are released. False without an active label view.
-    bool LoopOnPrintDialog(int dialogMode, const std::function<void(vordView&, TLabel&, TPrintRequest&)>& run);
+    // The print dialog shown again after each run of `run` (true when it came to its end)
+    // until it is left without OK; then the command values are released. False without an
+    // active label view.
+    bool LoopOnPrintDialog(int dialogMode, const std::function<bool(vordView&, TLabel&, TPrintRequest&)>& run);
     // The active child's label view, or null.
     vordView* GetActiveLabelView() const;
     bool IsPrintingBusy() const;

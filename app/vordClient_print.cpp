@@ -76,12 +76,12 @@ bool guardedRun(QWidget* parent, const char* road, Run&& run) {
     return false;
 }
 
-// A print of the menu.
-void printOnce(vordView* view, TLabel& label, TPrintRequest& request) {
+// A print of the menu; true when it came to its end.
+bool printOnce(vordView* view, TLabel& label, TPrintRequest& request) {
     TPrintClient* printing = printClient();
-    if (!printing) return;
-    guardedRun(view, "Print from the menu",
-               [&] { printing->PrintLabel(view, label, request, TProduction::ModePrintDialog, nullptr); });
+    if (!printing) return false;
+    return guardedRun(view, "Print from the menu",
+                      [&] { printing->PrintLabel(view, label, request, TProduction::ModePrintDialog, nullptr); });
 }
 
 std::string labelNameOf(const std::string& path) {
@@ -120,21 +120,25 @@ void vordClient::RefreshDataPreview(TLabel& label) {
     label.UpdateVariableValues(nullptr, true, true);
 }
 
-bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<void(vordView&, TLabel&, TPrintRequest&)>& run) {
+bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<bool(vordView&, TLabel&, TPrintRequest&)>& run) {
     vordView* view = GetActiveLabelView();
     TLabel* label = view ? view->GetLabel() : nullptr;
     if (!label) return false;
     TPrintRequest request;
     TPrintRequest::Init(request);
+    bool cameToItsEnd = true;
     for (;;) {
         APXProdDialog dialog(this, *label, request, dialogMode, &KeepPromptValues);
+        // After a run that did not come to its end the values are offered as they were typed.
+        if (!cameToItsEnd) dialog.OfferLastValues();
         if (dialog.Execute() != platform::IDOK) break;
         bool typed = false;
+        cameToItsEnd = false;
         guardedRun(view, dialogMode == APXProdDialog::ModePrint ? "Print from the menu" : "Test run", [&] {
             label->PlanPrinterPrompts();
             typed = TProduction::TakesValuesOnLabel(*label);
             if (typed) OnLabelProduction = true;
-            run(*view, *label, request);
+            cameToItsEnd = run(*view, *label, request);
         });
         if (typed) OnLabelProduction = false;
     }
@@ -146,10 +150,11 @@ bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<void(vord
 void vordClient::CmFilePrint() {
     const bool ran =
         LoopOnPrintDialog(APXProdDialog::ModePrint, [](vordView& view, TLabel& label, TPrintRequest& request) {
-            printOnce(&view, label, request);
+            const bool printed = printOnce(&view, label, request);
             request.Printed = 0;
             request.LastSheet = -1;
             request.PrintedAtSheetStart = 0;
+            return printed;
         });
     if (ran) RepaintChildren();
 }
@@ -157,6 +162,7 @@ void vordClient::CmFilePrint() {
 void vordClient::CmFilePrintPreview() {
     LoopOnPrintDialog(APXProdDialog::ModePreview, [this](vordView& view, TLabel& label, TPrintRequest& request) {
         const TPrintRequest asked = request;
+        bool ran = true;
         do {
             request.Mode = asked.Mode;
             request.Quantity = asked.Quantity;
@@ -166,15 +172,17 @@ void vordClient::CmFilePrintPreview() {
             request.StartPosition = asked.StartPosition;
             request.PrintToFile = asked.PrintToFile;
             if (request.SimulationState == TPrintRequest::SimulationPrint) {
-                printOnce(&view, label, request);
+                ran = printOnce(&view, label, request);
                 request.SimulationState = TPrintRequest::SimulationShown;
                 RepaintChildren();
             } else {
                 request.SimulationState = TPrintRequest::SimulationStepping;
-                guardedRun(&view, "Test run", [&] { SimulatePrint(&view, label, request, TProduction::ModePreview); });
+                ran = guardedRun(&view, "Test run",
+                                 [&] { SimulatePrint(&view, label, request, TProduction::ModePreview); });
             }
         } while (request.SimulationState == TPrintRequest::SimulationRestart ||
                  request.SimulationState == TPrintRequest::SimulationPrint);
+        return ran;
     });
 }
 

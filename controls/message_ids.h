@@ -7,6 +7,7 @@ constexpr int TextWriteFailed = 10004;          // "The data cannot be written."
 constexpr int TextTooLong = 10005;              // a stored text is longer than its field
 constexpr int TextFixedSizeOutOfRange = 10008;  // a size the object's fixed sizes lack
 constexpr int TextFormatRefuses = 15003;        // the character format refuses the value
+constexpr int TextNotAllowedHere = 32521;       // "This character is not allowed here."
 constexpr int TextRange = 32522;                // "Value is not in the range %ld to %ld."
 constexpr int TextOutOfMemory = 32761;          // "Out of memory"
 constexpr int TextClosePrompting = 1161;        // a label still takes values for printing

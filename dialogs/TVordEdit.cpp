@@ -1,6 +1,7 @@
 #include "dialogs/TVordEdit.h"
 
 #include "platform/codepage.h"
+#include "platform/refused_input.h"
 #include "variables/TValidator.h"
 
 #include <QKeyEvent>
@@ -112,6 +113,7 @@ void TVordEdit::Guarded(const std::function<void()>& change) {
     cursor.setPosition(anchor);
     cursor.setPosition(caret, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+    platform::ShowRefusedInput(*this, platform::AnsiToUnicode(validator_ ? validator_->RefusalText(typed) : ""));
 }
 
 void TVordEdit::keyPressEvent(QKeyEvent* event) {

@@ -2,8 +2,9 @@
 // The edit of variable values and text contents: several lines with a text limit,
 // checked as they are typed by a validator of the variables (the variable's own,
 // or a format's filter). Every keystroke, paste and input-method commit makes the
-// new text first; a refused one leaves the old text and caret. The validator may
-// rewrite the text (wrapping a line) and place the caret. Ctrl+Tab is swallowed.
+// new text first; a refused one leaves the old text and caret, beeps and says why
+// beside the edit. The validator may rewrite the text (wrapping a line) and place the
+// caret. Ctrl+Tab is swallowed.
 // Texts are bytes in the label's code page with CR LF line breaks.
 #include "platform/TControl.h"
 #include "platform/TWindow.h"

@@ -35,6 +35,7 @@ public:
         std::string typed = text;
         return own_->IsValidInput(typed, false);
     }
+    std::string RefusalText(const std::string& text) const override { return own_->RefusalText(text); }
     bool IsValid(const char*) const override { return true; }
 
 private:
@@ -138,10 +139,10 @@ void APXProdDialog::OrderVariables() {
 }
 
 // A value a job set shows as it stands. The values of the last print (which this
-// dialog set as a job does) show only while the keep-values box is ticked; otherwise a
-// variable starts from its offered default, or empty.
+// dialog set as a job does) show while the keep-values box is ticked, or when they are
+// offered again; otherwise a variable starts from its offered default, or empty.
 void APXProdDialog::InitialValues() {
-    const bool keep = KeepValues && *KeepValues;
+    const bool keep = (KeepValues && *KeepValues) || LastValuesOffered;
     for (TPromptVar* var : Variables) {
         const bool fromJob = std::find(SetFromOutside.begin(), SetFromOutside.end(), var) != SetFromOutside.end() &&
                              var->Value != var->SavedValue;

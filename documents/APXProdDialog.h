@@ -41,6 +41,9 @@ public:
 
     void SetupWindow() override;
     bool CanClose() override;
+    // The values of the last print are shown whether the keep-values box is ticked or
+    // not: that print did not come about, and what was typed for it is offered again.
+    void OfferLastValues() { LastValuesOffered = true; }
 
     // The prompted variables in prompt order, their values, and the rows' state.
     const std::vector<TPromptVar*>& GetVariables() const { return Variables; }
@@ -75,6 +78,7 @@ private:
     TOperator* Lookup = nullptr;
     // The run asks for the prompted values on the label: only the quantity is asked here.
     bool ValuesOnLabel = false;
+    bool LastValuesOffered = false;
     // The variables a job had set, given back to their prompts.
     std::vector<TVar*> SetFromOutside;
     std::vector<TPromptVar*> Variables;

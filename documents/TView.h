@@ -14,6 +14,9 @@ public:
     TDocument& GetDocument() const { return Document; }
     // The view's window; deleting it deletes the view.
     virtual QWidget* GetWindow() = 0;
+    // Makes the window that frames the view the active one of its MDI client, shown
+    // normal when it was minimised.
+    void BringToFront();
     // Whether the view may close now.
     virtual bool CanClose() { return true; }
     // The document was committed.

@@ -291,6 +291,9 @@ TDocTemplate* vordDocManager::MatchTemplate(const std::string& path, bool includ
 bool vordDocManager::FlushDoc(TDocument& doc) {
     const bool hadPath = !doc.GetDocPath().empty();
     bool result = true;
+    // The label asked about is the one on screen while it is asked about.
+    if (doc.IsDirty() && !doc.IsEmbedded())
+        if (TView* view = doc.GetFirstView()) view->BringToFront();
     while (doc.IsDirty()) {
         // With nobody at the screen the question takes "No": nothing is saved unasked.
         const int answer =
@@ -353,6 +356,8 @@ int vordDocManager::PostDocError(TDocument& doc, int textId, unsigned choice) {
     std::string text;
     if (LoadResString(nullptr, textId, text) == 0) text = kMessageNotFound;
     if (text.size() > kMessageLength) text.resize(kMessageLength);
+    // A text that names the document names it by its title.
+    text = FormatText(text, {doc.GetTitle()});
     const std::string caption = std::string(kAppCaption) + " - " + doc.GetTitle();
     const unsigned style = choice ? choice | platform::MB_ICONQUESTION : platform::MB_OK;
     return platform::MessageBox(text, caption, style, GetMainWindow());

@@ -82,8 +82,9 @@ public:
     TDocTemplate* MatchTemplate(const std::string& path, bool includeHidden = false) const;
     // Asks whether a modified document is to be saved; false when it must stay open.
     bool FlushDoc(TDocument& doc);
-    // The message `textId` with the caption "VordLabel QK - <title>"; `choice` the
-    // buttons (0: OK alone, with the error icon). Returns the answer.
+    // The message `textId` with the caption "VordLabel QK - <title>", the title also in
+    // the text where it has a place for it; `choice` the buttons (0: OK alone, with the
+    // error icon). Returns the answer.
     int PostDocError(TDocument& doc, int textId, unsigned choice = 0);
     // Runs the open or save dialog for `templates`; `path` in and out (at most 259
     // characters). 0 when cancelled, else the 1-based index of the chosen file type,

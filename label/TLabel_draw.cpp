@@ -197,7 +197,8 @@ void TLabel::PaintLabelShape(TDC& dc, const TRect& clip) {
     }
 
     const TDeskTop& desk = DeskTop();
-    if (!DimensionDragActive && PaintMode != 1 && !DrawingForExport && desk.SnapToGrid) {
+    // The grid shows while View > Show Grid is ticked, whether or not objects snap to it.
+    if (!DimensionDragActive && PaintMode != 1 && !DrawingForExport && desk.GridVisible) {
         const int64_t sx = desk.GridXStep.GetIntValue(), sy = desk.GridYStep.GetIntValue();
         if (sx > 0 && sy > 0) {
             int64_t ox = desk.GridXOffset.GetIntValue(), oy = desk.GridYOffset.GetIntValue();

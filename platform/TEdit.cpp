@@ -2,24 +2,40 @@
 
 #include "TDialog.h"
 #include "codepage.h"
+#include "refused_input.h"
 
 #include <QValidator>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
-// Lets through only what the validator allows to be typed.
+// Lets through only what the validator allows to be typed, and keeps the last text it
+// refused, so that the refusal can be told.
 class InputFilter : public QValidator {
 public:
     InputFilter(QObject* parent, const platform::TValidator* validator) : QValidator(parent), validator_(validator) {}
     State validate(QString& input, int&) const override {
-        return validator_->IsValidInput(platform::UnicodeToAnsi(input)) ? Acceptable : Invalid;
+        const std::string text = platform::UnicodeToAnsi(input);
+        if (validator_->IsValidInput(text)) {
+            refused_.reset();
+            return Acceptable;
+        }
+        refused_ = text;
+        return Invalid;
+    }
+    // Why the last refused text was refused; empty when the edit refused it for its length.
+    std::string TakeRefusal() const {
+        std::string reason = refused_ ? validator_->RefusalText(*refused_) : std::string();
+        refused_.reset();
+        return reason;
     }
 
 private:
     const platform::TValidator* validator_;
+    mutable std::optional<std::string> refused_;
 };
 
 }  // namespace
@@ -27,6 +43,7 @@ private:
 TEdit::TEdit(TWindow* parent, int id, unsigned textLimit)
     : QLineEdit(parent), TControl(this, id), textLimit_(textLimit) {
     if (textLimit_ > 1) setMaxLength(static_cast<int>(textLimit_ - 1));
+    TellRefusals();
 }
 
 TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, unsigned textLimit,
@@ -35,6 +52,15 @@ TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int
       multiline_(multiline) {
     if (textLimit_ > 1) setMaxLength(static_cast<int>(textLimit_ - 1));
     if (multiline_) setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TellRefusals();
+}
+
+void TEdit::TellRefusals() {
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        const auto* filter = dynamic_cast<const InputFilter*>(validator());
+        const std::string reason = filter ? filter->TakeRefusal() : std::string();
+        platform::ShowRefusedInput(*this, platform::AnsiToUnicode(reason));
+    });
 }
 
 TEdit::~TEdit() { setValidator(nullptr); }

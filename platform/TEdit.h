@@ -37,6 +37,10 @@ public:
     unsigned Transfer(void* buffer, TTransferDirection direction) override;
 
 private:
+    // A keystroke the validator or the text limit refuses beeps, and the validator's
+    // reason shows beside the edit.
+    void TellRefusals();
+
     unsigned textLimit_;
     bool multiline_ = false;
     std::unique_ptr<platform::TValidator> validator_;

@@ -20,6 +20,9 @@ public:
 
     // Whether `text` may stand in the edit while the user types.
     virtual bool IsValidInput(const std::string& text) const;
+    // Why IsValidInput refused the typed `text`, told beside the field; empty when there
+    // is nothing to tell but the beep.
+    virtual std::string RefusalText(const std::string& /*text*/) const { return {}; }
     // Whether the text is valid as a whole (the close check).
     virtual bool IsValid(const char* text) const;
     // Tells `owner` that its text is not valid.

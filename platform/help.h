@@ -1,9 +1,10 @@
 #pragma once
 // Help requests, written as the WinHelp and HTML Help calls they were (window, help
-// file, command, data), open pages of the help folder in the program folder with
-// the desktop's opener: a context number n is the page "<n>.html", the contents are
-// "index.html", and a context without a page of its own shows the contents. Nothing opens
-// with nobody at the screen.
+// file, command, data), open pages of the help folder in the program folder: a context
+// number n is the page "<n>.html", the contents are "index.html", and a context without
+// a page of its own shows the contents. A program that installs a help window of its own
+// shows them there; otherwise the desktop's opener gets them. Nothing opens with nobody
+// at the screen.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,14 +22,23 @@ std::string HelpFolder();
 // The page a WinHelp request looks for; empty when the request names no page.
 std::string HelpPageWanted(unsigned command, uintptr_t data, const std::string& folder = HelpFolder());
 
-// True when the request was carried out. HELP_QUIT has nothing to close and succeeds;
+// True when the request was carried out. HELP_QUIT closes the help window and succeeds;
 // missing contents, or nobody at the screen, give false and start nothing; missing
-// contents are named in a message to the person at the screen.
+// contents, and a page no opener took, are named in a message to the person at the screen.
 bool WinHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data);
 // True when the topic was shown (the call gave a help window).
 bool HtmlHelp(QWidget* window, const std::string& helpFile, unsigned command, uintptr_t data);
 // The designer's own help: WinHelp with no file named.
 inline bool ShowHelp(QWidget* window, unsigned command, uintptr_t data) { return WinHelp(window, {}, command, data); }
+
+// A window of the program's own that shows help pages (the widget part's
+// InstallHelpWindow): Show shows the page for the requesting window and tells whether it
+// did; Close closes the window.
+struct HelpViewer {
+    std::function<bool(const std::string& page, QWidget* window)> Show;
+    std::function<void()> Close;
+};
+void SetHelpViewer(HelpViewer viewer);
 
 // A help request as the caller made it.
 struct HelpRequest {

@@ -230,7 +230,9 @@ std::unique_ptr<TValidator> TFormat::MakeFilterValidator(bool multiLine, bool ne
         set.Add('\r');
         set.Add('\n');
     }
-    return std::make_unique<TVordFilterValidator>(set);
+    auto validator = std::make_unique<TVordFilterValidator>(set);
+    validator->SetFormatName(Name);
+    return validator;
 }
 
 std::unique_ptr<TValidator> TFormat::MakeVarValidator(TValidatorEdit* edit, int lines, int lineLength,
@@ -240,7 +242,9 @@ std::unique_ptr<TValidator> TFormat::MakeVarValidator(TValidatorEdit* edit, int 
         set.Remove('\r');
         set.Remove('\n');
     }
-    return std::make_unique<TVarValidator>(edit, lines, lineLength, wordWrap, set);
+    auto validator = std::make_unique<TVarValidator>(edit, lines, lineLength, wordWrap, set);
+    validator->SetFormatName(Name);
+    return validator;
 }
 
 bool TFormat::MakeSample(std::string& out, int length, int lines) const {

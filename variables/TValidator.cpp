@@ -15,6 +15,8 @@ bool TValidator::IsValidInput(std::string&, bool) { return true; }
 
 bool TValidator::IsValid(const std::string&) { return true; }
 
+std::string TValidator::RefusalText(const std::string&) const { return {}; }
+
 bool TValidator::Valid(const std::string& text, TValidatorOwner* owner) {
     if (IsValid(text)) return true;
     Error(owner);

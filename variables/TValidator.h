@@ -29,6 +29,9 @@ public:
     virtual bool IsValid(const std::string& text);
     // IsValid, and Error when it fails.
     bool Valid(const std::string& text, TValidatorOwner* owner);
+    // Why IsValidInput refused the typed `text`, told beside the field; empty when there
+    // is nothing to tell.
+    virtual std::string RefusalText(const std::string& text) const;
 
     unsigned Options = 0;
 

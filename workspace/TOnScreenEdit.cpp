@@ -9,6 +9,7 @@
 #include "variables/TCharSet.h"
 #include "variables/TFormat.h"
 #include "variables/TPicture.h"
+#include "variables/TValidator.h"
 #include "variables/TVar.h"
 #include "variables/TVarValidator.h"
 
@@ -591,6 +592,16 @@ bool TOnScreenEdit::PromptAccepts(unsigned ch, std::string& contents) const {
     return true;
 }
 
+void TOnScreenEdit::TellRefused(const std::string& typed) const {
+    QApplication::beep();
+    const TFormat* format = Object->Var ? Object->Var->GetFormat() : nullptr;
+    TLabelView* view = Label->GetWindow();
+    if (!format || !view) return;
+    // Line breaks count as allowed here: a value refuses them for its lines, not its format.
+    const std::string reason = format->MakeFilterValidator(true, true)->RefusalText(typed);
+    if (!reason.empty()) view->SetStatusText(reason);
+}
+
 void TOnScreenEdit::InsertChar(unsigned ch) {
     if (ch != kLineBreak && (ch & 0xFF) < 32 && ch <= 255) return;
     if (Object->Contents.size() > MaxContents) return;
@@ -607,7 +618,12 @@ void TOnScreenEdit::InsertChar(unsigned ch) {
     else
         inserted = std::string(1, char(ch));
     contents.insert(at, inserted);
-    if ((Mode == 1 && !PromptAccepts(ch, contents)) || !ApplyContents(contents)) {
+    if (Mode == 1 && !PromptAccepts(ch, contents)) {
+        TellRefused(inserted);
+        ShowCursor();
+        return;
+    }
+    if (!ApplyContents(contents)) {
         ShowCursor();
         return;
     }

@@ -92,6 +92,9 @@ private:
     bool ApplyContents(const std::string& contents);
     // The prompted variable's checks on a new contents, which it may wrap anew.
     bool PromptAccepts(unsigned ch, std::string& contents) const;
+    // A typed text the prompted value refused beeps, and the status bar says why when
+    // the value's format refuses a character of it.
+    void TellRefused(const std::string& typed) const;
     bool IsSingleLinePrompt() const;
     void MoveLeft();
     void MoveRight();

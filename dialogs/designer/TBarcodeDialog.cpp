@@ -257,14 +257,19 @@ void TBarcodeDialog::SetContentsValidator() {
 
 // ---------------------------------------------------------------- checks
 
-bool TBarcodeDialog::Encodes(const std::string& text, TSize* size) {
+bool TBarcodeDialog::Encodes(const std::string& text, TSize* size, bool placeholder) {
     TBSModule* module = GetBarcodeModule();
     if (!module || !module->IsBound()) return false;
     TAxisData x(true), y(false);
     int extent[2] = {0, 0};
-    if (module->ProcessBarcode(&label_.GetPrinterScale(), &label_.GetPrinter(), &working_, text.c_str(),
-                               int(text.size()), &x, &y, extent, 0) != BS_OK)
-        return false;
+    // The definition's variable mark decides how the engine takes the text; it comes from
+    // the stored defaults, so it is set here for what the text is.
+    const uint8_t stored = working_.IsVariable;
+    working_.IsVariable = placeholder ? 1 : 0;
+    const int result = module->ProcessBarcode(&label_.GetPrinterScale(), &label_.GetPrinter(), &working_, text.c_str(),
+                                              int(text.size()), &x, &y, extent, 0);
+    working_.IsVariable = stored;
+    if (result != BS_OK) return false;
     if (size) *size = TSize(extent[0], extent[1]);
     return true;
 }
@@ -310,9 +315,10 @@ bool TBarcodeDialog::ProveFinalContents() {
         ShowMessageById(this, RefusedVariableMessage);
         return false;
     }
+    // The object shows the designer text of a value not known yet as a variable's.
     std::string text;
     trial->GetDisplayText(text, false, false);
-    if (Encodes(text)) return true;
+    if (Encodes(text, nullptr, true)) return true;
     ShowMessageById(this, NotEncodableMessage);
     return false;
 }

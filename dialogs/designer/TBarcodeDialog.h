@@ -68,8 +68,9 @@ protected:
 private:
     static bool IsEanType(int typeId) { return typeId == Ean128Type || typeId == SsccType; }
     // Encodes `text` with the working definition; false for a refusal or an unbound engine.
-    // The symbol's size in label units goes to `size` when given.
-    bool Encodes(const std::string& text, TSize* size = nullptr);
+    // The symbol's size in label units goes to `size` when given. A `placeholder` is a
+    // variable's designer text, which stands for a value not known yet.
+    bool Encodes(const std::string& text, TSize* size = nullptr, bool placeholder = false);
     void LoadEanFunction();
     // The data length, the lengths and formats of the pages, after a new definition.
     void RefreshDefinition();

@@ -25,6 +25,7 @@
 #include "label/TText.h"
 #include "label/TInPlaceEditor.h"
 #include "platform/attended.h"
+#include "platform/help_window.h"
 #include "platform/paths.h"
 #include "platform/window_ids.h"
 #include "workspace/TButtonGadget.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <filesystem>
@@ -260,6 +262,20 @@ protected:
     void Key(int key, Qt::KeyboardModifiers mods = {}) {
         QTest::keyClick(View()->viewport(), Qt::Key(key), mods);
         QApplication::processEvents();
+    }
+
+    // The page the designer's help window shows, and its text; empty while it is closed.
+    static std::string HelpShown() {
+        QTextBrowser* browser = HelpBrowser();
+        return browser ? browser->source().toLocalFile().toStdString() : std::string();
+    }
+    static std::string HelpText() {
+        QTextBrowser* browser = HelpBrowser();
+        return browser ? browser->toPlainText().toStdString() : std::string();
+    }
+    static QTextBrowser* HelpBrowser() {
+        QWidget* window = platform::GetHelpWindow();
+        return window && window->isVisible() ? window->findChild<QTextBrowser*>() : nullptr;
     }
 
     std::vector<ObjectState> Objects() {

@@ -17,30 +17,15 @@
 #include "services/messages.h"
 #include "workspace/TErrorDialog.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 
 #include <filesystem>
 
 namespace {
-
-// Stands for the desktop's opener of help pages: keeps the files it was asked to open.
-class PageOpener : public QObject {
-    Q_OBJECT
-
-public:
-    PageOpener() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~PageOpener() override { QDesktopServices::unsetUrlHandler("file"); }
-    std::vector<std::string> Opened;
-
-public slots:
-    void open(const QUrl& url) { Opened.push_back(url.toLocalFile().toStdString()); }
-};
 
 class Acceptance : public DesignerUser {
 protected:
@@ -434,39 +419,38 @@ TEST_F(Acceptance, ANewLabelTakesThePapersSizeAndAsksToBeSavedOnlyOnceSetUp) {
     }
 }
 
-// Help > Contents opens the help's index with no message; F1 on a menu item opens the
-// item's own page instead of running it, and a context without a page opens the index.
+// Help > Contents shows the help's index with no message; F1 on a menu item shows the
+// item's own page instead of running it, and a context without a page shows the index.
 TEST_F(Acceptance, HelpOpensTheIndexAndThePagesOfCommands) {
     StartPastTheOpenWizard();
     ASSERT_TRUE(fs::exists(HelpPageWanted(HELP_FINDER, 0))) << "the build makes the help pages";
-    PageOpener opener;
     platform::SetAttendedForTests(true);
+    std::vector<std::string> shown;
     Choose(vordApp::CmHelpContentsId);
+    shown.push_back(HelpShown());
     // F1 held on the highlighted item of the opened menu, then the item chosen.
     QAction* item = MenuItem(vordApp::CmOpenJobFileId);
     ASSERT_NE(item, nullptr);
     MenuHelpMode = true;
     item->trigger();
     EXPECT_FALSE(MenuHelpMode);
+    shown.push_back(HelpShown());
+    const std::string commandPage = HelpText();
     EXPECT_TRUE(ShowHelp(&Frame(), HELP_CONTEXT, 4711));
+    shown.push_back(HelpShown());
     platform::SetAttendedForTests(false);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
-    EXPECT_EQ(opener.Opened, (std::vector<std::string>{HelpPageWanted(HELP_FINDER, 0),
-                                                       HelpPageWanted(HELP_CONTEXT, vordApp::CmOpenJobFileId),
-                                                       HelpPageWanted(HELP_FINDER, 0)}));
     // The command's page leads on to the page of job files, which says what the commands are.
-    ASSERT_EQ(opener.Opened.size(), 3u);
-    const std::string page = testing_support::ReadFile(opener.Opened[1]);
-    EXPECT_NE(page.find("url=jobs.html"), std::string::npos) << page;
-    EXPECT_NE(testing_support::ReadFile(HelpFolder() + "/jobs.html").find("<code>SESSIONSTART</code>"),
-              std::string::npos);
+    EXPECT_EQ(shown, (std::vector<std::string>{HelpPageWanted(HELP_FINDER, 0), HelpFolder() + "/jobs.html",
+                                               HelpPageWanted(HELP_FINDER, 0)}));
+    EXPECT_NE(commandPage.find("SESSIONSTART"), std::string::npos);
 }
 
 // A message that has a page offers it through the Help button of its box; one without
 // a page has the button disabled.
 TEST_F(Acceptance, AMessageWithAPageOffersItsHelp) {
     StartPastTheOpenWizard();
-    PageOpener opener;
+    std::vector<std::string> pages;
     struct Case {
         int id;
         bool help;
@@ -480,7 +464,10 @@ TEST_F(Acceptance, AMessageWithAPageOffersItsHelp) {
             QPushButton* help = dialog->Button(TErrorDialog::IDC_HELP);
             EXPECT_EQ(help->isEnabled(), c.help) << c.id;
             SaveGrab(*dialog, "app", "error_dialog_" + std::to_string(c.id));
-            if (help->isEnabled()) QTest::mouseClick(help, Qt::LeftButton);
+            if (help->isEnabled()) {
+                QTest::mouseClick(help, Qt::LeftButton);
+                pages.push_back(HelpShown());
+            }
             dialog->accept();
         });
         platform::SetAttendedForTests(true);
@@ -488,7 +475,8 @@ TEST_F(Acceptance, AMessageWithAPageOffersItsHelp) {
         platform::SetAttendedForTests(false);
         EXPECT_TRUE(shown) << c.id;
     }
-    EXPECT_EQ(opener.Opened, std::vector<std::string>{HelpPageWanted(HELP_CONTEXT, 1136)});
+    // The message's own page leads on to the page of job files.
+    EXPECT_EQ(pages, std::vector<std::string>{HelpFolder() + "/jobs.html"});
 }
 
 // A label opened in a window heads the File menu's recent files, not only a saved one.
@@ -686,5 +674,3 @@ TEST_F(TypedOnTheLabel, FileThenTestRunAsksOnTheLabelAndPrintsWhatWasTyped) {
 }
 
 }  // namespace
-
-#include "acceptance_test.moc"

@@ -697,12 +697,12 @@ TEST_F(Shell, MessagesAtTheScreenBelongToTheMainWindow) {
         });
     };
     answerTheBox();
-    EXPECT_EQ(ShowMessageById(nullptr, 32508, platform::MB_YESNO), platform::IDNO);
+    EXPECT_EQ(ShowMessageById(nullptr, 32504, platform::MB_YESNO), platform::IDNO);
     answerTheBox();
     FakeCommandClient client;
     EXPECT_TRUE(ExecuteCommand(client, 1, "MESSAGEBOX \"Labels printed\",Job", true));
     platform::SetAttendedForTests(false);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Error: Save the changes?", "Labels printed"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Error: The file cannot be opened.", "Labels printed"}));
     EXPECT_EQ(owners, (std::vector<QWidget*>{Frame, Frame}));
 }
 

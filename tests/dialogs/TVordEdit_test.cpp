@@ -1,15 +1,22 @@
 // The variable edit typed into with Qt Test: its validator decides every keystroke.
 #include "dialogs/TVordEdit.h"
 
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
+
 #include "variables/TDatePicture.h"
 #include "variables/TDateValidator.h"
+#include "variables/TFormat.h"
 #include "variables/TVarValidator.h"
 
 #include "DialogDriver.h"
 #include "TestSupport.h"
 
+#include "platform/refused_input.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,6 +51,30 @@ TEST_F(VordEditTest, ADatePictureWithDashesRefusesAPointAndKeepsTextAndCaret) {
     QTest::keyClicks(&edit, "-05-99");
     EXPECT_EQ(edit.GetText(), "12-05-99");
     testing_support::SaveGrab(edit, "dialogs", "vord_edit_date");
+}
+
+// A character a format refuses is told beside the edit, naming the format and the
+// character; what was typed before stays.
+TEST_F(VordEditTest, ACharacterTheFormatRefusesIsToldBesideTheEdit) {
+    struct EnglishTexts {
+        std::unique_ptr<TLanguageModule> module = TLanguageModule::Load(TLanguageModule::EnglishModule);
+        EnglishTexts() { SetLanguageModule(module.get()); }
+        ~EnglishTexts() { SetLanguageModule(nullptr); }
+    } english;
+    TFormat digits(1, "Numeric");
+    for (int code = 1; code < 256; ++code)
+        digits.SetAllowed(static_cast<unsigned char>(code), code >= '0' && code <= '9');
+    edit.SetValidator(digits.MakeFilterValidator(true, false));
+    QTest::keyClicks(&edit, "12");
+    auto* note = edit.findChild<QLabel*>(platform::RefusalNoteName);
+    EXPECT_TRUE(!note || !note->isVisible()) << "nothing refused yet";
+    QTest::keyClick(&edit, 'A');
+    EXPECT_EQ(edit.GetText(), "12");
+    note = edit.findChild<QLabel*>(platform::RefusalNoteName);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(), "The character format Numeric does not allow the value \"A\".");
+    testing_support::SaveGrab(*note, "dialogs", "vord_edit_refused_note");
 }
 
 TEST_F(VordEditTest, TypingPastTheLineLengthWrapsAtTheLastSpace) {

@@ -112,11 +112,13 @@ protected:
         label->Paint(dc, TRect(0, 0, width, height));
         return image;
     }
-    // The screen at zoom 50 with a grid of `step` label units from the origin.
-    QImage PaintGrid(int step, const char* grab) {
+    // The screen at zoom 50 with a grid of `step` label units from the origin, shown as
+    // View > Show Grid shows it, or only snapped to.
+    QImage PaintGrid(int step, const char* grab, bool shown = true) {
         TDeskTop& desk = DeskTop();
-        const bool snap = desk.SnapToGrid;
-        desk.SnapToGrid = true;
+        const bool visible = desk.GridVisible, snap = desk.SnapToGrid;
+        desk.GridVisible = shown;
+        desk.SnapToGrid = !shown;
         desk.GridXStep.SetIntValue(step);
         desk.GridYStep.SetIntValue(step);
         desk.GridXOffset.SetIntValue(0);
@@ -126,6 +128,7 @@ protected:
         label->SetViewOrigin(TPoint(100, 100));
         const QImage screen = PaintOnScreen();
         printing_test::SaveForViewing(screen, grab);
+        desk.GridVisible = visible;
         desk.SnapToGrid = snap;
         return screen;
     }
@@ -442,6 +445,14 @@ TEST_F(LabelDrawing, GridMarksStayMoreThanFourDotsApart) {
     const double mean = double(marks.back() - marks.front()) / double(marks.size() - 1);
     EXPECT_GT(mean, 4.0);
     EXPECT_LT(mean, 5.0) << "the smallest multiple of 0.1 mm that is more than 4 dots";
+}
+
+// The grid shows while View > Show Grid is ticked; snapping to it alone draws nothing.
+TEST_F(LabelDrawing, TheGridShowsWithShowGridNotWithSnapping) {
+    for (const bool shown : {true, false}) {
+        const QImage screen = PaintGrid(500, shown ? "grid-shown.png" : "grid-snapped.png", shown);
+        EXPECT_EQ(Dark(screen.pixel(OnScreen(1000, 1000))), shown) << shown;
+    }
 }
 
 // The grid's marks run from the clip's edges, also over the paper left of and above

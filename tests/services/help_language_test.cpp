@@ -1,10 +1,14 @@
 #include "services/TLanguageModule.h"
+#include "platform/attended.h"
 #include "platform/help.h"
+#include "platform/message_service.h"
 #include "services/messages.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using testing_support::TempDir;
 
@@ -23,6 +27,23 @@ TEST(Help, NobodyAtTheScreenStartsNothing) {
     EXPECT_FALSE(ShowHelp(nullptr, HELP_CONTEXT, 1063));
     EXPECT_FALSE(ShowHelp(nullptr, HELP_FINDER, 0));
     EXPECT_TRUE(ShowHelp(nullptr, HELP_QUIT, 0));
+}
+
+// With no help window of the program's own and no program of the desktop's to open the
+// page (the offscreen platform opens nothing), the person is told so with the page's path.
+TEST(Help, APageNothingOpensIsNamedToThePerson) {
+    const std::string page = HelpPageWanted(HELP_FINDER, 0);
+    ASSERT_TRUE(std::filesystem::exists(page)) << "the build makes the help pages";
+    std::vector<std::string> told;
+    platform::SetMessageAnswerer([&told](const std::string&, const std::string& text, unsigned style) {
+        told.push_back(text);
+        return platform::DefaultAnswer(style);
+    });
+    platform::SetAttendedForTests(true);
+    EXPECT_FALSE(ShowHelp(nullptr, HELP_FINDER, 0));
+    platform::SetAttendedForTests(false);
+    platform::SetMessageAnswerer(nullptr);
+    EXPECT_EQ(told, std::vector<std::string>{"No program opens the help page " + page + "."});
 }
 
 TEST(LanguageModule, NameRule) {

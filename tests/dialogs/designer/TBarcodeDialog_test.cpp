@@ -18,9 +18,11 @@
 #include "TestSupport.h"
 #include "services/TVordProfile.h"
 #include "barcode/TBarServer.h"
+#include "controls/TAxisData.h"
 #include "controls/TIO.h"
 #include "documents/APXPrintOut.h"
 #include "documents/TPrintRequest.h"
+#include "printing/TBSModule.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
@@ -580,4 +582,58 @@ TEST_F(BarcodeDialogTest, ANewDefinitionKeepsTheContentsToItsFormat) {
                     [](BarDialog& e) { ChooseType(e, kEan13); }, nullptr});
     EXPECT_EQ(barcode->Contents, "AB12");
     EXPECT_EQ(barcode->BarcodeData.BarID, kCode128);
+}
+
+// Whatever mark the stored defaults left on the definition, the dialog takes fixed
+// contents exactly when the engine encodes them as a value, and takes a new prompted
+// value of every symbology: its designer text stands for a value not known yet.
+TEST_F(BarcodeDialogTest, TheStoredVariableMarkDecidesNoCheckOfAnySymbology) {
+    TBSModule& engine = *GetBarcodeModule();
+    for (int type = 1; type <= 38; ++type) {
+        TBarcodeData probe;
+        if (type == kEan128 || type == kSscc || engine.TypeDefaults(&label->GetPrinterScale(), &probe, type) != 0)
+            continue;
+        for (const uint8_t mark : {uint8_t(0), uint8_t(1)}) {
+            const std::string name = "type " + std::to_string(type) + " mark " + std::to_string(mark);
+            for (const std::string text : {"590123412345", "ABC-12345"}) {
+                TBarcode* barcode = AddBarcode(type, text);
+                barcode->BarcodeData.IsVariable = mark;
+                messages.clear();
+                bool taken = false, encodes = false;
+                Edit(*barcode, {[&](TBarcodeDialog& d) {
+                                    // The contents as the dialog holds them, cut to the data length.
+                                    const std::string shown = Contents(d);
+                                    TBarcodeData value = barcode->BarcodeData;
+                                    value.IsVariable = 0;
+                                    TAxisData x(true), y(false);
+                                    int size[2] = {0, 0};
+                                    encodes = engine.ProcessBarcode(&label->GetPrinterScale(), &label->Printer, &value,
+                                                                    shown.c_str(), int(shown.size()), &x, &y, size,
+                                                                    0) == BS_OK;
+                                    Click(d, TWizzard::FinishId);
+                                    taken = !d.isVisible();
+                                    if (!taken) Click(d, platform::IDCANCEL);
+                                },
+                                nullptr, nullptr});
+                EXPECT_EQ(taken, encodes) << name << ", contents " << text;
+                EXPECT_EQ(Shown(TBarcodeDialog::NotEncodableMessage), !encodes) << name << ", contents " << text;
+                label->RemoveObject(barcode, true);
+            }
+            TBarcode* barcode = AddBarcode(type, "1");
+            barcode->BarcodeData.IsVariable = mark;
+            messages.clear();
+            Edit(*barcode, {[&](TBarcodeDialog& d) {
+                                Click(d, Pages::VariableId);
+                                Click(d, TWizzard::NextId);
+                                Click(d, Pages::PromptKindId);
+                                Click(d, TWizzard::NextId);
+                                TypeInto(d, Pages::PromptTextId, "Value?");
+                                Click(d, TWizzard::FinishId);
+                                if (d.isVisible()) Click(d, platform::IDCANCEL);
+                            },
+                            nullptr, nullptr});
+            EXPECT_FALSE(Shown(TBarcodeDialog::NotEncodableMessage)) << name << ", prompted";
+            label->RemoveObject(barcode, true);
+        }
+    }
 }

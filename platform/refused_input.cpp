@@ -1,0 +1,40 @@
+#include "refused_input.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QToolTip>
+
+namespace platform {
+namespace {
+
+// Long enough to be read; the next refusal shows its own reason at once.
+constexpr int NoteMilliseconds = 6000;
+
+}  // namespace
+
+void ShowRefusedInput(QWidget& field, const QString& reason) {
+    QApplication::beep();
+    if (reason.isEmpty()) return;
+    // A tool tip would go with the release of the refused key: the note is a window of
+    // its own that stays until its time is up.
+    auto* note = field.findChild<QLabel*>(RefusalNoteName, Qt::FindDirectChildrenOnly);
+    if (!note) {
+        note = new QLabel(&field, Qt::ToolTip);
+        note->setObjectName(RefusalNoteName);
+        note->setPalette(QToolTip::palette());
+        note->setFrameShape(QFrame::Box);
+        note->setMargin(3);
+        auto* timer = new QTimer(note);
+        timer->setSingleShot(true);
+        timer->setInterval(NoteMilliseconds);
+        QObject::connect(timer, &QTimer::timeout, note, &QWidget::hide);
+    }
+    note->setText(reason);
+    note->adjustSize();
+    note->move(field.mapToGlobal(QPoint(0, field.height())));
+    note->show();
+    note->findChild<QTimer*>()->start();
+}
+
+}  // namespace platform
