@@ -215,7 +215,7 @@ void vordApp::CancelStart(const std::exception& failure) {
     if (auto* owl = dynamic_cast<const TXOwl*>(&failure); owl && owl->TextId() != 0)
         ShowMessageById(nullptr, owl->TextId());
     else if (*failure.what())
-        platform::MessageBox(failure.what(), Name, platform::MB_OK);
+        platform::MessageBox(platform::Utf8ToAnsi(failure.what()), Name, platform::MB_OK);
     CancelStart();
 }
 

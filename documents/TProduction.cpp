@@ -14,6 +14,7 @@
 #include "label/TObject.h"
 #include "label/label_modes.h"
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/numbers.h"
 #include "variables/TOperator.h"
@@ -212,7 +213,7 @@ bool TProduction::RefuseEndlessRun() {
     else if (Request.Mode == TPrintRequest::ModeVariable)
         why = "the print takes its quantity from the quantity variable " + QuantityVariable->Name +
               ", and nothing sets it from outside,";
-    platform::MessageBox((path.empty() ? std::string("The label") : path) + ": " + why +
+    platform::MessageBox((path.empty() ? std::string("The label") : platform::Utf8ToAnsi(path)) + ": " + why +
                              " and nothing in the label ends it (no table lookup that runs out of records, no value "
                              "set from outside that runs out); give it a quantity.",
                          LoadResString(ErrorTitleTextId), platform::MB_OK | platform::MB_ICONHAND);
