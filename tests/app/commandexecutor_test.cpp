@@ -10,12 +10,14 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
+#include "OutsideReaders.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -336,6 +338,37 @@ TEST_F(CommandExecutorTest, NamesOfFilesHoldWhatLabelsCannot) {
                   "b: the value holds \"\xE2\x96\x91\", which the label's code page "
                   "(Windows-1252) cannot hold; the value is refused.\n");
     EXPECT_EQ(app_.Calls, std::vector<std::string>{"open " + dir_.file("demo.lbl")});
+}
+
+// Every byte of code page 850, and of Windows-1252 after OEMTOANSI OFF, names a file as
+// the C library reads it, and goes into a label as the C library writes it in
+// Windows-1252, or is refused where Windows-1252 has no such character.
+TEST_F(CommandExecutorTest, EveryByteOfTheOldCodePagesReadsAsTheSystemReadsIt) {
+    Label("demo.lbl");
+    ASSERT_TRUE(Run("LABEL demo"));
+    for (const char* codePage : {"CP850", "CP1252"}) {
+        if (std::string(codePage) == "CP1252") {
+            ASSERT_TRUE(Run("OEMTOANSI OFF"));
+        }
+        for (int i = 0x80; i < 0x100; ++i) {
+            const std::string byte(1, static_cast<char>(i));
+            const std::optional<std::string> utf8 = testing_support::SystemConverted(byte, codePage, "UTF-8");
+            if (!utf8) continue;
+            SCOPED_TRACE(std::string(codePage) + " byte " + std::to_string(i));
+            const std::string folder = dir_.file(std::string(codePage) + "-" + std::to_string(i));
+            std::filesystem::create_directory(folder);
+            EXPECT_TRUE(Run(("CREATEFILE " + folder + "/n" + byte).c_str()));
+            EXPECT_EQ(testing_support::FolderEntries(folder), std::vector<std::string>{"n" + *utf8});
+            const std::optional<std::string> inLabel = testing_support::SystemConverted(*utf8, "UTF-8", "CP1252");
+            app_.Calls.clear();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(Run(("SET V=v" + byte).c_str()), inLabel.has_value());
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(app_.Calls, inLabel ? std::vector<std::string>{"set " + dir_.file("demo.lbl") + " V=v" +
+                                                                     *inLabel + ",-9999,-9999"}
+                                          : std::vector<std::string>{});
+        }
+    }
 }
 
 TEST_F(CommandExecutorTest, PrintTakesTheActiveLabelAndThePort) {
