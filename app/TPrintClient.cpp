@@ -17,7 +17,6 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
-#include "variables/TVar.h"
 
 #include <QFileDialog>
 #include <QMdiArea>
@@ -184,6 +183,22 @@ void announce(const TVordPrinter& printer, const TJobOutput& output, int mode) {
     }
 }
 
+// The request of a print command: a count, -1 unlimited or -2 the label's quantity
+// variable; false for 0 and the other negative quantities, which print nothing.
+bool commandRequest(int quantity, int startPosition, TPrintRequest& request) {
+    TPrintRequest::Init(request);
+    if (quantity == -1)
+        request.Mode = TPrintRequest::ModeUnlimited;
+    else if (quantity == -2)
+        request.Mode = TPrintRequest::ModeVariable;
+    else if (quantity > 0)
+        request.Quantity = quantity;
+    else
+        return false;
+    request.StartPosition = startPosition;
+    return true;
+}
+
 }  // namespace
 
 TPrintClient::TDevModeCopy::TDevModeCopy(TLabel& label) : Handle(label.Printer.CopyDevMode()) {
@@ -276,16 +291,7 @@ void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char*
     if (!label) return;
     vordView* view = viewOf(*label);
     TPrintRequest request;
-    TPrintRequest::Init(request);
-    if (quantity == -1)
-        request.Mode = TPrintRequest::ModeUnlimited;
-    else if (quantity == -2)
-        request.Mode = TPrintRequest::ModeVariable;
-    else if (quantity > 0)
-        request.Quantity = quantity;
-    else
-        return;
-    request.StartPosition = startPosition;
+    if (!commandRequest(quantity, startPosition, request)) return;
 
     // The objects show the preview values again afterwards, also after a failure.
     const OnExit refresh([label] {
@@ -314,12 +320,16 @@ void TPrintClient::SessionStart(const char* port, int source, vordDocument& docu
     SessionLabel = label;
     SessionDocument = &document;
     SessionView = viewOf(*label);
-    SessionStopped = false;
+    SessionSource = source;
+    SessionDefaultsChanged = false;
     SessionSheets.Start();
+    SessionLabels = TSessionLabels();
+    // The session's run prints the labels its prints make, as many as are ready.
     TPrintRequest::Init(SessionRequest);
+    SessionRequest.Quantity = 0;
 
-    // Until the job is open and every variable can queue, any failure takes the
-    // session down again, ending the job if it had begun.
+    // Until the job is open, any failure takes the session down again, ending the job
+    // if it had begun.
     bool began = false, opened = false;
     const OnExit undo([this, &began, &opened] {
         if (opened) return;
@@ -335,57 +345,54 @@ void TPrintClient::SessionStart(const char* port, int source, vordDocument& docu
     SessionPrintout = std::make_unique<APXPrintOut>(label->Printer, title, SessionView, *label, source, SessionRequest);
     SessionPrintout->SetOwnDriver(label->GetVisor().IsDriverPresent());
     SessionPrintout->SetDevMode(SessionDevMode->Record);
+    SessionPrintout->DrawLabelsOf(SessionLabels);
     SessionRunning = std::make_unique<TRunningPrint>(PrintsRunning);
     SessionOutput = outputOf(*label, std::string(), port, title);
     setOutput(*label, SessionOutput);
     label->Printer.BeginSession(SessionView, *SessionPrintout, false, true);
     began = true;
-    const int perSheet = SessionPrintout->GetProduction().GetLabelsPerPage();
-    for (TVar* var : label->GetVariables()) var->AllocQueue(perSheet);
     opened = true;
 }
 
-void TPrintClient::PrintSessionSheets(const TSessionSheets::TStep& step) {
-    const int32_t mode = SessionRequest.Mode;
-    SessionRequest.Mode = step.Mode;
-    SessionRequest.Quantity = step.Quantity;
-    SessionRequest.StartPosition = step.StartPosition;
-    if (!step.Print) return;
-    TProduction& run = SessionPrintout->GetProduction();
-    if (run.RefuseEndlessSessionPrint()) {
-        // The session goes on as it was: its end prints what it holds by the last count.
-        SessionRequest.Mode = mode;
-        throw TXOwl(TextUserAbort);
-    }
-    run.SetQuantity(SessionRequest.Quantity);
-    const bool printed = SessionLabel->Printer.PrintSessionPages();
-    RaiseOnFailure(printed);
-    // The sheets before the failure stay in the job, which the session's end names.
-    if (run.IsStoppedByError()) {
-        SessionStopped = true;
-        throw std::runtime_error(stopText(SessionRequest.Printed, run.GetStopPlace()));
-    }
+bool TPrintClient::PrintSessionSheets(int32_t quantity) {
+    const TVordPrinter& printer = SessionLabel->Printer;
+    if (quantity <= SessionRequest.Quantity) return printer.GetError() > 0 && !printer.IsAborted();
+    // The first sheet keeps the empty positions of the session's first print.
+    if (SessionRequest.Quantity == 0) SessionRequest.StartPosition = SessionSheets.SessionStartOffset;
+    SessionRequest.Mode = TPrintRequest::ModeCount;
+    SessionRequest.Quantity = quantity;
+    SessionPrintout->GetProduction().SetQuantity(quantity);
+    return SessionLabel->Printer.PrintSessionPages();
 }
 
 void TPrintClient::SessionPrint(int quantity, int startPosition) {
     if (!SessionPrintout || !SessionLabel) return;
-    // The values queued last live for the labels this print adds. A value set from
-    // outside with none queued since holds for them as it stands, and a variable not
-    // set from outside keeps its own value for them, whatever is set later.
-    for (TVar* var : SessionLabel->GetVariables()) {
-        if (quantity > 0 && var->GetQueueCount() == 0) {
-            if (var->InputType == TVar::FromOutside)
-                var->QueueCurrentValue();
-            else
-                var->QueueOwnValue();
-        }
-        if (var->GetQueueCount() > 0)
-            var->SetLastQueuedLifetime(TSessionSheets::QueuedLifetime(var->GetLastQueuedLifetime(), quantity));
-    }
-    const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
-                                        SessionRequest.StartPosition};
+    TLabel& label = *SessionLabel;
     const int perSheet = SessionPrintout->GetProduction().GetLabelsPerPage();
-    PrintSessionSheets(SessionSheets.Print(quantity, startPosition, perSheet, request));
+    SessionSheets.Print(startPosition, perSheet);
+    TPrintRequest request;
+    if (!commandRequest(quantity, 0, request)) return;
+
+    // The print makes its labels now, with the values set before it, as a PRINT of the
+    // line makes them; they print as they complete the session's sheets.
+    bool alive = false, refused = false, stopped = false;
+    std::string stopPlace;
+    {
+        APXPrintOut print(label.Printer, SessionPrintout->GetTitle(), SessionView, label, SessionSource, request);
+        print.MakeLabelsFor(SessionLabels);
+        alive = label.Printer.MakeSessionPrint(
+            print, [this, perSheet] { PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet)); });
+        const TProduction& run = print.GetProduction();
+        refused = run.IsRefused();
+        stopped = run.IsStoppedByError();
+        stopPlace = run.GetStopPlace();
+        SessionDefaultsChanged = SessionDefaultsChanged || run.AreDefaultsChanged();
+    }
+    if (alive) alive = PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet));
+    RaiseOnFailure(alive);
+    if (refused) throw TXOwl(TextUserAbort);
+    // The labels before the failure print with the session's end, which names them.
+    if (stopped) throw std::runtime_error(stopText(request.Printed, stopPlace));
 }
 
 void TPrintClient::SessionEnd() {
@@ -400,10 +407,9 @@ void TPrintClient::SessionEnd() {
             if (finished && ended) announce(SessionLabel->Printer, SessionOutput, TProduction::ModeCommand);
             CloseSession();
         });
-        const TSessionSheets::TStep request{false, SessionRequest.Mode, SessionRequest.Quantity,
-                                            SessionRequest.StartPosition};
-        // A run stopped by a failure prints nothing more.
-        if (!SessionStopped) PrintSessionSheets(SessionSheets.End(request));
+        // The labels that fill no whole sheet print now; with none waiting, the job only ends.
+        const int32_t all = TSessionSheets::AtEnd(SessionLabels.GetMade());
+        if (all > SessionRequest.Quantity) RaiseOnFailure(PrintSessionSheets(all));
         ended = true;
     }
     if (!finished) throw TXOwl(TextPrinterFailed);
@@ -412,8 +418,9 @@ void TPrintClient::SessionEnd() {
 void TPrintClient::CloseSession() {
     TLabel* label = SessionLabel;
     vordView* view = SessionView;
-    const bool defaultsChanged = SessionPrintout && SessionPrintout->GetProduction().AreDefaultsChanged();
+    const bool defaultsChanged = SessionDefaultsChanged;
     SessionPrintout.reset();
+    SessionLabels = TSessionLabels();
     SessionDevMode.reset();
     SessionRunning.reset();
     SessionOutput = TJobOutput();

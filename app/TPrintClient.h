@@ -8,6 +8,7 @@
 // lowers it again on every path, also when it fails or throws, so that the program
 // can always close and the print commands are never left disabled.
 #include "documents/TPrintRequest.h"
+#include "documents/TSessionLabels.h"
 #include "TSessionSheets.h"
 #include "printoutput.h"
 
@@ -50,9 +51,10 @@ public:
     // SESSIONSTART: opens one print job on the document's label; an open session is
     // ended first. When it raises, nothing of the session stays open.
     void SessionStart(const char* port, int source, vordDocument& document);
-    // SESSIONPRINT: prints the sheets that are complete; raises like PrintLabel, and
-    // with how far the run came when a failure stopped it (the session's end then
-    // keeps and names the sheets printed before it).
+    // SESSIONPRINT: makes the labels a PRINT of the line would print, with the values of
+    // the moment, and prints the sheets they complete; raises like PrintLabel, and with
+    // how far the print came when a failure stopped it (the session's end then prints
+    // the labels made before it).
     void SessionPrint(int quantity, int startPosition);
     // SESSIONEND: prints what is pending and ends the job. The session is over when it
     // returns or raises: a failed last print aborts the job.
@@ -64,10 +66,12 @@ public:
     // The session's request, labels and sheet arithmetic.
     TPrintRequest SessionRequest;
     int SessionSavedPage = 0;
+    int SessionSource = 0;
     TLabel* SessionLabel = nullptr;
     vordView* SessionView = nullptr;
     vordDocument* SessionDocument = nullptr;
     TSessionSheets SessionSheets;
+    TSessionLabels SessionLabels;
 
 private:
     // A copy of the label printer's DEVMODE, locked for a print-out.
@@ -88,8 +92,9 @@ private:
         int& Count;
     };
 
-    // Prints the sheets the session has ready; raises 6515 or 32742.
-    void PrintSessionSheets(const TSessionSheets::TStep& step);
+    // Prints the first `quantity` labels the session's prints made, those not printed yet;
+    // whether the job is alive.
+    bool PrintSessionSheets(int32_t quantity);
     // Frees what the session holds and puts the label back; the count is lowered.
     void CloseSession();
     void RaiseOnFailure(bool printed);
@@ -100,5 +105,5 @@ private:
     std::unique_ptr<TDevModeCopy> SessionDevMode;
     std::unique_ptr<TRunningPrint> SessionRunning;
     TJobOutput SessionOutput;
-    bool SessionStopped = false;  // a failure stopped the session's run
+    bool SessionDefaultsChanged = false;  // a print of the session changed stored values
 };

@@ -4,6 +4,8 @@
 #include "pattern_bits.h"
 #include "pattern_block.h"
 
+#include "platform/codepage.h"
+
 #include <zint.h>
 
 #include <algorithm>
@@ -71,21 +73,52 @@ int EngineCode(int zintResult) {
     }
 }
 
-// ECI 23, Windows-1252 (as AIM assigns the ECIs; 21 is Windows-1250).
+// The character sets by the ECIs AIM assigns them: 3 ISO 8859-1, 23 Windows-1252,
+// 26 UTF-8.
+constexpr int Latin1Eci = 3;
 constexpr int Windows1252Eci = 23;
+constexpr int Utf8Eci = 26;
 
-// A reader takes the bytes of a symbol without ECI as ISO 8859-1, which has control
-// characters where Windows-1252 has its own (0x80 to 0x9F: the euro sign, quotation
-// marks, dashes, the trade mark...). Data holding one of them says it is Windows-1252;
-// other data is encoded as it always was.
-bool NeedsWindows1252Eci(const uint8_t* data, int length) {
-    return std::any_of(data, data + std::max(length, 0), [](uint8_t c) { return c >= 0x80 && c <= 0x9F; });
+// The bytes an encoder gets for the record's data, and the ECI that names their
+// character set (0: none).
+struct EncoderBytes {
+    std::string Bytes;
+    int Eci = 0;
+};
+
+// The five codes to which Windows-1252 assigns no character.
+bool IsUnassigned(uint8_t c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
+// The data are Windows-1252 bytes. Pure ASCII data go as they always did, without an
+// ECI. Data beyond ASCII name their character set, so that no reader has to guess one
+// (a QR reader takes the bytes of "ÄÖÜ" for Shift JIS katakana), and go as they stand
+// where a set holds them all: with no byte from 0x80 to 0x9F they are ISO 8859-1's
+// characters (ECI 3); holding Windows-1252's own characters there (the euro sign,
+// quotation marks, dashes...), Windows-1252 (ECI 23). A code Windows-1252 leaves
+// unassigned is no character of it, and a reader of ECI 23 cannot give it back: such
+// data go as UTF-8 of the characters the label shows (ECI 26).
+EncoderBytes ForEncoder(const uint8_t* data, int length) {
+    EncoderBytes out;
+    out.Bytes.assign(reinterpret_cast<const char*>(data), size_t(std::max(length, 0)));
+    const auto has = [&out](auto test) {
+        return std::any_of(out.Bytes.begin(), out.Bytes.end(), [&test](char c) { return test(uint8_t(c)); });
+    };
+    if (!has([](uint8_t c) { return c >= 0x80; })) return out;
+    if (has(IsUnassigned)) {
+        out.Bytes = platform::AnsiToUnicode(out.Bytes).toUtf8().toStdString();
+        out.Eci = Utf8Eci;
+    } else {
+        out.Eci = has([](uint8_t c) { return c <= 0x9F && c >= 0x80; }) ? Windows1252Eci : Latin1Eci;
+    }
+    return out;
 }
 
 // libzint's encoding of the bytes as the engine's code.
 int EncodeBytes(zint_symbol& symbol, const uint8_t* data, int length) {
-    if (NeedsWindows1252Eci(data, length)) symbol.eci = Windows1252Eci;
-    return EngineCode(ZBarcode_Encode(&symbol, data, length));
+    const EncoderBytes bytes = ForEncoder(data, length);
+    symbol.eci = bytes.Eci;
+    return EngineCode(
+        ZBarcode_Encode(&symbol, reinterpret_cast<const unsigned char*>(bytes.Bytes.data()), int(bytes.Bytes.size())));
 }
 
 int Encode(zint_symbol& symbol, const uint8_t* data, int length, const char* name) {

@@ -16,9 +16,12 @@
 //   MaxiCode     int16 width, int16 height (pixels), then rows of (width + 7) / 8 bytes
 // all but QR Code highest bit first, 1 = dark.
 //
-// The data are Windows-1252 bytes. Data holding a byte from 0x80 to 0x9F, where ISO
-// 8859-1 (what a reader assumes) has control characters, carry ECI 23 (Windows-1252)
-// so that a reader gives back what was typed; other data carry no ECI.
+// The data are Windows-1252 bytes. Pure ASCII data carry no ECI. Other data name
+// their character set so that a reader gives back what was typed: data whose bytes
+// above ASCII all lie from 0xA0 up go as they stand with ECI 3 (ISO 8859-1), data
+// holding Windows-1252's characters of 0x80 to 0x9F as they stand with ECI 23
+// (Windows-1252), and data holding a code Windows-1252 leaves unassigned as UTF-8 with
+// ECI 26.
 //
 // What the settings that the engine only passes through mean here:
 //   QR Code option code: 0 and 9 let the encoder choose the data mask by the

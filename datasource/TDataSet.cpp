@@ -46,6 +46,7 @@ void TDataSet::SetMaxStrLen(int32_t length) {
 
 void TDataSet::Open() {
     if (Active()) return;
+    Notify(BeforeOpen);
     try {
         InternalOpen();
     } catch (...) {
@@ -61,10 +62,13 @@ void TDataSet::Open() {
     InternalFirst();
     Fetched(GetRecord(TGetMode::gmNext, false));
     bof_ = true;
+    Notify(AfterOpen);
+    if (hasRecord_) Notify(AfterScroll);
 }
 
 void TDataSet::Close() {
     if (!Active()) return;
+    Notify(BeforeClose);
     state_ = TDataSetState::dsInactive;
     hasRecord_ = false;
     bof_ = eof_ = true;
@@ -76,6 +80,7 @@ void TDataSet::Close() {
         throw;
     }
     DestroyFields();
+    Notify(AfterClose);
 }
 
 // A fetch after a move: a record makes the position valid; none leaves an empty table.
@@ -88,13 +93,17 @@ void TDataSet::Fetched(TGetResult result) {
 
 void TDataSet::First() {
     CheckBrowseMode();
+    Notify(BeforeScroll);
     InternalFirst();
     Fetched(GetRecord(TGetMode::gmNext, true));
     bof_ = true;
+    Notify(AfterScroll);
 }
 
+// A step at the end it goes towards moves nothing, so nothing scrolled after it.
 void TDataSet::Next() {
     CheckBrowseMode();
+    Notify(BeforeScroll);
     if (eof_) return;
     if (GetRecord(TGetMode::gmNext, true) == TGetResult::grOK) {
         bof_ = false;
@@ -102,10 +111,12 @@ void TDataSet::Next() {
     } else {
         eof_ = true;
     }
+    Notify(AfterScroll);
 }
 
 void TDataSet::Prior() {
     CheckBrowseMode();
+    Notify(BeforeScroll);
     if (bof_) return;
     if (GetRecord(TGetMode::gmPrior, true) == TGetResult::grOK) {
         eof_ = false;
@@ -113,14 +124,17 @@ void TDataSet::Prior() {
     } else {
         bof_ = true;
     }
+    Notify(AfterScroll);
 }
 
 void TDataSet::Last() {
     CheckBrowseMode();
+    Notify(BeforeScroll);
     InternalLast();
     Fetched(GetRecord(TGetMode::gmPrior, true));
     bof_ = !hasRecord_;
     eof_ = true;
+    Notify(AfterScroll);
 }
 
 std::optional<TBookmark> TDataSet::GetBookmark() const {
@@ -130,11 +144,29 @@ std::optional<TBookmark> TDataSet::GetBookmark() const {
 
 void TDataSet::GotoBookmark(TBookmark bookmark) {
     CheckBrowseMode();
+    Notify(BeforeScroll);
     InternalGotoBookmark(bookmark);
     Fetched(GetRecord(TGetMode::gmCurrent, true));
+    Notify(AfterScroll);
 }
 
 void TDataSet::Resync() { Fetched(GetRecord(TGetMode::gmCurrent, false)); }
+
+void TDataSet::ScrollToRecNo(int32_t number, int32_t count, int32_t& index) {
+    if (!Active() || number < 1 || number > count) return;
+    Notify(BeforeScroll);
+    index = number - 1;
+    Resync();
+    Notify(AfterScroll);
+}
+
+void TDataSet::Refresh() {
+    CheckBrowseMode();
+    Notify(BeforeRefresh);
+    InternalRefresh();
+    Resync();
+    Notify(AfterRefresh);
+}
 
 TGetResult TDataSet::StepIndex(int32_t& index, int32_t count, TGetMode mode, bool doCheck) {
     if (count <= 0) return TGetResult::grEOF;
@@ -224,6 +256,38 @@ void TDataSet::Delete() {
     InternalDelete();
     Resync();
 }
+
+void TDataSet::InsertRecord(const std::vector<std::optional<std::string>>& values) { AddRecord(values, false); }
+
+void TDataSet::AppendRecord(const std::vector<std::optional<std::string>>& values) { AddRecord(values, true); }
+
+void TDataSet::AddRecord(const std::vector<std::optional<std::string>>& values, bool append) {
+    CheckBrowseMode();
+    CheckCanModify();
+    Notify(BeforeScroll);
+    const std::optional<TBookmark> previous = GetBookmark();
+    InternalInitRecord();
+    std::fill(calcValues_.begin(), calcValues_.end(), std::nullopt);
+    state_ = TDataSetState::dsInsert;
+    hasRecord_ = true;
+    try {
+        for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+            if (values[i]) SetFieldData(*fields_[i], values[i]);
+        InternalAddRecord(append);
+    } catch (...) {
+        // The table is as it was: back to the record that was current.
+        state_ = TDataSetState::dsBrowse;
+        if (previous) InternalGotoBookmark(*previous);
+        Resync();
+        throw;
+    }
+    state_ = TDataSetState::dsBrowse;
+    bof_ = eof_ = false;
+    Resync();
+    Notify(AfterScroll);
+}
+
+void TDataSet::InternalAddRecord(bool) { DatabaseError("Cannot modify a read-only dataset"); }
 
 void TDataSet::InternalPost() { DatabaseError("Cannot modify a read-only dataset"); }
 

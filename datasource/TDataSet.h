@@ -66,6 +66,13 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Reads the current record again from the table's side.
+    void Refresh();
+    // A whole record in one call: the values go to the fields in their order (a field
+    // without a value stays null) and the record is added before the current one, or
+    // after the last with append; it then is the current record.
+    void InsertRecord(const std::vector<std::optional<std::string>>& values);
+    void AppendRecord(const std::vector<std::optional<std::string>>& values);
 
     // The attached fields in order, visible or not.
     const std::vector<TField*>& Fields() const { return fields_; }
@@ -93,6 +100,12 @@ public:
 
     // Runs for each record after the sub-fields are computed.
     std::function<void(TDataSet&)> OnCalcFields;
+    // The data set's events, each run when set: around an open and a close, around each
+    // move to another record (the after-scroll once the new record is current, also after
+    // an open that finds a record), and around a refresh.
+    using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh;
 
     // Field values, as TField reads and writes them.
     virtual std::optional<std::string> GetFieldData(const TField& field) const;
@@ -119,6 +132,9 @@ protected:
     virtual void InternalInitRecord() {}
     virtual void InternalPost();
     virtual void InternalDelete();
+    // Adds the record built in insert state, before the current one or after the last.
+    virtual void InternalAddRecord(bool append);
+    virtual void InternalRefresh() {}
     // Writes a data field, or a calculated field outside the calculation.
     virtual void InternalSetFieldData(TField& field, const std::optional<std::string>& value);
     // The calculation step of one record: fires OnCalcFields.
@@ -126,6 +142,9 @@ protected:
 
     // Re-reads the current record after the descendant moved its position itself.
     void Resync();
+    // RecNo's setter of a data set whose records are numbered from 0 to count-1 at
+    // `index`: a number outside 1 to count is ignored.
+    void ScrollToRecNo(int32_t number, int32_t count, int32_t& index);
     // The fetch of a data set whose records are numbered from 0 to count-1 and whose
     // position is `index` (-1 before the first, count after the last): moves `index`
     // for the mode, or answers why it cannot.
@@ -148,6 +167,10 @@ private:
     void CalculateFields();
     void Fetched(TGetResult result);
     void StartInsert(bool append);
+    void AddRecord(const std::vector<std::optional<std::string>>& values, bool append);
+    void Notify(const TDataSetNotifyEvent& event) {
+        if (event) event(*this);
+    }
 
     std::string name_;
     int32_t maxStrLen_;

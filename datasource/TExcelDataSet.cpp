@@ -156,8 +156,4 @@ std::optional<std::string> TExcelDataSet::GetFieldData(const TField& field) cons
 
 int32_t TExcelDataSet::RecNo() const { return RecNoOfIndex(index_, records_); }
 
-void TExcelDataSet::SetRecNo(int32_t number) {
-    if (!Active() || number < 1 || number > records_) return;
-    index_ = number - 1;
-    Resync();
-}
+void TExcelDataSet::SetRecNo(int32_t number) { ScrollToRecNo(number, records_, index_); }

@@ -301,8 +301,4 @@ std::optional<std::string> TSqlQuery::GetFieldData(const TField& field) const {
 
 int32_t TSqlQuery::RecNo() const { return RecNoOfIndex(index_, static_cast<int32_t>(rows_.size())); }
 
-void TSqlQuery::SetRecNo(int32_t number) {
-    if (!Active() || number < 1 || number > static_cast<int32_t>(rows_.size())) return;
-    index_ = number - 1;
-    Resync();
-}
+void TSqlQuery::SetRecNo(int32_t number) { ScrollToRecNo(number, static_cast<int32_t>(rows_.size()), index_); }

@@ -297,16 +297,29 @@ void TTextDataSet::InternalPost() {
         modified_ = true;
         SetLine(static_cast<size_t>(index_), recordText_);
     } else {
-        modified_ = true;
-        const int32_t tag = ++nextTag_;
-        if (index_ < 0) index_ = 0;
-        lines_.insert(lines_.begin() + index_, TLine{0, 0, tag});
-        SetLine(static_cast<size_t>(index_), recordText_);
+        InsertRecordLine();
     }
     if (lines_.size() < kWriteAtOnceBelow) {
         WriteLines();
         modified_ = false;
     }
+}
+
+// The record's text as a new line at the current index, under the next tag.
+void TTextDataSet::InsertRecordLine() {
+    modified_ = true;
+    const int32_t tag = ++nextTag_;
+    if (index_ < 0) index_ = 0;
+    lines_.insert(lines_.begin() + index_, TLine{0, 0, tag});
+    SetLine(static_cast<size_t>(index_), recordText_);
+}
+
+// Unlike a post, the file waits for the close.
+void TTextDataSet::InternalAddRecord(bool append) {
+    CheckReadWrite();
+    fileStamp_.clear();
+    if (append) index_ = static_cast<int32_t>(lines_.size());
+    InsertRecordLine();
 }
 
 void TTextDataSet::InternalDelete() {
@@ -369,11 +382,7 @@ std::optional<std::string> TTextDataSet::GetFieldData(const TField& field) const
 
 int32_t TTextDataSet::RecNo() const { return RecNoOfIndex(index_, static_cast<int32_t>(lines_.size())); }
 
-void TTextDataSet::SetRecNo(int32_t number) {
-    if (!Active() || number < 1 || number > static_cast<int32_t>(lines_.size())) return;
-    index_ = number - 1;
-    Resync();
-}
+void TTextDataSet::SetRecNo(int32_t number) { ScrollToRecNo(number, static_cast<int32_t>(lines_.size()), index_); }
 
 std::string_view TTextDataSet::Line(size_t index) const {
     const TLine& line = lines_[index];

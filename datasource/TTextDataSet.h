@@ -56,6 +56,7 @@ protected:
     void InternalGotoBookmark(TBookmark bookmark) override;
     void InternalInitRecord() override;
     void InternalPost() override;
+    void InternalAddRecord(bool append) override;
     void InternalDelete() override;
     void InternalSetFieldData(TField& field, const std::optional<std::string>& value) override;
     void DoOnCalcFields() override;
@@ -68,6 +69,7 @@ private:
     void ReadLines(const std::string& path);
     void WriteLines();
     void CheckReadWrite() const;
+    void InsertRecordLine();
     bool SplitsLines() const;
     std::string_view Line(size_t index) const;
     // Keeps a line's new text after the file's own, so that no other line moves.

@@ -58,6 +58,14 @@ std::string FieldName(int n) { return "FIELD" + std::to_string(n); }
 
 bool IsServerRecord(const TDriverRecord& record) { return platform::EqualNoCase(record.szDbType, "BVDS"); }
 
+// The files of a server driver's filter. The catalogue names a workbook driver's files by
+// their old form only; its reader takes the newer form too, told apart by the first bytes.
+std::string ServerFileMasks(IBvDatabase& catalogue, const std::string& driver, int index) {
+    std::string masks = catalogue.GetFileTypeFilterEx(driver, index);
+    if (catalogue.IsText(driver) == 0 && platform::EqualNoCase(masks, "*.xls")) masks += ";*.xlsx";
+    return masks;
+}
+
 // The index in the driver list of the first record of that type name (without regard to case).
 int FindDriverNoCase(const std::string& type) {
     const auto& list = DriverList();
@@ -339,7 +347,7 @@ std::string TDBWizzard::BuildBrowseFilter() const {
             const int count = catalogue->GetFileTypeFilterCount(record.szType);
             for (int n = 0; n < count; ++n)
                 serverFilters.push_back(
-                    {catalogue->GetFileTypeNameEx(record.szType, n), catalogue->GetFileTypeFilterEx(record.szType, n)});
+                    {catalogue->GetFileTypeNameEx(record.szType, n), ServerFileMasks(*catalogue, record.szType, n)});
         }
     const bool access = FindDriverNoCase("MSACCESS") >= 0;
     const bool excel = !ExcelOdbcDriverName().empty();
@@ -411,9 +419,8 @@ void TDBWizzard::ChooseFileDriver() {
         if (!IsServerRecord(record)) continue;
         const int count = catalogue->GetFileTypeFilterCount(record.szType);
         for (int n = 0; n < count; ++n) {
-            // Server masks may list several patterns: "*.xls;*.xlsx".
-            const QStringList masks = QString::fromStdString(catalogue->GetFileTypeFilterEx(record.szType, n))
-                                          .split(';', Qt::SkipEmptyParts);
+            const QStringList masks =
+                QString::fromStdString(ServerFileMasks(*catalogue, record.szType, n)).split(';', Qt::SkipEmptyParts);
             for (const QString& mask : masks) {
                 if (Lower(mask.mid(1).trimmed().toStdString()) != extension) continue;
                 d.Database.DriverType = record.szType;

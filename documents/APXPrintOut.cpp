@@ -1,5 +1,7 @@
 #include "APXPrintOut.h"
 
+#include "TSessionLabels.h"
+
 #include "label/sheet_layout.h"
 
 #include "printing/TVordPrinter.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -50,6 +53,13 @@ APXPrintOut::APXPrintOut(TVordPrinter& printer, std::string_view title, QWidget*
 
 APXPrintOut::~APXPrintOut() = default;
 
+void APXPrintOut::MakeLabelsFor(TSessionLabels& labels) {
+    Making = &labels;
+    Production.MakeValuesOnly();
+}
+
+void APXPrintOut::DrawLabelsOf(TSessionLabels& labels) { Production.TakeLabelsFrom(labels); }
+
 void APXPrintOut::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) {
     minPage = maxPage = selFromPage = selToPage = 0;
 }
@@ -75,7 +85,12 @@ void APXPrintOut::BeginPrinting() {
         Production.BeginRun();
         if (Printer.GetError() < 0) return;
         const int result = Production.PreparePage(true);
-        if (result < 0) {
+        if (result < 0 && Making && (Production.IsRefused() || result == TProduction::PageFunctionFailed)) {
+            // A session's print that nothing would end, or whose first label failed,
+            // makes no label, and the session's job goes on with the labels made before.
+            Request.Mode = TPrintRequest::ModeCount;
+            Request.Quantity = 0;
+        } else if (result < 0) {
             Printer.AbortJob();
         } else if (result > 0) {
             Request.Mode = TPrintRequest::ModeCount;
@@ -177,15 +192,19 @@ void APXPrintOut::PrintPage(int page, TRect& rect, unsigned) {
     } else if (!PrepareSheet(sheet, prepareCall)) {
         return;
     }
-    if (prepareCall || !DC) return;
+    if (prepareCall || (!DC && !Making)) return;
 
-    PrinterScaleInUse printerScale(Label);
     const int printedAtPageStart = Request.Printed;
     Label.Settings.CurrentPage = p % pages + 1;
-    if (OwnDriver)
-        ExchangeSheet();
-    else
-        DrawSheet(rect);
+    if (Making) {
+        KeepSheet();
+    } else {
+        PrinterScaleInUse printerScale(Label);
+        if (OwnDriver)
+            ExchangeSheet();
+        else
+            DrawSheet(rect);
+    }
     if (Label.Settings.CurrentPage < pages) Request.Printed = printedAtPageStart;
 }
 
@@ -217,6 +236,24 @@ void APXPrintOut::DrawSheet(const TRect& rect) {
         }
         Label.SetPrintOffset(PrintOffsetOf(slot.Position));
         Label.Paint(*DC, rect);
+        Request.Printed += SheetCopies;
+    }
+}
+
+void APXPrintOut::KeepSheet() {
+    // Every label page of a sheet carries the same labels, which the session's sheets
+    // draw on each of their own label pages.
+    const bool keep = Label.Settings.CurrentPage == 1;
+    for (const TSlot& slot : SheetSlots()) {
+        if (Request.Mode == TPrintRequest::ModeCount && Request.Printed >= Request.Quantity) break;
+        if (keep) {
+            TLabelValues values;
+            if (const int result = Production.TakeLabel(slot.Index, values)) {
+                FailJob(result);
+                return;
+            }
+            Making->Add(std::move(values), SheetCopies);
+        }
         Request.Printed += SheetCopies;
     }
 }

@@ -19,6 +19,7 @@
 
 class QWidget;
 class TLabel;
+class TSessionLabels;
 class TVordPrinter;
 struct DEVMODE;
 struct TPrintRequest;
@@ -46,6 +47,13 @@ public:
     void SetDevMode(DEVMODE* devMode) { DevMode = devMode; }
     DEVMODE* GetDevMode() const { return DevMode; }
 
+    // A print of a print session: its run makes the labels' values, and its sheets put
+    // them into `labels` for the session's print-out instead of drawing them. It runs
+    // with no device context (TVordPrinter::MakeSessionPrint).
+    void MakeLabelsFor(TSessionLabels& labels);
+    // The print-out of a print session: its sheets draw the labels the session's prints made.
+    void DrawLabelsOf(TSessionLabels& labels);
+
     TProduction& GetProduction() { return Production; }
     const TCountRecord& GetCountRecord() const { return CountRecord; }
     int GetSheetCopies() const { return SheetCopies; }
@@ -58,6 +66,8 @@ private:
     // A new sheet: the run prepares it. False when the page ends here.
     bool PrepareSheet(int sheet, bool prepareCall);
     void DrawSheet(const TRect& rect);
+    // A print of a session: the labels of the sheet go to the session, on its first label page.
+    void KeepSheet();
     void ExchangeSheet();
     // The label's origin on the page for a sheet position, in printer dots.
     TPoint PrintOffsetOf(TPoint position) const;
@@ -84,4 +94,5 @@ private:
     bool RunEnded = false;
     bool OwnDriver = false;
     int PreviousStart = 0;
+    TSessionLabels* Making = nullptr;
 };

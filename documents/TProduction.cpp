@@ -1,5 +1,6 @@
 #include "TProduction.h"
 
+#include "TSessionLabels.h"
 #include "controls/message_ids.h"
 #include "printing/TBSModule.h"
 #include "printing/TVordPrinter.h"
@@ -145,6 +146,7 @@ TProduction::TProduction(QWidget* parent, TVordPrinter& printer, TLabel& label, 
       Request(request),
       CountRecord(countRecord),
       RunCounter(nullptr) {
+    OuterRun = Label.GetProduction();
     Label.SetProduction(this);
     // A stock layout not yet resolved by a printer binding (-1) holds one label.
     LabelsPerSheet = SaturatedMul(std::max(label.Settings.WEBX, 1), std::max(label.Settings.WEBY, 1));
@@ -156,7 +158,7 @@ TProduction::~TProduction() {
     } catch (const std::exception&) {
         // Ending is best effort here; the label is let go below in any case.
     }
-    if (Label.GetProduction() == this) Label.SetProduction(nullptr);
+    if (Label.GetProduction() == this) Label.SetProduction(OuterRun);
 }
 
 int TProduction::GetQuantityMode() const { return Request.Mode; }
@@ -228,20 +230,25 @@ bool TProduction::WalksRecords(const TOperator& function) const {
 
 void TProduction::BeginRun() {
     Running = true;
-    if (!CheckPrinterObjects()) {
-        Fail(ErrorObjectCannotPrint);
-        return;
+    // A session's run puts in labels that its prints made, each with its variables and
+    // functions begun and checked.
+    if (!SessionLabels) {
+        if (!CheckPrinterObjects()) {
+            Fail(ErrorObjectCannotPrint);
+            return;
+        }
+        PlanPrinterCounters();
+        if (const int result = BeginFunctions()) {
+            Fail(result);
+            return;
+        }
+        ComputeLevels();
+        InitRunCounter();
+        ClearEvaluated();
     }
-    PlanPrinterCounters();
-    if (const int result = BeginFunctions()) {
-        Fail(result);
-        return;
-    }
-    ComputeLevels();
-    InitRunCounter();
-    ClearEvaluated();
     SaveStates();
-    if (TBSModule* module = GetBarcodeModule()) {
+    // The engine encodes symbols only for a run that puts values into the objects.
+    if (TBSModule* module = ValuesOnly ? nullptr : GetBarcodeModule()) {
         module->StartPrinterCache(&Printer);
         CacheStarted = true;
     }
@@ -296,15 +303,19 @@ void TProduction::ClearEvaluated() { Evaluated.clear(); }
 
 void TProduction::SaveStates() {
     StatesSaved = true;
-    for (TObject* object : Label.GetObjects()) {
-        KeptSelectStates.emplace_back(object, object->SelectState);
-        object->SelectState = 0;
-        if (object->Var) {
-            object->SaveValue();
-            KeptValues.push_back(object);
+    // The objects are kept by the run that puts values into them: a session's prints
+    // leave them to the session's run, which keeps them from its start to its end.
+    if (!ValuesOnly)
+        for (TObject* object : Label.GetObjects()) {
+            KeptSelectStates.emplace_back(object, object->SelectState);
+            object->SelectState = 0;
+            if (object->Var) {
+                object->SaveValue();
+                KeptValues.push_back(object);
+            }
         }
-    }
-    for (TVar* var : Label.GetVariables()) var->KeepLength();
+    if (!SessionLabels)
+        for (TVar* var : Label.GetVariables()) var->KeepLength();
 }
 
 void TProduction::EndRun() {
@@ -316,8 +327,8 @@ void TProduction::EndRun() {
     }
     RestoreStates();
     EndFunctions();
-    if (RunMode != ModePreview && RunMode != ModeSimulation) KeepPromptDefaults();
-    if (Label.GetProduction() == this) Label.SetProduction(nullptr);
+    if (!SessionLabels && RunMode != ModePreview && RunMode != ModeSimulation) KeepPromptDefaults();
+    if (Label.GetProduction() == this) Label.SetProduction(OuterRun);
 }
 
 void TProduction::RestoreStates() {
@@ -327,7 +338,8 @@ void TProduction::RestoreStates() {
     KeptSelectStates.clear();
     for (TObject* object : KeptValues) object->RestoreValue();
     KeptValues.clear();
-    for (TVar* var : Label.GetVariables()) var->RestoreLength();
+    if (!SessionLabels)
+        for (TVar* var : Label.GetVariables()) var->RestoreLength();
 }
 
 void TProduction::EndFunctions() {
@@ -376,12 +388,17 @@ int TProduction::PreparePage(bool first) {
         position = Request.StartPosition >= 0 && Request.StartPosition < LabelsPerSheet ? Request.StartPosition : 0;
         Printed = 0;
         try {
-            for (TVar* var : Label.GetVariables()) var->AllocHistory(LabelsPerSheet);
-            for (TObject* object : Label.GetObjects()) object->AllocRecordValues(LabelsPerSheet);
+            if (SessionLabels)
+                SheetValues.resize(size_t(LabelsPerSheet));
+            else
+                for (TVar* var : Label.GetVariables()) var->AllocHistory(LabelsPerSheet);
+            if (!ValuesOnly)
+                for (TObject* object : Label.GetObjects()) object->AllocRecordValues(LabelsPerSheet);
         } catch (const std::bad_alloc&) {
             throw TXOwl(TextOutOfMemory, "no memory for the values of a sheet");
         }
         PagePrepared = true;
+        if (SessionLabels) return FillSessionSheet(position);
         FindUsed();
         if (BeginVariables() != 0) return PageFatal;
         if (const int entered = EnterFirstValues()) return entered;
@@ -390,12 +407,16 @@ int TProduction::PreparePage(bool first) {
             return result == -1 ? PageFatal : PageFunctionFailed;
         }
         SetQuantityValues(true);
-        if (RefuseEndlessRun()) return PageFatal;
+        if (RefuseEndlessRun()) {
+            Refused = true;
+            return PageFatal;
+        }
         BlockRemaining = 0;
         FirstBlockPending = true;
     } else {
         Request.RunStartPosition = Request.StartPosition;
         Request.StartPosition = 0;
+        if (SessionLabels) return FillSessionSheet(0);
         for (TVar* var : Label.GetVariables()) var->RestoreValue(LabelsPerSheet);
         FindUsed();
     }
@@ -476,6 +497,20 @@ int TProduction::FillSheet(int position) {
         position += StepLabels;
     }
     SetSheetCopies(counterAtBoundary);
+    return 0;
+}
+
+int TProduction::FillSessionSheet(int position) {
+    SheetLabels = 0;
+    while (position < LabelsPerSheet && Printed < Quantity && SessionLabels->Take(SheetValues[size_t(position)])) {
+        ++position;
+        ++Printed;
+        ++SheetLabels;
+    }
+    // Every label is drawn on its own: no sheet is printed in copies.
+    CountRecord.Labels = 1;
+    CountRecord.IdenticalSheets = 0;
+    CountRecord.SheetCopies = 0;
     return 0;
 }
 
@@ -791,32 +826,56 @@ void TProduction::StepCounters(int labels) {
 // ---------------------------------------------------------------- one label position
 
 int TProduction::PrepareLabel(int position) {
+    if (SessionLabels) {
+        if (position < 0 || size_t(position) >= SheetValues.size()) return 0;
+        return PutLabel(SheetValues[size_t(position)], position);
+    }
+    if (const int result = TakeLabel(position, LabelValues)) return result;
+    return PutLabel(LabelValues, position);
+}
+
+int TProduction::TakeLabel(int position, TLabelValues& values) {
     for (TVar* var : Label.GetVariables()) var->RestoreValue(position);
     const int factor = GetCopiesFactor();
     const bool printerCounts = RunMode != ModePreview && RunMode != ModeSimulation;
+    size_t count = 0;
     for (TObject* object : Label.GetObjects()) {
-        object->PrintFlag = false;
-        std::fill(std::begin(object->PrintWords), std::end(object->PrintWords), 0);
         TVar* var = object->Var;
         if (!var) continue;
-        if (printerCounts && var->IsLabelCounterZero() && var->IsPrinterStepping() &&
-            var->Step.StepKind == TVarStep::NumberOrText) {
-            object->PrintFlag = true;
-            object->PrintWords[TObject::PrintWordRepeat] = var->GetRepeatCount(factor);
-            object->PrintWords[TObject::PrintWordStep] =
-                var->IncrementType == 1 ? var->Step.StepInt : -var->Step.StepInt;
-        }
+        if (count == values.Objects.size()) values.Objects.emplace_back();
+        TLabelValues::TObjectValue& value = values.Objects[count++];
+        value.PrinterCounter = printerCounts && var->IsLabelCounterZero() && var->IsPrinterStepping() &&
+                               var->Step.StepKind == TVarStep::NumberOrText;
+        value.Repeat = value.PrinterCounter ? var->GetRepeatCount(factor) : 0;
+        value.Step = !value.PrinterCounter ? 0 : var->IncrementType == 1 ? var->Step.StepInt : -var->Step.StepInt;
         if (!object->CheckForPrint(var, true)) {
             ErrorStack().SetSubject(var);
             return ErrorValueRefused;
         }
-        std::string text;
-        if (const int result = var->GetPrintText(text)) {
+        if (const int result = var->GetPrintText(value.Text)) {
             ErrorStack().SetSubject(var);
             return result;
         }
-        if (!object->SetValue(text, Printed / LabelsPerSheet, position)) {
-            ErrorStack().SetSubject(var);
+    }
+    values.Objects.resize(count);
+    return 0;
+}
+
+int TProduction::PutLabel(const TLabelValues& values, int position) {
+    size_t next = 0;
+    for (TObject* object : Label.GetObjects()) {
+        object->PrintFlag = false;
+        std::fill(std::begin(object->PrintWords), std::end(object->PrintWords), 0);
+        // The values follow the objects that show a variable, in their order.
+        if (!object->Var || next == values.Objects.size()) continue;
+        const TLabelValues::TObjectValue& value = values.Objects[next++];
+        if (value.PrinterCounter) {
+            object->PrintFlag = true;
+            object->PrintWords[TObject::PrintWordRepeat] = value.Repeat;
+            object->PrintWords[TObject::PrintWordStep] = value.Step;
+        }
+        if (!object->SetValue(value.Text, Printed / LabelsPerSheet, position)) {
+            ErrorStack().SetSubject(object->Var);
             return ErrorValueRefused;
         }
     }

@@ -9,7 +9,14 @@
 // Order of calls: construction, BeginRun, PreparePage(true), then per sheet
 // PrepareLabel for each position and PreparePage(false) for the next sheet,
 // EndRun, destruction. The label's current-run pointer names the run from
-// construction until EndRun or destruction, whichever comes first.
+// construction until EndRun or destruction, whichever comes first, and then the run it
+// named before (a print session's run, while one of its prints makes its labels).
+//
+// A print session shares the work out: each of its prints is a run that makes its
+// labels' values as a print of its own makes them and leaves the objects alone
+// (MakeValuesOnly), and the session's own run puts those labels into the objects sheet
+// by sheet, giving no value itself (TakeLabelsFrom).
+#include "TLabelValues.h"
 #include "printing/own_driver_records.h"
 
 #include "variables/TProductionInfo.h"
@@ -25,6 +32,7 @@ class TLabel;
 class TObject;
 class TOperator;
 class TProduction;
+class TSessionLabels;
 class TVordPrinter;
 struct TPrintRequest;
 
@@ -68,6 +76,13 @@ public:
     // Every variable forgets a value kept for a reprint (a preview calls it before the first page).
     void ResetVariables();
 
+    // A print of a session: the run makes the values of its labels, which TakeLabel
+    // gives, and neither keeps nor changes the objects.
+    void MakeValuesOnly() { ValuesOnly = true; }
+    // The run of a print session: its sheets take the labels the session's prints made,
+    // in order, one label a position and no copies.
+    void TakeLabelsFrom(TSessionLabels& labels) { SessionLabels = &labels; }
+
     // Prepares the next sheet: 0 ready; PageFatal, PageStop, PageFunctionFailed,
     // PageCancelled (the operator cancelled before any label of the sheet); n > 0: the
     // operator cancelled after n labels of this sheet, which are printed, then the run ends.
@@ -75,6 +90,9 @@ public:
     // Puts the values of sheet position `position` (0-based, in print order) into the
     // objects: 0, 1053 (an object refused the value) or the variable's own error id.
     int PrepareLabel(int position);
+    // The values PrepareLabel puts into the objects at sheet position `position`: 0,
+    // 1053 (an object cannot print its variable's value) or the variable's own error id.
+    int TakeLabel(int position, TLabelValues& values);
 
     // "Easy production" is on and every prompted value is shown by a text: the values
     // are typed on the label rather than in the print dialog.
@@ -107,9 +125,8 @@ public:
     int GetQuantity() const { return Quantity; }
     // A print session raises the quantity between its print commands.
     void SetQuantity(int quantity) { Quantity = quantity; }
-    // A session's print after its first sheet, with a quantity that nothing ends, is
-    // refused as a run's first print is (the reason shown); true when refused.
-    bool RefuseEndlessSessionPrint() { return PagePrepared && RefuseEndlessRun(); }
+    // The run was refused at its first sheet, before it made a label: nothing would end it.
+    bool IsRefused() const { return Refused; }
     int GetPrinted() const { return Printed; }
     int GetSheetLabels() const { return SheetLabels; }
     int GetPageCopies() const { return PageCopies; }
@@ -152,6 +169,10 @@ private:
     bool IsQuantityAlone() const;
     // Fills the sheet from `position` on; PreparePage's result.
     int FillSheet(int position);
+    // A session's run: fills the sheet from `position` on with the labels its prints made.
+    int FillSessionSheet(int position);
+    // Puts `values` into the objects of the label at sheet position `position`.
+    int PutLabel(const TLabelValues& values, int position);
     void SetSheetCopies(bool counterAtBoundary);
     // The own driver counts sheets itself (the counter flag of its limits record).
     bool DriverCounts() const;
@@ -175,6 +196,14 @@ private:
     int RunMode;
     TPrintRequest& Request;
     TCountRecord& CountRecord;
+    // The run the label named before this one, named again when this one ends.
+    TProductionInfo* OuterRun = nullptr;
+    bool ValuesOnly = false;
+    TSessionLabels* SessionLabels = nullptr;
+    // A session's run: the labels of the sheet's positions. Any run: the label being prepared.
+    std::vector<TLabelValues> SheetValues;
+    TLabelValues LabelValues;
+    bool Refused = false;
     bool DefaultsChanged = false;
     int Quantity = 0;
     int Printed = 0;

@@ -29,6 +29,7 @@
     X(TextRetryQuestion, "Retry ?")                                                                              \
     X(TextCannotReplace, "Cannot replace %s with %s.")                                                           \
     X(TextCannotDelete, "Cannot delete %s.")                                                                     \
+    X(TextExecRegParams, "WARNING: ExecReg - unknown number of parameters")                                      \
     X(TextNeedAdministrator, "Current user must have administrator privileges!")                                 \
     X(TextNeedServicePack, "NT Service pack 3 or greater is required.")                                          \
     X(TextFileTooOld, "File %s is too old. Operating system needs to be updated.")                               \

@@ -209,7 +209,8 @@ void ExecReg(const std::vector<std::string>& params, const std::vector<std::stri
     e.FoundDestination.clear();
     e.FoundLogPath.clear();
     if (params.empty() || params.size() > 5) return;
-    if (params.size() > 2) platform::TraceLine("ExecReg: unknown number of parameters in [" + params[0] + "]");
+    // A script error its author must see; the lookup goes on by the first parameter.
+    if (params.size() > 2) AskQuestion(TextExecRegParams);
     std::string destination;
     if (!ReadRegistryString(params[0], "DESTINATION", destination)) return;
     e.FoundDestination = destination;

@@ -120,7 +120,6 @@ public:
     void SetInPlaceEditor(std::unique_ptr<TInPlaceEditor> editor);
     bool IsEvaluating() const override { return evaluating_; }
     void SetEvaluating(bool evaluating) override { evaluating_ = evaluating; }
-    bool IsPrintSessionOpen() const override { return Printer.IsInPrintSession(); }
     bool PrinterHasClock() const override;
     std::vector<std::string> GetPrinterClockFormats(int pictureType) const override;
     bool IsVarShownByObject(int varId) const override;

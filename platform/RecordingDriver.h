@@ -1,7 +1,8 @@
 #pragma once
 // An own printer driver for tests: it keeps every escape block it receives, answers
-// each one from a script by sub-code (or from a function given it), and carries
-// the DEVMODE tail by which the program recognises the suite's drivers.
+// each one from a script by sub-code (or from a function given it), carries the
+// DEVMODE tail by which the program recognises the suite's drivers, and lists the
+// device fonts it is given.
 //
 //   auto driver = std::make_shared<platform::RecordingDriver>(503);
 //   driver->Answer(6117, {.result = 1, .answer = 0, .data = copiesRecord});
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -59,12 +61,14 @@ public:
     void SetPrivateBytes(std::vector<uint8_t> bytes) { private_ = std::move(bytes); }
     void SetMaxCopies(int copies) { maxCopies_ = copies; }
     void SetResolution(int dotsPerInch) { resolution_ = dotsPerInch; }
+    void SetDeviceFonts(std::vector<TDeviceFont> fonts) { deviceFonts_ = std::move(fonts); }
 
     int Escape(int escape, std::span<uint8_t> block) override;
     int ExtEscape(int escape, std::span<const uint8_t> input, std::span<uint8_t> output) override;
     std::vector<uint8_t> DriverExtra() const override;
     int MaxCopies() const override { return maxCopies_; }
     int Resolution() const override { return resolution_; }
+    std::vector<TDeviceFont> DeviceFonts() const override { return deviceFonts_; }
 
 private:
     int Receive(bool extended, int escape, std::span<uint8_t> block);
@@ -74,6 +78,7 @@ private:
     std::vector<uint8_t> private_;
     int maxCopies_ = 9999;
     int resolution_ = 203;
+    std::vector<TDeviceFont> deviceFonts_;
     std::map<int, std::deque<Reply>> once_;
     std::map<int, Reply> always_;
     std::function<std::optional<Reply>(const Record&)> responder_;

@@ -53,6 +53,7 @@ void TModule::Take(platform::TextTable table, std::string_view templates, const 
     strings_ = std::move(table.strings);
     dialogTexts_ = std::move(table.dialogTexts);
     versionInfo_ = std::move(table.versionInfo);
+    rcData_ = std::move(table.rcData);
     platform::DialogTemplateFile file =
         platform::ParseDialogTemplates(templates, templatesName, [this](const std::string& key, int id) {
             auto it = dialogTexts_.find({key, id});
@@ -67,6 +68,11 @@ void TModule::Take(platform::TextTable table, std::string_view templates, const 
 const std::string* TModule::GetString(int id) const {
     auto it = strings_.find(id);
     return it == strings_.end() || it->second.empty() ? nullptr : &it->second;
+}
+
+const std::string* TModule::GetRCData(int id) const {
+    auto it = rcData_.find(id);
+    return it == rcData_.end() ? nullptr : &it->second;
 }
 
 const std::string* TModule::GetVersionValue(const std::string& name) const {

@@ -1,11 +1,12 @@
 #pragma once
 // A resource module: the texts by id, the texts of dialog templates, the dialog
-// templates by name or number and the bitmaps by id of one library or language.
+// templates by name or number, the raw data resources (RCDATA) by id and the bitmaps
+// by id of one library or language.
 //
-// A module named "LEXRES3.dll" reads its text table LEXRES3.txt (text_table.h) and
-// its templates LEXRES3.dlg (dialog_templates.h) from one folder, names matched
-// without regard to case; bitmaps are files "<id>.png" (or .bmp, .xpm) in its bitmap
-// folder. Every template is read once, when the module is loaded.
+// A module named "LEXRES3.dll" reads its text table LEXRES3.txt (text_table.h, which
+// also holds the raw data) and its templates LEXRES3.dlg (dialog_templates.h) from one
+// folder, names matched without regard to case; bitmaps are files "<id>.png" (or .bmp,
+// .xpm) in its bitmap folder. Every template is read once, when the module is loaded.
 #include "TDialogTemplate.h"
 #include "TResId.h"
 #include "dialog_templates.h"
@@ -47,6 +48,9 @@ public:
     // and then `why` says which (naming the line of a malformed template).
     const TDialogTemplate* FindTemplate(const TResId& id, std::string* why = nullptr) const;
 
+    // The bytes of the raw data resource with that id; null when the module has none.
+    const std::string* GetRCData(int id) const;
+
     // A value of the module's version information by name; null when it has none.
     const std::string* GetVersionValue(const std::string& name) const;
     bool HasVersionInfo() const { return !versionInfo_.empty(); }
@@ -75,6 +79,7 @@ private:
     std::map<int, std::string> strings_;
     std::map<std::pair<std::string, int>, std::string> dialogTexts_;
     std::map<std::string, std::string> versionInfo_;
+    std::map<int, std::string> rcData_;
     std::map<std::string, TDialogTemplate> templates_;
     std::map<std::string, std::string> brokenTemplates_;
     std::vector<std::string> problems_;

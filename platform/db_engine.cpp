@@ -19,7 +19,11 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -143,8 +147,35 @@ std::vector<std::string> odbcDrivers() {
     });
 }
 
+// The user's odbc.ini, as the driver manager finds it: ODBCINI, else .odbc.ini in the
+// account's home folder.
+std::string userOdbcIni() {
+    if (const char* named = std::getenv("ODBCINI"); named && *named) return named;
+    const passwd* account = ::getpwuid(::getuid());
+    return account && account->pw_dir ? platform::JoinPath(account->pw_dir, ".odbc.ini") : std::string();
+}
+
+// The driver manager makes an empty user odbc.ini whenever it reads the data sources and
+// finds none; reading them leaves the user's files as they were.
+class TUserOdbcIniKept {
+public:
+    TUserOdbcIniKept() : path_(userOdbcIni()), existed_(path_.empty() || QFileInfo::exists(QString::fromStdString(path_))) {}
+    ~TUserOdbcIniKept() {
+        if (existed_) return;
+        const QFileInfo made(QString::fromStdString(path_));
+        if (made.isFile() && made.size() == 0) QFile::remove(made.filePath());
+    }
+    TUserOdbcIniKept(const TUserOdbcIniKept&) = delete;
+    TUserOdbcIniKept& operator=(const TUserOdbcIniKept&) = delete;
+
+private:
+    std::string path_;
+    bool existed_;
+};
+
 // The data sources with the names of their drivers.
 std::vector<std::pair<std::string, std::string>> odbcDataSources() {
+    const TUserOdbcIniKept kept;
     std::vector<std::pair<std::string, std::string>> sources;
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return sources;
@@ -235,10 +266,11 @@ bool deleteLastingAlias(const std::string& name) {
     if (platform::CreateMachineKeyForSetup(kAliasesKey, &aliases) != ERROR_SUCCESS) return false;
     const bool deleted = RegDeleteTree(aliases, name.c_str()) == ERROR_SUCCESS;
     RegCloseKey(aliases);
-    for (std::string path = kAliasesKey; path.find('\\') != std::string::npos;) {
+    // The keys above it that it leaves empty go too, up to the first name below the root.
+    for (std::string path = kAliasesKey; !path.empty();) {
         const size_t parent = path.rfind('\\');
-        const std::string child = path.substr(parent + 1);
-        path.resize(parent);
+        const std::string child = parent == std::string::npos ? path : path.substr(parent + 1);
+        path.resize(parent == std::string::npos ? 0 : parent);
         HKEY above = 0, key = 0;
         if (platform::CreateMachineKeyForSetup(path.c_str(), &above) != ERROR_SUCCESS) break;
         char sub[256], value[256];

@@ -64,6 +64,8 @@ TFoundFont makeFont(const std::string& face, int charSet, int type, bool fixedPi
     return found;
 }
 
+int deviceFontType(const TDeviceFont& font) { return DEVICE_FONTTYPE | (font.FixedSizes() ? RASTER_FONTTYPE : 0); }
+
 bool covers(const QRawFont& raw, std::u16string_view letters) {
     return std::all_of(letters.begin(), letters.end(), [&raw](char16_t c) { return raw.supportsCharacter(QChar(c)); });
 }
@@ -88,8 +90,7 @@ std::vector<TFoundFont> collectFonts(const std::vector<TDeviceFont>& deviceFonts
                 fonts.push_back(makeFont(face, script.CharSet, type, fixed));
     }
     for (const TDeviceFont& font : deviceFonts)
-        fonts.push_back(makeFont(font.Face, ANSI_CHARSET, DEVICE_FONTTYPE | (font.FixedSizes ? RASTER_FONTTYPE : 0),
-                                 false));
+        fonts.push_back(makeFont(font.Face, ANSI_CHARSET, deviceFontType(font), false));
     return fonts;
 }
 
@@ -138,6 +139,25 @@ int EnumFonts(const char* face, FONTENUMPROC proc, intptr_t data, const std::vec
         given.push_back(name);
         result = proc(&lf, &font.Metrics, font.Type, data);
         if (result == 0) break;
+    }
+    return result;
+}
+
+int EnumDeviceFonts(const char* face, FONTENUMPROC proc, intptr_t data, const std::vector<TDeviceFont>& deviceFonts) {
+    const QString wanted = AnsiToUnicode(face ? face : "");
+    int result = 1;
+    for (const TDeviceFont& font : deviceFonts) {
+        if (wanted.isEmpty() || AnsiToUnicode(font.Face).compare(wanted, Qt::CaseInsensitive) != 0) continue;
+        TFoundFont found = makeFont(font.Face, ANSI_CHARSET, deviceFontType(font), false);
+        const std::vector<TDeviceFontSize> sizes = font.FixedSizes() ? font.Sizes : std::vector<TDeviceFontSize>(1);
+        for (const TDeviceFontSize& size : sizes) {
+            found.Font.elfLogFont.lfHeight = size.Height;
+            found.Font.elfLogFont.lfWidth = size.Width;
+            found.Metrics.tmHeight = size.Height;
+            found.Metrics.tmAveCharWidth = size.Width;
+            result = proc(&found.Font.elfLogFont, &found.Metrics, found.Type, data);
+            if (result == 0) return result;
+        }
     }
     return result;
 }

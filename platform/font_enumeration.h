@@ -4,6 +4,7 @@
 // character set whose writing system it covers, among the sets the code-page layer
 // maps, followed by the fonts that the printer's own driver holds itself.
 #include "gdi.h"
+#include "own_driver.h"
 
 #include <QString>
 
@@ -29,12 +30,6 @@ using FONTFAMEXENUMPROC = int (*)(const ENUMLOGFONTEX* font, const TEXTMETRIC* m
 
 namespace platform {
 
-// A font inside the printer: listed as a device font, a raster one when it has fixed sizes.
-struct TDeviceFont {
-    std::string Face;
-    bool FixedSizes = false;
-};
-
 // The face name of a family of the font database, without the foundry that the database
 // adds to a family several foundries make ("C059 [UKWN]" is the face "C059").
 QString FaceOfFamily(const QString& family);
@@ -48,7 +43,12 @@ std::string CharSetScriptName(int charSet);
 int EnumFontFamiliesEx(const LOGFONT& wanted, FONTFAMEXENUMPROC proc, intptr_t data,
                        const std::vector<TDeviceFont>& deviceFonts = {});
 // The older enumeration: each face once (null or empty `face`: every face), in its
-// first character set.
+// first character set. The printer's device fonts are listed as device fonts, raster
+// ones when they have fixed sizes.
 int EnumFonts(const char* face, FONTENUMPROC proc, intptr_t data, const std::vector<TDeviceFont>& deviceFonts = {});
+// The device fonts of one face (its name without regard to case), as a printer's
+// device context gives them for that face: a font of fixed sizes once in each size
+// (the record's and the metrics' width and height), any other once with no size.
+int EnumDeviceFonts(const char* face, FONTENUMPROC proc, intptr_t data, const std::vector<TDeviceFont>& deviceFonts);
 
 }  // namespace platform

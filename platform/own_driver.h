@@ -51,6 +51,18 @@ int UsableDriverVersion(int rawVersion);
 // Drivers with a raw version above 500 answer through the extended escape.
 bool TakesExtendedEscape(int rawVersion);
 
+// A font the printer holds itself, as its driver lists it: device fonts come in the
+// sizes listed (width and height in printer dots), or, with none listed, in any size.
+struct TDeviceFontSize {
+    int Width = 0;
+    int Height = 0;
+};
+struct TDeviceFont {
+    std::string Face;
+    std::vector<TDeviceFontSize> Sizes;
+    bool FixedSizes() const { return !Sizes.empty(); }
+};
+
 // One of the suite's own drivers, as the printer layer reaches it.
 class OwnDriver {
 public:
@@ -68,6 +80,8 @@ public:
     // Device capabilities the printer layer reports for it.
     virtual int MaxCopies() const { return 9999; }
     virtual int Resolution() const { return 203; }
+    // The fonts the printer holds itself, which its device context lists beside the system's.
+    virtual std::vector<TDeviceFont> DeviceFonts() const { return {}; }
 };
 
 // The own drivers by printer name, in the order they were registered; the printer

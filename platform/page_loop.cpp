@@ -8,6 +8,46 @@ bool Alive(const TPrintJobState& state) {
     return state.Error > 0 && !state.Abort;
 }
 
+// The pages from `page` on while the print-out has them, started and ended on `dc`; with
+// none, prepared and drawn with nothing to draw on, `pageDone` after each.
+bool RunPages(TPrintout& printout, TPrintDC* dc, TPrintJobState& state, int& page, unsigned flags,
+              const TPageShown& shown, const std::function<void()>& pageDone) {
+    while (Alive(state) && printout.HasPage(page)) {
+        if (shown) {
+            shown(page);
+        }
+        state.Copies = 1;
+        TRect prepare = TPrintout::PrepareRect;
+        printout.PrintPage(page, prepare, flags);
+        // A prepare call that ends the run or fails the job starts no empty page.
+        if (state.Copies == 0 || !Alive(state)) {
+            break;
+        }
+        if (dc && dc->StartPage() <= 0) {
+            state.Error = SP_ERROR;
+            break;
+        }
+        state.Copies = 1;
+        TRect band = dc ? TRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)) : TRect();
+        printout.PrintPage(page, band, flags);
+        if (state.Abort) {
+            break;
+        }
+        if (state.Copies > 1) {
+            page += state.Copies - 1;
+        }
+        if (dc && dc->EndPage() <= 0) {
+            state.Error = SP_ERROR;
+            break;
+        }
+        ++page;
+        if (pageDone) {
+            pageDone();
+        }
+    }
+    return Alive(state);
+}
+
 }  // namespace
 
 bool StartPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, const std::string& outputName,
@@ -28,36 +68,14 @@ bool StartPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, con
 
 bool PrintJobPages(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, int& page, unsigned flags,
                    const TPageShown& shown) {
-    while (Alive(state) && printout.HasPage(page)) {
-        if (shown) {
-            shown(page);
-        }
-        state.Copies = 1;
-        TRect prepare = TPrintout::PrepareRect;
-        printout.PrintPage(page, prepare, flags);
-        // A prepare call that ends the run or fails the job starts no empty page.
-        if (state.Copies == 0 || !Alive(state)) {
-            break;
-        }
-        if (dc.StartPage() <= 0) {
-            state.Error = SP_ERROR;
-            break;
-        }
-        state.Copies = 1;
-        TRect band(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        printout.PrintPage(page, band, flags);
-        if (state.Abort) {
-            break;
-        }
-        if (state.Copies > 1) {
-            page += state.Copies - 1;
-        }
-        if (dc.EndPage() <= 0) {
-            state.Error = SP_ERROR;
-            break;
-        }
-        ++page;
-    }
+    return RunPages(printout, &dc, state, page, flags, shown, {});
+}
+
+bool RunJobWithoutDevice(TPrintout& printout, TPrintJobState& state, const std::function<void()>& pageDone) {
+    printout.BeginPrinting();
+    int page = 1;
+    RunPages(printout, nullptr, state, page, pfBoth, {}, pageDone);
+    printout.EndPrinting();
     return Alive(state);
 }
 

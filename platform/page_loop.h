@@ -39,6 +39,13 @@ bool StartPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, con
 bool PrintJobPages(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, int& page, unsigned flags = pfBoth,
                    const TPageShown& shown = {});
 
+// A print whose print-out keeps what it would draw, to be drawn in another job (a print
+// of a print session keeps its labels for the session's sheets): BeginPrinting, the
+// pages as PrintJobPages runs them but with no device context (no page started, an
+// empty rectangle to draw), `pageDone` after each page, then EndPrinting. True while
+// the job is alive.
+bool RunJobWithoutDevice(TPrintout& printout, TPrintJobState& state, const std::function<void()>& pageDone);
+
 // EndDocument, then EndDoc, or AbortDoc after an abort or a failure, then
 // EndPrinting. True when the job ended well.
 bool EndPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state);

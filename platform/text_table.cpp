@@ -29,7 +29,15 @@ bool IsTemplateName(std::string_view name) {
     return true;
 }
 
-std::string Unescape(std::string_view text) {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The text with its escapes replaced; with `bytes`, "\xHH" too.
+std::string Unescape(std::string_view text, bool bytes) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -42,12 +50,30 @@ std::string Unescape(std::string_view text) {
             case 'r': out += '\r'; break;
             case 't': out += '\t'; break;
             case '\\': out += '\\'; break;
+            case 'x':
+                if (bytes && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+                    out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+                    i += 2;
+                    break;
+                }
+                [[fallthrough]];
             default:
                 out += '\\';
                 out += text[i];
         }
     }
     return out;
+}
+
+std::string ToAnsi(std::string_view utf8) {
+    return UnicodeToAnsi(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+// A raw data key "R<id>": its id, else -1.
+int DataId(std::string_view key) {
+    int id = -1;
+    if (key.size() < 2 || key.front() != 'R' || !ParseId(key.substr(1), id)) return -1;
+    return id;
 }
 
 // Takes one line's key and text into the table; false for a bad line.
@@ -84,9 +110,13 @@ TextTable ParseTextTable(std::string_view table) {
         const size_t tab = line.find('\t');
         bool taken = false;
         if (tab != std::string_view::npos) {
-            const std::string utf8 = Unescape(line.substr(tab + 1));
-            taken = TakeLine(result, line.substr(0, tab),
-                             UnicodeToAnsi(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+            const std::string_view key = line.substr(0, tab), text = line.substr(tab + 1);
+            // Raw data are converted before their escapes are replaced, so that a byte
+            // given as "\xHH" stays that byte.
+            if (const int id = DataId(key); id >= 0)
+                taken = result.rcData.emplace(id, Unescape(ToAnsi(text), true)).second;
+            else
+                taken = TakeLine(result, key, ToAnsi(Unescape(text, false)));
         }
         if (!taken) result.badLines.push_back(lineNumber);
     }

@@ -1,11 +1,12 @@
 #pragma once
 // The text tables of the language modules. Each line is "<key><TAB><text>" in UTF-8;
 // the key is a text id (0 to 65535), "D<dialog>.<control>" for a text of a dialog
-// template (control 0: its caption), the dialog given by number or by name, or
-// "V.<name>" for a value of the module's version information ("V.ProductName"). Empty lines
-// and lines beginning with '#' are
-// skipped. In the text, "\n", "\r", "\t" and "\\" stand for a line feed, a carriage
-// return, a tab and a backslash. Texts come out in Windows-1252, as the model holds them.
+// template (control 0: its caption), the dialog given by number or by name,
+// "V.<name>" for a value of the module's version information ("V.ProductName"), or
+// "R<id>" for a raw data resource (RCDATA) of that id. Empty lines and lines beginning
+// with '#' are skipped. In the text, "\n", "\r", "\t" and "\\" stand for a line feed, a
+// carriage return, a tab and a backslash, and in raw data "\xHH" for the byte of the two
+// hexadecimal digits HH. Texts and data come out in Windows-1252, as the model holds them.
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ struct TextTable {
     std::map<std::pair<std::string, int>, std::string> dialogTexts;
     // The version information by value name ("ProductName", "ProductVersion", "LegalCopyright").
     std::map<std::string, std::string> versionInfo;
+    // The raw data resources by id, as their bytes.
+    std::map<int, std::string> rcData;
     // Line numbers (from 1) of the lines that were neither skipped nor taken: no
     // key, a bad key, or a key given before. The first line for a key wins.
     std::vector<int> badLines;

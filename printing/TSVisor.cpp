@@ -9,6 +9,7 @@
 #include "platform/TPrintDC.h"
 #include "platform/TXOwl.h"
 #include "platform/codepage.h"
+#include "platform/font_enumeration.h"
 #include "platform/own_driver.h"
 #include "platform/print_dc.h"
 #include "platform/printers.h"
@@ -117,6 +118,15 @@ void SetFreeSizes(TAxisData& axis) {
     axis.StepUnit = kFreeSizeStep;
     axis.MaxValue = 0;
     axis.SetValues(nullptr, 0);
+}
+
+// The sizes a printer font comes in, in printer dots: each once, in ascending order.
+void SetFixedSizes(TAxisData& axis, std::vector<int> sizes) {
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    axis.StepUnit = 1;
+    axis.MaxValue = sizes.empty() ? 0 : sizes.back();
+    axis.SetValues(sizes.data(), int(sizes.size()));
 }
 
 // The record of a face that is not there; its height stays, so the text keeps its size.
@@ -411,25 +421,92 @@ TDC* TSVisor::FontContext(std::unique_ptr<TDC>& temporary) {
     return temporary.get();
 }
 
+std::vector<platform::TDeviceFont> TSVisor::GetDeviceFonts() const {
+    if (!DriverPresent || !Printer) return {};
+    const std::shared_ptr<platform::OwnDriver> driver = platform::FindOwnDriver(Printer->GetSetup().GetDeviceName());
+    return driver ? driver->DeviceFonts() : std::vector<platform::TDeviceFont>();
+}
+
+// The printer's fonts of the face, as its device context lists them to EnumAllFonts:
+// the own driver's device fonts of that face, else the system's font of it.
+TSVisor::TFontSearch TSVisor::SearchFonts(const std::string& face, int weight, bool italic) {
+    TFontSearch search;
+    search.Visor = this;
+    search.Weight = weight;
+    search.Italic = italic;
+    if (face.empty()) return search;
+    const auto data = reinterpret_cast<intptr_t>(&search);
+    platform::EnumDeviceFonts(face.c_str(), EnumAllFonts, data, GetDeviceFonts());
+    if (search.Matches > 0) return search;
+    if (const std::optional<FoundFace> found = FindFace(platform::AnsiToUnicode(face), weight, italic)) {
+        LOGFONT system{};
+        SetFaceName(system, face);
+        system.lfWeight = found->Weight;
+        system.lfItalic = found->Italic ? 1 : 0;
+        const TEXTMETRIC metrics;
+        EnumAllFonts(&system, &metrics, TRUETYPE_FONTTYPE, data);
+    }
+    return search;
+}
+
+int EnumAllFonts(const LOGFONT* font, const TEXTMETRIC* metrics, int fontType, intptr_t data) {
+    auto& search = *reinterpret_cast<TSVisor::TFontSearch*>(data);
+    if (search.Matches++ == 0) {
+        search.FoundWeight = font->lfWeight;
+        search.FoundItalic = font->lfItalic != 0;
+    }
+    if (font->lfWeight != search.Weight || (font->lfItalic != 0) != search.Italic) return 1;
+    search.Exact = true;
+    if (!(fontType & DEVICE_FONTTYPE)) return 1;
+    search.FontKind = (fontType & RASTER_FONTTYPE) ? 1 : 2;
+    if (search.FontKind == 1) {
+        search.Widths.push_back(metrics->tmAveCharWidth);
+        search.Heights.push_back(metrics->tmHeight);
+    }
+    TSVisor* visor = search.Visor;
+    if (!search.Answered && visor && visor->IsDriverPresent()) {
+        const std::string face(font->lfFaceName, strnlen(font->lfFaceName, sizeof font->lfFaceName));
+        std::vector<uint8_t> query = MakeFontQuery(visor->GetDriverVersion(), face);
+        int32_t answer = 0;
+        if (visor->DriverEscape(sdFontQuery, int(query.size()), query.data(), &answer) >= 0) {
+            search.Answered = true;
+            search.Answer = ReadFontAnswer(query);
+        }
+    }
+    return 1;
+}
+
 bool TSVisor::MatchPrinterFont(LOGFONT& font, TAxisData& widths, TAxisData& heights, TFontMatch& match) {
     match = TFontMatch{};
     SetFreeSizes(widths);
     SetFreeSizes(heights);
 
-    // The printer's fonts are fontconfig's fonts; the own drivers here have no fonts of
-    // their own, so every face found is an ordinary scalable font.
     const std::string face(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
     const int weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
-    const std::optional<FoundFace> found =
-        face.empty() ? std::nullopt : FindFace(platform::AnsiToUnicode(face), weight, font.lfItalic != 0);
-    if (found) {
-        // Not the weight and slant asked for: take those the face has.
-        if (found->Weight != weight || found->Italic != (font.lfItalic != 0)) {
-            font.lfWeight = found->Weight;
-            font.lfItalic = found->Italic ? 1 : 0;
-        }
-    } else {
-        ResetToFallbackFont(font);
+    TFontSearch search = SearchFonts(face, weight, font.lfItalic != 0);
+    if (search.Matches > 0 && !search.Exact) {
+        // Only in another weight or slant: the face as the printer has it.
+        search = SearchFonts(face, search.FoundWeight, search.FoundItalic);
+        font.lfWeight = search.Weight;
+        font.lfItalic = search.Italic ? 1 : 0;
+    }
+    const bool found = search.Matches > 0;
+    if (!found) ResetToFallbackFont(font);
+
+    match.FontKind = found ? search.FontKind : 3;
+    if (match.FontKind == 1) {
+        SetFixedSizes(widths, search.Widths);
+        SetFixedSizes(heights, search.Heights);
+    }
+    const TDriverFontInfo* info = found && search.Answered ? &search.Answer : nullptr;
+    if (info) {
+        match.IsVordFont = (info->Flags & TDriverFontInfo::VordFont) != 0;
+        match.DriverPrintsFont = (info->Flags & TDriverFontInfo::DriverPrints) != 0;
+        match.KeepAspect = (info->Flags & TDriverFontInfo::KeepAspect) != 0;
+        match.FormatId = std::max(info->FormatId, 0);
+        match.InternalLeading = info->InternalLeading;
+        std::memcpy(match.ScreenFace, info->ScreenFace.data(),
+                    std::min(info->ScreenFace.size(), sizeof match.ScreenFace - 1));
     }
 
     int charWidth = std::abs(font.lfWidth);
@@ -438,14 +515,20 @@ bool TSVisor::MatchPrinterFont(LOGFONT& font, TAxisData& widths, TAxisData& heig
         const TFont previous = dc->SelectObject(TFont(font));
         TEXTMETRIC metrics;
         if (dc->GetTextMetrics(metrics)) {
-            match.InternalLeading = metrics.tmInternalLeading;
+            if (match.InternalLeading == 0) match.InternalLeading = metrics.tmInternalLeading;
             if (charWidth == 0) charWidth = metrics.tmAveCharWidth;
         }
         dc->SelectObject(previous);
     }
-    match.SpacingMin = -(charWidth / 2);
-    match.SpacingMax = kDefaultSpacingMax;
-    return found.has_value();
+    if (info && (info->Flags & TDriverFontInfo::GivesSpacing) != 0) {
+        match.SpacingMin = info->SpacingMin;
+        match.SpacingMax = info->SpacingMax;
+        match.ScaleSpacing = (info->Flags & TDriverFontInfo::ScaleSpacing) != 0;
+    } else {
+        match.SpacingMin = -(charWidth / 2);
+        match.SpacingMax = kDefaultSpacingMax;
+    }
+    return found;
 }
 
 bool TSVisor::PlanPrinterPrompts(TPrintPlan& plan) const {

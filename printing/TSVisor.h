@@ -11,9 +11,11 @@
 
 #include "platform/DevModeBlock.h"
 #include "platform/gdi.h"
+#include "platform/own_driver.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -107,10 +109,32 @@ public:
     bool SetAxisFormats(TAxisData& x, TAxisData& y, int& rotate, int& rotationCaps, int& mirrorCaps) const;
     // The internal font record of that name (without regard to case).
     bool FindPrinterFormat(std::string_view name, TInternalFontRecord& record) const;
-    // Finds the font of the record's face among the printer's fonts and fills the
-    // size lists and the answers. A face that is not there becomes "Arial" with
-    // the defaults (its height is kept). True when the face was found.
+    // The fonts the own driver's printer holds itself; none for an ordinary driver.
+    std::vector<platform::TDeviceFont> GetDeviceFonts() const;
+    // Finds the font of the record's face among the printer's fonts (a device font of
+    // the own driver before a system font of the same face) and fills the size lists
+    // and the answers: a device font of fixed sizes gives its widths and heights, and
+    // the own driver is asked what it does with a device font. A face found in another
+    // weight or slant takes the one found. A face that is not there becomes "Arial"
+    // with the defaults (its height is kept). True when the face was found.
     bool MatchPrinterFont(LOGFONT& font, TAxisData& widths, TAxisData& heights, TFontMatch& match);
+
+    // What the font enumeration of MatchPrinterFont gathers for one face (EnumAllFonts'
+    // data): the fonts found, whether one has the weight and slant wanted, and of
+    // those, how the printer offers them.
+    struct TFontSearch {
+        TSVisor* Visor = nullptr;  // asked about device fonts when its driver is an own one
+        int Weight = FW_NORMAL;
+        bool Italic = false;
+        int Matches = 0;
+        bool Exact = false;
+        int FoundWeight = FW_NORMAL;  // of the first font found
+        bool FoundItalic = false;
+        int FontKind = 3;
+        std::vector<int> Widths, Heights;  // of a font of fixed sizes, in printer dots
+        bool Answered = false;             // the own driver answered the font query
+        TDriverFontInfo Answer;
+    };
 
     // Marks the counters the own driver steps itself; false, with no counter
     // marked, when there are more than the printer holds.
@@ -135,6 +159,7 @@ private:
     void SetOrdinaryDefaults(TVordPrinter* printer);
     void EnumerateRecords();
     TDC* FontContext(std::unique_ptr<TDC>& temporary);
+    TFontSearch SearchFonts(const std::string& face, int weight, bool italic);
 
     TOwner* Label;
     TVordPrinter* Printer = nullptr;
@@ -159,3 +184,8 @@ private:
     std::vector<TInternalFontRecord> InternalFontRecords;
     std::vector<TEnumeratedRecord> EnumeratedRecords;
 };
+
+// The font-enumeration callback of TSVisor::MatchPrinterFont; `data` is its
+// TSVisor::TFontSearch. Counts the fonts, keeps the sizes of a font of fixed sizes in
+// the weight and slant wanted, and asks the own driver about its device fonts.
+int EnumAllFonts(const LOGFONT* font, const TEXTMETRIC* metrics, int fontType, intptr_t data);

@@ -185,6 +185,11 @@ bool TVordPrinter::PrintSessionPages() {
     return PrintJobPages(*SessionPrintout, *SessionDC, Job, SessionPage, pfBoth, shown);
 }
 
+bool TVordPrinter::MakeSessionPrint(TPrintout& printout, const std::function<void()>& pageDone) {
+    if (!SessionDC) return false;
+    return RunJobWithoutDevice(printout, Job, pageDone);
+}
+
 bool TVordPrinter::EndSession() {
     if (!SessionDC) return Job.Error > 0;
     TPrintout& printout = *SessionPrintout;

@@ -7,6 +7,7 @@
 
 #include "platform/global_memory.h"
 
+#include <functional>
 #include <memory>
 
 struct DEVMODE;
@@ -52,6 +53,11 @@ public:
     // the job is alive; EndSession ends the job and says whether it ended well.
     int BeginSession(QWidget* parent, TPrintout& printout, bool unused, bool showAbortWindow);
     bool PrintSessionPages();
+    // A print of the open session: its print-out runs its pages with no device context,
+    // keeping its labels for the session's sheets, in the session's job, so that a
+    // failure of the print ends the job (RunJobWithoutDevice); `pageDone` after each
+    // page. True while the job is alive.
+    bool MakeSessionPrint(TPrintout& printout, const std::function<void()>& pageDone);
     bool EndSession();
     // Set between BeginSession and EndSession.
     bool IsInPrintSession() const { return SessionDC != nullptr; }

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Sub-codes of the pass-through escape. A negative sub-code releases an extended exchange.
 enum TDriverSubCode : int {
@@ -236,3 +238,32 @@ struct TPromptedVariable {
     std::string_view Name, DefaultValue, Prompt, Prefix, Suffix;
 };
 TVariableRecord MakeVariableRecord(const TPromptedVariable& variable);
+
+// 7: the font query about one of the driver's device fonts, by the driver's interface
+// version 26 (up to 2), 68 (3 and 4) or 128 bytes (5 on). All words int16; k is 0 in
+// the two shorter records and 48 in the longest:
+//   0        size
+//   2        answer (the escape's answer word: negative, the font is not to be offered)
+//   4        face name, 16 bytes (128 bytes: 32, and a zero byte at 36)
+//   20 + k   format id of the font's characters; -1 (as sent) for none
+//   22 + k   flags: 1 an internal font of the driver, 2 the driver prints text in it
+//            itself, 4 its width goes with its height, 8 the record gives the letter
+//            spacing, 16 the spacing grows with the chosen width
+//   24 + k   internal leading in printer dots; 0 (as sent): the font's own
+// and from version 3 on:
+//   26 + k   smallest and 28 + k largest letter spacing in printer dots
+//   30 + k   face name of the screen font that shows it, 15 bytes
+// Other bytes are sent as zeros and not read.
+std::vector<uint8_t> MakeFontQuery(int driverVersion, std::string_view face);
+
+// What the driver answered to the font query.
+struct TDriverFontInfo {
+    enum : int { VordFont = 1, DriverPrints = 2, KeepAspect = 4, GivesSpacing = 8, ScaleSpacing = 16 };
+    int FormatId = -1;
+    int Flags = 0;
+    int InternalLeading = 0;
+    int SpacingMin = 0;
+    int SpacingMax = 0;
+    std::string ScreenFace;
+};
+TDriverFontInfo ReadFontAnswer(const std::vector<uint8_t>& record);

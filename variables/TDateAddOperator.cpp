@@ -98,9 +98,12 @@ int TDateAddOperator::Evaluate() {
         offsets[i] = platform::ParseInt32(variables[i].var->Value);
     }
 
+    // The date as the variable holds it, with the century its picture may not show.
     TDatePicture picture;
     picture.SetText(DateVar->GetInputPicture()->GetText());
-    picture.IsValidText(date);
+    std::string start;
+    picture.Format(date, start, DateVar->GetInputPicture());
+    date = start;
     // Years, then months, then days, as one step of a counter moves them; each part
     // separately, so that each may go its own way.
     StepPart(picture, date, &TVarStep::StepYear, offsets[2]);
@@ -109,10 +112,12 @@ int TDateAddOperator::Evaluate() {
 
     if (Outputs.empty()) return ErrorVariableMissing;
     TVar& output = *Outputs.front();
-    output.GetInputPicture()->ResetCache();
     std::string text;
     output.GetInputPicture()->Format(date, text, &picture);
-    return StoreOutputText(output, text);
+    if (const int result = StoreOutputText(output, text)) return result;
+    // Stored, the text is read as its picture reads it; the output keeps the whole date.
+    if (!preview) output.GetInputPicture()->Format(output.Value, text, &picture);
+    return 0;
 }
 
 void TDateAddOperator::ReplaceVar(TVar* old, TVar* replacement) {

@@ -203,17 +203,16 @@ int TDatePicture::StoredForm(const std::string& text, std::string& out) const {
 }
 
 int TDatePicture::Format(const std::string& value, std::string& out, TPicture* input) {
-    // The input's parts when they stand for this value (a counter's century); any
-    // other value is read as the input reads it (this picture reads it when the input
-    // cannot read a date), and the input's parts stay as they are.
+    // The input's parts when they stand for this value (a given or counted century);
+    // any other value is read as the input reads it (this picture reads it when the
+    // input cannot read a date), and the input's parts stay as they are.
     const TDatePicture* source = dynamic_cast<TDatePicture*>(input);
-    if (!source) source = this;
-    if (source->HoldsValue(value)) {
+    if (source && source->HoldsValue(value)) {
         day_ = source->day_;
         month_ = source->month_;
         year_ = source->year_;
     } else {
-        source->ReadDate(value, day_, month_, year_);
+        (source ? source : this)->ReadDate(value, day_, month_, year_);
     }
     WriteParts(out);
     return 0;

@@ -348,8 +348,9 @@ int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample
         } else if (IsFixed(*identifier)) {
             var->GetPrintText(value);
         } else {
-            // A field of variable length carries the value, not the blanks of its variable.
-            var->GetUnpaddedPrintText(value);
+            // A field of variable length carries the value as it prints, without the
+            // blanks that pad it: GS1 data hold no blank.
+            var->GetPrintTextWithoutBlankPadding(value);
         }
         const bool sameGroup = group && identifier->GroupMember && identifier->AppID == group->AppID;
         if (group && !sameGroup) {

@@ -10,6 +10,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -324,11 +325,11 @@ int TIntlSettings::FormatTime(std::string& out, int hour, int minute, int second
     int shown = hour;
     if (twentyFour_) {
         if (!pm_.empty()) suffix = " " + pm_;
-    } else if (hour >= 0 && hour < 12) {
-        if (!am_.empty()) suffix = " " + am_;
     } else {
+        // A 12-hour clock has no hour 0: the hour after midnight is 12 AM, as noon is 12 PM.
         shown = hour % 12 == 0 ? 12 : hour % 12;
-        if (!pm_.empty()) suffix = " " + pm_;
+        const std::string& mark = hour >= 0 && hour < 12 ? am_ : pm_;
+        if (!mark.empty()) suffix = " " + mark;
     }
     char buffer[96];
     const char* hourFormat = hourLeadingZero_ ? "%02d" : "%d";
@@ -345,29 +346,36 @@ int TIntlSettings::FormatTime(std::string& out, int hour, int minute, int second
 
 int TIntlSettings::ParseTime(std::string_view text, int& hour, int& minute, int& second) const {
     size_t end = text.size();
-    bool am = false;
-    while (end > 0 && (text[end - 1] < '0' || text[end - 1] > '9')) {
-        if (text[end - 1] == 'A' || text[end - 1] == 'a') am = true;
-        --end;
-    }
-    // The picture's own texts decide first: "nach" holds an 'a' and is after noon.
-    const std::string mark = Trimmed(text.substr(end));
-    if (!mark.empty() && platform::EqualNoCase(mark, am_)) am = true;
-    if (!mark.empty() && platform::EqualNoCase(mark, pm_)) am = false;
+    while (end > 0 && (text[end - 1] < '0' || text[end - 1] > '9')) --end;
     const std::vector<int> numbers = DigitRuns(text.substr(0, end), 3);
     if (numbers.size() > 0) hour = numbers[0];
     if (numbers.size() > 1) minute = numbers[1];
     if (numbers.size() > 2) second = numbers[2];
-    // A 12-hour time without AM and PM texts says nothing of noon: it reads as written.
-    if (!twentyFour_ && (!am_.empty() || !pm_.empty())) {
-        if (am) {
-            // Midnight: 12:30 AM is half past midnight, not half past noon.
-            if (hour == 12) hour = 0;
-        } else if (hour >= 1 && hour <= 11) {
-            hour += 12;
-        } else if (hour != 12) {
-            hour = static_cast<int>((static_cast<long long>(hour) + 12) % 24);
-        }
+    // A 24-hour clock writes its PM text after every time, so there it says nothing.
+    if (twentyFour_) return 0;
+    // The mark is what follows the last digit. The clock's own texts are marks whatever
+    // letters they hold ("nach" holds an 'a' and is after noon); any other mark is before
+    // noon when it holds an 'a'. Without a letter there is no mark, and the time is read as
+    // a 24-hour time: 21:15 is in the evening and 09:30 in the morning.
+    const std::string_view tail = text.substr(end);
+    const std::string mark = Trimmed(tail);
+    bool am;
+    if (!mark.empty() && platform::EqualNoCase(mark, am_)) {
+        am = true;
+    } else if (!mark.empty() && platform::EqualNoCase(mark, pm_)) {
+        am = false;
+    } else if (std::any_of(tail.begin(), tail.end(),
+                           [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
+        am = tail.find_first_of("Aa") != std::string_view::npos;
+    } else {
+        return 0;
     }
+    if (am) {
+        // 12:30 AM is half past midnight; 0:30 AM, as older labels wrote it, too.
+        if (hour == 12) hour = 0;
+        // 21:15 AM is no time of the day.
+        return hour > 12 ? -1 : 0;
+    }
+    if (hour >= 0 && hour < 12) hour += 12;
     return 0;
 }

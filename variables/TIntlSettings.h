@@ -38,7 +38,9 @@ public:
     // Missing parts are today's; see the .cpp for the rules.
     int ParseDate(std::string_view text, int& day, int& month, int& year) const;
     int FormatTime(std::string& out, int hour, int minute, int second) const;
-    // Parts the text lacks keep the values the caller passed.
+    // Parts the text lacks keep the values the caller passed. A text without an AM or
+    // PM mark is a 24-hour time; on a 12-hour clock a mark decides. -1 when the mark
+    // contradicts the hour (21:15 AM), which then stays as written; else 0.
     int ParseTime(std::string_view text, int& hour, int& minute, int& second) const;
 
     bool IsTwentyFour() const { return twentyFour_ != 0; }

@@ -28,8 +28,6 @@ public:
     virtual void SetEvaluating(bool evaluating) = 0;
     // The print run while one runs on the label, else null.
     virtual TProductionInfo* GetProduction() const = 0;
-    // A print session (SESSIONSTART to SESSIONEND) is open on the label's printer.
-    virtual bool IsPrintSessionOpen() const = 0;
     // The label's printer keeps a clock of its own, and its date (picture type 1) or
     // time (type 2) formats, texts of up to 16 characters.
     virtual bool PrinterHasClock() const = 0;

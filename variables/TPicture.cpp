@@ -47,6 +47,7 @@ void TPicture::CopySettingsFrom(const TPicture&) {}
 void TPicture::SetText(std::string text) {
     text_ = std::move(text);
     parsed_ = false;
+    partsText_.clear();
 }
 
 void TPicture::ResetCache() { parsed_ = false; }
@@ -59,14 +60,20 @@ void TPicture::RestoreState(int) {}
 
 void TPicture::AllocPartsHistory(int labels) { partsHistory_.assign(static_cast<size_t>(std::max(labels, 0)) + 1, {}); }
 
+TPicture::TPartsState* TPicture::PartsSlot(int index) {
+    if (index == AsideSlot) return &aside_;
+    if (index < 0 || static_cast<size_t>(index) >= partsHistory_.size()) return nullptr;
+    return &partsHistory_[static_cast<size_t>(index)];
+}
+
 void TPicture::SaveParts(int index, int a, int b, int c) {
-    if (index < 0 || static_cast<size_t>(index) >= partsHistory_.size()) return;
-    partsHistory_[static_cast<size_t>(index)] = {{a, b, c}, parsed_, partsText_};
+    if (TPartsState* slot = PartsSlot(index)) *slot = {{a, b, c}, parsed_, partsText_};
 }
 
 void TPicture::RestoreParts(int index, int& a, int& b, int& c) {
-    if (index < 0 || static_cast<size_t>(index) >= partsHistory_.size()) return;
-    const TPartsState& state = partsHistory_[static_cast<size_t>(index)];
+    const TPartsState* slot = PartsSlot(index);
+    if (!slot) return;
+    const TPartsState& state = *slot;
     a = state.parts[0];
     b = state.parts[1];
     c = state.parts[2];
@@ -123,6 +130,7 @@ bool TPicture::Read(TIO& io) {
     io.Read(text_);
     io.Read(AutoFill);
     parsed_ = false;
+    partsText_.clear();
     if (auto* profile = dynamic_cast<TProfileIO*>(&io)) {
         profile->GetNextTopic();
         profile->GetNextTopic();

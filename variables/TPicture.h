@@ -38,6 +38,9 @@ public:
     bool IsParsed() const { return parsed_; }
 
     virtual void ResetCache();
+    // The slot of SaveState and RestoreState that keeps a date's or time's parts while
+    // the value is stepped only to print its next step.
+    static constexpr int AsideSlot = -1;
     virtual void AllocHistory(int labels);
     virtual void SaveState(int index);
     virtual void RestoreState(int index);
@@ -84,8 +87,9 @@ protected:
 
     // Whether the parsed parts stand for this very text: they were read from it or
     // written as it. Only then may they replace it, with what it does not show (the
-    // seconds under HH:mm, the century under YY).
-    bool HoldsValue(const std::string& value) const { return parsed_ && value == partsText_; }
+    // seconds under HH:mm, the century under YY). ResetCache leaves this alone, so that
+    // a value keeps what it was given through every run and sheet.
+    bool HoldsValue(const std::string& value) const { return !partsText_.empty() && value == partsText_; }
     // The history of the three parts of a date or time, one slot a label position and
     // one more: each slot keeps the parts with the text they stand for.
     void AllocPartsHistory(int labels);
@@ -103,5 +107,8 @@ private:
         bool parsed = false;
         std::string text;
     };
+    TPartsState* PartsSlot(int index);
+
     std::vector<TPartsState> partsHistory_;
+    TPartsState aside_;
 };

@@ -80,9 +80,9 @@ TIntlSettings TTimePicture::Settings() const {
     return intl;
 }
 
-void TTimePicture::ReadTime(const std::string& value, int& hour, int& minute, int& second) const {
+bool TTimePicture::ReadTime(const std::string& value, int& hour, int& minute, int& second) const {
     hour = minute = second = 0;
-    Settings().ParseTime(value, hour, minute, second);
+    return Settings().ParseTime(value, hour, minute, second) == 0;
 }
 
 void TTimePicture::Parse(const std::string& value) {
@@ -105,8 +105,7 @@ void TTimePicture::RestoreState(int index) { RestoreParts(index, hour_, minute_,
 
 bool TTimePicture::IsValidText(const std::string& value) const {
     int hour = 0, minute = 0, second = 0;
-    ReadTime(value, hour, minute, second);
-    return QTime::isValid(hour, minute, second);
+    return ReadTime(value, hour, minute, second) && QTime::isValid(hour, minute, second);
 }
 
 bool TTimePicture::IsValidPicture(std::string& picture, bool strict) const {
@@ -221,13 +220,12 @@ int TTimePicture::Format(const std::string& value, std::string& out, TPicture* i
     // other value, a preview's or a default's, is read as the input reads it, and
     // the input's parts stay as they are.
     const TTimePicture* source = dynamic_cast<TTimePicture*>(input);
-    if (!source) source = this;
-    if (source->HoldsValue(value)) {
+    if (source && source->HoldsValue(value)) {
         hour_ = source->hour_;
         minute_ = source->minute_;
         second_ = source->second_;
     } else {
-        source->ReadTime(value, hour_, minute_, second_);
+        (source ? source : this)->ReadTime(value, hour_, minute_, second_);
     }
     WriteParts(out);
     return 0;

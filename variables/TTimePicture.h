@@ -36,7 +36,8 @@ public:
 
 private:
     TIntlSettings Settings() const;
-    void ReadTime(const std::string& value, int& hour, int& minute, int& second) const;
+    // False when the value's AM or PM mark contradicts its hour.
+    bool ReadTime(const std::string& value, int& hour, int& minute, int& second) const;
     // Writes the parts in the picture's form; they then stand for that text.
     void WriteParts(std::string& out);
 

@@ -542,7 +542,7 @@ std::string TVar::Justify(const std::string& text) const {
     // A date, time or number is padded but never cut: its picture wrote all of it.
     const bool pictured = HasPictureForm() || output_->GetMaxTextLength() != TPicture::NotHandled;
     if (out.size() > length && !pictured) out.resize(length);
-    if (!padded_) return out;
+    if (!blankPadding_ && PadCharacter == ' ') return out;
     const size_t d = length > out.size() ? length - out.size() : 0;
     const char pad = static_cast<char>(PadCharacter);
     switch (Justification) {
@@ -641,6 +641,7 @@ int TVar::GetPrintText(std::string& out) {
     const int keptCounter = stepCounter_;
     const bool keptChanged = changed_;
     if (nextStep) {
+        input_->SaveState(TPicture::AsideSlot);
         IncrementType = 1;
         const int keptCount = Count;
         Count = 1;
@@ -661,19 +662,20 @@ int TVar::GetPrintText(std::string& out) {
         Value = keptValue;
         stepCounter_ = keptCounter;
         changed_ = keptChanged;
-        ResetPictureCaches();
+        // The kept value's parts, with what its picture does not show.
+        input_->RestoreState(TPicture::AsideSlot);
     }
     return 0;
 }
 
-int TVar::GetUnpaddedPrintText(std::string& out) {
-    struct Unpadded {
-        explicit Unpadded(bool& padded) : padded_(padded) { padded_ = false; }
-        ~Unpadded() { padded_ = true; }
-        Unpadded(const Unpadded&) = delete;
-        Unpadded& operator=(const Unpadded&) = delete;
-        bool& padded_;
-    } unpadded(padded_);
+int TVar::GetPrintTextWithoutBlankPadding(std::string& out) {
+    struct WithoutBlanks {
+        explicit WithoutBlanks(bool& padding) : padding_(padding) { padding_ = false; }
+        ~WithoutBlanks() { padding_ = true; }
+        WithoutBlanks(const WithoutBlanks&) = delete;
+        WithoutBlanks& operator=(const WithoutBlanks&) = delete;
+        bool& padding_;
+    } withoutBlanks(blankPadding_);
     return GetPrintText(out);
 }
 
@@ -842,26 +844,12 @@ void TVar::ResetPictureCaches() {
 
 // ---------------------------------------------------------------- lifetimes and runs
 
-int TVar::TakeQueuedValue() {
-    const Queued first = queue_.front();
-    queue_.pop_front();
-    Lifetime = first.lifetime;
-    if (first.kind != Queued::Given) return 0;
-    if (const int result = SetText(first.value)) return result;
-    lifetimeCounter_ = 0;
-    stepCounter_ = 0;
-    SaveForNextPage();
-    return 0;
-}
-
 void TVar::SaveForNextPage() {
     TProductionInfo* production = label_ ? label_->GetProduction() : nullptr;
     if (!valueHistory_.empty() && production) SaveValue(production->GetLabelsPerPage());
 }
 
 int TVar::NextLifetime(int labels, int perLabel) {
-    if (InputType != FromOutside && !queue_.empty() && queue_.front().passed >= 0)
-        queue_.front().passed = Saturate(static_cast<long long>(queue_.front().passed) + labels);
     if (Lifetime == -1) return 0;
     lifetimeCounter_ = Saturate(static_cast<long long>(lifetimeCounter_) + labels);
     if (static_cast<long long>(lifetimeCounter_) < static_cast<long long>(perLabel) * Lifetime) return 0;
@@ -869,15 +857,9 @@ int TVar::NextLifetime(int labels, int perLabel) {
     stepCounter_ = 0;
     changed_ = true;
     if (InputType == FromOutside) {
-        if (!hasQueue_) {
-            ErrorStack().SetSubject(this);
-            return ErrorQueueEnded;
-        }
-        if (queue_.empty()) {
-            Lifetime = -1;
-            return 0;
-        }
-        if (const int result = TakeQueuedValue()) return result;
+        // No value follows one set from outside: the run ends with it.
+        ErrorStack().SetSubject(this);
+        return ErrorQueueEnded;
     }
     ResetPictureCaches();
     return 0;
@@ -889,38 +871,11 @@ int TVar::BeginRun(int runMode) {
     if (InputType == RunModes13Only && runMode != 1 && runMode != 3) return ErrorRequired;
     lifetimeCounter_ = 0;
     stepCounter_ = 0;
-    bool ownFirst = !queue_.empty() && queue_.front().kind == Queued::Own;
-    if (ownFirst && !(label_ && label_->IsPrintSessionOpen())) {
-        // Left by a session whose run never began: its labels are not this run's.
-        queue_.pop_front();
-        ownFirst = false;
-    }
-    if (InputType == FromOutside) {
-        if (ownFirst) return BeginOwnValue(runMode);
-        if (!queue_.empty()) {
-            if (const int result = TakeQueuedValue()) return result;
-        }
-    } else {
-        // A value set from outside later in the session follows the labels counted from here.
-        if (ownFirst) queue_.front().passed = 0;
-        Value.clear();
-    }
+    // A value set from outside stays for the run.
+    if (InputType != FromOutside) Value.clear();
     if (InputType != FunctionResult && InputType != DatabaseField) changed_ = true;
     ResetPictureCaches();
     return 0;
-}
-
-int TVar::BeginOwnValue(int runMode) {
-    const int lifetime = queue_.front().lifetime;
-    queue_.pop_front();
-    // The own kind's BeginRun gives the value, as if the variable had not been set.
-    InputType = savedInputType_;
-    Lifetime = savedLifetime_;
-    const int result = BeginRun(runMode);
-    InputType = FromOutside;
-    Lifetime = lifetime;
-    lifetimeCounter_ = 0;
-    return result;
 }
 
 int TVar::ResetSaved() { return 0; }
@@ -949,21 +904,6 @@ int TVar::SetValueFromCommand(const std::string& value, int step, int count) {
         savedLifetime_ = Lifetime;
         InputType = FromOutside;
     }
-    if (label_ && label_->IsPrintSessionOpen()) {
-        // The session's queue grows as values come; a queue never allocated is made.
-        hasQueue_ = true;
-        if (!queue_.empty() && queue_.front().kind == Queued::Own && queue_.front().passed >= 0) {
-            // The run began with the variable's own value: it keeps it for the labels
-            // left of the prints given before this value.
-            Lifetime = queue_.front().lifetime;
-            lifetimeCounter_ = queue_.front().passed;
-            queue_.pop_front();
-        }
-        queue_.push_back({value, -1});
-        return 0;
-    }
-    // A value set outside a session replaces what a session left queued.
-    queue_.clear();
     Lifetime = -1;
     if (const int result = SetText(value)) return result;
     if (step != KeepStep) {
@@ -1008,12 +948,6 @@ void TVar::RestoreValue(int index) {
     stepCounter_ = counterHistory_[index];
     input_->RestoreState(index);
     output_->RestoreState(index);
-}
-
-void TVar::AllocQueue(int) {
-    // The queue grows with the values a session sets, so its first size is only a start.
-    queue_.clear();
-    hasQueue_ = true;
 }
 
 // ---------------------------------------------------------------- use

@@ -1,15 +1,14 @@
 #pragma once
 // A named value of a label that objects show in place of fixed contents: its
 // format, length, input and output pictures, padding, line rules, and how it
-// changes from label to label during a print run (a counter, a lifetime, values
-// queued from outside).
+// changes from label to label during a print run (a counter, a lifetime, a value
+// set from outside).
 //
 // Value operations return 0 or a message id (1021 to 1025, 1142); the details are
 // on the error stack before they return. Stream failures throw TXOwl.
 #include "variables/TOperator.h"
 #include "variables/TVarStep.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,9 +65,10 @@ public:
     virtual int Increment(int labels, int perLabel);
     virtual int NextLifetime(int labels, int perLabel);
     virtual int GetPrintText(std::string& out);
-    // The printed text without the padding its justification adds (stripped of blanks
-    // and cut to Length all the same): what a field of variable length carries.
-    int GetUnpaddedPrintText(std::string& out);
+    // The printed text without the blanks its justification pads it with (stripped of
+    // blanks and cut to Length all the same): what a GS1 field of variable length
+    // carries. Any other pad character stays, as the value prints with it.
+    int GetPrintTextWithoutBlankPadding(std::string& out);
     virtual long double GetNumber();
     virtual int SetText(const std::string& text);
     virtual int SetNumberText(const std::string& numberText);
@@ -99,27 +99,10 @@ public:
     bool HasLiveFunctions() const { return false; }
     bool IsChangedElsewhere() const { return false; }
 
-    // Page histories and the queue of values set from outside.
+    // Page histories.
     void AllocHistory(int labels);
     void SaveValue(int index);
     void RestoreValue(int index);
-    void AllocQueue(int n);
-    size_t GetQueueCount() const { return queue_.size(); }
-    bool HasQueue() const { return hasQueue_; }
-    // The lifetime of the value queued last, which a session's print extends; -1
-    // (unlimited) with nothing queued.
-    int GetLastQueuedLifetime() const { return queue_.empty() ? -1 : queue_.back().lifetime; }
-    void SetLastQueuedLifetime(int lifetime) {
-        if (!queue_.empty()) queue_.back().lifetime = lifetime;
-    }
-    // Queues the value the variable holds, so that the labels a session's print adds
-    // before the next value from outside keep it: taken, it keeps the value as it
-    // stands and only gives it its lifetime.
-    void QueueCurrentValue() { queue_.push_back({Value, -1, Queued::Current}); }
-    // Queues the variable's own value (its default, its counter, its clock, as a run
-    // gives it) for the labels a session's print adds before the variable is first set
-    // from outside, so that a value set later does not reach back to them.
-    void QueueOwnValue() { queue_.push_back({std::string(), -1, Queued::Own}); }
 
     // Counters and lifetimes.
     int GetRepeatCount(int copies) const { return Count < 0 ? Count : Count * copies; }
@@ -196,7 +179,7 @@ public:
 
 protected:
     // Justification of a display or print text: stripped, cut to Length (unless a
-    // picture wrote it), padded (unless an unpadded text is being made).
+    // picture wrote it), padded (not with blanks while a text without them is made).
     std::string Justify(const std::string& text) const;
     // The input picture stores values in a form of its own (dates, times, numbers, money).
     bool HasPictureForm() const;
@@ -213,11 +196,6 @@ protected:
     // The line length the line rules use: LineLength, or Length when that is not positive.
     int EffectiveLineLength() const;
     void ResetPictureCaches();
-    // Takes the first queued value for the next lifetime; 0 or a SetText error.
-    int TakeQueuedValue();
-    // Begins the run with the variable's own value, queued before its first value from
-    // outside, for that value's lifetime; 0 or the error of the own kind's BeginRun.
-    int BeginOwnValue(int runMode);
     // Keeps the state after a value from outside in the slot the next page starts from.
     void SaveForNextPage();
     // Throws TXOwl 10004 (with the detail on the error stack) when a field does not
@@ -247,21 +225,6 @@ private:
     TOperators functions_;
     std::vector<std::string> valueHistory_;
     std::vector<int> counterHistory_;
-    struct Queued {
-        enum Kind {
-            Given,    // a value from outside
-            Current,  // the value in force when it was queued, kept as it stands
-            Own,      // the variable's own value, before it was first set from outside
-        };
-        std::string value;
-        int lifetime;
-        Kind kind = Given;
-        // Of an own value: the labels the run has counted since it began with the
-        // variable in its own kind; -1 while the run has not begun.
-        int passed = -1;
-    };
-    std::deque<Queued> queue_;
-    bool hasQueue_ = false;
     int savedInputType_ = 0;
     int savedLifetime_ = -1;
     bool lifetimeFollowsQuantity_ = false;
@@ -272,7 +235,7 @@ private:
     int stepCounter_ = 0;
     int level_ = 0;
     int savedLength_ = 10;
-    bool padded_ = true;
+    bool blankPadding_ = true;
     // The value last given (by SetText), where a counter without a limit to start from rolls over to.
     std::string startValue_;
 };

@@ -8,10 +8,6 @@
 
 namespace {
 
-void put16(std::vector<uint8_t>& record, size_t offset, int16_t value) {
-    std::memcpy(record.data() + offset, &value, sizeof value);
-}
-
 std::string faceOf(const LOGFONT& font) {
     return std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
 }
@@ -25,25 +21,6 @@ TFontEnumer::TFontEnumer(TSVisor* visor, bool findMode) : FindMode(findMode), Vi
 
 uint32_t TFontEnumer::ItemValue(int charSet, size_t faceLength, int fontType) {
     return uint32_t(charSet & 0xFF) + uint32_t((faceLength * 256) % 65536) + uint32_t(fontType) * 65536;
-}
-
-std::vector<uint8_t> TFontEnumer::MakeFontQuery(int driverVersion, const std::string& face) {
-    // The record grew with the interface: a longer face field from version 5 on.
-    const size_t length = driverVersion <= 2 ? 26 : driverVersion <= 4 ? 68 : 128;
-    const size_t faceField = length == 128 ? 32 : 16;
-    std::vector<uint8_t> record(length, 0);
-    put16(record, 0, int16_t(length));
-    std::memcpy(record.data() + 4, face.data(), std::min(face.size(), faceField));
-    put16(record, length == 128 ? 68 : 20, -1);
-    return record;
-}
-
-std::vector<platform::TDeviceFont> TFontEnumer::DeviceFonts(const TSVisor& visor) {
-    std::vector<platform::TDeviceFont> fonts;
-    if (!visor.IsDriverPresent()) return fonts;
-    for (const TInternalFontRecord& record : visor.GetInternalFontRecords())
-        fonts.push_back({std::string(record.Name, strnlen(record.Name, sizeof record.Name)), record.StepY != 0});
-    return fonts;
 }
 
 bool TFontEnumer::DriverRefuses(const LOGFONT& font, int fontType) const {

@@ -20,11 +20,6 @@ public:
     // An entry's item value: bits 0-7 the character set, 8-15 the face length when
     // the text carries a script name (else 0), 16-31 the font type.
     static uint32_t ItemValue(int charSet, size_t faceLength, int fontType);
-    // The font query record that asks the own driver whether to offer `face`, sized
-    // by the driver's interface version: 26, 68 or 128 bytes.
-    static std::vector<uint8_t> MakeFontQuery(int driverVersion, const std::string& face);
-    // The fonts inside the printer of an own driver, none for another driver.
-    static std::vector<platform::TDeviceFont> DeviceFonts(const TSVisor& visor);
 
     bool FindMode;
     bool Found = false;

@@ -187,8 +187,7 @@ void TTextControlBar::FillFontList() {
     TFontEnumer enumer(&visor, false);
     LOGFONT all;
     all.lfCharSet = DEFAULT_CHARSET;
-    platform::EnumFontFamiliesEx(all, FontFamilyEnumer, reinterpret_cast<intptr_t>(&enumer),
-                                 TFontEnumer::DeviceFonts(visor));
+    platform::EnumFontFamiliesEx(all, FontFamilyEnumer, reinterpret_cast<intptr_t>(&enumer), visor.GetDeviceFonts());
     for (size_t i = 0; i < enumer.Names.size(); ++i)
         NameList->SetItemData(NameList->AddString(enumer.Names[i]), enumer.Values[i]);
     UpdateFromLabel(*label);
@@ -518,7 +517,7 @@ void TTextControlBar::CmFontName() {
 
     TFontEnumer finder(nullptr, true);
     platform::EnumFontFamiliesEx(wanted, FontFamilyEnumer, reinterpret_cast<intptr_t>(&finder),
-                                 TFontEnumer::DeviceFonts(label->GetVisor()));
+                                 label->GetVisor().GetDeviceFonts());
     if (!finder.Found) return;
     const LOGFONT found = finder.FoundFont;
     ApplyChange(true, [](const TText&) { return true; }, [this, found, face, label](TText& text, TTarget target) {

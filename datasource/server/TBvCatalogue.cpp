@@ -38,8 +38,8 @@ const std::vector<TAutoMember> kMembers = {
 constexpr DISPID kDataSourceInit = 3;
 constexpr DISPID kDataSourceDatabaseType = 1;
 
-// Both workbook kinds show in the designer's file dialog.
-constexpr char kExcelFilter[] = "*.xls;*.xlsx";
+// The callers' contract names workbooks by one fixed filter; the designer adds the newer form itself.
+constexpr char kExcelFilter[] = "*.xls";
 
 bool isExcel(const std::string& driver) { return platform::EqualNoCase(driver, "EXCEL"); }
 

@@ -42,8 +42,7 @@ void TPrinterFontDialog::ReadFaces() {
     TFontEnumer enumer(&visor, false);
     LOGFONT all;
     all.lfCharSet = DEFAULT_CHARSET;
-    platform::EnumFontFamiliesEx(all, FontFamilyEnumer, reinterpret_cast<intptr_t>(&enumer),
-                                 TFontEnumer::DeviceFonts(visor));
+    platform::EnumFontFamiliesEx(all, FontFamilyEnumer, reinterpret_cast<intptr_t>(&enumer), visor.GetDeviceFonts());
     for (size_t i = 0; i < enumer.Names.size(); ++i) {
         const uint32_t value = enumer.Values[i];
         const size_t faceLength = (value >> 8) & 0xFF;

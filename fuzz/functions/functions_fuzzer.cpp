@@ -60,7 +60,6 @@ public:
     bool IsEvaluating() const override { return evaluating_; }
     void SetEvaluating(bool on) override { evaluating_ = on; }
     TProductionInfo* GetProduction() const override { return nullptr; }
-    bool IsPrintSessionOpen() const override { return false; }
     bool PrinterHasClock() const override { return false; }
     std::vector<std::string> GetPrinterClockFormats(int) const override { return {}; }
     bool IsVarShownByObject(int varId) const override { return varId % 4 == 0; }

@@ -3,72 +3,58 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-// One session command: SESSIONPRINT quantity,start (or SESSIONEND) and what it prints.
+// One session command: SESSIONPRINT with its start position and the labels the print
+// made (or SESSIONEND), and how many of the session's labels may print after it.
 struct Command {
     bool end;
-    int32_t quantity, start;
-    bool prints;
-    int32_t mode, total, startPosition;
-    int32_t pending;
+    int32_t start;
+    int64_t made;
+    int32_t ready;
 };
 
 void RunSession(int32_t perSheet, const std::vector<Command>& commands) {
     TSessionSheets sheets;
     sheets.Start();
-    TSessionSheets::TStep request{false, 0, 1, 0};
+    int64_t made = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
         SCOPED_TRACE(i);
         const Command& c = commands[i];
-        const TSessionSheets::TStep step =
-            c.end ? sheets.End(request) : sheets.Print(c.quantity, c.start, perSheet, request);
-        EXPECT_EQ(step.Print, c.prints);
-        EXPECT_EQ(step.Mode, c.mode);
-        EXPECT_EQ(step.Quantity, c.total);
-        EXPECT_EQ(step.StartPosition, c.startPosition);
-        EXPECT_EQ(sheets.SessionPending, c.pending);
-        request = step;
+        if (c.end) {
+            EXPECT_EQ(TSessionSheets::AtEnd(made), c.ready);
+            continue;
+        }
+        sheets.Print(c.start, perSheet);
+        made += c.made;
+        EXPECT_EQ(sheets.Ready(made, perSheet), c.ready);
     }
 }
 
 TEST(TSessionSheetsTest, OnlyWholeSheetsPrintUntilTheEnd) {
     // Four labels a sheet: 3 from position 2 make the first sheet; 6 more print one
     // sheet and keep 2, which the end prints.
-    RunSession(4, {{false, 3, 1, true, 0, 3, 1, 0}, {false, 6, 0, true, 0, 7, 0, 2}, {true, 0, 0, true, 0, 9, 0, 2}});
+    RunSession(4, {{false, 1, 3, 3}, {false, 0, 6, 7}, {true, 0, 0, 9}});
     // One label at a time: the fourth completes the sheet.
-    RunSession(4, {{false, 1, 0, false, 0, 0, 0, 1},
-                   {false, 1, 0, false, 0, 0, 0, 2},
-                   {false, 1, 0, false, 0, 0, 0, 3},
-                   {false, 1, 0, true, 0, 4, 0, 0},
-                   {true, 0, 0, false, 0, 4, 0, 0}});
+    RunSession(4, {{false, 0, 1, 0}, {false, 0, 1, 0}, {false, 0, 1, 0}, {false, 0, 1, 4}, {true, 0, 0, 4}});
     // A start position of 3 and one label fill the sheet at once, the label in the last position.
-    RunSession(4, {{false, 1, 3, true, 0, 1, 3, 0}});
-    // A first sheet that never fills keeps its empty positions at the end.
-    RunSession(4, {{false, 1, 2, false, 0, 0, 0, 3}, {true, 0, 0, true, 0, 1, 2, 3}});
-    // The start position of a later call is ignored.
-    RunSession(2, {{false, 2, 0, true, 0, 2, 0, 0}, {false, 2, 1, true, 0, 4, 0, 0}});
+    RunSession(4, {{false, 3, 1, 1}});
+    // A first sheet that never fills waits for the end.
+    RunSession(4, {{false, 2, 1, 0}, {true, 0, 0, 1}});
+    // The start position of a later print is ignored; a print that made nothing still is
+    // the first, and one of a whole sheet or more leaves none.
+    RunSession(2, {{false, 0, 2, 2}, {false, 1, 2, 4}});
+    RunSession(4, {{false, 1, 0, 0}, {false, 2, 3, 3}});
+    RunSession(4, {{false, 4, 1, 0}, {false, 9, 3, 4}});
 }
 
-TEST(TSessionSheetsTest, UnlimitedVariableAndNothing) {
-    RunSession(4, {{false, -1, 0, true, 1, 0, 0, 0}});
-    RunSession(4, {{false, 2, 0, false, 0, 0, 0, 2}, {false, -2, 0, true, 2, 0, 0, 2}});
-    // 0 and quantities below -2 print nothing and change nothing.
-    RunSession(4, {{false, 0, 1, false, 0, 0, 0, 1}, {false, -3, 0, false, 0, 0, 0, 1}, {true, 0, 0, true, 0, 0, 1, 1}});
-}
-
-TEST(TSessionSheetsTest, OddSheetsAndHugeQuantitiesStayDefined) {
-    RunSession(0, {{false, 3, 0, true, 0, 3, 0, 0}});
-    RunSession(4, {{false, INT_MAX, 0, true, 0, INT_MAX - 3, 0, 3}, {false, INT_MAX, 0, true, 0, INT_MAX, 0, 2}});
-}
-
-TEST(TSessionSheetsTest, QueuedLifetimes) {
-    const struct {
-        int32_t lifetime, quantity, expected;
-    } cases[] = {{2, 3, 5}, {0, 3, 3}, {-1, 3, 3}, {2, 0, -1}, {2, -1, -1}, {-1, -2, -1}, {INT_MAX, 1, INT_MAX}};
-    for (const auto& c : cases) EXPECT_EQ(TSessionSheets::QueuedLifetime(c.lifetime, c.quantity), c.expected);
+TEST(TSessionSheetsTest, OddSheetsAndHugeCountsStayDefined) {
+    RunSession(0, {{false, 0, 3, 3}});
+    RunSession(4, {{false, 0, INT64_MAX / 2, INT_MAX}, {true, 0, 0, INT_MAX}});
+    RunSession(4, {{false, -3, 5, 4}});
 }
 
 }  // namespace

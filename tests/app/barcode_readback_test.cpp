@@ -124,10 +124,9 @@ private:
     std::string pagePdf_;
 };
 
-// Windows-1252 text reads back as typed: data holding a character ISO 8859-1 lacks
-// (0x80 to 0x9F) carries the ECI of Windows-1252; other data carry none, as they
-// always did. A MaxiCode message reads back without blanks nobody typed, and its
-// structured header as it was.
+// Windows-1252 text reads back as typed, its character set named by an ECI wherever
+// it goes beyond ASCII; pure ASCII data carry none, as they always did. A MaxiCode
+// message reads back without blanks nobody typed, and its structured header as it was.
 TEST_F(BarcodeReadback, MatrixSymbolsGiveBackWhatWasTyped) {
     struct Case {
         int type;
@@ -143,7 +142,9 @@ TEST_F(BarcodeReadback, MatrixSymbolsGiveBackWhatWasTyped) {
         {kAztec, euro.c_str(), Typed(euro), true},
         {kPdf417, euro.c_str(), Typed(euro), true},
         {kMaxiCode, "\x80 5 \x96 \x99", Typed("\x80 5 \x96 \x99"), true},
-        {kQr, "M\xFCller caf\xE9", "Müller café", false},
+        {kQr, "M\xFCller caf\xE9", "Müller café", true},
+        {kQr, "\xC4\xD6\xDC", "ÄÖÜ", true},
+        {kAztec, "\xC4\xD6\xDC\xDF", "ÄÖÜß", true},
         {kDataMatrix, "PLAIN 42", "PLAIN 42", false},
         {kMaxiCode, "Maxi 33 values", "Maxi 33 values", false},
         {kMaxiCode, "001840152382802YOUR MESSAGE HERE",
@@ -233,7 +234,8 @@ std::vector<std::pair<std::string, std::string>> Elements(const std::string& dat
 
 // GS1-128 data of the EAN/UCC-128 function read back element by element: FNC1 after
 // every field of variable length that another follows (a batch at its full 20
-// characters too), and a justified batch without its blanks.
+// characters too), a batch justified with blanks without them, and a serial or batch
+// justified with zeros as its variable prints it, zeros and all.
 TEST_F(BarcodeReadback, Gs1DataReadBackElementByElement) {
     using ElementList = std::vector<std::pair<std::string, std::string>>;
     struct Part {
@@ -242,6 +244,8 @@ TEST_F(BarcodeReadback, Gs1DataReadBackElementByElement) {
         int length;  // of its variable
         int formatId;
         int multiplier = 0;
+        int justification = 0;  // of its variable, with its pad character
+        char pad = ' ';
     };
     struct Case {
         std::vector<Part> parts;
@@ -251,13 +255,20 @@ TEST_F(BarcodeReadback, Gs1DataReadBackElementByElement) {
     const Case cases[] = {
         {{{kGtin, "0950110153000", 13, TFormat::DigitsId},
           {kExpiry, "251231", 6, TFormat::DigitsId},
-          {kBatch, "ABC", 20, TFormat::Ean128CharsId},
+          {kBatch, "ABC", 20, TFormat::Ean128CharsId, 0, 1},
           {kSerial, "S-1", 20, TFormat::Ean128CharsId}},
          {{"01", "09501101530003"}, {"17", "251231"}, {"10", "ABC"}, {"21", "S-1"}},
          "(01)09501101530003(17)251231(10)ABC(21)S-1"},
-        {{{kBatch, "12345678901234567890", 20, TFormat::Ean128CharsId}, {kSerial, "A1", 20, TFormat::Ean128CharsId}},
+        {{{kBatch, "12345678901234567890", 20, TFormat::Ean128CharsId, 0, 1},
+          {kSerial, "A1", 20, TFormat::Ean128CharsId}},
          {{"10", "12345678901234567890"}, {"21", "A1"}},
          "(10)12345678901234567890(21)A1"},
+        {{{kSerial, "101", 6, TFormat::DigitsId, 0, 2, '0'},
+          {kBatch, "123", 8, TFormat::Ean128CharsId, 0, 2, '0'},
+          {kBatch, "7", 8, TFormat::Ean128CharsId, 0, 2},
+          {kSerial, "X", 6, TFormat::Ean128CharsId, 0, 3}},
+         {{"21", "000101"}, {"10", "00000123"}, {"10", "7"}, {"21", "X"}},
+         "(21)000101(10)00000123(10)7(21)X"},
         {{{kCount, "12", 8, TFormat::DigitsId}, {kWeightKg, "001250", 6, TFormat::DigitsId, 3}},
          {{"30", "12"}, {"3103", "001250"}},
          "(30)12(3103)001250"},
@@ -272,9 +283,10 @@ TEST_F(BarcodeReadback, Gs1DataReadBackElementByElement) {
         for (const Part& p : c.parts) {
             TPromptVar* var = Value(b, p.value, p.formatId);
             var->Length = p.length;
-            // Fields of fixed length take their whole length; a batch is justified.
+            // Fields of fixed length take their whole length.
             var->FixedLength = p.appId == kGtin || p.appId == kExpiry || p.appId == kWeightKg;
-            if (p.appId == kBatch) var->Justification = 1;
+            var->Justification = p.justification;
+            var->PadCharacter = static_cast<unsigned char>(p.pad);
             inputs.push_back(var);
             parts.push_back({var->ID, p.appId, p.multiplier});
         }

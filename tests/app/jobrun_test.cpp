@@ -140,7 +140,7 @@ TEST_F(JobRunTest, ASessionPrintsIntoOneJobAndNamesAreNotReused) {
     EXPECT_EQ(App->PrintsRunning, 0);
     EXPECT_FALSE(App->GetMainWindow()->isVisible());
     EXPECT_EQ(Occurrences(testing_support::PdfText(dir_.file("run-2.pdf")), "Brimvale demo"), 7u);
-    // Each queued value lives for the labels of the print that followed it.
+    // Each value set holds for the labels of the prints after it.
     const std::vector<std::string> labels = RenderLabels(dir_.file("run-2.pdf"), 7);
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto found = Decode(labels[i]);

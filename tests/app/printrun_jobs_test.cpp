@@ -251,17 +251,30 @@ Sheet Small(int order) {
 // A session collects the labels of its SESSIONPRINTs and prints whole sheets only;
 // SESSIONEND prints the rest. With four labels a sheet: "SESSIONPRINT 3,1" waits,
 // "SESSIONPRINT 6" prints the first sheet from its second position and the next
-// sheet, keeping two, which SESSIONEND prints.
+// sheet, keeping two, which SESSIONEND prints. Each print's serial starts at 001, as
+// a PRINT's does.
 TEST_F(PrintRunJobsTest, ASessionPrintsWholeSheetsAndEndsWithTheRest) {
     RunCases({
-        {"session", Small(0), "SESSIONSTART\nSESSIONPRINT 3,1\nSESSIONPRINT 6\nSESSIONEND\n",
-         {". 001 | 002 003", "004 005 | 006 007", "008 009 | . ."}},
-        {"session-down", Small(1), "SESSIONSTART\nSESSIONPRINT 1,2\nSESSIONPRINT 2\nSESSIONEND\n",
-         {". 001 | . 002", "003 . | . ."}},
-        {"session-ones", Small(0), "SESSIONSTART\nSESSIONPRINT 1\nSESSIONPRINT 1\nSESSIONPRINT 1\nSESSIONEND\n",
-         {"001 002 | 003 ."}},
-        {"session-last-position", Small(6), "SESSIONSTART\nSESSIONPRINT 1,3\nSESSIONPRINT 2\nSESSIONEND\n",
-         {"001 . | . .", ". . | 003 002"}},
+        {"session",
+         Small(0),
+         "SESSIONSTART\nSESSIONPRINT 3,1\nSESSIONPRINT 6\nSESSIONEND\n",
+         {". 001 | 002 003", "001 002 | 003 004", "005 006 | . ."}},
+        {"session-down",
+         Small(1),
+         "SESSIONSTART\nSESSIONPRINT 1,2\nSESSIONPRINT 2\nSESSIONEND\n",
+         {". 001 | . 001", "002 . | . ."}},
+        {"session-ones",
+         Small(0),
+         "SESSIONSTART\nSESSIONPRINT 1\nSESSIONPRINT 1\nSESSIONPRINT 1\nSESSIONEND\n",
+         {"001 001 | 001 ."}},
+        {"session-last-position",
+         Small(6),
+         "SESSIONSTART\nSESSIONPRINT 1,3\nSESSIONPRINT 2\nSESSIONEND\n",
+         {"001 . | . .", ". . | 002 001"}},
+        {"session-counted",
+         Small(0),
+         "SET Serial=001,1\nSESSIONSTART\nSESSIONPRINT 3,1\nSESSIONPRINT 2\nSESSIONPRINT 1\nSESSIONEND\n",
+         {". 001 | 002 003", "004 005 | 006 ."}},
     });
 }
 

@@ -803,7 +803,9 @@ TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
 }
 
 // A session's print that nothing ends is refused before a page is written, after the
-// session's first sheets as at its start; the sheets printed before are written.
+// session's first sheets as at its start; the sheets printed before are written. An
+// unlimited print of the example, which asks nothing per label, prints what a PRINT
+// UNLIMITED of it prints: a sheet for each copy the printer makes of one.
 TEST(UnattendedRun, ASessionPrintThatNothingEndsIsRefusedAfterItsFirstSheets) {
     const auto job = [](const std::string& name, const std::string& print) {
         return "LABEL demo.lbl\nPRINTJOBNAME " + name + "\nSESSIONSTART\nSESSIONPRINT 30\n" + print +
@@ -817,9 +819,9 @@ TEST(UnattendedRun, ASessionPrintThatNothingEndsIsRefusedAfterItsFirstSheets) {
         {"later_unlimited",
          job("later_unlimited", "SESSIONPRINT UNLIMITED"),
          {"{job}"},
-         1,
+         0,
          {"later_unlimited.pdf"},
-         "Error: demo.lbl: the print has no quantity" + refused},
+         ""},
         {"later_variable",
          job("later_variable", "SESSIONPRINT VARIABLE"),
          {"{job}"},

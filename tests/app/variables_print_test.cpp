@@ -231,9 +231,9 @@ TEST_F(VariablesPrintTest, ASecondPrintGoesOnOrStartsAgain) {
     }
 }
 
-// A session: each SET queues a value for the labels of the print that follows it; the
-// counter goes on through the session's prints.
-TEST_F(VariablesPrintTest, ASessionQueuesValuesForItsPrints) {
+// A session: each print takes the values set before it; the counter set from outside
+// goes on through the session's prints, as through PRINTs.
+TEST_F(VariablesPrintTest, ASessionGivesEachPrintTheValuesSetBeforeIt) {
     SaveSerialLabel(dir_.file("session.lbl"), false);
     RunJob("session.job", "LABEL " + dir_.file("session.lbl") +
                               "\nPRINTJOBNAME session\nSESSIONSTART\nSET Serial=0100\nSET Batch=S-1\n"

@@ -1,7 +1,8 @@
 // What every symbology of the outside encoders shares: sizes in whole dots swapped for
 // odd orientations, pre-encoded printer data that leaves no earlier symbol behind,
 // placeholders, streams that keep the record when they run short, Windows-1252 text
-// read back as typed, and data too long for the symbol refused for their length.
+// read back as typed with its character set named, and data too long for the symbol
+// refused for their length.
 #include "MatrixTestSupport.h"
 
 #include "barcode/TDataMatrixBarcode.h"
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,36 +144,47 @@ TEST_F(MatrixSymbologies, ACorruptBlockIsReadNoFurtherThanItsArea) {
 // The data are Windows-1252 bytes: what a reader gives back, as UTF-8.
 std::string Typed(const std::string& windows1252) { return platform::AnsiToUnicode(windows1252).toStdString(); }
 
-// Windows-1252 text reads back as typed in every matrix symbology: data holding a
-// character that ISO 8859-1 lacks (0x80 to 0x9F: euro sign, dashes, quotation marks,
-// trade mark...) carries the ECI of Windows-1252; other data carry none, as they always
-// did.
+// Windows-1252 text reads back as typed in every matrix symbology, over every
+// character from 0x20 to 0xFF, in a row and mixed. Pure ASCII data go as they always
+// did, without an ECI; data beyond ASCII name their character set: ISO 8859-1 or
+// Windows-1252 with the bytes as they stand, or UTF-8 where a byte is one of the codes
+// Windows-1252 leaves unassigned.
 TEST_F(MatrixSymbologies, Windows1252TextReadsBackAsTyped) {
-    struct Text {
-        const char* bytes;
-        bool eci;
-    };
-    const Text texts[] = {
-        {"Price 12 \x80 \x96 \x84quoted\x93 \x99", true},
-        {"\x8C\x89\x9F\x91\x92\x85", true},
-        {"M\xFCller caf\xE9 \xA3 5", false},
-        {"PLAIN 123", false},
-    };
+    std::vector<std::string> texts = {"\xC4\xD6\xDC", "\xC4\xD6\xDC\xDF", "Price 12 \x80 \x96 \x84quoted\x93 \x99",
+                                      "PLAIN 123"};
+    constexpr int run = 12;
+    for (int first = 0x20; first <= 0xFF; first += run) {
+        std::string text;
+        for (int c = first; c < std::min(first + run, 0x100); ++c) text += char(c);
+        texts.push_back(text);
+    }
+    uint32_t seed = 89;
+    for (int n = 0; n < 8; ++n) {
+        std::string text;
+        for (int k = 0; k < run; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += char(0x20 + (seed >> 16) % 0xE0);
+        }
+        texts.push_back(text);
+    }
     const struct {
         int typeId;
         const char* format;
     } symbologies[] = {{22, "PDF417"}, {24, "DataMatrix"}, {25, "MaxiCode"},
                        {27, "Aztec"},  {28, "QRCode"},     {37, "DataMatrix"}};
     for (const auto& s : symbologies)
-        for (const Text& t : texts) {
-            SCOPED_TRACE(std::to_string(s.typeId) + " " + Typed(t.bytes));
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::to_string(s.typeId) + " " + Typed(text));
+            const bool beyondAscii = std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) >= 0x80; });
+            const bool unassigned = text.find_first_of("\x81\x8D\x8F\x90\x9D") != std::string::npos;
             TBarcodeData data = Record(s.typeId);
             data.PrinterDpi = 300;  // MaxiCode's bitmap for the 300 dots of the image
-            const auto found = Decode(Render(data, t.bytes, 300, 40));
+            const auto found = Decode(Render(data, text, 300, 40));
             ASSERT_EQ(found.size(), 1u);
             EXPECT_EQ(found[0].format, s.format);
-            EXPECT_EQ(found[0].text, Typed(t.bytes));
-            EXPECT_EQ(found[0].hasEci, t.eci);
+            EXPECT_EQ(found[0].text, Typed(text));
+            EXPECT_EQ(found[0].hasEci, beyondAscii);
+            EXPECT_EQ(found[0].bytes, unassigned ? Typed(text) : text) << "the bytes in the set the ECI names";
         }
 }
 

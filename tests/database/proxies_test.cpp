@@ -62,7 +62,7 @@ TEST_F(Proxies, TheCatalogueAnswersThroughItsProxy) {
     EXPECT_EQ(catalogue_.IsText("TEXT"), 1);
     EXPECT_EQ(catalogue_.GetFileTypeFilterCount("TEXT"), 2);
     EXPECT_EQ(catalogue_.GetFileTypeNameEx("TEXT", 1), "CSV (Comma Delimited) (*.csv)");
-    EXPECT_EQ(catalogue_.GetFileTypeFilterEx("EXCEL", 0), "*.xls;*.xlsx");
+    EXPECT_EQ(catalogue_.GetFileTypeFilterEx("EXCEL", 0), "*.xls");
 }
 
 TEST_F(Proxies, ADataSourceIsWalkedThroughItsProxy) {

@@ -155,17 +155,17 @@ TEST_F(Bvds, TheCatalogueAnswersItsDriversAndFilters) {
         {"IsText", {TVariant("TEXT")}, i2(1)},
         {"IsText", {TVariant("NO SUCH DRIVER")}, i2(1)},
         {"GetFileTypeFilter", {TVariant("TEXT")}, TVariant("*.txt")},
-        {"GetFileTypeFilter", {TVariant("EXCEL")}, TVariant("*.xls;*.xlsx")},
+        {"GetFileTypeFilter", {TVariant("EXCEL")}, TVariant("*.xls")},
         {"GetFileTypeName", {TVariant("TEXT")}, TVariant("TEXT (*.txt)")},
         {"GetFileTypeFilterCount", {TVariant("TEXT")}, i4(2)},
         {"GetFileTypeFilterCount", {TVariant("Excel")}, i4(1)},
         {"GetFileTypeNameEx", {TVariant("TEXT"), i4(1)}, TVariant("CSV (Comma Delimited) (*.csv)")},
         {"GetFileTypeNameEx", {TVariant("TEXT"), i4(0)}, TVariant("TEXT (*.txt)")},
-        {"GetFileTypeNameEx", {TVariant("EXCEL"), i4(1)}, TVariant("EXCEL (*.xls;*.xlsx)")},
+        {"GetFileTypeNameEx", {TVariant("EXCEL"), i4(1)}, TVariant("EXCEL (*.xls)")},
         {"GetFileTypeFilterEx", {TVariant("TEXT"), i4(0)}, TVariant("*.txt")},
         {"GetFileTypeFilterEx", {TVariant("TEXT"), i4(1)}, TVariant("*.csv")},
         {"GetFileTypeFilterEx", {TVariant("TEXT"), i4(7)}, TVariant("*.txt")},
-        {"GetFileTypeFilterEx", {TVariant("EXCEL"), i4(0)}, TVariant("*.xls;*.xlsx")},
+        {"GetFileTypeFilterEx", {TVariant("EXCEL"), i4(0)}, TVariant("*.xls")},
     };
     for (const Case& c : cases) {
         const TVariant answer = catalogue_->call(c.member, c.args);

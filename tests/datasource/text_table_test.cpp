@@ -4,7 +4,9 @@
 #include "datasource/calc_records.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -260,6 +262,67 @@ TEST_F(TextTable, SmallTablesAreWrittenAtEachPostLargerOnesAtClose) {
         table_.Close();
         EXPECT_EQ(read("t.txt"), bytes + "new\r\n") << lines << " lines";
     }
+}
+
+TEST_F(TextTable, WholeRecordsAreAddedBeforeTheCurrentOrAfterTheLastAndWrittenAtClose) {
+    write("t.txt", "1\r\n2\r\n");
+    table_.SetReadWrite(true);
+    table_.SetTableName("t");
+    table_.Open();
+    table_.Next();
+    table_.InsertRecord({"1.5"});
+    EXPECT_EQ(table_.FindField("LINE")->AsString(), "1.5") << "the new record is current";
+    EXPECT_EQ(table_.RecNo(), 2);
+    EXPECT_EQ(*table_.GetBookmark(), 3) << "a new line takes the next tag";
+    table_.AppendRecord({"3"});
+    EXPECT_EQ(table_.RecNo(), 4);
+    table_.AppendRecord({});
+    EXPECT_EQ(read("t.txt"), "1\r\n2\r\n") << "a small table waits for the close too";
+    table_.Close();
+    EXPECT_EQ(read("t.txt"), "1\r\n1.5\r\n2\r\n3\r\n\r\n");
+
+    table_.SetReadWrite(false);
+    table_.Open();
+    EXPECT_EQ(failure([&] { table_.AppendRecord({"x"}); }), "Cannot modify a read-only dataset");
+    EXPECT_EQ(table_.RecordCount(), 5);
+    EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(TextTable, EventsRunAroundOpenCloseMovesAndRefresh) {
+    write("t.txt", "1\r\n2\r\n");
+    std::vector<std::string> seen;
+    const auto note = [&seen](const char* name) {
+        return [&seen, name](TDataSet& set) {
+            seen.push_back(std::string(name) + ":" + (set.IsEmpty() ? "-" : set.FindField("LINE")->AsString()));
+        };
+    };
+    table_.BeforeOpen = note("BeforeOpen");
+    table_.AfterOpen = note("AfterOpen");
+    table_.BeforeClose = note("BeforeClose");
+    table_.AfterClose = note("AfterClose");
+    table_.BeforeScroll = note("BeforeScroll");
+    table_.AfterScroll = note("AfterScroll");
+    table_.BeforeRefresh = note("BeforeRefresh");
+    table_.AfterRefresh = note("AfterRefresh");
+    table_.SetTableName("t");
+    const auto step = [&](const std::function<void()>& action) {
+        seen.clear();
+        action();
+        return seen;
+    };
+    using Seen = std::vector<std::string>;
+    EXPECT_EQ(step([&] { table_.Open(); }), (Seen{"BeforeOpen:-", "AfterOpen:1", "AfterScroll:1"}));
+    EXPECT_EQ(step([&] { table_.Next(); }), (Seen{"BeforeScroll:1", "AfterScroll:2"}));
+    EXPECT_EQ(step([&] { table_.Next(); }), (Seen{"BeforeScroll:2", "AfterScroll:2"}));
+    EXPECT_EQ(step([&] { table_.Next(); }), (Seen{"BeforeScroll:2"})) << "nothing moves at the end";
+    EXPECT_EQ(step([&] { table_.SetRecNo(1); }), (Seen{"BeforeScroll:2", "AfterScroll:1"}));
+    EXPECT_EQ(step([&] { table_.Last(); }), (Seen{"BeforeScroll:1", "AfterScroll:2"}));
+    EXPECT_EQ(step([&] { table_.Refresh(); }), (Seen{"BeforeRefresh:2", "AfterRefresh:2"}));
+    EXPECT_EQ(step([&] { table_.Close(); }), (Seen{"BeforeClose:2", "AfterClose:-"}));
+
+    table_.BeforeOpen = [](TDataSet&) { throw std::runtime_error("not now"); };
+    EXPECT_EQ(failure([&] { table_.Open(); }), "not now");
+    EXPECT_FALSE(table_.Active()) << "a handler that refuses the open keeps the table closed";
 }
 
 TEST_F(TextTable, DeletesAreWrittenAtClose) {

@@ -549,6 +549,17 @@ TEST_F(WizardTest, AllDatabaseFilesShowSqliteFilesByEveryName) {
     }
 }
 
+// The server's workbook filter names the old form only; the browse dialog offers both.
+TEST_F(WizardTest, TheBrowseDialogOffersWorkbooksOfBothForms) {
+    Run([&](TDBWizzard& w) {
+        const std::string filter = w.BuildBrowseFilter();
+        EXPECT_NE(filter.find("|EXCEL (*.xls)|*.xls;*.xlsx|"), std::string::npos) << filter;
+        const std::string all = filter.substr(0, filter.find('|', filter.find('|') + 1));
+        EXPECT_NE(all.find(";*.xlsx"), std::string::npos) << all;
+        w.Destroy(platform::IDCANCEL);
+    });
+}
+
 // A data source that cannot be opened says why, in alias mode as in file mode.
 TEST_F(WizardTest, ADataSourceThatCannotBeOpenedSaysWhy) {
     const testing_support::ScopedOdbcFiles odbc("[Vord Down]\nDriver = /nonexistent/libvorddown.so\n",

@@ -4,6 +4,7 @@
 
 #include "services/TDeskTop.h"
 #include "documents/TPrintRequest.h"
+#include "documents/TSessionLabels.h"
 #include "printing/TVordPrinter.h"
 #include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
@@ -177,41 +178,61 @@ TEST_F(PrintOut, CopiedSheetsKeepAllTheirLabelPages) {
     EXPECT_EQ(request.Printed, 6);
 }
 
-// A print session as job files drive it on a sheet of 4: SESSIONPRINT 3,1 prints
-// one sheet of 3 labels from the second position, SESSIONPRINT 6 one more sheet
-// with 2 labels left pending, SESSIONEND the last 2; one job, one run.
-TEST_F(PrintOut, SessionPrintsWholeSheetsAsTheQuantityGrows) {
+// A print session as job files drive it on a sheet of 4: each print makes its labels
+// as a print of its own does (the counter starts again), and the session's print-out
+// draws them as whole sheets fill: SESSIONPRINT 3,1 prints one sheet of 3 labels from
+// the second position, SESSIONPRINT 6 one more sheet with 2 labels left waiting,
+// SESSIONEND the last 2; one job. Between prints the label names the session's run.
+TEST_F(PrintOut, SessionPrintsWholeSheetsAsItsPrintsMakeThem) {
     auto label = MakeLabel(2, 2);
     DrawnObject* object = AddDrawn(*label, AddCounter(*label, 1, "SERIAL"));
-    TPrintRequest request;
-    request.Quantity = 0;
+    TSessionLabels made;
+    TPrintRequest session;
+    session.Quantity = 0;
+    session.StartPosition = 1;
     label->Printer.SetOutputName(Output.c_str());
-    APXPrintOut printout(label->Printer, "Session", nullptr, *label, TProduction::ModeCommand, request);
+    APXPrintOut printout(label->Printer, "Session", nullptr, *label, TProduction::ModeCommand, session);
+    printout.DrawLabelsOf(made);
     ASSERT_EQ(label->Printer.BeginSession(nullptr, printout, false, false), 1);
-    auto print = [&](int quantity, int start) {
+    int pagesDone = 0;
+    auto print = [&](int quantity, int ready) {
+        TPrintRequest request;
         request.Quantity = quantity;
-        request.StartPosition = start;
-        printout.GetProduction().SetQuantity(quantity);
+        APXPrintOut values(label->Printer, "Session", nullptr, *label, TProduction::ModeCommand, request);
+        values.MakeLabelsFor(made);
+        EXPECT_TRUE(label->Printer.MakeSessionPrint(values, [&] { ++pagesDone; }));
+        EXPECT_EQ(request.Printed, quantity);
+        EXPECT_EQ(label->GetProduction(), &printout.GetProduction());
+        session.Quantity = ready;
+        printout.GetProduction().SetQuantity(ready);
         return label->Printer.PrintSessionPages();
     };
     std::vector<size_t> drawn;
-    EXPECT_TRUE(print(3, 1));
+    EXPECT_TRUE(print(3, 3));
     drawn.push_back(object->Draws.size());
-    EXPECT_TRUE(print(7, 0));
+    EXPECT_TRUE(print(6, 7));
     drawn.push_back(object->Draws.size());
-    EXPECT_TRUE(print(9, 0));
+    EXPECT_EQ(made.GetMade(), 9);
+    EXPECT_EQ(made.GetWaiting(), 2);
+    session.Quantity = 9;
+    printout.GetProduction().SetQuantity(9);
+    EXPECT_TRUE(label->Printer.PrintSessionPages());
     EXPECT_TRUE(label->Printer.EndSession());
     drawn.push_back(object->Draws.size());
 
+    EXPECT_EQ(pagesDone, 3) << "a page of the print's own a sheet of four";
     EXPECT_EQ(drawn, (std::vector<size_t>{3, 7, 9}));
     std::vector<std::string> values;
     for (const auto& d : object->Draws) values.push_back(d.value);
-    EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3", "1", "2", "3", "4", "5", "6"}));
     const TDeviceScale& scale = label->GetPrinterScale();
     EXPECT_EQ(object->Draws[0].offset, scale.LabelToDevicePoint(1000 + 5200, 1000)) << "the second position";
     EXPECT_EQ(object->Draws[3].offset, scale.LabelToDevicePoint(1000, 1000)) << "later sheets start at the first";
     EXPECT_EQ(PdfPages(Output), 3);
     EXPECT_EQ(label->GetProduction(), nullptr);
+    // Only the session's run keeps the objects' values, from its start to its end.
+    EXPECT_EQ(object->Saved, 1);
+    EXPECT_EQ(object->Restored, 1);
 }
 
 // An unlimited print of a label that asks nothing becomes a counted one: the

@@ -296,6 +296,29 @@ TEST_F(CopyPageTree, KeywordsOfOtherPhasesDoNotFailTheRegistryPhase) {
     }
 }
 
+// Reading the data sources and keeping an alias for a while leave no file of their own: the
+// empty odbc.ini the driver manager makes where the user has none goes again, one that was
+// there stays, and the machine part's file goes with its last key.
+TEST(SampleAliasFiles, TheEngineLeavesTheUsersFilesAsItFoundThem) {
+    const testing_support::ScopedSettingsFolder settings;
+    const std::string machine = JoinPath(settings.path(), "HKEY_LOCAL_MACHINE.reg");
+    const testing_support::TempDir home;
+    for (const bool userHasOne : {false, true}) {
+        SCOPED_TRACE(userHasOne ? "an empty odbc.ini of the user's" : "no odbc.ini");
+        const std::string ini = home.file(userHasOne ? "kept.ini" : "none.ini");
+        if (userHasOne) testing_support::WriteFile(ini, "");
+        const testing_support::ScopedEnvironment named("ODBCINI", ini);
+        ASSERT_EQ(DbiInit(), DBIERR_NONE);
+        EXPECT_EQ(DbiGetDatabaseDriver("Vord Samples"), "");
+        ASSERT_EQ(DbiAddAlias("Vord Samples", "STANDARD", "PATH:" + home.path(), true), DBIERR_NONE);
+        EXPECT_TRUE(fs::exists(machine));
+        ASSERT_EQ(DbiDeleteAlias("Vord Samples"), DBIERR_NONE);
+        DbiExit();
+        EXPECT_EQ(fs::exists(ini), userHasOne);
+        EXPECT_FALSE(fs::exists(machine)) << testing_support::ReadFile(machine);
+    }
+}
+
 // The sample alias is a lasting alias of the engine's standard driver on the sample
 // folder; the data source of its name that earlier sets wrote (of a driver "TEXT" that
 // is none) gives way, others stay, and the removal takes the alias and its keys.

@@ -348,6 +348,8 @@ TEST_F(EndToEnd, AUserInstallsWithTheMenuAndRemovesFromItsEntry) {
     SetMachineValue(shellFolders, "Common Programs", JoinPath(data, "applications"));
     Environment.Set("XDG_CONFIG_HOME", home_.file(".config"));
     Environment.Set("XDG_CONFIG_DIRS", home_.file("system-config"));
+    // The user's own data sources, of which the user has none yet.
+    Environment.Set("ODBCINI", home_.file(".odbc.ini"));
     const auto homeBefore = tree(home_.path());
     const auto settingsBefore = tree(settings_.path());
     const auto prefixBefore = tree(prefix_.path());

@@ -63,6 +63,34 @@ TEST_F(StartupChecks, FirstInstallFindsTheInstallationItsKeyNames) {
     EXPECT_EQ(GetDestinationDir(), prefix_.file("old"));
 }
 
+// One or two parameters are what the action takes; three to five still find the
+// installation by the first, after a warning; more find nothing.
+TEST_F(StartupChecks, FirstInstallWarnsOfAnUnknownNumberOfParameters) {
+    const std::string key = "SOFTWARE\\Brimvale\\Label";
+    Installation(key, prefix_.file("old"), "2.0");
+    const std::string first = "FIRSTINSTALL [HKEY_LOCAL_MACHINE\\" + key + "]";
+    struct Case {
+        std::string extra;
+        bool found;
+        size_t warned;
+    };
+    const Case cases[] = {{"", true, 0},
+                          {"[SETUP]", true, 0},
+                          {"[SETUP][x]", true, 1},
+                          {"[a][b][c][d]", true, 1},
+                          {"[a][b][c][d][e]", false, 0}};
+    for (const Case& c : cases) {
+        Script({first + c.extra});
+        Messages.clear();
+        Answer = MyMessage::mrNo;
+        EXPECT_EQ(Locate(), c.found) << c.extra;
+        ASSERT_EQ(Messages.size(), c.warned) << c.extra;
+        if (c.warned) {
+            EXPECT_EQ(Messages[0], "WARNING: ExecReg - unknown number of parameters");
+        }
+    }
+}
+
 TEST_F(StartupChecks, ForceUninstallTriesTheNewestOtherKeyFirst) {
     Script({"FIRSTINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale\\Label]",
             "FORCEUNINSTALL [HKEY_LOCAL_MACHINE\\SOFTWARE\\Brimvale]"});
@@ -144,6 +172,24 @@ TEST_F(StartupChecks, VersionCheck) {
             EXPECT_EQ(shown[0].UpdateProgram, JoinPath(setup_.path(), "UPDATE.EXE"));
         }
     }
+}
+
+// A user who may not update the system's files is told so, and the set-up stops there.
+TEST_F(StartupChecks, VersionCheckRefusesAnUpdateToAUserWithoutTheRight) {
+    WriteFile(setup_.file("lib/libold.so"), "no version record");
+    fs::permissions(setup_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    Script({"VERSIONCHECK [FILE][" + setup_.file("lib") + "][libold.so][1.0][][]"});
+    int shown = 0;
+    SetSystemUpdateForm([&](const TSystemUpdateRequest&) { return ++shown, MyMessage::mrYes; });
+    Messages.clear();
+    EXPECT_EQ(testing_support::RunWithoutPrivileges([&] {
+                  const bool passed = RunSystemChecks();
+                  const bool told =
+                      Messages.size() == 1 && Messages[0] == "Current user must have administrator privileges!";
+                  return !passed && told && shown == 0 ? 0 : 1;
+              }),
+              0);
 }
 
 TEST_F(StartupChecks, ModuleCheckAsksAboutARunningProgram) {

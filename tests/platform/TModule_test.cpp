@@ -26,6 +26,20 @@ TEST(TModule, TextsOfNumberedAndNamedTemplates) {
     EXPECT_EQ(module->LoadProblems()[0], "T.txt line 4 skipped");
 }
 
+// Raw data keep every byte: "\xHH" escapes, UTF-8 text as Windows-1252, and the text
+// escapes; a bad id or a second line for one id is a skipped line.
+TEST(TModule, RawDataByIdAndTheLinesThatAreNone) {
+    auto module = TModule::FromText("T.dll",
+                                    "R7\t\\x00\\x01a\\\\x41\\xfF\\x4\xC3\xA4\\t\nR\tx\nR70000\tx\nR7\tagain\n"
+                                    "7\tseven\n");
+    ASSERT_TRUE(module->GetRCData(7));
+    EXPECT_EQ(*module->GetRCData(7), std::string("\x00\x01", 2) + "a\\x41\xFF\\x4\xE4\t");
+    EXPECT_EQ(*module->GetString(7), "seven");
+    EXPECT_FALSE(module->GetRCData(8));
+    EXPECT_EQ(module->LoadProblems(),
+              (std::vector<std::string>{"T.txt line 2 skipped", "T.txt line 3 skipped", "T.txt line 4 skipped"}));
+}
+
 TEST(TModule, SaysWhyATemplateIsMissing) {
     auto module = TModule::FromText("T.dll", "", "DIALOG 12 1 0 0 9 9 0 -\nEND\nDIALOG 13 0 0 0 9 9 0 -\nEND\n");
     std::string why;

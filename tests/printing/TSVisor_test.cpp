@@ -714,6 +714,145 @@ TEST_F(OwnDriverInterface, PrinterFontsFontconfigResolvesKeepTheirFace) {
 
 namespace {
 
+// An own driver's answer to the font query of its record: format 1001, every flag,
+// leading 3 and, where the record has room, spacing -2 to 40 and the screen font.
+std::vector<uint8_t> FontAnswer(std::vector<uint8_t> record) {
+    const size_t k = record.size() == 128 ? 48 : 0;
+    const auto put = [&record](size_t at, int value) {
+        record[at] = uint8_t(value);
+        record[at + 1] = uint8_t(value >> 8);
+    };
+    put(20 + k, 1001);
+    put(22 + k, TDriverFontInfo::VordFont | TDriverFontInfo::DriverPrints | TDriverFontInfo::KeepAspect |
+                    TDriverFontInfo::GivesSpacing | TDriverFontInfo::ScaleSpacing);
+    put(24 + k, 3);
+    if (record.size() >= 68) {
+        put(26 + k, -2);
+        put(28 + k, 40);
+        std::memcpy(&record[30 + k], "Courier New", 11);
+    }
+    return record;
+}
+
+}  // namespace
+
+// An own driver's device fonts come before the system's fonts: one of fixed sizes
+// offers exactly its widths and heights, one that scales any size, and the driver's
+// answer to the font query (a record of its version's size carrying the face) says
+// what it does with the font. A face the driver does not hold is the system's, and
+// with "novord" the driver holds none.
+TEST_F(OwnDriverInterface, DeviceFontsOfAnOwnDriverKeepTheirSizesAndTheDriversAnswer) {
+    struct Version {
+        int16_t raw;
+        size_t queryLength;
+    };
+    for (const Version v : {Version{2, 26}, Version{3, 68}, Version{505, 128}}) {
+        SCOPED_TRACE(v.raw);
+        auto driver = Install(v.raw);
+        driver->SetDeviceFonts(
+            {{"PRINTER 10", {{12, 24}, {10, 20}, {16, 32}, {10, 20}}}, {"Printer Scale", {}}, {"Printer Quiet", {}}});
+        driver->AnswerWith([](const RecordingDriver::Record& request) -> std::optional<RecordingDriver::Reply> {
+            if (request.subCode != sdFontQuery) return FullDriver(request);
+            // This one the driver will not be asked about.
+            if (std::memcmp(request.data.data() + 4, "Printer Quiet", 13) == 0)
+                return RecordingDriver::Reply{.result = -1, .answer = 0, .data = {}};
+            return With(FontAnswer(request.data));
+        });
+        TSVisor visor(&label_);
+        visor.AttachPrinter(printer_.get());
+        visor.QueryDriver();
+        ASSERT_EQ(visor.GetDeviceFonts().size(), 3u);
+
+        struct Matched {
+            bool found;
+            LOGFONT font{};
+            TAxisData widths{true}, heights{false};
+            TSVisor::TFontMatch match;
+            std::vector<std::vector<uint8_t>> queries;
+        };
+        const auto matchFace = [&](TSVisor& on, const char* face, int weight) {
+            auto m = std::make_unique<Matched>();
+            SetFaceName(m->font, face);
+            m->font.lfHeight = -40;
+            m->font.lfWeight = weight;
+            driver->ClearRecords();
+            m->found = on.MatchPrinterFont(m->font, m->widths, m->heights, m->match);
+            for (const auto& record : driver->RecordsOf(sdFontQuery)) m->queries.push_back(record.data);
+            return m;
+        };
+
+        const auto fixed = matchFace(visor, "printer 10", 700);
+        EXPECT_TRUE(fixed->found);
+        EXPECT_EQ(TFont(fixed->font).GetFaceName(), "printer 10");
+        EXPECT_EQ(fixed->font.lfWeight, 400) << "the weight the printer has";
+        EXPECT_EQ(fixed->font.lfHeight, -40);
+        EXPECT_EQ(fixed->match.FontKind, 1);
+        EXPECT_EQ(fixed->widths.GetValues(), (std::vector<int32_t>{10, 12, 16}));
+        EXPECT_EQ(fixed->heights.GetValues(), (std::vector<int32_t>{20, 24, 32}));
+        EXPECT_EQ(fixed->widths.StepUnit, 1);
+        EXPECT_EQ(fixed->heights.MaxValue, 32);
+        ASSERT_EQ(fixed->queries.size(), 1u) << "the driver is asked once about the face";
+        const std::vector<uint8_t>& query = fixed->queries[0];
+        ASSERT_EQ(query.size(), v.queryLength);
+        EXPECT_EQ(Word(query, 0), int(v.queryLength));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(query.data() + 4)), "PRINTER 10");
+        EXPECT_EQ(Word(query, v.queryLength == 128 ? 68 : 20), -1);
+        EXPECT_TRUE(fixed->match.IsVordFont);
+        EXPECT_TRUE(fixed->match.DriverPrintsFont);
+        EXPECT_TRUE(fixed->match.KeepAspect);
+        EXPECT_EQ(fixed->match.FormatId, 1001);
+        EXPECT_EQ(fixed->match.InternalLeading, 3);
+        if (v.queryLength >= 68) {
+            EXPECT_EQ(fixed->match.SpacingMin, -2);
+            EXPECT_EQ(fixed->match.SpacingMax, 40);
+            EXPECT_TRUE(fixed->match.ScaleSpacing);
+            EXPECT_STREQ(fixed->match.ScreenFace, "Courier New");
+        } else {
+            EXPECT_LT(fixed->match.SpacingMin, 0) << "the short record gives no spacing";
+            EXPECT_EQ(fixed->match.SpacingMax, 99);
+            EXPECT_FALSE(fixed->match.ScaleSpacing);
+            EXPECT_STREQ(fixed->match.ScreenFace, "");
+        }
+
+        const auto scalable = matchFace(visor, "Printer Scale", 400);
+        EXPECT_TRUE(scalable->found);
+        EXPECT_EQ(scalable->match.FontKind, 2);
+        EXPECT_EQ(scalable->heights.StepUnit, 5);
+        EXPECT_EQ(scalable->heights.MultipleCount, 0);
+        EXPECT_TRUE(scalable->match.IsVordFont);
+
+        const auto unanswered = matchFace(visor, "Printer Quiet", 400);
+        EXPECT_TRUE(unanswered->found);
+        EXPECT_EQ(unanswered->match.FontKind, 2);
+        EXPECT_FALSE(unanswered->match.IsVordFont) << "no answer, no driver font";
+        EXPECT_EQ(unanswered->match.FormatId, 0);
+        EXPECT_EQ(unanswered->match.SpacingMax, 99);
+
+        const auto system = matchFace(visor, "Arial", 400);
+        EXPECT_TRUE(system->found);
+        EXPECT_EQ(system->match.FontKind, 3);
+        EXPECT_FALSE(system->match.IsVordFont);
+        EXPECT_TRUE(system->queries.empty()) << "a system font is not the driver's business";
+
+        const auto missing = matchFace(visor, "PRINTER 12", 400);
+        EXPECT_FALSE(missing->found);
+        EXPECT_EQ(TFont(missing->font).GetFaceName(), "Arial");
+        EXPECT_EQ(missing->match.FontKind, 3);
+        EXPECT_EQ(missing->heights.StepUnit, 5);
+
+        TSVisor::SetStartOptions(true, 1);
+        TSVisor noVord(&label_);
+        noVord.AttachPrinter(printer_.get());
+        EXPECT_TRUE(noVord.GetDeviceFonts().empty());
+        const auto ordinary = matchFace(noVord, "PRINTER 10", 400);
+        EXPECT_FALSE(ordinary->found);
+        EXPECT_TRUE(ordinary->queries.empty());
+        TSVisor::SetStartOptions(false, 1);
+    }
+}
+
+namespace {
+
 // A counter every own driver of the table below can step: one label on the sheet, a
 // printer element showing a numeric counter of six digits stepping by one.
 TPrintPlan OneCounter() {

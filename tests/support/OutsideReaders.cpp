@@ -41,8 +41,10 @@ std::vector<DecodedSymbol> DecodeBarcodes(const std::string& imageFile, bool rot
             return trimmed.mid(int(strlen(key))).trimmed().remove('"').toStdString();
         };
         if (trimmed.startsWith("Text:")) {
+            // The text between its quotes, quotes and blanks inside it kept.
+            const qsizetype open = line.indexOf('"'), close = line.lastIndexOf('"');
             found.push_back({});
-            found.back().text = value("Text:");
+            found.back().text = close > open ? line.mid(open + 1, close - open - 1).toStdString() : value("Text:");
         } else if (found.empty()) {
             continue;
         } else if (trimmed.startsWith("Format:")) {

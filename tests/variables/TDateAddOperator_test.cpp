@@ -70,6 +70,23 @@ TEST_F(DateAddTest, OutputTakesItsOwnPicture) {
     EXPECT_EQ(Added("31.12.2024", 1, 0, 0), "2025-01-01");
 }
 
+// A date given with a century that its two-digit year does not show moves in that
+// century, and the output prints it whole.
+TEST_F(DateAddTest, KeepsTheCenturyAYearPictureDoesNotShow) {
+    date_->SetInputPicture(Picture(TPicture::Date, "DD.MM.YY"));
+    output_->SetInputPicture(Picture(TPicture::Date, "DD.MM.YY"));
+    output_->SetOutputPicture(Picture(TPicture::Date, "DD.MM.YYYY"));
+    function_->Days = 1;
+    for (const auto& [given, printed] :
+         {std::pair{"15.06.1975", "16.06.1975"}, {"31.12.2099", "01.01.2100"}, {"15.06.75", "16.06.2075"}}) {
+        ASSERT_EQ(date_->SetText(given), 0);
+        ASSERT_EQ(function_->Evaluate(), 0);
+        std::string out;
+        output_->GetPrintText(out);
+        EXPECT_EQ(out, printed) << given;
+    }
+}
+
 TEST_F(DateAddTest, OffsetsFromVariables) {
     function_->bVarDay = true;
     function_->DayVar = days_;

@@ -144,22 +144,29 @@ TEST_F(Ean128Test, ComposesElementStringsAsGs1Does) {
     }
 }
 
-// A justified variable of a field of variable length gives its value, not its blanks;
-// a field of fixed length keeps what its variable's justification makes of it.
-TEST_F(Ean128Test, VariableLengthFieldsTakeTheValueWithoutItsPadding) {
+// A justified variable of a field of variable length gives its value as it prints,
+// less the blanks that pad it (GS1 data hold none): a serial padded with zeros keeps
+// them. A field of fixed length keeps what its variable's justification makes of it.
+TEST_F(Ean128Test, VariableLengthFieldsLoseOnlyTheirBlankPadding) {
     Part(Batch, "ABC");
     Part(Serial, "7");
+    Part(Serial, "101");
     Part(GTIN, "950110153000");
     function_->Inputs[0]->Justification = 1;
     function_->Inputs[1]->Justification = 2;
-    TVar* gtin = function_->Inputs[2];
+    TVar* zeros = function_->Inputs[2];
+    zeros->Justification = 2;
+    zeros->PadCharacter = '0';
+    zeros->Length = 6;
+    TVar* gtin = function_->Inputs[3];
     gtin->Justification = 2;
     gtin->PadCharacter = '0';
     ASSERT_EQ(function_->Evaluate(), 0) << ErrorText();
-    EXPECT_EQ(Human()->Value, "(10)ABC(21)7(01)09501101530003");
+    EXPECT_EQ(Human()->Value, "(10)ABC(21)7(21)000101(01)09501101530003");
     EXPECT_EQ(AsRead(Coded()->Value),
               "10ABC\x1D"
               "217\x1D"
+              "21000101\x1D"
               "0109501101530003");
     std::string reference;
     ASSERT_EQ(Gs1Reference(Human()->Value, reference), 0);

@@ -123,46 +123,65 @@ TEST_F(IntlTest, TimesInTwelveAndTwentyFourHourForm) {
     intl.FormatTime(out, 14, 5, 9);
     EXPECT_EQ(out, "2:05:09 PM");
     intl.FormatTime(out, 0, 5, 9);
-    EXPECT_EQ(out, "0:05:09 AM");
+    EXPECT_EQ(out, "12:05:09 AM");
     intl.FormatTime(out, 12, 0, 0);
     EXPECT_EQ(out, "12:00:00 PM");
     intl.BuildTimePicture(out, true);
     EXPECT_EQ(out, "h:mm:ss{AM,PM}");
+    intl.SetTimeFormat(0, ":", "", "", 1, 0);
+    intl.FormatTime(out, 0, 12, 0);
+    EXPECT_EQ(out, "12:12");
     intl.SetTimeFormat(1, ".", "", "", 1, 0);
     intl.BuildTimePicture(out, false);
     EXPECT_EQ(out, "HH.mm");
 }
 
-// A time without a mark is after noon when the clock has AM and PM texts, and reads as
-// written when it has none; the clock's own texts are marks whatever letters they hold.
+// A time without a mark is a 24-hour time, on any clock; on a 12-hour clock a mark
+// decides, and the clock's own texts are marks whatever letters they hold. A mark that
+// contradicts the hour makes the text no time of the clock.
 TEST_F(IntlTest, ReadsTwelveHourTimes) {
     struct Case {
         const char *am, *pm, *text;
-        int hour, minute;
+        int hour, minute, result;
     };
     const Case cases[] = {
-        {"AM", "PM", "2:05 PM", 14, 5},
-        {"AM", "PM", "12:30 PM", 12, 30},
-        {"AM", "PM", "12:30 AM", 0, 30},
-        {"AM", "PM", "9:15 am", 9, 15},
-        {"AM", "PM", "11.59", 23, 59},
-        {"", "", "09:30", 9, 30},
-        {"", "", "9:30:15", 9, 30},
-        {"", "", "12:30", 12, 30},
-        {"", "", "21:30", 21, 30},
-        {"vorm", "nach", "2:05 nach", 14, 5},
-        {"vorm", "nach", "9:15 vorm", 9, 15},
-        {"vorm", "nach", "9:15", 21, 15},
+        {"AM", "PM", "2:05 PM", 14, 5, 0},
+        {"AM", "PM", "12:30 PM", 12, 30, 0},
+        {"AM", "PM", "12:30 AM", 0, 30, 0},
+        {"AM", "PM", "0:30 AM", 0, 30, 0},
+        {"AM", "PM", "9:15 am", 9, 15, 0},
+        {"AM", "PM", "9:15 a.m.", 9, 15, 0},
+        {"AM", "PM", "9:15PM", 21, 15, 0},
+        {"AM", "PM", "21:15 PM", 21, 15, 0},
+        {"AM", "PM", "21:15 AM", 21, 15, -1},
+        {"AM", "PM", "11.59", 11, 59, 0},
+        {"AM", "PM", "21:15", 21, 15, 0},
+        {"AM", "PM", "00:12", 0, 12, 0},
+        {"AM", "PM", "9:15.", 9, 15, 0},
+        {"", "", "09:30", 9, 30, 0},
+        {"", "", "9:30:15", 9, 30, 0},
+        {"", "", "12:30", 12, 30, 0},
+        {"", "", "21:30", 21, 30, 0},
+        {"", "", "9:30 PM", 21, 30, 0},
+        {"vorm", "nach", "2:05 nach", 14, 5, 0},
+        {"vorm", "nach", "9:15 vorm", 9, 15, 0},
+        {"vorm", "nach", "9:15", 9, 15, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " {" + c.am + "," + c.pm + "}");
         TIntlSettings intl;
         intl.SetTimeFormat(0, ":", c.am, c.pm, 0, 1);
         int hour = 0, minute = 0, second = 0;
-        intl.ParseTime(c.text, hour, minute, second);
+        EXPECT_EQ(intl.ParseTime(c.text, hour, minute, second), c.result);
         EXPECT_EQ(hour, c.hour);
         EXPECT_EQ(minute, c.minute);
     }
+    // A 24-hour clock writes its PM text after every time: there it is no mark.
+    TIntlSettings intl;
+    intl.SetTimeFormat(1, ":", "AM", "PM", 1, 1);
+    int hour = 0, minute = 0, second = 0;
+    EXPECT_EQ(intl.ParseTime("09:30:00 PM", hour, minute, second), 0);
+    EXPECT_EQ(hour, 9);
 }
 
 TEST_F(IntlTest, MissingTimePartsKeepTheCallersValues) {

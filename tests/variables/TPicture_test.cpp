@@ -152,6 +152,10 @@ TEST_F(PictureTest, DateAndTimeSamples) {
     EXPECT_EQ(out, "05.03.2030");
     time->GetSampleText(out);
     EXPECT_EQ(out, "02:05 PM");
+    // A 12-hour clock has no hour 0: the hour after midnight is 12 AM.
+    SetClock([] { return QDateTime(QDate(2030, 3, 5), QTime(0, 11, 4)); });
+    TTimePicture().GetSampleText(out);
+    EXPECT_EQ(out, "12:11:04 AM");
     DeskTop().VariableViewMode = 0;
 }
 

@@ -60,37 +60,30 @@ TEST_F(PromptClockTest, FixedValueReturnsAfterEachLifetime) {
     EXPECT_EQ(seen, "1234567891012");
 }
 
-// Values given from outside in a session hold for their lifetimes whatever the default:
-// a fixed default comes back only after a value of the prompt's own.
+// A value given from outside holds for its lifetime whatever the default: a fixed
+// default comes back only after a value of the prompt's own.
 TEST_F(PromptClockTest, ValuesFromOutsideHoldOverTheDefault) {
     for (const int defaultType : {TPromptVar::FixedDefault, TPromptVar::OfferedDefault}) {
         SCOPED_TRACE(defaultType);
-        FakeProduction production;
-        production.labelsPerPage = 1;
         TPromptVar* serial = label_.NewVar<TPromptVar>(int(label_.vars.size()) + 1, "Serial", 1);
         serial->InputType = TVar::Prompted;
         serial->DefaultType = defaultType;
         serial->DefaultValue = "000001";
         serial->Length = 6;
         serial->IncrementType = 1;
-        serial->AllocHistory(1);
-        serial->AllocQueue(1);
-        label_.session = true;
-        for (const char* value : {"000100", "000200"}) {
-            ASSERT_EQ(serial->SetValueFromCommand(value, TVar::KeepStep, 0), 0);
-            serial->SetLastQueuedLifetime(2);
-        }
-        label_.session = false;
-        label_.production = &production;
+        ASSERT_EQ(serial->SetValueFromCommand("000100", TVar::KeepStep, 0), 0);
         ASSERT_EQ(serial->BeginRun(1), 0);
+        serial->SetLifetime(4);
         std::string seen;
-        for (int label = 0; label < 5; ++label) {
+        int ended = 0;
+        for (int label = 0; label < 4; ++label) {
             seen += serial->Value + " ";
             serial->Increment(1, 1);
-            EXPECT_EQ(serial->NextLifetime(1, 1), 0);
+            ended = serial->NextLifetime(1, 1);
         }
-        EXPECT_EQ(seen, "000100 000101 000200 000201 000202 ");
-        label_.production = nullptr;
+        EXPECT_EQ(seen, "000100 000101 000102 000103 ");
+        EXPECT_EQ(ended, TVar::ErrorQueueEnded);
+        EXPECT_EQ(serial->Value, "000104");
     }
 }
 

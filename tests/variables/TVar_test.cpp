@@ -548,6 +548,42 @@ TEST_F(VarTest, CountersGoOnFromSheetToSheetWithTheWholeValue) {
     }
 }
 
+// A value keeps what its picture does not show (a century under YY, seconds under
+// HH:mm) from the moment it is given: through the start of every run, and in the next
+// step a counter prints without taking it.
+// A value given without them takes the picture's rule.
+TEST_F(VarTest, ValuesKeepWhatTheirPicturesDoNotShow) {
+    struct Case {
+        int formatId, type;
+        const char *input, *output, *given, *printed;
+        int incrementType;
+    };
+    const Case cases[] = {
+        {6, TPicture::Date, "DD.MM.YY", "DD.MM.YYYY", "15.06.1975", "15.06.1975", 0},
+        {6, TPicture::Date, "DD.MM.YY", "DD.MM.YYYY", "31.12.2099", "31.12.2099", 0},
+        {6, TPicture::Date, "DD.MM.YY", "DD.MM.YYYY", "15.06.75", "15.06.2075", 0},
+        {6, TPicture::Date, "DD.MM.YY", "DD.MM.YYYY", "31.12.2099", "01.01.2100", 3},
+        {7, TPicture::Time, "HH:mm", "HH:mm:ss", "10:00:30", "10:00:30", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " given " + c.given);
+        TVar* var = PictureVar(int(label_.vars.size()) + 1, c.formatId, c.type, c.input, c.output);
+        var->IncrementType = c.incrementType;
+        var->Step.Init(c.type == TPicture::Time ? TVarStep::TimeKind : TVarStep::DateKind);
+        ASSERT_EQ(var->SetValueFromCommand(c.given, TVar::KeepStep, 0), 0);
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(var->BeginRun(1), 0);
+            for (int label = 0; label < 2; ++label) {
+                std::string out;
+                var->GetPrintText(out);
+                EXPECT_EQ(out, c.printed) << "run " << run << ", label " << label;
+                var->Increment(1, 1);
+                var->NextLifetime(1, 1);
+            }
+        }
+    }
+}
+
 // A number is read from the value, never from the prefix or suffix around it.
 TEST_F(VarTest, NumbersAreReadFromTheValueAlone) {
     struct Case {
@@ -593,7 +629,7 @@ TEST_F(VarTest, NumberTexts) {
 
 // ------------------------------------------------------------ lifetimes and values from outside
 
-TEST_F(VarTest, SetOutsideASessionKeepsTheValueForTheRun) {
+TEST_F(VarTest, SetKeepsTheValueForTheRun) {
     TVar* var = label_.NewVar(1, "S");
     var->Lifetime = 5;
     EXPECT_EQ(var->SetValueFromCommand("abc", TVar::KeepStep, 0), 0);
@@ -646,51 +682,16 @@ TEST_F(VarTest, SetRefusals) {
     EXPECT_EQ(prompt->SetValueFromCommand("", TVar::KeepStep, 0), 0);
 }
 
-TEST_F(VarTest, SessionQueueGrowsAndFeedsTheRun) {
-    FakeProduction production;
-    production.labelsPerPage = 1;
-    TVar* var = label_.NewVar(1, "Q");
-    var->AllocHistory(production.labelsPerPage);
-    var->AllocQueue(production.labelsPerPage);
-    label_.session = true;
-    // More values than the labels-per-page + 1 slots the queue starts with.
-    for (const char* value : {"one", "two", "three", "four"}) {
-        EXPECT_EQ(var->SetValueFromCommand(value, TVar::KeepStep, 0), 0);
-    }
-    EXPECT_EQ(var->GetQueueCount(), 4u);
-    label_.session = false;
-    label_.production = &production;
-    EXPECT_EQ(var->BeginRun(0), 0);
-    EXPECT_EQ(var->Value, "one");
-    // Each queued value lasts for the run (lifetime -1) until a lifetime is set.
-    var->SetLifetime(2);
-    std::string seen;
-    for (int label = 0; label < 6; ++label) {
-        seen += var->Value + " ";
-        EXPECT_EQ(var->NextLifetime(1, 1), 0);
-    }
-    EXPECT_EQ(seen, "one one two two two two ");
-    label_.production = nullptr;
-}
-
-TEST_F(VarTest, QueueNeverAllocatedIsMadeBySet) {
-    TVar* var = label_.NewVar(1, "Q");
-    label_.session = true;
-    EXPECT_EQ(var->SetValueFromCommand("late", TVar::KeepStep, 0), 0);
-    label_.session = false;
-    EXPECT_TRUE(var->HasQueue());
-    EXPECT_EQ(var->BeginRun(0), 0);
-    EXPECT_EQ(var->Value, "late");
-}
-
-TEST_F(VarTest, ValueFromOutsideRunsOutWithoutQueue) {
+// A value set from outside holds for the run; with a lifetime, the run ends when it is
+// over, as no value follows it.
+TEST_F(VarTest, ValueFromOutsideEndsTheRunWithItsLifetime) {
     TVar* var = label_.NewVar(1, "O");
     var->SetValueFromCommand("x", TVar::KeepStep, 0);
+    EXPECT_EQ(var->BeginRun(1), 0);
+    EXPECT_EQ(var->Value, "x");
+    EXPECT_EQ(var->NextLifetime(5, 1), 0);
     var->SetLifetime(1);
     EXPECT_EQ(var->NextLifetime(1, 1), TVar::ErrorQueueEnded);
-    var->AllocQueue(1);
-    EXPECT_EQ(var->NextLifetime(1, 1), 0);
-    EXPECT_EQ(var->Lifetime, -1);
     EXPECT_EQ(var->Value, "x");
 }
 

@@ -84,7 +84,6 @@ public:
     bool IsEvaluating() const override { return evaluating; }
     void SetEvaluating(bool on) override { evaluating = on; }
     TProductionInfo* GetProduction() const override { return production; }
-    bool IsPrintSessionOpen() const override { return session; }
     bool PrinterHasClock() const override { return printerClock; }
     std::vector<std::string> GetPrinterClockFormats(int type) const override {
         return type == 1 ? std::vector<std::string>{"DD.MM.YY", "YYMMDD"} : std::vector<std::string>{"HH:MM"};
@@ -98,7 +97,6 @@ public:
     int version = 29;
     bool evaluating = false;
     TProductionInfo* production = nullptr;
-    bool session = false;
     bool printerClock = false;
     std::set<int> shown;
     TVars vars;

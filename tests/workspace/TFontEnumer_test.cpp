@@ -58,7 +58,7 @@ TEST(FontEnumeration, ThePrintersFamiliesComeOncePerSetTheyCover) {
     LOGFONT all;
     all.lfCharSet = DEFAULT_CHARSET;
     platform::EnumFontFamiliesEx(all, FontFamilyEnumer, reinterpret_cast<intptr_t>(&enumer),
-                                 {{"PRINTER 10", true}, {"PRINTER SCALE", false}});
+                                 {{"PRINTER 10", {{10, 20}, {12, 24}}}, {"PRINTER SCALE", {}}});
     const auto value = [&enumer](const std::string& name) -> int64_t {
         const auto it = std::find(enumer.Names.begin(), enumer.Names.end(), name);
         return it == enumer.Names.end() ? -1 : int64_t(enumer.Values[size_t(it - enumer.Names.begin())]);

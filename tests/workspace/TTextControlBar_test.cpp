@@ -11,6 +11,7 @@
 #include "label/TInPlaceEditor.h"
 #include "label/TParagraph.h"
 #include "label/TText.h"
+#include "platform/RecordingDriver.h"
 #include "platform/global_memory.h"
 #include "variables/TFormat.h"
 #include "workspace/TFlatButtonGadget.h"
@@ -171,6 +172,30 @@ TEST_F(TextBarTest, AFixedSizePrinterFontListsExactlyItsSizes) {
     EXPECT_EQ(Bar->GetSizeList().GetCount(), 15);
     EXPECT_EQ(Bar->GetSizeList().GetSelIndex(), -1);
     EXPECT_EQ(Bar->GetSizeList().GetText(), "13");
+}
+
+// A device font of the label's own driver is offered in the font list, and a text put
+// in it keeps that face and takes the printer's sizes: the size list offers exactly them.
+TEST_F(TextBarTest, AnOwnDriversDeviceFontIsOfferedInItsOwnSizes) {
+    auto driver = InstallOwnDriver(Label());
+    std::vector<platform::TDeviceFontSize> sizes;
+    for (int points : {9, 12}) {
+        const int height = Label().GetPrinterScale().LabelToDevice(points * 2540 / 72, false);
+        sizes.push_back({height / 2, height});
+    }
+    driver->SetDeviceFonts({{"PRINTER 10", sizes}});
+    ASSERT_TRUE(IdlePass());
+    const std::vector<std::string> entries = Entries(Bar->GetNameList());
+    const auto device = std::find(entries.begin(), entries.end(), "PRINTER 10");
+    ASSERT_NE(device, entries.end());
+
+    TText* text = AddText("Liberation Sans", 100);
+    Select({text});
+    Pick(Bar->GetNameList(), int(device - entries.begin()));
+    EXPECT_EQ(face(*text), "PRINTER 10");
+    EXPECT_EQ(text->FontKind, 1);
+    EXPECT_EQ(Entries(Bar->GetSizeList()), (std::vector<std::string>{"9", "12"}));
+    SaveGrab(*Bar, "workspace", "text-bar-device-font");
 }
 
 TEST_F(TextBarTest, ATypedSizeAppliesOnEnterAndANoSizeChangesNothing) {
