@@ -13,6 +13,7 @@
 #include "label/TObject.h"
 #include "platform/TOpenSaveDialog.h"
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
@@ -134,8 +135,9 @@ void checkInvalidObjects(TLabel& label) {
     for (const TObject* object : label.GetObjects()) {
         if (object->Status != 1) continue;
         invalid = true;
-        JobNotice((path.empty() ? std::string("The label") : path) + ": the object " + object->Name +
-                  " cannot print as designed: " + object->StatusText);
+        JobNotice((path.empty() ? std::string("The label") : path) + ": the object " +
+                  platform::AnsiToUtf8(object->Name) +
+                  " cannot print as designed: " + platform::AnsiToUtf8(object->StatusText));
     }
     if (invalid && !DeskTop().PrintInvalidElements)
         throw std::runtime_error(

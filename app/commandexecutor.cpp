@@ -99,7 +99,8 @@ const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nul
 void printFailed(const char* command, const std::exception& failure) {
     PrintCommandFailed = true;
     const auto* owl = dynamic_cast<const TXOwl*>(&failure);
-    JobNotice(std::string(command) + " failed: " + (owl ? LoadResString(owl->TextId()) : failure.what()));
+    JobNotice(std::string(command) +
+              " failed: " + (owl ? platform::AnsiToUtf8(LoadResString(owl->TextId())) : std::string(failure.what())));
 }
 
 // Forgets the command label and asks it to close; when it refuses it stays the command label.
@@ -137,9 +138,9 @@ std::string labelProblem(const std::string& path) {
     return readable ? "it is not a label file, or it is damaged" : std::strerror(error);
 }
 
-bool commandLabel(TCommandClient& app, const TJobCommand& command) {
+bool commandLabel(TCommandClient& app, const std::string& name) {
     if (refusedInSession(app)) return false;
-    const std::string path = labelPath(command.Text.Text1);
+    const std::string path = labelPath(name);
     if (app.CmdDocOwned()) {
         if (!app.CmdDoc()) {
             app.CmdDocOwned() = false;
@@ -259,28 +260,27 @@ void fileCommandFailed(TCommandClient& app, const char* command, const std::stri
 
 // Job writers delete marker files that may not exist: a file that is not there is
 // reported, but the job has what it asked for.
-bool commandDeleteFile(TCommandClient& app, const TJobCommand& command) {
-    const std::string path = platform::NativePath(command.Text.Text1);
+bool commandDeleteFile(TCommandClient& app, const std::string& name) {
+    const std::string path = platform::NativePath(name);
     if (::unlink(path.c_str()) == 0) return true;
     if (errno == ENOENT)
-        fileCommandNotice("DELETEFILE", command.Text.Text1, errno);
+        fileCommandNotice("DELETEFILE", name, errno);
     else
-        fileCommandFailed(app, "DELETEFILE", command.Text.Text1, errno);
+        fileCommandFailed(app, "DELETEFILE", name, errno);
     return true;
 }
 
 // An existing file is left as it is.
-bool commandCreateFile(TCommandClient& app, const TJobCommand& command) {
-    const std::string path = platform::NativePath(command.Text.Text1);
+bool commandCreateFile(TCommandClient& app, const std::string& name) {
+    const std::string path = platform::NativePath(name);
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file < 0) {
-        if (errno != EEXIST) fileCommandFailed(app, "CREATEFILE", command.Text.Text1, errno);
+        if (errno != EEXIST) fileCommandFailed(app, "CREATEFILE", name, errno);
         return true;
     }
     const bool written = ::write(file, kMarkerText, kMarkerLength) == static_cast<ssize_t>(kMarkerLength);
     const int writeError = errno;
-    if (::close(file) != 0 || !written)
-        fileCommandFailed(app, "CREATEFILE", command.Text.Text1, written ? errno : writeError);
+    if (::close(file) != 0 || !written) fileCommandFailed(app, "CREATEFILE", name, written ? errno : writeError);
     return true;
 }
 
@@ -345,7 +345,8 @@ bool commandSessionEnd(TCommandClient& app, int source) {
     return true;
 }
 
-bool commandImportLabel(TCommandClient& app, const TJobCommand& command) {
+bool commandImportLabel(TCommandClient& app, const TJobCommand& command, const std::string& source,
+                        const std::string& target) {
     const int library = command.Text.Number1;
     if (library < 0 || library >= DeskTop().ImportFilterCount) {
         ShowMessageById(nullptr, kMsgCannotImport);
@@ -358,60 +359,91 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command) {
         JobNotice("IMPORTLABEL: no file for the converted label: " + failure);
         return false;
     }
-    if (!app.ImportLabelFile(library, command.Text.Number2, platform::NativePath(command.Text.Text1), converted)) {
+    if (!app.ImportLabelFile(library, command.Text.Number2, platform::NativePath(source), converted)) {
         ::unlink(converted.c_str());
         return false;
     }
-    const std::string target = platform::NativePath(command.Text.Text2);
-    if (!app.SaveImportedLabel(converted, target)) {
-        JobNotice("IMPORTLABEL: the label was not saved as " + target);
+    const std::string saved = platform::NativePath(target);
+    if (!app.SaveImportedLabel(converted, saved)) {
+        JobNotice("IMPORTLABEL: the label was not saved as " + saved);
         app.JobFailed = true;
     }
     ::unlink(converted.c_str());
     return true;
 }
 
-// A SET value in the labels' code page: a UTF-8 job's value is converted here, one
-// from the DOS code page was converted by the parser. What the code page cannot hold
-// of it, named for a message; empty when the value is taken.
-std::string takeValueInCodePage(TJobCommand& command, const char* line, bool fromOem, bool utf8) {
-    if (utf8) {
-        const QString value = QString::fromUtf8(command.Set.Value);
-        for (const uint code : value.toUcs4()) {
-            const char32_t character = code;
-            const QString one = QString::fromUcs4(&character, 1);
-            if (platform::AnsiToUnicode(platform::UnicodeToAnsi(one)) != one) return '"' + one.toStdString() + '"';
-        }
-        const std::string ansi = platform::UnicodeToAnsi(value);
-        std::memset(command.Set.Value, 0, sizeof command.Set.Value);
-        std::memcpy(command.Set.Value, ansi.data(), std::min(ansi.size(), sizeof command.Set.Value - 1));
-        return {};
+// The one decoding of a job file's texts: what `text` says, read in its line's encoding.
+QString decoded(std::string_view text, TJobEncoding encoding) {
+    switch (encoding) {
+        case TJobEncoding::Utf8: return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        case TJobEncoding::Oem: return platform::OemToUnicode(text);
+        case TJobEncoding::Ansi: break;
     }
-    if (!fromOem) return {};
-    const std::string given = ParseCommand(line, false).Set.Value;
-    const size_t at = FindOemNotInAnsi(given);
-    if (at == std::string::npos) return {};
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(given[at]));
-    return std::string("the character ") + code + " of the DOS code page";
+    return platform::AnsiToUnicode(text);
 }
 
-// A SET value with a character that labels cannot hold fails its line; "NoDDEWarning"
-// lets the job go on in silence, failed all the same.
-bool refuseValue(TCommandClient& app, const char* line, bool fromOem, bool utf8, const std::string& unheld) {
+// The texts of a parsed line that name something outside the label (a label, a port,
+// a print job, a file) or make a message, decoded from the encoding the line was parsed
+// in; the texts that go into the label are taken as the parser gives them.
+struct TLineTexts {
+    QString First, Second;
+};
+
+TLineTexts decodedTexts(const TJobCommand& command, TJobEncoding encoding) {
+    switch (command.Code) {
+        case kCmdLabel:
+        case kCmdMessageBox:
+        case kCmdDeleteFile:
+        case kCmdCreateFile:
+        case kCmdImportLabel: return {decoded(command.Text.Text1, encoding), decoded(command.Text.Text2, encoding)};
+        case kCmdPort:
+        case kCmdPrintJobName: return {decoded(command.LongName.Text1, encoding), {}};
+        default: return {};
+    }
+}
+
+// A variable's name and value and a printer's name go into the label as they stand, in
+// the labels' code page.
+bool goesIntoTheLabel(int32_t code) { return code == kCmdSet || code == kCmdPrinter; }
+
+// The line in the labels' code page; what the code page cannot hold of it, quoted for a
+// message, in `unheld`.
+std::string inLabelCodePage(const QString& line, std::string& unheld) {
+    for (const uint code : line.toUcs4()) {
+        const char32_t character = code;
+        const QString one = QString::fromUcs4(&character, 1);
+        if (platform::AnsiToUnicode(platform::UnicodeToAnsi(one)) != one) {
+            unheld = '"' + one.toStdString() + '"';
+            return {};
+        }
+    }
+    return platform::UnicodeToAnsi(line);
+}
+
+// A line with a character that labels cannot hold fails; "NoDDEWarning" lets the job go
+// on in silence, failed all the same.
+bool refuseLine(TCommandClient& app, const QString& line, const std::string& unheld) {
     app.JobFailed = true;
     if (quiet()) return true;
-    const std::string text = line ? line : "";
-    const std::string shown = utf8 ? text : platform::AnsiToUnicode(fromOem ? OemToAnsi(text) : text).toStdString();
-    JobNotice(shown + ": the value holds " + unheld +
+    JobNotice(line.toStdString() + ": the value holds " + unheld +
               ", which the label's code page (Windows-1252) cannot hold; the value is refused.");
     return false;
 }
 
-// Carries the parsed line out; true to go on with the next line.
-bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const char* line) {
+bool reportSyntaxError(TCommandClient& app, const QString& line) {
+    if (app.MessageGuard || quiet()) return false;
+    app.MessageGuard = true;
+    ErrorStack().PushString(platform::UnicodeToAnsi(line));
+    ShowMessageById(nullptr, kMsgSyntaxError);
+    app.MessageGuard = false;
+    return false;
+}
+
+// Carries the parsed line out, with its texts decoded; true to go on with the next line.
+bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const TLineTexts& texts,
+              const QString& line) {
     switch (command.Code) {
-        case kCmdLabel: return commandLabel(app, command);
+        case kCmdLabel: return commandLabel(app, texts.First.toStdString());
         case kCmdSet: return commandSet(app, command);
         case kCmdPrint: return commandPrint(app, source, command);
         case kCmdQuit: return commandQuit(app, source);
@@ -420,16 +452,16 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
             return false;
         case kCmdPort:
             if (refusedInSession(app)) return false;
-            if (source != kTestRun) app.CmdPort() = command.LongName.Text1;
+            if (source != kTestRun) app.CmdPort() = texts.First.toStdString();
             return true;
         case kCmdClose: return commandClose(app);
-        case kCmdSyntaxError: return ReportSyntaxError(app, line);
+        case kCmdSyntaxError: return reportSyntaxError(app, line);
         case kCmdBadArgument: return commandBadArgument(app);
         case kCmdMessageBox:
-            platform::MessageBox(command.Text.Text1, command.Text.Text2, platform::MB_OK, GetMainWindow());
+            platform::UnicodeMessageBox(texts.First, texts.Second, platform::MB_OK, GetMainWindow());
             return true;
-        case kCmdDeleteFile: return commandDeleteFile(app, command);
-        case kCmdCreateFile: return commandCreateFile(app, command);
+        case kCmdDeleteFile: return commandDeleteFile(app, texts.First.toStdString());
+        case kCmdCreateFile: return commandCreateFile(app, texts.First.toStdString());
         case kCmdLogin: return true;
         case kCmdOemToAnsi:
             app.OemOverrideSet = true;
@@ -438,12 +470,13 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
         case kCmdPrinter: return commandPrinter(app, command);
         case kCmdPrintJobName:
             if (refusedInSession(app)) return false;
-            if (source != kTestRun) PrintJobName = command.LongName.Text1;
+            if (source != kTestRun) PrintJobName = texts.First.toStdString();
             return true;
         case kCmdSessionStart: return commandSessionStart(app, source);
         case kCmdSessionPrint: return commandSessionPrint(app, source, command);
         case kCmdSessionEnd: return commandSessionEnd(app, source);
-        case kCmdImportLabel: return commandImportLabel(app, command);
+        case kCmdImportLabel:
+            return commandImportLabel(app, command, texts.First.toStdString(), texts.Second.toStdString());
         default: return true;
     }
 }
@@ -466,24 +499,29 @@ int EndJobRun(TCommandClient& app, int status) {
     return endSession(app) ? status : kJobLineFailed;
 }
 
-bool ReportSyntaxError(TCommandClient& app, const std::string& line) {
-    if (app.MessageGuard || quiet()) return false;
-    app.MessageGuard = true;
-    ErrorStack().PushString(line);
-    ShowMessageById(nullptr, kMsgSyntaxError);
-    app.MessageGuard = false;
-    return false;
+TJobEncoding JobLineEncoding(const TCommandClient& app, bool convert, bool utf8) {
+    if (utf8) return TJobEncoding::Utf8;
+    if (app.OemOverrideSet) convert = app.OemOverride;
+    return convert ? TJobEncoding::Oem : TJobEncoding::Ansi;
+}
+
+bool ReportSyntaxError(TCommandClient& app, const std::string& line, TJobEncoding encoding) {
+    return reportSyntaxError(app, decoded(line, encoding));
 }
 
 bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert, bool utf8) {
-    if (app.OemOverrideSet) convert = app.OemOverride;
-    const bool fromOem = convert && !utf8;
-    TJobCommand command = ParseCommand(line, fromOem);
-    if (command.Code == kCmdSet) {
-        const std::string unheld = takeValueInCodePage(command, line, fromOem, utf8);
-        if (!unheld.empty()) return refuseValue(app, line, fromOem, utf8, unheld);
-    }
-    if (carryOut(app, source, command, line ? line : "")) return true;
+    const std::string given = line ? line : "";
+    const TJobEncoding encoding = JobLineEncoding(app, convert, utf8);
+    const QString text = decoded(given, encoding);
+    std::string unheld;
+    const std::string inLabel = inLabelCodePage(text, unheld);
+    // A line the labels' code page holds is parsed in it, so that a variable's name is
+    // cut at its characters, not at the bytes of UTF-8; any other keeps its own bytes,
+    // and may only name what lies outside the label.
+    const bool held = unheld.empty();
+    const TJobCommand command = ParseCommand(held ? inLabel.c_str() : given.c_str(), false);
+    if (!held && goesIntoTheLabel(command.Code)) return refuseLine(app, text, unheld);
+    if (carryOut(app, source, command, decodedTexts(command, held ? TJobEncoding::Ansi : encoding), text)) return true;
     // QUIT and RETURN end the job as they should; any other command stops it by failing.
     if (command.Code != kCmdQuit && command.Code != kCmdReturn) app.JobFailed = true;
     return false;

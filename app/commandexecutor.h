@@ -12,12 +12,23 @@ extern std::string PrintJobName;
 // so that the program that wrote the job learns of it.
 extern bool PrintCommandFailed;
 
+// How the texts of a job line are written: in UTF-8 (a job file in UTF-8), in the DOS
+// code page 850, or in Windows-1252.
+enum class TJobEncoding { Utf8, Oem, Ansi };
+
+// The encoding of the next line of a job: UTF-8 with `utf8`, else code page 850 with
+// `convert` and Windows-1252 without, where an OEMTOANSI of this program run replaces
+// `convert`.
+TJobEncoding JobLineEncoding(const TCommandClient& app, bool convert, bool utf8);
+
 // Parses the line and carries it out; true to go on with the next line, false to
-// stop the job. The job reader passes `convert` true: SET values come from the DOS
-// code page unless an OEMTOANSI has said otherwise in this program run. With `utf8`
-// (a job file in UTF-8) SET values come from UTF-8 whatever OEMTOANSI says. A SET
-// value holding a character that labels cannot hold (their texts are Windows-1252)
-// is refused with a message naming the line, never set with a '?' in its place.
+// stop the job. The job reader passes `convert` true, and `utf8` for a job file in
+// UTF-8 (JobLineEncoding). Every text of the line is decoded once, in the line's
+// encoding: names of labels, ports, print jobs and files become the UTF-8 names the
+// system uses, message texts Unicode, and the texts that go into the label (a
+// variable's name and value, a printer's name) the labels' code page, Windows-1252. A
+// line holding a character that labels cannot hold is refused with a message naming
+// the line, never set with a '?' in its place.
 bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool convert, bool utf8 = false);
 
 // The end of a job file run from the command line or the File menu: a print session
@@ -26,11 +37,11 @@ bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool conv
 // `status`, or kJobLineFailed when ending the session failed.
 int EndJobRun(TCommandClient& app, int status);
 
-// A line that cannot be taken as a command (code 8): the line goes onto the error
-// stack and message 1137 is shown, unless "NoDDEWarning" is set or another such
-// message is on screen. Returns false: the job stops.
-bool ReportSyntaxError(TCommandClient& app, const std::string& line);
+// A line that cannot be taken as a command (code 8), as the job file has it in
+// `encoding`: the line goes onto the error stack and message 1137 is shown, unless
+// "NoDDEWarning" is set or another such message is on screen. Returns false: the job stops.
+bool ReportSyntaxError(TCommandClient& app, const std::string& line, TJobEncoding encoding);
 
 // Writes a note about a job (a failure that does not stop it, a print that printed
-// nothing) to the standard error and the trace log.
+// nothing), a UTF-8 text, to the standard error and the trace log.
 void JobNotice(const std::string& text);

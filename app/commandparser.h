@@ -25,6 +25,3 @@ TJobCommand ParseCommand(const char* line, bool convert);
 // Code page 850 text in Windows-1252; characters that Windows-1252 lacks (box
 // drawing, shades) become '?'.
 std::string OemToAnsi(const std::string& oem);
-// Where the first character of code page 850 text lies that Windows-1252 lacks;
-// std::string::npos when it has them all.
-size_t FindOemNotInAnsi(const std::string& oem);

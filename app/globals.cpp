@@ -32,6 +32,7 @@
 #include "workspace/TOnScreenEdit.h"
 
 #include "platform/automation.h"
+#include "platform/codepage.h"
 #include "platform/odbc_installer.h"
 #include "platform/paths.h"
 
@@ -79,9 +80,9 @@ void loadEngineFormats() {
         // The name starts at byte 2; it is cut at the record's end should it run on.
         const std::string name(reinterpret_cast<const char*>(record + 2),
                                strnlen(reinterpret_cast<const char*>(record + 2), sizeof record - 2));
-        TraceLog("......BSModule Format: %d, %s\r\n", i + 1, name.c_str());
+        TraceLog("......BSModule Format: %d, %s\r\n", i + 1, platform::AnsiToUtf8(name).c_str());
         AddApplicationFormat(std::make_unique<TFormat>(record));
-        TraceLog("......BSModule Format: %d, %s - CREATED\r\n", i + 1, name.c_str());
+        TraceLog("......BSModule Format: %d, %s - CREATED\r\n", i + 1, platform::AnsiToUtf8(name).c_str());
     }
 }
 

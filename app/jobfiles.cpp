@@ -9,6 +9,7 @@
 
 #include "platform/message_service.h"
 #include "platform/TOpenSaveDialog.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "platform/text_encoding.h"
@@ -77,14 +78,14 @@ bool exists(const std::string& name) {
 
 // Message 1136, naming the file and the system's reason.
 void reportUnreadable(const std::string& path, int error) {
-    ErrorStack().PushString(path + ": " + std::strerror(error));
+    ErrorStack().PushString(platform::Utf8ToAnsi(path + ": " + std::strerror(error)));
     ShowMessageById(nullptr, kMsgJobFileNotOpened);
 }
 
 // Hands the lines of the job to the executor until one stops the job or the lines
 // end; what the job came to. A job in UTF-8 (its byte-order mark, or valid UTF-8
-// beyond ASCII) gives its values in UTF-8; any other is read as the DOS or Windows
-// code page, as OEMTOANSI says.
+// beyond ASCII) is read in UTF-8; any other in the DOS or Windows code page, as
+// OEMTOANSI says.
 int runLines(TCommandClient& app, std::string_view text, int source) {
     const platform::TextEncoding encoding = platform::DetectTextEncoding(text);
     const bool utf8 = encoding != platform::TextEncoding::Ansi;
@@ -96,7 +97,7 @@ int runLines(TCommandClient& app, std::string_view text, int source) {
         if (platform::StopRequested()) return kJobStopped;
         // Never split: the tail of a long value must not run as a command of its own.
         if (line.size() > kMaxJobLine) {
-            ReportSyntaxError(app, std::string(line.substr(0, kMaxJobLine)) + "...");
+            ReportSyntaxError(app, std::string(line.substr(0, kMaxJobLine)) + "...", JobLineEncoding(app, true, utf8));
             return kJobLineFailed;
         }
         if (!ExecuteCommand(app, source, std::string(line).c_str(), true, utf8)) break;

@@ -15,12 +15,13 @@ inline constexpr size_t kMaxJobLine = 254;
 // ExecuteCommand until one returns false or the file ends. Lines end in LF, CR LF or
 // CR; empty lines and lines that begin with ';' are skipped. A file that starts with
 // the byte-order mark of UTF-8, or whose bytes are valid UTF-8 holding a character
-// beyond ASCII, gives its SET values in UTF-8. A line longer than
-// kMaxJobLine is a syntax error that stops the job. A file that cannot be opened or
-// read shows message 1136 with its path and the system's reason. A stop asked for from
-// outside (a signal) ends the job before its next line, which is said. Returns what the
-// job came to: kJobSucceeded, kJobLineFailed (a line was refused or its command failed,
-// whether or not the job went on, or the job was stopped) or kJobFileUnreadable.
+// beyond ASCII, is read in UTF-8, any other in the DOS code page 850, or in
+// Windows-1252 after OEMTOANSI OFF. A line longer than kMaxJobLine is a syntax error
+// that stops the job. A file that cannot be opened or read shows message 1136 with its
+// path and the system's reason. A stop asked for from outside (a signal) ends the job
+// before its next line, which is said. Returns what the job came to: kJobSucceeded,
+// kJobLineFailed (a line was refused or its command failed, whether or not the job went
+// on, or the job was stopped) or kJobFileUnreadable.
 int RunJobFile(TCommandClient& app, const char* path, int source);
 
 // The job commands of the File menu (112 job run, 119 test run) once the job file

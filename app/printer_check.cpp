@@ -6,6 +6,7 @@
 #include "services/tracelog.h"
 
 #include "printing/printer_table.h"
+#include "platform/codepage.h"
 #include "platform/file_lock.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
@@ -200,14 +201,15 @@ int GetCXPrinterInfo(TSplashDialog* splash) {
         if (listed) {
             TCXPrinterInfo& entry = table[count];
             entry.Clear();
-            TraceLog(".......Printer %d opened (%s)\r\n", n, printer.name.c_str());
+            TraceLog(".......Printer %d opened (%s)\r\n", n, platform::AnsiToUtf8(printer.name).c_str());
             if (devMode) {
-                TraceLog(".......Got DevMode for Printer %d: %s\r\n", n, devMode->DeviceName().c_str());
+                TraceLog(".......Got DevMode for Printer %d: %s\r\n", n,
+                         platform::AnsiToUtf8(devMode->DeviceName()).c_str());
                 entry.SetDevMode(copyDevMode(*devMode));
             }
             // This system keeps no access lists on printers: everyone has full control.
             entry.Access = 1;
-            TraceLog(".......Printer %d good: %s\r\n", n, printer.name.c_str());
+            TraceLog(".......Printer %d good: %s\r\n", n, platform::AnsiToUtf8(printer.name).c_str());
             entry.PrinterName = printer.name;
             entry.DriverName = printer.driver;
             entry.PortName = printer.port;

@@ -5,8 +5,9 @@
 
 #include "platform/file_lock.h"
 
-// The title of a print job: PrintJobName when it is set (taken once: it is emptied),
-// else the file name of the document's path with its extension, else the caption.
+// The title of a print job, in UTF-8 as the names of files are: PrintJobName when it is
+// set (taken once: it is emptied), else the file name of the document's path with its
+// extension, else the caption.
 std::string TakeJobTitle(const std::string& documentPath, const std::string& caption);
 
 struct TJobOutput {

@@ -10,6 +10,7 @@
 #include "vordApp.h"
 
 #include "services/TRegProfile.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/suite_log.h"
@@ -185,7 +186,7 @@ int OwlMain(int argc, char** argv) {
         // The program that wrote the job learns of a print that failed.
         return PrintCommandFailed ? 1 : result;
     } catch (const std::exception& failure) {
-        platform::MessageBox(failure.what(), "Exception", platform::MB_OK);
+        platform::MessageBox(platform::Utf8ToAnsi(failure.what()), "Exception", platform::MB_OK);
         return -1;
     }
 }

@@ -15,7 +15,6 @@
 #include "vordClient.h"
 
 #include "label/TLabel.h"
-#include "platform/codepage.h"
 #include "workspace/TRuler.h"
 #include "workspace/TUnitButton.h"
 #include "workspace/TVordStatusBar.h"
@@ -150,7 +149,7 @@ void vordChild::SetDocumentText(const char* text) {
 // With no display nobody reads a title, and the MDI area measures every title it has
 // in the desktop's font, which would then be loaded into every job only for that.
 void vordChild::SetTitle(const char* title) {
-    if (!NoDisplay) setWindowTitle(platform::AnsiToUnicode(title));
+    if (!NoDisplay) setWindowTitle(QString::fromUtf8(title));
 }
 
 void vordChild::ShowModified(bool modified) {

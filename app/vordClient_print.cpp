@@ -30,6 +30,7 @@
 
 #include "platform/TXAuto.h"
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/devmode.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
@@ -70,7 +71,7 @@ bool guardedRun(QWidget* parent, const char* road, Run&& run) {
         TraceLog("%s ended: %s\r\n", road, failure.what());
     } catch (const std::exception& failure) {
         TraceLog("%s failed: %s\r\n", road, failure.what());
-        ErrorStack().PushString(failure.what());
+        ErrorStack().PushString(platform::Utf8ToAnsi(failure.what()));
         ShowFailureById(parent, TPrintClient::TextPrinterFailed);
     }
     return false;
@@ -380,8 +381,8 @@ void vordClient::CmDownload() {
     try {
         DownloadLabel();
     } catch (const TXAuto& failure) {
-        platform::MessageBox(failure.what(), LoadResString(1002), platform::MB_OK | platform::MB_ICONHAND,
-                             GetMainWindow());
+        platform::MessageBox(platform::Utf8ToAnsi(failure.what()), LoadResString(1002),
+                             platform::MB_OK | platform::MB_ICONHAND, GetMainWindow());
     }
 }
 

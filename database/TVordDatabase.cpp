@@ -18,6 +18,7 @@
 #include "controls/TIO.h"
 
 #include "platform/TXAuto.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/odbc_installer.h"
 #include "platform/paths.h"
@@ -118,7 +119,8 @@ bool TVordDatabase::Read(TIO& io) {
         DriverType = stored;
     } else {
         DriverType = drivers.front().szType;
-        TraceLog("Database driver %s is not here; %s reads the database\r\n", stored, DriverType.c_str());
+        TraceLog("Database driver %s is not here; %s reads the database\r\n", platform::AnsiToUtf8(stored).c_str(),
+                 platform::AnsiToUtf8(DriverType).c_str());
     }
     // Without a driver list the record is still read to its end, so that the stream
     // stays in step and the stored driver is written back as it was.

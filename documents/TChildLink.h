@@ -26,6 +26,6 @@ public:
     virtual void ScrollRulers(const TPoint& /*position*/) {}
     // The view's scroll ranges, in its scroll units, which the rulers' scales span.
     virtual void SetRulerRanges(const TSize& /*range*/) {}
-    // The caption: the document's title, which a save under another name changes.
+    // The caption: the document's title (UTF-8), which a save under another name changes.
     virtual void SetTitle(const char* /*title*/) {}
 };

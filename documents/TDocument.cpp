@@ -2,6 +2,7 @@
 
 #include "TView.h"
 #include "controls/message_ids.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "services/TVordError.h"
 #include "services/messages.h"
@@ -49,7 +50,7 @@ bool TDocument::CheckSavePath() const {
         return false;
     }
     if (const std::error_code reason = platform::FileCreationError(platform::NativePath(Path))) {
-        ErrorStack().PushString(Path + ": " + reason.message());
+        ErrorStack().PushString(platform::Utf8ToAnsi(Path + ": " + reason.message()));
         ShowMessageById(nullptr, TextWriteFailed);
         return false;
     }
@@ -97,7 +98,7 @@ bool TDocument::CommitCopy(const std::string& path) {
 std::string TDocument::UntitledTitle() const {
     std::string title = LoadResString(TextUntitled);
     if (Manager && Manager->IsMDI() && UntitledIndex > 0) title += FormatText("%d", {UntitledIndex});
-    return title;
+    return platform::AnsiToUtf8(title);
 }
 
 void TDocument::AttachView(TView& view) { Views.push_back(&view); }

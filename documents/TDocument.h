@@ -49,6 +49,7 @@ public:
     virtual bool CanClose();
 
     const std::string& GetDocPath() const { return Path; }
+    // The file name of the path (UTF-8, as paths are), or the caption of an untitled document.
     const std::string& GetTitle() const { return Title; }
     void SetTitle(const std::string& title) { Title = title; }
     virtual bool IsDirty() const { return Dirty; }

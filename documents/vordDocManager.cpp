@@ -19,6 +19,7 @@
 #include "services/textcompare.h"
 #include "label/TLabel.h"
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
@@ -357,8 +358,9 @@ int vordDocManager::PostDocError(TDocument& doc, int textId, unsigned choice) {
     if (LoadResString(nullptr, textId, text) == 0) text = kMessageNotFound;
     if (text.size() > kMessageLength) text.resize(kMessageLength);
     // A text that names the document names it by its title.
-    text = FormatText(text, {doc.GetTitle()});
-    const std::string caption = std::string(kAppCaption) + " - " + doc.GetTitle();
+    const std::string title = platform::Utf8ToAnsi(doc.GetTitle());
+    text = FormatText(text, {title});
+    const std::string caption = std::string(kAppCaption) + " - " + title;
     const unsigned style = choice ? choice | platform::MB_ICONQUESTION : platform::MB_OK;
     return platform::MessageBox(text, caption, style, GetMainWindow());
 }
@@ -632,7 +634,8 @@ bool vordDocManager::DispatchCommand(int id) {
     } catch (const TXOwl& failure) {
         ShowMessageById(GetMainWindow(), failure.TextId());
     } catch (const std::exception& failure) {
-        platform::MessageBox(failure.what(), kAppCaption, platform::MB_OK | platform::MB_ICONHAND, GetMainWindow());
+        platform::MessageBox(platform::Utf8ToAnsi(failure.what()), kAppCaption, platform::MB_OK | platform::MB_ICONHAND,
+                             GetMainWindow());
     }
     return true;
 }

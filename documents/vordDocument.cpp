@@ -20,6 +20,7 @@
 #include "platform/TStorage.h"
 #include "platform/TStorageStream.h"
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -339,12 +340,13 @@ bool vordDocument::CommitCompound() {
 }
 
 void vordDocument::ReportReadFailure(const TXOwl& error) const {
-    if (!error.Detail().empty()) ErrorStack().PushString(GetDocPath() + ": " + error.Detail());
+    if (!error.Detail().empty()) ErrorStack().PushString(platform::Utf8ToAnsi(GetDocPath()) + ": " + error.Detail());
     ShowMessageById(nullptr, error.TextId());
 }
 
 void vordDocument::ReportWriteFailure(int messageId, const std::string& reason) const {
-    ErrorStack().PushString(reason.empty() ? GetDocPath() : GetDocPath() + ": " + reason);
+    const std::string path = platform::Utf8ToAnsi(GetDocPath());
+    ErrorStack().PushString(reason.empty() ? path : path + ": " + reason);
     ShowMessageById(nullptr, messageId);
 }
 

@@ -157,7 +157,9 @@ bool TCopyRun::CopySetupFolder() {
         std::error_code copyError;
         if (!fs::copy_file(entry.path(), JoinPath(installSetup_, name), fs::copy_options::overwrite_existing,
                            copyError)) {
-            platform::MessageBox(copyError.message(), GetScriptTitle(), platform::MB_OK | platform::MB_ICONHAND);
+            platform::UnicodeMessageBox(QString::fromStdString(copyError.message()),
+                                        QString::fromStdString(GetScriptTitle()),
+                                        platform::MB_OK | platform::MB_ICONHAND);
             return false;
         }
     }

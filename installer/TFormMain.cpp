@@ -187,7 +187,7 @@ bool TFormMain::StartInstall() {
     if (FindSwitch("p") > 0) {
         std::string line = e.ProgramPath + " ";
         for (const std::string& parameter : e.Parameters) line += parameter + " ";
-        platform::MessageBox(line, "", platform::MB_OK);
+        platform::UnicodeMessageBox(QString::fromStdString(line), QString(), platform::MB_OK);
     }
     if (!e.StubRead) return false;
     const std::string script = ResolveLongPath(JoinPath(e.SetupDir, e.ScriptName));

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "TCupsJob.h"
-#include "codepage.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ int TPrintDC::StartDoc(std::string_view docName, const std::string& outputName) 
         return SP_ERROR;
     }
     errorText_.clear();
-    const QString title = platform::AnsiToUnicode(docName);
+    const QString title = QString::fromUtf8(docName.data(), static_cast<qsizetype>(docName.size()));
     toJob_ = job_ && outputName.empty();
     QIODevice* output = job_.get();
     if (toJob_) {

@@ -27,7 +27,7 @@ public:
     ~TPrintDC() override;
 
     // Each returns a positive value, or SP_ERROR when the device refuses.
-    // StartDoc: the title (label code page) and an output file that, when not empty,
+    // StartDoc: the title (UTF-8) and an output file that, when not empty,
     // takes the place of the device's own output.
     int StartDoc(std::string_view docName, const std::string& outputName = {});
     int StartPage();

@@ -16,7 +16,7 @@ inline constexpr unsigned pfGraphics = 0x01, pfText = 0x02, pfBoth = pfGraphics 
 
 class TPrintout {
 public:
-    // The title in the label's code page; it names the print job.
+    // The title in UTF-8; it names the print job (and the file named after it).
     explicit TPrintout(std::string_view title);
     virtual ~TPrintout();
     TPrintout(const TPrintout&) = delete;

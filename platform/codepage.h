@@ -1,6 +1,7 @@
 #pragma once
 // Texts inside the model are Windows-1252 byte strings; they become Unicode only
-// at the edges (painting, widgets, PDF, file names shown to the user).
+// at the edges (painting, widgets, PDF, file names, the standard output and error,
+// logs), each through one of these conversions.
 #include <QString>
 #include <string>
 #include <string_view>
@@ -10,5 +11,13 @@ namespace platform {
 QString AnsiToUnicode(std::string_view ansi);
 // Characters that Windows-1252 lacks become '?'.
 std::string UnicodeToAnsi(const QString& text);
+
+// A Windows-1252 text in UTF-8, as file names, the standard output and error and logs take it.
+std::string AnsiToUtf8(std::string_view ansi);
+// A UTF-8 text (a file name, a system's message) in Windows-1252; what it lacks becomes '?'.
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// Text of the DOS code page 850, in which job files were written.
+QString OemToUnicode(std::string_view oem);
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "message_box.h"
 
-#include "codepage.h"
 #include "message_service.h"
 
 #include <QFontMetrics>
@@ -46,8 +45,8 @@ void fitCaption(QMessageBox& box) {
                   grid->columnCount());
 }
 
-int showBox(const std::string& text, const std::string& title, unsigned style, QWidget* parent) {
-    QMessageBox box(qtIcon(style), AnsiToUnicode(title), AnsiToUnicode(text), QMessageBox::NoButton, parent);
+int showBox(const QString& text, const QString& title, unsigned style, QWidget* parent) {
+    QMessageBox box(qtIcon(style), title, text, QMessageBox::NoButton, parent);
     QMessageBox::StandardButtons set;
     for (int id : MessageButtons(style)) set |= qtButton(id);
     box.setStandardButtons(set);

@@ -21,16 +21,19 @@ MessageAnswerer answerer;
 MessageShower shower;
 ButtonsShower buttonsShower;
 
-// A message written out: its title, then its text on the same line, captioned once (a
-// text that begins with its title, "Error: ...", stands alone). The texts break their
-// lines the Windows way; the standard error takes plain line feeds.
-void writeOut(const std::string& title, const std::string& text) {
-    std::string lines = text;
+// A message written out, in UTF-8 whatever code page its texts came in: its title, then
+// its text on the same line, captioned once (a text that begins with its title,
+// "Error: ...", stands alone). The texts break their lines the Windows way; the
+// standard error takes plain line feeds; the sink gets the text with its own.
+void writeOut(const QString& title, const QString& text) {
+    const std::string caption = title.toStdString();
+    std::string lines = text.toStdString();
     for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) lines.erase(at, 1);
-    if (!title.empty() && lines.starts_with(title + ":"))
+    if (!caption.empty() && lines.starts_with(caption + ":"))
         std::fprintf(stderr, "%s\n", lines.c_str());
     else
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), lines.c_str());
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), lines.c_str());
+    if (sink) sink(caption, text.toStdString());
 }
 
 }  // namespace
@@ -74,10 +77,13 @@ void SetMessageShower(MessageShower s) { shower = std::move(s); }
 void SetButtonsShower(ButtonsShower s) { buttonsShower = std::move(s); }
 
 int MessageBox(const std::string& text, const std::string& title, unsigned style, QWidget* parent) {
-    if (answerer) return answerer(title, text, style);
+    return UnicodeMessageBox(AnsiToUnicode(text), AnsiToUnicode(title), style, parent);
+}
+
+int UnicodeMessageBox(const QString& text, const QString& title, unsigned style, QWidget* parent) {
+    if (answerer) return answerer(UnicodeToAnsi(title), UnicodeToAnsi(text), style);
     if (IsUnattended() || !shower) {
         writeOut(title, text);
-        if (sink) sink(title, text);
         return DefaultAnswer(style);
     }
     return shower(text, title, style, parent);
@@ -95,8 +101,7 @@ int MessageBoxWithButtons(const QString& text, const QString& title, unsigned ic
         return offered(answer) ? answer : defaultAnswer;
     }
     if (IsUnattended() || !buttonsShower) {
-        writeOut(title.toStdString(), text.toStdString());
-        if (sink) sink(UnicodeToAnsi(title), UnicodeToAnsi(text));
+        writeOut(title, text);
         return defaultAnswer;
     }
     return buttonsShower(text, title, icon, buttons, defaultAnswer);

@@ -2,8 +2,8 @@
 // The one place that decides how a message box is shown. With a person at the
 // screen it is a modal box (shown by the shower the widget part installs); in a run
 // with nobody there (a job file, no display, tests) it never blocks: the message goes
-// to the standard error and to the registered sink (the trace log), and the box
-// takes its default answer.
+// to the standard error and to the registered sink (the trace log), in UTF-8, and the
+// box takes its default answer.
 #include <QString>
 
 #include <functional>
@@ -25,6 +25,9 @@ inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE 
 // Text and title are Windows-1252, as the model holds them; a shown box belongs to
 // `parent` when one is given. Returns the IDxxx of the answer.
 int MessageBox(const std::string& text, const std::string& title, unsigned style, QWidget* parent = nullptr);
+// The same for texts that come in Unicode from outside the model (a job file's message);
+// a test's answerer sees them in Windows-1252.
+int UnicodeMessageBox(const QString& text, const QString& title, unsigned style, QWidget* parent = nullptr);
 
 // A box with the caller's own buttons, in order: each an answer and its caption. Texts are
 // Unicode. Unattended, it takes `defaultAnswer`; a test's answerer sees the texts in
@@ -47,14 +50,13 @@ std::vector<int> MessageButtons(unsigned style);
 bool IsUnattended();
 void SetUnattended(bool unattended);
 
-// Receives every unattended message (title, text); the trace log registers here.
+// Receives every unattended message (title, text) in UTF-8; the trace log registers here.
 using MessageSink = std::function<void(const std::string& title, const std::string& text)>;
 void SetMessageSink(MessageSink sink);
 
 // Shows a box to the person at the screen and returns the answer; set by the widget
 // part (InstallMessageBoxes). Without one a box is handled as if nobody were there.
-using MessageShower =
-    std::function<int(const std::string& text, const std::string& title, unsigned style, QWidget* parent)>;
+using MessageShower = std::function<int(const QString& text, const QString& title, unsigned style, QWidget* parent)>;
 void SetMessageShower(MessageShower shower);
 
 // Shows a box with the caller's own buttons (MessageBoxWithButtons) to the person at the

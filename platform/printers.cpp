@@ -213,7 +213,7 @@ bool isFileName(std::string_view name) { return !name.empty() && name.back() != 
 
 // A job title as a file name: no folder separators, never empty.
 std::string fileNameOf(std::string_view jobTitle) {
-    std::string name = AnsiToUnicode(jobTitle).toStdString();
+    std::string name(jobTitle);
     for (char& c : name)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
     if (name.empty() || name == "." || name == "..") name = "Untitled";

@@ -1,7 +1,5 @@
 #include "TAbortWindow.h"
 
-#include "platform/codepage.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -9,12 +7,12 @@
 
 TAbortWindow::TAbortWindow(QWidget* parent, const std::string& jobTitle, std::function<void()> onAbort)
     : QDialog(parent), page_(new QLabel(this)) {
-    setWindowTitle(platform::AnsiToUnicode(jobTitle));
+    setWindowTitle(QString::fromStdString(jobTitle));
     setModal(false);
     page_->setObjectName("104");
     auto* stop = new QPushButton(tr("Cancel"), this);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(platform::AnsiToUnicode(jobTitle), this));
+    layout->addWidget(new QLabel(QString::fromStdString(jobTitle), this));
     layout->addWidget(page_);
     layout->addWidget(stop);
     connect(stop, &QPushButton::clicked, this, [this, onAbort = std::move(onAbort)] {

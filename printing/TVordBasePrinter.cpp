@@ -101,8 +101,10 @@ bool TVordBasePrinter::Print(QWidget* parent, TPrintout& printout, bool prompt, 
 }
 
 void TVordBasePrinter::ReportError(QWidget* parent, TPrintout& printout) {
+    // The reason names the file (UTF-8) and the title the job.
     const std::string text = ErrorText.empty() ? errorTextOf(Job.Error) : ErrorText;
-    platform::MessageBox(text, printout.GetTitle(), platform::MB_OK | platform::MB_ICONHAND, parent);
+    platform::UnicodeMessageBox(QString::fromStdString(text), QString::fromStdString(printout.GetTitle()),
+                                platform::MB_OK | platform::MB_ICONHAND, parent);
     // Reported now: the bit that asked for it goes.
     if (Job.Error < 0) Job.Error &= ~SP_NOTREPORTED;
 }

@@ -94,7 +94,7 @@ public:
     bool IsSplitJob() const { return SplitJob; }
     int GetSplitCount() const { return SplitCount; }
     TSize GetPageSize() const { return PageSize; }
-    // The text that the next report shows instead of the error word's.
+    // The text (UTF-8) that the next report shows instead of the error word's.
     void SetErrorText(std::string text) { ErrorText = std::move(text); }
 
     // The context of the job the operator stopped in the abort window; null otherwise.

@@ -10,6 +10,7 @@
 #include "controls/TUnit.h"
 #include "controls/message_ids.h"
 #include "messages.h"
+#include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -467,7 +468,8 @@ void TDeskTop::ReportNotSaved() {
     if (notSavedReported_) return;
     notSavedReported_ = true;
     const std::string failure = platform::LastRegistryWriteFailure();
-    ErrorStack().PushString("The settings are not saved" + (failure.empty() ? std::string() : ": " + failure));
+    ErrorStack().PushString("The settings are not saved" +
+                            (failure.empty() ? std::string() : ": " + platform::Utf8ToAnsi(failure)));
     ShowMessageById(nullptr, TextWriteFailed);
 }
 

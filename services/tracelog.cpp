@@ -25,6 +25,17 @@ void appendToLog(const std::string& header, const char* message) {
     std::fclose(file);
 }
 
+// A message cut at the end of its buffer ends before a character whose bytes did not
+// all fit, so that the log stays UTF-8.
+void cutAtWholeCharacter(char* message, size_t length) {
+    size_t after = length;
+    while (after > 0 && (static_cast<unsigned char>(message[after - 1]) & 0xC0) == 0x80) --after;
+    if (after == 0) return;
+    const auto lead = static_cast<unsigned char>(message[after - 1]);
+    const size_t bytes = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (after - 1 + bytes > length) message[after - 1] = '\0';
+}
+
 }  // namespace
 
 void StartTraceLog(const std::string& path) {
@@ -54,8 +65,9 @@ void TraceLog(const char* format, ...) {
     char message[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    const int length = std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    if (length >= static_cast<int>(sizeof message)) cutAtWholeCharacter(message, sizeof message - 1);
 
     using namespace std::chrono;
     const auto now = system_clock::now();

@@ -10,12 +10,14 @@
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
+#include "OutsideReaders.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -220,6 +222,151 @@ TEST_F(CommandExecutorTest, SetValuesComeInTheJobsEncoding) {
                       std::string::npos)
                 << said;
             EXPECT_TRUE(app_.JobFailed);
+        }
+    }
+}
+
+// Every text of a line is read in its job's encoding, once: the names of labels, ports,
+// print jobs and files are the UTF-8 names of this system, a message is shown as
+// written, and what goes into the label (a variable's name and value, a printer's name)
+// is in the labels' code page. "Größe" in UTF-8, in code page 850 and in Windows-1252.
+TEST_F(CommandExecutorTest, EveryTextOfALineIsReadInItsEncoding) {
+    struct Case {
+        const char* name;
+        std::string word;  // "Größe" as the job file writes it
+        bool utf8;
+        const char* oem;  // an OEMTOANSI line run before, or null
+    };
+    const Case cases[] = {
+        {"utf8",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e",
+         true, nullptr},
+        {"utf8 after OEMTOANSI OFF",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e",
+         true, "OEMTOANSI OFF"},
+        {"dos",
+         "Gr\x94\xE1"
+         "e",
+         false, nullptr},
+        {"windows",
+         "Gr\xF6\xDF"
+         "e",
+         false, "OEMTOANSI OFF"},
+    };
+    const std::string word = "Größe", inLabel =
+                                          "Gr\xF6\xDF"
+                                          "e";
+    const std::string label = Label(word + ".lbl"), port = dir_.file(word + ".pdf");
+    const std::string made = dir_.file(word + ".new"), gone = dir_.file(word + ".old");
+    DeskTop().ImportFilterCount = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_ = FakeCommandClient();
+        app_.Printers.insert(inLabel);
+        shown_.clear();
+        PrintJobName.clear();
+        WriteFile(gone, "old");
+        std::filesystem::remove(made);
+        const std::string w = c.word;
+        const auto run = [&](const std::string& line) {
+            return ExecuteCommand(app_, kJobRun, line.c_str(), true, c.utf8);
+        };
+        if (c.oem) {
+            ASSERT_TRUE(run(c.oem));
+        }
+        ASSERT_TRUE(run("LABEL " + w));
+        // A name of twelve characters, fourteen bytes in UTF-8.
+        EXPECT_TRUE(run("SET " + w + "nangabe=\"" + w + " 1\""));
+        EXPECT_TRUE(run("PRINTER " + w));
+        EXPECT_TRUE(run("PORT \"" + dir_.file(w) + ".pdf\""));
+        EXPECT_TRUE(run("PRINT 1"));
+        EXPECT_TRUE(run("PRINTJOBNAME " + w));
+        EXPECT_TRUE(run("CREATEFILE " + dir_.file(w) + ".new"));
+        EXPECT_TRUE(run("DELETEFILE " + dir_.file(w) + ".old"));
+        EXPECT_TRUE(run("IMPORTLABEL " + dir_.file(w) + ".dat," + dir_.file(w) + ".lbl"));
+        EXPECT_TRUE(run("MESSAGEBOX \"" + w + " done\"," + w));
+        EXPECT_EQ(app_.Calls, (std::vector<std::string>{
+                                  "open " + label,
+                                  "set " + label + " " + inLabel + "nangabe=" + inLabel + " 1,-9999,-9999",
+                                  "printer " + label + " " + inLabel,
+                                  "print " + label + " 1,0 port=" + port + " source=1",
+                                  "import 0,0 " + dir_.file(word + ".dat"),
+                                  "save " + label,
+                              }));
+        EXPECT_EQ(PrintJobName, word);
+        EXPECT_EQ(ReadFile(made), "VORD Label");
+        EXPECT_FALSE(std::filesystem::exists(gone));
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].text, inLabel + " done");
+        EXPECT_EQ(shown_[0].title, inLabel);
+        EXPECT_FALSE(app_.JobFailed);
+    }
+}
+
+// What labels cannot hold refuses a line that would put it into the label; a name of a
+// file may hold it.
+TEST_F(CommandExecutorTest, NamesOfFilesHoldWhatLabelsCannot) {
+    Label("demo.lbl");
+    ASSERT_TRUE(ExecuteCommand(app_, kJobRun, "LABEL demo", true, true));
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";
+    EXPECT_TRUE(ExecuteCommand(app_, kJobRun, ("CREATEFILE " + dir_.file(tokyo)).c_str(), true, true));
+    EXPECT_EQ(ReadFile(dir_.file(tokyo)), "VORD Label");
+    // A box-drawing character of code page 850 in a name is that character.
+    EXPECT_TRUE(Run(("CREATEFILE " + dir_.file("a\xB0"
+                                               "b"))
+                        .c_str()));
+    EXPECT_EQ(ReadFile(dir_.file("a\xE2\x96\x91"
+                                 "b")),
+              "VORD Label");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ExecuteCommand(app_, kJobRun, ("SET " + tokyo + "=1").c_str(), true, true));
+    EXPECT_FALSE(ExecuteCommand(app_, kJobRun, ("PRINTER " + tokyo).c_str(), true, true));
+    EXPECT_FALSE(
+        Run("PRINTER a\xB0"
+            "b"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "SET " + tokyo +
+                  "=1: the value holds \"\xE6\x9D\xB1\", which the label's code page (Windows-1252) "
+                  "cannot hold; the value is refused.\n"
+                  "PRINTER " +
+                  tokyo +
+                  ": the value holds \"\xE6\x9D\xB1\", which the label's code page (Windows-1252) "
+                  "cannot hold; the value is refused.\n"
+                  "PRINTER a\xE2\x96\x91"
+                  "b: the value holds \"\xE2\x96\x91\", which the label's code page "
+                  "(Windows-1252) cannot hold; the value is refused.\n");
+    EXPECT_EQ(app_.Calls, std::vector<std::string>{"open " + dir_.file("demo.lbl")});
+}
+
+// Every byte of code page 850, and of Windows-1252 after OEMTOANSI OFF, names a file as
+// the C library reads it, and goes into a label as the C library writes it in
+// Windows-1252, or is refused where Windows-1252 has no such character.
+TEST_F(CommandExecutorTest, EveryByteOfTheOldCodePagesReadsAsTheSystemReadsIt) {
+    Label("demo.lbl");
+    ASSERT_TRUE(Run("LABEL demo"));
+    for (const char* codePage : {"CP850", "CP1252"}) {
+        if (std::string(codePage) == "CP1252") {
+            ASSERT_TRUE(Run("OEMTOANSI OFF"));
+        }
+        for (int i = 0x80; i < 0x100; ++i) {
+            const std::string byte(1, static_cast<char>(i));
+            const std::optional<std::string> utf8 = testing_support::SystemConverted(byte, codePage, "UTF-8");
+            if (!utf8) continue;
+            SCOPED_TRACE(std::string(codePage) + " byte " + std::to_string(i));
+            const std::string folder = dir_.file(std::string(codePage) + "-" + std::to_string(i));
+            std::filesystem::create_directory(folder);
+            EXPECT_TRUE(Run(("CREATEFILE " + folder + "/n" + byte).c_str()));
+            EXPECT_EQ(testing_support::FolderEntries(folder), std::vector<std::string>{"n" + *utf8});
+            const std::optional<std::string> inLabel = testing_support::SystemConverted(*utf8, "UTF-8", "CP1252");
+            app_.Calls.clear();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(Run(("SET V=v" + byte).c_str()), inLabel.has_value());
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(app_.Calls, inLabel ? std::vector<std::string>{"set " + dir_.file("demo.lbl") + " V=v" +
+                                                                     *inLabel + ",-9999,-9999"}
+                                          : std::vector<std::string>{});
         }
     }
 }

@@ -218,6 +218,30 @@ TEST_F(ImportTest, TheJobCommandConvertsThroughTheSameLibraries) {
     EXPECT_TRUE(TemporaryFiles(ImportDir).empty());
 }
 
+// The job command reads the names of its files in the job's encoding: UTF-8, code page
+// 850, or Windows-1252 after OEMTOANSI OFF, which holds for the later jobs of the run.
+TEST_F(ImportTest, TheJobCommandNamesFilesInTheJobsEncoding) {
+    fs::copy_file(ImportDir + "/good.a2", ImportDir + "/Größe.a2");
+    const struct {
+        const char* name;
+        std::string first, o, sharp;  // the job's first line, "ö" and "ß" as the job writes them
+    } cases[] = {
+        {"dos", "", "\x94", "\xE1"},
+        {"utf8", "", "\xC3\xB6", "\xC3\x9F"},
+        {"windows", "OEMTOANSI OFF\n", "\xF6", "\xDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Log);
+        const std::string word = "Gr" + c.o + c.sharp + "e";
+        RunJob(std::string(c.name) + ".job", c.first + "IMPORTLABEL " + ImportDir + "/" + word + ".a2," +
+                                                 dir_.file(word + "-" + c.name) + ".lbl,0,2\n");
+        EXPECT_EQ(Lines(Log), (std::vector<std::string>{"alpha ConvertFile 2"}));
+        EXPECT_TRUE(fs::exists(dir_.file(std::string("Größe-") + c.name + ".lbl")));
+    }
+    EXPECT_TRUE(TemporaryFiles(ImportDir).empty());
+}
+
 TEST_F(MenuCommandsTest, TheConverterIsOfferedOnlyWhenItIsThereAndStartsWithoutAShell) {
     EXPECT_FALSE(Enabled(vordApp::CmLabelConverterId));
     const std::string ran = dir_.file("converter ran");

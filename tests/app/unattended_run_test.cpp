@@ -53,6 +53,8 @@ struct RunCase {
     bool lockedJob = false;            // nobody may read the job file
     std::vector<std::string> shown = {};            // the text lines of the printed PDFs in order; empty: not read
     std::map<std::string, std::string> files = {};  // more files of the folder, by name: settings, folders
+    std::map<std::string, std::string> made = {};   // files the run leaves, by name, with what they hold
+    std::vector<std::string> gone = {};             // files of `files` the run removes
 };
 
 // One run of the program. Its folder holds "demo.lbl", "damaged.lbl" (the first half
@@ -136,6 +138,9 @@ void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {
             EXPECT_EQ(result.err, run->Expanded(run->Case.errors));
             EXPECT_EQ(run->Pdfs(), printed) << "nothing prints but what the job printed";
             EXPECT_EQ(ReadFile(run->File("demo.lbl")), label) << "a job never writes its label back";
+            for (const auto& [name, text] : run->Case.made) EXPECT_EQ(ReadFile(run->File(name)), text) << name;
+            for (const std::string& name : run->Case.gone)
+                EXPECT_FALSE(std::filesystem::exists(run->File(name))) << name;
             if (run->Case.shown.empty()) continue;
             std::vector<std::string> shown;
             for (const std::string& pdf : run->Case.printed)
@@ -525,10 +530,49 @@ TEST_F(UnattendedPrints, JobFilesGiveTheirValuesInTheirEncoding) {
              {"{job}"},
              1,
              {},
-             "SET Name=a?b: the value holds the character 0xB0 of the DOS code page, which the label's code page "
-             "(Windows-1252) cannot hold; the value is refused.\n"},
+             "SET Name=a\xE2\x96\x91"
+             "b: the value holds \"\xE2\x96\x91\", which the label's code page (Windows-1252) cannot hold; the value "
+             "is refused.\n"},
         },
         dir_.path());
+}
+
+// A job file in UTF-8, in code page 850 or in Windows-1252 names labels, ports, print
+// jobs and files with the characters it holds, and the messages that quote its values
+// say them in UTF-8.
+TEST_F(UnattendedPrints, NamesAndMessagesKeepTheirCharacters) {
+    std::filesystem::copy_file(dir_.file("values.lbl"), dir_.file("Größe.lbl"));
+    struct Letters {
+        const char* name;
+        const char* oem;  // the job's first line
+        std::string a, o, u, sharp;
+    };
+    const Letters encodings[] = {
+        {"utf8", "", "\xC3\xA4", "\xC3\xB6", "\xC3\xBC", "\xC3\x9F"},
+        {"dos", "", "\x84", "\x94", "\x81", "\xE1"},
+        {"windows", "OEMTOANSI OFF\n", "\xE4", "\xF6", "\xFC", "\xDF"},
+    };
+    std::vector<RunCase> cases;
+    for (const Letters& l : encodings) {
+        const std::string name = l.name;
+        cases.push_back({l.name,
+                         l.oem + ("LABEL Gr" + l.o + l.sharp + "e\nSET Name=M" + l.u + "ller\nPRINTJOBNAME Pr" + l.u +
+                                  "fung-" + name + "\nPRINT 1\nPORT {dir}/Ausgabe-" + l.a + "-" + name +
+                                  ".pdf\nPRINT 1\nCREATEFILE {dir}/Marke-" + l.u + "-" + name +
+                                  "\nDELETEFILE {dir}/Alt-" + l.o + "-" + name + "\nSET Qty=" + l.u + "1\n"),
+                         {"{job}", "-x"},
+                         1,
+                         {"Prüfung-" + name + ".pdf", "Ausgabe-ä-" + name + ".pdf"},
+                         "Error: The value contains characters that its character format does not allow.\n"
+                         "The variable Qty cannot take the value.\nError in variable Qty.\n"
+                         "The character format Numeric does not allow the value \"ü1\".\n",
+                         false,
+                         {"Müller", "code", "Müller", "code"},
+                         {{"Alt-ö-" + name, "old"}},
+                         {{"Marke-ü-" + name, "VORD Label"}},
+                         {"Alt-ö-" + name}});
+    }
+    RunCases(cases, dir_.path());
 }
 
 // PRINT VARIABLE prints as many labels as the quantity variable says, on a label that

@@ -284,7 +284,7 @@ TEST_F(Connection, TheDataSourceQuestionBelongsToTheWindowThatOpens) {
     QWidget window;
     std::vector<QWidget*> parents;
     platform::SetAttendedForTests(true);
-    platform::SetMessageShower([&](const std::string&, const std::string&, unsigned style, QWidget* parent) {
+    platform::SetMessageShower([&](const QString&, const QString&, unsigned style, QWidget* parent) {
         parents.push_back(parent);
         return platform::DefaultAnswer(style);
     });

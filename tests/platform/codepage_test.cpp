@@ -1,14 +1,38 @@
 #include "platform/codepage.h"
 
+#include "OutsideReaders.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
+
+using testing_support::SystemConverted;
 
 TEST(Codepage, EveryByteRoundTrips) {
     std::string all;
     for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
     EXPECT_EQ(platform::UnicodeToAnsi(platform::AnsiToUnicode(all)), all);
+    EXPECT_EQ(platform::Utf8ToAnsi(platform::AnsiToUtf8(all)), all);
 }
 
 TEST(Codepage, MapsTheWindowsLetters) {
     EXPECT_EQ(platform::AnsiToUnicode("\x80 \x8A \xE9"), QString::fromUtf8("€ Š é"));
     EXPECT_EQ(platform::UnicodeToAnsi(QString::fromUtf8("€ Ω")), "\x80 ?");
+    EXPECT_EQ(platform::AnsiToUtf8("M\xFCller \x80"), "Müller €");
+    EXPECT_EQ(platform::Utf8ToAnsi("Prüfung 東京"),
+              "Pr\xFC"
+              "fung ??");
+}
+
+// Every byte of Windows-1252 and of the DOS code page 850 reads as the C library reads it.
+TEST(Codepage, EveryByteReadsAsTheSystemReadsIt) {
+    for (int i = 0; i < 256; ++i) {
+        const std::string one(1, static_cast<char>(i));
+        if (const std::optional<std::string> ansi = SystemConverted(one, "CP1252", "UTF-8")) {
+            EXPECT_EQ(platform::AnsiToUtf8(one), *ansi) << "Windows-1252 byte " << i;
+        }
+        const std::optional<std::string> oem = SystemConverted(one, "CP850", "UTF-8");
+        ASSERT_TRUE(oem) << "the C library has no code page 850";
+        EXPECT_EQ(platform::OemToUnicode(one).toStdString(), *oem) << "code page 850 byte " << i;
+    }
 }

@@ -93,3 +93,24 @@ TEST(MessageService, AWrittenMessageCarriesItsTitleOnce) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written) << c.text;
     }
 }
+
+// Whatever code page a message's texts come in, the standard error and the sink (the
+// trace log) get it in UTF-8.
+TEST(MessageService, AWrittenMessageIsUtf8) {
+    std::string logged;
+    SetMessageSink([&](const std::string& title, const std::string& text) { logged = title + "|" + text; });
+    testing::internal::CaptureStderr();
+    MessageBox(
+        "The value \"M\xFC"
+        "ller \x80\" is refused.\r\nSecond line",
+        "Pr\xFC"
+        "fung",
+        MB_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Prüfung: The value \"Müller €\" is refused.\nSecond line\n");
+    EXPECT_EQ(logged, "Prüfung|The value \"Müller €\" is refused.\r\nSecond line");
+    testing::internal::CaptureStderr();
+    UnicodeMessageBox(QString::fromUtf8("東京 is done"), QString::fromUtf8("Größe"), MB_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Größe: 東京 is done\n");
+    EXPECT_EQ(logged, "Größe|東京 is done");
+    SetMessageSink(nullptr);
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -95,6 +97,35 @@ TEST_F(TraceLogTest, LongMessagesAreCutAndUnattendedMessagesAreLogged) {
     EXPECT_NE(all[1].find(std::string(1023, 'x')), std::string::npos);
     EXPECT_EQ(all[1].find(std::string(1024, 'x')), std::string::npos);
     EXPECT_NE(all[2].find("* Error: Out of memory"), std::string::npos) << all[2];
+}
+
+// A message quoting a label's Windows-1252 text reaches the log in UTF-8, and a message
+// cut at the length of a line is cut before a character, never inside one.
+TEST_F(TraceLogTest, TheLogIsUtf8) {
+    const std::string path = dir_.file("VORDRUN.LOG");
+    StartTraceLog(path);
+    platform::MessageBox("The value \"M\xFCller \x80\" is refused.", "Error", platform::MB_OK);
+    const std::string letters[] = {"\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    for (const std::string& letter : letters) {
+        const std::string fits(1023 - letter.size(), 'x');
+        TraceLog("%s%s", fits.c_str(), letter.c_str());
+        TraceLog("\r\n");
+        TraceLog("x%s%s", fits.c_str(), letter.c_str());
+        TraceLog("\r\n");
+    }
+    const auto all = lines(ReadFile(path));
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_NE(all[1].find("* Error: The value \"M\xC3\xBCller \xE2\x82\xAC\" is refused."), std::string::npos)
+        << all[1];
+    for (size_t i = 0; i < std::size(letters); ++i) {
+        const std::string fits(1023 - letters[i].size(), 'x');
+        EXPECT_NE(all[2 + 2 * i].find("* " + fits + letters[i]), std::string::npos) << letters[i];
+        // The cut message is followed by the header of the next line.
+        const std::string& cut = all[3 + 2 * i];
+        const size_t at = cut.find("* x" + fits);
+        ASSERT_NE(at, std::string::npos) << letters[i];
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(cut[at + 3 + fits.size()]))) << letters[i];
+    }
 }
 
 TEST_F(TraceLogTest, AnUnwritableLogLosesTheLineQuietly) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <iconv.h>
+
 namespace testing_support {
 
 namespace {
@@ -142,6 +144,20 @@ std::vector<PdfWord> PdfWords(const std::string& pdf) {
                          match.captured(3).toDouble(), match.captured(4).toDouble()});
     }
     return words;
+}
+
+std::optional<std::string> SystemConverted(std::string_view text, const char* from, const char* to) {
+    const iconv_t converter = iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string in(text), out(4 * text.size(), '\0');
+    char* reading = in.data();
+    char* writing = out.data();
+    size_t left = in.size(), room = out.size();
+    const bool converted = iconv(converter, &reading, &left, &writing, &room) != static_cast<size_t>(-1);
+    iconv_close(converter);
+    if (!converted) return std::nullopt;
+    out.resize(out.size() - room);
+    return out;
 }
 
 }  // namespace testing_support

@@ -1,7 +1,10 @@
 #pragma once
 // Printed output read from outside, as a person's own tools read it: pdftoppm renders
-// the pages, pdftotext gives their text and ZXingReader reads the barcodes.
+// the pages, pdftotext gives their text and ZXingReader reads the barcodes; and text of
+// the old code pages as the C library reads it.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QImage;
@@ -44,5 +47,9 @@ struct PdfWord {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 std::vector<PdfWord> PdfWords(const std::string& pdf);
+
+// Text of the code page `from` in the code page `to` ("UTF-8", "CP850", "CP1252"), as the
+// C library's iconv converts it; none where either has no character for a byte of it.
+std::optional<std::string> SystemConverted(std::string_view text, const char* from, const char* to);
 
 }  // namespace testing_support
