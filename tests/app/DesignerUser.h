@@ -72,14 +72,9 @@ struct ObjectState {
 
 class DesignerUser : public RunningDesigner {
 protected:
-    // The designer as `quorra3` without arguments starts it: its frame shown, the open
-    // wizard of an empty start offered.
-    void StartInteractive() {
-        // The person's labels are kept in the test's folder, and the dialogs write the object
-        // defaults into a system folder of its own, so the build's stays as it was built.
-        TRegProfile desktop("DESKTOP", true, true);
-        desktop.WriteString("Labels directory", dir_.path().c_str());
-        desktop.WriteString("System directory", CopyOfProgramSystemFolder().c_str());
+    // `quorra3` started without arguments by a person at the screen, with the settings as
+    // the test left them.
+    void StartProgram() {
         Arguments = {dir_.file("quorra3")};
         ProgramPath = Arguments.front();
         DeskTop().Silent = false;
@@ -88,6 +83,17 @@ protected:
         InstallCommandInterface();
         App = std::make_unique<vordApp>();
         App->InitInstance();
+    }
+
+    // The designer as `quorra3` without arguments starts it: its frame shown, the open
+    // wizard of an empty start offered.
+    void StartInteractive() {
+        // The person's labels are kept in the test's folder, and the dialogs write the object
+        // defaults into a system folder of its own, so the build's stays as it was built.
+        TRegProfile desktop("DESKTOP", true, true);
+        desktop.WriteString("Labels directory", dir_.path().c_str());
+        desktop.WriteString("System directory", CopyOfProgramSystemFolder().c_str());
+        StartProgram();
         SetBarcodeModule(GetBSModule());
     }
 

@@ -450,14 +450,7 @@ TEST_F(NewUser, AStartWithoutFormatsDefSaysWhyInABox) {
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     watch.start();
-    Arguments = {dir_.file("quorra3")};
-    ProgramPath = Arguments.front();
-    DeskTop().Silent = false;
-    DeskTop().HiddenStart = false;
-    vordApp::SetDocManagerFactory(MakeDocManager);
-    InstallCommandInterface();
-    App = std::make_unique<vordApp>();
-    App->InitInstance();
+    StartProgram();
     watch.stop();
     EXPECT_EQ(title.toStdString(), "Error");
     EXPECT_TRUE(text.startsWith("Application unproperly installed.")) << text.toStdString();
