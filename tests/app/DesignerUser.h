@@ -32,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -75,6 +76,11 @@ protected:
     // `quorra3` started without arguments by a person at the screen, with the settings as
     // the test left them.
     void StartProgram() {
+        // A program closed earlier in this process called QCoreApplication::exit, which
+        // stays in force until the application's own loop runs and ends every modal loop
+        // at once: one turn of that loop takes it back, as a new process starts.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         Arguments = {dir_.file("quorra3")};
         ProgramPath = Arguments.front();
         DeskTop().Silent = false;
