@@ -6,6 +6,7 @@
 #include "documents/document_link.h"
 #include "vordChild.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QStyle>
 
@@ -79,7 +80,12 @@ void vordClient::RepaintChildren() {
     for (QMdiSubWindow* window : subWindowList()) {
         auto* child = dynamic_cast<vordChild*>(window);
         QWidget* view = child ? child->GetClientWindow() : nullptr;
-        (view ? view : window)->update();
+        // A label view paints in its viewport, which an update of the view itself leaves as
+        // it was on the screen.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
+            area->viewport()->update();
+        else
+            (view ? view : window)->update();
     }
 }
 

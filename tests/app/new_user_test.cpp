@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 
 #include <set>
 #include <QLabel>
@@ -277,10 +278,15 @@ TEST_F(NewUser, CascadeLeavesEachWindowAUsableSizeWithItsLabelWhole) {
 // the marks go.
 TEST_F(NewUser, ShowGridDrawsTheGridAtEveryZoom) {
     StartWithNewLabel();
-    // The dark dots of the empty label, within its border, as far as the view shows it.
+    // The dark dots of the empty label within its border, as far as the screen shows the
+    // view: what was painted there, not the view painted anew for a grab.
     const auto marks = [this] {
         QApplication::processEvents();
-        const QImage shown = View()->viewport()->grab().toImage();
+        QWidget* viewport = View()->viewport();
+        QWidget* top = viewport->window();
+        const QPoint at = viewport->mapTo(top, QPoint(0, 0));
+        const QImage shown =
+            top->screen()->grabWindow(top->winId(), at.x(), at.y(), viewport->width(), viewport->height()).toImage();
         const TLabelSettings& s = Label().Settings;
         const QRect part = (QRect(At(0, 0), At(s.LabelSizeX, s.LabelSizeY)) & shown.rect()).adjusted(5, 5, -5, -5);
         EXPECT_FALSE(part.isEmpty());
