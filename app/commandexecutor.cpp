@@ -409,15 +409,10 @@ bool goesIntoTheLabel(int32_t code) { return code == kCmdSet || code == kCmdPrin
 // The line in the labels' code page; what the code page cannot hold of it, quoted for a
 // message, in `unheld`.
 std::string inLabelCodePage(const QString& line, std::string& unheld) {
-    for (const uint code : line.toUcs4()) {
-        const char32_t character = code;
-        const QString one = QString::fromUcs4(&character, 1);
-        if (platform::AnsiToUnicode(platform::UnicodeToAnsi(one)) != one) {
-            unheld = '"' + one.toStdString() + '"';
-            return {};
-        }
-    }
-    return platform::UnicodeToAnsi(line);
+    const qsizetype at = platform::FirstNotInAnsi(line);
+    if (at < 0) return platform::UnicodeToAnsi(line);
+    unheld = '"' + line.mid(at, line.at(at).isHighSurrogate() ? 2 : 1).toStdString() + '"';
+    return {};
 }
 
 // A line with a character that labels cannot hold fails; "NoDDEWarning" lets the job go

@@ -88,7 +88,7 @@ void TVordEdit::Guarded(const std::function<void()>& change) {
     const std::string typed = GetText();
     std::string checked = typed;
     // A character the code page cannot hold is refused like a filtered one.
-    bool accepted = platform::AnsiToUnicode(platform::UnicodeToAnsi(toPlainText())) == toPlainText() &&
+    bool accepted = platform::FirstNotInAnsi(toPlainText()) < 0 &&
                     (textLimit_ <= 1 || int(typed.size()) <= textLimit_ - 1);
     if (accepted && validator_) accepted = validator_->IsValidInput(checked, false);
     if (accepted && (textLimit_ <= 1 || int(checked.size()) <= textLimit_ - 1)) {

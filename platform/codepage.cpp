@@ -1,6 +1,7 @@
 #include "codepage.h"
 
 #include <array>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -27,6 +28,14 @@ constexpr std::array<char16_t, 128> kOemHigh = {
     0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The Windows-1252 byte of a UTF-16 unit; none for a character the code page lacks.
+std::optional<char> ansiCode(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == u) return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString AnsiToUnicode(std::string_view ansi) {
@@ -41,22 +50,14 @@ QString AnsiToUnicode(std::string_view ansi) {
 std::string UnicodeToAnsi(const QString& text) {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    for (QChar qc : text) {
-        char16_t u = qc.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += static_cast<char>(u);
-            continue;
-        }
-        char mapped = '?';
-        for (size_t i = 0; i < kHigh.size(); ++i) {
-            if (kHigh[i] == u) {
-                mapped = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out += mapped;
-    }
+    for (QChar qc : text) out += ansiCode(qc.unicode()).value_or('?');
     return out;
+}
+
+qsizetype FirstNotInAnsi(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!ansiCode(text[i].unicode())) return i;
+    return -1;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) { return AnsiToUnicode(ansi).toStdString(); }

@@ -11,6 +11,8 @@ namespace platform {
 QString AnsiToUnicode(std::string_view ansi);
 // Characters that Windows-1252 lacks become '?'.
 std::string UnicodeToAnsi(const QString& text);
+// Where the first character that Windows-1252 lacks starts in `text`; -1 when it holds them all.
+qsizetype FirstNotInAnsi(const QString& text);
 
 // A Windows-1252 text in UTF-8, as file names, the standard output and error and logs take it.
 std::string AnsiToUtf8(std::string_view ansi);

@@ -24,6 +24,14 @@ TEST(Codepage, MapsTheWindowsLetters) {
               "fung ??");
 }
 
+TEST(Codepage, FindsTheFirstCharacterWindows1252Lacks) {
+    const struct {
+        const char* utf8;
+        qsizetype at;
+    } cases[] = {{"", -1}, {"Müller € ? \u0081", -1}, {"Preis Ω", 6}, {"a😀b", 1}, {"東京", 0}};
+    for (const auto& c : cases) EXPECT_EQ(platform::FirstNotInAnsi(QString::fromUtf8(c.utf8)), c.at) << c.utf8;
+}
+
 // Every byte of Windows-1252 and of the DOS code page 850 reads as the C library reads it.
 TEST(Codepage, EveryByteReadsAsTheSystemReadsIt) {
     for (int i = 0; i < 256; ++i) {
