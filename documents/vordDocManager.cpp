@@ -360,9 +360,11 @@ int vordDocManager::PostDocError(TDocument& doc, int textId, unsigned choice) {
     // A text that names the document names it by its title.
     const std::string title = platform::Utf8ToAnsi(doc.GetTitle());
     text = FormatText(text, {title});
-    const std::string caption = std::string(kAppCaption) + " - " + title;
+    // The caption names the file as it is on the disk, also where the labels' code page
+    // cannot hold its name.
+    const QString caption = QString::fromLatin1(kAppCaption) + " - " + QString::fromStdString(doc.GetTitle());
     const unsigned style = choice ? choice | platform::MB_ICONQUESTION : platform::MB_OK;
-    return platform::MessageBox(text, caption, style, GetMainWindow());
+    return platform::UnicodeMessageBox(platform::AnsiToUnicode(text), caption, style, GetMainWindow());
 }
 
 int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, std::string& path, uint32_t flags,

@@ -7,6 +7,7 @@
 #include "variables/modes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -85,6 +86,16 @@ bool TFPPicture::SeparatorsInOrder(const std::string& value) const {
     const size_t lastPoint = text_.rfind('.');
     const char decimal = lastComma < lastPoint ? '.' : ',';
     const char thousands = decimal == '.' ? ',' : '.';
+    // Where the picture groups its thousands, a thousands separator stands between digits
+    // and before a group of exactly three: "1,23" or "12,5" is a decimal comma typed under
+    // a decimal point, never 123 or 125.
+    const bool grouped = lastComma != std::string::npos && lastPoint != std::string::npos;
+    const auto digit = [&value](size_t i) {
+        return i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]));
+    };
+    for (size_t i = grouped ? value.find(thousands) : std::string::npos; i != std::string::npos;
+         i = value.find(thousands, i + 1))
+        if (i == 0 || !digit(i - 1) || !digit(i + 1) || !digit(i + 2) || !digit(i + 3) || digit(i + 4)) return false;
     const size_t d = value.rfind(decimal);
     const size_t t = value.rfind(thousands);
     if (d == std::string::npos || t == std::string::npos) return true;

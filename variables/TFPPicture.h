@@ -37,7 +37,9 @@ protected:
     explicit TFPPicture(int type);
     double ReadNumber(const std::string& value) const;
     // The separator rule shared with money values: a value holding both separators
-    // may not put its last decimal separator before its last thousands separator.
+    // may not put its last decimal separator before its last thousands separator, and
+    // in a picture with both separators each thousands separator is followed by a group of
+    // three digits.
     bool SeparatorsInOrder(const std::string& value) const;
     // Characters a value may hold.
     virtual std::string AllowedChars() const;

@@ -301,6 +301,13 @@ TEST_F(PictureTest, NumberValueSeparatorRule) {
     auto commaOnly = Make<TFPPicture>("999,999");
     EXPECT_TRUE(commaOnly->IsValidText("1,234.5"));
     EXPECT_FALSE(commaOnly->IsValidText("1.234,5"));
+    // A thousands separator that does not stand before a group of three digits is a
+    // decimal separator of the other kind, or a slip: the value is refused, not read
+    // as a number a hundred times as large.
+    for (const char* grouped : {"1,234", "-1,234,567.5", "1234567"})
+        EXPECT_TRUE(point->IsValidText(grouped)) << grouped;
+    for (const char* misplaced : {"1,23", "12,5", ",5", "1,,234.5", "1,2,3", "1,2345", "-,123"})
+        EXPECT_FALSE(point->IsValidText(misplaced)) << misplaced;
     std::string picture = "999.999,99";
     EXPECT_TRUE(point->IsValidPicture(picture, true));
     picture = "9,99,9.99.9";
@@ -332,6 +339,8 @@ TEST_F(PictureTest, MoneyPlacesItsSymbol) {
     EXPECT_DOUBLE_EQ(money->GetNumber(), 12.5);
     EXPECT_TRUE(money->IsValidText("12,50 EUR"));
     EXPECT_FALSE(money->IsValidText("12,50 USD"));
+    EXPECT_TRUE(money->IsValidText("1.234 EUR"));
+    EXPECT_FALSE(money->IsValidText("1.23 EUR"));
 
     auto dollars = Make<TMoneyPicture>("999,999.99");
     dollars->SetSymbol("$");
