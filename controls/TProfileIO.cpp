@@ -52,19 +52,12 @@ std::string unescape(const std::string& value) {
     return out;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // A pair converted as a hex number: the digits up to the first character that is none.
 uint8_t hexByte(const std::string& value, size_t at) {
     if (at + 2 > value.size()) return 0;
-    int hi = hexDigit(value[at]);
+    int hi = platform::HexDigit(value[at]);
     if (hi < 0) return 0;
-    int lo = hexDigit(value[at + 1]);
+    int lo = platform::HexDigit(value[at + 1]);
     return uint8_t(lo < 0 ? hi : hi * 16 + lo);
 }
 

@@ -1,6 +1,7 @@
 #include "dialog_templates.h"
 
 #include "TResId.h"
+#include "numbers.h"
 #include "text_table.h"
 #include "window_styles.h"
 
@@ -51,13 +52,6 @@ bool parseInteger(std::string_view text, T& value, long long low, long long high
 
 bool parseCoordinate(std::string_view text, int16_t& value) {
     return parseInteger(text, value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 class Reader {
@@ -201,7 +195,7 @@ private:
         }
         data.reserve(size);
         for (size_t i = 0; i < hex.size(); i += 2) {
-            const int high = hexDigit(hex[i]), low = hexDigit(hex[i + 1]);
+            const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
             if (high < 0 || low < 0) {
                 Fail("creation data that is not hexadecimal");
                 return false;

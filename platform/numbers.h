@@ -15,5 +15,7 @@ double ParseDouble(std::string_view text);
 int64_t ParseInteger(std::string_view text);
 // ParseInteger clamped to the 32-bit range.
 int32_t ParseInt32(std::string_view text);
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char c);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "TResId.h"
 #include "codepage.h"
+#include "numbers.h"
 #include "paths.h"
 
 #include <QString>
@@ -27,13 +28,6 @@ bool IsTemplateName(std::string_view name) {
     for (char c : name)
         if (!letter(c) && !(c >= '0' && c <= '9')) return false;
     return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 // The text with its escapes replaced; with `bytes`, "\xHH" too.

@@ -4,6 +4,7 @@
 #include "controls/TProfileIO.h"
 #include "controls/message_ids.h"
 #include "platform/TXOwl.h"
+#include "platform/numbers.h"
 #include "variables/TLabelContext.h"
 #include "variables/TVar.h"
 #include "variables/TVars.h"
@@ -17,13 +18,6 @@
 namespace {
 
 constexpr int ErrorVariableMissing = 1065;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -63,14 +57,14 @@ std::string TConcOperator::DecodedSeparator() const {
             ++i;
             continue;
         }
-        const int high = HexValue(s[i + 1]);
+        const int high = platform::HexDigit(s[i + 1]);
         if (high < 0) {
             out += '#';
             continue;
         }
         int value = high;
         ++i;
-        if (i + 1 < s.size() && HexValue(s[i + 1]) >= 0) value = value * 16 + HexValue(s[++i]);
+        if (i + 1 < s.size() && platform::HexDigit(s[i + 1]) >= 0) value = value * 16 + platform::HexDigit(s[++i]);
         out += static_cast<char>(value);
     }
     return out;
