@@ -204,6 +204,9 @@ std::string page(const std::string& title, const std::string& body, const std::s
            "pre { padding: 0.5em; }\n"
            "table { border-collapse: collapse; }\n"
            "th, td { border: 1px solid #bbb; padding: 0.2em 0.5em; text-align: left; }\n"
+           // The help window gives a list's bottom margin to its last item, which would
+           // push the sections of the index's last topic away from it.
+           "ul { margin-bottom: 0; }\n"
            "</style>\n</head>\n<body>\n" +
            body + "</body>\n</html>\n";
 }

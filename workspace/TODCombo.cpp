@@ -8,13 +8,21 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kItemDataRole = Qt::UserRole;
 constexpr int kTextGap = 4;  // between the icon column and the text
+
+// Where an entry's text starts, from the entry's left edge: after the icon column
+// (one dot and a cel for the font names, two dots for the plain lists) and the gap.
+int TextLeft(int kind) { return (kind == TODCombo::FontNames ? TODCombo::CelSize : 2) + kTextGap; }
 
 QPixmap* sharedCels = nullptr;
 
@@ -29,16 +37,14 @@ public:
         const QPalette& palette = option.palette;
         painter->fillRect(item, palette.color(QPalette::Base));
         if (!index.isValid()) return;
-        QRect icon(item.left() + 1, item.top() + 1, 1, item.height() - 2);
         if (Combo.GetKind() == TODCombo::FontNames) {
-            icon = QRect(item.left() + 1, item.top(), TODCombo::CelSize - 1, item.height() - 1);
             const int cel = TODCombo::CelOfItemValue(index.data(kItemDataRole).toUInt());
             if (cel >= 0)
-                painter->drawPixmap(icon.topLeft(), TODCombo::SharedCels(),
+                painter->drawPixmap(QPoint(item.left() + 1, item.top()), TODCombo::SharedCels(),
                                     QRect(cel * TODCombo::CelSize, 0, TODCombo::CelSize, TODCombo::CelSize));
         }
         QRect text = item;
-        text.setLeft(icon.right() + 1 + kTextGap);
+        text.setLeft(item.left() + TextLeft(Combo.GetKind()));
         const QString label = index.data(Qt::DisplayRole).toString();
         const bool selected = option.state & QStyle::State_Selected;
         painter->save();
@@ -90,6 +96,19 @@ int TODCombo::AddString(const std::string& text) {
 
 int TODCombo::FindExact(const std::string& text) const {
     return findText(platform::AnsiToUnicode(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void TODCombo::showPopup() {
+    // The entries draw their text after the icon column, which the box's own measure
+    // of its entries leaves out: a long face would be cut at the list's edge.
+    QAbstractItemView* list = view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    const int needed =
+        TextLeft(Kind) + widest + kTextGap + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth();
+    list->setMinimumWidth(std::min(needed, screen()->availableGeometry().width()));
+    TComboBox::showPopup();
 }
 
 void TODCombo::ShowDropDown(bool show) {

@@ -28,6 +28,8 @@ public:
     int FindExact(const std::string& text) const;
     // Shows or hides the drop-down part.
     void ShowDropDown(bool show);
+    // The list drops as wide as its widest entry needs, never narrower than the box.
+    void showPopup() override;
 
     // The icon cel of an entry's item value, -1 for none.
     static int CelOfItemValue(uint32_t value);

@@ -18,11 +18,15 @@
 #include "platform/help.h"
 #include "platform/refused_input.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <set>
 #include <QLabel>
@@ -387,6 +391,17 @@ TEST_F(NewUser, HelpShowsItsPagesInTheDesignersOwnWindow) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->windowTitle(), "Brimvale label suite");
     SaveGrab(*help, "app", "new_user_help_contents");
+    {
+        // Every topic's sections sit right under it, those of the index's last topic too.
+        QTextDocument* index = HelpBrowser()->document();
+        const auto top = [index](const QString& line) {
+            for (QTextBlock block = index->begin(); block.isValid(); block = block.next())
+                if (block.text().trimmed() == line) return index->documentLayout()->blockBoundingRect(block).top();
+            return -1.0;
+        };
+        EXPECT_EQ(top("Printing from tables") - top("Tables and databases"),
+                  top("The designer") - top("The designer: windows and commands"));
+    }
 
     platform::SetAttendedForTests(false);
 

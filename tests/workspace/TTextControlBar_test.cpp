@@ -19,6 +19,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 
@@ -134,6 +135,15 @@ TEST_F(TextBarTest, AFaceInTwoCharacterSetsIsListedOncePerSetAndPickingOneSetsTh
     SaveGrab(*Bar, "workspace", "text-bar");
     Bar->GetNameList().showPopup();
     SaveGrab(*Bar->GetNameList().view()->window(), "workspace", "text-bar-font-list");
+    {
+        // The longest entry is read whole after the icon column and its gap of 4 dots.
+        const QAbstractItemView* list = Bar->GetNameList().view();
+        const QFontMetrics metrics(list->font());
+        int widest = 0;
+        for (const std::string& entry : entries)
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(entry)));
+        EXPECT_GE(list->viewport()->width(), TODCombo::CelSize + 4 + widest) << "the widest entry measures " << widest;
+    }
     Bar->GetNameList().hidePopup();
     Pick(Bar->GetNameList(), index);
     EXPECT_EQ(face(*text), "DejaVu Sans");

@@ -20,6 +20,7 @@
 #include "variables/TSeekOperator.h"
 #include "database/TVordDatabase.h"
 #include "variables/TVars.h"
+#include "variables/clock.h"
 
 #include "platform/TComboBox.h"
 #include "platform/TListBox.h"
@@ -53,6 +54,8 @@ protected:
         // Format 0 of the definition file counts; the editing fixture's does not.
         fallback_ = label->FindFormat(TFormat::FallbackId);
         fallback_->CanIncrement = true;
+        // The definition file's dates and times count, as the dialog's samples need.
+        date_.CanIncrement = time_.CanIncrement = true;
         if (Currencies().empty())
             LoadCurrencies(platform::JoinPath(platform::ProgramFolder(), "resources/EURO.DEF"), nullptr);
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned) {
@@ -63,6 +66,7 @@ protected:
     void TearDown() override {
         NewObjectVariableKind = -1;
         fallback_->CanIncrement = false;
+        SetClock({});
         label.reset();
         for (TFormat* format : {&digits_, &date_, &time_}) std::erase(ApplicationFormats(), format);
         DesignerDialogTest::TearDown();
@@ -494,8 +498,10 @@ TEST_F(TextDialogTest, AFieldWidthChangesOnOkAndNeverOnAFixedWidthTextTable) {
 
 // OK on the pages of a variable leaves every kind of variable as it was, whatever the
 // pages do not show included, apart from the new variable's id and name: the pages fill
-// and read it through the variable dialog's record.
+// and read it through the variable dialog's record. A date's sample is the printed date,
+// its offsets added; a time's, the time and the same time 12 hours later.
 TEST_F(TextDialogTest, OkWithoutAChangeKeepsEveryKindOfVariableAsItWas) {
+    SetClock([] { return QDateTime(QDate(2026, 2, 21), QTime(7, 54, 30)); });
     const auto pictures = [](TVar& var, int type, const char* input, const char* output) {
         auto in = TPicture::Create(type);
         in->SetText(input);
@@ -569,12 +575,13 @@ TEST_F(TextDialogTest, OkWithoutAChangeKeepsEveryKindOfVariableAsItWas) {
         const char* name;
         int page;
         std::function<TVar*()> make;
+        const char* sample;
     } cases[] = {
-        {"prompt", Pages::PromptPage, [&] { return prompted(false); }},
-        {"counter", Pages::CounterPage, [&] { return prompted(true); }},
-        {"date", Pages::DateTimePage, [&] { return clock(true); }},
-        {"time", Pages::DateTimePage, [&] { return clock(false); }},
-        {"field", Pages::DatabasePage, field},
+        {"prompt", Pages::PromptPage, [&] { return prompted(false); }, ""},
+        {"counter", Pages::CounterPage, [&] { return prompted(true); }, ""},
+        {"date", Pages::DateTimePage, [&] { return clock(true); }, "2027-02-28"},
+        {"time", Pages::DateTimePage, [&] { return clock(false); }, "07:54, 19:54"},
+        {"field", Pages::DatabasePage, field, ""},
     };
     int x = 100;
     for (const auto& c : cases) {
@@ -594,6 +601,7 @@ TEST_F(TextDialogTest, OkWithoutAChangeKeepsEveryKindOfVariableAsItWas) {
             before = std::make_unique<TVar>(*var);
         Edit(*text, [&](TTextDialog& d) {
             EXPECT_EQ(d.GetCurrentPage(), c.page);
+            EXPECT_EQ(Text(d, Pages::DateSampleId), c.sample);
             SaveGrab(d, "designer_dialogs", std::string("text_unchanged_") + c.name);
             Click(d, TWizzard::FinishId);
         });
