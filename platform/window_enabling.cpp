@@ -9,12 +9,10 @@
 namespace platform {
 namespace {
 
-// A disabled window, the control that had the focus in it, and the one Qt moved the focus
-// to on disabling (none, when it took the focus away).
+// A disabled window and the control that had the focus in it.
 struct TKeptFocus {
     QPointer<QWidget> Window;
     QPointer<QWidget> Focus;
-    QPointer<QWidget> MovedTo;
 };
 
 std::vector<TKeptFocus>& keptFocus() {
@@ -35,17 +33,15 @@ void EnableWindow(QWidget* window, bool enable) {
         const bool holdsFocus = focus && (focus == window || window->isAncestorOf(focus));
         const bool wasEnabled = window->isEnabled();
         window->setEnabled(false);
-        if (wasEnabled && holdsFocus && entry == kept.end())
-            kept.push_back({window, focus, window->window()->focusWidget()});
+        if (wasEnabled && holdsFocus && entry == kept.end()) kept.push_back({window, focus});
         return;
     }
     window->setEnabled(true);
     if (entry == kept.end()) return;
     const TKeptFocus found = *entry;
     kept.erase(entry);
-    // Focus given elsewhere since, by the program or the person, stays where it is.
-    if (found.Focus && found.Focus->isEnabled() && window->window()->focusWidget() == found.MovedTo.data())
-        found.Focus->setFocus(Qt::OtherFocusReason);
+    // Meanwhile the window, activated without it, gave the focus to its first control.
+    if (found.Focus && found.Focus->isEnabled()) found.Focus->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace platform
