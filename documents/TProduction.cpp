@@ -18,6 +18,7 @@
 #include "platform/message_service.h"
 #include "platform/numbers.h"
 #include "platform/stop_request.h"
+#include "platform/window_enabling.h"
 #include "variables/TOperator.h"
 #include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
@@ -613,7 +614,7 @@ int TProduction::PromptOnLabel() {
     const bool printing = RunMode != ModePreview && RunMode != ModeSimulation;
     if (printing) {
         Printer.HideAbortWindow();
-        if (Parent) Parent->setEnabled(true);
+        platform::EnableWindow(Parent, true);
     }
     int result = ErrorPromptingImpossible;
     try {
@@ -635,7 +636,7 @@ int TProduction::PromptOnLabel() {
         result = ErrorPromptingImpossible;
     }
     if (printing) {
-        if (Parent) Parent->setEnabled(false);
+        platform::EnableWindow(Parent, false);
         Printer.ShowAbortWindow();
     }
     return result;

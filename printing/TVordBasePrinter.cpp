@@ -11,6 +11,7 @@
 #include "platform/print_dc.h"
 #include "platform/printers.h"
 #include "platform/profile.h"
+#include "platform/window_enabling.h"
 
 #include <QWidget>
 
@@ -33,12 +34,8 @@ std::string errorTextOf(int error) {
 // The parent cannot be used while a job prints on it.
 class DisabledWhilePrinting {
 public:
-    explicit DisabledWhilePrinting(QWidget* parent) : parent_(parent) {
-        if (parent_) parent_->setEnabled(false);
-    }
-    ~DisabledWhilePrinting() {
-        if (parent_) parent_->setEnabled(true);
-    }
+    explicit DisabledWhilePrinting(QWidget* parent) : parent_(parent) { platform::EnableWindow(parent_, false); }
+    ~DisabledWhilePrinting() { platform::EnableWindow(parent_, true); }
 
 private:
     QWidget* parent_;

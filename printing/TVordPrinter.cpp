@@ -9,6 +9,7 @@
 #include "platform/message_service.h"
 #include "platform/printers.h"
 #include "platform/profile.h"
+#include "platform/window_enabling.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -151,7 +152,7 @@ int TVordPrinter::BeginSession(QWidget* parent, TPrintout& printout, bool, bool 
     SetPageSizes(*SessionDC);
     printout.SetPrintParams(SessionDC.get(), GetPaperSize());
     if (showAbortWindow) CreateAbortWindow(parent, printout);
-    if (parent) parent->setEnabled(false);
+    platform::EnableWindow(parent, false);
     CalcBandingFlags(*SessionDC);
     Data.Copies = 1;
     if (!(Data.Flags & PD_COLLATE)) SessionDC->SetCopyCount(1);
@@ -200,7 +201,7 @@ bool TVordPrinter::EndSession() {
         EndPrintJob(printout, *SessionDC, Job);
     else if (SessionPrinting)
         printout.EndPrinting();
-    if (SessionParent) SessionParent->setEnabled(true);
+    platform::EnableWindow(SessionParent, true);
     FinishJob(SessionParent, printout, SessionDC.get(), SessionMadeName, SessionOutput);
     SessionDC.reset();
     SessionPrintout = nullptr;

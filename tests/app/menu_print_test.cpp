@@ -94,6 +94,29 @@ TEST_F(MenuPrint, APrintBesideAnEarlierPdfOfItsNameKeepsIt) {
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
+// The label keeps the keyboard after a print from the menu: keys typed once the print
+// dialog is closed reach the label, not the first control of the text bar.
+TEST_F(MenuPrint, TheLabelHasTheKeyboardAgainAfterAPrint) {
+    OpenPromptedLabel();
+    BackToFrame();
+    View()->viewport()->setFocus(Qt::MouseFocusReason);
+    QWidget* before = QApplication::focusWidget();
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(before == View() || View()->isAncestorOf(before));
+    ::testing::internal::CaptureStdout();
+    {
+        int shown = 0;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            testing_support::ClickButton(d.GetControl(++shown == 1 ? platform::IDOK : platform::IDCANCEL));
+        });
+        Choose(vordClient::CmFilePrintId);
+        ASSERT_EQ(shown, 2);
+    }
+    ::testing::internal::GetCapturedStdout();
+    QWidget* after = QApplication::focusWidget();
+    EXPECT_EQ(after, before) << "focus is on " << (after ? after->metaObject()->className() : "nothing");
+}
+
 // A test run of a label with a selected text, whose sheet shows the values of another
 // size: afterwards the view shows what a fresh paint draws, the handles around the text
 // as it is, and the text stays selected.
