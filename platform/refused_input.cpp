@@ -1,6 +1,7 @@
 #include "refused_input.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QToolTip>
@@ -11,16 +12,31 @@ namespace {
 // Long enough to be read; the next refusal shows its own reason at once.
 constexpr int NoteMilliseconds = 6000;
 
+// The note goes once its field loses the keyboard or is hidden: it lies over the next
+// field, which is where the user goes on.
+class TNoteCloser : public QObject {
+public:
+    explicit TNoteCloser(QWidget* note) : QObject(note), note_(note) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) note_->hide();
+        return false;
+    }
+
+private:
+    QWidget* note_;
+};
+
 }  // namespace
 
 void ShowRefusedInput(QWidget& field, const QString& reason) {
     QApplication::beep();
     if (reason.isEmpty()) return;
     // A tool tip would go with the release of the refused key: the note is a window of
-    // its own that stays until its time is up.
+    // its own that stays until its time is up. Clicks go through it to what lies below.
     auto* note = field.findChild<QLabel*>(RefusalNoteName, Qt::FindDirectChildrenOnly);
     if (!note) {
-        note = new QLabel(&field, Qt::ToolTip);
+        note = new QLabel(&field, Qt::ToolTip | Qt::WindowTransparentForInput);
+        field.installEventFilter(new TNoteCloser(note));
         note->setObjectName(RefusalNoteName);
         note->setPalette(QToolTip::palette());
         note->setFrameShape(QFrame::Box);

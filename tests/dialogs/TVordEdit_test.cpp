@@ -54,7 +54,8 @@ TEST_F(VordEditTest, ADatePictureWithDashesRefusesAPointAndKeepsTextAndCaret) {
 }
 
 // A character a format refuses is told beside the edit, naming the format and the
-// character; what was typed before stays.
+// character; what was typed before stays. The note goes when the edit loses the keyboard,
+// as the user goes on to the field the note lies over.
 TEST_F(VordEditTest, ACharacterTheFormatRefusesIsToldBesideTheEdit) {
     struct EnglishTexts {
         std::unique_ptr<TLanguageModule> module = TLanguageModule::Load(TLanguageModule::EnglishModule);
@@ -75,6 +76,10 @@ TEST_F(VordEditTest, ACharacterTheFormatRefusesIsToldBesideTheEdit) {
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text().toStdString(), "The character format Numeric does not allow the value \"A\".");
     testing_support::SaveGrab(*note, "dialogs", "vord_edit_refused_note");
+    QWidget next;
+    testing_support::Activate(next);
+    EXPECT_FALSE(edit.hasFocus());
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(VordEditTest, TypingPastTheLineLengthWrapsAtTheLastSpace) {
