@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -32,7 +33,7 @@ void ShowRefusedInput(QWidget& field, const QString& reason) {
     QApplication::beep();
     if (reason.isEmpty()) return;
     // A tool tip would go with the release of the refused key: the note is a window of
-    // its own that stays until its time is up. Clicks go through it to what lies below.
+    // its own that stays until its time is up.
     auto* note = field.findChild<QLabel*>(RefusalNoteName, Qt::FindDirectChildrenOnly);
     if (!note) {
         note = new QLabel(&field, Qt::ToolTip | Qt::WindowTransparentForInput);
@@ -50,6 +51,12 @@ void ShowRefusedInput(QWidget& field, const QString& reason) {
     note->adjustSize();
     note->move(field.mapToGlobal(QPoint(0, field.height())));
     note->show();
+    // Clicks go through the note to what lies below. X11 takes this from a shown window
+    // only when the flag changes, not from the flags the window was made or shown with.
+    if (QWindow* window = note->windowHandle()) {
+        window->setFlag(Qt::WindowTransparentForInput, false);
+        window->setFlag(Qt::WindowTransparentForInput, true);
+    }
     note->findChild<QTimer*>()->start();
 }
 
