@@ -49,6 +49,10 @@ constexpr double FitTolerance = 1.03;
 
 bool Exceeds(int32_t extent, int32_t target) { return extent > target && double(extent) / target > FitTolerance; }
 
+// The narrowest module a symbol of bars is narrowed to for a template's box, in 0.01 mm:
+// 0.25 mm (10 mil), the narrowest general-purpose scanners are made to read.
+constexpr int32_t NarrowestReadableModule = 25;
+
 // The engine gives a new symbol that keeps the ratio of its sides (square modules) only
 // its corner handles: its height goes with its width.
 bool KeepsItsSidesRatio(TBSModule& module, TDeviceScale& printer, int typeId) {
@@ -316,6 +320,7 @@ void TBarcode::LayOutFromTemplate() {
     Rect = layout->Box;
     FitTo(box);
     if (!IsPositive(box)) return;
+    NarrowBarsToFit(box);
     TBSModule* module = GetBarcodeModule();
     if (!layout->Given.empty() && layout->EnginePart && module) {
         // The settings the template gives stand over the fit: a module size it asks for
@@ -331,6 +336,38 @@ void TBarcode::LayOutFromTemplate() {
         UpdateContents();
     }
     OutgrowsBox = Exceeds(GetWidth(), box.cx) || Exceeds(GetHeight(), box.cy);
+}
+
+void TBarcode::NarrowBarsToFit(TSize box) {
+    TBSModule* module = GetBarcodeModule();
+    if (!module || Contents.empty()) return;
+    TDeviceScale& printer = Label->GetPrinterScale();
+    const bool horizontal = GetQuarterTurns() % 2 == 0;
+    const int32_t room = horizontal ? box.cy : box.cx;
+    const auto across = [&] { return horizontal ? GetHeight() : GetWidth(); };
+    if (!Exceeds(across(), room) || KeepsItsSidesRatio(*module, printer, BarcodeData.BarID)) return;
+    ChooseSizeSteps();
+    const std::vector<int32_t> lengths = ResizeData.SizeX.Steps;
+    const std::vector<int32_t> modules = ResizeData.AxisX.GetValues();
+    const int resolution = horizontal ? printer.ResolutionX : printer.ResolutionY;
+    if (lengths.size() != modules.size() || resolution <= 0) return;
+    const int32_t length = horizontal ? GetWidth() : GetHeight();
+    const int32_t moduleCount = std::max(ResizeData.AxisX.StepUnit, 1);
+    bool tried = false;
+    for (size_t i = lengths.size(); i-- > 0;) {
+        if (lengths[i] >= length) continue;
+        if (int64_t(modules[i]) * 2540 < int64_t(NarrowestReadableModule) * resolution) break;
+        // Half a module more, so that the engine's rounding down keeps this module.
+        TSize trial = box;
+        (horizontal ? trial.cx : trial.cy) = lengths[i] + lengths[i] / (2 * moduleCount);
+        module->ResizeBarcode(&printer, &BarcodeData, &trial, 0);
+        LastLayoutRect = NoLayout;
+        UpdateContents();
+        tried = true;
+        if (!Exceeds(across(), room)) return;
+    }
+    // No readable module lets it fit: the bars the box's width gives, named as not fitting.
+    if (tried) FitTo(box);
 }
 
 void TBarcode::FitTo(TSize s) {

@@ -77,6 +77,9 @@ private:
     // Fits the encoded symbol to a size in label units and narrows its bars to an
     // allowed module size; nothing without contents or size.
     void FitTo(TSize size);
+    // A symbol of bars too high for a template's box takes the widest module, down to the
+    // narrowest readable one, with which it fits; none fitting, it keeps the fit's bars.
+    void NarrowBarsToFit(TSize box);
     // The pending template's layout: fitted to the box it gives (the symbol's own size
     // without one), then with the engine's settings it gives put back over the fit.
     void LayOutFromTemplate();

@@ -976,4 +976,64 @@ TEST_F(UnattendedPrints, ASymbolFitsItsTemplateBoxOrIsNamed) {
     EXPECT_EQ(texts, std::vector<std::string>{"Parcel 7"});
 }
 
+// A Code 128 too high for its template's 90 mm wide box takes the widest module with
+// which it fits, down to the narrowest readable one (0.25 mm, 3 dots at 300 dpi). Over
+// boxes from 3 to 15 mm high, each print reads back and lies in its box, its bars no
+// wider than a higher box's, or keeps the full width's bars and is named where not even
+// the narrowest readable module fits.
+TEST_F(UnattendedPrints, ASymbolOfBarsTakesTheWidestModuleThatFitsItsTemplateBox) {
+    constexpr int kDpi = 300, kNarrowest = 3;
+    const std::vector<int> heights = {300, 400, 500, 600, 800, 1000, 1200, 1500};  // 0.01 mm
+    RunCase c{"bar_boxes", "", {"{job}"}, 0, {}, ""};
+    for (int height : heights) {
+        const std::string name = "box" + std::to_string(height);
+        c.files[name + ".lbt"] = SymbolTemplate(11, 500 + height);
+        c.job += "LABEL " + name + ".lbt\nPRINTJOBNAME " + name + "\nPRINT 1\n";
+    }
+    c.job += "QUIT\n";
+    ProgramRun run(c);
+    run.Start();
+    const testing_support::ProgramResult result = testing_support::FinishProgram(run.Process, kRunTimeoutMs);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, 0) << result.err;
+    int fullWidthModule = 0, lastModule = 0;
+    for (auto height = heights.rbegin(); height != heights.rend(); ++height) {
+        const std::string name = "box" + std::to_string(*height);
+        const QImage page = testing_support::RenderPdfPage(run.File(name + ".pdf"), kDpi, 1, run.File(name));
+        ASSERT_FALSE(page.isNull()) << name;
+        QRect ink;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+        // The module: the narrowest bar across the top of the bars.
+        int module = page.width();
+        for (int x = ink.left(), bar = 0; x <= ink.right() + 1; ++x) {
+            if (x <= ink.right() && qGray(page.pixel(x, ink.top() + 2)) < 128) {
+                ++bar;
+            } else if (bar > 0) {
+                module = std::min(module, bar);
+                bar = 0;
+            }
+        }
+        if (fullWidthModule == 0) fullWidthModule = lastModule = module;  // the highest box: the full width's bars
+        const int room = *height * kDpi / 2540 * 103 / 100;
+        const bool named = result.err.find(name + ".lbt: the object Parcel cannot print as designed") != std::string::npos;
+        EXPECT_EQ(testing_support::DecodedTexts(page), std::vector<std::string>{"Parcel 7"}) << name;
+        if (named) {
+            EXPECT_EQ(module, fullWidthModule) << name;
+            EXPECT_GT(ink.height() * kNarrowest / module, room) << name << " is named though it fits";
+        } else {
+            EXPECT_LE(ink.height(), room + 1) << name << " passes its box with a module of " << module << " dots";
+            EXPECT_LE(module, lastModule) << name << ": a lower box took wider bars";
+            lastModule = module;
+        }
+        // 90 by 3 mm is too low for any readable module; 90 by 8 mm takes narrower bars.
+        if (*height == 300) {
+            EXPECT_TRUE(named);
+        } else if (*height == 800) {
+            EXPECT_TRUE(!named && module < fullWidthModule) << result.err;
+        }
+    }
+}
+
 }  // namespace
