@@ -38,7 +38,9 @@ void CopyField(char (&field)[N], const std::string& text) {
 // become one, and then those of equal height side by side.
 std::vector<TRect> MergeStacked(std::vector<TRect> rects) {
     const auto mergeAlong = [&rects](auto key, auto touches, auto join) {
-        std::sort(rects.begin(), rects.end(), [&](const TRect& a, const TRect& b) { return key(a) < key(b); });
+        const auto before = [&key](const TRect& a, const TRect& b) { return key(a) < key(b); };
+        // A linear symbol's bars mostly come in order already.
+        if (!std::is_sorted(rects.begin(), rects.end(), before)) std::sort(rects.begin(), rects.end(), before);
         std::vector<TRect> merged;
         merged.reserve(rects.size());
         for (const TRect& rect : rects) {
@@ -337,6 +339,7 @@ int TBarcodeBase::Resize(TDeviceScale& device, const TSize& labelSize) {
 int TBarcodeBase::PaintBars(TDC& dc, const uint8_t* pattern, int moduleCount, const TPoint& origin, int barHeight,
                             int moduleWidth, bool msbFirst) {
     std::vector<TRect> rects;
+    rects.reserve(size_t(std::max(moduleCount, 0) + 1) / 2);  // a bar at most every other module
     AddBars(rects, pattern, moduleCount, origin, barHeight, moduleWidth, msbFirst);
     return PaintRects(dc, rects);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "TFontMetrics.h"
+#include "numbers.h"
 
 struct TDC::TRealizedFont {
     TFontMetrics Metrics;  // the device's measures, from the font file
@@ -428,7 +429,7 @@ QPointF TDC::ToDevice(int x, int y) const {
 
 QPoint TDC::ToDevicePoint(int x, int y) const {
     const QPointF p = ToDevice(x, y);
-    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+    return QPoint(platform::RoundHalfAway(p.x()), platform::RoundHalfAway(p.y()));
 }
 
 QRect TDC::ToDeviceRect(int left, int top, int right, int bottom, bool* mirroredX, bool* mirroredY) const {
@@ -1046,16 +1047,21 @@ TDC::TTextRun TDC::LayOutPieces(const TRealizedFont& font, const std::vector<TTe
     // all characters decoded, measured and looked up in the font at once.
     TTextRun run = LayOutText(font, pieces.front().X, pieces.front().Y, {}, nullptr);
     const bool rtl = (state_.TextAlign & TA_RTLREADING) != 0;
-    QString all;
+    // The fonts' code pages have one character a byte, so the pieces decode as one text.
+    std::string bytes;
     std::vector<qsizetype> ends;
     ends.reserve(pieces.size());
     for (const TTextPiece& piece : pieces) {
-        QString unicode = font.Metrics.Decode(piece.Text);
-        if (rtl) {
-            std::reverse(unicode.begin(), unicode.end());
+        bytes += piece.Text;
+        ends.push_back(qsizetype(bytes.size()));
+    }
+    QString all = font.Metrics.Decode(bytes);
+    if (rtl) {
+        qsizetype begin = 0;
+        for (const qsizetype end : ends) {
+            std::reverse(all.begin() + begin, all.begin() + end);
+            begin = end;
         }
-        all += unicode;
-        ends.push_back(all.size());
     }
     run.Glyphs = font.Metrics.Outline().glyphIndexesForString(all);
     run.Positions.reserve(all.size());

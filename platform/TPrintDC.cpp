@@ -87,6 +87,7 @@ int TPrintDC::StartDoc(std::string_view docName, const std::string& outputName) 
     pdf_->setResolution(dpi_);
     pdf_->setPageLayout(layout_);
     pdf_->setTitle(title);
+    fastDeflate_.emplace();
     docStarted_ = true;
     pagesPrinted_ = 0;
     return 1;
@@ -133,6 +134,7 @@ int TPrintDC::EndDoc() {
     const bool painted = IsPainting();
     const bool ended = EndPainting();
     pdf_.reset();
+    fastDeflate_.reset();
     if (toJob_) {
         if (!painted) {
             return 1;
@@ -163,6 +165,7 @@ int TPrintDC::AbortDoc() {
     }
     EndPainting();
     pdf_.reset();
+    fastDeflate_.reset();
     if (file_) {
         file_->cancelWriting();
         file_->commit();

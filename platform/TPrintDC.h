@@ -8,10 +8,12 @@
 // the queue's answer is the answer of StartPage, EndPage and EndDoc.
 #include <QPageLayout>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "TDC.h"
+#include "TFastDeflate.h"
 
 class QPdfWriter;
 class QSaveFile;
@@ -63,6 +65,9 @@ private:
     std::unique_ptr<TCupsJob> job_;
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QPdfWriter> pdf_;
+    // The writer compresses pages and pictures as they are finished, all of them while
+    // the document is open.
+    std::optional<platform::TFastDeflate> fastDeflate_;
     QPageLayout layout_;
     int dpi_ = 0;
     std::string fileName_;

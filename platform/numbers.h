@@ -18,4 +18,12 @@ int32_t ParseInt32(std::string_view text);
 // The value of a hexadecimal digit of either case; -1 for any other character.
 int HexDigit(char c);
 
+// std::lround (halves away from zero) without its library call, for the device
+// coordinates drawing rounds by the hundred per label; `value` is within int's range.
+inline int RoundHalfAway(double value) {
+    const auto whole = static_cast<long long>(value);  // toward zero
+    const double rest = value - double(whole);         // exact
+    return int(whole + (rest >= 0.5) - (rest <= -0.5));
+}
+
 }  // namespace platform

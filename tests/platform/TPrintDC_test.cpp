@@ -105,12 +105,17 @@ void DrawScene(TDC& dc) {
     dc.PatBlt(400, 330, 160, 50, DSTINVERT);
 }
 
-// The page contents of a PDF file as written, inflated.
-std::vector<QByteArray> ContentStreams(const std::string& pdf) {
+// A page's contents as written: the deflated stream and what it inflates to.
+struct PageStream {
+    QByteArray Packed;
+    QByteArray Content;
+};
+
+std::vector<PageStream> PageStreams(const std::string& pdf) {
     QFile file(QString::fromStdString(pdf));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
-    std::vector<QByteArray> streams;
+    std::vector<PageStream> streams;
     for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at + 1)) {
         if (at >= 3 && bytes.mid(at - 3, 3) == "end") continue;
         const qsizetype dictionary = bytes.lastIndexOf("<<", at);
@@ -118,15 +123,29 @@ std::vector<QByteArray> ContentStreams(const std::string& pdf) {
         const qsizetype start = at + 7;
         const qsizetype end = bytes.indexOf("endstream", start);
         if (end < 0) break;
+        const QByteArray packed = bytes.mid(start, end - start);
         // qUncompress wants the size first; it grows its buffer when the guess is short.
-        QByteArray packed = bytes.mid(start, end - start);
         const quint32 guess = quint32(packed.size()) * 8;
-        packed.prepend(char(guess & 0xFF)).prepend(char((guess >> 8) & 0xFF));
-        packed.prepend(char((guess >> 16) & 0xFF)).prepend(char(guess >> 24));
-        const QByteArray content = qUncompress(packed);
-        if (content.contains(" re\n") || content.contains("BT\n")) streams.push_back(content);
+        QByteArray sized = packed;
+        sized.prepend(char(guess & 0xFF)).prepend(char((guess >> 8) & 0xFF));
+        sized.prepend(char((guess >> 16) & 0xFF)).prepend(char(guess >> 24));
+        const QByteArray content = qUncompress(sized);
+        if (content.contains(" re\n") || content.contains("BT\n")) streams.push_back({packed, content});
     }
     return streams;
+}
+
+// The page contents of a PDF file as written, inflated.
+std::vector<QByteArray> ContentStreams(const std::string& pdf) {
+    std::vector<QByteArray> contents;
+    for (const PageStream& stream : PageStreams(pdf)) contents.push_back(stream.Content);
+    return contents;
+}
+
+// The compression level a zlib stream's header names (its FLEVEL bits): 0 fastest,
+// 2 zlib's default.
+int DeflateLevel(const QByteArray& packed) {
+    return packed.size() < 2 ? -1 : (uint8_t(packed[1]) >> 6);
 }
 
 struct Region {
@@ -271,6 +290,32 @@ TEST(TPrintDC, SolidFillsAreRectanglesAndDigitsOneTextObject) {
     for (const QRect area : {QRect(0, 0, 600, 130), QRect(0, 130, 600, 80), QRect(0, 250, 600, 100)}) {
         EXPECT_EQ(Ink(rendered, area), Ink(image, area)) << "area at y " << area.y();
     }
+}
+
+// Pages are written at zlib's fastest level (a long run spent a third of its time
+// compressing at the default level); other zlib streams keep the level they ask for.
+TEST(TPrintDC, PagesAreDeflatedAtTheFastestLevel) {
+    TempDir dir;
+    const std::string pdf = dir.file("fast.pdf");
+    {
+        TPrintDC dc(pdf, SmallPage(), 300);
+        ASSERT_GT(dc.StartDoc("fast"), 0);
+        for (int page = 0; page < 2; ++page) {
+            ASSERT_GT(dc.StartPage(), 0);
+            for (int i = 0; i < 40; ++i) dc.FillRect(TRect(10 + 12 * i, 10, 16 + 12 * i, 100 + page), TBrush(TColor::Black));
+            ASSERT_GT(dc.EndPage(), 0);
+        }
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    const std::vector<PageStream> pages = PageStreams(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const PageStream& page : pages) {
+        EXPECT_EQ(DeflateLevel(page.Packed), 0);
+        EXPECT_EQ(page.Content.count(" re\n"), 40);
+    }
+
+    const QByteArray plain(4000, 'x');
+    EXPECT_EQ(DeflateLevel(qCompress(plain).mid(4)), 2) << "outside a print, zlib's default stays";
 }
 
 TEST(TPrintDC, MarginsAreThePrintableOffset) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <iomanip>
+#include <random>
+#include <vector>
 #include <limits>
 
 TEST(Numbers, FormatAndParseInTheCLocale) {
@@ -21,4 +25,22 @@ TEST(Numbers, IntegersSaturate) {
     EXPECT_EQ(platform::ParseInteger("99999999999999999999999"), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(platform::ParseInt32("-99999999999"), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(platform::ParseInt32("x"), 0);
+}
+
+// Device coordinates round as std::lround rounds: the halves, the values next to them
+// and generated values of both signs.
+TEST(Numbers, RoundHalfAwayIsLround) {
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                                  -0.49999999999999994, 1e9 + 0.5, -1e9 - 0.5, 2147483646.5, -2147483647.5,
+                                  std::nextafter(2.5, 0.0), std::nextafter(2.5, 3.0), 8388607.5, -1073741823.5};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-3e6, 3e6);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = spread(random);
+        values.push_back(value);
+        values.push_back(std::floor(value) + 0.5);
+    }
+    for (const double value : values) {
+        EXPECT_EQ(platform::RoundHalfAway(value), std::lround(value)) << std::setprecision(17) << value;
+    }
 }
