@@ -278,7 +278,8 @@ TEST(TPrintDC, SolidFillsAreRectanglesAndDigitsOneTextObject) {
     EXPECT_EQ(page.count(" m\n"), 0) << "no fill is written as a path";
     EXPECT_EQ(page.count("BT\n"), 1) << "the digits are one text object";
     EXPECT_EQ(page.count("> Tj"), 7);
-    EXPECT_LE(page.count("q\n"), 5) << "no save and restore around every drawing:\n" << page.toStdString();
+    EXPECT_LE(page.count("q\n"), 5) << "no save and restore around every drawing (a page of " << page.size()
+                                     << " bytes)";
 
     QImage image = Canvas(600, 400, 300);
     {

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <iomanip>
+#include <optional>
 #include <random>
 #include <vector>
 #include <limits>
@@ -40,7 +41,15 @@ TEST(Numbers, RoundHalfAwayIsLround) {
         values.push_back(value);
         values.push_back(std::floor(value) + 0.5);
     }
+    // A fault shows as its count and the first value it rounds apart, not a line a value.
+    size_t apart = 0;
+    std::optional<double> first;
     for (const double value : values) {
-        EXPECT_EQ(platform::RoundHalfAway(value), std::lround(value)) << std::setprecision(17) << value;
+        if (platform::RoundHalfAway(value) == std::lround(value)) continue;
+        ++apart;
+        if (!first) first = value;
     }
+    EXPECT_EQ(apart, 0u) << "of " << values.size() << " values; the first: " << std::setprecision(17)
+                         << first.value_or(0.0) << " gives " << platform::RoundHalfAway(first.value_or(0.0))
+                         << ", lround " << std::lround(first.value_or(0.0));
 }
