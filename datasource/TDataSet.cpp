@@ -83,6 +83,15 @@ void TDataSet::Close() {
     Notify(AfterClose);
 }
 
+void TDataSet::CloseForDestruction() noexcept {
+    destroying_ = true;
+    try {
+        Close();
+    } catch (...) {
+        // See the declaration: nothing is left to report to.
+    }
+}
+
 // A fetch after a move: a record makes the position valid; none leaves an empty table.
 void TDataSet::Fetched(TGetResult result) {
     hasRecord_ = result == TGetResult::grOK;

@@ -116,6 +116,10 @@ protected:
 
     // "Cannot perform this operation on an open dataset" unless closed.
     void CheckInactive() const;
+    // The close of a destructor: no event fires, as the handlers' owners may be gone and a
+    // throwing handler would end the program, and a failure to finish (a file that cannot
+    // be written) goes untold, as nobody is left to tell.
+    void CloseForDestruction() noexcept;
 
     virtual void InternalOpen() = 0;
     // Runs also when the close follows a failed open step; must finish closing.
@@ -169,7 +173,7 @@ private:
     void StartInsert(bool append);
     void AddRecord(const std::vector<std::optional<std::string>>& values, bool append);
     void Notify(const TDataSetNotifyEvent& event) {
-        if (event) event(*this);
+        if (event && !destroying_) event(*this);
     }
 
     std::string name_;
@@ -178,6 +182,7 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     bool hasRecord_ = false;
+    bool destroying_ = false;
     std::optional<TBookmark> beforeInsert_;
     std::vector<TFieldDef> defs_;
     std::vector<std::unique_ptr<TField>> owned_;

@@ -22,7 +22,7 @@ bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == st
 TExcelDataSet::TExcelDataSet(std::string name) : TDataSet(std::move(name), kDefaultMaxStrLen) {}
 
 TExcelDataSet::~TExcelDataSet() {
-    Close();
+    CloseForDestruction();
     ClearCalc(*this, true);
 }
 

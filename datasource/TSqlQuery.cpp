@@ -183,7 +183,7 @@ TFieldDef columnDef(sqlite3_stmt* statement, int column, const std::vector<std::
 
 TSqlQuery::TSqlQuery(std::string name) : TDataSet(std::move(name)) {}
 
-TSqlQuery::~TSqlQuery() { Close(); }
+TSqlQuery::~TSqlQuery() { CloseForDestruction(); }
 
 void TSqlQuery::SetDataSet(TDataSet* table) {
     CheckInactive();

@@ -64,11 +64,7 @@ bool isDataLineField(const TField& field) {
 TTextDataSet::TTextDataSet(std::string name) : TDataSet(std::move(name)) {}
 
 TTextDataSet::~TTextDataSet() {
-    try {
-        Close();
-    } catch (const std::exception&) {
-        // The file could not be written; nothing is left to tell.
-    }
+    CloseForDestruction();
     ClearCalc(*this, true);
 }
 

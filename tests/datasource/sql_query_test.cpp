@@ -2,10 +2,12 @@
 
 #include "datasource/TExcelDataSet.h"
 #include "datasource/TSqlQuery.h"
+#include "datasource/TTextDataSet.h"
 #include "datasource/calc_records.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -172,6 +174,63 @@ TEST(SqlOverAWorksheet, TheSheetIsQueriedUnderItsTableName) {
     std::vector<std::string> texts;
     for (query.First(); !query.Eof(); query.Next()) texts.push_back(query.FindField("TEXT")->AsString());
     EXPECT_EQ(texts, (std::vector<std::string>{"row 7", "row 8"}));
+}
+
+// A data set destroyed while open closes without its events: a close handler that
+// throws would otherwise end the program from the destructor. Each kind alike.
+TEST_F(SqlQuery, ADataSetDestroyedOpenFiresNoCloseEvents) {
+    write("more.txt", "1\r\n2\r\n");
+    TBvDatabase workbook("Workbook");
+    workbook.SetDriver(TBvDbDriver::bdkExcel);
+    workbook.SetFileName(testing_support::TestDataFolder() + "/excel/orders.xlsx");
+    workbook.SetConnected(true);
+    struct Case {
+        const char* kind;
+        std::function<std::unique_ptr<TDataSet>()> make;
+    };
+    const Case cases[] = {
+        {"text table",
+         [] {
+             auto table = std::make_unique<TTextDataSet>("More");
+             table->SetDatabaseName("TestDatabase");
+             table->SetTableName("more.txt");
+             return table;
+         }},
+        {"query",
+         [this] {
+             auto query = std::make_unique<TSqlQuery>("Orders");
+             query->SetDataSet(&table_);
+             query->SetAlias("orders.csv");
+             query->SetSQL("SELECT CODE FROM \"orders.csv\"");
+             return query;
+         }},
+        {"worksheet",
+         [] {
+             auto sheet = std::make_unique<TExcelDataSet>("Sheet");
+             sheet->SetDatabaseName("Workbook");
+             sheet->SetTableName("Values");
+             return sheet;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::vector<std::string> seen;
+        std::unique_ptr<TDataSet> set = c.make();
+        for (TDataSet::TDataSetNotifyEvent* event : {&set->BeforeClose, &set->AfterClose})
+            *event = [&seen](TDataSet&) {
+                seen.push_back("close event");
+                throw std::runtime_error("refused");
+            };
+        set->Open();
+        ASSERT_TRUE(set->Active());
+        // An ordinary close runs the handler and passes its refusal on.
+        EXPECT_EQ(failure([&] { set->Close(); }), "refused");
+        EXPECT_EQ(seen.size(), 1u);
+        set->Open();
+        seen.clear();
+        set.reset();
+        EXPECT_TRUE(seen.empty());
+    }
 }
 
 }  // namespace
