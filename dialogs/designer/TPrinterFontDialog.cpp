@@ -70,16 +70,15 @@ void TPrinterFontDialog::SetupWindow() {
 
 // A face the printer does not list by its own name (Arial, which the system's fonts
 // stand in for) is still the text's face: it is listed where it sorts, in the text's
-// script, so that it is shown chosen and stays as it is unless another is chosen.
+// script, so that it is shown chosen and stays as it is unless another is chosen. The
+// list is searched whole: the printer's own fonts follow the system's unsorted.
 void TPrinterFontDialog::ListShownFace() {
     const std::string shown = FaceOf(font_);
     if (shown.empty()) return;
-    const auto byName = [](const Face& face, const std::string& name) {
-        return platform::CompareNoCase(face.Name, name) < 0;
-    };
-    const auto at = std::lower_bound(faces_.begin(), faces_.end(), shown, byName);
-    if (at != faces_.end() && platform::EqualNoCase(at->Name, shown)) return;
-    faces_.insert(at, Face{shown, {int(font_.lfCharSet)}, 0});
+    const auto named = [&](const Face& face) { return platform::EqualNoCase(face.Name, shown); };
+    if (std::any_of(faces_.begin(), faces_.end(), named)) return;
+    const auto after = [&](const Face& face) { return platform::CompareNoCase(face.Name, shown) > 0; };
+    faces_.insert(std::find_if(faces_.begin(), faces_.end(), after), Face{shown, {int(font_.lfCharSet)}, 0});
 }
 
 int TPrinterFontDialog::ChosenFace() const {

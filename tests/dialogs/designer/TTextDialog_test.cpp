@@ -23,6 +23,7 @@
 #include "variables/clock.h"
 
 #include "platform/TComboBox.h"
+#include "platform/RecordingDriver.h"
 #include "platform/TListBox.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
@@ -442,6 +443,39 @@ TEST_F(TextDialogTest, TheFontChooserOpensOnTheTextsFontAndKeepsIt) {
         EXPECT_STREQ(text->LogFont.lfFaceName, c.face);
         EXPECT_EQ(text->LogFont.lfWeight, c.weight) << c.face;
         EXPECT_EQ(text->PtSizeY, c.tenths) << c.face;
+    }
+}
+
+// The printer's own fonts follow the system's in the chooser's list, out of their order:
+// a text in one of them finds it listed once and chosen, whether its name sorts before
+// the system's faces or after them.
+TEST_F(TextDialogTest, ATextInAPrinterFontFindsItListedOnce) {
+    auto driver = InstallOwnDriver(*label);
+    driver->SetDeviceFonts({{"AAA PRINTER", {}}, {"ZZZ PRINTER", {}}});
+    for (const std::string face : {"AAA PRINTER", "ZZZ PRINTER"}) {
+        TText* text = AddFixedText("T" + face.substr(0, 1), "AB", 100);
+        std::memset(text->LogFont.lfFaceName, 0, sizeof text->LogFont.lfFaceName);
+        std::memcpy(text->LogFont.lfFaceName, face.data(), face.size());
+        text->PtSizeY = 100;
+        text->UpdateContents();
+        Edit(
+            *text,
+            [&](TTextDialog& d) {
+                Click(d, TTextDialog::FontButtonId);
+                Click(d, TWizzard::FinishId);
+            },
+            [&](TPrinterFontDialog& font) {
+                auto* faces = qobject_cast<TListBox*>(font.GetControl(TPrinterFontDialog::FaceListId));
+                std::vector<std::string> listed;
+                for (int i = 0; i < faces->GetCount(); ++i)
+                    if (faces->GetString(i) == face) listed.push_back(face);
+                EXPECT_EQ(listed.size(), 1u) << face;
+                ASSERT_GE(faces->GetSelIndex(), 0) << face;
+                EXPECT_EQ(faces->GetString(faces->GetSelIndex()), face);
+                SaveGrab(font, "designer_dialogs", "text_font_chooser_printer_" + face.substr(0, 1));
+                Click(font, 1);
+            });
+        EXPECT_EQ(std::string(text->LogFont.lfFaceName), face);
     }
 }
 
