@@ -531,8 +531,8 @@ void vordApp::CeOpenJobFile(TCommandEnabler& enabler) {
 
 void vordApp::CmMruFile(int id) {
     std::string name;
+    // The whole entry: a name cut short would name no file, and its entry could never go.
     RecentFiles.GetMenuText(id, name);
-    if (name.size() > 299) name.resize(299);
     if (DocManager)
         if (TViewLink* view = DocManager->FindDocumentView(name)) {
             ActivateView(*view);

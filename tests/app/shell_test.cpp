@@ -285,6 +285,46 @@ TEST_F(Shell, ARecentFileIsActivatedOpenedOrDroppedWhenGone) {
     EXPECT_EQ(Docs->Opened.back(), closed) << "a file that is gone is not opened";
 }
 
+// A recent file whose path is longer than 300 bytes is opened from the File menu by its
+// whole name, and leaves the list when it is gone, as a short one does.
+TEST_F(Shell, ARecentFileOfALongPathIsOpenedOrDroppedByItsWholeName) {
+    std::string folder = folder_.path();
+    for (char c : {'a', 'b', 'c'}) folder += "/" + std::string(110, c);
+    std::filesystem::create_directories(folder);
+    const std::string kept = folder + "/kept.lbl", gone = folder + "/gone.lbl";
+    ASSERT_GT(kept.size(), 300u);
+    testing_support::WriteFile(kept, "label");
+    TVordRecentFiles& recent = App->GetRecentFiles();
+    for (const std::string& path : {gone, kept}) recent.MoveToTop(path);
+
+    ASSERT_TRUE(Enabled(vordApp::CmOpenJobFileId));
+    QMenu* file = nullptr;
+    for (QObject* holder : Frame->Action(vordApp::CmOpenJobFileId)->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(holder)) file = menu;
+    ASSERT_NE(file, nullptr);
+    // Chooses the entry of `index` with the mouse.
+    const auto choose = [&](int index) {
+        QAction* entry = nullptr;
+        for (QAction* action : file->actions())
+            if (action->data().toInt() == TVordRecentFiles::FirstCommand + index) entry = action;
+        ASSERT_NE(entry, nullptr) << index;
+        file->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+        if (index == 0) testing_support::SaveGrab(*file, "app", "recent_files_long_path");
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(entry).center());
+        QApplication::processEvents();
+    };
+    choose(0);
+    ASSERT_FALSE(Docs->Opened.empty());
+    EXPECT_EQ(Docs->Opened.back(), kept);
+    EXPECT_TRUE(Messages.empty());
+    choose(1);
+    EXPECT_EQ(Messages.size(), 1u) << "32504";
+    EXPECT_EQ(recent.FindEntry(gone), -1);
+    EXPECT_EQ(recent.FindEntry(kept), 0);
+    EXPECT_EQ(Docs->Opened.back(), kept) << "a file that is gone is not opened";
+}
+
 TEST_F(Shell, CommandsThatNobodyHandlesAreDisabled) {
     EXPECT_FALSE(Enabled(24331)) << "the document manager's commands wait for it";
     EXPECT_TRUE(Enabled(2001));
