@@ -101,7 +101,10 @@ void TAboutBitmap::ODADrawEntire(QPainter& painter) {
 void TAboutBitmap::DrawOemBox(QPainter& painter) {
     const TDeskTop& desk = DeskTop();
     if (desk.OEMLogo.empty()) return;
-    const std::unique_ptr<TDib> logo = dibRead(platform::JoinPath(desk.SystemDir, desk.OEMLogo).c_str(), 0);
+    // The settings hold the logo's full path; a name alone is taken in the system folder.
+    const std::string file =
+        platform::IsAbsolutePath(desk.OEMLogo) ? desk.OEMLogo : platform::JoinPath(desk.SystemDir, desk.OEMLogo);
+    const std::unique_ptr<TDib> logo = dibRead(file.c_str(), 0);
     // A logo without width or height counts as missing.
     if (!logo || logo->Width() <= 0 || logo->Height() <= 0) return;
     TUIBorder(QRect(QPoint(25, 293), QPoint(179, 394)), TUIBorder::ButtonUp).Paint(painter, palette());

@@ -9,7 +9,6 @@
 
 #include "platform/message_service.h"
 #include "platform/TOpenSaveDialog.h"
-#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "platform/text_encoding.h"
@@ -65,12 +64,6 @@ private:
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool isAbsolute(std::string_view name) {
-    if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
-    return name.size() >= 2 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
-           name[1] == ':';
-}
-
 bool exists(const std::string& name) {
     std::error_code error;
     return std::filesystem::exists(platform::NativePath(name), error);
@@ -78,7 +71,7 @@ bool exists(const std::string& name) {
 
 // Message 1136, naming the file and the system's reason.
 void reportUnreadable(const std::string& path, int error) {
-    ErrorStack().PushString(platform::Utf8ToAnsi(path + ": " + std::strerror(error)));
+    ErrorStack().PushPath(path, std::strerror(error));
     ShowMessageById(nullptr, kMsgJobFileNotOpened);
 }
 
@@ -184,7 +177,8 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
     for (size_t i = 1; i < arguments.size(); ++i) {
         if (!containsAny(arguments[i], marks)) continue;
         std::string name = arguments[i];
-        for (size_t k = i; k > 1 && !isAbsolute(name) && !exists(name); --k) name = arguments[k - 1] + " " + name;
+        for (size_t k = i; k > 1 && !platform::IsAbsolutePath(name) && !exists(name); --k)
+            name = arguments[k - 1] + " " + name;
         files.push_back(platform::NativePath(name));
     }
     return files;

@@ -149,7 +149,7 @@ void explainMissingServerTable(const TVordDatabase& database, const std::string&
         reason = platform::MissingFileReason(candidate);
         if (reason.empty()) return;
     }
-    ErrorStack().PushString(reason);
+    ErrorStack().PushPath(reason);
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ bool TVordDatabase::openServerDatabase(const char* table) {
         }
         // A folder or workbook that is not there is named with the reason.
         if (const std::string reason = platform::MissingFileReason(resolvedPath_); !reason.empty()) {
-            ErrorStack().PushString(reason);
+            ErrorStack().PushPath(reason);
             return false;
         }
         dataSource_->SetDatabaseName(resolvedPath_);

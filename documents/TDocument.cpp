@@ -50,7 +50,7 @@ bool TDocument::CheckSavePath() const {
         return false;
     }
     if (const std::error_code reason = platform::FileCreationError(platform::NativePath(Path))) {
-        ErrorStack().PushString(platform::Utf8ToAnsi(Path + ": " + reason.message()));
+        ErrorStack().PushPath(Path, reason.message());
         ShowMessageById(nullptr, TextWriteFailed);
         return false;
     }

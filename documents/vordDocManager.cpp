@@ -402,7 +402,7 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
         std::string reason;
         if (ownReadOnlyName || CanWriteFile(data.FileName, reason)) break;
         // The message says why, and the dialog comes again for another name or folder.
-        ErrorStack().PushString(data.FileName + ": " + reason);
+        ErrorStack().PushPath(data.FileName, reason);
         ShowMessageById(GetMainWindow(), TextNotWritable);
     }
     const size_t chosen = data.TemplatePosition(data.FilterIndex);

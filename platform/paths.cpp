@@ -112,6 +112,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     return out;
 }
 
+bool IsAbsolutePath(std::string_view path) {
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return true;
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
 std::error_code FileCreationError(const std::string& path) {
     const fs::path target(path.empty() ? std::string(".") : path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -35,6 +35,9 @@ bool SameFile(std::string_view a, std::string_view b);
 // a/b with exactly one separator between the two.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// Whether `path` names its place from a root: a slash or backslash first, or a drive letter.
+bool IsAbsolutePath(std::string_view path);
+
 // The bytes of the file at `path` (a native path); none when it cannot be opened. A
 // folder, or a file that cannot be read to its end, gives what was read (for a folder, nothing).
 std::optional<std::string> ReadFileBytes(const std::string& path);

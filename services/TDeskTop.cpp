@@ -334,7 +334,9 @@ void TDeskTop::loadOptions(TRegProfile& special, TRegProfile& production, TRegPr
 void TDeskTop::loadBranding(TRegProfile& other) {
     OEM = other.GetInt("OEM", 0) != 0;
     if (!OEM) return;
-    OEMLogo = platform::JoinPath(SystemDir, readString(other, "OEMLOGO", ""));
+    // A name is taken in the system folder; a full path stands as it is.
+    const std::string logo = readString(other, "OEMLOGO", "");
+    OEMLogo = platform::IsAbsolutePath(logo) ? logo : platform::JoinPath(SystemDir, logo);
     OEMHttp = readString(other, "OEMHTTP", "");
     OEMText = readString(other, "OEMTEXT", "");
     OEMMail = readString(other, "OEMMAIL", "");
@@ -468,8 +470,7 @@ void TDeskTop::ReportNotSaved() {
     if (notSavedReported_) return;
     notSavedReported_ = true;
     const std::string failure = platform::LastRegistryWriteFailure();
-    ErrorStack().PushString("The settings are not saved" +
-                            (failure.empty() ? std::string() : ": " + platform::Utf8ToAnsi(failure)));
+    ErrorStack().PushPath("The settings are not saved", failure);
     ShowMessageById(nullptr, TextWriteFailed);
 }
 

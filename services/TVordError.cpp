@@ -2,6 +2,8 @@
 
 #include "messages.h"
 
+#include "platform/codepage.h"
+
 #include <algorithm>
 
 namespace {
@@ -41,6 +43,12 @@ void TVordError::PushObject(const TVar* variable) { push({Variable, variable, 0,
 void TVordError::PushNumber(int id) { push({MessageId, nullptr, id, {}}); }
 
 void TVordError::PushString(const std::string& text) { push({Text, nullptr, 0, text}); }
+
+void TVordError::PushPath(std::string_view path, std::string_view reason) {
+    std::string text(path);
+    if (!reason.empty()) text.append(": ").append(reason);
+    PushString(platform::Utf8ToAnsi(text));
+}
 
 std::string TVordError::itemText(int kind, const TVar* variable, int id, const std::string& text,
                                  bool quotePrompt) const {

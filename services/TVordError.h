@@ -4,6 +4,7 @@
 // also holds the message ids that have a help topic.
 #include <array>
 #include <string>
+#include <string_view>
 
 class TVar;
 
@@ -34,6 +35,10 @@ public:
     void PushObject(const TVar* variable);
     void PushNumber(int id);
     void PushString(const std::string& text);
+    // A path (or a text naming paths) and, when given, the reason after it: "path: reason".
+    // Both are outward texts in UTF-8, as file names and the system's reasons are; every
+    // path goes onto the stack through here, turned into the stack's code page once.
+    void PushPath(std::string_view path, std::string_view reason = {});
     int GetCount() const { return entryCount_; }
 
     // The main item's text, then "\r\n" and the extra text when there is one.

@@ -7,7 +7,6 @@
 #include "services/messages.h"
 #include "variables/TDefinitionFileReader.h"
 
-#include "platform/codepage.h"
 #include "platform/global_memory.h"
 
 #include <string_view>
@@ -27,6 +26,6 @@ void WriteObjectDefaults(TObject& object, QWidget* parent) {
                                                                        std::string_view(bytes, size), failure);
     GlobalUnlock(block);
     if (stored) return;
-    ErrorStack().PushString(platform::Utf8ToAnsi(failure));
+    ErrorStack().PushPath(failure);
     ShowMessageById(parent, TextWriteFailed);
 }

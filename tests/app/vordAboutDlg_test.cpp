@@ -205,4 +205,31 @@ TEST_F(AboutBoxTest, TheOemLibraryRunsAfterTheTimeOutOrWhenTheLogoIsClicked) {
     EXPECT_EQ(Log(), "Prepare 1033 window\nShow\n");
 }
 
+// The settings hold the logo as a full path (the system folder joined to the name); a
+// bare name is looked for in the system folder. Either way the OEM box, its text and its
+// address are drawn.
+TEST_F(AboutBoxTest, TheOemLogoIsFoundAsTheSettingsHoldIt) {
+    const std::string elsewhere = dir_.file("brand");
+    fs::create_directory(elsewhere);
+    const std::string cases[] = {"oemlogo.bmp", dir_.file("oemlogo.bmp"), elsewhere + "/oemlogo.bmp"};
+    for (const std::string& logo : cases) {
+        SCOPED_TRACE(logo);
+        Oem({300, 100}, 0);
+        if (logo.starts_with(elsewhere)) fs::rename(dir_.file("oemlogo.bmp"), logo);
+        DeskTop().OEMLogo = logo;
+        vordAboutDlg dialog(nullptr, 22001, english_.get());
+        ScopedDialogDriver driver([&](TDialog&) {
+            TAboutBitmap& picture = *dialog.GetPicture();
+            picture.grab();
+            EXPECT_EQ(picture.GetLogoRect(), QRect(27, 310, 150, 50));
+            EXPECT_EQ(picture.GetLinkRect().top(), 375) << "the OEM address under the logo";
+            if (logo == dir_.file("oemlogo.bmp")) SaveGrab(dialog, "app", "about_box_oem_settings");
+            QTest::mouseClick(&picture, Qt::LeftButton, {}, picture.GetLinkRect().center());
+            QTest::mouseClick(&picture, Qt::LeftButton, {}, QPoint(300, 50));
+        });
+        EXPECT_EQ(dialog.Execute(), 1);
+    }
+    EXPECT_EQ(opened_, std::vector<std::string>(3, "http://www.oem.example"));
+}
+
 }  // namespace

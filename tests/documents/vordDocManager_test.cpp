@@ -23,6 +23,7 @@
 #include "label/TLabel.h"
 #include "label/TRectangle.h"
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
@@ -480,6 +481,27 @@ TEST_F(DocManagerTest, SaveDialogChecksThatTheNameCanBeWritten) {
     EXPECT_EQ(manager.SelectDocPath({labelTpl, textTpl}, path, 0, true, doc), 1);
     EXPECT_EQ(path, fresh);
     EXPECT_FALSE(std::filesystem::exists(fresh)) << "the test file is removed again";
+}
+
+// The refused name is shown as it was typed, letters beyond ASCII included: once in the
+// message's code page, never its UTF-8 bytes read as that code page.
+TEST_F(DocManagerTest, ARefusedNameIsShownAsTyped) {
+    TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
+    ASSERT_NE(doc, nullptr);
+    for (const std::string folder : {"missing", "R\303\251ception", "Gr\303\266\303\237e \342\202\254"}) {
+        SCOPED_TRACE(folder);
+        const std::string missing = dir.file(folder + "/b.lbl");
+        dialogs.clear();
+        messages.clear();
+        choose(missing, 1);
+        const auto chosen = dialogAnswer;
+        dialogAnswer = [&](TVordOpenSaveData& data) { return dialogs.size() == 1 && chosen(data); };
+        manager.CmFileSaveAs();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string shown = platform::Utf8ToAnsi(missing + ": No such file or directory");
+        EXPECT_NE(messages[0].text.find(shown), std::string::npos) << messages[0].text;
+    }
+    EXPECT_EQ(doc->GetDocPath(), dir.file("a.lbl"));
 }
 
 TEST_F(DocManagerTest, TheChosenFileTypeIsRememberedWithItsFolder) {

@@ -349,6 +349,19 @@ TEST_F(TDeskTopTest, MachinePartFillsInMissingUserValues) {
     EXPECT_EQ(desk_.OEMTimeOut, 7);
 }
 
+// A logo named by its full path stands as it is; a name is taken in the system folder.
+TEST_F(TDeskTopTest, AnOemLogoGivenWithItsPathKeepsIt) {
+    for (const std::string stored : {"/srv/brand/logo.bmp", "C:\\Brand\\logo.bmp", "logo.bmp"}) {
+        HKEY other = machineSection("OTHER");
+        putInt(other, "OEM", 1);
+        putText(other, "OEMLOGO", stored);
+        RegCloseKey(other);
+        desk_.Load();
+        const std::string held = stored == "logo.bmp" ? platform::JoinPath(desk_.SystemDir, stored) : stored;
+        EXPECT_EQ(desk_.OEMLogo, held) << stored;
+    }
+}
+
 TEST_F(TDeskTopTest, AFailedLoadSavesNothing) {
     FailingDefinitions definitions;
     TDeskTop::SetDefinitionFiles(&definitions);

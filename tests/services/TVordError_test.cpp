@@ -1,6 +1,7 @@
 #include "services/TLanguageModule.h"
 #include "services/TVordError.h"
 #include "services/messages.h"
+#include "platform/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,30 @@ TEST_F(TVordErrorTest, ClearKeepsTheKnownIds) {
     for (int id = 1; id <= 200; ++id) EXPECT_TRUE(stack_.IsKnownId(id * 7)) << id;
     EXPECT_FALSE(stack_.IsKnownId(201 * 7));  // beyond the 200th: dropped
     EXPECT_FALSE(stack_.IsKnownId(8));
+}
+
+// A path goes onto the stack in its code page once, whatever letters it holds: each
+// letter of the code page's upper half, written in UTF-8 in a path, reads back as the
+// model spells that path.
+TEST_F(TVordErrorTest, APathIsConvertedOnceForEveryLetter) {
+    int pushed = 0;
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        const std::string ansi = "/labels/R" + std::string(1, char(code)) + "ception.lbt";
+        const std::string utf8 = platform::AnsiToUtf8(ansi);
+        if (platform::Utf8ToAnsi(utf8) != ansi) continue;  // a code the code page leaves out
+        stack_.Clear();
+        stack_.PushPath(utf8, "Permission denied");
+        std::string entry;
+        stack_.GetEntryText(entry, 0);
+        EXPECT_EQ(entry, ansi + ": Permission denied") << code;
+        ++pushed;
+    }
+    EXPECT_GT(pushed, 120);
+    stack_.Clear();
+    stack_.PushPath("/labels/a.lbl");
+    std::string bare;
+    stack_.GetEntryText(bare, 0);
+    EXPECT_EQ(bare, "/labels/a.lbl") << "no reason, no colon";
 }
 
 }  // namespace
