@@ -27,6 +27,7 @@
 #include "platform/codepage.h"
 #include "platform/help.h"
 #include "platform/message_service.h"
+#include "platform/nocase.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ constexpr char ProductName[] = "VordLabel";
 constexpr char LabelConverter[] = "tessle.exe";
 constexpr char MailProgram[] = "xdg-email";
 constexpr char UntitledName[] = "Document";
-constexpr char LabelExtension[] = ".lbl";
+constexpr char LabelExtension[] = "lbl";
 constexpr uint32_t ImportDialogFlags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 
 // Removes the converted file however the import ends.
@@ -71,6 +72,20 @@ private:
 const QTemporaryDir& MailFolder() {
     static QTemporaryDir folder(QDir::tempPath() + "/vordmail-XXXXXX");
     return folder;
+}
+
+// The mailed copy's name: the document's own file name, so that the receiver opens it in
+// the form it is written in; a name without that form's extension gets it added.
+std::string AttachmentName(const TDocument& doc) {
+    const TDocTemplate* made = doc.GetTemplate();
+    const std::string extension = std::string(".") + (made ? made->GetDefaultExt() : std::string(LabelExtension));
+    const std::string& path = doc.GetDocPath();
+    if (path.empty()) return UntitledName + extension;
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const bool hasExtension =
+        name.size() > extension.size() && platform::EqualNoCase(name.substr(name.size() - extension.size()), extension);
+    return hasExtension ? name : name + extension;
 }
 
 std::string FolderOfFile(const std::string& path) {
@@ -141,14 +156,15 @@ void vordApp::CmImportLabel() {
     TFileOpenDialog dialog(Frame.get(), data, "");
     if (dialog.Execute() != platform::IDOK) return;
     desk.ImportDir = FolderOfFile(data.FileName);
-    const qsizetype chosen = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+    // By the row chosen: two libraries may offer filters that read the same.
+    const int chosen = data.FilterIndex - 1;
     if (chosen < 0 || size_t(chosen) >= choices.size()) return;
     const auto [library, format] = choices[size_t(chosen)];
 
     std::string failure;
     const std::string converted = MakeImportFile(importFolder, failure);
     if (converted.empty()) {
-        ErrorStack().PushString("No file for the converted label: " + failure);
+        ErrorStack().PushPath("No file for the converted label: " + failure);
         ShowMessageById(Frame.get(), TextWriteFailed);
         return;
     }
@@ -189,13 +205,11 @@ void vordApp::CmSendMail() {
     const std::string path = doc->GetDocPath();
     // An untitled document's title is only its caption.
     const std::string title = path.empty() || doc->GetTitle().empty() ? UntitledName : doc->GetTitle();
-    std::string attachment = title.find(LabelExtension) == std::string::npos ? title + LabelExtension : title;
-    std::replace(attachment.begin(), attachment.end(), '/', '_');
     // Each copy in a folder of its own, so that it carries the attachment's name.
     QTemporaryDir copyFolder(MailFolder().path() + "/XXXXXX");
     if (!MailFolder().isValid() || !copyFolder.isValid()) return;
     copyFolder.setAutoRemove(false);
-    const std::string copy = platform::JoinPath(copyFolder.path().toStdString(), attachment);
+    const std::string copy = platform::JoinPath(copyFolder.path().toStdString(), AttachmentName(*doc));
     bool saved = false;
     try {
         saved = doc->CommitCopy(copy);
@@ -203,8 +217,16 @@ void vordApp::CmSendMail() {
         ShowMessageById(Frame.get(), failure.TextId());
     }
     if (!saved) return;
-    QProcess::execute(QString::fromStdString(*Mailer),
-                      {"--attach", QString::fromStdString(copy), "--subject", platform::AnsiToUnicode(title)});
+    QProcess mail;
+    mail.start(QString::fromStdString(*Mailer),
+               {"--attach", QString::fromStdString(copy), "--subject", platform::AnsiToUnicode(title)});
+    // A mail program that is there but finds no mail client to hand the copy to says so
+    // only by its exit status.
+    if (mail.waitForFinished(-1) && mail.exitStatus() == QProcess::NormalExit && mail.exitCode() == 0) return;
+    const std::string reason = mail.error() == QProcess::UnknownError ? "exit status " + std::to_string(mail.exitCode())
+                                                                      : mail.errorString().toStdString();
+    ErrorStack().PushPath(*Mailer, reason);
+    ShowMessageById(Frame.get(), TextNoMail);
 }
 
 bool vordApp::CeSendMail() const {

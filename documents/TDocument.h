@@ -93,6 +93,8 @@ protected:
     bool CheckSavePath() const;
     // After a commit under another name: the document is open for writing there.
     void WrittenUnder();
+    // Within CommitCopy: the file written is a copy, and the document stays bound to its own.
+    bool IsWritingCopy() const { return WritingCopy; }
 
 private:
     friend class TView;

@@ -320,7 +320,8 @@ bool vordDocument::CommitCompound() {
         file->Revert();
         return false;
     }
-    if (saveAs) {
+    // A copy handed elsewhere leaves the document's parts in its own file.
+    if (saveAs && !IsWritingCopy()) {
         // The parts now live in the new file.
         file_ = std::move(created);
         std::vector<std::string> names;
@@ -340,13 +341,12 @@ bool vordDocument::CommitCompound() {
 }
 
 void vordDocument::ReportReadFailure(const TXOwl& error) const {
-    if (!error.Detail().empty()) ErrorStack().PushString(platform::Utf8ToAnsi(GetDocPath()) + ": " + error.Detail());
+    if (!error.Detail().empty()) ErrorStack().PushPath(GetDocPath(), error.Detail());
     ShowMessageById(nullptr, error.TextId());
 }
 
 void vordDocument::ReportWriteFailure(int messageId, const std::string& reason) const {
-    const std::string path = platform::Utf8ToAnsi(GetDocPath());
-    ErrorStack().PushString(reason.empty() ? path : path + ": " + reason);
+    ErrorStack().PushPath(GetDocPath(), reason);
     ShowMessageById(nullptr, messageId);
 }
 

@@ -5,6 +5,7 @@
 #include "modal_dialogs.h"
 #include "paths.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -21,6 +22,28 @@ QStringList NameFilters(const std::string& filter) {
         filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
     }
     return filters;
+}
+
+namespace {
+
+// The filter list of Qt's own file dialog.
+QComboBox* FilterList(const QFileDialog& dialog) {
+    return dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+}
+
+}  // namespace
+
+int SelectedFilterRow(const QFileDialog& dialog) {
+    if (const QComboBox* list = FilterList(dialog)) return list->currentIndex();
+    return int(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
+}
+
+void SelectFilterRow(QFileDialog& dialog, int row) {
+    const QStringList filters = dialog.nameFilters();
+    if (row < 0 || row >= filters.size()) return;
+    // The text applies the filter's patterns, the same for filters that read the same.
+    dialog.selectNameFilter(filters[row]);
+    if (QComboBox* list = FilterList(dialog)) list->setCurrentIndex(row);
 }
 
 void FitFileColumns(QFileDialog& dialog) {
@@ -49,7 +72,7 @@ void TOpenSaveDialog::Init() {
     if (!filters.isEmpty()) {
         setNameFilters(filters);
         // The record counts its filters from 1; 0 is the custom filter, here the first.
-        selectNameFilter(filters.value(std::max(0, data_.FilterIndex - 1)));
+        SelectFilterRow(*this, std::max(0, data_.FilterIndex - 1));
     }
     if (!data_.InitialDir.empty()) setDirectory(QString::fromStdString(platform::NativePath(data_.InitialDir)));
     if (!data_.DefExt.empty()) setDefaultSuffix(platform::AnsiToUnicode(data_.DefExt));
@@ -61,5 +84,6 @@ int TOpenSaveDialog::Execute() {
     FitFileColumns(*this);
     if (platform::ExecModal(*this) != QDialog::Accepted || selectedFiles().isEmpty()) return platform::IDCANCEL;
     data_.FileName = selectedFiles().front().toStdString();
+    data_.FilterIndex = SelectedFilterRow(*this) + 1;
     return platform::IDOK;
 }

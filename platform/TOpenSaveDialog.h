@@ -31,7 +31,7 @@ public:
     TOpenSaveDialog(TWindow* parent, TData& data, const std::string& title);
 
     TData& GetData() { return data_; }
-    // IDOK with the chosen path in the record, or IDCANCEL.
+    // IDOK with the chosen path and filter in the record, or IDCANCEL.
     virtual int Execute();
     // Applies the record's filter, folder and name to the dialog.
     void Init();
@@ -42,6 +42,10 @@ protected:
 
 // The Qt name filters of a record's filter ("All files|*.*|" gives "All files (*)").
 QStringList NameFilters(const std::string& filter);
+// The row of the dialog's chosen filter (from 0), and its choice by row: two filters of
+// the record may read the same, so their texts do not tell them apart.
+int SelectedFilterRow(const QFileDialog& dialog);
+void SelectFilterRow(QFileDialog& dialog, int row);
 // The detail view's sizes and dates as wide as they are, the names taking the rest: the
 // framework's widths cut them short.
 void FitFileColumns(QFileDialog& dialog);

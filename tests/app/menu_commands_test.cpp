@@ -12,8 +12,14 @@
 #include "documents/TDocument.h"
 #include "documents/vordDocManager.h"
 #include "label/TLabel.h"
+#include "documents/vordDocument.h"
+#include "platform/TCompoundFile.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QTest>
 #include <QMenuBar>
 
 using testing_support::ReadFile;
@@ -178,16 +184,56 @@ TEST_F(ImportTest, AnImportFolderThatCannotTakeTheConvertedLabelIsPassedBy) {
     }
     EXPECT_FALSE(fs::exists(dir_.file("gone")));
 
-    tmp.Set("TMPDIR", dir_.file("no tmp"));
-    DeskTop().ImportDir = dir_.file("gone");
+    // Each folder named as it is spelt, letters beyond ASCII included.
+    const std::string noTemporary = dir_.file("no tmp \303\251t\303\251"), gone = dir_.file("R\303\251ception");
+    tmp.Set("TMPDIR", noTemporary);
+    DeskTop().ImportDir = gone;
     Messages.clear();
     const size_t before = Manager->GetDocuments().size();
     Import("good.b1", 3, true);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_NE(Messages[0].find(Text(10004)), std::string::npos) << Messages[0];
-    EXPECT_NE(Messages[0].find(dir_.file("gone") + ": No such file or directory"), std::string::npos) << Messages[0];
-    EXPECT_NE(Messages[0].find(dir_.file("no tmp") + ": No such file or directory"), std::string::npos) << Messages[0];
+    for (const std::string& folder : {gone, noTemporary}) {
+        const std::string named = platform::Utf8ToAnsi(folder + ": No such file or directory");
+        EXPECT_NE(Messages[0].find(named), std::string::npos) << Messages[0];
+    }
     EXPECT_EQ(Manager->GetDocuments().size(), before);
+}
+
+// Two libraries whose formats read the same: the row the person picks decides, whichever
+// library offers it.
+TEST_F(ImportTest, TheRowPickedDecidesBetweenFiltersThatReadTheSame) {
+    Install("importtwin", "twin.so");
+    DeskTop().ImportFilters = {"alpha.dll", "twin.dll"};
+    DeskTop().ImportFilterCount = 2;
+    WriteFile(ImportDir + "/good.a1", "0\n" + ReadFile(ImportDir + "/good.b1").substr(2));
+    struct Case {
+        int row;
+        const char* file;
+        const char* converted;
+    };
+    for (const Case& c : {Case{0, "good.a1", "alpha ConvertFile 1"}, Case{3, "good.a1", "alpha twin ConvertFile 1"},
+                          Case{4, "good.a2", "alpha twin ConvertFile 2"}}) {
+        fs::remove(Log);
+        QStringList filters;
+        ScopedModalDriver driver([&](QDialog& running) {
+            auto& dialog = dynamic_cast<QFileDialog&>(running);
+            filters = dialog.nameFilters();
+            // The person steps down the list of file types with the arrow key.
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            types->setFocus();
+            for (int i = types->currentIndex(); i < c.row; ++i) QTest::keyClick(types, Qt::Key_Down);
+            EXPECT_EQ(types->currentIndex(), c.row);
+            SelectInFileDialog(dialog, QString::fromStdString(ImportDir + "/" + c.file));
+            if (c.row == 3) testing_support::SaveGrab(dialog, "app", "import_dialog_twin_filters");
+            running.accept();
+        });
+        App->CmImportLabel();
+        EXPECT_EQ(filters, (QStringList{"alpha format 1 (*.a1)", "alpha format 2 (*.a2)", "alpha format 3 (*.a3)",
+                                        "alpha format 1 (*.a1)", "alpha format 2 (*.a2)"}));
+        EXPECT_EQ(Lines(Log), std::vector<std::string>{c.converted}) << c.row;
+    }
 }
 
 TEST_F(ImportTest, WithoutAUsableLibraryNothingIsOffered) {
@@ -292,6 +338,88 @@ TEST_F(MenuCommandsTest, SendAttachesACopyAndLeavesTheDocumentAsItWas) {
     EXPECT_EQ(untitled->GetDocPath(), named);
     EXPECT_FALSE(untitled->IsDirty());
     EXPECT_TRUE(Messages.empty());
+}
+
+// Each form goes out under its own name and in its own form, the same bytes a save
+// writes; the open document stays on its own file, modified as it was, and its next save
+// writes that file while the mailed copy stays as it was sent.
+TEST_F(MenuCommandsTest, SendMailsEachFormUnderItsOwnNameAndLeavesTheDocumentOnItsFile) {
+    const std::string bin = dir_.file("bin"), sent = dir_.file("sent");
+    fs::create_directory(bin);
+    WriteFile(bin + "/xdg-email", "#!/bin/sh\necho \"$2\" >> \"" + sent + "\"\n");
+    fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+    ScopedEnvironment path("PATH", bin);
+    struct Case {
+        const char* form;
+        const char* name;
+        const char* attachment;
+    };
+    const Case cases[] = {
+        {vordDocManager::LabelTemplateId, "x.lbl", "x.lbl"},
+        {vordDocManager::TextLabelTemplateId, "x.lbt", "x.lbt"},
+        {vordDocManager::StockTemplateId, "x.stk", "x.stk"},
+        {vordDocManager::TextLabelTemplateId, "R\303\251ception.LBT", "R\303\251ception.LBT"},
+        {vordDocManager::LabelTemplateId, "shelf", "shelf.lbl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDocTemplate* form = Manager->FindTemplate(c.form);
+        ASSERT_TRUE(form);
+        TDocument* doc = Manager->CreateDoc(*form, "");
+        ASSERT_TRUE(doc);
+        Manager->SetCurrentDoc(doc);
+        const std::string own = dir_.file(c.name);
+        doc->SetDocPath(own);
+        ASSERT_TRUE(doc->Commit(true));
+        const std::string saved = ReadFile(own);
+        doc->SetDirty(true);
+
+        fs::remove(sent);
+        App->CmSendMail();
+        const std::vector<std::string> copies = Lines(sent);
+        ASSERT_EQ(copies.size(), 1u);
+        const std::string copy = copies[0];
+        EXPECT_EQ(fs::path(copy).filename(), c.attachment);
+        EXPECT_TRUE(ReadFile(copy) == saved)
+            << "the copy is what a save writes: " << ReadFile(copy).size() << " bytes against " << saved.size();
+        EXPECT_EQ(doc->GetDocPath(), own);
+        EXPECT_TRUE(doc->IsDirty());
+        if (const auto* label = dynamic_cast<vordDocument*>(doc); label && label->GetCompoundFile())
+            EXPECT_TRUE(platform::SameFile(label->GetCompoundFile()->Path(), own)) << "still bound to its own file";
+
+        doc->GetDocData()->GetLabel()->Settings.LabelSizeX += 500;
+        ASSERT_TRUE(doc->Commit(true));
+        EXPECT_NE(ReadFile(own), saved) << "the next save writes the document's own file";
+        EXPECT_TRUE(ReadFile(copy) == saved) << "and leaves the mailed copy alone";
+        EXPECT_FALSE(doc->IsDirty());
+        Manager->CloseDoc(*doc);
+    }
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+// A mail program that takes nothing (no mail client behind it, or none that starts) is
+// reported with its reason, and the document stays as it was.
+TEST_F(MenuCommandsTest, AMailProgramThatTakesNothingIsReported) {
+    const std::string bin = dir_.file("bin");
+    fs::create_directory(bin);
+    WriteFile(bin + "/xdg-email", "#!/bin/sh\nexit 3\n");
+    fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+    ScopedEnvironment path("PATH", bin);
+    TDocTemplate* labels = Manager->FindTemplate(vordDocManager::LabelTemplateId);
+    TDocument* doc = Manager->CreateDoc(*labels, "");
+    ASSERT_TRUE(doc);
+    Manager->SetCurrentDoc(doc);
+    doc->SetDirty(true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Messages.clear();
+        App->CmSendMail();
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(Messages[0].find(Text(1269)), std::string::npos) << Messages[0];
+        EXPECT_NE(Messages[0].find("xdg-email: exit status 3"), std::string::npos) << Messages[0];
+        EXPECT_TRUE(Enabled(vordApp::CmSendMailId)) << "a mail client may be set up later";
+    }
+    EXPECT_TRUE(doc->GetDocPath().empty());
+    EXPECT_TRUE(doc->IsDirty());
 }
 
 TEST_F(MenuCommandsTest, WithoutAMailProgramSendSaysSoOnce) {
