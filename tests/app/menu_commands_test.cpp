@@ -384,8 +384,9 @@ TEST_F(MenuCommandsTest, SendMailsEachFormUnderItsOwnNameAndLeavesTheDocumentOnI
             << "the copy is what a save writes: " << ReadFile(copy).size() << " bytes against " << saved.size();
         EXPECT_EQ(doc->GetDocPath(), own);
         EXPECT_TRUE(doc->IsDirty());
-        if (const auto* label = dynamic_cast<vordDocument*>(doc); label && label->GetCompoundFile())
+        if (const auto* label = dynamic_cast<vordDocument*>(doc); label && label->GetCompoundFile()) {
             EXPECT_TRUE(platform::SameFile(label->GetCompoundFile()->Path(), own)) << "still bound to its own file";
+        }
 
         doc->GetDocData()->GetLabel()->Settings.LabelSizeX += 500;
         ASSERT_TRUE(doc->Commit(true));

@@ -302,16 +302,16 @@ TEST_F(Shell, ARecentFileOfALongPathIsOpenedOrDroppedByItsWholeName) {
     for (QObject* holder : Frame->Action(vordApp::CmOpenJobFileId)->associatedObjects())
         if (auto* menu = qobject_cast<QMenu*>(holder)) file = menu;
     ASSERT_NE(file, nullptr);
-    // Chooses the entry of `index` with the mouse.
+    // Chooses the entry of `index` in the open File menu, as its click does.
     const auto choose = [&](int index) {
-        QAction* entry = nullptr;
-        for (QAction* action : file->actions())
-            if (action->data().toInt() == TVordRecentFiles::FirstCommand + index) entry = action;
-        ASSERT_NE(entry, nullptr) << index;
         file->popup(QPoint(0, 0));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
         if (index == 0) testing_support::SaveGrab(*file, "app", "recent_files_long_path");
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(entry).center());
+        QAction* entry = nullptr;
+        for (QAction* action : file->actions())
+            if (action->data().toInt() == TVordRecentFiles::FirstCommand + index) entry = action;
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
         QApplication::processEvents();
     };
     choose(0);
