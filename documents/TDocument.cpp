@@ -2,6 +2,7 @@
 
 #include "TView.h"
 #include "controls/message_ids.h"
+#include "platform/TOutwardText.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "services/TVordError.h"
@@ -50,7 +51,7 @@ bool TDocument::CheckSavePath() const {
         return false;
     }
     if (const std::error_code reason = platform::FileCreationError(platform::NativePath(Path))) {
-        ErrorStack().PushString(platform::Utf8ToAnsi(Path + ": " + reason.message()));
+        ErrorStack().PushOutward(platform::TOutwardText::Utf8(Path + ": " + reason.message()));
         ShowMessageById(nullptr, TextWriteFailed);
         return false;
     }

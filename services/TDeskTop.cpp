@@ -10,7 +10,7 @@
 #include "controls/TUnit.h"
 #include "controls/message_ids.h"
 #include "messages.h"
-#include "platform/codepage.h"
+#include "platform/TOutwardText.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -468,8 +468,9 @@ void TDeskTop::ReportNotSaved() {
     if (notSavedReported_) return;
     notSavedReported_ = true;
     const std::string failure = platform::LastRegistryWriteFailure();
-    ErrorStack().PushString("The settings are not saved" +
-                            (failure.empty() ? std::string() : ": " + platform::Utf8ToAnsi(failure)));
+    ErrorStack().PushOutward("The settings are not saved" + (failure.empty()
+                                                                 ? platform::TOutwardText()
+                                                                 : ": " + platform::TOutwardText::Utf8(failure)));
     ShowMessageById(nullptr, TextWriteFailed);
 }
 

@@ -2,6 +2,9 @@
 
 #include "messages.h"
 
+#include "platform/TOutwardText.h"
+#include "platform/codepage.h"
+
 #include <algorithm>
 
 namespace {
@@ -41,6 +44,8 @@ void TVordError::PushObject(const TVar* variable) { push({Variable, variable, 0,
 void TVordError::PushNumber(int id) { push({MessageId, nullptr, id, {}}); }
 
 void TVordError::PushString(const std::string& text) { push({Text, nullptr, 0, text}); }
+
+void TVordError::PushOutward(const platform::TOutwardText& text) { PushString(platform::Utf8ToAnsi(text.Text())); }
 
 std::string TVordError::itemText(int kind, const TVar* variable, int id, const std::string& text,
                                  bool quotePrompt) const {

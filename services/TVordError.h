@@ -6,6 +6,9 @@
 #include <string>
 
 class TVar;
+namespace platform {
+class TOutwardText;
+}
 
 // What the error texts read of a variable.
 struct TVarErrorInfo {
@@ -33,7 +36,10 @@ public:
 
     void PushObject(const TVar* variable);
     void PushNumber(int id);
+    // The texts of the stack are the model's (Windows-1252).
     void PushString(const std::string& text);
+    // A text from outside the model (a path, a system's reason), converted once.
+    void PushOutward(const platform::TOutwardText& text);
     int GetCount() const { return entryCount_; }
 
     // The main item's text, then "\r\n" and the extra text when there is one.

@@ -7,7 +7,7 @@
 #include "services/messages.h"
 #include "variables/TDefinitionFileReader.h"
 
-#include "platform/codepage.h"
+#include "platform/TOutwardText.h"
 #include "platform/global_memory.h"
 
 #include <string_view>
@@ -27,6 +27,6 @@ void WriteObjectDefaults(TObject& object, QWidget* parent) {
                                                                        std::string_view(bytes, size), failure);
     GlobalUnlock(block);
     if (stored) return;
-    ErrorStack().PushString(platform::Utf8ToAnsi(failure));
+    ErrorStack().PushOutward(platform::TOutwardText::Utf8(failure));
     ShowMessageById(parent, TextWriteFailed);
 }
