@@ -306,11 +306,19 @@ bool commandCreateFile(TCommandClient& app, const std::string& name) {
 bool commandPrinter(TCommandClient& app, const TJobCommand& command, const QString& line) {
     if (refusedInSession(app)) return false;
     if (!app.CmdDoc()) return noLabel();
-    if (app.SetPrinter(app.CmdDoc(), command.LongName.Text1)) return true;
+    // A listed printer that cannot be opened (its server gone since it was listed) fails
+    // the line as a missing one does; it never ends the job unreported.
+    TOutwardText failure;
+    try {
+        if (app.SetPrinter(app.CmdDoc(), command.LongName.Text1)) return true;
+    } catch (const std::exception& error) {
+        failure = failureText(error);
+    }
     if (quiet()) return false;
     // With the print system out of reach no printer of it is known: that is the failure.
-    if (const std::string problem = app.PrintSystemProblem(); !problem.empty()) {
-        JobNotice(TOutwardText::Utf8(line.toStdString()) + " failed: " + TOutwardText::Utf8(problem));
+    if (const std::string problem = app.PrintSystemProblem(); !problem.empty()) failure = TOutwardText::Utf8(problem);
+    if (!failure.Empty()) {
+        JobNotice(TOutwardText::Utf8(line.toStdString()) + " failed: " + failure);
         return false;
     }
     pushLine(line);

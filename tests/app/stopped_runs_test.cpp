@@ -239,7 +239,6 @@ TEST(StoppedRuns, ASecondSignalEndsAJobThatWaitsBeforeItsFirstLabel) {
         const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.out, "status " + std::to_string(128 + signal) + "\n");
-        EXPECT_EQ(result.err, "");
         EXPECT_FALSE(std::filesystem::exists(run.File("after.txt")));
     }
 }

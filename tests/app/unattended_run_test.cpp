@@ -56,7 +56,7 @@ struct RunCase {
     std::vector<std::string> arguments;  // after the program; "{job}" is "<name>.job"
     int status;
     std::vector<std::string> printed;  // the PDFs named on the standard output, in the output folder
-    std::string errors;                // the whole standard error
+    std::string errors;                // the whole standard error; "{reason}": a system's words
     bool lockedJob = false;            // nobody may read the job file
     std::vector<std::string> shown = {};            // the text lines of the printed PDFs in order; empty: not read
     std::map<std::string, std::string> files = {};  // more files of the folder, by name: settings, folders
@@ -144,7 +144,14 @@ void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {
                 printed.insert(pdf);
             }
             EXPECT_EQ(result.out, out);
-            EXPECT_EQ(result.err, run->Expanded(run->Case.errors));
+            // "{reason}" stands for a system's reason, whose wording is the system's.
+            const std::string errors = run->Expanded(run->Case.errors);
+            if (const size_t reason = errors.find("{reason}"); reason != std::string::npos) {
+                EXPECT_EQ(result.err.substr(0, reason), errors.substr(0, reason)) << result.err;
+                EXPECT_TRUE(result.err.ends_with(errors.substr(reason + 8))) << result.err;
+            } else {
+                EXPECT_EQ(result.err, errors);
+            }
             EXPECT_TRUE(IsUtf8(result.err)) << "the standard error is UTF-8";
             EXPECT_EQ(run->Pdfs(), printed) << "nothing prints but what the job printed";
             EXPECT_EQ(ReadFile(run->File("demo.lbl")), label) << "a job never writes its label back";
@@ -658,9 +665,12 @@ TEST_F(UnattendedPrints, RefusedLinesAreNamedWithTheirReason) {
         {"empty_value", "SET Name=",
          "Error: A command of the job file has a value that is empty or too long.\n"
          "SET Name=\n"},
-        {"unknown_variable", "SET N\xC3\xB6chste=1",
+        {"unknown_variable",
+         "SET N\xC3\xB6"
+         "chste=1",
          "Error: The label has no variable of this name.\n"
-         "SET N\xC3\xB6chste=1\n"},
+         "SET N\xC3\xB6"
+         "chste=1\n"},
         {"too_long", tooLong, "Error: This line of the job file is not a command.\n" + tooLongQuoted + "\n"},
         {"long_message",
          "MESSAGEBOX \"" + letters150 +
@@ -690,8 +700,7 @@ TEST_F(UnattendedPrints, RefusedLinesAreNamedWithTheirReason) {
          "PRINTER \"Dr\xC3\xBC"
          "cker 9\"",
          "PRINTER \"Dr\xC3\xBC"
-         "cker 9\" failed: The CUPS server {dir}/cups.sock cannot be reached: No such file "
-         "or directory.\n"},
+         "cker 9\" failed: The CUPS server {dir}/cups.sock cannot be reached: {reason}.\n"},
         {"missing_label",
          "LABEL Gr\xC3\xB6\xC3\x9F"
          "e-fehlt",
