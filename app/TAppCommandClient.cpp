@@ -6,6 +6,7 @@
 #include "documents/document_link.h"
 #include "jobfiles.h"
 #include "label_import.h"
+#include "platform/TOutwardText.h"
 #include "services/application_module.h"
 #include "services/commands.h"
 #include "services/TLanguageModule.h"
@@ -21,6 +22,7 @@
 #include "documents/vordView.h"
 #include "label/TLabel.h"
 #include "platform/message_service.h"
+#include "platform/printers.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -75,7 +77,7 @@ TViewLink* TAppCommandClient::viewOf(const void* document) const {
 }
 
 void TAppCommandClient::labelGone(const char* command) {
-    JobNotice(std::string(command) + ": the label is no longer open");
+    JobNotice(platform::TOutwardText::Utf8(command) + ": the label is no longer open");
     JobFailed = true;
 }
 
@@ -141,6 +143,8 @@ bool TAppCommandClient::SetPrinter(const void* document, const std::string& prin
     TLabel* label = view ? view->GetLabel() : nullptr;
     return label && label->SetPrinter(printer);
 }
+
+std::string TAppCommandClient::PrintSystemProblem() { return platform::SystemPrintersProblem(); }
 
 bool TAppCommandClient::HasPrintClient() { return App.GetClient() != nullptr; }
 
@@ -241,7 +245,7 @@ TAppCommandClient* GetCommandClient() {
             try {
                 current.Client->GetPrintClient().SessionEnd();
             } catch (const std::exception& failure) {
-                JobNotice(std::string("SESSIONEND failed: ") + failure.what());
+                JobNotice("SESSIONEND failed: " + platform::TOutwardText::Utf8(failure.what()));
             }
         }
     });

@@ -27,6 +27,7 @@ public:
     int SetVariableValue(const void* document, const std::string& name, const std::string& value, int step,
                          int count) override;
     bool SetPrinter(const void* document, const std::string& printer) override;
+    std::string PrintSystemProblem() override;
     bool HasPrintClient() override;
     void PrintFromCommand(int quantity, int startPosition, const char* port, int source,
                           const void* document) override;

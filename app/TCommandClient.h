@@ -47,6 +47,9 @@ public:
                                  int count) = 0;
     // TLabel::SetPrinter: false when no such printer exists.
     virtual bool SetPrinter(const void* document, const std::string& printer) = 0;
+    // Why the print system's printers are unknown (its server cannot be reached), in UTF-8;
+    // empty when it answered, so that a printer SetPrinter does not find does not exist.
+    virtual std::string PrintSystemProblem() = 0;
 
     // Printing through the MDI client. Without the client nothing can print.
     virtual bool HasPrintClient() = 0;

@@ -12,8 +12,8 @@
 #include "label/TLabel.h"
 #include "label/TObject.h"
 #include "platform/TOpenSaveDialog.h"
+#include "platform/TOutwardText.h"
 #include "platform/TXOwl.h"
-#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
@@ -30,6 +30,8 @@
 #include <stdexcept>
 #include <utility>
 
+using platform::TOutwardText;
+
 namespace {
 
 // Runs its action when it goes, on every path out of a scope. A failure of the
@@ -42,7 +44,7 @@ public:
         try {
             action_();
         } catch (const std::exception& failure) {
-            JobNotice(std::string("Cleaning up after a print failed: ") + failure.what());
+            JobNotice("Cleaning up after a print failed: " + TOutwardText::Utf8(failure.what()));
         }
     }
     OnExit(const OnExit&) = delete;
@@ -54,19 +56,21 @@ private:
 
 vordView* viewOf(TLabel& label) { return dynamic_cast<vordView*>(label.GetWindow()); }
 
-// How far a print that a failure stopped came, and where the failing lookup stood.
-std::string stopText(int labels, const std::string& place) {
-    std::string text = "The print stopped on an error after " + std::to_string(labels) +
-                       (labels == 1 ? " label" : " labels");
-    return text + (place.empty() ? "." : ", at " + place + ".");
+// How far a print that a failure stopped came, and where the failing lookup stood (a
+// model text).
+TOutwardText stopText(int labels, const std::string& place) {
+    const TOutwardText text = "The print stopped on an error after " + TOutwardText::Utf8(std::to_string(labels)) +
+                              (labels == 1 ? TOutwardText(" label") : TOutwardText(" labels"));
+    return text + (place.empty() ? TOutwardText(".") : ", at " + TOutwardText::FromModel(place) + ".");
 }
 
 // How far a print that a stop asked for from outside ended came; a job for a printer's
 // queue is cancelled whole.
-std::string stoppedText(const std::string& what, int signal, int labels, bool cancelled) {
-    const std::string text = what + " was stopped by " + platform::SignalName(signal) + " after " +
-                             std::to_string(labels) + (labels == 1 ? " label" : " labels");
-    return text + (cancelled ? "; its print job was cancelled." : ".");
+TOutwardText stoppedText(const TOutwardText& what, int signal, int labels, bool cancelled) {
+    const TOutwardText text = what + " was stopped by " + TOutwardText::Utf8(platform::SignalName(signal)) + " after " +
+                              TOutwardText::Utf8(std::to_string(labels)) +
+                              (labels == 1 ? TOutwardText(" label") : TOutwardText(" labels"));
+    return text + (cancelled ? TOutwardText("; its print job was cancelled.") : TOutwardText("."));
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -135,9 +139,9 @@ void checkInvalidObjects(TLabel& label) {
     for (const TObject* object : label.GetObjects()) {
         if (object->Status != 1) continue;
         invalid = true;
-        JobNotice((path.empty() ? std::string("The label") : path) + ": the object " +
-                  platform::AnsiToUtf8(object->Name) +
-                  " cannot print as designed: " + platform::AnsiToUtf8(object->StatusText));
+        JobNotice((path.empty() ? TOutwardText("The label") : TOutwardText::Utf8(path)) + ": the object " +
+                  TOutwardText::FromModel(object->Name) +
+                  " cannot print as designed: " + TOutwardText::FromModel(object->StatusText));
     }
     if (invalid && !DeskTop().PrintInvalidElements)
         throw std::runtime_error(
@@ -148,8 +152,8 @@ void checkInvalidObjects(TLabel& label) {
 // Why a job that the printer reports aborted ended: a check of the run refused it
 // (nobody told yet), a failure of the run ended it (shown already), or the operator
 // aborted it.
-[[noreturn]] void raiseAbort(const std::string& refusal, int failure) {
-    if (!refusal.empty()) throw std::runtime_error(refusal);
+[[noreturn]] void raiseAbort(const TOutwardText& refusal, int failure) {
+    if (!refusal.Empty()) throw platform::TOutwardError(refusal);
     throw TXOwl(failure ? failure : TPrintClient::TextUserAbort);
 }
 
@@ -235,12 +239,12 @@ TPrintClient::~TPrintClient() {
     try {
         SessionEnd();
     } catch (const std::exception& failure) {
-        JobNotice(std::string("SESSIONEND failed: ") + failure.what());
+        JobNotice("SESSIONEND failed: " + TOutwardText::Utf8(failure.what()));
     }
 }
 
 void TPrintClient::RaiseOnFailure(bool printed, int failure) {
-    if (SessionLabel->Printer.IsAborted()) raiseAbort(std::string(), failure);
+    if (SessionLabel->Printer.IsAborted()) raiseAbort({}, failure);
     if (!printed) throw TXOwl(TextPrinterFailed);
 }
 
@@ -272,7 +276,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     bool defaultsChanged = false;
     bool stopped = false;
     std::string stopPlace;
-    std::string refusal;
+    TOutwardText refusal;
     int failure = 0;
     TJobOutput target;
     {
@@ -299,15 +303,15 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     afterPrint(view, label);
     if (const int signal = platform::StopRequested(); signal && (printed || printer.IsAborted())) {
         // Told first: at a screen the naming waits in a message box, where the signal ends the program.
-        JobNotice(stoppedText("The print of " + (documentPath.empty() ? title : documentPath), signal, request.Printed,
-                              !printed));
+        JobNotice(stoppedText("The print of " + TOutwardText::Utf8(documentPath.empty() ? title : documentPath), signal,
+                              request.Printed, !printed));
         if (printed) announce(printer, target, mode);
         return;
     }
     if (stopped && mode == TProduction::ModeCommand) {
         // The labels before the failure are made and named; the print failed all the same.
         if (printed && !printer.IsAborted()) announce(printer, target, mode);
-        throw std::runtime_error(stopText(request.Printed, stopPlace));
+        throw platform::TOutwardError(stopText(request.Printed, stopPlace));
     }
     if (printer.IsAborted()) raiseAbort(refusal, failure);
     if (!printed) throw TXOwl(TextPrinterFailed);
@@ -406,7 +410,8 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     // line makes them; they print as they complete the session's sheets.
     bool alive = false, stopped = false;
     int failure = 0;
-    std::string refusal, stopPlace;
+    TOutwardText refusal;
+    std::string stopPlace;
     {
         APXPrintOut print(label.Printer, SessionPrintout->GetTitle(), SessionView, label, SessionSource, request);
         print.MakeLabelsFor(SessionLabels);
@@ -424,9 +429,9 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     if (alive) alive = PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet));
     RaiseOnFailure(alive, failure);
     // Refused, the print made no label: the session goes on with the labels made before.
-    if (!refusal.empty()) throw std::runtime_error(refusal);
+    if (!refusal.Empty()) throw platform::TOutwardError(refusal);
     // The labels before the failure print with the session's end, which names them.
-    if (stopped) throw std::runtime_error(stopText(request.Printed, stopPlace));
+    if (stopped) throw platform::TOutwardError(stopText(request.Printed, stopPlace));
 }
 
 void TPrintClient::SessionEnd() {
@@ -453,7 +458,8 @@ void TPrintClient::SessionEnd() {
         ended = true;
     }
     if (signal)
-        JobNotice(stoppedText("The print session of " + label, signal, SessionRequest.Printed, printer.IsAborted()));
+        JobNotice(stoppedText("The print session of " + TOutwardText::Utf8(label), signal, SessionRequest.Printed,
+                              printer.IsAborted()));
     if (!finished) throw TXOwl(TextPrinterFailed);
 }
 

@@ -8,6 +8,7 @@
 #include "services/messages.h"
 #include "services/tracelog.h"
 
+#include "platform/TOutwardText.h"
 #include "platform/TXOwl.h"
 #include "platform/codepage.h"
 #include "platform/message_service.h"
@@ -25,6 +26,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
+
+using platform::TOutwardText;
 
 std::string PrintJobName;
 bool PrintCommandFailed = false;
@@ -34,6 +38,7 @@ namespace {
 // Message ids.
 constexpr int kMsgSyntaxError = 1137;
 constexpr int kMsgBadArgument = 1138;
+constexpr int kMsgNoVariable = 1140;
 constexpr int kMsgNoLabel = 1141;
 constexpr int kMsgCannotImport = 1169;
 constexpr int kMsgSessionActive = 1275;
@@ -89,6 +94,9 @@ bool refusedInSession(TCommandClient& app) {
     return true;
 }
 
+// Names the refused line in the message that follows, as the job file has it.
+void pushLine(const QString& line) { ErrorStack().PushString(platform::UnicodeToAnsi(line)); }
+
 bool noLabel() {
     ShowMessageById(nullptr, kMsgNoLabel);
     return false;
@@ -96,11 +104,17 @@ bool noLabel() {
 
 const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nullptr : app.CmdPort().c_str(); }
 
+// The text of a failure: a text id's text from the language module, else its own text,
+// which the program's failures write in UTF-8.
+TOutwardText failureText(const std::exception& failure) {
+    if (const auto* owl = dynamic_cast<const TXOwl*>(&failure))
+        return TOutwardText::FromModel(LoadResString(owl->TextId()));
+    return TOutwardText::Utf8(failure.what());
+}
+
 void printFailed(const char* command, const std::exception& failure) {
     PrintCommandFailed = true;
-    const auto* owl = dynamic_cast<const TXOwl*>(&failure);
-    JobNotice(std::string(command) +
-              " failed: " + (owl ? platform::AnsiToUtf8(LoadResString(owl->TextId())) : std::string(failure.what())));
+    JobNotice(TOutwardText::Utf8(command) + " failed: " + failureText(failure));
 }
 
 // Forgets the command label and asks it to close; when it refuses it stays the command label.
@@ -152,7 +166,7 @@ bool commandLabel(TCommandClient& app, const std::string& name) {
             app.CmdDocOwned() = false;
         } else {
             // The job goes on with the label it has, but it did not get the one it asked for.
-            JobNotice("LABEL: the open label does not close, so " + path + " is not opened");
+            JobNotice("LABEL: the open label does not close, so " + TOutwardText::Utf8(path) + " is not opened");
             app.JobFailed = true;
             return true;
         }
@@ -165,7 +179,8 @@ bool commandLabel(TCommandClient& app, const std::string& name) {
     }
     const void* document = app.OpenLabelDocument(path);
     if (!document) {
-        JobNotice("LABEL: cannot open the label " + path + ": " + labelProblem(path));
+        JobNotice("LABEL: cannot open the label " + TOutwardText::Utf8(path) + ": " +
+                  TOutwardText::Utf8(labelProblem(path)));
         return false;
     }
     app.CmdDoc() = document;
@@ -174,7 +189,7 @@ bool commandLabel(TCommandClient& app, const std::string& name) {
     return true;
 }
 
-bool commandSet(TCommandClient& app, const TJobCommand& command) {
+bool commandSet(TCommandClient& app, const TJobCommand& command, const QString& line) {
     if (!app.CmdDoc()) return noLabel();
     const std::string name(command.Set.VarName, strnlen(command.Set.VarName, TJobCommand::VarNameSize));
     const int result = app.SetVariableValue(app.CmdDoc(), name, command.Set.Value, command.Set.Step, command.Set.Count);
@@ -184,7 +199,9 @@ bool commandSet(TCommandClient& app, const TJobCommand& command) {
         app.JobFailed = true;
         return true;
     }
-    ErrorStack().PushString(FormatText(LoadResString(kMsgSetFailed), {name}));
+    // A name that the label lacks is the whole story: no variable refused the value.
+    if (result != kMsgNoVariable) ErrorStack().PushString(FormatText(LoadResString(kMsgSetFailed), {name}));
+    pushLine(line);
     ShowMessageById(nullptr, result);
     return false;
 }
@@ -203,7 +220,7 @@ bool commandPrint(TCommandClient& app, int source, const TJobCommand& command) {
     if (!app.HasPrintClient()) return false;
     const int quantity = command.Print.Quantity;
     if (quantity == 0 || quantity < kQuantityVariable) {
-        JobNotice("PRINT " + std::to_string(quantity) + ": nothing is printed");
+        JobNotice("PRINT " + TOutwardText::Utf8(std::to_string(quantity)) + ": nothing is printed");
         return true;
     }
     app.CommandPrintRunning = true;
@@ -240,16 +257,18 @@ bool commandClose(TCommandClient& app) {
     return true;
 }
 
-bool commandBadArgument(TCommandClient& app) {
+bool commandBadArgument(TCommandClient& app, const QString& line) {
     if (app.MessageGuard || quiet()) return false;
     app.MessageGuard = true;
+    pushLine(line);
     ShowMessageById(nullptr, kMsgBadArgument);
     app.MessageGuard = false;
     return false;
 }
 
 void fileCommandNotice(const char* command, const std::string& path, int error) {
-    JobNotice(std::string(command) + " " + path + ": " + std::strerror(error));
+    JobNotice(TOutwardText::Utf8(command) + " " + TOutwardText::Utf8(path) + ": " +
+              TOutwardText::Utf8(std::strerror(error)));
 }
 
 // A failed file command is reported and fails the job, which goes on.
@@ -284,14 +303,26 @@ bool commandCreateFile(TCommandClient& app, const std::string& name) {
     return true;
 }
 
-bool commandPrinter(TCommandClient& app, const TJobCommand& command) {
+bool commandPrinter(TCommandClient& app, const TJobCommand& command, const QString& line) {
     if (refusedInSession(app)) return false;
     if (!app.CmdDoc()) return noLabel();
-    if (app.SetPrinter(app.CmdDoc(), command.LongName.Text1)) return true;
-    if (!quiet()) {
-        ErrorStack().PushString(command.LongName.Text1);
-        ShowMessageById(nullptr, kMsgNoPrinter);
+    // A listed printer that cannot be opened (its server gone since it was listed) fails
+    // the line as a missing one does; it never ends the job unreported.
+    TOutwardText failure;
+    try {
+        if (app.SetPrinter(app.CmdDoc(), command.LongName.Text1)) return true;
+    } catch (const std::exception& error) {
+        failure = failureText(error);
     }
+    if (quiet()) return false;
+    // With the print system out of reach no printer of it is known: that is the failure.
+    if (const std::string problem = app.PrintSystemProblem(); !problem.empty()) failure = TOutwardText::Utf8(problem);
+    if (!failure.Empty()) {
+        JobNotice(TOutwardText::Utf8(line.toStdString()) + " failed: " + failure);
+        return false;
+    }
+    pushLine(line);
+    ShowMessageById(nullptr, kMsgNoPrinter);
     return false;
 }
 
@@ -356,7 +387,7 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command, const s
     std::string failure;
     const std::string converted = MakeImportFile(folder, failure);
     if (converted.empty()) {
-        JobNotice("IMPORTLABEL: no file for the converted label: " + failure);
+        JobNotice("IMPORTLABEL: no file for the converted label: " + TOutwardText::Utf8(failure));
         return false;
     }
     if (!app.ImportLabelFile(library, command.Text.Number2, platform::NativePath(source), converted)) {
@@ -365,7 +396,7 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command, const s
     }
     const std::string saved = platform::NativePath(target);
     if (!app.SaveImportedLabel(converted, saved)) {
-        JobNotice("IMPORTLABEL: the label was not saved as " + saved);
+        JobNotice("IMPORTLABEL: the label was not saved as " + TOutwardText::Utf8(saved));
         app.JobFailed = true;
     }
     ::unlink(converted.c_str());
@@ -382,22 +413,63 @@ QString decoded(std::string_view text, TJobEncoding encoding) {
     return platform::AnsiToUnicode(text);
 }
 
+// A line that the labels' code page cannot hold, written one byte a character so that
+// the parser counts and cuts it in characters, as it does a line the code page holds:
+// ASCII stays, and each different character beyond it becomes a byte from 0x80 on.
+class TByteLine {
+public:
+    // False when the line holds more different characters beyond ASCII than there are bytes.
+    bool Write(const QString& line) {
+        for (const char32_t c : line.toUcs4()) {
+            if (c < 0x80) {
+                Bytes += static_cast<char>(c);
+                continue;
+            }
+            auto at = std::find(characters_.begin(), characters_.end(), c);
+            if (at == characters_.end()) {
+                if (characters_.size() == kHighBytes) return false;
+                at = characters_.insert(at, c);
+            }
+            Bytes += static_cast<char>(0x80 + (at - characters_.begin()));
+        }
+        return true;
+    }
+    // The characters that bytes of the line stand for.
+    QString Read(std::string_view bytes) const {
+        QString text;
+        for (const unsigned char b : bytes) {
+            if (b < 0x80)
+                text += QChar(b);
+            else
+                text += QString::fromUcs4(&characters_[b - 0x80], 1);
+        }
+        return text;
+    }
+
+    std::string Bytes;
+
+private:
+    static constexpr size_t kHighBytes = 0x80;
+    std::vector<char32_t> characters_;
+};
+
 // The texts of a parsed line that name something outside the label (a label, a port,
-// a print job, a file) or make a message, decoded from the encoding the line was parsed
-// in; the texts that go into the label are taken as the parser gives them.
+// a print job, a file) or make a message, read as the line was written for the parser;
+// the texts that go into the label are taken as the parser gives them.
 struct TLineTexts {
     QString First, Second;
 };
 
-TLineTexts decodedTexts(const TJobCommand& command, TJobEncoding encoding) {
+template <typename Reader>
+TLineTexts decodedTexts(const TJobCommand& command, const Reader& read) {
     switch (command.Code) {
         case kCmdLabel:
         case kCmdMessageBox:
         case kCmdDeleteFile:
         case kCmdCreateFile:
-        case kCmdImportLabel: return {decoded(command.Text.Text1, encoding), decoded(command.Text.Text2, encoding)};
+        case kCmdImportLabel: return {read(command.Text.Text1), read(command.Text.Text2)};
         case kCmdPort:
-        case kCmdPrintJobName: return {decoded(command.LongName.Text1, encoding), {}};
+        case kCmdPrintJobName: return {read(command.LongName.Text1), {}};
         default: return {};
     }
 }
@@ -420,7 +492,7 @@ std::string inLabelCodePage(const QString& line, std::string& unheld) {
 bool refuseLine(TCommandClient& app, const QString& line, const std::string& unheld) {
     app.JobFailed = true;
     if (quiet()) return true;
-    JobNotice(line.toStdString() + ": the value holds " + unheld +
+    JobNotice(TOutwardText::Utf8(line.toStdString()) + ": the value holds " + TOutwardText::Utf8(unheld) +
               ", which the label's code page (Windows-1252) cannot hold; the value is refused.");
     return false;
 }
@@ -428,7 +500,7 @@ bool refuseLine(TCommandClient& app, const QString& line, const std::string& unh
 bool reportSyntaxError(TCommandClient& app, const QString& line) {
     if (app.MessageGuard || quiet()) return false;
     app.MessageGuard = true;
-    ErrorStack().PushString(platform::UnicodeToAnsi(line));
+    pushLine(line);
     ShowMessageById(nullptr, kMsgSyntaxError);
     app.MessageGuard = false;
     return false;
@@ -439,7 +511,7 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
               const QString& line) {
     switch (command.Code) {
         case kCmdLabel: return commandLabel(app, texts.First.toStdString());
-        case kCmdSet: return commandSet(app, command);
+        case kCmdSet: return commandSet(app, command, line);
         case kCmdPrint: return commandPrint(app, source, command);
         case kCmdQuit: return commandQuit(app, source);
         case kCmdReturn:
@@ -451,7 +523,7 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
             return true;
         case kCmdClose: return commandClose(app);
         case kCmdSyntaxError: return reportSyntaxError(app, line);
-        case kCmdBadArgument: return commandBadArgument(app);
+        case kCmdBadArgument: return commandBadArgument(app, line);
         case kCmdMessageBox:
             platform::UnicodeMessageBox(texts.First, texts.Second, platform::MB_OK, GetMainWindow());
             return true;
@@ -462,7 +534,7 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
             app.OemOverrideSet = true;
             app.OemOverride = command.Oem.Convert != 0;
             return true;
-        case kCmdPrinter: return commandPrinter(app, command);
+        case kCmdPrinter: return commandPrinter(app, command, line);
         case kCmdPrintJobName:
             if (refusedInSession(app)) return false;
             if (source != kTestRun) PrintJobName = texts.First.toStdString();
@@ -478,9 +550,9 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
 
 }  // namespace
 
-void JobNotice(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    TraceLog("%s\r\n", text.c_str());
+void JobNotice(const TOutwardText& text) {
+    std::fprintf(stderr, "%s\n", text.Text().c_str());
+    TraceLogLine(text);
 }
 
 int EndJobRun(TCommandClient& app, int status) {
@@ -488,7 +560,8 @@ int EndJobRun(TCommandClient& app, int status) {
     // A session that a stop from outside ends prints nothing more and says so itself.
     if (!platform::StopRequested()) {
         const std::string label = app.CmdDoc() ? app.GetDocumentPath(app.CmdDoc()) : std::string();
-        JobNotice("The job left the print session of " + (label.empty() ? std::string("its label") : label) +
+        JobNotice("The job left the print session of " +
+                  (label.empty() ? TOutwardText("its label") : TOutwardText::Utf8(label)) +
                   " open: it is ended here, and what it holds is printed.");
     }
     return endSession(app) ? status : kJobLineFailed;
@@ -511,12 +584,18 @@ bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool conv
     std::string unheld;
     const std::string inLabel = inLabelCodePage(text, unheld);
     // A line the labels' code page holds is parsed in it, so that a variable's name is
-    // cut at its characters, not at the bytes of UTF-8; any other keeps its own bytes,
-    // and may only name what lies outside the label.
+    // cut at its characters, not at the bytes of UTF-8; any other is parsed one byte a
+    // character too, and may only name what lies outside the label.
     const bool held = unheld.empty();
-    const TJobCommand command = ParseCommand(held ? inLabel.c_str() : given.c_str(), false);
+    TByteLine bytes;
+    const bool written = !held && bytes.Write(text);
+    const TJobCommand command = ParseCommand(held ? inLabel.c_str() : (written ? bytes.Bytes : given).c_str(), false);
     if (!held && goesIntoTheLabel(command.Code)) return refuseLine(app, text, unheld);
-    if (carryOut(app, source, command, decodedTexts(command, held ? TJobEncoding::Ansi : encoding), text)) return true;
+    const auto read = [&](const char* parsed) {
+        if (held) return platform::AnsiToUnicode(parsed);
+        return written ? bytes.Read(parsed) : decoded(parsed, encoding);
+    };
+    if (carryOut(app, source, command, decodedTexts(command, read), text)) return true;
     // QUIT and RETURN end the job as they should; any other command stops it by failing.
     if (command.Code != kCmdQuit && command.Code != kCmdReturn) app.JobFailed = true;
     return false;

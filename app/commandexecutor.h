@@ -4,6 +4,9 @@
 #include <string>
 
 class TCommandClient;
+namespace platform {
+class TOutwardText;
+}
 
 // Set by PRINTJOBNAME: the spooler name of the next print, which takes it once and empties it.
 extern std::string PrintJobName;
@@ -43,5 +46,5 @@ int EndJobRun(TCommandClient& app, int status);
 bool ReportSyntaxError(TCommandClient& app, const std::string& line, TJobEncoding encoding);
 
 // Writes a note about a job (a failure that does not stop it, a print that printed
-// nothing), a UTF-8 text, to the standard error and the trace log.
-void JobNotice(const std::string& text);
+// nothing) to the standard error and the trace log.
+void JobNotice(const platform::TOutwardText& text);

@@ -32,7 +32,7 @@
 #include "workspace/TOnScreenEdit.h"
 
 #include "platform/automation.h"
-#include "platform/codepage.h"
+#include "platform/TOutwardText.h"
 #include "platform/odbc_installer.h"
 #include "platform/paths.h"
 
@@ -80,9 +80,12 @@ void loadEngineFormats() {
         // The name starts at byte 2; it is cut at the record's end should it run on.
         const std::string name(reinterpret_cast<const char*>(record + 2),
                                strnlen(reinterpret_cast<const char*>(record + 2), sizeof record - 2));
-        TraceLog("......BSModule Format: %d, %s\r\n", i + 1, platform::AnsiToUtf8(name).c_str());
+        const platform::TOutwardText format =
+            "......BSModule Format: " + platform::TOutwardText::Utf8(std::to_string(i + 1)) + ", " +
+            platform::TOutwardText::FromModel(name);
+        TraceLogLine(format);
         AddApplicationFormat(std::make_unique<TFormat>(record));
-        TraceLog("......BSModule Format: %d, %s - CREATED\r\n", i + 1, platform::AnsiToUtf8(name).c_str());
+        TraceLogLine(format + " - CREATED");
     }
 }
 

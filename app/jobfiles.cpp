@@ -9,6 +9,7 @@
 
 #include "platform/message_service.h"
 #include "platform/TOpenSaveDialog.h"
+#include "platform/TOutwardText.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "platform/text_encoding.h"
@@ -75,6 +76,18 @@ void reportUnreadable(const std::string& path, int error) {
     ShowMessageById(nullptr, kMsgJobFileNotOpened);
 }
 
+// How many bytes of `line` its first `count` characters take: in UTF-8 a character
+// takes its lead byte and the continuation bytes behind it, in the code pages one byte.
+size_t bytesOfCharacters(std::string_view line, size_t count, bool utf8) {
+    if (!utf8) return std::min(count, line.size());
+    size_t at = 0;
+    for (size_t characters = 0; at < line.size(); ++at) {
+        const bool continuation = (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80;
+        if (!continuation && characters++ == count) break;
+    }
+    return at;
+}
+
 // Hands the lines of the job to the executor until one stops the job or the lines
 // end; what the job came to. A job in UTF-8 (its byte-order mark, or valid UTF-8
 // beyond ASCII) is read in UTF-8; any other in the DOS or Windows code page, as
@@ -88,9 +101,10 @@ int runLines(TCommandClient& app, std::string_view text, int source) {
         // Comments are skipped whatever their length.
         if (line.empty() || line.front() == ';') continue;
         if (platform::StopRequested()) return kJobStopped;
-        // Never split: the tail of a long value must not run as a command of its own.
-        if (line.size() > kMaxJobLine) {
-            ReportSyntaxError(app, std::string(line.substr(0, kMaxJobLine)) + "...", JobLineEncoding(app, true, utf8));
+        // Never split: the tail of a long value must not run as a command of its own. The
+        // limit counts characters, so that a line is the same in every encoding.
+        if (const size_t limit = bytesOfCharacters(line, kMaxJobLine, utf8); limit < line.size()) {
+            ReportSyntaxError(app, std::string(line.substr(0, limit)) + "...", JobLineEncoding(app, true, utf8));
             return kJobLineFailed;
         }
         if (!ExecuteCommand(app, source, std::string(line).c_str(), true, utf8)) break;
@@ -122,8 +136,8 @@ int RunJobFile(TCommandClient& app, const char* path, int source) {
     int status = runLines(app, text, source);
     app.JobFailed = outerFailed;
     if (status == kJobStopped) {
-        JobNotice("The job " + native + " was stopped by " + platform::SignalName(platform::StopRequested()) +
-                  " before it ended.");
+        JobNotice("The job " + platform::TOutwardText::Utf8(native) + " was stopped by " +
+                  platform::TOutwardText::Utf8(platform::SignalName(platform::StopRequested())) + " before it ended.");
         status = kJobLineFailed;
     }
     return status;

@@ -8,7 +8,7 @@
 class QWidget;
 class TCommandClient;
 
-// The most characters of a job file line, without its line end.
+// The most characters of a job file line, without its line end, whatever its encoding.
 inline constexpr size_t kMaxJobLine = 254;
 
 // Runs the job file: empties the command port, then hands every line to

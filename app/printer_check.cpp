@@ -6,7 +6,7 @@
 #include "services/tracelog.h"
 
 #include "printing/printer_table.h"
-#include "platform/codepage.h"
+#include "platform/TOutwardText.h"
 #include "platform/file_lock.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
@@ -201,15 +201,17 @@ int GetCXPrinterInfo(TSplashDialog* splash) {
         if (listed) {
             TCXPrinterInfo& entry = table[count];
             entry.Clear();
-            TraceLog(".......Printer %d opened (%s)\r\n", n, platform::AnsiToUtf8(printer.name).c_str());
+            const platform::TOutwardText number = platform::TOutwardText::Utf8(std::to_string(n));
+            TraceLogLine(".......Printer " + number + " opened (" + platform::TOutwardText::FromModel(printer.name) +
+                         ")");
             if (devMode) {
-                TraceLog(".......Got DevMode for Printer %d: %s\r\n", n,
-                         platform::AnsiToUtf8(devMode->DeviceName()).c_str());
+                TraceLogLine(".......Got DevMode for Printer " + number + ": " +
+                             platform::TOutwardText::FromModel(devMode->DeviceName()));
                 entry.SetDevMode(copyDevMode(*devMode));
             }
             // This system keeps no access lists on printers: everyone has full control.
             entry.Access = 1;
-            TraceLog(".......Printer %d good: %s\r\n", n, platform::AnsiToUtf8(printer.name).c_str());
+            TraceLogLine(".......Printer " + number + " good: " + platform::TOutwardText::FromModel(printer.name));
             entry.PrinterName = printer.name;
             entry.DriverName = printer.driver;
             entry.PortName = printer.port;

@@ -24,8 +24,21 @@ std::function<bool()> printing;
 std::function<void()> handler;
 
 // Only what is safe in a signal handler: the request is raised and the message loop woken.
+// A second signal means the first could not stop the program (it waits in a call that does
+// not return, on a FIFO or a stalled file system): it ends the program at once, as it would
+// without a handler. The signal is blocked while its handler runs, so the raised one arrives
+// as the handler returns.
 void onSignal(int number) {
     const int savedErrno = errno;
+    if (platform::StopRequested() != 0) {
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(number, &fallback, nullptr);
+        ::raise(number);
+        errno = savedErrno;
+        return;
+    }
     platform::RequestStop(number);
     const unsigned char byte = static_cast<unsigned char>(number);
     const ssize_t written = ::write(signalPipe[1], &byte, 1);
@@ -55,7 +68,7 @@ void InstallTerminationSignals(std::function<bool()> printingNow, std::function<
     QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
         unsigned char byte = 0;
         if (::read(signalPipe[0], &byte, 1) != 1) return;
-        // The first signal decides; a second one while the print stops changes nothing.
+        // The first signal decides how the program ends; a second one ends it at once (onSignal).
         notifier->setEnabled(false);
         endWhenNotPrinting();
     });

@@ -18,7 +18,7 @@
 #include "controls/TIO.h"
 
 #include "platform/TXAuto.h"
-#include "platform/codepage.h"
+#include "platform/TOutwardText.h"
 #include "platform/message_service.h"
 #include "platform/odbc_installer.h"
 #include "platform/paths.h"
@@ -119,8 +119,8 @@ bool TVordDatabase::Read(TIO& io) {
         DriverType = stored;
     } else {
         DriverType = drivers.front().szType;
-        TraceLog("Database driver %s is not here; %s reads the database\r\n", platform::AnsiToUtf8(stored).c_str(),
-                 platform::AnsiToUtf8(DriverType).c_str());
+        TraceLogLine("Database driver " + platform::TOutwardText::FromModel(stored) + " is not here; " +
+                     platform::TOutwardText::FromModel(DriverType) + " reads the database");
     }
     // Without a driver list the record is still read to its end, so that the stream
     // stays in step and the stored driver is written back as it was.

@@ -2,6 +2,7 @@
 
 #include "TView.h"
 #include "controls/message_ids.h"
+#include "platform/TOutwardText.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "services/TVordError.h"

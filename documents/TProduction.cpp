@@ -207,18 +207,20 @@ bool TProduction::RefuseEndlessRun() {
     if (Request.Mode == TPrintRequest::ModeCount || RunMode == ModePreview || RunMode == ModeSimulation ||
         !platform::IsUnattended() || CanEndUnlimitedRun())
         return false;
+    using platform::TOutwardText;
     const std::string& path = Label.GetDocumentPath();
-    std::string why = "the print has no quantity";
+    TOutwardText why = "the print has no quantity";
     if (Request.Mode == TPrintRequest::ModeVariable && !QuantityVariable)
         why = "the print takes its quantity from the label's quantity variable, and the label has none,";
     else if (Request.Mode == TPrintRequest::ModeVariable && QuantityVariable->InputType == TVar::FromOutside)
-        why = "the print takes its quantity from the quantity variable " + QuantityVariable->Name + ", which holds \"" +
-              QuantityVariable->Value + "\", no number of labels,";
+        why = "the print takes its quantity from the quantity variable " +
+              TOutwardText::FromModel(QuantityVariable->Name) + ", which holds \"" +
+              TOutwardText::FromModel(QuantityVariable->Value) + "\", no number of labels,";
     else if (Request.Mode == TPrintRequest::ModeVariable)
-        why = "the print takes its quantity from the quantity variable " + QuantityVariable->Name +
-              ", and nothing sets it from outside,";
+        why = "the print takes its quantity from the quantity variable " +
+              TOutwardText::FromModel(QuantityVariable->Name) + ", and nothing sets it from outside,";
     // Not shown here: the print that started the run fails with it.
-    Refusal = (path.empty() ? std::string("The label") : path) + ": " + why +
+    Refusal = (path.empty() ? TOutwardText("The label") : TOutwardText::Utf8(path)) + ": " + why +
               " and nothing in the label ends it (no table lookup that runs out of records, no value set from "
               "outside that runs out); give it a quantity.";
     return true;

@@ -17,6 +17,7 @@
 // (MakeValuesOnly), and the session's own run puts those labels into the objects sheet
 // by sheet, giving no value itself (TakeLabelsFrom).
 #include "TLabelValues.h"
+#include "platform/TOutwardText.h"
 #include "printing/own_driver_records.h"
 
 #include "variables/TProductionInfo.h"
@@ -126,7 +127,7 @@ public:
     // A print session raises the quantity between its print commands.
     void SetQuantity(int quantity) { Quantity = quantity; }
     // The run was refused at its first sheet, before it made a label: nothing would end it.
-    bool IsRefused() const { return !Refusal.empty(); }
+    bool IsRefused() const { return !Refusal.Empty(); }
     int GetPrinted() const { return Printed; }
     int GetSheetLabels() const { return SheetLabels; }
     int GetPageCopies() const { return PageCopies; }
@@ -142,9 +143,9 @@ public:
     int GetFailureId() const { return FailureId; }
     // Why a check of the run refused it before its first page, nobody having been told
     // yet (a run that nothing ends, with nobody at the screen); empty when none did.
-    const std::string& GetRefusal() const { return Refusal; }
+    const platform::TOutwardText& GetRefusal() const { return Refusal; }
     // The run stopped on a failed evaluation rather than at the end of its values;
-    // where the failing function stood (a lookup's record), empty when unknown.
+    // where the failing function stood (a lookup's record, a model text), empty when unknown.
     bool IsStoppedByError() const { return StoppedByError; }
     const std::string& GetStopPlace() const { return StopPlace; }
 
@@ -225,7 +226,7 @@ private:
     bool StoppedByError = false;
     std::string StopPlace;
     int FailureId = 0;
-    std::string Refusal;
+    platform::TOutwardText Refusal;
     const TOperator* FailedFunction = nullptr;
 
     // What the run has begun and must undo at its end.

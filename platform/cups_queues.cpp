@@ -112,6 +112,13 @@ http_t* ConnectToCups(std::string& problem) {
     return http;
 }
 
+bool IsCupsReachable(std::string& problem) {
+    http_t* http = ConnectToCups(problem);
+    if (!http) return false;
+    Cups().httpClose(http);
+    return true;
+}
+
 std::optional<CupsQueue> LookUpCupsQueue(std::string_view name, std::string& problem) {
     http_t* http = ConnectToCups(problem);
     if (!http) return std::nullopt;

@@ -62,6 +62,8 @@ std::vector<CupsDestination> ListCupsDestinations();
 // A connection of our own to the server, with a time limit on every exchange;
 // null, with `problem` saying why, when the server cannot be reached. Closed with httpClose.
 http_t* ConnectToCups(std::string& problem);
+// Whether the server answers a connection; `problem` says why not.
+bool IsCupsReachable(std::string& problem);
 
 // The queue, or nothing with `problem` saying why: the server knows no such queue,
 // or cannot be reached.

@@ -56,6 +56,8 @@ struct State {
     bool systemDeferred = false;
     std::function<void()> listed;
     std::vector<SystemPrinter> system;
+    // Why CUPS listed no printer at the last listing: its server could not be reached.
+    std::string systemProblem;
     std::string labelsFolder;
 };
 
@@ -68,8 +70,12 @@ void loadSystemPrinters(bool again) {
     State& s = state();
     if (s.systemLoaded && !again) return;
     s.system.clear();
-    if (s.systemEnabled && !s.systemDeferred)
-        for (const CupsDestination& destination : ListCupsDestinations()) {
+    s.systemProblem.clear();
+    if (s.systemEnabled && !s.systemDeferred) {
+        const std::vector<CupsDestination> destinations = ListCupsDestinations();
+        // No queue, or no server: only a connection tells them apart.
+        if (destinations.empty()) IsCupsReachable(s.systemProblem);
+        for (const CupsDestination& destination : destinations) {
             QString listed = QString::fromStdString(destination.queue);
             if (!destination.instance.empty()) listed += '/' + QString::fromStdString(destination.instance);
             std::string name = UnicodeToAnsi(listed);
@@ -77,6 +83,7 @@ void loadSystemPrinters(bool again) {
             s.system.push_back(
                 {name, destination.queue, destination.isDefault, destination.options, false, std::nullopt});
         }
+    }
     s.systemLoaded = true;
 }
 
@@ -263,6 +270,11 @@ std::optional<PrinterEntry> FindPrinter(std::string_view name) {
 }
 
 std::string DefaultPrinterName() { return defaultOf(InstalledPrinters())->name; }
+
+std::string SystemPrintersProblem() {
+    loadSystemPrinters(false);
+    return state().systemProblem;
+}
 
 void RefreshPrinters() {
     // Unasked, CUPS's printers keep their entries.

@@ -52,6 +52,9 @@ bool SplitPrinterEntry(std::string_view entry, std::string& first, std::string& 
 std::vector<PrinterEntry> InstalledPrinters();
 std::optional<PrinterEntry> FindPrinter(std::string_view name);
 std::string DefaultPrinterName();
+// Why the system's printers are missing from the list: the CUPS server could not be
+// reached when they were last listed. Empty when it was, or when they are left out.
+std::string SystemPrintersProblem();
 
 // Asks CUPS again and rewrites both WIN.INI sections from the list.
 void RefreshPrinters();

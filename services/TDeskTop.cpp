@@ -10,7 +10,7 @@
 #include "controls/TUnit.h"
 #include "controls/message_ids.h"
 #include "messages.h"
-#include "platform/codepage.h"
+#include "platform/TOutwardText.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

@@ -2,9 +2,11 @@
 
 #include "messages.h"
 
+#include "platform/TOutwardText.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -44,10 +46,12 @@ void TVordError::PushNumber(int id) { push({MessageId, nullptr, id, {}}); }
 
 void TVordError::PushString(const std::string& text) { push({Text, nullptr, 0, text}); }
 
+void TVordError::PushOutward(const platform::TOutwardText& text) { PushString(platform::Utf8ToAnsi(text.Text())); }
+
 void TVordError::PushPath(std::string_view path, std::string_view reason) {
     std::string text(path);
     if (!reason.empty()) text.append(": ").append(reason);
-    PushString(platform::Utf8ToAnsi(text));
+    PushOutward(platform::TOutwardText::Utf8(std::move(text)));
 }
 
 std::string TVordError::itemText(int kind, const TVar* variable, int id, const std::string& text,

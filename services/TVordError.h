@@ -7,6 +7,9 @@
 #include <string_view>
 
 class TVar;
+namespace platform {
+class TOutwardText;
+}
 
 // What the error texts read of a variable.
 struct TVarErrorInfo {
@@ -34,10 +37,12 @@ public:
 
     void PushObject(const TVar* variable);
     void PushNumber(int id);
+    // The texts of the stack are the model's (Windows-1252).
     void PushString(const std::string& text);
-    // A path (or a text naming paths) and, when given, the reason after it: "path: reason".
-    // Both are outward texts in UTF-8, as file names and the system's reasons are; every
-    // path goes onto the stack through here, turned into the stack's code page once.
+    // A text from outside the model (a path, a system's reason), converted once.
+    void PushOutward(const platform::TOutwardText& text);
+    // A path (or a text naming paths), UTF-8 as file names are, and when given the
+    // system's reason after it: "path: reason".
     void PushPath(std::string_view path, std::string_view reason = {});
     int GetCount() const { return entryCount_; }
 

@@ -85,3 +85,5 @@ void TraceLog(const char* format, ...) {
     std::snprintf(header, sizeof header, "%d:%02d:%02d:%04d:*%06ld* ", hour, minute, second, millisecond, delta);
     appendToLog(header, message);
 }
+
+void TraceLogLine(const platform::TOutwardText& line) { TraceLog("%s\r\n", line.Text().c_str()); }

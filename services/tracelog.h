@@ -1,6 +1,8 @@
 #pragma once
 // The trace log VORDRUN.LOG: time-stamped lines of start-up, shut-down and other
 // stages, written only when the program was started with the option "log".
+#include "platform/TOutwardText.h"
+
 #include <string>
 
 // Turns the log on: lines go to `path` from now on, the first one being
@@ -19,3 +21,6 @@ std::string DefaultTraceLogPath();
 // character of UTF-8 that would not fit whole. The callers' formats end in "\r\n".
 // Costs one test while the log is off.
 void TraceLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Appends `line` and a line end, as TraceLog does: the way for texts that hold names or
+// values of the model, which only an outward text brings out in UTF-8.
+void TraceLogLine(const platform::TOutwardText& line);

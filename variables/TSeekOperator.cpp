@@ -7,7 +7,7 @@
 #include "controls/TProfileIO.h"
 #include "controls/long32.h"
 #include "platform/TXOwl.h"
-#include "platform/codepage.h"
+#include "platform/TOutwardText.h"
 #include "database/TFieldArray.h"
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
@@ -775,8 +775,8 @@ bool TSeekOperator::BindParameters(std::string& sql, std::vector<QVariant>& valu
             const size_t end = at + placeholder.size();
             if (end < sql.size() && IsNameChar(sql[end])) continue;
             if (InsideQuotes(sql, at)) {
-                TraceLog("%s: %s stands inside quotes and stays text\r\n", platform::AnsiToUtf8(Name).c_str(),
-                         platform::AnsiToUtf8(placeholder).c_str());
+                TraceLogLine(platform::TOutwardText::FromModel(Name) + ": " +
+                             platform::TOutwardText::FromModel(placeholder) + " stands inside quotes and stays text");
                 continue;
             }
             QVariant value;

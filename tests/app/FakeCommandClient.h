@@ -31,6 +31,7 @@ public:
 
     std::map<std::string, int> VariableErrors;  // SET of these names fails with the id
     std::set<std::string> Printers{"PDF"};
+    std::string PrintSystemDown;  // why the print system is out of reach; empty: it answers
     bool PrintClient = true;
     bool MainWindowOpen = true;
     bool Display = true;  // the designer is shown on a display
@@ -107,6 +108,7 @@ public:
         Calls.push_back("printer " + Of(document)->Path + " " + printer);
         return Printers.count(printer) != 0;
     }
+    std::string PrintSystemProblem() override { return PrintSystemDown; }
     bool HasPrintClient() override { return PrintClient; }
     void PrintFromCommand(int quantity, int startPosition, const char* port, int source,
                           const void* document) override {

@@ -566,7 +566,16 @@ TEST_F(CommandExecutorTest, PrinterBindsOrReportsTheName) {
     EXPECT_TRUE(Run("PRINTER PDF"));
     EXPECT_FALSE(Run("PRINTER \"Big Office\""));
     ASSERT_TRUE(ShownOnce("No such printer"));
-    EXPECT_NE(shown_[0].text.find("Big Office"), std::string::npos);
+    EXPECT_NE(shown_[0].text.find("PRINTER \"Big Office\""), std::string::npos) << "the line is named";
+
+    // With the print system out of reach no printer of it is known: the line says so.
+    shown_.clear();
+    app_.PrintSystemDown = "The CUPS server x.sock cannot be reached: Connection refused.";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Run("PRINTER \"Big Office\""));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "PRINTER \"Big Office\" failed: The CUPS server x.sock cannot be reached: Connection refused.\n");
+    EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(CommandExecutorTest, FilesAreDeletedAndCreatedWithoutStoppingTheJob) {

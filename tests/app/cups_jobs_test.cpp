@@ -440,6 +440,36 @@ TEST_F(CupsSessionTest, AServerStoppedBeforeASessionFailsItsStart) {
     EXPECT_EQ(App->PrintsRunning, 0);
 }
 
+// The server stops between the job's lines: a PRINTER line after it (the printers listed
+// anew, as a new run lists them) and a PRINT fail naming the line and saying that CUPS
+// cannot be reached, never that the printer does not exist.
+TEST_F(CupsSessionTest, AServerStoppedBetweenTheLinesIsNamedAsOutOfReach) {
+    std::string errors;
+    RunJob("choose.job", demoSetup(PrivateCupsServer::kLabelQueue), &errors);
+    ASSERT_TRUE(errors.empty()) << errors;
+    // While CUPS answers, a printer it does not have does not exist.
+    EXPECT_EQ(RunJob("missing.job", "PRINTER \"Nowhere 9\"\n", &errors), "");
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(Messages, (std::vector<std::string>{"Error: The printer does not exist.\r\nPRINTER \"Nowhere 9\""}));
+    Messages.clear();
+
+    server_->Stop();
+    EXPECT_EQ(RunJob("print.job", "PRINT 10\n", &errors), "");
+    EXPECT_EQ(errors.rfind("PRINT failed: ", 0), 0u) << errors;
+    EXPECT_TRUE(PrintCommandFailed);
+    ASSERT_FALSE(Messages.empty());
+    EXPECT_NE(Messages[0].find("cannot be reached"), std::string::npos) << Messages[0];
+    Messages.clear();
+
+    platform::RefreshPrinters();
+    EXPECT_EQ(RunJob("printer.job", "PRINTER \"LabelPrinter\"\nPRINT 10\n", &errors), "");
+    EXPECT_EQ(errors.rfind("PRINTER \"LabelPrinter\" failed: The CUPS server ", 0), 0u) << errors;
+    EXPECT_NE(errors.find("cannot be reached"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("PRINT failed"), std::string::npos) << "the job stops at the PRINTER line: " << errors;
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+    EXPECT_EQ(App->PrintsRunning, 0);
+}
+
 // The server stops inside a session: the print that follows fails, in CUPS's words, and
 // the session ends; so does the end of a session whose labels were all sent.
 TEST_F(CupsSessionTest, AServerStoppedInsideASessionFailsItsNextStep) {

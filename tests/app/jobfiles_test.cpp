@@ -129,6 +129,32 @@ TEST_F(JobFilesTest, LongLinesAreRefusedWholeNeverSplit) {
     }
 }
 
+// The limit counts characters, not bytes: a line of 254 characters with letters beyond
+// ASCII runs from a job in UTF-8 as from one in code page 850, and one of 255 is refused
+// in both, quoted up to the limit and never cut inside a letter.
+TEST_F(JobFilesTest, TheLimitOfALineCountsCharacters) {
+    for (const std::string e : {"\xC3\xA9", "\x82"}) {  // é in UTF-8, in code page 850
+        SCOPED_TRACE(e.size() == 2 ? "utf8" : "dos");
+        const auto line = [&](int letters) {
+            std::string text = "SET A=";
+            for (int i = 0; i < letters; ++i) text += e;
+            return text;
+        };
+        app_.Calls.clear();
+        shown_.clear();
+        RunJobFile(app_, Job("a.job", "LABEL demo\n" + line(248) + "\n").c_str(), kJobRun);
+        EXPECT_EQ(Sets(), std::vector<std::string>{"A=" + std::string(248, '\xE9') + ",-9999,-9999"});
+        EXPECT_TRUE(shown_.empty());
+
+        app_.Calls.clear();
+        RunJobFile(app_, Job("b.job", "LABEL demo\n" + line(249) + "\nSET B=2\n").c_str(), kJobRun);
+        EXPECT_TRUE(Sets().empty());
+        ASSERT_EQ(shown_.size(), 1u);
+        const std::string quoted = "SET A=" + std::string(248, '\xE9') + "...";
+        EXPECT_EQ(shown_[0].substr(shown_[0].size() - quoted.size()), quoted);
+    }
+}
+
 TEST_F(JobFilesTest, MissingJobFileIsReported) {
     app_.Port = "old.pdf";
     EXPECT_EQ(RunJobFile(app_, dir_.file("none.job").c_str(), kJobRun), kJobFileUnreadable);

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include <fstream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +187,59 @@ TEST(StoppedRuns, ASignalEndsALongPrintAtItsNextLabel) {
                 EXPECT_GT(std::filesystem::file_size(run.File(entry), error), 0u) << entry;
             }
         }
+    }
+}
+
+// Whether the program waits in the opening of a FIFO, as the kernel names where it sleeps.
+bool WaitsOnAFifo(int pid) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        std::string waiting;
+        std::ifstream("/proc/" + std::to_string(pid) + "/wchan") >> waiting;
+        if (waiting.find("fifo") != std::string::npos || waiting.find("partner") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Whether `signal` has been taken by the program: it is pending no more.
+bool SignalTaken(int pid, int signal) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+    const unsigned long long bit = 1ULL << (signal - 1);
+    while (std::chrono::steady_clock::now() < until) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        unsigned long long pending = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+                pending |= std::stoull(line.substr(7), nullptr, 16);
+        if (!(pending & bit)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// A job that waits before its first label (its label a FIFO that nobody writes) never
+// reaches a label to stop at: the first signal is taken and the program waits on, and
+// a second one ends it at once, as the shell reports the signal.
+TEST(StoppedRuns, ASecondSignalEndsAJobThatWaitsBeforeItsFirstLabel) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const std::string name = platform::SignalName(signal);
+        SCOPED_TRACE(name);
+        JobRun run("", false);
+        ASSERT_EQ(::mkfifo(run.File("stalled.lbl").c_str(), 0600), 0);
+        WriteFile(run.File("stalled.job"), "LABEL stalled.lbl\nPRINT 1\nCREATEFILE after.txt\nQUIT\n");
+        run.Start({"stalled.job"});
+        const int pid = run.Program();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitsOnAFifo(pid));
+        ASSERT_EQ(::kill(pid, signal), 0);
+        ASSERT_TRUE(SignalTaken(pid, signal));
+        EXPECT_TRUE(WaitsOnAFifo(pid)) << "the first signal cannot end the wait";
+        ASSERT_EQ(::kill(pid, signal), 0);
+        const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "status " + std::to_string(128 + signal) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(run.File("after.txt")));
     }
 }
 

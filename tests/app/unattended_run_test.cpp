@@ -9,14 +9,18 @@
 #include "TestSupport.h"
 
 #include "label/TParagraph.h"
+#include "platform/codepage.h"
 #include "platform/file_lock.h"
+#include "services/tracelog.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QString>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,6 +41,9 @@ constexpr int kRunTimeoutMs = 180000;
 // The checked-in example label every run's folder gets as "demo.lbl".
 std::string ExampleLabel() { return std::string(VORD_EXAMPLES_DIR) + "/demo.lbl"; }
 
+// Whether `text` is UTF-8 throughout: a byte of Windows-1252 beyond ASCII is not.
+bool IsUtf8(const std::string& text) { return QString::fromUtf8(text).toUtf8().toStdString() == text; }
+
 std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
     for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
         text.replace(at, mark.size(), value);
@@ -49,7 +56,7 @@ struct RunCase {
     std::vector<std::string> arguments;  // after the program; "{job}" is "<name>.job"
     int status;
     std::vector<std::string> printed;  // the PDFs named on the standard output, in the output folder
-    std::string errors;                // the whole standard error
+    std::string errors;                // the whole standard error; "{reason}": a system's words
     bool lockedJob = false;            // nobody may read the job file
     std::vector<std::string> shown = {};            // the text lines of the printed PDFs in order; empty: not read
     std::map<std::string, std::string> files = {};  // more files of the folder, by name: settings, folders
@@ -94,6 +101,8 @@ public:
         environment.insert(environment.end(), extra.begin(), extra.end());
         environment.emplace_back("BRIMVALE_SETTINGS_DIR", dir_.file("settings"));
         environment.emplace_back("XDG_DATA_HOME", dir_.file("data"));
+        // No print system answers: what the run says of printers is the same on every machine.
+        environment.emplace_back("CUPS_SERVER", dir_.file("cups.sock"));
         QStringList arguments;
         for (const std::string& argument : Case.arguments)
             arguments << QString::fromStdString(Expanded(Replaced(argument, "{job}", JobName())));
@@ -135,7 +144,15 @@ void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {
                 printed.insert(pdf);
             }
             EXPECT_EQ(result.out, out);
-            EXPECT_EQ(result.err, run->Expanded(run->Case.errors));
+            // "{reason}" stands for a system's reason, whose wording is the system's.
+            const std::string errors = run->Expanded(run->Case.errors);
+            if (const size_t reason = errors.find("{reason}"); reason != std::string::npos) {
+                EXPECT_EQ(result.err.substr(0, reason), errors.substr(0, reason)) << result.err;
+                EXPECT_TRUE(result.err.ends_with(errors.substr(reason + 8))) << result.err;
+            } else {
+                EXPECT_EQ(result.err, errors);
+            }
+            EXPECT_TRUE(IsUtf8(result.err)) << "the standard error is UTF-8";
             EXPECT_EQ(run->Pdfs(), printed) << "nothing prints but what the job printed";
             EXPECT_EQ(ReadFile(run->File("demo.lbl")), label) << "a job never writes its label back";
             for (const auto& [name, text] : run->Case.made) EXPECT_EQ(ReadFile(run->File(name)), text) << name;
@@ -151,8 +168,7 @@ void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {
     }
 }
 
-const char kUnknownVariable[] =
-    "Error: The label has no variable of this name.\nThe variable Nosuch cannot take the value.\n";
+const char kUnknownVariable[] = "Error: The label has no variable of this name.\nSET Nosuch=1\n";
 const char kNoDisplay[] =
     "VordLabel QK: There is no display to show the designer on (DISPLAY and WAYLAND_DISPLAY are not set). "
     "To print with nobody at the screen, run a job file: quorra3 orders.job -x\n";
@@ -602,7 +618,8 @@ TEST_F(UnattendedPrints, NamesAndMessagesKeepTheirCharacters) {
                          1,
                          {"Prüfung-" + name + ".pdf", "Ausgabe-ä-" + name + ".pdf"},
                          "Error: The value contains characters that its character format does not allow.\n"
-                         "The variable Qty cannot take the value.\nError in variable Qty.\n"
+                         "SET Qty=\xC3\xBC"
+                         "1\nThe variable Qty cannot take the value.\nError in variable Qty.\n"
                          "The character format Numeric does not allow the value \"ü1\".\n",
                          false,
                          {"Müller", "code", "Müller", "code"},
@@ -610,6 +627,114 @@ TEST_F(UnattendedPrints, NamesAndMessagesKeepTheirCharacters) {
                          {{"Marke-ü-" + name, "VORD Label"}},
                          {"Alt-ö-" + name}});
     }
+    RunCases(cases, dir_.path());
+}
+
+// A UTF-8 text in the DOS code page 850, where job files were written; every character
+// the tests write is in it.
+std::string InDosCodePage(const std::string& utf8) {
+    std::map<char32_t, char> bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        bytes[platform::OemToUnicode(std::string(1, char(b))).toUcs4().front()] = char(b);
+    std::string dos;
+    for (const char32_t c : QString::fromStdString(utf8).toUcs4()) dos += c < 0x80 ? char(c) : bytes.at(c);
+    return dos;
+}
+
+// A refused line is named on the standard error, as the job file has it, with the reason,
+// in UTF-8 whatever the job file's encoding: in UTF-8, in code page 850 and in
+// Windows-1252 after OEMTOANSI OFF. The limit of a line counts its characters, so a line
+// of 150 letters beyond ASCII runs in every encoding, and one beyond the limit is quoted
+// up to it, never cut inside a character. The job stops at the refused line.
+TEST_F(UnattendedPrints, RefusedLinesAreNamedWithTheirReason) {
+    const std::string letters150 = [] {
+        std::string text;
+        for (int i = 0; i < 50; ++i) text += "\xC3\xA9\xC3\xBC\xC3\x9F";  // é ü ß
+        return text;
+    }();
+    // 255 characters: one beyond the limit.
+    const std::string tooLong = "SET Name=\"" + letters150 + std::string(94, 'x') + "\"";
+    const std::string tooLongQuoted = tooLong.substr(0, tooLong.size() - 1) + "...";
+    struct Refused {
+        const char* name;
+        std::string line;
+        std::string errors;  // after the line, as the standard error says it
+        int status = 1;
+    };
+    const Refused refused[] = {
+        {"empty_value", "SET Name=",
+         "Error: A command of the job file has a value that is empty or too long.\n"
+         "SET Name=\n"},
+        {"unknown_variable",
+         "SET N\xC3\xB6"
+         "chste=1",
+         "Error: The label has no variable of this name.\n"
+         "SET N\xC3\xB6"
+         "chste=1\n"},
+        {"too_long", tooLong, "Error: This line of the job file is not a command.\n" + tooLongQuoted + "\n"},
+        {"long_message",
+         "MESSAGEBOX \"" + letters150 +
+             "\",Gr\xC3\xBC\xC3\x9F"
+             "e",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e: " +
+             letters150 + "\n",
+         0},
+        {"not_a_command",
+         "DR\xC3\x9C"
+         "CKE 1",
+         "Error: This line of the job file is not a command.\n"
+         "DR\xC3\x9C"
+         "CKE 1\n"},
+        {"refused_value",
+         "SET Qty=\xC3\xBC"
+         "1",
+         "Error: The value contains characters that its character format does not allow.\n"
+         "SET Qty=\xC3\xBC"
+         "1\n"
+         "The variable Qty cannot take the value.\nError in variable Qty.\n"
+         "The character format Numeric does not allow the value \"\xC3\xBC"
+         "1\".\n"},
+        // CUPS does not answer: no printer of it is known, and that is what is said.
+        {"unreachable_printer",
+         "PRINTER \"Dr\xC3\xBC"
+         "cker 9\"",
+         "PRINTER \"Dr\xC3\xBC"
+         "cker 9\" failed: The CUPS server {dir}/cups.sock cannot be reached: {reason}.\n"},
+        {"missing_label",
+         "LABEL Gr\xC3\xB6\xC3\x9F"
+         "e-fehlt",
+         "VordLabel QK - Gr\xC3\xB6\xC3\x9F"
+         "e-fehlt.lbl: The file cannot be opened.\n"
+         "LABEL: cannot open the label Gr\xC3\xB6\xC3\x9F"
+         "e-fehlt.lbl: No such file or directory\n"},
+    };
+    struct Encoding {
+        const char* name;
+        std::string first;  // the job's first line
+        std::string (*write)(const std::string& utf8);
+    };
+    const Encoding encodings[] = {
+        {"utf8", "", [](const std::string& utf8) { return utf8; }},
+        {"dos", "", InDosCodePage},
+        {"windows", "OEMTOANSI OFF\n",
+         [](const std::string& utf8) { return platform::UnicodeToAnsi(QString::fromStdString(utf8)); }},
+    };
+    std::deque<std::string> names;
+    std::vector<RunCase> cases;
+    for (const Encoding& e : encodings)
+        for (const Refused& r : refused) {
+            names.push_back(std::string(r.name) + "_" + e.name);
+            // Past the refused line nothing runs: no print, no marker.
+            const std::string job = e.first + "LABEL values.lbl\n" + r.line + "\nPRINTJOBNAME after\nPRINT 1\n";
+            cases.push_back({names.back().c_str(),
+                             e.write(job) + (r.status == 0 ? "QUIT\n" : "CREATEFILE after\n"),
+                             {"{job}", "-x"},
+                             r.status,
+                             r.status == 0 ? std::vector<std::string>{"after.pdf"} : std::vector<std::string>{},
+                             r.errors});
+            cases.back().gone = {"after"};
+        }
     RunCases(cases, dir_.path());
 }
 
@@ -667,6 +792,29 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
                      "number of labels,")},
         },
         dir_.path());
+}
+
+// The names and values of a label that a job's failure quotes (the quantity variable's,
+// held in Windows-1252) reach the standard error and the trace log in UTF-8.
+TEST_F(UnattendedPrints, LabelTextsInAFailureLeaveInUtf8) {
+    LabelBuilder b(4);
+    TPromptVar* quantity = b.Prompt("M\xE9nge", "2", 10);
+    quantity->VarQuantity = true;
+    b.Show(quantity);
+    ASSERT_TRUE(b.Save(dir_.file("menge.lbl")));
+    StartTraceLog(dir_.file("VORDRUN.LOG"));
+    std::string errors;
+    RunJob("endless.job", "LABEL " + dir_.file("menge.lbl") + "\nSET M\xC3\xA9nge=zw\xC3\xB6lf\nPRINT VARIABLE\n",
+           &errors);
+    StopTraceLog();
+    const std::string said = "PRINT failed: " + dir_.file("menge.lbl") +
+                             ": the print takes its quantity from the quantity variable M\xC3\xA9nge, which holds "
+                             "\"zw\xC3\xB6lf\", no number of labels, and nothing in the label ends it (no table lookup "
+                             "that runs out of records, no value set from outside that runs out); give it a quantity.";
+    EXPECT_EQ(errors, said + "\n");
+    const std::string log = ReadFile(dir_.file("VORDRUN.LOG"));
+    EXPECT_NE(log.find("* " + said + "\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(IsUtf8(log));
 }
 
 // In a session every SESSIONPRINT prints its labels with the values in force when it

@@ -219,6 +219,7 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
         std::vector<std::string> printed;
         const char* said;
         const char* print = "PRINT UNLIMITED\n";
+        const char* lookup = "Stock";  // the lookup's name, as the label holds it
     };
     std::vector<std::string> first24;
     for (int i = 1; i <= 24; ++i) {
@@ -234,11 +235,15 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
          "SESSIONPRINT failed: The print stopped on an error after 24 labels, at Stock: "
          "record 25 of stock.",
          "SESSIONSTART\nSESSIONPRINT 40\nSESSIONEND\n"},
+        // A name beyond ASCII, held in Windows-1252, is said in UTF-8.
+        {"named", "qty", first24,
+         "PRINT failed: The print stopped on an error after 24 labels, at L\xC3\xA4ger: record 25 of stock.",
+         "PRINT UNLIMITED\n", "L\xE4ger"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LabelBuilder b(kLabelsPerSheet);
-        auto* seek = AddLookup(b, "Stock", kSqlite, dir_.file("stock.db"), "stock");
+        auto* seek = AddLookup(b, c.lookup, kSqlite, dir_.file("stock.db"), "stock");
         TVar* code = AddLookupField(b, seek, "Code", 1, "code", 10);
         TVar* qty = AddLookupField(b, seek, "Qty", 2, c.column, 5);
         qty->SetFormat(b.Label().FindFormat(1));
