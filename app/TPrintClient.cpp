@@ -398,8 +398,11 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     if (!SessionPrintout || !SessionLabel) return;
     TLabel& label = *SessionLabel;
     const int perSheet = SessionPrintout->GetProduction().GetLabelsPerPage();
+    // The print leaves the empty positions to the session's sheets, but goes through its
+    // own sheets as the PRINT of the line does, so that it makes and checks its labels
+    // in the same steps.
     TPrintRequest request;
-    const bool prints = commandRequest(quantity, 0, request);
+    const bool prints = commandRequest(quantity, startPosition, request);
     if (prints) checkInvalidObjects(label);
     // A line that fails leaves the session as it was before it.
     const TSessionSheets before = SessionSheets;
