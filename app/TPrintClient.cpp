@@ -402,21 +402,30 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     if (!SessionPrintout || !SessionLabel) return;
     TLabel& label = *SessionLabel;
     const int perSheet = SessionPrintout->GetProduction().GetLabelsPerPage();
-    SessionSheets.Print(startPosition, perSheet);
+    // The print leaves the empty positions to the session's sheets, but goes through its
+    // own sheets as the PRINT of the line does, so that it makes and checks its labels
+    // in the same steps.
     TPrintRequest request;
-    if (!commandRequest(quantity, 0, request)) return;
+    const bool prints = commandRequest(quantity, startPosition, request);
+    if (prints) checkInvalidObjects(label);
+    // A line that fails leaves the session as it was before it.
+    const TSessionSheets before = SessionSheets;
+    SessionSheets.Print(startPosition, perSheet);
+    if (!prints) return;
 
-    // The print makes its labels now, with the values set before it, as a PRINT of the
-    // line makes them; they print as they complete the session's sheets.
-    bool alive = false, stopped = false;
+    // The print makes its labels now, with the values set before it, and puts each into
+    // the objects as a PRINT of the line does. They join the session's labels when a
+    // PRINT of the line would have printed them: all of them when it held, those before
+    // a failed evaluation when one stopped it, none when it failed otherwise.
+    TSessionLabels made;
+    bool held = false, stopped = false;
     int failure = 0;
     TOutwardText refusal;
     std::string stopPlace;
     {
         APXPrintOut print(label.Printer, SessionPrintout->GetTitle(), SessionView, label, SessionSource, request);
-        print.MakeLabelsFor(SessionLabels);
-        alive = label.Printer.MakeSessionPrint(
-            print, [this, perSheet] { PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet)); });
+        print.MakeLabelsFor(made);
+        held = label.Printer.MakeSessionPrint(print, {});
         const TProduction& run = print.GetProduction();
         refusal = run.GetRefusal();
         failure = run.GetFailureId();
@@ -424,14 +433,20 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
         stopPlace = run.GetStopPlace();
         SessionDefaultsChanged = SessionDefaultsChanged || run.AreDefaultsChanged();
     }
-    // A stop asked for from outside leaves the job to the session's end.
+    // A stop asked for from outside leaves the job to the session's end, which prints nothing more.
     if (platform::StopRequested()) return;
-    if (alive) alive = PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet));
-    RaiseOnFailure(alive, failure);
-    // Refused, the print made no label: the session goes on with the labels made before.
-    if (!refusal.Empty()) throw platform::TOutwardError(refusal);
-    // The labels before the failure print with the session's end, which names them.
+    const bool failed = !held || !refusal.Empty();
+    if (failed || (stopped && made.GetMade() == 0))
+        SessionSheets = before;
+    else
+        SessionLabels.Append(std::move(made));
+    if (!failed) {
+        const bool alive = PrintSessionSheets(SessionSheets.Ready(SessionLabels.GetMade(), perSheet));
+        RaiseOnFailure(alive, SessionPrintout->GetProduction().GetFailureId());
+    }
+    // The labels before the failure print with the session, which names them.
     if (stopped) throw platform::TOutwardError(stopText(request.Printed, stopPlace));
+    if (failed) raiseAbort(refusal, failure);
 }
 
 void TPrintClient::SessionEnd() {
@@ -453,8 +468,11 @@ void TPrintClient::SessionEnd() {
         // The labels that fill no whole sheet print now; with none waiting, the job only
         // ends. After a stop asked for from outside nothing more is printed.
         const int32_t all = TSessionSheets::AtEnd(SessionLabels.GetMade());
-        if (!signal && all > SessionRequest.Quantity)
-            RaiseOnFailure(PrintSessionSheets(all), SessionPrintout->GetProduction().GetFailureId());
+        if (!signal && all > SessionRequest.Quantity) {
+            // The failure is read once the pages have run: it is the one that ended them.
+            const bool printed = PrintSessionSheets(all);
+            RaiseOnFailure(printed, SessionPrintout->GetProduction().GetFailureId());
+        }
         ended = true;
     }
     if (signal)

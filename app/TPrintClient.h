@@ -54,9 +54,11 @@ public:
     // ended first. When it raises, nothing of the session stays open.
     void SessionStart(const char* port, int source, vordDocument& document);
     // SESSIONPRINT: makes the labels a PRINT of the line would print, with the values of
-    // the moment, and prints the sheets they complete; raises like PrintLabel, and with
-    // how far the print came when a failure stopped it (the session's end then prints
-    // the labels made before it).
+    // the moment and each label checked as that PRINT checks it, and prints the sheets
+    // they complete. A print that fails raises as PrintLabel raises for it and adds
+    // nothing to the session, which goes on as before the line; one that a failed
+    // evaluation stopped raises with how far it came, and its labels before the failure
+    // stay in the session, as a PRINT prints them.
     void SessionPrint(int quantity, int startPosition);
     // SESSIONEND: prints what is pending and ends the job. The session is over when it
     // returns or raises: a failed last print aborts the job.

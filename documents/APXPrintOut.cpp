@@ -243,15 +243,17 @@ void APXPrintOut::KeepSheet() {
     // Every label page of a sheet carries the same labels, which the session's sheets
     // draw on each of their own label pages.
     const bool keep = Label.Settings.CurrentPage == 1;
+    // Each label goes into the objects as DrawSheet puts it, so that a value an object
+    // refuses (its encoding included) fails this print, as it fails a print of its own.
+    PrinterScaleInUse printerScale(Label);
     for (const TSlot& slot : SheetSlots()) {
         if (Request.Mode == TPrintRequest::ModeCount && Request.Printed >= Request.Quantity) break;
         if (keep) {
-            TLabelValues values;
-            if (const int result = Production.TakeLabel(slot.Index, values)) {
+            if (const int result = Production.PrepareLabel(slot.Index)) {
                 Production.Fail(result);
                 return;
             }
-            Making->Add(std::move(values), SheetCopies);
+            Making->Add(TLabelValues(Production.GetLabelValues()), SheetCopies);
         }
         Request.Printed += SheetCopies;
     }

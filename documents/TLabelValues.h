@@ -12,6 +12,8 @@ struct TLabelValues {
         bool PrinterCounter = false;
         int32_t Repeat = 0;
         int32_t Step = 0;
+        bool operator==(const TObjectValue&) const = default;
     };
     std::vector<TObjectValue> Objects;
+    bool operator==(const TLabelValues&) const = default;
 };

@@ -251,8 +251,7 @@ void TProduction::BeginRun() {
         ClearEvaluated();
     }
     SaveStates();
-    // The engine encodes symbols only for a run that puts values into the objects.
-    if (TBSModule* module = ValuesOnly ? nullptr : GetBarcodeModule()) {
+    if (TBSModule* module = GetBarcodeModule()) {
         module->StartPrinterCache(&Printer);
         CacheStarted = true;
     }
@@ -307,9 +306,12 @@ void TProduction::ClearEvaluated() { Evaluated.clear(); }
 
 void TProduction::SaveStates() {
     StatesSaved = true;
-    // The objects are kept by the run that puts values into them: a session's prints
-    // leave them to the session's run, which keeps them from its start to its end.
-    if (!ValuesOnly)
+    // The objects are kept by the run that puts values into them. Once the session's run
+    // keeps them, from its first sheet to its end, its prints leave them to it: they are
+    // put into again before each label the session draws.
+    const auto* outer = dynamic_cast<const TProduction*>(OuterRun);
+    ObjectsKept = !(ValuesOnly && outer && outer->KeepsObjects());
+    if (ObjectsKept)
         for (TObject* object : Label.GetObjects()) {
             KeptSelectStates.emplace_back(object, object->SelectState);
             object->SelectState = 0;
@@ -338,6 +340,7 @@ void TProduction::EndRun() {
 void TProduction::RestoreStates() {
     if (!StatesSaved) return;
     StatesSaved = false;
+    ObjectsKept = false;
     for (const auto& [object, state] : KeptSelectStates) object->SelectState = state;
     KeptSelectStates.clear();
     for (TObject* object : KeptValues) object->RestoreValue();
@@ -396,7 +399,9 @@ int TProduction::PreparePage(bool first) {
                 SheetValues.resize(size_t(LabelsPerSheet));
             else
                 for (TVar* var : Label.GetVariables()) var->AllocHistory(LabelsPerSheet);
-            if (!ValuesOnly)
+            // The objects' values by position are the session run's once it keeps them; its
+            // prints share them, which only spares putting in a value an object holds.
+            if (ObjectsKept)
                 for (TObject* object : Label.GetObjects()) object->AllocRecordValues(LabelsPerSheet);
         } catch (const std::bad_alloc&) {
             throw TXOwl(TextOutOfMemory, "no memory for the values of a sheet");

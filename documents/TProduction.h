@@ -13,9 +13,10 @@
 // named before (a print session's run, while one of its prints makes its labels).
 //
 // A print session shares the work out: each of its prints is a run that makes its
-// labels' values as a print of its own makes them and leaves the objects alone
-// (MakeValuesOnly), and the session's own run puts those labels into the objects sheet
-// by sheet, giving no value itself (TakeLabelsFrom).
+// labels' values as a print of its own makes them, puts each label into the objects so
+// that they accept or refuse it at that print, and draws nothing (MakeValuesOnly); the
+// session's own run puts those labels into the objects again sheet by sheet, giving no
+// value itself (TakeLabelsFrom).
 #include "TLabelValues.h"
 #include "platform/TOutwardText.h"
 #include "printing/own_driver_records.h"
@@ -77,8 +78,9 @@ public:
     // Every variable forgets a value kept for a reprint (a preview calls it before the first page).
     void ResetVariables();
 
-    // A print of a session: the run makes the values of its labels, which TakeLabel
-    // gives, and neither keeps nor changes the objects.
+    // A print of a session: the run makes the values of its labels, which PrepareLabel
+    // puts into the objects as a print's run does, and GetLabelValues gives. The objects
+    // come back at its end unless the session's run keeps them already.
     void MakeValuesOnly() { ValuesOnly = true; }
     // The run of a print session: its sheets take the labels the session's prints made,
     // in order, one label a position and no copies.
@@ -91,9 +93,8 @@ public:
     // Puts the values of sheet position `position` (0-based, in print order) into the
     // objects: 0, 1053 (an object refused the value) or the variable's own error id.
     int PrepareLabel(int position);
-    // The values PrepareLabel puts into the objects at sheet position `position`: 0,
-    // 1053 (an object cannot print its variable's value) or the variable's own error id.
-    int TakeLabel(int position, TLabelValues& values);
+    // The values the last PrepareLabel of a run that gives values put into the objects.
+    const TLabelValues& GetLabelValues() const { return LabelValues; }
 
     // "Easy production" is on and every prompted value is shown by a text: the values
     // are typed on the label rather than in the print dialog.
@@ -134,6 +135,8 @@ public:
     int GetFunctionLevels() const { return FunctionLevels; }
     // The end of the run copied a value into a variable's DefaultValue (counters went on).
     bool AreDefaultsChanged() const { return DefaultsChanged; }
+    // The run keeps the objects' values and puts them back at its end.
+    bool KeepsObjects() const { return ObjectsKept; }
     // The label's quantity variable, found at the first page; null when there is none.
     TVar* GetQuantityVariable() const { return QuantityVariable; }
     // Shows the failure `id` (its detail on the error stack) and ends the job through
@@ -180,6 +183,9 @@ private:
     int FillSheet(int position);
     // A session's run: fills the sheet from `position` on with the labels its prints made.
     int FillSessionSheet(int position);
+    // The values PrepareLabel puts into the objects at sheet position `position`: 0,
+    // 1053 (an object cannot print its variable's value) or the variable's own error id.
+    int TakeLabel(int position, TLabelValues& values);
     // Puts `values` into the objects of the label at sheet position `position`.
     int PutLabel(const TLabelValues& values, int position);
     void SetSheetCopies(bool counterAtBoundary);
@@ -233,6 +239,7 @@ private:
     bool Running = false;
     bool CacheStarted = false;
     bool StatesSaved = false;
+    bool ObjectsKept = false;
     bool FunctionsBegun = false;
     bool PagePrepared = false;
     bool FirstBlockPending = false;

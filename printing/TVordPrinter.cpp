@@ -190,6 +190,20 @@ bool TVordPrinter::PrintSessionPages() {
 bool TVordPrinter::MakeSessionPrint(TPrintout& printout, const std::function<void()>& pageDone) {
     if (!SessionDC) return false;
     const TPageLoopRunning running;
+    // The print's run aborts and sets copies through the printer's job state: the
+    // session's waits aside until the print has ended, also when it throws.
+    struct TJobAside {
+        explicit TJobAside(TPrintJobState& job) : Job(job), Session(std::exchange(job, TPrintJobState())) {}
+        ~TJobAside() {
+            const bool operatorAbort = Job.Abort && Job.Error > 0;
+            Job = Session;
+            Job.Abort = Job.Abort || operatorAbort;
+        }
+        TJobAside(const TJobAside&) = delete;
+        TJobAside& operator=(const TJobAside&) = delete;
+        TPrintJobState& Job;
+        TPrintJobState Session;
+    } aside(Job);
     return RunJobWithoutDevice(printout, Job, pageDone);
 }
 

@@ -54,9 +54,10 @@ public:
     int BeginSession(QWidget* parent, TPrintout& printout, bool unused, bool showAbortWindow);
     bool PrintSessionPages();
     // A print of the open session: its print-out runs its pages with no device context,
-    // keeping its labels for the session's sheets, in the session's job, so that a
-    // failure of the print ends the job (RunJobWithoutDevice); `pageDone` after each
-    // page. True while the job is alive.
+    // keeping its labels for the session's sheets (RunJobWithoutDevice), in a job state
+    // of its own: its failure fails the print and the session's job goes on, while an
+    // abort by the operator aborts that job too. `pageDone` after each page, in the
+    // print's state. True when the print ended well.
     bool MakeSessionPrint(TPrintout& printout, const std::function<void()>& pageDone);
     bool EndSession();
     // Set between BeginSession and EndSession.

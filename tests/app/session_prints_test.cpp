@@ -2,14 +2,22 @@
 // the example label (SET with steps and counts, prints of a few labels, PRINTs before
 // and after the session) run twice: once as they are, once with every SESSIONPRINT read
 // as PRINT. The labels of both, read from the PDFs with pdftotext, must be the same in
-// the same order, and in the session they follow each other on shared sheets.
+// the same order, and in the session they follow each other on shared sheets. So also
+// for jobs with a line that fails: both end alike, and the session loses only that line.
+#include "app/jobfiles.h"
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
+#include "platform/automation.h"
 #include "platform/paths.h"
+#include "variables/TSeekOperator.h"
 
+#include "LabelBuilder.h"
 #include "OutsideReaders.h"
 #include "ProgramRuns.h"
 #include "RunningDesigner.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -226,6 +234,235 @@ TEST_F(SessionPrintsTest, ASessionPrintsTheLabelsItsLinesPrintAsPrints) {
         EXPECT_EQ(inSession[index], printed[index]) << "seed " << job.seed << ", the job in a session:\n"
                                                     << job.session;
     }
+}
+
+// ---------------------------------------------------------------- lines that fail
+
+// The label of the failing jobs: three labels a sheet, each showing a key, the name and
+// EAN-13 a lookup finds for it in a table, and two values the job sets, as a Code 128
+// and an EAN-13 symbol.
+constexpr int kRows = 3;
+constexpr int kEan13 = 1, kCode128Auto = 11;
+constexpr int kKeys = 70;
+constexpr unsigned kFirstFailingSeed = 6100;
+constexpr int kFailingJobs = 40;
+
+// The table has no record for some keys, and the EAN-13 of some others is letters.
+bool NoRecord(int key) { return key % 11 == 6; }
+bool LettersInRecord(int key) { return key % 13 == 9; }
+
+// One generated job with lines that may fail, in its two forms.
+struct FailingJob {
+    unsigned seed = 0;
+    std::string session, prints;
+    std::string sessionFile;              // the session's PDF
+    std::vector<std::string> printFiles;  // the PDFs of the PRINTs, in order
+    int start = 0;                        // empty positions of the session's first sheet
+};
+
+class FailingJobGenerator {
+public:
+    explicit FailingJobGenerator(unsigned seed) : random_(seed) { job_.seed = seed; }
+
+    FailingJob Make(const std::string& name, const std::string& label) {
+        job_.session = job_.prints = "LABEL " + label + "\n";
+        Both("SET Item=ITEM-" + Digits(4) + "\nSET Code=400638" + Digits(6) + "\nSET Key=" + Key() + ",1\n");
+        job_.sessionFile = name + "-session";
+        job_.session += "PRINTJOBNAME " + job_.sessionFile + "\nSESSIONSTART\n";
+        const int prints = Pick(1, 6);
+        for (int print = 0; print < prints; ++print) {
+            if (Pick(0, 2) == 0) Both("SET Key=" + Key() + ",1\n");
+            if (Pick(0, 5) == 0) Both("SET Item=" + Item() + "\n");
+            if (Pick(0, 5) == 0) Both("SET Code=" + Code() + "\n");
+            // Quantities below, at and above a sheet; now and then empty positions first.
+            const int start = print == 0 && Pick(0, 2) == 0 ? Pick(1, kRows - 1) : 0;
+            if (print == 0) job_.start = start;
+            const std::string quantity =
+                std::to_string(Pick(1, 2 * kRows + 1)) + (start ? "," + std::to_string(start) : "");
+            job_.session += "SESSIONPRINT " + quantity + "\n";
+            job_.printFiles.push_back(name + "-print" + std::to_string(print));
+            job_.prints += "PRINTJOBNAME " + job_.printFiles.back() + "\nPRINT " + quantity + "\n";
+        }
+        job_.session += "SESSIONEND\n";
+        return job_;
+    }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::string Digits(int count) {
+        std::string digits;
+        for (int i = 0; i < count; ++i) digits += char('0' + Pick(0, 9));
+        return digits;
+    }
+    std::string Letters(int count) {
+        std::string letters;
+        for (int i = 0; i < count; ++i) letters += char('A' + Pick(0, 25));
+        return letters;
+    }
+
+    // A key whose labels run into keys the table refuses sooner or later.
+    std::string Key() { return std::to_string(Pick(1, kKeys - 12)); }
+    // A Code 128 value, one in four with a letter of Windows-1252 beyond ASCII, which it
+    // has no code for.
+    std::string Item() { return "IT" + Digits(2) + (Pick(0, 3) == 0 ? "\xC3\xA9" : "") + Digits(2); }
+    // An EAN-13 value: twelve digits, or letters, or too few digits.
+    std::string Code() {
+        switch (Pick(0, 2)) {
+            case 0: return "400638" + Digits(6);
+            case 1: return Letters(12);
+            default: return Digits(Pick(1, 11));
+        }
+    }
+
+    void Both(const std::string& lines) {
+        job_.session += lines;
+        job_.prints += lines;
+    }
+
+    std::mt19937 random_;
+    FailingJob job_;
+};
+
+// What a job run came to: its status, messages, standard output and error.
+struct JobOutcome {
+    int status = 0;
+    std::vector<std::string> messages;
+    std::string out, err;
+};
+
+class FailingSessionLinesTest : public SessionPrintsTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
+        SessionPrintsTest::SetUp();
+        std::string table;
+        for (int key = 1; key <= kKeys; ++key)
+            if (!NoRecord(key))
+                table += std::to_string(key) + ",Name" + std::to_string(key) + "," +
+                         (LettersInRecord(key) ? "ABCDEFGHIJKL" : "4006381" + std::to_string(10000 + key)) + "\r\n";
+        std::filesystem::create_directories(dir_.file("tables"));
+        testing_support::WriteFile(dir_.file("tables/items.csv"), table);
+        BuildLabel(dir_.file("items.lbl"));
+    }
+    void TearDown() override {
+        SessionPrintsTest::TearDown();
+        CloseDatabaseEngine();
+        FreeDriverList();
+        ReleaseBvCatalogue();
+    }
+
+    void BuildLabel(const std::string& path) {
+        LabelBuilder b(kRows);
+        TLabel& label = b.Label();
+        TPromptVar* key = b.Prompt("Key", "1", 3);
+        auto* lookup = b.Function(new TSeekOperator(&label, 1), {key});
+        lookup->Name = "Items";
+        TVordDatabase& database = lookup->GetDatabase();
+        database.DriverType = "TEXT";
+        database.Alias = database.Name = dir_.file("tables");
+        database.Delimited = true;
+        lookup->TableName = "items";
+        lookup->bUseFilter = true;
+        lookup->SQL = "SELECT * FROM items WHERE key = :Key";
+        auto param = std::make_unique<TSeekParam>(&label);
+        param->ParamField = "key";
+        param->Var = key;
+        lookup->Params.push_back(std::move(param));
+        lookup->Fields.emplace_back(1, "key", 3, -1, false, nullptr, -1, 1);
+        TVar* name = b.NewOutput(lookup, "Name", 10);
+        name->InputType = TVar::DatabaseField;
+        lookup->Fields.emplace_back(2, "name", 10, -1, true, name, name->ID, 1);
+        TVar* ean = b.NewOutput(lookup, "Ean", 12);
+        ean->InputType = TVar::DatabaseField;
+        lookup->Fields.emplace_back(3, "ean", 12, -1, true, ean, ean->ID, 1);
+        b.Show(key);
+        b.Show(name);
+        b.ShowBarcode(ean, kEan13, true, "400638133393");
+        b.ShowBarcode(b.Prompt("Item", "ITEM-1", 10), kCode128Auto, true, "ITEM-1");
+        b.ShowBarcode(b.Prompt("Code", "400638133393", 12), kEan13, true, "400638133393");
+        ASSERT_TRUE(b.Save(path));
+    }
+
+    JobOutcome Run(const std::string& name, const std::string& lines) {
+        testing_support::WriteFile(dir_.file(name), lines);
+        JobOutcome outcome;
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        outcome.status = RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        outcome.out = ::testing::internal::GetCapturedStdout();
+        outcome.err = ::testing::internal::GetCapturedStderr();
+        outcome.messages = std::exchange(Messages, {});
+        return outcome;
+    }
+
+    // The texts of the PDFs that were written, one after the other.
+    std::vector<std::string> Printed(const std::vector<std::string>& names) {
+        std::vector<std::string> lines;
+        for (const std::string& name : names) {
+            const std::string pdf = dir_.file(name + ".pdf");
+            if (!std::filesystem::exists(pdf)) continue;
+            const std::vector<std::string> drawn = DrawnLines(pdf);
+            lines.insert(lines.end(), drawn.begin(), drawn.end());
+        }
+        return lines;
+    }
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A failing line of a session fails as the same line as PRINT fails: the same status,
+// messages and reason; the session keeps the labels of its lines before it, and of the
+// failing line those a PRINT of it prints (those before a lookup that stopped it, none
+// after a value an object refused), printed and named; the labels before the failure
+// end anywhere on a sheet.
+TEST_F(FailingSessionLinesTest, AFailingLineLosesOnlyItselfAsAPrintDoes) {
+    std::map<std::string, int> places, failures;
+    for (int index = 0; index < kFailingJobs; ++index) {
+        const std::string name = "failing" + std::to_string(index);
+        for (const char* form : {"-session", "-prints"})
+            std::filesystem::copy_file(dir_.file("items.lbl"), dir_.file(name + form + ".lbl"));
+        const FailingJob job =
+            FailingJobGenerator(kFirstFailingSeed + unsigned(index)).Make(name, dir_.file(name + "-session.lbl"));
+        const std::string printsJob = Replaced(job.prints, "-session.lbl", "-prints.lbl");
+        const JobOutcome session = Run(name + "-session.job", job.session);
+        const JobOutcome prints = Run(name + "-prints.job", printsJob);
+        SCOPED_TRACE("seed " + std::to_string(job.seed) + ", the job in a session:\n" + job.session);
+
+        EXPECT_EQ(session.status, prints.status);
+        EXPECT_EQ(session.messages, prints.messages);
+        EXPECT_EQ(Replaced(session.err, "SESSIONPRINT failed:", "PRINT failed:"), prints.err);
+        const std::vector<std::string> inSession = Printed({job.sessionFile});
+        EXPECT_EQ(inSession, Printed(job.printFiles));
+        const std::string pdf = dir_.file(job.sessionFile + ".pdf");
+        EXPECT_EQ(session.out, inSession.empty() ? "" : "The print was written to the file " + pdf + ".\n");
+
+        // Where on its sheet the session's last label lies, and what failed.
+        const int labels = int(std::count_if(inSession.begin(), inSession.end(),
+                                             [](const std::string& line) { return line.rfind("Name", 0) == 0; }));
+        const int place = job.start + labels;
+        places[labels == 0          ? "nothing before"
+               : place < kRows      ? "within the first sheet"
+               : place % kRows == 0 ? "at a full sheet"
+                                    : "after a full sheet"]++;
+        if (session.status == 0)
+            failures["none"]++;
+        else if (session.err.find("stopped on an error") != std::string::npos)
+            failures["a lookup stopped"]++;
+        else if (session.err.find("SESSIONPRINT failed") != std::string::npos)
+            failures["a value refused"]++;
+    }
+    // The jobs fail at every place of a sheet, both ways.
+    for (const char* place : {"nothing before", "within the first sheet", "at a full sheet", "after a full sheet"})
+        EXPECT_GT(places[place], 0) << place << ": " << testing::PrintToString(places);
+    for (const char* failure : {"a lookup stopped", "a value refused"})
+        EXPECT_GT(failures[failure], 0) << failure << ": " << testing::PrintToString(failures);
 }
 
 }  // namespace

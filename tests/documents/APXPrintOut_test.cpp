@@ -218,9 +218,10 @@ TEST_F(PrintOut, SessionPrintsWholeSheetsAsItsPrintsMakeThem) {
     EXPECT_EQ(object->Draws[3].offset, scale.LabelToDevicePoint(1000, 1000)) << "later sheets start at the first";
     EXPECT_EQ(testing_support::PdfPageCount(Output), 3);
     EXPECT_EQ(label->GetProduction(), nullptr);
-    // Only the session's run keeps the objects' values, from its start to its end.
-    EXPECT_EQ(object->Saved, 1);
-    EXPECT_EQ(object->Restored, 1);
+    // The session's run keeps the objects' values from its first sheet to its end; the
+    // print before that sheet keeps them itself, the one after leaves them to the session.
+    EXPECT_EQ(object->Saved, 2);
+    EXPECT_EQ(object->Restored, 2);
 }
 
 // An unlimited print of a label that asks nothing becomes a counted one: the
