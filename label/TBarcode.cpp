@@ -409,7 +409,14 @@ void TBarcode::TakeModule(int dots, TSize box, bool keepsRatio) {
     const auto scaled = [&](int32_t extent) { return int32_t(int64_t(extent) * dots / now); };
     TSize trial = box;
     (horizontal ? trial.cx : trial.cy) = scaled(horizontal ? GetWidth() : GetHeight());
-    if (keepsRatio) (horizontal ? trial.cy : trial.cx) = scaled(horizontal ? GetHeight() : GetWidth());
+    // Across, the box's room; a square symbol, or a side that passes the box, shrinks with
+    // the module (the engine rounds to the nearest: the box's room could keep it as wide).
+    const int32_t across = horizontal ? GetHeight() : GetWidth();
+    int32_t& room = horizontal ? trial.cy : trial.cx;
+    if (keepsRatio)
+        room = scaled(across);
+    else if (across > room)
+        room = std::min(room, scaled(across));
     module->ResizeBarcode(&Label->GetPrinterScale(), &BarcodeData, &trial, 0);
     LastLayoutRect = NoLayout;
     UpdateContents();

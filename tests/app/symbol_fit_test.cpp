@@ -45,7 +45,7 @@ struct Family {
     const char* name;
     int type;
     int width, height;          // the box, hundredths of a mm
-    std::vector<Value> values;  // growing; the first fits
+    std::vector<Value> values;  // growing; the first fits, the last does not
 };
 
 std::string Repeated(const std::string& part, size_t length) {
@@ -59,50 +59,30 @@ Value Same(const std::string& text) { return {text, text}; }
 const std::vector<Family>& Families() {
     const std::string alnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const std::string digits = "1234567890";
+    // clang-format off
     static const std::vector<Family> families = {
-        {"Code128",
-         11,
-         8000,
-         2000,
-         {Same("AB"), Same("SHIP-2030-A"), Same("SHIP-2030-ABCDEFGH-12345"), Same(Repeated(alnum + "abcdef", 56))}},
+        {"Code128", 11, 8000, 2000, {Same("AB"), Same("SHIP-2030-A"), Same("SHIP-2030-ABCDEFGH-12345"),
+                                     Same(Repeated(alnum + "abcdef", 56))}},
         {"Code39", 6, 8000, 2000, {Same("A"), Same("CODE39"), Same("CODE39-ABCDEFG"), Same(Repeated(alnum, 30))}},
         {"Code93", 19, 8000, 2000, {Same("A"), Same("CODE93"), Same("CODE93-ABCDEFGHIJ"), Same(Repeated(alnum, 40))}},
-        {"Interleaved2of5",
-         5,
-         8000,
-         2000,
-         {Same("12"), Same("12345678"), Same(Repeated(digits, 24)), Same(Repeated(digits, 60))}},
-        {"Codabar",
-         10,
-         8000,
-         2000,
-         {{"A1B", "1"},
-          {"A123456B", "123456"},
-          {"A" + Repeated(digits, 20) + "B", Repeated(digits, 20)},
-          {"A" + Repeated(digits, 50) + "B", Repeated(digits, 50)}}},
-        // A fixed length: the box that holds it and none narrower is tried.
+        {"Interleaved2of5", 5, 8000, 2000, {Same("123456"), Same("12345678"), Same(Repeated(digits, 24)),
+                                             Same(Repeated(digits, 40))}},
+        {"Codabar", 10, 8000, 2000, {{"A123456B", "123456"}, {"A12345678B", "12345678"},
+                                     {"A" + Repeated(digits, 20) + "B", Repeated(digits, 20)},
+                                     {"A" + Repeated(digits, 40) + "B", Repeated(digits, 40)}}},
+        // A fixed length: the box that holds it.
         {"Ean13", 1, 4000, 2500, {{"400638133393", "4006381333931"}}},
-        {"QrCode",
-         28,
-         2500,
-         2500,
-         {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 120)), Same(Repeated(alnum, 600))}},
-        {"DataMatrix",
-         24,
-         2500,
-         2500,
-         {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 120)), Same(Repeated(alnum, 600))}},
-        {"Pdf417",
-         22,
-         6000,
-         2500,
-         {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 150)), Same(Repeated(alnum, 600))}},
-        {"Aztec",
-         27,
-         2500,
-         2500,
-         {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 120)), Same(Repeated(alnum, 600))}},
+        // Boxes of 10 mm: 39 modules of 0.254 mm at most.
+        {"QrCode", 28, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+                                    Same(Repeated(alnum, 220))}},
+        {"DataMatrix", 24, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+                                        Same(Repeated(alnum, 220))}},
+        {"Pdf417", 22, 4000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+                                    Same(Repeated(alnum, 220))}},
+        {"Aztec", 27, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+                                   Same(Repeated(alnum, 220))}},
     };
+    // clang-format on
     return families;
 }
 
@@ -176,6 +156,10 @@ protected:
                 Run(job + ".job",
                     "LABEL " + file + "\r\nSET Value=\"" + value.text + "\"\r\nPRINTJOBNAME " + job + "\r\nPRINT 1\r\n",
                     errors);
+            // The longest value of each family is too long for its box.
+            if (i + 2 == values.size() && values.size() > 2) {
+                EXPECT_NE(status, 0) << "the longest value fits";
+            }
             if (status != 0) {
                 EXPECT_NE(errors.find(kNamed), std::string::npos) << "a failed print names no object: " << errors;
                 EXPECT_TRUE(i != 0 && i + 1 != values.size()) << "the shortest value fits: " << errors;
@@ -197,19 +181,23 @@ protected:
             ASSERT_EQ(found.size(), 1u) << "read back";
             EXPECT_EQ(found.front().text, value.read);
             if (i == 0) firstInk = ink;
-            if (i + 1 == values.size()) EXPECT_EQ(ink, firstInk) << "the first value prints as it did first";
+            if (i + 1 == values.size()) {
+                EXPECT_EQ(ink, firstInk) << "the first value prints as it did first";
+            }
         }
     }
 };
 
-// A label file: the symbol laid out for a short value in a rectangle of the box's size.
+// A label file: the symbol laid out for a short value in the box.
 TEST_F(SymbolFit, ALabelFilesSymbolPrintsWithinItsBoxOrIsNamed) {
     for (const Family& family : Families()) {
         SCOPED_TRACE(family.name);
         LabelBuilder b(1);
         TPromptVar* var = b.Prompt("Value", family.values.front().text.c_str(), int(LongestValue(family)));
         TBarcode* barcode = b.ShowBarcode(var, family.type, true, family.values.front().text);
+        // Laid out in the box, as reading the label file lays it out.
         barcode->Rect = TRect(kBoxLeft, kBoxTop, kBoxLeft + family.width, kBoxTop + family.height);
+        barcode->AdjustToLabel();
         const std::string file = dir_.file(std::string(family.name) + ".lbl");
         ASSERT_TRUE(b.Save(file));
         PrintEach(family, file, DotsRect(kBuiltLeft + kBoxLeft, kBuiltTop + kBoxTop, family.width, family.height),
