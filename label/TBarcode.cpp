@@ -434,16 +434,18 @@ bool TBarcode::NarrowToFit(TSize box, int floorDots) {
     const auto allowed = [&](int32_t extent, int32_t room) {
         return int(std::min<int64_t>(now - 1, int64_t(now) * room / std::max(extent, 1)));
     };
-    int widest =
-        FitsWithin(box) ? floorDots : allowed(horizontal ? GetWidth() : GetHeight(), horizontal ? box.cx : box.cy);
+    const int32_t along = horizontal ? GetWidth() : GetHeight(), alongRoom = horizontal ? box.cx : box.cy;
+    // Along its bars the symbol keeps at least the module with which it fits there.
+    const int alongFit = along <= alongRoom ? now : std::max(1, allowed(along, alongRoom));
+    int widest = FitsWithin(box) ? floorDots : allowed(along, alongRoom);
     if (keepsRatio && !FitsWithin(box))
         widest = std::min(widest, allowed(horizontal ? GetHeight() : GetWidth(), horizontal ? box.cy : box.cx));
     for (int dots = std::max(widest, floorDots); dots >= floorDots; --dots) {
         TakeModule(dots, box, keepsRatio);
         if (FitsWithin(box)) return true;
     }
-    // No readable module fits: the symbol keeps the modules the box gave it.
-    TakeModule(now, box, keepsRatio);
+    // No readable module fits: the symbol keeps the modules the box gives it along its bars.
+    TakeModule(alongFit, box, keepsRatio);
     return false;
 }
 
