@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 using platform::TOutwardText;
 
@@ -138,6 +139,8 @@ void checkInvalidObjects(TLabel& label) {
     bool invalid = false;
     for (const TObject* object : label.GetObjects()) {
         if (object->Status != 1) continue;
+        // A symbol that shows a variable is laid out and checked with each value it prints.
+        if (object->Kind == TObject::KindBarcode && object->Var) continue;
         invalid = true;
         JobNotice((path.empty() ? TOutwardText("The label") : TOutwardText::Utf8(path)) + ": the object " +
                   TOutwardText::FromModel(object->Name) +
@@ -277,6 +280,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     bool stopped = false;
     std::string stopPlace;
     TOutwardText refusal;
+    std::vector<TOutwardText> misplaced;
     int failure = 0;
     TJobOutput target;
     {
@@ -297,8 +301,12 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
         stopPlace = printout.GetProduction().GetStopPlace();
         refusal = printout.GetProduction().GetRefusal();
         failure = printout.GetProduction().GetFailureId();
+        misplaced = printout.GetProduction().GetMisplacedObjects();
     }
     EndJobOutput(target);
+    // Printed anyway, each is named once a print; a refused print names its object in its failure.
+    if (refusal.empty())
+        for (const TOutwardText& text : misplaced) JobNotice(text);
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
     if (const int signal = platform::StopRequested(); signal && (printed || printer.IsAborted())) {

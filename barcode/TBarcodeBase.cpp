@@ -266,11 +266,16 @@ int TBarcodeBase::GetFormatId() { return 1; }
 bool TBarcodeBase::CanPrintNatively() { return false; }
 void TBarcodeBase::GetProperty(std::string& out, const std::string& name) {
     out.clear();
+    if (name == ModuleWidthProperty) {
+        if (const int dots = ModuleDots(); dots > 0) out = std::to_string(dots);
+        return;
+    }
     if (name != UnmadeSettingProperty) return;
     if (const int text = UnmadeSetting()) out = EngineText(text);
 }
 
 int TBarcodeBase::UnmadeSetting() const { return 0; }
+int TBarcodeBase::ModuleDots() const { return 0; }
 bool TBarcodeBase::AllowsContentsMask() { return true; }
 
 void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {

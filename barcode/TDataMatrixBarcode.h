@@ -21,6 +21,7 @@ public:
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
     int UnmadeSetting() const override;
+    int ModuleDots() const override { return record_->ModuleWidth; }
 
 protected:
     // The check call and a trial encoding of the text with the record's settings: 0

@@ -47,6 +47,7 @@ public:
     bool GetAutoCheckDigit() const { return autoCD_; }
     void SetAutoCheckDigit(bool autoCD) { autoCD_ = autoCD; }
     int GetModuleWidth() const { return moduleWidth_; }
+    int ModuleDots() const override { return moduleWidth_; }
     int GetBarHeight() const { return barHeight_; }
     bool GetQuietZoneMarks() const { return quietZoneMarks_; }
     // The encoded modules, most significant bit first.

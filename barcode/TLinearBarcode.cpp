@@ -175,6 +175,10 @@ void TLinearBarcode::SetDevice(TDeviceScale& device) {
 void TLinearBarcode::PlaceTextCharacters() {
     const int m = moduleWidth_;
     quietZoneSizeX_ = quietZone_ ? 10 * m : 0;
+    // The bars start after the quiet zone whether or not a character is shown under them.
+    textOriginX_ = quietZoneSizeX_;
+    textOriginY_ = 0;
+    textLineY_ = barHeightDevice_;
     if (textCount_ <= 0) return;
     textX_.resize(static_cast<size_t>(textCount_), 0);
     if (humanPos_ == 1 || humanPos_ == 2) {
@@ -182,9 +186,6 @@ void TLinearBarcode::PlaceTextCharacters() {
     } else {
         std::fill(textX_.begin(), textX_.end(), int16_t(0));
     }
-    textOriginX_ = quietZoneSizeX_;
-    textOriginY_ = 0;
-    textLineY_ = barHeightDevice_;
 }
 
 int TLinearBarcode::Scale(TDeviceScale& device, TSize& size) {

@@ -49,6 +49,8 @@ public:
         cdInText_ = inText;
     }
     int GetModuleWidth() const { return moduleWidth_; }
+    // The narrow bar: one module, or two at the ratio 2:5.
+    int ModuleDots() const override { return moduleWidth_ * NarrowModules(); }
     int GetBarHeight() const { return barHeight_; }
     int GetRatioIndex() const { return ratioIndex_; }
     void SetRatioIndex(int ratioIndex) { ratioIndex_ = ratioIndex; }

@@ -20,6 +20,7 @@ public:
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
+    int ModuleDots() const override { return record_->ModuleWidth; }
 
 protected:
     void SizeFromMatrix() override;

@@ -20,6 +20,7 @@ public:
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
     int UnmadeSetting() const override;
+    int ModuleDots() const override { return record_->ModuleSize; }
 
 protected:
     void SizeFromMatrix() override { SizeFromSquareModules(); }

@@ -85,6 +85,9 @@ int WEP(int);
 // never printed whatever the data, and says why; empty when every setting prints. A
 // refusal of characters (BS_BAD_DATA) of such a barcode is the setting's.
 inline constexpr const char* UnmadeSettingProperty = "UnmadeSetting";
+// The property that gives the symbol's narrowest module across its bars, in device
+// units, as a whole number; empty when the symbology's modules have no one width.
+inline constexpr const char* ModuleWidthProperty = "ModuleWidth";
 
 // The module object, or null before bsVordInit and after bsVordUnload.
 TBarServer* GetVordBarServer();

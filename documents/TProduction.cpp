@@ -15,6 +15,7 @@
 #include "label/TObject.h"
 #include "label/label_modes.h"
 #include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/numbers.h"
 #include "platform/stop_request.h"
@@ -37,6 +38,8 @@ namespace {
 
 // A group that nothing limits in an unlimited run.
 constexpr int kUnlimitedGroup = 9999;
+// "Outside the label area", the reason of an object that leaves the label.
+constexpr int TextOutsideLabel = 7575;
 
 bool IsFunctionResult(const TVar& var) {
     return var.InputType == TVar::FunctionResult || var.InputType == TVar::DatabaseField ||
@@ -318,6 +321,7 @@ void TProduction::SaveStates() {
             if (object->Var) {
                 object->SaveValue();
                 KeptValues.push_back(object);
+                KeptStatuses.push_back({object, object->Status, object->StatusText});
             }
         }
     if (!SessionLabels)
@@ -345,6 +349,11 @@ void TProduction::RestoreStates() {
     KeptSelectStates.clear();
     for (TObject* object : KeptValues) object->RestoreValue();
     KeptValues.clear();
+    for (const TKeptStatus& kept : KeptStatuses) {
+        kept.Object->Status = kept.Status;
+        kept.Object->StatusText = kept.Text;
+    }
+    KeptStatuses.clear();
     if (!SessionLabels)
         for (TVar* var : Label.GetVariables()) var->RestoreLength();
 }
@@ -889,6 +898,29 @@ int TProduction::PutLabel(const TLabelValues& values, int position) {
             ErrorStack().SetSubject(object->Var);
             return ErrorValueRefused;
         }
+        if (object->Kind == TObject::KindBarcode && object->Status != 2)
+            if (const int result = CheckPlacement(*object)) return result;
     }
     return 0;
+}
+
+int TProduction::CheckPlacement(TObject& object) {
+    const TRect area(0, 0, Label.Settings.LabelSizeX, Label.Settings.LabelSizeY);
+    std::string why;
+    if (object.IsUnsupportedByPrinter())
+        why = object.StatusText;
+    else if (!TLabel::TestRect(area, object.GetRect(), false))
+        why = LoadResString(TextOutsideLabel);
+    object.Status = why.empty() ? 0 : 1;
+    object.StatusText = why;
+    if (why.empty()) return 0;
+    const std::string& path = Label.GetDocumentPath();
+    const platform::TOutwardText named =
+        (path.empty() ? platform::TOutwardText("The label") : platform::TOutwardText::Utf8(path)) + ": the object " +
+        platform::TOutwardText::FromModel(object.Name) + " cannot print as designed with its value: " +
+        platform::TOutwardText::FromModel(why);
+    if (std::find(Misplaced.begin(), Misplaced.end(), named) == Misplaced.end()) Misplaced.push_back(named);
+    if (DeskTop().PrintInvalidElements || RunMode == ModePreview || RunMode == ModeSimulation) return 0;
+    Refusal = named + "; invalid elements are not printed, and the print stopped there.";
+    return ErrorObjectCannotPrint;
 }

@@ -151,6 +151,10 @@ public:
     // where the failing function stood (a lookup's record, a model text), empty when unknown.
     bool IsStoppedByError() const { return StoppedByError; }
     const std::string& GetStopPlace() const { return StopPlace; }
+    // Each object that a value of the run laid out where it cannot print as designed
+    // (a symbol that outgrows its place or leaves the label), named with its reason once
+    // a run; outward texts.
+    const std::vector<platform::TOutwardText>& GetMisplacedObjects() const { return Misplaced; }
 
 private:
     // Steps of BeginRun.
@@ -188,6 +192,9 @@ private:
     int TakeLabel(int position, TLabelValues& values);
     // Puts `values` into the objects of the label at sheet position `position`.
     int PutLabel(const TLabelValues& values, int position);
+    // A symbol laid out for its value is checked against its place and the label: 0, or
+    // 1051 when it cannot print as designed and invalid elements are not printed.
+    int CheckPlacement(TObject& object);
     void SetSheetCopies(bool counterAtBoundary);
     // The own driver counts sheets itself (the counter flag of its limits record).
     bool DriverCounts() const;
@@ -233,6 +240,7 @@ private:
     std::string StopPlace;
     int FailureId = 0;
     platform::TOutwardText Refusal;
+    std::vector<platform::TOutwardText> Misplaced;
     const TOperator* FailedFunction = nullptr;
 
     // What the run has begun and must undo at its end.
@@ -245,6 +253,13 @@ private:
     bool FirstBlockPending = false;
     bool FirstEntry = false;
     std::vector<std::pair<TObject*, int32_t>> KeptSelectStates;
+    // The status of each object that shows a variable: its values' checks hold for the run.
+    struct TKeptStatus {
+        TObject* Object;
+        int32_t Status;
+        std::string Text;
+    };
+    std::vector<TKeptStatus> KeptStatuses;
     std::vector<TObject*> KeptValues;
     std::vector<TOperator*> BegunFunctions;
 

@@ -44,14 +44,18 @@ constexpr uint32_t MaxOldBlock = 16u << 20;
 
 bool IsPositive(const TSize& size) { return size.cx > 0 && size.cy > 0; }
 
-// A fitted symbol may pass its size by this ratio: it is made of whole modules.
-constexpr double FitTolerance = 1.03;
-
-bool Exceeds(int32_t extent, int32_t target) { return extent > target && double(extent) / target > FitTolerance; }
-
-// The narrowest module a symbol of bars is narrowed to for a template's box, in 0.01 mm:
-// 0.25 mm (10 mil), the narrowest general-purpose scanners are made to read.
+// The narrowest module a fit narrows a symbol to, in 0.01 mm: 0.25 mm (10 mil), the
+// narrowest general-purpose scanners are made to read.
 constexpr int32_t NarrowestReadableModule = 25;
+
+// Label units (0.01 mm) to printer dots at a resolution, rounded up.
+int DotsFor(int32_t hundredths, int resolution) {
+    return resolution > 0 ? int((int64_t(hundredths) * resolution + 2539) / 2540) : 0;
+}
+
+// One printer dot in label units, rounded up: a symbol is made of whole dots, its place
+// of label units.
+int32_t DotSlack(int resolution) { return resolution > 0 ? (2540 + resolution - 1) / resolution : 0; }
 
 // The engine gives a new symbol that keeps the ratio of its sides (square modules) only
 // its corner handles: its height goes with its width.
@@ -92,6 +96,15 @@ int RefusalTextId(int r) {
 
 }  // namespace
 
+// The symbol as laid out for the first value of a print run: each later value starts
+// from it, so that a value prints the same whatever came before it.
+struct TBarcode::TRunLayout {
+    TBarcodeData Data;
+    TRect Rect;
+    bool OutgrowsBox = false;
+    bool Taken = false;
+};
+
 struct TBarcode::TTemplateLayout {
     // The rectangle the template gives; empty when it gives only the place.
     TRect Box;
@@ -116,7 +129,8 @@ TBarcode::TBarcode(TLabel* label, int32_t id, int x, int y) : TObject(label, id,
 }
 
 TBarcode::TBarcode(const TBarcode& other)
-    : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), OutgrowsBox(other.OutgrowsBox) {
+    : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), OutgrowsBox(other.OutgrowsBox),
+      PlaceSize(other.PlaceSize) {
     AssignBarcodeData(BarcodeData, other.BarcodeData);
 }
 
@@ -161,12 +175,19 @@ TRect TBarcode::GetBoundingRect() {
 void TBarcode::FillPlaceholders(int length) { Contents.assign(size_t(std::max(length, 0)), '9'); }
 
 void TBarcode::SaveValue() {
+    RunLayout = std::make_unique<TRunLayout>();
     SavedContents = Contents;
     BarcodeData.IsVariable = 0;
     Contents.assign(SavedContents.size(), '?');
 }
 
 void TBarcode::RestoreValue() {
+    if (RunLayout && RunLayout->Taken) {
+        AssignBarcodeData(BarcodeData, RunLayout->Data);
+        Rect = RunLayout->Rect;
+        OutgrowsBox = RunLayout->OutgrowsBox;
+    }
+    RunLayout.reset();
     Contents = SavedContents;
     BarcodeData.IsVariable = 1;
     UpdateForPrinter();
@@ -175,11 +196,14 @@ void TBarcode::RestoreValue() {
 void TBarcode::Resize(TPoint& delta) {
     TObject::Resize(delta);
     OutgrowsBox = false;
+    PlaceSize = TSize();
     NeedsLayout = true;
 }
 
 void TBarcode::Rotate(const TRect& around) {
+    const int turns = GetQuarterTurns();
     TObject::Rotate(around);
+    if ((GetQuarterTurns() - turns) % 2 != 0) std::swap(PlaceSize.cx, PlaceSize.cy);
     BarcodeData.Orientation = uint8_t(Rotation);
     UpdateForPrinter();
 }
@@ -305,6 +329,8 @@ bool TBarcode::IsUnsupportedByPrinter() {
 void TBarcode::AdjustToLabel() {
     TObject::AdjustToLabel();
     if (!PendingTemplate) {
+        // The rectangle the label gives the symbol is its place at every print.
+        PlaceSize = Rect.Size();
         FitTo(Rect.Size());
         return;
     }
@@ -318,9 +344,9 @@ void TBarcode::LayOutFromTemplate() {
     const std::unique_ptr<TTemplateLayout> layout = std::move(PendingTemplate);
     const TSize box = layout->Box.Size();
     Rect = layout->Box;
-    FitTo(box);
+    const bool fitted = FitTo(box);
     if (!IsPositive(box)) return;
-    NarrowBarsToFit(box);
+    PlaceSize = box;
     TBSModule* module = GetBarcodeModule();
     if (!layout->Given.empty() && layout->EnginePart && module) {
         // The settings the template gives stand over the fit: a module size it asks for
@@ -334,51 +360,108 @@ void TBarcode::LayOutFromTemplate() {
         module->Load(asked.get(), &BarcodeData, 0);
         LastLayoutRect = NoLayout;
         UpdateContents();
+        OutgrowsBox = !FitsWithin(box);
+        return;
     }
-    OutgrowsBox = Exceeds(GetWidth(), box.cx) || Exceeds(GetHeight(), box.cy);
+    OutgrowsBox = !fitted;
 }
 
-void TBarcode::NarrowBarsToFit(TSize box) {
+void TBarcode::LayOutForPlace() {
+    if (!RunLayout->Taken) {
+        AssignBarcodeData(RunLayout->Data, BarcodeData);
+        RunLayout->Rect = Rect;
+        RunLayout->OutgrowsBox = OutgrowsBox;
+        RunLayout->Taken = true;
+    }
+    if (!IsPositive(PlaceSize)) return;
+    // A value that fits with the symbol's own modules prints with them, still marked
+    // when the layout made them narrower than readable to fit.
+    if (FitsWithin(PlaceSize))
+        OutgrowsBox = RunLayout->OutgrowsBox && ModuleDots() < DotsFor(NarrowestReadableModule, AlongResolution());
+    else
+        OutgrowsBox = !FitTo(PlaceSize);
+}
+
+int TBarcode::ModuleDots() {
     TBSModule* module = GetBarcodeModule();
-    if (!module || Contents.empty()) return;
-    TDeviceScale& printer = Label->GetPrinterScale();
-    const bool horizontal = GetQuarterTurns() % 2 == 0;
-    const int32_t room = horizontal ? box.cy : box.cx;
-    const auto across = [&] { return horizontal ? GetHeight() : GetWidth(); };
-    if (!Exceeds(across(), room) || KeepsItsSidesRatio(*module, printer, BarcodeData.BarID)) return;
-    ChooseSizeSteps();
-    const std::vector<int32_t> lengths = ResizeData.SizeX.Steps;
-    const std::vector<int32_t> modules = ResizeData.AxisX.GetValues();
-    const int resolution = horizontal ? printer.ResolutionX : printer.ResolutionY;
-    if (lengths.size() != modules.size() || resolution <= 0) return;
-    const int32_t length = horizontal ? GetWidth() : GetHeight();
-    const int32_t moduleCount = std::max(ResizeData.AxisX.StepUnit, 1);
-    bool tried = false;
-    for (size_t i = lengths.size(); i-- > 0;) {
-        if (lengths[i] >= length) continue;
-        if (int64_t(modules[i]) * 2540 < int64_t(NarrowestReadableModule) * resolution) break;
-        // Half a module more, so that the engine's rounding down keeps this module.
-        TSize trial = box;
-        (horizontal ? trial.cx : trial.cy) = lengths[i] + lengths[i] / (2 * moduleCount);
-        module->ResizeBarcode(&printer, &BarcodeData, &trial, 0);
-        LastLayoutRect = NoLayout;
-        UpdateContents();
-        tried = true;
-        if (!Exceeds(across(), room)) return;
-    }
-    // No readable module lets it fit: the bars the box's width gives, named as not fitting.
-    if (tried) FitTo(box);
+    return module ? std::atoi(module->GetBarcodeProperty(&BarcodeData, ModuleWidthProperty).c_str()) : 0;
 }
 
-void TBarcode::FitTo(TSize s) {
-    if (!Label) return;
+int TBarcode::AlongResolution() const {
+    if (!Label) return 0;
+    const TDeviceScale& printer = Label->GetPrinterScale();
+    return GetQuarterTurns() % 2 == 0 ? printer.ResolutionX : printer.ResolutionY;
+}
+
+bool TBarcode::FitsWithin(TSize box) const {
+    if (!Label) return true;
+    const TDeviceScale& printer = Label->GetPrinterScale();
+    return GetWidth() <= box.cx + DotSlack(printer.ResolutionX) &&
+           GetHeight() <= box.cy + DotSlack(printer.ResolutionY);
+}
+
+void TBarcode::TakeModule(int dots, TSize box, bool keepsRatio) {
+    const int now = ModuleDots();
+    TBSModule* module = GetBarcodeModule();
+    if (!module || now <= 0 || dots == now) return;
+    // The engine scales the module by the size asked over the size it has.
+    const bool horizontal = GetQuarterTurns() % 2 == 0;
+    const auto scaled = [&](int32_t extent) { return int32_t(int64_t(extent) * dots / now); };
+    TSize trial = box;
+    (horizontal ? trial.cx : trial.cy) = scaled(horizontal ? GetWidth() : GetHeight());
+    // Across, the box's room; a square symbol, or a side that passes the box, shrinks with
+    // the module (the engine rounds to the nearest: the box's room could keep it as wide).
+    const int32_t across = horizontal ? GetHeight() : GetWidth();
+    int32_t& room = horizontal ? trial.cy : trial.cx;
+    if (keepsRatio)
+        room = scaled(across);
+    else if (across > room)
+        room = std::min(room, scaled(across));
+    module->ResizeBarcode(&Label->GetPrinterScale(), &BarcodeData, &trial, 0);
+    LastLayoutRect = NoLayout;
+    UpdateContents();
+}
+
+bool TBarcode::NarrowToFit(TSize box, int floorDots) {
+    const int now = ModuleDots();
+    TBSModule* module = GetBarcodeModule();
+    // A symbol of one fixed size (MaxiCode, the postal codes) is as the engine made it.
+    if (now <= 0 || !module) return FitsWithin(box);
+    if (FitsWithin(box) && now >= floorDots) return true;
+    const bool keepsRatio = KeepsItsSidesRatio(*module, Label->GetPrinterScale(), BarcodeData.BarID);
+    const bool horizontal = GetQuarterTurns() % 2 == 0;
+    // The widest module the room along the bars (and across, for a square symbol) allows.
+    const auto allowed = [&](int32_t extent, int32_t room) {
+        return int(std::min<int64_t>(now - 1, int64_t(now) * room / std::max(extent, 1)));
+    };
+    const int32_t along = horizontal ? GetWidth() : GetHeight(), alongRoom = horizontal ? box.cx : box.cy;
+    // Along its bars the symbol keeps at least the module with which it fits there.
+    const int alongFit = along <= alongRoom ? now : std::max(1, allowed(along, alongRoom));
+    int widest = FitsWithin(box) ? floorDots : allowed(along, alongRoom);
+    if (keepsRatio && !FitsWithin(box))
+        widest = std::min(widest, allowed(horizontal ? GetHeight() : GetWidth(), horizontal ? box.cy : box.cx));
+    for (int dots = std::max(widest, floorDots); dots >= floorDots; --dots) {
+        TakeModule(dots, box, keepsRatio);
+        if (FitsWithin(box)) return true;
+    }
+    // No readable module fits: the symbol keeps the modules the box gives it along its bars.
+    TakeModule(alongFit, box, keepsRatio);
+    return false;
+}
+
+bool TBarcode::FitTo(TSize s) {
+    if (!Label) return true;
     LastLayoutRect = NoLayout;
     // A symbol not encoded yet, or a size not given, is nothing to fit: fitted, the bars
     // would shrink to the smallest module. The contents are encoded all the same.
     if (Contents.empty() || !IsPositive(s)) {
         UpdateContents();
-        return;
+        return true;
     }
+    // The fit narrows bars down to a readable module, or to those the symbol had.
+    const int before = ModuleDots();
+    const int readable = DotsFor(NarrowestReadableModule, AlongResolution());
+    const int floorDots = std::max(1, before > 0 ? std::min(readable, before) : readable);
     TBSModule* module = GetBarcodeModule();
     TDeviceScale& printer = Label->GetPrinterScale();
     for (int pass = 0; pass < 2; ++pass) {
@@ -388,37 +471,24 @@ void TBarcode::FitTo(TSize s) {
     }
     // A symbol that keeps the ratio of its sides (a square one) is sized along its
     // bars' direction: where it then passes the box's other side, it is fitted to that.
-    // Other symbols take their height on their own; narrowing their bars for it would
-    // only make them unreadable.
     const bool horizontal = GetQuarterTurns() % 2 == 0;
     LastLayoutRect = NoLayout;
     UpdateContents();
     const int32_t across = horizontal ? GetHeight() : GetWidth();
     const int32_t room = horizontal ? s.cy : s.cx;
-    if (Exceeds(across, room) && module && KeepsItsSidesRatio(*module, printer, BarcodeData.BarID)) {
-        int32_t& along = horizontal ? s.cx : s.cy;
+    const int32_t slack = DotSlack(horizontal ? printer.ResolutionY : printer.ResolutionX);
+    if (across > room + slack && module && KeepsItsSidesRatio(*module, printer, BarcodeData.BarID)) {
+        TSize square = s;
+        int32_t& along = horizontal ? square.cx : square.cy;
         along = int32_t(int64_t(along) * room / across);
-        module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
+        module->ResizeBarcode(&printer, &BarcodeData, &square, 0);
         LastLayoutRect = NoLayout;
         UpdateContents();
     }
+    // The engine rounds the module to the nearest: one that passes the box goes narrower.
+    const bool fits = NarrowToFit(s, floorDots);
     ChooseSizeSteps();
-    const int32_t extent = horizontal ? GetWidth() : GetHeight();
-    int32_t& target = horizontal ? s.cx : s.cy;
-    const std::vector<int32_t>& steps = ResizeData.SizeX.Steps;
-    // Still too wide (the fit rounds the module up): the bars go to the widest allowed
-    // module that fits, or to the narrowest there is.
-    if (Exceeds(extent, target) && !steps.empty()) {
-        size_t i = 0;
-        while (i + 1 < steps.size() && steps[i + 1] <= target) ++i;
-        if (steps[i] < extent) {
-            target = steps[i];
-            if (module) module->ResizeBarcode(&printer, &BarcodeData, &s, 0);
-        }
-    }
-    // The object takes the size of the symbol as last fitted.
-    LastLayoutRect = NoLayout;
-    UpdateContents();
+    return fits;
 }
 
 void TBarcode::Draw(TDC& dc, const TRect& clip) {
@@ -618,9 +688,17 @@ int TBarcode::SetValue(const std::string& value, int record, int slot) {
     }
     if (Format && !Format->IsTextAllowed(value, nullptr) && (!Var || (Label && Label->GetProduction()))) return 0;
     const std::string old = Contents;
+    // In a print run each value is laid out from the run's first layout and then fitted
+    // to the symbol's place.
+    const bool perValue = RunLayout && Label && Label->GetProduction();
+    if (perValue && RunLayout->Taken) {
+        AssignBarcodeData(BarcodeData, RunLayout->Data);
+        Rect = RunLayout->Rect;
+    }
     Contents = value;
     try {
         UpdateContents();
+        if (perValue) LayOutForPlace();
     } catch (const TXOwl& failure) {
         ErrorStack().PushNumber(failure.TextId());
         // Refused for a setting: the value is not at fault.

@@ -59,6 +59,7 @@ public:
 
 private:
     struct TTemplateLayout;
+    struct TRunLayout;
     // What a label template says of the symbol's size, kept until the label is bound to
     // its printer and the symbol has contents; null when there is nothing to lay out.
     std::unique_ptr<TTemplateLayout> PendingTemplate;
@@ -67,6 +68,12 @@ private:
     // The symbol could not be made as small as the box a label template gives it; a
     // resize by hand gives it a size of its own.
     bool OutgrowsBox = false;
+    // The size of the place the symbol stays within at every print, around its anchor
+    // point: the box a template gives, or the rectangle a label file gives; none when
+    // empty (a symbol given only its place, or resized by hand).
+    TSize PlaceSize;
+    // Within a print run: the layout every value starts from.
+    std::unique_ptr<TRunLayout> RunLayout;
     // The engine's words for the setting it refused, when a setting that never prints
     // was the reason; empty otherwise.
     std::string UnmadeSetting;
@@ -74,12 +81,26 @@ private:
     void TakeEngineDefaults();
     // The allowed sizes for the symbol as encoded last, and the steps its size is at.
     void ChooseSizeSteps();
-    // Fits the encoded symbol to a size in label units and narrows its bars to an
-    // allowed module size; nothing without contents or size.
-    void FitTo(TSize size);
-    // A symbol of bars too high for a template's box takes the widest module, down to the
-    // narrowest readable one, with which it fits; none fitting, it keeps the fit's bars.
-    void NarrowBarsToFit(TSize box);
+    // Fits the encoded symbol to a size in label units; nothing without contents or size.
+    // False when it fits only with modules narrower than readable (and than it had), or
+    // not at all.
+    bool FitTo(TSize size);
+    // A symbol that passes the box, or whose modules the fit made narrower than
+    // `floorDots`, takes the widest module from there down to `floorDots` with which it
+    // fits; none fitting, it keeps its modules, and false.
+    bool NarrowToFit(TSize box, int floorDots);
+    // Scales the symbol to modules of `dots` printer dots, across the bars too for a
+    // square symbol, else across to the box.
+    void TakeModule(int dots, TSize box, bool keepsRatio);
+    // The symbol's narrowest module in printer dots, as the engine gives it; 0 when none.
+    int ModuleDots();
+    // The printer's resolution along the bars' width.
+    int AlongResolution() const;
+    // Both sides of the symbol within the size, up to a printer dot.
+    bool FitsWithin(TSize box) const;
+    // Within a print run, after a value is encoded: a symbol that passes its place is
+    // fitted to it, and marked when it cannot be.
+    void LayOutForPlace();
     // The pending template's layout: fitted to the box it gives (the symbol's own size
     // without one), then with the engine's settings it gives put back over the fit.
     void LayOutFromTemplate();

@@ -205,6 +205,13 @@ void TGraphics::GetDescription(std::string& out) {
     TObject::GetDescription(out);
 }
 
+void TGraphics::AdjustToLabel() {
+    TObject::AdjustToLabel();
+    if (!SizeFromPicture) return;
+    SizeFromPicture = false;
+    if (Rect.Width() == 0 || Rect.Height() == 0) Rect = TRect(Rect.TopLeft(), OrigSizeInLabelUnits());
+}
+
 void TGraphics::Rotate(const TRect& around) {
     TObject::Rotate(around);
     NeedsLayout = true;
@@ -578,6 +585,7 @@ void TGraphics::Read(TIO& io, bool defaultsOnly) {
         }
     }
     if (defaultsOnly) return;
+    SizeFromPicture = IsProfileStream(io) && (Rect.Width() == 0 || Rect.Height() == 0);
     if (!FileName.empty()) {
         LoadPicture(true);
         return;

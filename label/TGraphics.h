@@ -34,6 +34,9 @@ public:
     void Draw(TDC& dc, const TRect& clip) override;
     void GetDescription(std::string& out) override;
     void Rotate(const TRect& around) override;
+    // A picture a label template gives only its place takes its own size once the label
+    // is bound to its printer, as a picture placed in the designer does.
+    void AdjustToLabel() override;
     void UpdateContents() override;
     void UpdateForPrinter() override;
     void Read(TIO& io, bool defaultsOnly) override;
@@ -96,4 +99,7 @@ private:
     // against `against` from the driver's tables (with a variable) or the size steps.
     TSize ChooseFactors(const TRect& against) const;
     void DrawPicture(TDC& dc, const TRect& area, int mode);
+
+    // Read from a template that gives no size: the size comes from the picture.
+    bool SizeFromPicture = false;
 };

@@ -182,6 +182,27 @@ TEST_F(Code128, HumanTextShowsNeitherControlNorFunctionBytes) {
     EXPECT_EQ(object->GetHumanText(), "00614141999996");
 }
 
+// The bars stand between the two quiet zones whether or not the contents hold a
+// character that is shown under them.
+TEST_F(Code128, BarsStandBetweenTheQuietZonesWithOrWithoutShownCharacters) {
+    for (const std::string& text : {std::string("AB"), std::string("\t\r")}) {
+        SCOPED_TRACE(text.size() == 2 && text[0] == 'A' ? "shown" : "none shown");
+        TBarcodeData data = Record(11);
+        data.QuietZone = 1;
+        const QImage image = Render(data, text, 300, 0);
+        ASSERT_FALSE(image.isNull());
+        const int zone = 10 * ObjectOf(data)->ModuleDots();
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, 2)) < 128) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        EXPECT_EQ(first, zone);
+        EXPECT_EQ(image.width() - 1 - last, zone);
+    }
+}
+
 TEST_F(Code128, VariablePlaceholderBecomesEncodable) {
     TBarcodeData data = Record(8);
     data.IsVariable = 1;

@@ -1,0 +1,218 @@
+// Every symbol a job prints for a value either lies within its box and on the label and
+// reads back as the value, or the print names the object and fails: symbols of each
+// family, in a label file and in a template's box, printed for values of growing length
+// (crossing the length the box holds) and then for the first value again, with invalid
+// elements not printed. Each print is rendered at 300 dpi, its ink found and read with
+// ZXingReader.
+#include "app/jobfiles.h"
+#include "label/TBarcode.h"
+#include "label/TLabel.h"
+
+#include "LabelBuilder.h"
+#include "OutsideReaders.h"
+#include "RunningDesigner.h"
+#include "TestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDpi = 300;
+constexpr const char* kNamed = "cannot print as designed";
+// Where the symbol's box stands on the label (hundredths of a mm).
+constexpr int kBoxLeft = 300, kBoxTop = 1000;
+// LabelBuilder's label on the page, and the template's (the whole sheet).
+constexpr int kBuiltLeft = 1000, kBuiltTop = 200, kBuiltWidth = 18000;
+
+int Dots(int hundredths) { return int(hundredths * kDpi / 2540.0 + 0.5); }
+
+QRect DotsRect(int left, int top, int width, int height) {
+    return QRect(QPoint(Dots(left), Dots(top)), QPoint(Dots(left + width) - 1, Dots(top + height) - 1));
+}
+
+struct Value {
+    std::string text;
+    std::string read;  // as ZXingReader gives it
+};
+
+struct Family {
+    const char* name;
+    int type;
+    int width, height;          // the box, hundredths of a mm
+    std::vector<Value> values;  // growing; the first fits, the last does not
+};
+
+std::string Repeated(const std::string& part, size_t length) {
+    std::string text;
+    while (text.size() < length) text += part;
+    return text.substr(0, length);
+}
+
+Value Same(const std::string& text) { return {text, text}; }
+
+const std::vector<Family>& Families() {
+    const std::string alnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string digits = "1234567890";
+    // clang-format off
+    static const std::vector<Family> families = {
+        {"Code128", 11, 8000, 2000, {Same("AB"), Same("SHIP-2030-A"), Same("SHIP-2030-ABCDEFGH-12345"),
+                                     Same(Repeated(alnum + "abcdef", 56))}},
+        {"Code39", 6, 8000, 2000, {Same("A"), Same("CODE39"), Same("CODE39-ABCDEFG"), Same(Repeated(alnum, 30))}},
+        {"Code93", 19, 8000, 2000, {Same("A"), Same("CODE93"), Same("CODE93-ABCDEFGHIJ"), Same(Repeated(alnum, 40))}},
+        {"Interleaved2of5", 5, 8000, 2000, {Same("123456"), Same("12345678"), Same(Repeated(digits, 24)),
+                                             Same(Repeated(digits, 40))}},
+        {"Codabar", 10, 8000, 2000, {{"A123456B", "123456"}, {"A12345678B", "12345678"},
+                                     {"A" + Repeated(digits, 20) + "B", Repeated(digits, 20)},
+                                     {"A" + Repeated(digits, 40) + "B", Repeated(digits, 40)}}},
+        // A fixed length: the box that holds it.
+        {"Ean13", 1, 4000, 2500, {{"400638133393", "4006381333931"}}},
+        // Boxes of 10 mm: 39 modules of 0.254 mm at most.
+        {"QrCode", 28, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+                                    Same(Repeated(alnum, 220))}},
+        {"DataMatrix", 24, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+                                        Same(Repeated(alnum, 220))}},
+        {"Pdf417", 22, 4000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+                                    Same(Repeated(alnum, 220))}},
+        {"Aztec", 27, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+                                   Same(Repeated(alnum, 220))}},
+    };
+    // clang-format on
+    return families;
+}
+
+size_t LongestValue(const Family& family) {
+    size_t longest = 0;
+    for (const Value& value : family.values) longest = std::max(longest, value.text.size());
+    return longest;
+}
+
+// A template of one A4 label with the family's symbol in its box, given its value
+// through one prompted variable.
+std::string Template(const Family& family) {
+    return "[General]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnPromptVariables=1\r\nnBarcodes=1\r\n"
+           "[SETTINGS]\r\nPaperFormat=9\r\nPaperSizeX=21000\r\nPaperSizeY=29700\r\nLabelSizeX=21000\r\n"
+           "LabelSizeY=29700\r\nWEBX=1\r\nWEBY=1\r\n"
+           "[PROMPTVAR1]\r\nID=1\r\nName=\"Value\"\r\nInputType=1\r\nLength=" +
+           std::to_string(LongestValue(family)) + "\r\n[BARCODE1]\r\nKind=304\r\nRectLeft=" + std::to_string(kBoxLeft) +
+           "\r\nRectTop=" + std::to_string(kBoxTop) + "\r\nRectRight=" + std::to_string(kBoxLeft + family.width) +
+           "\r\nRectBottom=" + std::to_string(kBoxTop + family.height) +
+           "\r\nVarID=1\r\nBarID=" + std::to_string(family.type) + "\r\n";
+}
+
+// The box around the dark pixels of the image; empty when there are none.
+QRect InkOf(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) >= 128) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+class SymbolFit : public RunningDesigner {
+protected:
+    void SetUp() override {
+        RunningDesigner::SetUp();
+        StartIdle();
+        DeskTop().PrintInvalidElements = false;
+    }
+
+    // The job's exit status; what it wrote to the standard error in `errors`.
+    int Run(const std::string& name, const std::string& lines, std::string& errors) {
+        testing_support::WriteFile(dir_.file(name), lines);
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int status = RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ::testing::internal::GetCapturedStdout();
+        errors = ::testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+    // Prints `file` with each value in turn, then with the first again, the label staying
+    // open between them; `box` and `label` are the places on the page, in dots.
+    void PrintEach(const Family& family, const std::string& file, const QRect& box, const QRect& label) {
+        std::vector<Value> values = family.values;
+        values.push_back(values.front());
+        QRect firstInk;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const Value& value = values[i];
+            SCOPED_TRACE(file + " with " + std::to_string(value.text.size()) + " characters");
+            const std::string job = std::filesystem::path(file).stem().string() + "-" + std::to_string(i);
+            std::string errors;
+            const int status =
+                Run(job + ".job",
+                    "LABEL " + file + "\r\nSET Value=\"" + value.text + "\"\r\nPRINTJOBNAME " + job + "\r\nPRINT 1\r\n",
+                    errors);
+            // The longest value of each family is too long for its box.
+            if (i + 2 == values.size() && values.size() > 2) {
+                EXPECT_NE(status, 0) << "the longest value fits";
+            }
+            if (status != 0) {
+                EXPECT_NE(errors.find(kNamed), std::string::npos) << "a failed print names no object: " << errors;
+                EXPECT_TRUE(i != 0 && i + 1 != values.size()) << "the shortest value fits: " << errors;
+                continue;
+            }
+            EXPECT_EQ(errors.find(kNamed), std::string::npos) << "a print named as not fitting went on: " << errors;
+            const std::string pdf = dir_.file(job + ".pdf");
+            ASSERT_TRUE(std::filesystem::exists(pdf)) << errors;
+            const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(job));
+            const QRect ink = InkOf(page);
+            ASSERT_FALSE(ink.isEmpty()) << "nothing printed";
+            EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink))
+                << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height() << " outside box "
+                << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+            EXPECT_TRUE(label.contains(ink)) << "off the label";
+            const int margin = Dots(300);
+            const auto found =
+                testing_support::DecodeBarcodes(page.copy(ink.adjusted(-margin, -margin, margin, margin)));
+            ASSERT_EQ(found.size(), 1u) << "read back";
+            EXPECT_EQ(found.front().text, value.read);
+            if (i == 0) firstInk = ink;
+            if (i + 1 == values.size()) {
+                EXPECT_EQ(ink, firstInk) << "the first value prints as it did first";
+            }
+        }
+    }
+};
+
+// A label file: the symbol laid out for a short value in the box.
+TEST_F(SymbolFit, ALabelFilesSymbolPrintsWithinItsBoxOrIsNamed) {
+    for (const Family& family : Families()) {
+        SCOPED_TRACE(family.name);
+        LabelBuilder b(1);
+        TPromptVar* var = b.Prompt("Value", family.values.front().text.c_str(), int(LongestValue(family)));
+        TBarcode* barcode = b.ShowBarcode(var, family.type, true, family.values.front().text);
+        // Laid out in the box, as reading the label file lays it out.
+        barcode->Rect = TRect(kBoxLeft, kBoxTop, kBoxLeft + family.width, kBoxTop + family.height);
+        barcode->AdjustToLabel();
+        const std::string file = dir_.file(std::string(family.name) + ".lbl");
+        ASSERT_TRUE(b.Save(file));
+        PrintEach(family, file, DotsRect(kBuiltLeft + kBoxLeft, kBuiltTop + kBoxTop, family.width, family.height),
+                  DotsRect(kBuiltLeft, kBuiltTop, kBuiltWidth, 29700 - 500));
+    }
+}
+
+// A template's box, the symbol first laid out for the first value printed.
+TEST_F(SymbolFit, ATemplatesSymbolPrintsWithinItsBoxOrIsNamed) {
+    for (const Family& family : Families()) {
+        SCOPED_TRACE(family.name);
+        const std::string file = dir_.file(std::string(family.name) + ".lbt");
+        testing_support::WriteFile(file, Template(family));
+        PrintEach(family, file, DotsRect(kBoxLeft, kBoxTop, family.width, family.height), DotsRect(0, 0, 21000, 29700));
+    }
+}
+
+}  // namespace
