@@ -342,11 +342,16 @@ void TLabel::EditObjectProperties(const TPoint& screenPoint, bool allSelected, u
 
 int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
     std::unique_ptr<TObject> clone(object.Clone());
+    // A dialog may change, make and remove variables and functions anywhere in the label.
+    std::unique_ptr<TUndoLists> lists = SaveLists();
     // The dialog may delete the variable the object showed; the step finds it again by id.
     const int32_t shownVarId = object.Var ? object.Var->ID : 0;
     const auto recordChange = [&] {
         clone->Var = shownVarId ? FindVariable(shownVarId) : nullptr;
         RecordUndo(TUndoData::Change, clone.get());
+        // The clone's variable may be gone: the step finds it by the id it showed.
+        for (TObject* kept : newestStep().Objects) kept->VarID = shownVarId;
+        RecordListsForUndo(std::move(lists));
     };
     if (object.UnitsStale) object.SetupUnits();
     object.ConvertUnits(CurrentUnit);
