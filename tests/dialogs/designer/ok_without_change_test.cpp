@@ -112,14 +112,13 @@ protected:
     }
 
     // Opens every object's dialog in turn; `work` drives each and answers whether it changed
-    // something. Afterwards `undo` undoes each change made.
+    // something, which `undo` then undoes.
     void EditEveryObject(TLabel& label, const std::function<bool(TDialog&)>& work, bool undo, int& opened) {
         std::vector<int32_t> ids;
         for (TObject* object : label.GetObjects())
             if (object->Kind == TObject::KindText || object->Kind == TObject::KindBarcode ||
                 object->Kind == TObject::KindBox)
                 ids.push_back(object->ID);
-        int changes = 0;
         for (int32_t id : ids) {
             TObject* object = label.FindObject(id);
             if (!object) continue;
@@ -133,16 +132,15 @@ protected:
             });
             label.DeselectAll();
             label.SelectObject(object, true);
-            const int steps = label.GetUndoCount();
             label.EditObjectProperties({0, 0}, true, 0);
             EXPECT_TRUE(ran) << object->Name;
             // Nothing to refuse in a dialog that nobody changed.
             EXPECT_TRUE(shown_.empty()) << object->Name << ": " << (shown_.empty() ? "" : shown_.front());
             shown_.clear();
             opened += ran;
-            if (changed && label.GetUndoCount() > steps) ++changes;
+            // Undone at once: the ring holds the last 20 steps only.
+            if (undo && changed) EXPECT_TRUE(label.Undo(true)) << object->Name;
         }
-        for (int i = 0; undo && i < changes; ++i) EXPECT_TRUE(label.Undo(true));
     }
 
     // Saves the file as it opened, then after `work`: the two are the same.
