@@ -226,7 +226,8 @@ std::unique_ptr<TUndoLists> TLabel::SaveLists() {
     }
     GlobalFree(block);
     for (const TObject* object : objects_)
-        lists->Shown.push_back({object->ID, object->Var ? object->Var->ID : 0, object->AuxVar ? object->AuxVar->ID : 0});
+        lists->Shown.push_back(
+            {object->ID, object->Var ? object->Var->ID : 0, object->AuxVar ? object->AuxVar->ID : 0});
     return lists;
 }
 

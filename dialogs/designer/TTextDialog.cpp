@@ -137,7 +137,8 @@ bool TTextDialog::CanClose() {
     if (!CheckName(name) || !CheckSource() || !PrepareSource()) return false;
     // Written once the checks passed, so that a refused OK and then Cancel leave it as it
     // was; only a font that turns otherwise changes it.
-    if (freeRotation_ != (text_.RotateFlag == FreeRotation)) text_.RotateFlag = freeRotation_ ? FreeRotation : QuarterTurns;
+    if (freeRotation_ != (text_.RotateFlag == FreeRotation))
+        text_.RotateFlag = freeRotation_ ? FreeRotation : QuarterTurns;
     if (!computedElsewhere_) text_.Contents = contents_->GetText();
     const std::string oldName = text_.Name;
     ConvertConcatenationsToNames();

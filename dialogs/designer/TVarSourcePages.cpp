@@ -1327,25 +1327,25 @@ bool TVarSourcePages::PrepareSource() {
     if (computedElsewhere_ || !now.Variable || KeepsKind(now)) return true;
     const bool currency = IsTextDialog() && now.SourceKind == Kind::Prompt && now.Format == 3;
     switch (now.SourceKind) {
-    case Kind::Prompt:
-    case Kind::Counter:
-        made_.reset(MakePromptOrCounter(now.SourceKind));
-        if (made_ && currency)
-            madeResult_ = MakeResult(Kind::Prompt, now.PromptLength, "EuroV", made_->ID,
-                                     NumberPictureText(made_->Length));
-        if (!made_ || (currency && !madeResult_)) break;
-        return true;
-    case Kind::Date:
-    case Kind::Time:
-        made_.reset(MakeClock(now.SourceKind));
-        if (!made_) break;
-        return true;
-    case Kind::Linked:
-        made_ = MakeResult(Kind::Linked, ResultLength, "ConcV", -1, std::string());
-        if (!made_) break;
-        return true;
-    case Kind::Database:
-    case Kind::None: return true;
+        case Kind::Prompt:
+        case Kind::Counter:
+            made_.reset(MakePromptOrCounter(now.SourceKind));
+            if (made_ && currency)
+                madeResult_ =
+                    MakeResult(Kind::Prompt, now.PromptLength, "EuroV", made_->ID, NumberPictureText(made_->Length));
+            if (!made_ || (currency && !madeResult_)) break;
+            return true;
+        case Kind::Date:
+        case Kind::Time:
+            made_.reset(MakeClock(now.SourceKind));
+            if (!made_) break;
+            return true;
+        case Kind::Linked:
+            made_ = MakeResult(Kind::Linked, ResultLength, "ConcV", -1, std::string());
+            if (!made_) break;
+            return true;
+        case Kind::Database:
+        case Kind::None: return true;
     }
     made_.reset();
     madeResult_.reset();
@@ -1453,29 +1453,29 @@ void TVarSourcePages::ChangeInPlace(const PageValues& now) {
     if (now == shownPages_) return;
     TVar& var = *object_.Var;
     switch (now.SourceKind) {
-    case Kind::Prompt:
-        if (euro_)
-            ChangeCurrencyInPlace(now);
-        else
-            ChangePromptInPlace(now, var);
-        break;
-    case Kind::Counter: ChangeCounterInPlace(now, var); break;
-    case Kind::Date:
-    case Kind::Time: ChangeClockInPlace(now, var); break;
-    case Kind::Database:
-        if (now.Field != shownPages_.Field) {
-            // Another field of the lookup: its variable takes the place of the old one.
-            if (TVar* field = TakeDatabaseField()) {
-                --var.UseCount;
-                object_.Var = field;
-                object_.VarID = field->ID;
+        case Kind::Prompt:
+            if (euro_)
+                ChangeCurrencyInPlace(now);
+            else
+                ChangePromptInPlace(now, var);
+            break;
+        case Kind::Counter: ChangeCounterInPlace(now, var); break;
+        case Kind::Date:
+        case Kind::Time: ChangeClockInPlace(now, var); break;
+        case Kind::Database:
+            if (now.Field != shownPages_.Field) {
+                // Another field of the lookup: its variable takes the place of the old one.
+                if (TVar* field = TakeDatabaseField()) {
+                    --var.UseCount;
+                    object_.Var = field;
+                    object_.VarID = field->ID;
+                }
+            } else if (now.FieldLength != shownPages_.FieldLength) {
+                SetLength(var, now.FieldLength);
             }
-        } else if (now.FieldLength != shownPages_.FieldLength) {
-            SetLength(var, now.FieldLength);
-        }
-        break;
-    case Kind::Linked: ChangeJoinInPlace(now); break;
-    case Kind::None: break;
+            break;
+        case Kind::Linked: ChangeJoinInPlace(now); break;
+        case Kind::None: break;
     }
     ShowVariable(object_.Var);
 }
@@ -1492,16 +1492,16 @@ void TVarSourcePages::ApplySource(const std::string& oldName) {
                 TVar* var = nullptr;
                 bool concatenationMade = false;
                 switch (now.SourceKind) {
-                case Kind::Prompt:
-                case Kind::Counter:
-                case Kind::Date:
-                case Kind::Time: var = made_.release(); break;
-                case Kind::Database: var = TakeDatabaseField(); break;
-                case Kind::Linked:
-                    var = made_ ? MakeConcatenation(std::move(made_)) : nullptr;
-                    concatenationMade = true;
-                    break;
-                case Kind::None: break;
+                    case Kind::Prompt:
+                    case Kind::Counter:
+                    case Kind::Date:
+                    case Kind::Time: var = made_.release(); break;
+                    case Kind::Database: var = TakeDatabaseField(); break;
+                    case Kind::Linked:
+                        var = made_ ? MakeConcatenation(std::move(made_)) : nullptr;
+                        concatenationMade = true;
+                        break;
+                    case Kind::None: break;
                 }
                 if (var && madeResult_) var = MakeCurrencyConversion(var, std::move(madeResult_));
                 if (var) ShowNewVariable(var, concatenationMade);

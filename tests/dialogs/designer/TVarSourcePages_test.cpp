@@ -42,15 +42,16 @@ using Pages = TVarSourcePages;
 std::map<std::string, std::string> Settings(TVar& var) {
     std::map<std::string, std::string> found;
     for (const char* property :
-         {"Name", "ID", "InputType", "Description", "Prefix", "Suffix", "Length", "FixedLength", "MultiLine",
-          "LineCount", "LineLength", "FormatID", "Justification", "PadChar", "MinValue", "MaxValue", "HasMinValue",
-          "HasMaxValue", "InputPicture", "OutputPicture", "PictureType", "Prompt", "PromptType", "DefValue",
-          "DefType", "IsRequired"})
+         {"Name",        "ID",         "InputType",   "Description", "Prefix",       "Suffix",        "Length",
+          "FixedLength", "MultiLine",  "LineCount",   "LineLength",  "FormatID",     "Justification", "PadChar",
+          "MinValue",    "MaxValue",   "HasMinValue", "HasMaxValue", "InputPicture", "OutputPicture", "PictureType",
+          "Prompt",      "PromptType", "DefValue",    "DefType",     "IsRequired"})
         found[property] = var.GetProperty(property);
     found["OutputPictureType"] = std::to_string(var.GetOutputPicture()->GetType());
     found["PromptOrder"] = std::to_string(var.PromptOrder);
     found["StrictChecking"] = std::to_string(var.StrictChecking);
-    found["AutoFill"] = std::to_string(var.GetInputPicture()->AutoFill) + std::to_string(var.GetOutputPicture()->AutoFill);
+    found["AutoFill"] =
+        std::to_string(var.GetInputPicture()->AutoFill) + std::to_string(var.GetOutputPicture()->AutoFill);
     found["Increment"] = std::to_string(var.IncrementType) + "/" + std::to_string(var.Step.StepKind) + "/" +
                          std::to_string(var.Step.StepInt) + "/" + std::to_string(var.Step.StepDay);
     found["RollOver"] = std::to_string(var.RollOver);
@@ -185,9 +186,11 @@ TEST_F(VarSourcePagesTest, AJobSetsTheSerialByNameAfterOk) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job);
         const std::string job = folder_.file(std::string(c.job) + ".job");
-        testing_support::WriteFile(job, "LABEL " + label + "\n" + (c.job == std::string("set") ? "SET Serial=B001\n" : "") +
-                                            "PRINT 3\nQUIT\n");
-        const testing_support::ProgramResult run = testing_support::RunProgram({QString::fromStdString(job)}, folder_.path());
+        testing_support::WriteFile(
+            job,
+            "LABEL " + label + "\n" + (c.job == std::string("set") ? "SET Serial=B001\n" : "") + "PRINT 3\nQUIT\n");
+        const testing_support::ProgramResult run =
+            testing_support::RunProgram({QString::fromStdString(job)}, folder_.path());
         ASSERT_TRUE(run.finished && run.normalExit) << run.err;
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         const std::string pdf = folder_.file(std::string(c.job) + ".pdf");
@@ -257,14 +260,12 @@ TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBackAndRedoMakesItAgain) {
         std::function<void(TTextDialog&)> change;
     } cases[] = {
         {"step", "SerialText", [](TTextDialog& d) { TypeInto(d, Pages::StepId, "5"); }},
-        {"kind", "BatchText",
-         [](TTextDialog& d) { ChooseKind(d, Pages::DateKindId); }},
+        {"kind", "BatchText", [](TTextDialog& d) { ChooseKind(d, Pages::DateKindId); }},
         {"join", "JoinedB",
          [](TTextDialog& d) {
              auto* parts = qobject_cast<QListWidget*>(d.GetControl(Pages::PartsId));
              ASSERT_NE(parts, nullptr);
-             QTest::mouseClick(parts->viewport(), Qt::LeftButton, {},
-                               parts->visualItemRect(parts->item(0)).center());
+             QTest::mouseClick(parts->viewport(), Qt::LeftButton, {}, parts->visualItemRect(parts->item(0)).center());
              Click(d, Pages::RemovePartId);
              EXPECT_EQ(parts->count(), 1);
          }},

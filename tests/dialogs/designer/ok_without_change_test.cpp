@@ -95,7 +95,8 @@ protected:
         DesignerDialogTest::SetUp();
         savedSystemDir_ = DeskTop().SystemDir;
         DeskTop().SystemDir = system_.path();
-        for (HGLOBAL& defaults : DeskTop().ObjectDefaults) savedDefaults_.push_back(std::exchange(defaults, HGLOBAL(0)));
+        for (HGLOBAL& defaults : DeskTop().ObjectDefaults)
+            savedDefaults_.push_back(std::exchange(defaults, HGLOBAL(0)));
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned) {
             shown_.push_back(text);
             return platform::IDOK;
@@ -189,13 +190,13 @@ TEST_F(OkWithoutChangeTest, AChangeOnTheVariablePageUndoneSavesAsItWas) {
             auto* pages = dynamic_cast<TVarSourcePages*>(&d);
             if (!pages) return false;
             switch (pages->GetCurrentPage()) {
-            case Pages::PromptPage: TypeInto(d, Pages::PromptTextId, "Changed?"); return true;
-            case Pages::CounterPage: TypeInto(d, Pages::StepId, "7"); return true;
-            case Pages::DateTimePage:
-                if (!d.GetControl(Pages::DaysId)->isVisible()) return false;
-                TypeInto(d, Pages::DaysId, "3");
-                return true;
-            default: return false;
+                case Pages::PromptPage: TypeInto(d, Pages::PromptTextId, "Changed?"); return true;
+                case Pages::CounterPage: TypeInto(d, Pages::StepId, "7"); return true;
+                case Pages::DateTimePage:
+                    if (!d.GetControl(Pages::DaysId)->isVisible()) return false;
+                    TypeInto(d, Pages::DaysId, "3");
+                    return true;
+                default: return false;
             }
         },
         true);
