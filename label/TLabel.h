@@ -267,6 +267,7 @@ public:
     void DropLookupVariable(TUndoData& step, TVar* var);
     // The variables and functions as they are, with what each object shows, for an
     // object dialog's change step: a dialog may change, make and remove any of them.
+    // Null when they cannot be written.
     std::unique_ptr<TUndoLists> SaveLists();
     // The newest step, a change, also takes the lists back to `before` when they differ.
     void RecordListsForUndo(std::unique_ptr<TUndoLists> before);

@@ -353,9 +353,21 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         for (TObject* kept : newestStep().Objects) kept->VarID = shownVarId;
         RecordListsForUndo(std::move(lists));
     };
+    // The dialogs work in the label's unit; an object whose place and size stay keeps
+    // the units it was stored with.
+    const bool unitsStale = object.UnitsStale;
+    const TUnit units[4] = {object.UX, object.UY, object.UW, object.UH};
     if (object.UnitsStale) object.SetupUnits();
     object.ConvertUnits(CurrentUnit);
     const TRect before = object.GetRect();
+    const auto keepUnits = [&] {
+        if (object.GetRect() != before) return;
+        object.UX = units[0];
+        object.UY = units[1];
+        object.UW = units[2];
+        object.UH = units[3];
+        object.UnitsStale = unitsStale;
+    };
     int result = 0;
     switch (object.Kind) {
     case TObject::KindText: {
@@ -391,6 +403,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         break;
     default: break;
     }
+    keepUnits();
     RepaintObjectArea(before);
     RepaintObjectArea(object.GetRect());
     return result;

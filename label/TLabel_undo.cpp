@@ -206,8 +206,18 @@ void TLabel::DropLookupVariable(TUndoData& step, TVar* var) {
 
 std::unique_ptr<TUndoLists> TLabel::SaveLists() {
     auto lists = std::make_unique<TUndoLists>();
+    // Writing gives a value set from outside its stored kind back; here it stays set.
+    std::vector<std::pair<TVar*, int>> setFromOutside;
+    for (TVar* var : variables_)
+        if (var->InputType == TVar::FromOutside) setFromOutside.emplace_back(var, var->Lifetime);
+    const auto keepSet = [&] {
+        for (const auto& [var, lifetime] : setFromOutside) {
+            var->InputType = TVar::FromOutside;
+            var->Lifetime = lifetime;
+        }
+    };
     HGLOBAL block = GlobalAlloc(GHND, 1024);
-    if (!block) throw TXOwl(TextWriteFailed, "no memory for the undo step");
+    if (!block) return nullptr;
     try {
         {
             TIO io;
@@ -220,26 +230,34 @@ std::unique_ptr<TUndoLists> TLabel::SaveLists() {
         }
         lists->Bytes.assign(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
         GlobalUnlock(block);
-    } catch (...) {
+    } catch (const TXOwl&) {
+        // Without them the step takes back the object alone.
+        keepSet();
         GlobalFree(block);
-        throw;
+        return nullptr;
     }
+    keepSet();
     GlobalFree(block);
     for (const TObject* object : objects_)
         lists->Shown.push_back(
             {object->ID, object->Var ? object->Var->ID : 0, object->AuxVar ? object->AuxVar->ID : 0});
+    // By id: the drawing order is the objects' own.
+    std::sort(lists->Shown.begin(), lists->Shown.end(),
+              [](const TUndoLists::TShown& a, const TUndoLists::TShown& b) { return a.ObjectID < b.ObjectID; });
     return lists;
 }
 
 void TLabel::RecordListsForUndo(std::unique_ptr<TUndoLists> before) {
     if (!before || undoHeld_ == 0) return;
     TUndoData& step = newestStep();
-    if (step.StepKind != TUndoData::Change || *before == *SaveLists()) return;
+    const std::unique_ptr<TUndoLists> after = SaveLists();
+    if (step.StepKind != TUndoData::Change || (after && *before == *after)) return;
     step.Lists = std::move(before);
 }
 
 void TLabel::exchangeLists(TUndoData& step) {
     std::unique_ptr<TUndoLists> now = SaveLists();
+    if (!now) return;
     const TUndoLists& kept = *step.Lists;
     for (TObject* object : objects_) {
         object->Var = nullptr;

@@ -349,7 +349,7 @@ bool TBarcodeDialog::CanClose() {
         working_.Orientation = 0;
     }
     const std::string oldName = barcode_.Name;
-    ConvertConcatenationsToNames();
+    ConvertConcatenationsToNames(name);
     if (wasEan_ && eanFunction_ && !KeepsOwnSource()) RemoveOldEanFunction();
     if (!eanMode_ && !IsVariableChosen()) barcode_.Contents = contents_->GetText();
     barcode_.Name = name;

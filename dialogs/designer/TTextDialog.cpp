@@ -141,7 +141,7 @@ bool TTextDialog::CanClose() {
         text_.RotateFlag = freeRotation_ ? FreeRotation : QuarterTurns;
     if (!computedElsewhere_) text_.Contents = contents_->GetText();
     const std::string oldName = text_.Name;
-    ConvertConcatenationsToNames();
+    ConvertConcatenationsToNames(name);
     text_.Name = name;
     text_.Status = notPrinted_->GetCheck() == BF_CHECKED ? 2 : 0;
     if (fontChanged_) {

@@ -935,6 +935,9 @@ bool TVarSourcePages::CheckSource() {
     if (computedElsewhere_) return true;
     if (Checked(*fixed_) && GetContents().empty()) return Refuse(GetContentsEdit(), NoContentsMessage);
     if (!Checked(*variable_)) return true;
+    // A variable the pages leave as it was is not checked again: a job file set it up.
+    const PageValues now = ReadPageValues();
+    if (KeepsKind(now) && now == shownPages_) return true;
     switch (CheckedKind()) {
     case Kind::Prompt:
         if (promptText_->GetText().empty()) return Refuse(promptText_, NoPromptMessage);
@@ -960,7 +963,10 @@ bool TVarSourcePages::CheckSource() {
 
 // ---------------------------------------------------------------- applying
 
-void TVarSourcePages::ConvertConcatenationsToNames() {
+void TVarSourcePages::ConvertConcatenationsToNames(const std::string& newName) {
+    // An object that keeps its name and the variables it shows leaves the joins as they are.
+    if (newName == object_.Name && !(object_.Var && object_.AuxVar) && (computedElsewhere_ || KeepsKind(ReadPageValues())))
+        return;
     for (TOperator* function : label_.GetFunctions()) {
         if (function->OperatorKind != TOperator::Concatenation) continue;
         if ((object_.Var && function->HasInput(object_.Var)) || (object_.AuxVar && function->HasInput(object_.AuxVar)))

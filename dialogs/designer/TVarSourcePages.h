@@ -121,8 +121,9 @@ protected:
     bool CheckName(const std::string& name);
     // The checks of the source; false after showing the first refusal on its page.
     bool CheckSource();
-    // Before the object changes: the label's concatenations that read the object hold object names.
-    void ConvertConcatenationsToNames();
+    // Before the object changes: the label's concatenations that read the object hold object
+    // names, unless the object keeps `newName` and the variables it shows.
+    void ConvertConcatenationsToNames(const std::string& newName);
     // What the pages show now is what OK compares with: the dialog's own set-up is no change.
     void RememberShownPages();
     // Makes the variable of another kind before anything changes; false after showing
