@@ -48,6 +48,7 @@ class TProductionInfo;
 class TSeekOperator;
 struct TPrintKindEntry;
 class TUndoData;
+struct TUndoLists;
 class TDib;
 class TVordDatabase;
 
@@ -264,6 +265,12 @@ public:
     // that show it and its places among functions' inputs, out of the label into the step.
     TUndoData& BeginLookupStep(const TSeekOperator& lookup);
     void DropLookupVariable(TUndoData& step, TVar* var);
+    // The variables and functions as they are, with what each object shows, for an
+    // object dialog's change step: a dialog may change, make and remove any of them.
+    // Null when they cannot be written.
+    std::unique_ptr<TUndoLists> SaveLists();
+    // The newest step, a change, also takes the lists back to `before` when they differ.
+    void RecordListsForUndo(std::unique_ptr<TUndoLists> before);
     int GetUndoCount() const { return undoHeld_; }
     int GetUndoneCount() const { return undoUndone_; }
 
@@ -488,6 +495,8 @@ private:
     void setZoomValue(int zoom);
     void UndoStep(TUndoData& step);
     void undoLookupStep(TUndoData& step);
+    // Exchanges the label's variables and functions with those the step keeps.
+    void exchangeLists(TUndoData& step);
     // The step's clones back into the label, selected, or the live objects of its clones
     // out of the label.
     void restoreObjects(TUndoData& step);

@@ -342,15 +342,32 @@ void TLabel::EditObjectProperties(const TPoint& screenPoint, bool allSelected, u
 
 int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
     std::unique_ptr<TObject> clone(object.Clone());
+    // A dialog may change, make and remove variables and functions anywhere in the label.
+    std::unique_ptr<TUndoLists> lists = SaveLists();
     // The dialog may delete the variable the object showed; the step finds it again by id.
     const int32_t shownVarId = object.Var ? object.Var->ID : 0;
     const auto recordChange = [&] {
         clone->Var = shownVarId ? FindVariable(shownVarId) : nullptr;
         RecordUndo(TUndoData::Change, clone.get());
+        // The clone's variable may be gone: the step finds it by the id it showed.
+        for (TObject* kept : newestStep().Objects) kept->VarID = shownVarId;
+        RecordListsForUndo(std::move(lists));
     };
+    // The dialogs work in the label's unit; an object whose place and size stay keeps
+    // the units it was stored with.
+    const bool unitsStale = object.UnitsStale;
+    const TUnit units[4] = {object.UX, object.UY, object.UW, object.UH};
     if (object.UnitsStale) object.SetupUnits();
     object.ConvertUnits(CurrentUnit);
     const TRect before = object.GetRect();
+    const auto keepUnits = [&] {
+        if (object.GetRect() != before) return;
+        object.UX = units[0];
+        object.UY = units[1];
+        object.UW = units[2];
+        object.UH = units[3];
+        object.UnitsStale = unitsStale;
+    };
     int result = 0;
     switch (object.Kind) {
     case TObject::KindText: {
@@ -386,6 +403,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         break;
     default: break;
     }
+    keepUnits();
     RepaintObjectArea(before);
     RepaintObjectArea(object.GetRect());
     return result;

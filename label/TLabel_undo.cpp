@@ -10,6 +10,12 @@
 #include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
 
+#include "controls/message_ids.h"
+#include "platform/TXOwl.h"
+#include "platform/global_memory.h"
+
+#include <cstring>
+
 namespace {
 
 int32_t VarIdOf(const TObject& object) { return object.Var ? object.Var->ID : 0; }
@@ -198,6 +204,99 @@ void TLabel::DropLookupVariable(TUndoData& step, TVar* var) {
     takeOutVariable(step, var);
 }
 
+std::unique_ptr<TUndoLists> TLabel::SaveLists() {
+    auto lists = std::make_unique<TUndoLists>();
+    // Writing gives a value set from outside its stored kind back; here it stays set.
+    std::vector<std::pair<TVar*, int>> setFromOutside;
+    for (TVar* var : variables_)
+        if (var->InputType == TVar::FromOutside) setFromOutside.emplace_back(var, var->Lifetime);
+    const auto keepSet = [&] {
+        for (const auto& [var, lifetime] : setFromOutside) {
+            var->InputType = TVar::FromOutside;
+            var->Lifetime = lifetime;
+        }
+    };
+    HGLOBAL block = GlobalAlloc(GHND, 1024);
+    if (!block) return nullptr;
+    try {
+        {
+            TIO io;
+            io.SetOutputBlock(&block);
+            io.Open();
+            io.Rewind();
+            if (!WriteVariables(variables_, io, false) || !WriteFunctions(functions_, io, false))
+                throw TXOwl(TextWriteFailed, "the variables could not be kept for undo");
+            io.Strip();
+        }
+        lists->Bytes.assign(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+        GlobalUnlock(block);
+    } catch (const TXOwl&) {
+        // Without them the step takes back the object alone.
+        keepSet();
+        GlobalFree(block);
+        return nullptr;
+    }
+    keepSet();
+    GlobalFree(block);
+    for (const TObject* object : objects_)
+        lists->Shown.push_back(
+            {object->ID, object->Var ? object->Var->ID : 0, object->AuxVar ? object->AuxVar->ID : 0});
+    // By id: the drawing order is the objects' own.
+    std::sort(lists->Shown.begin(), lists->Shown.end(),
+              [](const TUndoLists::TShown& a, const TUndoLists::TShown& b) { return a.ObjectID < b.ObjectID; });
+    return lists;
+}
+
+void TLabel::RecordListsForUndo(std::unique_ptr<TUndoLists> before) {
+    if (!before || undoHeld_ == 0) return;
+    TUndoData& step = newestStep();
+    const std::unique_ptr<TUndoLists> after = SaveLists();
+    if (step.StepKind != TUndoData::Change || (after && *before == *after)) return;
+    step.Lists = std::move(before);
+}
+
+void TLabel::exchangeLists(TUndoData& step) {
+    std::unique_ptr<TUndoLists> now = SaveLists();
+    if (!now) return;
+    const TUndoLists& kept = *step.Lists;
+    for (TObject* object : objects_) {
+        object->Var = nullptr;
+        object->AuxVar = nullptr;
+    }
+    for (TOperator* function : functions_) delete function;
+    functions_.Clear();
+    for (TVar* var : variables_) delete var;
+    variables_.Clear();
+    HGLOBAL block = GlobalAlloc(GHND, kept.Bytes.size());
+    if (block) {
+        std::memcpy(GlobalLock(block), kept.Bytes.data(), kept.Bytes.size());
+        GlobalUnlock(block);
+        TIO io;
+        io.SetInputBlock(&block);
+        io.Open();
+        io.Rewind();
+        // What the label wrote itself reads back; a failure leaves what was read.
+        if (ReadVariables(variables_, io, false)) ReadFunctions(functions_, io, false);
+        io.Close();
+        GlobalFree(block);
+    }
+    // Each object shows what it showed on that side; one made since keeps what it shows.
+    const auto find = [](const TUndoLists& lists, int32_t objectId) {
+        const auto at = std::find_if(lists.Shown.begin(), lists.Shown.end(),
+                                     [&](const TUndoLists::TShown& shown) { return shown.ObjectID == objectId; });
+        return at == lists.Shown.end() ? nullptr : &*at;
+    };
+    for (TObject* object : objects_) {
+        const TUndoLists::TShown* shown = find(kept, object->ID);
+        if (!shown) shown = find(*now, object->ID);
+        if (!shown) continue;
+        object->Var = shown->VarID ? FindVarById(variables_, shown->VarID) : nullptr;
+        object->VarID = object->Var ? object->Var->ID : 0;
+        object->AuxVar = shown->AuxVarID ? FindVarById(variables_, shown->AuxVarID) : nullptr;
+    }
+    step.Lists = std::move(now);
+}
+
 TUndoData& TLabel::newestStep() { return *undo_[SlotBefore(undoHead_, 0)]; }
 
 void TLabel::takeOutVariable(TUndoData& step, TVar* var) {
@@ -375,6 +474,7 @@ void TLabel::UndoStep(TUndoData& step) {
     case TUndoData::LookupSetUp:
     case TUndoData::LookupSetUpUndone: undoLookupStep(step); break;
     default:
+        if (step.Lists) exchangeLists(step);
         for (TObject* clone : clones) {
             TObject* live = FindObject(clone->ID);
             if (!live) continue;
@@ -400,6 +500,8 @@ void TLabel::UndoStep(TUndoData& step) {
             SelectIds(step.SelIds);
             if (step.StepKind == TUndoData::ChangeOne) step.StepKind = TUndoData::ChangeOneUndone;
         }
+        // The lists came back whole: the objects' uses are counted again.
+        if (step.Lists) countVariableUse();
         break;
     }
     UpdateStatus(true);

@@ -12,6 +12,7 @@
 // with their places among the label's functions and objects.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TVordListImp.h"
@@ -20,6 +21,20 @@
 
 class TObject;
 class TVar;
+
+// An object dialog's change: the label's variables and functions in their stored form,
+// and the variables each object showed, as they are on the other side of the step.
+struct TUndoLists {
+    struct TShown {
+        int32_t ObjectID = -1;
+        int32_t VarID = 0;
+        int32_t AuxVarID = 0;
+        bool operator==(const TShown&) const = default;
+    };
+    std::string Bytes;
+    std::vector<TShown> Shown;
+    bool operator==(const TUndoLists&) const = default;
+};
 
 class TUndoData {
 public:
@@ -76,4 +91,5 @@ public:
     std::vector<THeldFunction> Functions;
     // A deletion: redoing it deletes its objects with what goes with them again.
     bool WithVariables = false;
+    std::unique_ptr<TUndoLists> Lists;
 };

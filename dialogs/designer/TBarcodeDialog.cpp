@@ -108,6 +108,8 @@ void TBarcodeDialog::SetupWindow() {
     RefreshDefinition();
     UpdateContentsEdit();
     SetContentsValidator();
+    // What the definition imposes on the pages is no change of the person's.
+    RememberShownPages();
     notPrinted_->SetCheck(barcode_.Status == 2 ? BF_CHECKED : BF_UNCHECKED);
 }
 
@@ -183,7 +185,10 @@ int TBarcodeDialog::RunEanWizard() {
         TEanWizzard wizard(this, &label_, eanData_.get(), bitmapModule_, GetModule());
         answer = wizard.Execute();
     }
-    if (answer == platform::IDOK || answer == TEanWizzard::FinishResult) contents_->SetText(eanData_->Text);
+    if (answer == platform::IDOK || answer == TEanWizzard::FinishResult) {
+        contents_->SetText(eanData_->Text);
+        eanEdited_ = true;
+    }
     ChangeProperty();
     if (answer == TEanWizzard::FinishResult) {
         if (CanFinish()) FinishClicked();
@@ -338,14 +343,14 @@ bool TBarcodeDialog::CanClose() {
         return false;
     }
     // Everything that can refuse has been asked on working copies: from here the object changes.
-    if (!ProveFinalContents()) return false;
+    if (!ProveFinalContents() || !PrepareSource()) return false;
     if (!wasEan_ && eanMode_) {
         barcode_.Rotation = 0;
         working_.Orientation = 0;
     }
     const std::string oldName = barcode_.Name;
-    ConvertConcatenationsToNames();
-    if (wasEan_ && eanFunction_) RemoveOldEanFunction();
+    ConvertConcatenationsToNames(name);
+    if (wasEan_ && eanFunction_ && !KeepsOwnSource()) RemoveOldEanFunction();
     if (!eanMode_ && !IsVariableChosen()) barcode_.Contents = contents_->GetText();
     barcode_.Name = name;
     barcode_.BarcodeData = working_;
@@ -382,6 +387,8 @@ void TBarcodeDialog::RemoveOldEanFunction() {
     barcode_.Var = nullptr;
     barcode_.VarID = 0;
 }
+
+bool TBarcodeDialog::KeepsOwnSource() const { return eanMode_ && wasEan_ && eanFunction_ && !eanEdited_; }
 
 void TBarcodeDialog::ApplyOwnSource() {
     if (eanMode_)

@@ -64,6 +64,7 @@ protected:
     bool IsTextDialog() const override { return false; }
     bool CheckStartValue() override;
     void ApplyOwnSource() override;
+    bool KeepsOwnSource() const override;
 
 private:
     static bool IsEanType(int typeId) { return typeId == Ean128Type || typeId == SsccType; }
@@ -96,6 +97,7 @@ private:
     bool openDefinition_;
     bool eanMode_ = false;
     bool wasEan_ = false;  // the type when the dialog opened
+    bool eanEdited_ = false;  // the EAN/UCC wizard was finished with OK
     TEan128Operator* eanFunction_ = nullptr;
     TText* humanText_ = nullptr;
     TRect humanRect_;

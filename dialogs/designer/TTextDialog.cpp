@@ -66,6 +66,7 @@ void TTextDialog::SetupWindow() {
     ShowFontText();
     inverse_->SetCheck(text_.bInverse ? BF_CHECKED : BF_UNCHECKED);
     UpdateInverse(text_);
+    shownInverse_ = inverse_->GetCheck();
     FillPages();
     if (!computedElsewhere_) SetPreviewFont(text_.LogFont);
     setWindowTitle(QString::fromStdString(LoadResString(CaptionText)));
@@ -133,12 +134,14 @@ void TTextDialog::TakeFont(const LOGFONT& font, int pointSize) {
 bool TTextDialog::CanClose() {
     if (!TVarSourcePages::CanClose()) return false;
     const std::string name = name_->GetText();
-    if (!CheckName(name) || !CheckSource()) return false;
-    // Written once the checks passed, so that a refused OK and then Cancel leave it as it was.
-    text_.RotateFlag = freeRotation_ ? FreeRotation : QuarterTurns;
+    if (!CheckName(name) || !CheckSource() || !PrepareSource()) return false;
+    // Written once the checks passed, so that a refused OK and then Cancel leave it as it
+    // was; only a font that turns otherwise changes it.
+    if (freeRotation_ != (text_.RotateFlag == FreeRotation))
+        text_.RotateFlag = freeRotation_ ? FreeRotation : QuarterTurns;
     if (!computedElsewhere_) text_.Contents = contents_->GetText();
     const std::string oldName = text_.Name;
-    ConvertConcatenationsToNames();
+    ConvertConcatenationsToNames(name);
     text_.Name = name;
     text_.Status = notPrinted_->GetCheck() == BF_CHECKED ? 2 : 0;
     if (fontChanged_) {
@@ -147,7 +150,8 @@ bool TTextDialog::CanClose() {
         text_.PtSizeX = 0;
         text_.ScaleFactorStale = true;
     }
-    text_.bInverse = inverse_->GetCheck() == BF_CHECKED;
+    // A printer that cannot print it inverse only shows the box cleared.
+    if (inverse_->GetCheck() != shownInverse_) text_.bInverse = inverse_->GetCheck() == BF_CHECKED;
     ApplySource(oldName);
     return true;
 }

@@ -57,5 +57,6 @@ private:
     LOGFONT chosenFont_;
     int chosenSize_ = 0;
     bool fontChanged_ = false;
+    int shownInverse_ = 0;  // the inverse box as set-up showed it
     bool freeRotation_ = false;
 };

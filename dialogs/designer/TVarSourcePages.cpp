@@ -1,6 +1,7 @@
 #include "dialogs/designer/TVarSourcePages.h"
 
 #include "services/messages.h"
+#include "controls/message_ids.h"
 #include "controls/widgets/TBitmapButton.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "controls/widgets/TExactComboBox.h"
@@ -434,8 +435,9 @@ TVar* TVarSourcePages::FindPageVar(int id) const {
 }
 
 int TVarSourcePages::NextVarId() const {
+    const auto taken = [&](int id) { return FindPageVar(id) || (made_ && made_->ID == id); };
     int id = NextFreeVarId(label_.GetVariables(), 0);
-    while (FindPageVar(id)) ++id;
+    while (taken(id)) ++id;
     return id;
 }
 
@@ -497,6 +499,41 @@ void TVarSourcePages::FillPages() {
         fixed_->setEnabled(false);
     }
     RunPageRules();
+    shownContents_ = ContentsOf(object_);
+    shownWithVariable_ = object_.Var != nullptr;
+    RememberShownPages();
+}
+
+void TVarSourcePages::RememberShownPages() { shownPages_ = ReadPageValues(); }
+
+TVarSourcePages::PageValues TVarSourcePages::ReadPageValues() const {
+    PageValues pages;
+    pages.SourceKind = CheckedKind();
+    pages.Variable = Checked(*variable_);
+    for (int i = 0; i < 4; ++i)
+        if (Checked(*formats_[i])) pages.Format = i;
+    pages.PromptText = promptText_->GetText();
+    pages.PromptLength = ReadNumber(*promptLength_);
+    pages.StartValue = startValue_->GetText();
+    pages.CounterLength = ReadNumber(*counterLength_);
+    pages.AskStart = askStart_->GetCheck() == BF_CHECKED;
+    pages.CounterPrompt = counterPrompt_->GetText();
+    pages.Down = Checked(*decrement_);
+    pages.Step = ReadNumber(*step_);
+    pages.Repeat = ReadNumber(*repeat_);
+    pages.Limited = limited_->GetCheck() == BF_CHECKED;
+    pages.EndValue = endValue_->GetText();
+    pages.Picture = PictureText();
+    for (int i = 0; i < 3; ++i) pages.Offsets[i] = ReadNumber(*offsets_[i]);
+    pages.Field = fields_->GetSelIndex() < 0 ? std::string() : fields_->GetString(fields_->GetSelIndex());
+    pages.FieldLength = ReadNumber(*fieldLength_);
+    for (int i = 0; i < parts_->GetCount(); ++i) pages.Parts.push_back(parts_->GetItemData(i));
+    pages.SeparatorKind = Checked(*separators_[1]) ? 1 : Checked(*separators_[2]) ? 2 : 0;
+    pages.Separator = separatorText_->GetText();
+    pages.SourceCurrency = sourceCurrency_->GetText();
+    pages.TargetCurrency = targetCurrency_->GetText();
+    pages.Rounding = rounding_->GetSelIndex();
+    return pages;
 }
 
 void TVarSourcePages::FillFromVariable() {
@@ -898,6 +935,9 @@ bool TVarSourcePages::CheckSource() {
     if (computedElsewhere_) return true;
     if (Checked(*fixed_) && GetContents().empty()) return Refuse(GetContentsEdit(), NoContentsMessage);
     if (!Checked(*variable_)) return true;
+    // A variable the pages leave as it was is not checked again: a job file set it up.
+    const PageValues now = ReadPageValues();
+    if (KeepsKind(now) && now == shownPages_) return true;
     switch (CheckedKind()) {
     case Kind::Prompt:
         if (promptText_->GetText().empty()) return Refuse(promptText_, NoPromptMessage);
@@ -923,7 +963,10 @@ bool TVarSourcePages::CheckSource() {
 
 // ---------------------------------------------------------------- applying
 
-void TVarSourcePages::ConvertConcatenationsToNames() {
+void TVarSourcePages::ConvertConcatenationsToNames(const std::string& newName) {
+    // An object that keeps its name and the variables it shows leaves the joins as they are.
+    if (newName == object_.Name && !(object_.Var && object_.AuxVar) && (computedElsewhere_ || KeepsKind(ReadPageValues())))
+        return;
     for (TOperator* function : label_.GetFunctions()) {
         if (function->OperatorKind != TOperator::Concatenation) continue;
         if ((object_.Var && function->HasInput(object_.Var)) || (object_.AuxVar && function->HasInput(object_.AuxVar)))
@@ -943,11 +986,25 @@ void TVarSourcePages::DropVariable(TVar* var) {
     delete var;
 }
 
+bool TVarSourcePages::ShownByOthers(const TVar* var) const {
+    return std::any_of(label_.GetObjects().begin(), label_.GetObjects().end(), [&](const TObject* other) {
+        return other != &object_ && (other->Var == var || other->AuxVar == var);
+    });
+}
+
 void TVarSourcePages::RemoveOldVariable() {
     TVar* var = object_.Var;
     if (!var) return;
     object_.Var = nullptr;
     object_.VarID = 0;
+    if ((euro_ || conc_) && ShownByOthers(var)) {
+        // The function's result stays with the objects that still show it.
+        --var->UseCount;
+        euro_ = nullptr;
+        euroInput_ = nullptr;
+        conc_ = nullptr;
+        return;
+    }
     if (euro_) {
         euro_->Inputs.clear();
         euro_->Outputs.clear();
@@ -972,15 +1029,9 @@ void TVarSourcePages::RemoveOldVariable() {
         delete var;
         return;
     }
-    if (var->InputType == TVar::DatabaseField) {
-        --var->UseCount;
-        return;
-    }
     --var->UseCount;
-    if (var->UseCount > 0) {
-        // Another object still shows it.
-        return;
-    }
+    // A database field stays with its lookup; another object may still show any other.
+    if (var->InputType == TVar::DatabaseField || var->UseCount > 0) return;
     DropVariable(var);
 }
 
@@ -1095,38 +1146,35 @@ std::unique_ptr<TVar> TVarSourcePages::MakeResult(Kind kind, int length, const c
     return output;
 }
 
-TVar* TVarSourcePages::MakeConcatenation() {
-    // Its output before the function, which only a variable that the record fits may join.
-    std::unique_ptr<TVar> output = MakeResult(Kind::Linked, ResultLength, "ConcV", -1, std::string());
-    if (!output) return nullptr;
-    auto* conc = new TConcOperator(&label_, NextFunctionId(), label_.GetVariables(), false);
-    conc->SetName("Conc " + std::to_string(conc->ID));
-    conc->Outputs.push_back(output.get());
+void TVarSourcePages::TakeParts(TConcOperator& conc) {
+    for (TVar* input : conc.Inputs) input->GetFunctions().Remove(&conc);
+    conc.Inputs.clear();
+    conc.Parts.clear();
     for (int i = 0; i < parts_->GetCount(); ++i) {
         TVar* part = FindPageVar(int(parts_->GetItemData(i)));
         if (!part) continue;
-        conc->Parts.push_back(part->ID);
-        part->GetFunctions().Add(conc);
-        conc->Inputs.push_back(part);
+        conc.Parts.push_back(part->ID);
+        part->GetFunctions().Add(&conc);
+        conc.Inputs.push_back(part);
     }
-    conc->SetSeparator(Checked(*separators_[1])   ? std::string(CrLf)
-                       : Checked(*separators_[2]) ? separatorText_->GetText().substr(0, MaxSeparator)
-                                                  : std::string());
-    conc->UpdateOutputs();
+    conc.SetSeparator(Checked(*separators_[1])   ? std::string(CrLf)
+                      : Checked(*separators_[2]) ? separatorText_->GetText().substr(0, MaxSeparator)
+                                                 : std::string());
+    conc.UpdateOutputs();
+}
+
+TVar* TVarSourcePages::MakeConcatenation(std::unique_ptr<TVar> output) {
+    auto* conc = new TConcOperator(&label_, NextFunctionId(), label_.GetVariables(), false);
+    conc->SetName("Conc " + std::to_string(conc->ID));
+    conc->Outputs.push_back(output.get());
+    TakeParts(*conc);
     label_.GetFunctions().Add(conc);
     conc_ = conc;
     return output.release();
 }
 
-TVar* TVarSourcePages::MakeCurrencyConversion(TVar* prompt) {
+TVar* TVarSourcePages::MakeCurrencyConversion(TVar* prompt, std::unique_ptr<TVar> result) {
     label_.GetVariables().Add(prompt);
-    std::unique_ptr<TVar> result =
-        MakeResult(Kind::Prompt, ReadNumber(*promptLength_), "EuroV", prompt->ID, NumberPictureText(prompt->Length));
-    if (!result) {
-        label_.GetVariables().Remove(prompt);
-        delete prompt;
-        return nullptr;
-    }
     auto* euro = new TEuroOperator(&label_, NextFunctionId());
     euro->SetName("Euro " + std::to_string(euro->ID));
     euro->InCurrency = sourceCurrency_->GetText();
@@ -1198,6 +1246,10 @@ void TVarSourcePages::ShowNewVariable(TVar* var, bool concatenationMade) {
     object_.Var = var;
     object_.VarID = var->ID;
     if (concatenationMade && label_.IsInDataPreview()) label_.UpdateVariableValues(conc_, true, true);
+    ShowVariable(var);
+}
+
+void TVarSourcePages::ShowVariable(TVar* var) {
     std::string text;
     var->GetDisplayText(text, false, false);
     ShowDesignerText(text);
@@ -1210,7 +1262,7 @@ void TVarSourcePages::ShowNewVariable(TVar* var, bool concatenationMade) {
     }
 }
 
-void TVarSourcePages::UpdateFixedValueVar() {
+void TVarSourcePages::UpdateFixedValueVar(const std::string& oldName) {
     if (object_.Var && object_.AuxVar) {
         TVar* fixedVar = object_.AuxVar;
         object_.AuxVar = nullptr;
@@ -1219,6 +1271,10 @@ void TVarSourcePages::UpdateFixedValueVar() {
         return;
     }
     const std::string contents = GetContents();
+    // Contents, a name or a variable given up are changes; an object written without a
+    // fixed-value variable gets one only with a change.
+    const bool changed = contents != shownContents_ || object_.Name != oldName || shownWithVariable_;
+    if (!changed) return;
     if (!object_.Var && !object_.AuxVar) {
         auto* fixedVar = new TPromptVar(&label_, NextVarId());
         fixedVar->InputType = TVar::Prompted;
@@ -1237,8 +1293,9 @@ void TVarSourcePages::UpdateFixedValueVar() {
 }
 
 void TVarSourcePages::ApplyPendingFixedVars() {
+    // Only the objects that became parts of a join get theirs.
     for (PendingFixedVar& pending : pendingFixedVars_) {
-        if (pending.Object->Var || pending.Object->AuxVar) continue;
+        if (pending.Object->Var || pending.Object->AuxVar || pending.Var->GetFunctions().empty()) continue;
         pending.Object->AuxVar = pending.Var.get();
         label_.GetVariables().Add(pending.Var.release());
     }
@@ -1263,33 +1320,204 @@ void TVarSourcePages::ReevaluateFunctions() {
     }
 }
 
-void TVarSourcePages::ApplySource(const std::string& oldName) {
-    ApplyPendingFixedVars();
-    ApplyPendingWidths();
-    if (!computedElsewhere_) {
-        const Kind kind = CheckedKind();
-        const bool currency = IsTextDialog() && kind == Kind::Prompt && Checked(*formats_[3]);
-        RemoveOldVariable();
-        if (Checked(*variable_)) {
-            TVar* var = nullptr;
-            bool concatenationMade = false;
-            switch (kind) {
-            case Kind::Prompt:
-            case Kind::Counter: var = MakePromptOrCounter(kind); break;
-            case Kind::Date:
-            case Kind::Time: var = MakeClock(kind); break;
-            case Kind::Database: var = TakeDatabaseField(); break;
-            case Kind::Linked:
-                var = MakeConcatenation();
-                concatenationMade = true;
-                break;
-            case Kind::None: break;
-            }
-            if (var && currency) var = MakeCurrencyConversion(var);
-            if (var) ShowNewVariable(var, concatenationMade);
+bool TVarSourcePages::KeepsKind(const PageValues& now) const {
+    if (!object_.Var || computedElsewhere_ || !now.Variable || now.SourceKind != shownKind_) return false;
+    const bool currency = IsTextDialog() && now.SourceKind == Kind::Prompt && now.Format == 3;
+    return currency == shownCurrency_;
+}
+
+bool TVarSourcePages::PrepareSource() {
+    made_.reset();
+    madeResult_.reset();
+    const PageValues now = ReadPageValues();
+    if (computedElsewhere_ || !now.Variable || KeepsKind(now)) return true;
+    const bool currency = IsTextDialog() && now.SourceKind == Kind::Prompt && now.Format == 3;
+    switch (now.SourceKind) {
+        case Kind::Prompt:
+        case Kind::Counter:
+            made_.reset(MakePromptOrCounter(now.SourceKind));
+            if (made_ && currency)
+                madeResult_ =
+                    MakeResult(Kind::Prompt, now.PromptLength, "EuroV", made_->ID, NumberPictureText(made_->Length));
+            if (!made_ || (currency && !madeResult_)) break;
+            return true;
+        case Kind::Date:
+        case Kind::Time:
+            made_.reset(MakeClock(now.SourceKind));
+            if (!made_) break;
+            return true;
+        case Kind::Linked:
+            made_ = MakeResult(Kind::Linked, ResultLength, "ConcV", -1, std::string());
+            if (!made_) break;
+            return true;
+        case Kind::Database:
+        case Kind::None: return true;
+    }
+    made_.reset();
+    madeResult_.reset();
+    ShowMessageById(this, TextRange);
+    return false;
+}
+
+namespace {
+
+// One line of `length` characters, unless the variable's lines already make that length.
+void SetLength(TVar& var, int length) {
+    if (var.Multiline && var.nLines * (var.LineLength + 2) - 2 == length) return;
+    var.Multiline = false;
+    var.Length = var.LineLength = length;
+    var.nLines = 1;
+}
+
+}  // namespace
+
+void TVarSourcePages::ChangePromptInPlace(const PageValues& now, TVar& var) {
+    const PageValues& was = shownPages_;
+    if (now.PromptText != was.PromptText)
+        if (auto* prompt = dynamic_cast<TPromptVar*>(&var)) prompt->Prompt = now.PromptText;
+    if (now.PromptLength != was.PromptLength) SetLength(var, now.PromptLength);
+    if (now.Format != was.Format && now.Format >= 0 && now.Format < 3) {
+        const int ids[3] = {TFormat::FallbackId, TFormat::DigitsId, TFormat::Ean128CharsId};
+        if (TFormat* format = label_.FindFormat(ids[now.Format])) var.SetFormat(format);
+    }
+}
+
+void TVarSourcePages::ChangeCounterInPlace(const PageValues& now, TVar& var) {
+    const PageValues& was = shownPages_;
+    auto* prompt = dynamic_cast<TPromptVar*>(&var);
+    if (now.StartValue != was.StartValue) {
+        if (prompt) prompt->DefaultValue = now.StartValue;
+        // A format that does not take the new start gives way, as for a new counter.
+        if (!var.GetFormat() || !var.GetFormat()->IsTextAllowed(now.StartValue, nullptr)) {
+            TFormat* digits = label_.FindFormat(TFormat::DigitsId);
+            TFormat* chosen = digits && digits->IsTextAllowed(now.StartValue, nullptr)
+                                  ? digits
+                                  : label_.FindFormat(TFormat::FallbackId);
+            if (chosen) var.SetFormat(chosen);
         }
+    }
+    if (prompt && now.AskStart != was.AskStart)
+        prompt->DefaultType = now.AskStart ? TPromptVar::OfferedDefault : TPromptVar::FixedDefault;
+    if (prompt && now.CounterPrompt != was.CounterPrompt) prompt->Prompt = now.CounterPrompt;
+    if (now.CounterLength != was.CounterLength) SetLength(var, now.CounterLength);
+    if (now.Down != was.Down) var.IncrementType = now.Down ? 2 : 1;
+    if (now.Step != was.Step) {
+        var.Step.StepKind = TVarStep::NumberOrText;
+        var.Step.StepInt = now.Step;
+    }
+    if (now.Repeat != was.Repeat) var.SetRepeatCount(now.Repeat);
+    const bool limitsChanged = now.Limited != was.Limited || now.EndValue != was.EndValue ||
+                               (now.Limited && (now.StartValue != was.StartValue || now.Down != was.Down));
+    if (limitsChanged) {
+        var.RollOver = var.HasMinValue = var.HasMaxValue = now.Limited;
+        var.MinValue = !now.Limited ? std::string() : now.Down ? now.EndValue : now.StartValue;
+        var.MaxValue = !now.Limited ? std::string() : now.Down ? now.StartValue : now.EndValue;
+    }
+}
+
+void TVarSourcePages::ChangeClockInPlace(const PageValues& now, TVar& var) {
+    const PageValues& was = shownPages_;
+    if (now.Picture != was.Picture) var.GetOutputPicture()->SetText(now.Picture);
+    if (now.SourceKind != Kind::Date || std::equal(now.Offsets, now.Offsets + 3, was.Offsets)) return;
+    // Offsets from today print the next step; without one the date is today's.
+    const bool offset = now.Offsets[0] > 0 || now.Offsets[1] > 0 || now.Offsets[2] > 0;
+    var.IncrementType = offset ? 3 : 0;
+    if (!offset) return;
+    var.Step.StepKind = TVarStep::DateKind;
+    var.Step.StepDay = now.Offsets[0];
+    var.Step.StepMon = now.Offsets[1];
+    var.Step.StepYear = now.Offsets[2];
+}
+
+void TVarSourcePages::ChangeCurrencyInPlace(const PageValues& now) {
+    const PageValues& was = shownPages_;
+    TVar& result = *object_.Var;
+    TVar& input = euroInput_ ? *euroInput_ : result;
+    ChangePromptInPlace(now, input);
+    if (now.PromptLength != was.PromptLength) {
+        SetLength(result, now.PromptLength);
+        for (TVar* var : {&input, &result}) {
+            const std::string picture = NumberPictureText(var == &input ? now.PromptLength : input.Length);
+            for (TPicture* shown : {var->GetInputPicture(), var->GetOutputPicture()})
+                if (shown->GetType() == TPicture::Number) shown->SetText(picture);
+        }
+    }
+    if (now.SourceCurrency != was.SourceCurrency) euro_->InCurrency = now.SourceCurrency;
+    if (now.TargetCurrency != was.TargetCurrency && !euro_->Targets.empty())
+        euro_->Targets[0].Currency = now.TargetCurrency;
+    if (now.Rounding != was.Rounding && now.Rounding >= 0) euro_->Rounding = int(rounding_->GetItemData(now.Rounding));
+}
+
+void TVarSourcePages::ChangeJoinInPlace(const PageValues& now) {
+    const PageValues& was = shownPages_;
+    if (now.Parts == was.Parts && now.SeparatorKind == was.SeparatorKind && now.Separator == was.Separator) return;
+    TakeParts(*conc_);
+    if (label_.IsInDataPreview()) label_.UpdateVariableValues(conc_, true, true);
+}
+
+void TVarSourcePages::ChangeInPlace(const PageValues& now) {
+    if (now == shownPages_) return;
+    TVar& var = *object_.Var;
+    switch (now.SourceKind) {
+        case Kind::Prompt:
+            if (euro_)
+                ChangeCurrencyInPlace(now);
+            else
+                ChangePromptInPlace(now, var);
+            break;
+        case Kind::Counter: ChangeCounterInPlace(now, var); break;
+        case Kind::Date:
+        case Kind::Time: ChangeClockInPlace(now, var); break;
+        case Kind::Database:
+            if (now.Field != shownPages_.Field) {
+                // Another field of the lookup: its variable takes the place of the old one.
+                if (TVar* field = TakeDatabaseField()) {
+                    --var.UseCount;
+                    object_.Var = field;
+                    object_.VarID = field->ID;
+                }
+            } else if (now.FieldLength != shownPages_.FieldLength) {
+                SetLength(var, now.FieldLength);
+            }
+            break;
+        case Kind::Linked: ChangeJoinInPlace(now); break;
+        case Kind::None: break;
+    }
+    ShowVariable(object_.Var);
+}
+
+void TVarSourcePages::ApplySource(const std::string& oldName) {
+    ApplyPendingWidths();
+    if (!computedElsewhere_ && !KeepsOwnSource()) {
+        const PageValues now = ReadPageValues();
+        if (KeepsKind(now)) {
+            ChangeInPlace(now);
+        } else {
+            RemoveOldVariable();
+            if (now.Variable) {
+                TVar* var = nullptr;
+                bool concatenationMade = false;
+                switch (now.SourceKind) {
+                    case Kind::Prompt:
+                    case Kind::Counter:
+                    case Kind::Date:
+                    case Kind::Time: var = made_.release(); break;
+                    case Kind::Database: var = TakeDatabaseField(); break;
+                    case Kind::Linked:
+                        var = made_ ? MakeConcatenation(std::move(made_)) : nullptr;
+                        concatenationMade = true;
+                        break;
+                    case Kind::None: break;
+                }
+                if (var && madeResult_) var = MakeCurrencyConversion(var, std::move(madeResult_));
+                if (var) ShowNewVariable(var, concatenationMade);
+            }
+        }
+        made_.reset();
+        madeResult_.reset();
+        ApplyPendingFixedVars();
         ApplyOwnSource();
-        UpdateFixedValueVar();
+        UpdateFixedValueVar(oldName);
     }
     for (TOperator* function : label_.GetFunctions())
         if (function->OperatorKind == TOperator::Concatenation)

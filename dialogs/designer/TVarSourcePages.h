@@ -3,18 +3,22 @@
 // general page; pages 1 to 6 choose where the object's value comes from (a prompted
 // value, a counter, the date or time, a database field, or a join of other objects).
 // On OK the old variable goes, and the variables and functions the choice needs are
-// made, linked to the object and to the label's concatenations. The pages show a
-// variable and make one through the variable dialog's record (TVarDialogXfer), so that
-// what they do not show stays as it was while the kind stays the same. Cancel leaves the
-// label as it was: what the pages prepare (fixed-value variables for other objects,
-// widths of database fields) waits for OK.
+// made, linked to the object and to the label's concatenations. While the kind stays
+// the same, OK writes into the object's variable (and its join or conversion) only what
+// was changed on the pages: its id, name and everything the pages do not show stay, so
+// that job files that name it still reach it. A new variable is made, through the
+// variable dialog's record (TVarDialogXfer), only for another kind, and before the old
+// one goes. Cancel leaves the label as it was: what the pages prepare (fixed-value
+// variables for other objects, widths of database fields) waits for OK.
 //
 // A dialog deriving from it gives its own general page, calls ChooseFirstPage before
-// and RebuildHistory after TWizzard::SetupWindow, then FillPages; its CanClose checks
-// its own fields, then CheckSource, ConvertConcatenationsToNames, and ApplySource.
+// and RebuildHistory after TWizzard::SetupWindow, then FillPages (and RememberShownPages
+// again when its own set-up changes the pages); its CanClose checks its own fields, then
+// CheckSource and PrepareSource, ConvertConcatenationsToNames, and ApplySource.
 #include "dialogs/designer/TObjectWizard.h"
 #include "variables/TVarDialogXfer.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +107,9 @@ protected:
     // The dialog's own part of applying, after the old variable went and the new one
     // (if any) was shown, before the fixed-value variable is brought in line.
     virtual void ApplyOwnSource() {}
+    // True when the object's value stays with what the dialog itself made before and
+    // nothing of it was changed: applying leaves the object's variables alone.
+    virtual bool KeepsOwnSource() const { return false; }
 
     // Algorithm steps the dialogs call.
     int ChooseFirstPage();
@@ -114,9 +121,15 @@ protected:
     bool CheckName(const std::string& name);
     // The checks of the source; false after showing the first refusal on its page.
     bool CheckSource();
-    // Before the object changes: the label's concatenations that read the object hold object names.
-    void ConvertConcatenationsToNames();
-    // Replaces the object's variable by what the pages chose; `oldName` is the name before OK.
+    // Before the object changes: the label's concatenations that read the object hold object
+    // names, unless the object keeps `newName` and the variables it shows.
+    void ConvertConcatenationsToNames(const std::string& newName);
+    // What the pages show now is what OK compares with: the dialog's own set-up is no change.
+    void RememberShownPages();
+    // Makes the variable of another kind before anything changes; false after showing
+    // why the record did not fit it.
+    bool PrepareSource();
+    // Brings the object's variable to what the pages chose; `oldName` is the name before OK.
     void ApplySource(const std::string& oldName);
     // Makes the control's page current, focuses it and shows the message; false.
     bool Refuse(QWidget* control, int message);
@@ -145,6 +158,34 @@ private:
         TObject* Object;
         std::unique_ptr<TPromptVar> Var;
     };
+    // Everything the pages let a person change about the source.
+    struct PageValues {
+        Kind SourceKind = Kind::None;
+        bool Variable = false;
+        int Format = -1;  // the checked radio of 310, 312, 330, 337
+        std::string PromptText, StartValue, CounterPrompt, EndValue, Picture, Field, Separator;
+        int PromptLength = 0, CounterLength = 0, Step = 0, Repeat = 0, FieldLength = 0, SeparatorKind = 0;
+        bool AskStart = false, Down = false, Limited = false;
+        int Offsets[3] = {0, 0, 0};
+        std::vector<uint32_t> Parts;
+        std::string SourceCurrency, TargetCurrency;
+        int Rounding = 0;
+
+        bool operator==(const PageValues&) const = default;
+    };
+    PageValues ReadPageValues() const;
+    // The same kind as the pages showed, of a variable the object has: it is changed in place.
+    bool KeepsKind(const PageValues& now) const;
+    void ChangeInPlace(const PageValues& now);
+    void ChangePromptInPlace(const PageValues& now, TVar& var);
+    void ChangeCounterInPlace(const PageValues& now, TVar& var);
+    void ChangeClockInPlace(const PageValues& now, TVar& var);
+    void ChangeCurrencyInPlace(const PageValues& now);
+    void ChangeJoinInPlace(const PageValues& now);
+    // Sets the join's parts and separator from the linked page.
+    void TakeParts(TConcOperator& conc);
+    // True when an object of the label other than the edited one shows the variable.
+    bool ShownByOthers(const TVar* var) const;
 
     void MakeControls();
     void Handlers();
@@ -199,10 +240,12 @@ private:
     // A function's output (a join's, a conversion's), named `name` and `number` (its own
     // id when -1), with number pictures of `picture` when one is given.
     std::unique_ptr<TVar> MakeResult(Kind kind, int length, const char* name, int number, const std::string& picture);
-    TVar* MakeConcatenation();
-    TVar* MakeCurrencyConversion(TVar* prompt);
+    TVar* MakeConcatenation(std::unique_ptr<TVar> output);
+    TVar* MakeCurrencyConversion(TVar* prompt, std::unique_ptr<TVar> result);
     void ShowNewVariable(TVar* var, bool concatenationMade);
-    void UpdateFixedValueVar();
+    // The variable's designer text into the object and every other object showing it.
+    void ShowVariable(TVar* var);
+    void UpdateFixedValueVar(const std::string& oldName);
     void ApplyPendingFixedVars();
     void ApplyPendingWidths();
     void ReevaluateFunctions();
@@ -251,6 +294,12 @@ private:
     TVarDialogXfer shownInput_;
     Kind shownKind_ = Kind::None;
     bool shownCurrency_ = false;
+    PageValues shownPages_;
+    std::string shownContents_;
+    bool shownWithVariable_ = false;
+    // What PrepareSource made for another kind: the variable, and a conversion's result.
+    std::unique_ptr<TVar> made_;
+    std::unique_ptr<TVar> madeResult_;
 
     TConcOperator* conc_ = nullptr;
     TEuroOperator* euro_ = nullptr;

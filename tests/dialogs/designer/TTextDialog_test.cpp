@@ -363,11 +363,12 @@ TEST_F(TextDialogTest, ANameOfAnotherObjectIsRefusedAndItsOwnPasses) {
         EXPECT_TRUE(WasShown(TTextDialog::NameUsedMessage));
         EXPECT_TRUE(d.isVisible());
         TypeInto(d, TTextDialog::NameId, "Mine");
+        TypeInto(d, TTextDialog::ContentsId, "Z");
         Click(d, TWizzard::FinishId);
     });
     EXPECT_EQ(text->Name, "Mine");
-    ASSERT_NE(text->AuxVar, nullptr) << "a fixed text keeps its contents in a variable";
-    EXPECT_EQ(static_cast<TPromptVar*>(text->AuxVar)->DefaultValue, "Y");
+    ASSERT_NE(text->AuxVar, nullptr) << "a fixed text keeps its changed contents in a variable";
+    EXPECT_EQ(static_cast<TPromptVar*>(text->AuxVar)->DefaultValue, "Z");
 }
 
 TEST_F(TextDialogTest, ARefusedOkThenCancelLeavesTheRotationAndAChosenFontTurnsFreely) {

@@ -1,0 +1,290 @@
+// The variable pages of the object dialogs over a label written by hand with settings
+// the pages do not show: OK changes the variable in place and only in what was changed,
+// a new kind is made before the old variable goes, and Undo takes a change back.
+#include "dialogs/designer/TBarcodeDialog.h"
+#include "dialogs/designer/TTextDialog.h"
+
+#include "DesignerDialogTest.h"
+#include "DialogDriver.h"
+#include "OutsideReaders.h"
+#include "ProgramRuns.h"
+#include "StoredLabel.h"
+#include "TestSupport.h"
+#include "label/TText.h"
+#include "label/TUndoData.h"
+#include "variables/TConcOperator.h"
+#include "variables/TMoneyPicture.h"
+#include "variables/TPicture.h"
+#include "variables/TPromptVar.h"
+
+#include "platform/message_service.h"
+#include "platform/paths.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using testing_support::SaveGrab;
+using testing_support::ScopedDialogDriver;
+using testing_support::TypeInto;
+
+namespace {
+
+using Pages = TVarSourcePages;
+
+// Every stored setting of a variable, by the names the text form gives them.
+std::map<std::string, std::string> Settings(TVar& var) {
+    std::map<std::string, std::string> found;
+    for (const char* property :
+         {"Name",        "ID",         "InputType",   "Description", "Prefix",       "Suffix",        "Length",
+          "FixedLength", "MultiLine",  "LineCount",   "LineLength",  "FormatID",     "Justification", "PadChar",
+          "MinValue",    "MaxValue",   "HasMinValue", "HasMaxValue", "InputPicture", "OutputPicture", "PictureType",
+          "Prompt",      "PromptType", "DefValue",    "DefType",     "IsRequired"})
+        found[property] = var.GetProperty(property);
+    found["OutputPictureType"] = std::to_string(var.GetOutputPicture()->GetType());
+    found["PromptOrder"] = std::to_string(var.PromptOrder);
+    found["StrictChecking"] = std::to_string(var.StrictChecking);
+    found["AutoFill"] =
+        std::to_string(var.GetInputPicture()->AutoFill) + std::to_string(var.GetOutputPicture()->AutoFill);
+    found["Increment"] = std::to_string(var.IncrementType) + "/" + std::to_string(var.Step.StepKind) + "/" +
+                         std::to_string(var.Step.StepInt) + "/" + std::to_string(var.Step.StepDay);
+    found["RollOver"] = std::to_string(var.RollOver);
+    found["Lifetime"] = std::to_string(var.Lifetime);
+    if (auto* money = dynamic_cast<TMoneyPicture*>(var.GetOutputPicture())) found["Symbol"] = money->GetSymbol();
+    return found;
+}
+
+class VarSourcePagesTest : public DesignerDialogTest {
+protected:
+    void SetUp() override {
+        DesignerDialogTest::SetUp();
+        formats_ = ApplicationFormats().size();
+        LoadFormatsFile(platform::JoinPath(platform::ProgramFolder(), "resources/FORMATS.DEF"));
+        platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned) {
+            shown.push_back(text);
+            return platform::IDOK;
+        });
+        const std::string copy = folder_.file("kept.lbt");
+        std::filesystem::copy_file(testing_support::TestDataFolder() + "/textform/kept_variables.lbt", copy);
+        document_ = OpenStoredLabel(copy, true);
+        kept = document_->GetLabel();
+        ASSERT_NE(kept, nullptr);
+    }
+    void TearDown() override {
+        document_.reset();
+        ApplicationFormats().resize(formats_);
+        DesignerDialogTest::TearDown();
+    }
+
+    TText& Object(const std::string& name) {
+        for (TObject* object : kept->GetObjects())
+            if (object->Name == name) return static_cast<TText&>(*object);
+        ADD_FAILURE() << name;
+        return static_cast<TText&>(**kept->GetObjects().begin());
+    }
+    TVar* Var(int id) { return FindVarById(kept->GetVariables(), id); }
+    // Opens the text's dialog, which `work` drives.
+    void Edit(TText& text, const std::function<void(TTextDialog&)>& work) {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (auto* dialog = dynamic_cast<TTextDialog*>(&d)) work(*dialog);
+        });
+        kept->DeselectAll();
+        kept->SelectObject(&text, true);
+        kept->EditObjectProperties({0, 0}, true, 0);
+    }
+    static void Click(TDialog& d, int id) {
+        auto* button = qobject_cast<QAbstractButton*>(d.GetControl(id));
+        ASSERT_NE(button, nullptr) << id;
+        if (button->isVisible())
+            testing_support::ClickButton(button);
+        else
+            button->click();
+    }
+    // Goes back to the general page, on to the kind page, chooses the kind and goes on to its page.
+    static void ChooseKind(TDialog& d, int kindId) {
+        auto& pages = dynamic_cast<TVarSourcePages&>(d);
+        for (int i = 0; i < 3 && pages.GetCurrentPage() != Pages::GeneralPage; ++i) Click(d, TWizzard::BackId);
+        Click(d, TWizzard::NextId);
+        ASSERT_EQ(pages.GetCurrentPage(), Pages::KindPage);
+        Click(d, kindId);
+        Click(d, TWizzard::NextId);
+    }
+    std::string Save(const std::string& name) {
+        const std::string path = folder_.file(name);
+        document_->SetDocPath(path);
+        EXPECT_TRUE(document_->Commit(true));
+        return path;
+    }
+
+    TLabel* kept = nullptr;
+    std::vector<std::string> shown;
+    testing_support::TempDir folder_;
+    testing_support::ScopedSettingsFolder settings_;
+
+private:
+    size_t formats_ = 0;
+    std::unique_ptr<vordDocument> document_;
+};
+
+// Finish on each object's dialog with nothing changed: the same variable, every setting
+// kept, the join another text shows still computed.
+TEST_F(VarSourcePagesTest, OkWithoutAChangeKeepsTheVariableItself) {
+    const struct {
+        const char* object;
+        int page;
+        int varId;
+    } cases[] = {
+        {"SerialText", Pages::CounterPage, 1}, {"BatchText", Pages::CounterPage, 2},
+        {"PriceText", Pages::PromptPage, 3},   {"DayText", Pages::DateTimePage, 4},
+        {"ClockText", Pages::GeneralPage, 5},  {"JoinedA", Pages::LinkedPage, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        TText& text = Object(c.object);
+        TVar* var = text.Var;
+        ASSERT_NE(var, nullptr);
+        ASSERT_EQ(var->ID, c.varId);
+        const std::map<std::string, std::string> before = Settings(*var);
+        const std::string contents = text.Contents;
+        Edit(text, [&](TTextDialog& d) {
+            EXPECT_EQ(d.GetCurrentPage(), c.page);
+            SaveGrab(d, "designer_dialogs", std::string("kept_") + c.object);
+            Click(d, TWizzard::FinishId);
+        });
+        TText& after = Object(c.object);
+        ASSERT_EQ(after.Var, var) << "the same variable, not a new one";
+        EXPECT_EQ(Var(c.varId), var);
+        EXPECT_EQ(Settings(*var), before);
+        EXPECT_EQ(after.Contents, contents);
+        EXPECT_TRUE(shown.empty()) << shown.front();
+    }
+    TText& other = Object("JoinedB");
+    ASSERT_EQ(other.Var, Var(6));
+    auto* join = dynamic_cast<TConcOperator*>(other.Var->GetSourceFunction());
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->Parts, (std::vector<int>{1, 2}));
+}
+
+// The serial keeps its name and its alphanumeric steps: a job sets it by name, and
+// without a value it counts A009, A00A, A00B.
+TEST_F(VarSourcePagesTest, AJobSetsTheSerialByNameAfterOk) {
+    Edit(Object("SerialText"), [&](TTextDialog& d) { Click(d, TWizzard::FinishId); });
+    // The PDF printer has no clock of its own to print.
+    kept->RemoveObject(&Object("ClockText"), true);
+    const std::string label = Save("serial.lbt");
+    const struct {
+        const char* job;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"set", {"B001", "B002", "B003"}},
+        {"plain", {"A009", "A00A", "A00B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        const std::string job = folder_.file(std::string(c.job) + ".job");
+        testing_support::WriteFile(
+            job,
+            "LABEL " + label + "\nPRINTJOBNAME " + c.job + "\nSET Batch=0001\n" + (c.job == std::string("set") ? "SET Serial=B001\n" : "") + "PRINT 3\nQUIT\n");
+        const testing_support::ProgramResult run =
+            testing_support::RunProgram({QString::fromStdString(job)}, folder_.path());
+        ASSERT_TRUE(run.finished && run.normalExit) << run.err;
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        const std::string pdf = folder_.file(std::string(c.job) + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << run.out << run.err;
+        const std::string text = testing_support::PdfText(pdf);
+        size_t at = 0;
+        for (const std::string& value : c.printed) {
+            at = text.find(value, at);
+            EXPECT_NE(at, std::string::npos) << value << " in " << text.substr(0, 200);
+            if (at == std::string::npos) break;
+        }
+    }
+}
+
+// What is changed goes into the variable itself; another kind is made anew, under a new
+// id, before the old variable goes, and a join another text shows stays with it.
+TEST_F(VarSourcePagesTest, AChangeIsMadeInPlaceAndAnotherKindIsMadeBeforeTheOldGoes) {
+    TVar* serial = Object("SerialText").Var;
+    Edit(Object("SerialText"), [&](TTextDialog& d) {
+        TypeInto(d, Pages::StepId, "2");
+        Click(d, TWizzard::FinishId);
+    });
+    ASSERT_EQ(Object("SerialText").Var, serial);
+    EXPECT_EQ(serial->Name, "Serial");
+    EXPECT_EQ(serial->FormatID, 3);
+    EXPECT_EQ(serial->Step.StepInt, 2);
+    EXPECT_EQ(serial->PromptOrder, 5);
+
+    TVar* joined = Var(6);
+    Edit(Object("JoinedA"), [&](TTextDialog& d) {
+        ChooseKind(d, Pages::PromptKindId);
+        TypeInto(d, Pages::PromptTextId, "Note?");
+        SaveGrab(d, "designer_dialogs", "kept_join_to_prompt");
+        Click(d, TWizzard::FinishId);
+    });
+    TVar* made = Object("JoinedA").Var;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ID, 7) << "made while the join's output still held its id";
+    EXPECT_EQ(made->Name, "PromptV7");
+    EXPECT_EQ(Var(6), joined) << "the other text still shows the join";
+    ASSERT_EQ(Object("JoinedB").Var, joined);
+    EXPECT_NE(joined->GetSourceFunction(), nullptr);
+}
+
+// A refused Finish, then Cancel: the variable the text showed is still its own.
+TEST_F(VarSourcePagesTest, ARefusedPageLeavesTheOldVariable) {
+    TVar* day = Object("DayText").Var;
+    const std::map<std::string, std::string> before = Settings(*day);
+    Edit(Object("DayText"), [&](TTextDialog& d) {
+        ChooseKind(d, Pages::CounterKindId);
+        TypeInto(d, Pages::StartValueId, "");
+        Click(d, TWizzard::FinishId);
+        EXPECT_TRUE(d.isVisible()) << "no start value: refused";
+    });
+    EXPECT_FALSE(shown.empty());
+    ASSERT_EQ(Object("DayText").Var, day);
+    EXPECT_EQ(Var(4), day);
+    EXPECT_EQ(Settings(*day), before);
+}
+
+// Undo takes back a change in place and a change of kind; Redo makes the change in place
+// again. (Undo shows the variables' designer texts in the objects, so the objects are
+// compared by the variables they show.)
+TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBack) {
+    const struct {
+        const char* name;
+        const char* object;
+        std::function<void(TTextDialog&)> change;
+        bool redo;
+    } cases[] = {
+        {"step", "SerialText", [](TTextDialog& d) { TypeInto(d, Pages::StepId, "5"); }, true},
+        {"kind", "BatchText", [](TTextDialog& d) { ChooseKind(d, Pages::DateKindId); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TUndoLists> original = kept->SaveLists();
+        Edit(Object(c.object), [&](TTextDialog& d) {
+            c.change(d);
+            SaveGrab(d, "designer_dialogs", std::string("kept_undo_") + c.name);
+            Click(d, TWizzard::FinishId);
+        });
+        const std::unique_ptr<TUndoLists> changed = kept->SaveLists();
+        EXPECT_FALSE(*changed == *original);
+        ASSERT_TRUE(kept->Undo(true));
+        EXPECT_TRUE(*kept->SaveLists() == *original);
+        ASSERT_NE(Object(c.object).Var, nullptr);
+        if (!c.redo) continue;
+        ASSERT_TRUE(kept->Redo());
+        EXPECT_TRUE(*kept->SaveLists() == *changed);
+        ASSERT_TRUE(kept->Undo(true));
+        EXPECT_TRUE(*kept->SaveLists() == *original);
+    }
+}
+
+}  // namespace
