@@ -639,12 +639,17 @@ void vordApp::EndHelpMode() {
     MenuHelpMode = false;
 }
 
+QWidget* vordApp::HelpOwner() const {
+    if (QWidget* dialog = QApplication::activeModalWidget()) return dialog;
+    return Frame.get();
+}
+
 bool vordApp::ShowCommandHelp(int id) {
     if (!HelpMode && !MenuHelpMode) return false;
     EndHelpMode();
     const int first = TVordFrame::CmControlBarFirst;
     const int context = id > first && id < first + TVordFrame::ControlBarCount ? first : id;
-    ShowHelp(Frame.get(), HELP_CONTEXT, static_cast<uintptr_t>(context));
+    ShowHelp(HelpOwner(), HELP_CONTEXT, static_cast<uintptr_t>(context));
     return true;
 }
 
@@ -675,7 +680,7 @@ bool vordApp::ProcessAppMsg(QObject* receiver, QEvent* event) {
             HelpMode = true;
             return true;
         }
-        ShowHelp(Frame.get(), HELP_FINDER, 0);
+        ShowHelp(HelpOwner(), HELP_FINDER, 0);
         MenuHelpMode = false;
         return true;
     }

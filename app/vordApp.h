@@ -18,6 +18,7 @@
 #include <vector>
 
 class QMenuBar;
+class QWidget;
 class TDocumentManagerLink;
 class TFileDrop;
 class TSplashDialog;
@@ -192,6 +193,9 @@ private:
     void NameGlobalFormats();
     void OpenCommandLineFiles();
     void EndHelpMode();
+    // The window the help window belongs to: the modal dialog that runs, else the frame,
+    // so that the help can be used while the dialog is open.
+    QWidget* HelpOwner() const;
     // The job file the user chooses, run from the menu command `command` as `source`.
     void RunChosenJobFile(int command, int source);
     // Brings the MDI child of an open view to the front.

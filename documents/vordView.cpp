@@ -250,6 +250,11 @@ void vordView::paintEvent(QPaintEvent* event) {
         BackBuffer.setDotsPerMeterY(qRound(label->GetScreenScale().ResolutionY / 0.0254));
     }
     PaintBuffer(*event, draw);
+    const TPoint origin = GetScrollOrigin();
+    // The window shows the label painted afresh where the buffer was painted and shown.
+    const QRegion drawn = (event->region() & QRegion(draw.boundingRect())).translated(origin.x, origin.y);
+    const QRect window = viewport()->rect().translated(origin.x, origin.y);
+    HandlesShown = ((HandlesShown - drawn) + (HandleAreas() & drawn)) & window;
 }
 
 // What the view draws over the label stays shown.
@@ -357,6 +362,7 @@ void vordView::wheelEvent(QWheelEvent* event) {
 void vordView::mousePressEvent(QMouseEvent* event) {
     MousePoint = WindowPoint(event->position());
     if (event->button() == Qt::LeftButton) EvLButtonDown(Modifiers(event->modifiers()), MousePoint);
+    EraseStaleHandles();
 }
 
 void vordView::mouseMoveEvent(QMouseEvent* event) {
@@ -368,11 +374,13 @@ void vordView::mouseReleaseEvent(QMouseEvent* event) {
     MousePoint = WindowPoint(event->position());
     if (event->button() == Qt::LeftButton) EvLButtonUp(Modifiers(event->modifiers()), MousePoint);
     if (event->button() == Qt::RightButton) EvRButtonUp(Modifiers(event->modifiers()), MousePoint);
+    EraseStaleHandles();
 }
 
 void vordView::mouseDoubleClickEvent(QMouseEvent* event) {
     MousePoint = WindowPoint(event->position());
     if (event->button() == Qt::LeftButton) EvLButtonDblClk(Modifiers(event->modifiers()), MousePoint);
+    EraseStaleHandles();
 }
 
 void vordView::keyPressEvent(QKeyEvent* event) {
@@ -382,6 +390,7 @@ void vordView::keyPressEvent(QKeyEvent* event) {
     if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7f &&
         !(modifiers & (CtrlKey | AltKey)))
         EvChar(text.at(0).unicode());
+    EraseStaleHandles();
 }
 
 void vordView::keyReleaseEvent(QKeyEvent* event) {
@@ -429,6 +438,28 @@ void vordView::InvalidateObject(TObject* object) {
     const TRect device = label->GetScreenScale().LabelToDeviceRect(r.left, r.top, r.right, r.bottom);
     const TPoint origin = GetScrollOrigin();
     InvalidateRect(device.InflatedBy(RepaintMargin, RepaintMargin).OffsetBy(-origin.x, -origin.y));
+}
+
+QRegion vordView::HandleAreas() {
+    QRegion areas;
+    TLabel* label = Label();
+    if (!label || PageView) return areas;
+    for (const TObject* object : label->GetObjects()) {
+        if (!object->IsSelected() || object->nPage != label->Settings.CurrentPage) continue;
+        const TRect r = object->GetRect();
+        const TRect device = label->GetScreenScale().LabelToDeviceRect(r.left, r.top, r.right, r.bottom);
+        areas += ToQRect(device.Normalized().InflatedBy(RepaintMargin, RepaintMargin));
+    }
+    return areas;
+}
+
+void vordView::EraseStaleHandles() {
+    if (Dragging || HandlesShown.isEmpty()) return;
+    const QRegion stale = HandlesShown - HandleAreas();
+    if (stale.isEmpty()) return;
+    const TPoint origin = GetScrollOrigin();
+    for (const QRect& area : stale.translated(-origin.x, -origin.y))
+        InvalidateRect(TRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1));
 }
 
 void vordView::NotifyControlBars(TLabel& label) {

@@ -230,6 +230,12 @@ private:
     // The selection's screen area, 6 pixels more all round, in window pixels.
     TRect SelectionArea();
     void InvalidateSelection();
+    // Where the selected objects' handles are, in pixels of the whole label (the window
+    // pixels plus the scroll origin).
+    QRegion HandleAreas();
+    // Repaints the handles of objects no longer selected, after an event that may have
+    // changed the selection; not while a drag draws its frames on the back buffer.
+    void EraseStaleHandles();
     TPoint ToLabel(const TPoint& windowPoint) const;
     // Drawing while dragging: a context on the back buffer, the window updated over what
     // was touched without painting the label again.
@@ -288,6 +294,9 @@ private:
     std::array<std::optional<QCursor>, 13> Cursors;
     // What drag steps drew on the back buffer: shown again without drawing the label.
     QRegion ShowOnly;
+    // Where the window shows handles, as HandleAreas counts: a selection changed without
+    // the old place repainted would leave them standing there.
+    QRegion HandlesShown;
     // Where the mouse pointer was last seen, in window pixels.
     TPoint MousePoint;
     // Wheel movements not yet a whole notch (120), down and across: touchpads and fine

@@ -569,6 +569,7 @@ bool vordView::DispatchCommand(int id) {
         ChooseTool(id, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
     else
         TViewCommands(*this).Run(id);
+    EraseStaleHandles();
     return true;
 }
 

@@ -640,6 +640,9 @@ void vordView::EndDrag(unsigned modKeys, TPoint p) {
 void vordView::EvLButtonDblClk(unsigned modKeys, const TPoint& point) {
     TLabel* label = Label();
     if (!label) return;
+    // The second press began a move or a band: its release, coming while the dialog of
+    // the double click runs, never reaches the view, so the press ends here.
+    if (Dragging && !PageView) EvLButtonUp(modKeys, point);
     if (!CanEditObjects(false, false)) {
         if (CanEditObjects(false, true)) label->LabelSetup();
         return;

@@ -507,6 +507,8 @@ private:
     void takeOutFunction(TUndoData& step, TOperator* function);
     void putBackVariables(TUndoData& step);
     void putBackFunctions(TUndoData& step);
+    // What an insert brought beside its objects, out of the label into the step.
+    void takeOutAdded(TUndoData& step);
     // The objects of a deletion's step, deleted again.
     void dropObjects(TUndoData& step);
     // The step recorded last.

@@ -403,8 +403,26 @@ bool TLabel::readPaste(HGLOBAL block, const TPoint* labelPoint) {
         Questions().Ask(*this, MessageNotMerged);
         return false;
     }
+    const std::vector<TVar*> ownVars(variables_.begin(), variables_.end());
+    const std::vector<TOperator*> ownFunctions(functions_.begin(), functions_.end());
+    // Undoing the paste selects again what was selected before it.
+    BeginUndoStep(1);
     MergePasted(pasted.objects, pasted.vars, pasted.functions);
+    // The pasted objects show their variables' values here, as they do after an undo or
+    // redo of the paste; the list, ordered by size, takes them again at their new sizes.
+    UpdateVariableValues(nullptr, true, true);
+    for (TObject* object : std::vector<TObject*>(selection_.begin(), selection_.end())) {
+        RemoveObject(object, false);
+        AddObject(object, true);
+    }
     RecordUndo(TUndoData::Insert, selection_);
+    // Undoing the paste takes out what it brought, not only its objects.
+    TUndoData& step = newestStep();
+    for (const TVar* var : variables_)
+        if (std::find(ownVars.begin(), ownVars.end(), var) == ownVars.end()) step.AddedVarIds.push_back(var->ID);
+    for (const TOperator* function : functions_)
+        if (std::find(ownFunctions.begin(), ownFunctions.end(), function) == ownFunctions.end())
+            step.AddedFunctionIds.push_back(function->ID);
     return true;
 }
 
@@ -415,6 +433,7 @@ void TLabel::placePasted(TVordListImp<TObject>& objects, const TPoint& shift) {
         for (TObject* object : objects) {
             object->nPage = Settings.CurrentPage;
             object->Rect = object->Rect.OffsetBy(shift.x, shift.y);
+            object->SetupUnits();
             object->UpdateContents();
             if (auto* text = dynamic_cast<TText*>(object)) text->MatchFontSize(false);
             object->UpdateForPrinter();

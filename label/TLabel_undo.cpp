@@ -444,6 +444,19 @@ void TLabel::removeObjects(TUndoData& step) {
     }
 }
 
+// In the order that puts them back where they were: functions go back at the end of
+// their list, variables at the front of theirs.
+void TLabel::takeOutAdded(TUndoData& step) {
+    std::vector<TOperator*> functions;
+    for (TOperator* function : functions_)
+        if (Contains(step.AddedFunctionIds, function->ID)) functions.push_back(function);
+    for (TOperator* function : functions) takeOutFunction(step, function);
+    std::vector<TVar*> vars;
+    for (TVar* var : variables_)
+        if (Contains(step.AddedVarIds, var->ID)) vars.insert(vars.begin(), var);
+    for (TVar* var : vars) takeOutVariable(step, var);
+}
+
 void TLabel::dropObjects(TUndoData& step) {
     for (TObject* clone : step.Objects)
         if (TObject* live = FindObject(clone->ID)) dropObjectWithVariables(*live, step);
@@ -464,13 +477,27 @@ void TLabel::UndoStep(TUndoData& step) {
             dropObjects(step);
         else
             removeObjects(step);
+        takeOutAdded(step);
         step.StepKind = TUndoData::Delete;
         break;
-    case TUndoData::Delete:
+    case TUndoData::Delete: {
+        // An undone paste holds only what it brought; it may come back under other ids.
+        const bool added = !step.AddedVarIds.empty() || !step.AddedFunctionIds.empty();
+        std::vector<const TVar*> vars;
+        for (const std::unique_ptr<TVar>& var : step.Variables) vars.push_back(var.get());
+        std::vector<const TOperator*> functions;
+        for (const TUndoData::THeldFunction& held : step.Functions) functions.push_back(held.Function.get());
         putBackVariables(step);
         restoreObjects(step);
+        if (added) {
+            step.AddedVarIds.clear();
+            for (const TVar* var : vars) step.AddedVarIds.push_back(var->ID);
+            step.AddedFunctionIds.clear();
+            for (const TOperator* function : functions) step.AddedFunctionIds.push_back(function->ID);
+        }
         step.StepKind = TUndoData::Insert;
         break;
+    }
     case TUndoData::LookupSetUp:
     case TUndoData::LookupSetUpUndone: undoLookupStep(step); break;
     default:

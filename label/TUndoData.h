@@ -9,7 +9,8 @@
 //
 // A deletion's step holds what went with its objects (the variables no object shows any
 // more, the functions that computed them), owned by the step until undoing puts them back,
-// with their places among the label's functions and objects.
+// with their places among the label's functions and objects. An undone paste holds the
+// variables and functions it brought the same way.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,4 +93,8 @@ public:
     // A deletion: redoing it deletes its objects with what goes with them again.
     bool WithVariables = false;
     std::unique_ptr<TUndoLists> Lists;
+    // An insert that brought variables and functions of its own (a paste): undoing it
+    // takes them out with its objects, redoing puts them back.
+    std::vector<int32_t> AddedVarIds;
+    std::vector<int32_t> AddedFunctionIds;
 };

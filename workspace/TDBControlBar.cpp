@@ -66,6 +66,13 @@ void TDBControlBar::Reset() {
 
 void TDBControlBar::Refill() { FillFunctionList(); }
 
+void TDBControlBar::UpdateFromLabel(TLabel& label) {
+    if (!CurrentView || CurrentView->GetLabel() != &label) return;
+    const TOperator* lookup = FirstLookup(label);
+    if (lookup != CurrentFunction || FunctionList->GetText() != (lookup ? lookup->Name : std::string()))
+        FillFunctionList();
+}
+
 void TDBControlBar::CloseDropDowns() { FunctionList->ShowDropDown(false); }
 
 bool TDBControlBar::DispatchCommand(int id) {

@@ -21,6 +21,8 @@ public:
     int GetDockPosition() const override;
     int GetDockNeighbour() const override;
     void Reset() override;
+    // A paste, an undo or a deletion may bring or take the look-up the list shows.
+    void UpdateFromLabel(TLabel& label) override;
 
     void FillFunctionList();
     void CmRunDatabaseWizard();

@@ -1,5 +1,6 @@
 #include "LabelFileSupport.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "printing/printer_table.h"
@@ -133,6 +134,19 @@ bool ReadBody(TLabel& label, const BodyStreams& streams) {
     }
     for (int n : LabelFileSubStreams()) io.SetStreams(static_cast<std::istream*>(nullptr), n);
     return read;
+}
+
+void ExpectSameBytes(const BodyStreams& one, const BodyStreams& other) {
+    ASSERT_EQ(one.size(), other.size());
+    for (const auto& [n, bytes] : one) {
+        const std::string& those = other.at(n);
+        const auto differ = std::mismatch(bytes.begin(), bytes.end(), those.begin(), those.end());
+        EXPECT_TRUE(differ.first == bytes.end() && differ.second == those.end())
+            << "sub-stream " << n << ": " << bytes.size() << " and " << those.size()
+            << " bytes, first difference at byte " << (differ.first - bytes.begin()) << ": "
+            << testing::PrintToString(std::string(differ.first, std::min(differ.first + 16, bytes.end()))) << " and "
+            << testing::PrintToString(std::string(differ.second, std::min(differ.second + 16, those.end())));
+    }
 }
 
 void MakeCompoundFile(const std::string& path, const std::map<std::string, std::string>& streams) {

@@ -40,6 +40,8 @@ const std::vector<int>& LabelFileSubStreams();
 BodyStreams WriteBody(TLabel& label);
 // Reads a body given as streams; a sub-stream without an entry is missing.
 bool ReadBody(TLabel& label, const BodyStreams& streams);
+// Two bodies, sub-stream by sub-stream: a difference names its sizes and first byte.
+void ExpectSameBytes(const BodyStreams& one, const BodyStreams& other);
 
 // Writes a compound file at `path` with these root streams, by name.
 void MakeCompoundFile(const std::string& path, const std::map<std::string, std::string>& streams);

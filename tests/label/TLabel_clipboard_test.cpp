@@ -10,7 +10,12 @@
 #include <QImage>
 #include <QMimeData>
 
+#include <filesystem>
+#include <functional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "EditingSupport.h"
 #include "OutsideReaders.h"
@@ -21,8 +26,10 @@
 #include "label/TOleObject.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
+#include "variables/TClockVar.h"
 #include "variables/TConcOperator.h"
 #include "variables/TPromptVar.h"
+#include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
 
 namespace {
@@ -264,4 +271,139 @@ TEST_F(ClipboardTest, AFailedCopyPutsTheObjectsBackAndLeavesTheClipboard) {
     EXPECT_EQ(text->GetRect(), before);
     EXPECT_FALSE(label->IsCopying());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+// Pastes undone and redone, over every object of a label bound to every kind of variable
+// and function alone and all together, into a new label and into labels that already have
+// the carried names and ids: undoing gives back the saved label of before the paste, in
+// both file forms, and redoing the saved label of after it.
+class PasteUndoTest : public ClipboardTest {
+protected:
+    // The sample label with a clock shown by a text, a prompted value in a text, and a
+    // barcode of the join of two fields of a table lookup keyed by a prompted value.
+    std::unique_ptr<TLabel> MakeBoundLabel() {
+        auto made = MakeSampleLabel();
+        TLabel& l = *made;
+        const auto show = [&](TVar* var, int y) {
+            auto* text = new TText(&l, l.IncLastObjectId(), 300, y);
+            text->Var = var;
+            text->Contents = var->Name;
+            ++var->UseCount;
+            l.AddObject(text, false);
+        };
+        auto* clock = new TClockVar(&l);
+        clock->ID = NextFreeVarId(l.GetVariables(), 0);
+        clock->Name = "Today";
+        clock->InputType = TVar::ComputerClock;
+        l.GetVariables().Add(clock);
+        show(clock, 1500);
+        show(FindVarByName(l.GetVariables(), "Batch", -1), 1800);
+
+        auto* key = new TPromptVar(&l, NextFreeVarId(l.GetVariables(), 0));
+        key->Name = "Cust";
+        key->InputType = TVar::Prompted;
+        key->DefaultValue = "C1";
+        l.GetVariables().Add(key);
+        auto* lookup = new TSeekOperator(&l, NextFreeOperatorId(l.GetFunctions()));
+        lookup->Name = "Customers";
+        lookup->TableName = "CUSTOMERS.TXT";
+        lookup->GetDatabase().DriverType = "ASCIIDRV";
+        lookup->GetDatabase().Alias = lookup->GetDatabase().Name = "Shop";
+        lookup->Inputs = {key};
+        key->GetFunctions().Add(lookup);
+        l.GetFunctions().Add(lookup);
+        std::vector<TVar*> fields;
+        for (const char* name : {"NAME", "CITY"}) {
+            auto* field = new TVar(&l, NextFreeVarId(l.GetVariables(), 0));
+            field->Name = name;
+            field->InputType = TVar::DatabaseField;
+            field->Length = 20;
+            l.GetVariables().Add(field);
+            lookup->Outputs.push_back(field);
+            lookup->Fields.emplace_back(int(fields.size()) + 1, name, 20, -1, true, field, field->ID, 1);
+            fields.push_back(field);
+        }
+        auto* join = new TConcOperator(&l, NextFreeOperatorId(l.GetFunctions()), l.GetVariables(), true);
+        join->Parts = {fields[0]->ID, fields[1]->ID};
+        join->Inputs = fields;
+        for (TVar* field : fields) field->GetFunctions().Add(join);
+        l.GetFunctions().Add(join);
+        auto* barcode = new TBarcode(&l, l.IncLastObjectId(), 3000, 2500);
+        barcode->Var = join->Outputs.front();
+        ++barcode->Var->UseCount;
+        barcode->Contents = "ANNA";
+        barcode->UpdateContents();
+        barcode->UpdateForPrinter();
+        l.AddObject(barcode, false);
+        return made;
+    }
+
+    // The bound label as the designer shows it: its objects laid out with their values.
+    std::unique_ptr<TLabel> MakeShownLabel() {
+        auto shown = MakeBoundLabel();
+        UseUnitScreen(*shown);
+        for (TObject* object : shown->GetObjects()) object->SetupUnits();
+        shown->UpdateVariableValues(nullptr, true, true);
+        shown->CheckObjects();
+        return shown;
+    }
+
+    // The label in the text form, as its template keeps it.
+    std::string TextForm(TLabel& l) {
+        const std::string path = dir_.file("form.lbt");
+        // A template is written over the keys of the file there: a new file each time.
+        std::filesystem::remove(path);
+        l.SetTextFormat(true);
+        l.SetDocumentPath(path);
+        EXPECT_TRUE(l.Write());
+        l.SetTextFormat(false);
+        return testing_support::ReadFile(path);
+    }
+
+    struct TSaved {
+        BodyStreams body;
+        std::string text;
+    };
+    TSaved Save(TLabel& l) { return {WriteBody(l), TextForm(l)}; }
+    static void ExpectSame(const TSaved& one, const TSaved& other) {
+        ExpectSameBytes(one.body, other.body);
+        const auto differ = std::mismatch(one.text.begin(), one.text.end(), other.text.begin(), other.text.end());
+        EXPECT_TRUE(differ.first == one.text.end() && differ.second == other.text.end())
+            << "text forms of " << one.text.size() << " and " << other.text.size() << " characters differ from "
+            << std::string(differ.first, std::min(differ.first + 60, one.text.end()));
+    }
+
+    testing_support::TempDir dir_;
+};
+
+TEST_F(PasteUndoTest, UndoGivesBackTheSavedLabelOfBeforeThePasteAndRedoTheOneAfter) {
+    auto source = MakeBoundLabel();
+    UseUnitScreen(*source);
+    std::vector<std::vector<size_t>> selections;
+    for (size_t n = 0; n < source->GetObjects().size(); ++n) selections.push_back({n});
+    selections.emplace_back();
+    for (size_t n = 0; n < source->GetObjects().size(); ++n) selections.back().push_back(n);
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<TLabel>()>>> targets = {
+        {"a new label", [this] { return NewLabel(); }},
+        {"a label of the same names and ids", [this] { return MakeShownLabel(); }}};
+    for (const std::vector<size_t>& selection : selections) {
+        source->DeselectAll();
+        for (size_t n : selection) source->SelectObject(source->GetObjects()[n], true);
+        ASSERT_TRUE(source->Copy());
+        for (const auto& [name, make] : targets) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(selection.size()) + " objects from the " +
+                         std::to_string(selection.front()) + "th");
+            std::unique_ptr<TLabel> target = make();
+            const TSaved before = Save(*target);
+            ASSERT_TRUE(target->Paste(nullptr)) << testing::PrintToString(questions.asked);
+            const TSaved after = Save(*target);
+            for (int cycle = 0; cycle < 2; ++cycle) {
+                ASSERT_TRUE(target->Undo(true));
+                ExpectSame(Save(*target), before);
+                ASSERT_TRUE(target->Redo());
+                ExpectSame(Save(*target), after);
+            }
+        }
+    }
+    EXPECT_TRUE(questions.asked.empty());
 }

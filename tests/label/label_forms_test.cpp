@@ -64,18 +64,6 @@ std::string ClassValue(TLabel& label, const std::string& section, const std::str
     return std::to_string(int(static_cast<TText&>(*made).MaskCharacter));
 }
 
-// Two bodies, sub-stream by sub-stream: a difference names its sizes and first byte.
-void ExpectSameBytes(const BodyStreams& one, const BodyStreams& other) {
-    ASSERT_EQ(one.size(), other.size());
-    for (const auto& [n, bytes] : one) {
-        const std::string& those = other.at(n);
-        const auto differ = std::mismatch(bytes.begin(), bytes.end(), those.begin(), those.end());
-        EXPECT_TRUE(differ.first == bytes.end() && differ.second == those.end())
-            << "sub-stream " << n << ": " << bytes.size() << " and " << those.size()
-            << " bytes, first difference at byte " << (differ.first - bytes.begin());
-    }
-}
-
 TObject* FindNamed(TLabel& label, const std::string& name) {
     for (TObject* object : label.GetObjects())
         if (object->Name == name) return object;
