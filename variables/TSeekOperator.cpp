@@ -548,17 +548,20 @@ int TSeekOperator::Evaluate() {
     if (!cursor_) return ErrorNoCursor;
     if (Evaluating) return EvaluateThroughOnce();
     if (openPending_) {
+        // The records picked in the selection form may be fewer than the table has: their
+        // end says no more than that the lookup ends.
+        const bool wholeTable = SeekType != PickedRecords;
         if (recordsServed_ > 0) {
             if (Lifetime >= 0 && !bUseFilter) {
                 ErrorStack().Clear();
-                ErrorStack().PushNumber(DetailRecordsUsedUp);
+                if (wholeTable) ErrorStack().PushNumber(DetailRecordsUsedUp);
                 recordsUsedUp_ = true;
                 return ErrorRecords;
             }
             if (bUseFilter && (AllInputsFixed() || (GetLabel() && GetLabel()->IsPromptFree()))) {
                 ErrorStack().Clear();
                 ErrorStack().PushString(HeaderText());
-                ErrorStack().PushNumber(DetailRecordsUsedUp);
+                if (wholeTable) ErrorStack().PushNumber(DetailRecordsUsedUp);
                 recordsUsedUp_ = true;
                 return ErrorRecords;
             }

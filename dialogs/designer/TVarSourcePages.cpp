@@ -965,7 +965,8 @@ bool TVarSourcePages::CheckSource() {
 
 void TVarSourcePages::ConvertConcatenationsToNames(const std::string& newName) {
     // An object that keeps its name and the variables it shows leaves the joins as they are.
-    if (newName == object_.Name && !(object_.Var && object_.AuxVar) && (computedElsewhere_ || KeepsKind(ReadPageValues())))
+    if (newName == object_.Name && !(object_.Var && object_.AuxVar) &&
+        (computedElsewhere_ || KeepsKind(ReadPageValues())))
         return;
     for (TOperator* function : label_.GetFunctions()) {
         if (function->OperatorKind != TOperator::Concatenation) continue;

@@ -25,6 +25,7 @@
 #include "TablesDesigner.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -193,7 +194,9 @@ protected:
             auto* grid = form->findChild<QTableView*>("DBGrid1");
             if (!grid) {
                 // The run's own messages (the end of the records) are boxes a person closes.
-                Messages.push_back(form->windowTitle().toStdString());
+                std::string said = form->windowTitle().toStdString();
+                for (const QLabel* text : form->findChildren<QLabel*>()) said += " " + text->text().toStdString();
+                Messages.push_back(said);
                 form->close();
                 return;
             }
@@ -226,6 +229,11 @@ TEST_F(PickedRecordsPrintTest, ThreePickedRowsPrintThreeLabelsAndCancelPrintsNot
     });
     EXPECT_EQ(DrawnLines(dir_.file("picked.pdf")),
               (std::vector<std::string>{Item(3), Code(3), Item(4), Code(4), Item(5), Code(5)}))
+        << testing::PrintToString(Messages);
+    // The table has more records than were picked.
+    ASSERT_FALSE(Messages.empty());
+    for (const std::string& said : Messages) EXPECT_EQ(said.find("All records"), std::string::npos) << said;
+    EXPECT_NE(Messages.back().find("The database lookup ends here."), std::string::npos)
         << testing::PrintToString(Messages);
     PrintPicking("cancelled", [](QWidget& form, QTableView&) { Click(form, "Cancel"); });
     EXPECT_FALSE(std::filesystem::exists(dir_.file("cancelled.pdf")));

@@ -188,9 +188,9 @@ TEST_F(VarSourcePagesTest, AJobSetsTheSerialByNameAfterOk) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job);
         const std::string job = folder_.file(std::string(c.job) + ".job");
-        testing_support::WriteFile(
-            job,
-            "LABEL " + label + "\nPRINTJOBNAME " + c.job + "\nSET Batch=0001\n" + (c.job == std::string("set") ? "SET Serial=B001\n" : "") + "PRINT 3\nQUIT\n");
+        testing_support::WriteFile(job, "LABEL " + label + "\nPRINTJOBNAME " + c.job + "\nSET Batch=0001\n" +
+                                            (c.job == std::string("set") ? "SET Serial=B001\n" : "") +
+                                            "PRINT 3\nQUIT\n");
         const testing_support::ProgramResult run =
             testing_support::RunProgram({QString::fromStdString(job)}, folder_.path());
         ASSERT_TRUE(run.finished && run.normalExit) << run.err;

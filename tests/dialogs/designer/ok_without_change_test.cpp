@@ -68,7 +68,9 @@ std::map<std::string, std::string> Contents(const std::string& path, bool textFo
             if (line.key.empty() || derived.count(line.key)) continue;
             const auto name = names.find(line.section);
             const std::string section =
-                name == names.end() ? line.section : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
+                name == names.end()
+                    ? line.section
+                    : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
             found["[" + section + "] " + line.key] = line.value;
         }
         return found;
@@ -215,10 +217,11 @@ TEST_F(OkWithoutChangeTest, AChangeOnTheVariablePageUndoneSavesAsItWas) {
             switch (pages->GetCurrentPage()) {
                 case Pages::PromptPage: TypeInto(d, Pages::PromptTextId, "Changed?"); return true;
                 case Pages::CounterPage:
-                TypeInto(d, Pages::StepId, "7");
-                // A counter asked for its start needs a prompt once it is changed.
-                if (d.GetControl(Pages::CounterPromptId)->isEnabled()) TypeInto(d, Pages::CounterPromptId, "Start?");
-                return true;
+                    TypeInto(d, Pages::StepId, "7");
+                    // A counter asked for its start needs a prompt once it is changed.
+                    if (d.GetControl(Pages::CounterPromptId)->isEnabled())
+                        TypeInto(d, Pages::CounterPromptId, "Start?");
+                    return true;
                 case Pages::DateTimePage:
                     if (!d.GetControl(Pages::DaysId)->isVisible()) return false;
                     TypeInto(d, Pages::DaysId, "3");
