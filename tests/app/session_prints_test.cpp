@@ -451,18 +451,23 @@ TEST_F(FailingSessionLinesTest, AFailingLineLosesOnlyItselfAsAPrintDoes) {
                : place < kRows      ? "within the first sheet"
                : place % kRows == 0 ? "at a full sheet"
                                     : "after a full sheet"]++;
-        if (session.status == 0)
-            failures["none"]++;
-        else if (session.err.find("stopped on an error") != std::string::npos)
-            failures["a lookup stopped"]++;
-        else if (session.err.find("SESSIONPRINT failed") != std::string::npos)
-            failures["a value refused"]++;
+        std::string told = session.err;
+        for (const std::string& message : session.messages) told += message;
+        const auto said = [&told](const char* text) { return told.find(text) != std::string::npos; };
+        failures[session.status == 0                    ? "none"
+                 : said("stopped on an error")          ? "a lookup found no record"
+                 : said("format Code-128")              ? "Code 128 has no code for a letter"
+                 : said("format Numeric")               ? "an EAN-13 of letters"
+                 : said("a length this barcode allows") ? "an EAN-13 of a wrong length"
+                                                        : "something else"]++;
     }
-    // The jobs fail at every place of a sheet, both ways.
+    // The jobs fail at every place of a sheet, in every way.
     for (const char* place : {"nothing before", "within the first sheet", "at a full sheet", "after a full sheet"})
         EXPECT_GT(places[place], 0) << place << ": " << testing::PrintToString(places);
-    for (const char* failure : {"a lookup stopped", "a value refused"})
+    for (const char* failure : {"a lookup found no record", "Code 128 has no code for a letter", "an EAN-13 of letters",
+                                "an EAN-13 of a wrong length"})
         EXPECT_GT(failures[failure], 0) << failure << ": " << testing::PrintToString(failures);
+    EXPECT_EQ(failures["something else"], 0) << testing::PrintToString(failures);
 }
 
 }  // namespace
