@@ -329,8 +329,6 @@ bool TBarcode::IsUnsupportedByPrinter() {
 void TBarcode::AdjustToLabel() {
     TObject::AdjustToLabel();
     if (!PendingTemplate) {
-        // The rectangle the label gives the symbol is its place at every print.
-        PlaceSize = Rect.Size();
         FitTo(Rect.Size());
         return;
     }

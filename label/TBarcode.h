@@ -69,8 +69,8 @@ private:
     // resize by hand gives it a size of its own.
     bool OutgrowsBox = false;
     // The size of the place the symbol stays within at every print, around its anchor
-    // point: the box a template gives, or the rectangle a label file gives; none when
-    // empty (a symbol given only its place, or resized by hand).
+    // point: the box a template gives; none when empty (a label file's symbol grows
+    // with its value, a template's given only its place, or one resized by hand).
     TSize PlaceSize;
     // Within a print run: the layout every value starts from.
     std::unique_ptr<TRunLayout> RunLayout;
