@@ -305,7 +305,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     }
     EndJobOutput(target);
     // Printed anyway, each is named once a print; a refused print names its object in its failure.
-    if (refusal.empty())
+    if (refusal.Empty())
         for (const TOutwardText& text : misplaced) JobNotice(text);
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
@@ -430,6 +430,7 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     int failure = 0;
     TOutwardText refusal;
     std::string stopPlace;
+    std::vector<TOutwardText> misplaced;
     {
         APXPrintOut print(label.Printer, SessionPrintout->GetTitle(), SessionView, label, SessionSource, request);
         print.MakeLabelsFor(made);
@@ -440,10 +441,14 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
         stopped = run.IsStoppedByError();
         stopPlace = run.GetStopPlace();
         SessionDefaultsChanged = SessionDefaultsChanged || run.AreDefaultsChanged();
+        misplaced = run.GetMisplacedObjects();
     }
     // A stop asked for from outside leaves the job to the session's end, which prints nothing more.
     if (platform::StopRequested()) return;
     const bool failed = !held || !refusal.Empty();
+    // As a PRINT names them.
+    if (refusal.Empty())
+        for (const TOutwardText& text : misplaced) JobNotice(text);
     if (failed || (stopped && made.GetMade() == 0))
         SessionSheets = before;
     else
