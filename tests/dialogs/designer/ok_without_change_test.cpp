@@ -185,10 +185,7 @@ protected:
             const std::string after = folder_.file("after" + extension);
             document->SetDocPath(after);
             ASSERT_TRUE(document->Commit(true));
-            // Open: an OK in the embedded-object label still changes one of its variables.
-            if (!undo && !path.ends_with("embedded.lbl")) {
-                EXPECT_EQ(Difference(Contents(after, textForm), Contents(before, textForm)), "");
-            }
+            if (!undo) EXPECT_EQ(Difference(Contents(after, textForm), Contents(before, textForm)), "");
         }
         EXPECT_GT(opened, 10);
     }
