@@ -52,9 +52,9 @@ std::vector<std::string> SuiteLabels() {
 }
 
 // The keys of a template by section (an object's by its name), but the sizes in units:
-// where a template leaves them out, the label's check works them out from the place, and
-// the check after the first save sees the text laid out, the one before it did not. A
-// label file by its variables, functions and what each object shows.
+// where a template leaves them out they are saved as 0 until the label's check after an
+// edit works them out from the place and size. A label file by its variables, functions
+// and what each object shows.
 std::map<std::string, std::string> Contents(const std::string& path, bool textForm) {
     std::map<std::string, std::string> found;
     if (textForm) {
