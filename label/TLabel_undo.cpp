@@ -508,6 +508,12 @@ void TLabel::UndoStep(TUndoData& step) {
             live->VarID = VarIdOf(*live);
             RemoveObject(live, false);
             AddObject(clone, true);
+            // With the lists exchanged the live object shows what it showed on that side;
+            // the clone's own pointers went with the lists of the other.
+            if (step.Lists) {
+                clone->VarID = VarIdOf(*live);
+                clone->AuxVar = live->AuxVar;
+            }
             clone->Var = FindVariable(clone->VarID);
             step.Objects.Detach(clone);
             step.Objects.Add(live);

@@ -964,10 +964,11 @@ bool TVarSourcePages::CheckSource() {
 // ---------------------------------------------------------------- applying
 
 void TVarSourcePages::ConvertConcatenationsToNames(const std::string& newName) {
-    // An object that keeps its name and the variables it shows leaves the joins as they are.
-    if (newName == object_.Name && !(object_.Var && object_.AuxVar) &&
-        (computedElsewhere_ || KeepsKind(ReadPageValues())))
-        return;
+    // An object that keeps its name and the variables it shows leaves the joins as they are:
+    // a fixed text stays fixed with its fixed-value variable, only its value may change.
+    const PageValues now = ReadPageValues();
+    const bool keepsVariables = computedElsewhere_ || KeepsKind(now) || (!object_.Var && !now.Variable);
+    if (newName == object_.Name && !(object_.Var && object_.AuxVar) && keepsVariables) return;
     for (TOperator* function : label_.GetFunctions()) {
         if (function->OperatorKind != TOperator::Concatenation) continue;
         if ((object_.Var && function->HasInput(object_.Var)) || (object_.AuxVar && function->HasInput(object_.AuxVar)))

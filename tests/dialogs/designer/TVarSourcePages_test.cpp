@@ -253,19 +253,24 @@ TEST_F(VarSourcePagesTest, ARefusedPageLeavesTheOldVariable) {
     EXPECT_EQ(Settings(*day), before);
 }
 
-// Undo takes back a change in place and a change of kind; Redo makes the change in place
-// again. (Undo shows the variables' designer texts in the objects, so the objects are
-// compared by the variables they show.)
-TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBack) {
+// Undo takes back a change in place and a change of kind; Redo makes it again, so that the
+// saved file is the file saved after OK. (Undo shows the variables' designer texts in the
+// objects: they are shown from the start, so that the files compare whole.)
+TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBackAndRedoMakesItAgain) {
     const struct {
         const char* name;
         const char* object;
         std::function<void(TTextDialog&)> change;
-        bool redo;
     } cases[] = {
-        {"step", "SerialText", [](TTextDialog& d) { TypeInto(d, Pages::StepId, "5"); }, true},
-        {"kind", "BatchText", [](TTextDialog& d) { ChooseKind(d, Pages::DateKindId); }, false},
+        {"step", "SerialText", [](TTextDialog& d) { TypeInto(d, Pages::StepId, "5"); }},
+        {"date", "BatchText", [](TTextDialog& d) { ChooseKind(d, Pages::DateKindId); }},
+        {"counter", "PriceText",
+         [](TTextDialog& d) {
+             ChooseKind(d, Pages::CounterKindId);
+             TypeInto(d, Pages::StartValueId, "100");
+         }},
     };
+    kept->UpdateVariableValues(nullptr, true, true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<TUndoLists> original = kept->SaveLists();
@@ -276,12 +281,15 @@ TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBack) {
         });
         const std::unique_ptr<TUndoLists> changed = kept->SaveLists();
         EXPECT_FALSE(*changed == *original);
+        const std::string afterOk = testing_support::ReadFile(Save("ok.lbt"));
         ASSERT_TRUE(kept->Undo(true));
         EXPECT_TRUE(*kept->SaveLists() == *original);
         ASSERT_NE(Object(c.object).Var, nullptr);
-        if (!c.redo) continue;
         ASSERT_TRUE(kept->Redo());
         EXPECT_TRUE(*kept->SaveLists() == *changed);
+        const std::string afterRedo = testing_support::ReadFile(Save("redo.lbt"));
+        EXPECT_TRUE(afterRedo == afterOk)
+            << testing_support::BytesDifference("after Redo", afterRedo, "after OK", afterOk);
         ASSERT_TRUE(kept->Undo(true));
         EXPECT_TRUE(*kept->SaveLists() == *original);
     }

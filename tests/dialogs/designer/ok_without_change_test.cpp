@@ -51,9 +51,10 @@ std::vector<std::string> SuiteLabels() {
     return files;
 }
 
-// The keys of a template by section (an object's by its name), but the sizes in units,
-// which the label's check works out from the places when a template leaves them out, and
-// the drawing order; a label file by its variables, functions and what each object shows.
+// The keys of a template by section (an object's by its name), but the sizes in units:
+// where a template leaves them out they are saved as 0 until the label's check after an
+// edit works them out from the place and size. A label file by its variables, functions
+// and what each object shows.
 std::map<std::string, std::string> Contents(const std::string& path, bool textForm) {
     std::map<std::string, std::string> found;
     if (textForm) {
@@ -63,7 +64,7 @@ std::map<std::string, std::string> Contents(const std::string& path, bool textFo
         std::map<std::string, std::string> names;
         for (const testing_support::TemplateLine& line : lines)
             if (line.key == "Name" && line.section.find("VAR") == std::string::npos) names[line.section] = line.value;
-        const std::set<std::string> derived = {"UX", "UY", "UW", "UH", "UThickness_X", "UThickness_Y", "ZOrder"};
+        const std::set<std::string> derived = {"UX", "UY", "UW", "UH", "UThickness_X", "UThickness_Y"};
         for (const testing_support::TemplateLine& line : lines) {
             if (line.key.empty() || derived.count(line.key)) continue;
             const auto name = names.find(line.section);
@@ -185,10 +186,7 @@ protected:
             const std::string after = folder_.file("after" + extension);
             document->SetDocPath(after);
             ASSERT_TRUE(document->Commit(true));
-            // Open: an OK in the embedded-object label still changes one of its variables.
-            if (!undo && !path.ends_with("embedded.lbl")) {
-                EXPECT_EQ(Difference(Contents(after, textForm), Contents(before, textForm)), "");
-            }
+            if (!undo) EXPECT_EQ(Difference(Contents(after, textForm), Contents(before, textForm)), "");
         }
         EXPECT_GT(opened, 10);
     }
