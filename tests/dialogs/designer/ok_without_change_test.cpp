@@ -186,7 +186,9 @@ protected:
             const std::string after = folder_.file("after" + extension);
             document->SetDocPath(after);
             ASSERT_TRUE(document->Commit(true));
-            if (!undo) EXPECT_EQ(Difference(Contents(after, textForm), Contents(before, textForm)), "");
+            if (!undo) {
+                EXPECT_EQ(Difference(Contents(after, textForm), Contents(before, textForm)), "");
+            }
         }
         EXPECT_GT(opened, 10);
     }
