@@ -36,6 +36,8 @@ protected:
                 b.Label().Settings.LabelSizeX = 40 * kMm;
                 b.Label().Settings.LabelSizeY = 20 * kMm;
             }
+            // Stored as the designer stores it: the text at the size its value takes.
+            b.Label().UpdateVariableValues(nullptr, true, true);
             ASSERT_TRUE(b.Save(dir_.file(std::string(name) + ".lbl")));
         }
         OpenThroughDialog(dir_.file("first.lbl"));
