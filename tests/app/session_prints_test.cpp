@@ -54,9 +54,26 @@ struct GeneratedJob {
     std::vector<PrintedFile> sessionFiles, printFiles;
 };
 
-class JobGenerator {
+// What the job generators draw their choices from, seeded so that a job can be made again.
+class RandomPicks {
+protected:
+    explicit RandomPicks(unsigned seed) : random_(seed) {}
+
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::string Digits(int count) {
+        std::string digits;
+        for (int i = 0; i < count; ++i) digits += char('0' + Pick(0, 9));
+        return digits;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+class JobGenerator : RandomPicks {
 public:
-    explicit JobGenerator(unsigned seed) : random_(seed) { job_.seed = seed; }
+    explicit JobGenerator(unsigned seed) : RandomPicks(seed) { job_.seed = seed; }
 
     GeneratedJob Make(const std::string& name) {
         job_.session = job_.prints = "LABEL examples\\demo.lbl\n";
@@ -93,14 +110,6 @@ public:
     }
 
 private:
-    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-    std::string Digits(int count) {
-        std::string digits;
-        for (int i = 0; i < count; ++i) digits += char('0' + Pick(0, 9));
-        return digits;
-    }
-
     // A value for one of the label's three variables, now and then with a step (up,
     // down or none) and a count of labels for each value.
     std::string SetLine() {
@@ -138,7 +147,6 @@ private:
         }
     }
 
-    std::mt19937 random_;
     GeneratedJob job_;
 };
 
@@ -260,9 +268,9 @@ struct FailingJob {
     int start = 0;                        // empty positions of the session's first sheet
 };
 
-class FailingJobGenerator {
+class FailingJobGenerator : RandomPicks {
 public:
-    explicit FailingJobGenerator(unsigned seed) : random_(seed) { job_.seed = seed; }
+    explicit FailingJobGenerator(unsigned seed) : RandomPicks(seed) { job_.seed = seed; }
 
     FailingJob Make(const std::string& name, const std::string& label) {
         job_.session = job_.prints = "LABEL " + label + "\n";
@@ -288,13 +296,6 @@ public:
     }
 
 private:
-    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-    std::string Digits(int count) {
-        std::string digits;
-        for (int i = 0; i < count; ++i) digits += char('0' + Pick(0, 9));
-        return digits;
-    }
     std::string Letters(int count) {
         std::string letters;
         for (int i = 0; i < count; ++i) letters += char('A' + Pick(0, 25));
@@ -320,7 +321,6 @@ private:
         job_.prints += lines;
     }
 
-    std::mt19937 random_;
     FailingJob job_;
 };
 
