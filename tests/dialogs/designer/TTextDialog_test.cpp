@@ -104,6 +104,16 @@ protected:
         label->AddObject(text, false);
         return text;
     }
+    // A fixed text "AB" in the given face, weight and size in tenths of a point.
+    TText* AddTextInFont(const std::string& name, const std::string& face, int weight, int tenths) {
+        TText* text = AddFixedText(name, "AB", 100);
+        std::memset(text->LogFont.lfFaceName, 0, sizeof text->LogFont.lfFaceName);
+        std::memcpy(text->LogFont.lfFaceName, face.data(), face.size());
+        text->LogFont.lfWeight = weight;
+        text->PtSizeY = tenths;
+        text->UpdateContents();
+        return text;
+    }
     bool WasShown(int id) const {
         const std::string text = LoadResString(id);
         return std::any_of(shown.begin(), shown.end(), [&](const std::string& s) { return s.find(text) == 0; });
@@ -415,12 +425,7 @@ TEST_F(TextDialogTest, TheFontChooserOpensOnTheTextsFontAndKeepsIt) {
         const char *style, *grab;
     } cases[] = {{"Arial", 120, 400, "Regular", "stand_in"}, {"DejaVu Serif", 140, 700, "Bold", "listed"}};
     for (const Case& c : cases) {
-        TText* text = AddFixedText(std::string("T") + c.face, "AB", 100);
-        std::memset(text->LogFont.lfFaceName, 0, sizeof text->LogFont.lfFaceName);
-        std::memcpy(text->LogFont.lfFaceName, c.face, std::strlen(c.face));
-        text->LogFont.lfWeight = c.weight;
-        text->PtSizeY = c.tenths;
-        text->UpdateContents();
+        TText* text = AddTextInFont(std::string("T") + c.face, c.face, c.weight, c.tenths);
         Edit(
             *text,
             [&](TTextDialog& d) {
@@ -454,11 +459,7 @@ TEST_F(TextDialogTest, ATextInAPrinterFontFindsItListedOnce) {
     auto driver = InstallOwnDriver(*label);
     driver->SetDeviceFonts({{"AAA PRINTER", {}}, {"ZZZ PRINTER", {}}});
     for (const std::string face : {"AAA PRINTER", "ZZZ PRINTER"}) {
-        TText* text = AddFixedText("T" + face.substr(0, 1), "AB", 100);
-        std::memset(text->LogFont.lfFaceName, 0, sizeof text->LogFont.lfFaceName);
-        std::memcpy(text->LogFont.lfFaceName, face.data(), face.size());
-        text->PtSizeY = 100;
-        text->UpdateContents();
+        TText* text = AddTextInFont("T" + face.substr(0, 1), face, 400, 100);
         Edit(
             *text,
             [&](TTextDialog& d) {
