@@ -50,6 +50,24 @@ std::vector<TViewLink*> openViews(vordApp& app) {
     return views;
 }
 
+// A job's print command: the objects its prints name as not printing as designed count
+// for the job, also when the command then fails.
+class TNamedObjectsWatch {
+public:
+    TNamedObjectsWatch(TPrintClient& printing, bool& named) : Printing(printing), Named(named) {
+        Printing.TakeNamedObjects();
+    }
+    ~TNamedObjectsWatch() {
+        if (Printing.TakeNamedObjects()) Named = true;
+    }
+    TNamedObjectsWatch(const TNamedObjectsWatch&) = delete;
+    TNamedObjectsWatch& operator=(const TNamedObjectsWatch&) = delete;
+
+private:
+    TPrintClient& Printing;
+    bool& Named;
+};
+
 struct TClientSlot {
     QPointer<vordApp> App;
     std::unique_ptr<TAppCommandClient> Client;
@@ -150,6 +168,7 @@ bool TAppCommandClient::HasPrintClient() { return App.GetClient() != nullptr; }
 
 void TAppCommandClient::PrintFromCommand(int quantity, int startPosition, const char* port, int source,
                                          const void* document) {
+    const TNamedObjectsWatch watch(Printing, JobNamedObjects);
     if (vordDocument* label = documentOf(document))
         Printing.PrintFromCommand(quantity, startPosition, port, source, *label);
     else
@@ -157,6 +176,7 @@ void TAppCommandClient::PrintFromCommand(int quantity, int startPosition, const 
 }
 
 void TAppCommandClient::SessionStart(const char* port, int source, const void* document) {
+    const TNamedObjectsWatch watch(Printing, JobNamedObjects);
     if (vordDocument* label = documentOf(document))
         Printing.SessionStart(port, source, *label);
     else
@@ -164,6 +184,7 @@ void TAppCommandClient::SessionStart(const char* port, int source, const void* d
 }
 
 void TAppCommandClient::SessionPrint(int quantity, int startPosition) {
+    const TNamedObjectsWatch watch(Printing, JobNamedObjects);
     Printing.SessionPrint(quantity, startPosition);
 }
 

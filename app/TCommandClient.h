@@ -21,6 +21,8 @@ inline constexpr int kTestRun = 3;
 inline constexpr int kJobSucceeded = 0;
 inline constexpr int kJobLineFailed = 1;      // a line was refused or its command failed
 inline constexpr int kJobFileUnreadable = 2;  // the job file could not be opened or read
+// Every line did what it said, but a print printed objects it named as not printing as designed.
+inline constexpr int kJobPrintedNotAsDesigned = 5;
 
 class TCommandClient {
 public:
@@ -111,4 +113,10 @@ public:
     bool SessionActive = false;
     bool MessageGuard = false;  // a syntax or argument error is on screen
     bool JobFailed = false;     // a line of the job file being run was refused or its command failed
+    bool JobNamedObjects = false;  // a print of the job printed objects named as not printing as designed
+
+    // What the job file being run came to so far.
+    int JobStatus() const {
+        return JobFailed ? kJobLineFailed : JobNamedObjects ? kJobPrintedNotAsDesigned : kJobSucceeded;
+    }
 };

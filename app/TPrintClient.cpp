@@ -130,28 +130,6 @@ void prepareDownload(TLabel& label, const std::string& documentPath, const std::
     label.SetTextFormat(textForm);
 }
 
-// A job's print of a label whose check marks objects as not printable as designed (a
-// text that does not fit its box, an object outside the label, a barcode the engine
-// cannot encode): each is named with its reason for every print, and the print is
-// refused before a page is written unless invalid elements are printed.
-void checkInvalidObjects(TLabel& label) {
-    const std::string path = label.GetDocumentPath();
-    bool invalid = false;
-    for (const TObject* object : label.GetObjects()) {
-        if (object->Status != 1) continue;
-        // A symbol that shows a variable is laid out and checked with each value it prints.
-        if (object->Kind == TObject::KindBarcode && object->Var) continue;
-        invalid = true;
-        JobNotice((path.empty() ? TOutwardText("The label") : TOutwardText::Utf8(path)) + ": the object " +
-                  TOutwardText::FromModel(object->Name) +
-                  " cannot print as designed: " + TOutwardText::FromModel(object->StatusText));
-    }
-    if (invalid && !DeskTop().PrintInvalidElements)
-        throw std::runtime_error(
-            "the label has objects that cannot print as designed, and invalid elements are not "
-            "printed; nothing was printed.");
-}
-
 // Why a job that the printer reports aborted ended: a check of the run refused it
 // (nobody told yet), a failure of the run ended it (shown already), or the operator
 // aborted it.
@@ -246,6 +224,33 @@ TPrintClient::~TPrintClient() {
     }
 }
 
+// A job's print of a label whose check marks objects as not printable as designed (a
+// text that does not fit its box, an object outside the label, a barcode the engine
+// cannot encode): each is named with its reason for every print, and the print is
+// refused before a page is written unless invalid elements are printed.
+void TPrintClient::CheckInvalidObjects(TLabel& label) {
+    const std::string path = label.GetDocumentPath();
+    bool invalid = false;
+    for (const TObject* object : label.GetObjects()) {
+        if (object->Status != 1) continue;
+        // A symbol that shows a variable is laid out and checked with each value it prints.
+        if (object->Kind == TObject::KindBarcode && object->Var) continue;
+        invalid = true;
+        NameObject((path.empty() ? TOutwardText("The label") : TOutwardText::Utf8(path)) + ": the object " +
+                   TOutwardText::FromModel(object->Name) +
+                   " cannot print as designed: " + TOutwardText::FromModel(object->StatusText));
+    }
+    if (invalid && !DeskTop().PrintInvalidElements)
+        throw std::runtime_error(
+            "the label has objects that cannot print as designed, and invalid elements are not "
+            "printed; nothing was printed.");
+}
+
+void TPrintClient::NameObject(const TOutwardText& named) {
+    JobNotice(named);
+    NamedObjects = true;
+}
+
 void TPrintClient::RaiseOnFailure(bool printed, int failure) {
     if (SessionLabel->Printer.IsAborted()) raiseAbort({}, failure);
     if (!printed) throw TXOwl(TextPrinterFailed);
@@ -257,7 +262,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     const std::string driver = setup.GetDriverName(), device = setup.GetDeviceName(), output = setup.GetOutputName();
     const std::string documentPath = view ? view->GetDocumentPath() : label.GetDocumentPath();
 
-    if (mode == TProduction::ModeCommand) checkInvalidObjects(label);
+    if (mode == TProduction::ModeCommand) CheckInvalidObjects(label);
     std::string printFile;
     if (request.PrintToFile) {
         printFile = choosePrintFile(view, documentPath);
@@ -306,7 +311,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     EndJobOutput(target);
     // Printed anyway, each is named once a print; a refused print names its object in its failure.
     if (refusal.Empty())
-        for (const TOutwardText& text : misplaced) JobNotice(text);
+        for (const TOutwardText& text : misplaced) NameObject(text);
     if (defaultsChanged && view) view->GetDocument().SetDirty(true);
     afterPrint(view, label);
     if (const int signal = platform::StopRequested(); signal && (printed || printer.IsAborted())) {
@@ -357,7 +362,7 @@ void TPrintClient::SessionStart(const char* port, int source, vordDocument& docu
     if (IsSessionOpen()) SessionEnd();
     TLabel* label = document.GetLabel();
     if (!label) return;
-    checkInvalidObjects(*label);
+    CheckInvalidObjects(*label);
     SessionLabel = label;
     SessionDocument = &document;
     SessionView = viewOf(*label);
@@ -415,7 +420,7 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     // in the same steps.
     TPrintRequest request;
     const bool prints = commandRequest(quantity, startPosition, request);
-    if (prints) checkInvalidObjects(label);
+    if (prints) CheckInvalidObjects(label);
     // A line that fails leaves the session as it was before it.
     const TSessionSheets before = SessionSheets;
     SessionSheets.Print(startPosition, perSheet);
@@ -448,7 +453,7 @@ void TPrintClient::SessionPrint(int quantity, int startPosition) {
     const bool failed = !held || !refusal.Empty();
     // As a PRINT names them.
     if (refusal.Empty())
-        for (const TOutwardText& text : misplaced) JobNotice(text);
+        for (const TOutwardText& text : misplaced) NameObject(text);
     if (failed || (stopped && made.GetMade() == 0))
         SessionSheets = before;
     else

@@ -12,10 +12,12 @@
 #include "TSessionSheets.h"
 #include "printoutput.h"
 
+#include "platform/TOutwardText.h"
 #include "platform/global_memory.h"
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class APXPrintOut;
 class TLabel;
@@ -64,6 +66,9 @@ public:
     // returns or raises: a failed last print aborts the job.
     void SessionEnd();
     bool IsSessionOpen() const { return SessionPrintout != nullptr; }
+    // Whether a job's print since the last call printed objects it named as not printing
+    // as designed (or named them before it refused them); cleared.
+    bool TakeNamedObjects() { return std::exchange(NamedObjects, false); }
 
     void SetSimulator(TSimulator simulator) { Simulator = std::move(simulator); }
 
@@ -101,6 +106,11 @@ private:
     bool PrintSessionSheets(int32_t quantity);
     // Frees what the session holds and puts the label back; the count is lowered.
     void CloseSession();
+    // Names each object of the label whose check marks it as not printable as designed,
+    // with its reason; refuses the print when invalid elements are not printed.
+    void CheckInvalidObjects(TLabel& label);
+    // Names, on the job's standard error, an object a job's print cannot print as designed.
+    void NameObject(const platform::TOutwardText& named);
     // After the session's pages: an abort raises the failure `failure` that ended the
     // run (shown already), or 6515 without one; pages not printed raise 32742.
     void RaiseOnFailure(bool printed, int failure);
@@ -112,4 +122,5 @@ private:
     std::unique_ptr<TRunningPrint> SessionRunning;
     TJobOutput SessionOutput;
     bool SessionDefaultsChanged = false;  // a print of the session changed stored values
+    bool NamedObjects = false;
 };

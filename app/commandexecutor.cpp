@@ -242,7 +242,7 @@ bool commandPrint(TCommandClient& app, int source, const TJobCommand& command) {
 bool commandQuit(TCommandClient& app, int source) {
     if (refusedInSession(app)) return false;
     if (DeskTop().Silent || source == kJobRun)
-        app.CloseMainWindow(app.JobFailed ? kJobLineFailed : kJobSucceeded);
+        app.CloseMainWindow(app.JobStatus());
     else
         ShowMessageById(nullptr, kMsgQuitInTestRun);
     return false;

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -109,7 +110,7 @@ int runLines(TCommandClient& app, std::string_view text, int source) {
         }
         if (!ExecuteCommand(app, source, std::string(line).c_str(), true, utf8)) break;
     }
-    return app.JobFailed ? kJobLineFailed : kJobSucceeded;
+    return app.JobStatus();
 }
 
 bool containsAny(const std::string& text, const std::vector<std::string_view>& marks) {
@@ -131,10 +132,11 @@ int RunJobFile(TCommandClient& app, const char* path, int source) {
         }
     }
     // A job started while another one prints has a status of its own.
-    const bool outerFailed = app.JobFailed;
-    app.JobFailed = false;
+    const bool outerFailed = std::exchange(app.JobFailed, false);
+    const bool outerNamed = std::exchange(app.JobNamedObjects, false);
     int status = runLines(app, text, source);
     app.JobFailed = outerFailed;
+    app.JobNamedObjects = outerNamed;
     if (status == kJobStopped) {
         JobNotice("The job " + platform::TOutwardText::Utf8(native) + " was stopped by " +
                   platform::TOutwardText::Utf8(platform::SignalName(platform::StopRequested())) + " before it ended.");

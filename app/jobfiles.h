@@ -21,7 +21,7 @@ inline constexpr size_t kMaxJobLine = 254;
 // path and the system's reason. A stop asked for from outside (a signal) ends the job
 // before its next line, which is said. Returns what the job came to: kJobSucceeded,
 // kJobLineFailed (a line was refused or its command failed, whether or not the job went
-// on, or the job was stopped) or kJobFileUnreadable.
+// on, or the job was stopped), kJobPrintedNotAsDesigned or kJobFileUnreadable.
 int RunJobFile(TCommandClient& app, const char* path, int source);
 
 // The job commands of the File menu (112 job run, 119 test run) once the job file

@@ -40,6 +40,8 @@ namespace {
 constexpr int kUnlimitedGroup = 9999;
 // "Outside the label area", the reason of an object that leaves the label.
 constexpr int TextOutsideLabel = 7575;
+// "The barcode overlaps the object %s."
+constexpr int TextOverlapsObject = 15035;
 
 bool IsFunctionResult(const TVar& var) {
     return var.InputType == TVar::FunctionResult || var.InputType == TVar::DatabaseField ||
@@ -898,9 +900,11 @@ int TProduction::PutLabel(const TLabelValues& values, int position) {
             ErrorStack().SetSubject(object->Var);
             return ErrorValueRefused;
         }
-        if (object->Kind == TObject::KindBarcode && object->Status != 2)
-            if (const int result = CheckPlacement(*object)) return result;
     }
+    // Checked once every object holds the label's value: a neighbour may have grown too.
+    for (TObject* object : Label.GetObjects())
+        if (object->Kind == TObject::KindBarcode && object->Var && object->Status != 2)
+            if (const int result = CheckPlacement(*object)) return result;
     return 0;
 }
 
@@ -911,6 +915,8 @@ int TProduction::CheckPlacement(TObject& object) {
         why = object.StatusText;
     else if (!TLabel::TestRect(area, object.GetRect(), false))
         why = LoadResString(TextOutsideLabel);
+    else if (const TObject* other = Label.FindOverlapped(object))
+        why = FormatText(LoadResString(TextOverlapsObject), {other->Name});
     object.Status = why.empty() ? 0 : 1;
     object.StatusText = why;
     if (why.empty()) return 0;

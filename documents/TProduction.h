@@ -192,8 +192,9 @@ private:
     int TakeLabel(int position, TLabelValues& values);
     // Puts `values` into the objects of the label at sheet position `position`.
     int PutLabel(const TLabelValues& values, int position);
-    // A symbol laid out for its value is checked against its place and the label: 0, or
-    // 1051 when it cannot print as designed and invalid elements are not printed.
+    // A symbol laid out for its value is checked against its place, the label and the
+    // objects around it: 0, or 1051 when it cannot print as designed and invalid elements
+    // are not printed.
     int CheckPlacement(TObject& object);
     void SetSheetCopies(bool counterAtBoundary);
     // The own driver counts sheets itself (the counter flag of its limits record).

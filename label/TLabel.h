@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -166,6 +167,11 @@ public:
     // Gives every object its status against the label area and the printer (repainting
     // those that change), and lets the own-driver interface plan its counters again.
     void CheckObjects();
+    // Keeps, for each symbol that shows a variable, the objects it meets as the label is
+    // read or written: those meet by design.
+    void KeepDesignedOverlaps();
+    // An object on the symbol's page that it meets, where it did not by design; null when none.
+    const TObject* FindOverlapped(const TObject& symbol) const;
     // The own-driver interface marks the counters the printer steps itself (TVar's
     // printer stepping); false, with none marked, when the printer cannot hold them all.
     bool PlanPrinterPrompts();
@@ -544,6 +550,8 @@ private:
     bool textForm_ = false;
     bool discarded_ = false;
     bool firstSetup_ = true;
+    // Object ids: a symbol that shows a variable and an object it meets by design.
+    std::vector<std::pair<int32_t, int32_t>> designedOverlaps_;
     TDeviceScale screenScale_;
     TDeviceScale printerScale_;
     TDeviceScale* currentScale_ = &screenScale_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 #include "TLabel.h"
 #include "TLabelView.h"
@@ -24,7 +25,33 @@ bool UnitsOutOfStep(const TUnit& unit, int32_t position) {
     return ratio < 0.95 || ratio > 1.05;
 }
 
+// Whether `other` prints on the page of `object`, where the two can meet.
+bool CanMeet(const TObject& object, const TObject& other) {
+    return &other != &object && other.Status != 2 && other.nPage == object.nPage && !other.GetRect().IsEmpty();
+}
+
+bool IsLaidOutByValue(const TObject& object) { return object.Kind == TObject::KindBarcode && object.Var; }
+
 }  // namespace
+
+void TLabel::KeepDesignedOverlaps() {
+    designedOverlaps_.clear();
+    for (const TObject* object : objects_) {
+        if (!IsLaidOutByValue(*object)) continue;
+        for (const TObject* other : objects_)
+            if (CanMeet(*object, *other) && TestRect(object->GetRect(), other->GetRect(), true))
+                designedOverlaps_.emplace_back(object->ID, other->ID);
+    }
+}
+
+const TObject* TLabel::FindOverlapped(const TObject& symbol) const {
+    for (const TObject* other : objects_)
+        if (CanMeet(symbol, *other) && TestRect(symbol.GetRect(), other->GetRect(), true) &&
+            std::find(designedOverlaps_.begin(), designedOverlaps_.end(), std::make_pair(symbol.ID, other->ID)) ==
+                designedOverlaps_.end())
+            return other;
+    return nullptr;
+}
 
 void TLabel::CheckObjects() {
     const TRect area(0, 0, Settings.LabelSizeX, Settings.LabelSizeY);

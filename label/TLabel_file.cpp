@@ -288,6 +288,7 @@ bool TLabel::Read() {
     if (!ReadObjects(objects_, io, false)) return false;
     countVariableUse();
     linkPromptsToObjects();
+    KeepDesignedOverlaps();
 
     Version = CurrentVersion;
     PlanPrinterPrompts();
@@ -713,6 +714,7 @@ bool TLabel::Write() {
     if (!WriteVariables(variables_, io, false) || !WriteFunctions(functions_, io, false)) return false;
     RenumberZOrder();
     if (!WriteObjects(objects_, io, false)) return false;
+    KeepDesignedOverlaps();
 
     if (!stock_) {
         WriteSubStream(io, RFIDStream, [&] {

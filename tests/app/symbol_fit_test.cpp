@@ -6,7 +6,10 @@
 // ZXingReader.
 #include "app/jobfiles.h"
 #include "label/TBarcode.h"
+#include "app/TCommandClient.h"
 #include "label/TLabel.h"
+#include "label/TRectangle.h"
+#include "label/TText.h"
 
 #include "LabelBuilder.h"
 #include "OutsideReaders.h"
@@ -215,6 +218,51 @@ TEST_F(SymbolFit, ATemplatesSymbolPrintsWithinItsBoxOrIsNamed) {
         testing_support::WriteFile(file, Template(family));
         PrintEach(family, file, DotsRect(kBoxLeft, kBoxTop, family.width, family.height), DotsRect(0, 0, 21000, 29700),
                   true);
+    }
+}
+
+// A label file's symbol that grows with its value over an object beside it is named,
+// while the frame around both is not; a print of it anyway
+// ends with a status of its own, a refused one fails its line.
+TEST_F(SymbolFit, ALabelFilesSymbolThatGrowsOverItsNeighbourIsNamed) {
+    LabelBuilder b(1);
+    TPromptVar* var = b.Prompt("Value", "AB", 60);
+    TBarcode* barcode = b.ShowBarcode(var, 11, true, "AB");
+    TLabel& label = b.Label();
+    const TRect symbol = barcode->GetRect();
+    label.AddObject(new TRectangle(&label, label.IncLastObjectId(), symbol.left - 100, symbol.top - 100, 17000,
+                                   symbol.bottom - symbol.top + 200, false, false),
+                    false);
+    auto* neighbour = new TText(&label, label.IncLastObjectId(), symbol.right + 6000, symbol.top);
+    neighbour->Contents = "Batch";
+    neighbour->UpdateContents();
+    neighbour->Name = "Batch";
+    label.AddObject(neighbour, false);
+    const std::string file = dir_.file("neighbour.lbl");
+    ASSERT_TRUE(b.Save(file));
+
+    const std::string grown = Repeated("SHIP-2030-ABCDEFGH-", 30);
+    struct Case {
+        std::string value;
+        bool printInvalid;
+        int status;
+    };
+    for (const Case& c : {Case{"CD", false, kJobSucceeded}, Case{grown, true, kJobPrintedNotAsDesigned},
+                          Case{grown, false, kJobLineFailed}, Case{"CD", true, kJobSucceeded}}) {
+        SCOPED_TRACE(std::to_string(c.value.size()) +
+                     " characters, invalid elements printed: " + std::to_string(c.printInvalid));
+        DeskTop().PrintInvalidElements = c.printInvalid;
+        const std::string job = "neighbour-" + std::to_string(c.value.size()) + "-" + std::to_string(c.printInvalid);
+        std::string errors;
+        const int status = Run(
+            job + ".job",
+            "LABEL " + file + "\r\nSET Value=\"" + c.value + "\"\r\nPRINTJOBNAME " + job + "\r\nPRINT 1\r\n", errors);
+        EXPECT_EQ(status, c.status) << errors;
+        const bool named = errors.find("overlaps the object Batch") != std::string::npos;
+        EXPECT_EQ(named, c.status != kJobSucceeded) << errors;
+        // The frame it meets by design is not named.
+        EXPECT_EQ(errors.find(kNamed), errors.rfind(kNamed)) << errors;
+        EXPECT_EQ(std::filesystem::exists(dir_.file(job + ".pdf")), c.status != kJobLineFailed) << errors;
     }
 }
 

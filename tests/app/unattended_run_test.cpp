@@ -8,6 +8,7 @@
 #include "RunningDesigner.h"
 #include "TestSupport.h"
 
+#include "app/TCommandClient.h"
 #include "label/TParagraph.h"
 #include "platform/codepage.h"
 #include "platform/file_lock.h"
@@ -953,7 +954,7 @@ TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
             {"small_printed",
              "LABEL small.lbl\nPRINTJOBNAME small_printed\nPRINT 1\nPRINT 1\nQUIT\n",
              {"{job}"},
-             0,
+             kJobPrintedNotAsDesigned,
              {"small_printed.pdf", "small.lbl.pdf"},
              small + small},
             {"small_refused",
@@ -977,7 +978,7 @@ TEST_F(UnattendedPrints, ObjectsThatCannotPrintAsDesignedAreNamed) {
             {"badcode_printed",
              "LABEL badcode.lbl\nSET Name=Mended\nPRINTJOBNAME badcode_printed\nPRINT 1\nQUIT\n",
              {"{job}"},
-             0,
+             kJobPrintedNotAsDesigned,
              {"badcode_printed.pdf"},
              badcode,
              false,
@@ -1069,7 +1070,15 @@ TEST_F(UnattendedPrints, ASymbolFitsItsTemplateBoxOrIsNamed) {
         "lowbars.lbt: the object Parcel cannot print as designed: The barcode does not fit in its box.\n";
     RunCases({
         {"bars", job("bars.lbt", "bars"), {"{job}"}, 0, {"bars.pdf"}, "", false, {}, templates},
-        {"lowbars", job("lowbars.lbt", "lowbars"), {"{job}"}, 0, {"lowbars.pdf"}, lowBarsNamed, false, {}, templates},
+        {"lowbars",
+         job("lowbars.lbt", "lowbars"),
+         {"{job}"},
+         kJobPrintedNotAsDesigned,
+         {"lowbars.pdf"},
+         lowBarsNamed,
+         false,
+         {},
+         templates},
         {"lowbars_refused",
          job("lowbars.lbt", "lowbars_refused"),
          {"{job}"},
@@ -1083,7 +1092,7 @@ TEST_F(UnattendedPrints, ASymbolFitsItsTemplateBoxOrIsNamed) {
         {"flat_printed",
          job("flat.lbt", "flat_printed"),
          {"{job}"},
-         0,
+         kJobPrintedNotAsDesigned,
          {"flat_printed.pdf"},
          named,
          false,
@@ -1143,7 +1152,9 @@ TEST_F(UnattendedPrints, ASymbolOfBarsTakesTheWidestModuleThatFitsItsTemplateBox
     run.Start();
     const testing_support::ProgramResult result = testing_support::FinishProgram(run.Process, kRunTimeoutMs);
     ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.status, 0) << result.err;
+    // Printed all the same, a symbol named as not fitting gives the job a status of its own.
+    const bool anyNamed = result.err.find("cannot print as designed") != std::string::npos;
+    EXPECT_EQ(result.status, anyNamed ? kJobPrintedNotAsDesigned : kJobSucceeded) << result.err;
     int fullWidthModule = 0, lastModule = 0;
     for (auto height = heights.rbegin(); height != heights.rend(); ++height) {
         const std::string name = "box" + std::to_string(*height);

@@ -206,7 +206,8 @@ TEST_F(DatabaseWizardRoadTest, LabelsSetUpInTheWizardPrintEveryRowFromAJobFile) 
     }
     fromCode.Show(item);
     fromCode.Show(city);
-    fromCode.ShowBarcode(code, kCode128Auto);
+    // Its box holds the codes, as a template made for them would.
+    fromCode.ShowBarcode(code, kCode128Auto, true, Code(rows));
     ASSERT_TRUE(fromCode.Save(dir_.file("from.lbt"), true));
 
     std::string job;
