@@ -62,6 +62,7 @@ protected:
             }
             testing_support::ClickButton(d.GetControl(TBarcodeDialog::DefinitionId));
             TypeInto(d.GetControl(TBarcodeDialog::ContentsId), contents);
+            PaintBehind();
             testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
         });
         const size_t before = Label().GetObjects().size();
@@ -75,9 +76,14 @@ protected:
     void PlaceText(const TPoint& at, const char* contents) {
         ScopedDialogDriver driver([&](TDialog& d) {
             TypeInto(d.GetControl(TTextDialog::ContentsId), contents);
+            PaintBehind();
             testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
         });
         PlaceWithTool(kTextTool, vordView::ModeTextTool, at);
+    }
+    // While a person fills a dialog in, the frame behind it paints what was asked of it.
+    static void PaintBehind() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
     // A key as a person types it: to the widget that has the keyboard.
     void Type(int key, Qt::KeyboardModifiers mods = {}) {
@@ -103,27 +109,39 @@ int Differing(const QImage& shown, const QImage& painted, const QRect& area) {
     return count;
 }
 
-TEST_F(SelectionAndHelp, AClickBesideTheSelectionErasesItsHandles) {
+// Each new object takes the selection from the one placed before it, whether its tool's
+// dialog runs after the old selection is dropped (a barcode) or before (a text).
+class HandlesAfterPlacing : public SelectionAndHelp, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HandlesAfterPlacing, AClickBesideTheSelectionErasesItsHandles) {
+    const bool textLast = GetParam();
     StartWithNewLabel();
-    PlaceText(TPoint(5 * kMm, 5 * kMm), "HELLO");
+    const TPoint textAt(5 * kMm, 5 * kMm);
+    if (!textLast) PlaceText(textAt, "HELLO");
     TBarcode* qr = PlaceQrCode(TPoint(30 * kMm, 20 * kMm), "QR ONE");
     ASSERT_NE(qr, nullptr);
+    if (textLast) PlaceText(textAt, "HELLO");
     ASSERT_EQ(Label().GetSelection().size(), 1u);
-    ASSERT_EQ(Label().GetSelection()[0], qr);
-    const QRect handles = Around(*qr, 8);
+    TObject* last = Label().GetSelection()[0];
+    ASSERT_EQ(last == qr, !textLast);
+    const QRect handles = Around(*last, 8);
     const QImage selected = Shown();
-    SaveGrab(Frame(), "app", "selection_qr_selected");
-    EXPECT_EQ(Differing(selected, Painted(), selected.rect()), 0) << "the text's handles went with its selection";
+    SaveGrab(Frame(), "app", textLast ? "selection_text_selected" : "selection_qr_selected");
+    EXPECT_EQ(Differing(selected, Painted(), selected.rect()), 0) << "the handles went with the selection";
 
     Click(At(5 * kMm, 60 * kMm));
     EXPECT_TRUE(Label().GetSelection().empty());
     const QImage shown = Shown();
-    SaveGrab(Frame(), "app", "selection_qr_deselected");
+    SaveGrab(Frame(), "app", textLast ? "selection_text_deselected" : "selection_qr_deselected");
     EXPECT_GT(Differing(selected, shown, handles), 0) << "the handles were there and went";
     const QImage painted = Painted();
     EXPECT_EQ(Differing(shown, painted, handles), 0) << "the view shows what a fresh paint draws";
     EXPECT_EQ(Differing(shown, painted, shown.rect()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Order, HandlesAfterPlacing, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "TextAfterQrCode" : "QrCodeAfterText";
+});
 
 TEST_F(SelectionAndHelp, DelDeletesTheBarcodeWhoseDialogADoubleClickOpenedAndCancelled) {
     StartWithNewLabel();
