@@ -126,13 +126,13 @@ TEST_P(HandlesAfterPlacing, AClickBesideTheSelectionErasesItsHandles) {
     ASSERT_EQ(last == qr, !textLast);
     const QRect handles = Around(*last, 8);
     const QImage selected = Shown();
-    SaveGrab(Frame(), "app", textLast ? "selection_text_selected" : "selection_qr_selected");
+    SaveGrab(selected, "app", textLast ? "selection_text_selected" : "selection_qr_selected");
     EXPECT_EQ(Differing(selected, Painted(), selected.rect()), 0) << "the handles went with the selection";
 
     Click(At(5 * kMm, 60 * kMm));
     EXPECT_TRUE(Label().GetSelection().empty());
     const QImage shown = Shown();
-    SaveGrab(Frame(), "app", textLast ? "selection_text_deselected" : "selection_qr_deselected");
+    SaveGrab(shown, "app", textLast ? "selection_text_deselected" : "selection_qr_deselected");
     EXPECT_GT(Differing(selected, shown, handles), 0) << "the handles were there and went";
     const QImage painted = Painted();
     EXPECT_EQ(Differing(shown, painted, handles), 0) << "the view shows what a fresh paint draws";
