@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kTextTool = 204;
 constexpr int kBarcodeTool = 202;
+constexpr int kPictureTool = 203;
 constexpr int kUndoId = 24321;
 constexpr int kSelectAllId = 601;
 constexpr size_t kDatabaseBarSlot = 4;
@@ -110,38 +111,65 @@ int Differing(const QImage& shown, const QImage& painted, const QRect& area) {
 }
 
 // Each new object takes the selection from the one placed before it, whether its tool's
-// dialog runs after the old selection is dropped (a barcode) or before (a text).
-class HandlesAfterPlacing : public SelectionAndHelp, public ::testing::WithParamInterface<bool> {};
+// dialog runs after the old selection is dropped (a barcode) or before (a text, a picture).
+enum class PlacedLast { QrCode, Text, Picture };
+
+class HandlesAfterPlacing : public SelectionAndHelp, public ::testing::WithParamInterface<PlacedLast> {
+protected:
+    void PlacePicture(const TPoint& at, const std::string& file) {
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            files.setDirectory(QFileInfo(QString::fromStdString(file)).path());
+            testing_support::SelectInFileDialog(files, QString::fromStdString(file));
+            PaintBehind();
+            ClickAccept(dialog);
+        });
+        PlaceWithTool(kPictureTool, vordView::ModePictureTool, at);
+    }
+};
+
+std::string PlacedLastName(const ::testing::TestParamInfo<PlacedLast>& info) {
+    switch (info.param) {
+        case PlacedLast::QrCode: return "QrCodeAfterText";
+        case PlacedLast::Text: return "TextAfterQrCode";
+        case PlacedLast::Picture: return "PictureAfterQrCode";
+    }
+    return "";
+}
+void PrintTo(PlacedLast last, std::ostream* out) { *out << PlacedLastName({last, 0}); }
 
 TEST_P(HandlesAfterPlacing, AClickBesideTheSelectionErasesItsHandles) {
-    const bool textLast = GetParam();
+    const PlacedLast last = GetParam();
+    const std::string name = "selection_" + PlacedLastName({last, 0});
     StartWithNewLabel();
-    const TPoint textAt(5 * kMm, 5 * kMm);
-    if (!textLast) PlaceText(textAt, "HELLO");
+    const TPoint firstAt(5 * kMm, 5 * kMm);
+    if (last == PlacedLast::QrCode) PlaceText(firstAt, "HELLO");
     TBarcode* qr = PlaceQrCode(TPoint(30 * kMm, 20 * kMm), "QR ONE");
     ASSERT_NE(qr, nullptr);
-    if (textLast) PlaceText(textAt, "HELLO");
+    if (last == PlacedLast::Text) PlaceText(firstAt, "HELLO");
+    if (last == PlacedLast::Picture)
+        PlacePicture(firstAt, testing_support::TestDataFolder() + "/pictures/colours24.bmp");
+    ASSERT_EQ(Label().GetObjects().size(), 2u) << ::testing::PrintToString(Messages);
     ASSERT_EQ(Label().GetSelection().size(), 1u);
-    TObject* last = Label().GetSelection()[0];
-    ASSERT_EQ(last == qr, !textLast);
-    const QRect handles = Around(*last, 8);
+    TObject* placed = Label().GetSelection()[0];
+    ASSERT_EQ(placed == qr, last == PlacedLast::QrCode);
+    const QRect handles = Around(*placed, 8);
     const QImage selected = Shown();
-    SaveGrab(selected, "app", textLast ? "selection_text_selected" : "selection_qr_selected");
+    SaveGrab(selected, "app", name + "_selected");
     EXPECT_EQ(Differing(selected, Painted(), selected.rect()), 0) << "the handles went with the selection";
 
     Click(At(5 * kMm, 60 * kMm));
     EXPECT_TRUE(Label().GetSelection().empty());
     const QImage shown = Shown();
-    SaveGrab(shown, "app", textLast ? "selection_text_deselected" : "selection_qr_deselected");
+    SaveGrab(shown, "app", name + "_deselected");
     EXPECT_GT(Differing(selected, shown, handles), 0) << "the handles were there and went";
     const QImage painted = Painted();
     EXPECT_EQ(Differing(shown, painted, handles), 0) << "the view shows what a fresh paint draws";
     EXPECT_EQ(Differing(shown, painted, shown.rect()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Order, HandlesAfterPlacing, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-    return info.param ? "TextAfterQrCode" : "QrCodeAfterText";
-});
+INSTANTIATE_TEST_SUITE_P(Order, HandlesAfterPlacing,
+                         ::testing::Values(PlacedLast::QrCode, PlacedLast::Text, PlacedLast::Picture), PlacedLastName);
 
 TEST_F(SelectionAndHelp, DelDeletesTheBarcodeWhoseDialogADoubleClickOpenedAndCancelled) {
     StartWithNewLabel();
