@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kTextTool = 204;
 constexpr int kBarcodeTool = 202;
+constexpr int kPictureTool = 203;
 constexpr int kUndoId = 24321;
 constexpr int kSelectAllId = 601;
 constexpr size_t kDatabaseBarSlot = 4;
@@ -62,6 +63,7 @@ protected:
             }
             testing_support::ClickButton(d.GetControl(TBarcodeDialog::DefinitionId));
             TypeInto(d.GetControl(TBarcodeDialog::ContentsId), contents);
+            PaintBehind();
             testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
         });
         const size_t before = Label().GetObjects().size();
@@ -75,9 +77,14 @@ protected:
     void PlaceText(const TPoint& at, const char* contents) {
         ScopedDialogDriver driver([&](TDialog& d) {
             TypeInto(d.GetControl(TTextDialog::ContentsId), contents);
+            PaintBehind();
             testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
         });
         PlaceWithTool(kTextTool, vordView::ModeTextTool, at);
+    }
+    // While a person fills a dialog in, the frame behind it paints what was asked of it.
+    static void PaintBehind() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
     // A key as a person types it: to the widget that has the keyboard.
     void Type(int key, Qt::KeyboardModifiers mods = {}) {
@@ -103,27 +110,66 @@ int Differing(const QImage& shown, const QImage& painted, const QRect& area) {
     return count;
 }
 
-TEST_F(SelectionAndHelp, AClickBesideTheSelectionErasesItsHandles) {
+// Each new object takes the selection from the one placed before it, whether its tool's
+// dialog runs after the old selection is dropped (a barcode) or before (a text, a picture).
+enum class PlacedLast { QrCode, Text, Picture };
+
+class HandlesAfterPlacing : public SelectionAndHelp, public ::testing::WithParamInterface<PlacedLast> {
+protected:
+    void PlacePicture(const TPoint& at, const std::string& file) {
+        ScopedModalDriver driver([&](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            files.setDirectory(QFileInfo(QString::fromStdString(file)).path());
+            testing_support::SelectInFileDialog(files, QString::fromStdString(file));
+            PaintBehind();
+            ClickAccept(dialog);
+        });
+        PlaceWithTool(kPictureTool, vordView::ModePictureTool, at);
+    }
+};
+
+std::string PlacedLastName(const ::testing::TestParamInfo<PlacedLast>& info) {
+    switch (info.param) {
+        case PlacedLast::QrCode: return "QrCodeAfterText";
+        case PlacedLast::Text: return "TextAfterQrCode";
+        case PlacedLast::Picture: return "PictureAfterQrCode";
+    }
+    return "";
+}
+void PrintTo(PlacedLast last, std::ostream* out) { *out << PlacedLastName({last, 0}); }
+
+TEST_P(HandlesAfterPlacing, AClickBesideTheSelectionErasesItsHandles) {
+    const PlacedLast last = GetParam();
+    const std::string name = "selection_" + PlacedLastName({last, 0});
     StartWithNewLabel();
-    PlaceText(TPoint(5 * kMm, 5 * kMm), "HELLO");
+    const TPoint firstAt(5 * kMm, 5 * kMm);
+    if (last == PlacedLast::QrCode) PlaceText(firstAt, "HELLO");
     TBarcode* qr = PlaceQrCode(TPoint(30 * kMm, 20 * kMm), "QR ONE");
     ASSERT_NE(qr, nullptr);
+    if (last == PlacedLast::Text) PlaceText(firstAt, "HELLO");
+    if (last == PlacedLast::Picture)
+        PlacePicture(firstAt, testing_support::TestDataFolder() + "/pictures/colours24.bmp");
+    ASSERT_EQ(Label().GetObjects().size(), 2u) << ::testing::PrintToString(Messages);
     ASSERT_EQ(Label().GetSelection().size(), 1u);
-    ASSERT_EQ(Label().GetSelection()[0], qr);
-    const QRect handles = Around(*qr, 8);
+    TObject* placed = Label().GetSelection()[0];
+    ASSERT_EQ(placed == qr, last == PlacedLast::QrCode);
+    const QRect handles = Around(*placed, 8);
     const QImage selected = Shown();
-    SaveGrab(Frame(), "app", "selection_qr_selected");
-    EXPECT_EQ(Differing(selected, Painted(), selected.rect()), 0) << "the text's handles went with its selection";
+    SaveGrab(selected, "app", name + "_selected");
+    EXPECT_EQ(Differing(selected, Painted(), selected.rect()), 0) << "the handles went with the selection";
 
     Click(At(5 * kMm, 60 * kMm));
     EXPECT_TRUE(Label().GetSelection().empty());
     const QImage shown = Shown();
-    SaveGrab(Frame(), "app", "selection_qr_deselected");
+    SaveGrab(shown, "app", name + "_deselected");
     EXPECT_GT(Differing(selected, shown, handles), 0) << "the handles were there and went";
     const QImage painted = Painted();
     EXPECT_EQ(Differing(shown, painted, handles), 0) << "the view shows what a fresh paint draws";
     EXPECT_EQ(Differing(shown, painted, shown.rect()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Order, HandlesAfterPlacing,
+                         ::testing::Values(PlacedLast::QrCode, PlacedLast::Text, PlacedLast::Picture), PlacedLastName);
 
 TEST_F(SelectionAndHelp, DelDeletesTheBarcodeWhoseDialogADoubleClickOpenedAndCancelled) {
     StartWithNewLabel();

@@ -4,6 +4,7 @@
 #include "platform/stop_request.h"
 
 #include <QCryptographicHash>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -201,11 +202,15 @@ void WriteUserInt(const std::string& keyPath, const char* name, int value) {
 }
 
 std::string SaveGrab(QWidget& widget, std::string_view subsystem, std::string_view name) {
+    return SaveGrab(widget.grab().toImage(), subsystem, name);
+}
+
+std::string SaveGrab(const QImage& image, std::string_view subsystem, std::string_view name) {
     const fs::path folder = fs::path(VORD_GRABS_DIR) / subsystem;
     std::error_code ec;
     fs::create_directories(folder, ec);
     const std::string path = (folder / (std::string(name) + ".png")).native();
-    return widget.grab().save(QString::fromStdString(path)) ? path : std::string();
+    return image.save(QString::fromStdString(path)) ? path : std::string();
 }
 
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class QImage;
 class QWidget;
 
 namespace testing_support {
@@ -133,5 +134,7 @@ void WriteUserInt(const std::string& keyPath, const char* name, int value);
 // Saves what the widget shows as <build>/grabs/<subsystem>/<name>.png, for a person
 // to look at; the path written, empty when it could not be written.
 std::string SaveGrab(QWidget& widget, std::string_view subsystem, std::string_view name);
+// The same for an image taken otherwise, such as the screen's pixels.
+std::string SaveGrab(const QImage& image, std::string_view subsystem, std::string_view name);
 
 }  // namespace testing_support
