@@ -364,7 +364,8 @@ void vordView::InsertNew(int kind, const TPoint& labelPoint, bool withVariable, 
     const size_t before = label->GetObjects().size();
     // A cancelled wizard leaves no object, whatever the insertion answers.
     if (label->InsertObject(kind, labelPoint, withVariable, false, 0) < 0 || label->GetObjects().size() == before) {
-        ToStickyTool(ModePointer);
+        ToStickyTool(label->GetSelection().empty() ? ModePointer : ModeSelected);
+        if (!StickyTool) PressToolOfMode(ModePointer);
         Dragging = false;
         return;
     }
@@ -640,9 +641,6 @@ void vordView::EndDrag(unsigned modKeys, TPoint p) {
 void vordView::EvLButtonDblClk(unsigned modKeys, const TPoint& point) {
     TLabel* label = Label();
     if (!label) return;
-    // The second press began a move or a band: its release, coming while the dialog of
-    // the double click runs, never reaches the view, so the press ends here.
-    if (Dragging && !PageView) EvLButtonUp(modKeys, point);
     if (!CanEditObjects(false, false)) {
         if (CanEditObjects(false, true)) label->LabelSetup();
         return;

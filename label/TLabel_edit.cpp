@@ -248,12 +248,13 @@ void TLabel::insertBarcode(int32_t id, TPoint at, bool withVariable) {
     barcode->RotateFlag = 7;
     barcode->SetupUnits();
     barcode->ApplyDefaults();
-    BeginUndoStep(1);
-    DeselectAll();
+    // A cancelled dialog leaves the selection as it was, as a text's does.
     if (LabelDialogs().EditBarcode(*this, *barcode, BarcodeObjectPages, withVariable, 0) != TLabelDialogs::IdOk) {
         DecLastObjectId();
         return;
     }
+    BeginUndoStep(1);
+    DeselectAll();
     const auto* bytes = reinterpret_cast<const uint8_t*>(&barcode->BarcodeData);
     barcode->RotateFlag = bytes[14];
     barcode->HandleMask = bytes[13];

@@ -182,8 +182,7 @@ TEST_F(SelectionAndHelp, DelDeletesTheBarcodeWhoseDialogADoubleClickOpenedAndCan
             shown = dynamic_cast<TBarcodeDialog*>(&d) != nullptr;
             testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
         });
-        // Through the window system, as a person double-clicks: the second press opens the
-        // dialog, and the release that follows it reaches no window while the dialog runs.
+        // Through the window system, as a person double-clicks.
         const TRect r = qr->GetRect();
         const QPoint on = View()->viewport()->mapTo(&Frame(), At((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         QTest::mouseDClick(Frame().windowHandle(), Qt::LeftButton, {}, on);
@@ -203,6 +202,32 @@ TEST_F(SelectionAndHelp, DelDeletesTheBarcodeWhoseDialogADoubleClickOpenedAndCan
 // A barcode of the join of two fields of a lookup, copied from its label into a new one:
 // the bar names the pasted lookup; undoing the paste takes the lookup, the join and their
 // variables out again, so that the saved and reopened label has none and the bar shows none.
+// With the barcode tool still in hand, a click on the selected barcode begins a new one:
+// its dialog cancelled, the barcode is still selected, and Del deletes it.
+TEST_F(SelectionAndHelp, DelDeletesTheSelectionACancelledBarcodeInsertLeft) {
+    StartWithNewLabel();
+    TBarcode* qr = PlaceQrCode(TPoint(30 * kMm, 20 * kMm), "QR ONE");
+    ASSERT_NE(qr, nullptr);
+    ASSERT_EQ(Label().GetSelection().size(), 1u);
+    const size_t objectsBefore = Label().GetObjects().size();
+    bool shown = false;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            shown = shown || dynamic_cast<BarDialog*>(&d) != nullptr || dynamic_cast<TBarcodeDialog*>(&d) != nullptr;
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        const TRect r = qr->GetRect();
+        PlaceWithTool(kBarcodeTool, vordView::ModeBarcodeTool, TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        BackToFrame();
+    }
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(Label().GetObjects().size(), objectsBefore) << "nothing was inserted";
+    ASSERT_EQ(Label().GetSelection().size(), 1u) << "the barcode is still selected";
+    SaveGrab(Frame(), "app", "selection_insert_cancelled");
+    Type(Qt::Key_Delete);
+    EXPECT_EQ(Only<TBarcode>(), nullptr) << "Del deletes the selected barcode";
+}
+
 TEST_F(SelectionAndHelp, AnUndonePasteOfALookupsBarcodeLeavesNoLookupBehind) {
     {
         LabelBuilder b(3);
