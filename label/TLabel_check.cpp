@@ -25,6 +25,13 @@ bool UnitsOutOfStep(const TUnit& unit, int32_t position) {
     return ratio < 0.95 || ratio > 1.05;
 }
 
+// Units a template leaves out, or a file stored without them, read as 0: they were made for
+// no position. The dialog that shows them works them out; the check leaves the object as
+// it was stored.
+bool UnitsNeverMade(const TObject& object) {
+    return object.UX.value == 0 && object.UY.value == 0 && object.UW.value == 0 && object.UH.value == 0;
+}
+
 // Whether `other` prints on the page of `object`, where the two can meet.
 bool CanMeet(const TObject& object, const TObject& other) {
     return &other != &object && other.Status != 2 && other.nPage == object.nPage && !other.GetRect().IsEmpty();
@@ -57,7 +64,7 @@ void TLabel::CheckObjects() {
     const TRect area(0, 0, Settings.LabelSizeX, Settings.LabelSizeY);
     const std::string outside = LoadResString(TextOutsideLabel);
     for (TObject* object : objects_) {
-        if (object->GetLeft() != 0 && object->GetTop() != 0 &&
+        if (object->GetLeft() != 0 && object->GetTop() != 0 && !UnitsNeverMade(*object) &&
             (UnitsOutOfStep(object->UX, object->GetLeft()) || UnitsOutOfStep(object->UY, object->GetTop())))
             object->SetupUnits();
         if (object->NeedsLayout) object->UpdateForPrinter();

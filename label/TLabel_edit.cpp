@@ -356,19 +356,9 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
     };
     // The dialogs work in the label's unit; an object whose place and size stay keeps
     // the units it was stored with.
-    const bool unitsStale = object.UnitsStale;
-    const TUnit units[4] = {object.UX, object.UY, object.UW, object.UH};
     if (object.UnitsStale) object.SetupUnits();
     object.ConvertUnits(CurrentUnit);
     const TRect before = object.GetRect();
-    const auto keepUnits = [&] {
-        if (object.GetRect() != before) return;
-        object.UX = units[0];
-        object.UY = units[1];
-        object.UW = units[2];
-        object.UH = units[3];
-        object.UnitsStale = unitsStale;
-    };
     int result = 0;
     switch (object.Kind) {
     case TObject::KindText: {
@@ -404,7 +394,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         break;
     default: break;
     }
-    keepUnits();
+    if (object.GetRect() == before) object.KeepUnits(*clone);
     RepaintObjectArea(before);
     RepaintObjectArea(object.GetRect());
     return result;

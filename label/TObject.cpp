@@ -207,6 +207,14 @@ void TObject::ChangeResolution() {
     UH.ChangeRes(PrinterResolution(false));
 }
 
+void TObject::KeepUnits(const TObject& stored) {
+    UX = stored.UX;
+    UY = stored.UY;
+    UW = stored.UW;
+    UH = stored.UH;
+    UnitsStale = stored.UnitsStale;
+}
+
 void TObject::AdjustToLabel() {
     if (Label && nPage > Label->Settings.nPages) nPage = 1;
 }

@@ -61,6 +61,9 @@ public:
     virtual void ConvertUnits(int unit);
     virtual void SetUnitResolution();
     virtual void ChangeResolution();
+    // Takes the unit values of `stored`, the same object before an edit that kept its
+    // place and size: the units it was stored with stay.
+    virtual void KeepUnits(const TObject& stored);
     virtual void AdjustToLabel();
     virtual void Invalidate();
     // The screen feedback: the drag frame, the variable-name tag. Subclasses draw their

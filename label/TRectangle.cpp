@@ -94,6 +94,14 @@ void TRectangle::ChangeResolution() {
     UThickness_Y.ChangeRes(PrinterResolution(false));
 }
 
+void TRectangle::KeepUnits(const TObject& stored) {
+    TObject::KeepUnits(stored);
+    const auto& box = static_cast<const TRectangle&>(stored);
+    if (box.Thickness_X != Thickness_X || box.Thickness_Y != Thickness_Y) return;
+    UThickness_X = box.UThickness_X;
+    UThickness_Y = box.UThickness_Y;
+}
+
 void TRectangle::GetDescription(std::string& out) {
     out += LoadResString(IsLine() ? TextLine : IsInverse() ? TextInverse : TextBox);
     AppendStatus(out);

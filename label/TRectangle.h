@@ -20,6 +20,7 @@ public:
     void ConvertUnits(int unit) override;
     void SetUnitResolution() override;
     void ChangeResolution() override;
+    void KeepUnits(const TObject& stored) override;
     void Draw(TDC& dc, const TRect& clip) override;
     void GetDescription(std::string& out) override;
     // A box is hit on its frame only (3 screen dots of slack); lines and inverse areas anywhere.

@@ -107,6 +107,21 @@ TEST_F(CheckObjectsTest, UnitValuesThatDriftedAreMadeAgainAndStaleLayoutsRedone)
     EXPECT_EQ(object->UY.GetIntValue(), 1000);
 }
 
+// A template that leaves the units out reads them as 0: made for no position, they stay as
+// stored, and so does a box's thickness in units.
+TEST_F(CheckObjectsTest, UnitValuesNeverMadeStayAsStored) {
+    TRectangle* object = AddArea(*label, {1000, 1000, 2000, 1200});
+    object->Thickness_X = 30;
+    object->NeedsLayout = false;
+    label->CheckObjects();
+    for (const TUnit* unit : {&object->UX, &object->UY, &object->UW, &object->UH, &object->UThickness_X})
+        EXPECT_EQ(unit->value, 0.0);
+    object->UW.SetIntValue(1000);
+    label->CheckObjects();
+    EXPECT_EQ(object->UX.GetIntValue(), 1000) << "one value made: the others are out of step";
+    EXPECT_EQ(object->UThickness_X.GetIntValue(), object->Thickness_X);
+}
+
 TEST_F(CheckObjectsTest, PlansThePrinterCountersAgain) {
     auto* shown = new TVar(label.get(), 7);
     shown->IncrementType = 1;
