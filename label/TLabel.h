@@ -275,8 +275,11 @@ public:
     // object dialog's change step: a dialog may change, make and remove any of them.
     // Null when they cannot be written.
     std::unique_ptr<TUndoLists> SaveLists();
-    // The newest step, a change, also takes the lists back to `before` when they differ.
-    void RecordListsForUndo(std::unique_ptr<TUndoLists> before);
+    // Clones of the objects but `edited` that show a variable, as they show it now.
+    std::vector<std::unique_ptr<TObject>> CloneShowing(const TObject& edited) const;
+    // The newest step, a change, also takes the lists back to `before` when they differ,
+    // and the objects that showed a variable back to `showing`.
+    void RecordListsForUndo(std::unique_ptr<TUndoLists> before, std::vector<std::unique_ptr<TObject>> showing);
     int GetUndoCount() const { return undoHeld_; }
     int GetUndoneCount() const { return undoUndone_; }
 
@@ -503,6 +506,8 @@ private:
     void undoLookupStep(TUndoData& step);
     // Exchanges the label's variables and functions with those the step keeps.
     void exchangeLists(TUndoData& step);
+    // Exchanges the objects that show a variable with the clones the step keeps.
+    void exchangeShowing(TUndoData& step);
     // The step's clones back into the label, selected, or the live objects of its clones
     // out of the label.
     void restoreObjects(TUndoData& step);

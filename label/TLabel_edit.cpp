@@ -345,6 +345,8 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
     std::unique_ptr<TObject> clone(object.Clone());
     // A dialog may change, make and remove variables and functions anywhere in the label.
     std::unique_ptr<TUndoLists> lists = SaveLists();
+    // What the other objects show before the dialog runs the functions again.
+    std::vector<std::unique_ptr<TObject>> showing = CloneShowing(object);
     // The dialog may delete the variable the object showed; the step finds it again by id.
     const int32_t shownVarId = object.Var ? object.Var->ID : 0;
     const auto recordChange = [&] {
@@ -352,7 +354,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         RecordUndo(TUndoData::Change, clone.get());
         // The clone's variable may be gone: the step finds it by the id it showed.
         for (TObject* kept : newestStep().Objects) kept->VarID = shownVarId;
-        RecordListsForUndo(std::move(lists));
+        RecordListsForUndo(std::move(lists), std::move(showing));
     };
     // The dialogs work in the label's unit; an object whose place and size stay keeps
     // the units it was stored with.

@@ -247,12 +247,20 @@ std::unique_ptr<TUndoLists> TLabel::SaveLists() {
     return lists;
 }
 
-void TLabel::RecordListsForUndo(std::unique_ptr<TUndoLists> before) {
+std::vector<std::unique_ptr<TObject>> TLabel::CloneShowing(const TObject& edited) const {
+    std::vector<std::unique_ptr<TObject>> clones;
+    for (const TObject* object : objects_)
+        if (object != &edited && (object->Var || object->AuxVar)) clones.emplace_back(object->Clone());
+    return clones;
+}
+
+void TLabel::RecordListsForUndo(std::unique_ptr<TUndoLists> before, std::vector<std::unique_ptr<TObject>> showing) {
     if (!before || undoHeld_ == 0) return;
     TUndoData& step = newestStep();
     const std::unique_ptr<TUndoLists> after = SaveLists();
     if (step.StepKind != TUndoData::Change || (after && *before == *after)) return;
     step.Lists = std::move(before);
+    for (std::unique_ptr<TObject>& clone : showing) step.Showing.Add(clone.release());
 }
 
 void TLabel::exchangeLists(TUndoData& step) {
@@ -295,6 +303,28 @@ void TLabel::exchangeLists(TUndoData& step) {
         object->AuxVar = shown->AuxVarID ? FindVarById(variables_, shown->AuxVarID) : nullptr;
     }
     step.Lists = std::move(now);
+}
+
+void TLabel::exchangeShowing(TUndoData& step) {
+    const std::vector<TObject*> kept(step.Showing.begin(), step.Showing.end());
+    step.Showing.Flush();
+    for (TObject* clone : kept) {
+        TObject* live = FindObject(clone->ID);
+        if (!live) {
+            delete clone;
+            continue;
+        }
+        // The lists are exchanged: the live object shows what it shows on this side.
+        clone->Var = live->Var;
+        clone->AuxVar = live->AuxVar;
+        clone->VarID = VarIdOf(*live);
+        // In the live object's place: the file writes the objects in the order of the lists.
+        if (live->SelectState != 0) selection_.Detach(live);
+        objects_.Replace(clone);
+        std::replace(zOrder_.begin(), zOrder_.end(), live, clone);
+        clone->ZOrder = live->ZOrder;
+        step.Showing.Add(live);
+    }
 }
 
 TUndoData& TLabel::newestStep() { return *undo_[SlotBefore(undoHead_, 0)]; }
@@ -501,7 +531,10 @@ void TLabel::UndoStep(TUndoData& step) {
     case TUndoData::LookupSetUp:
     case TUndoData::LookupSetUpUndone: undoLookupStep(step); break;
     default:
-        if (step.Lists) exchangeLists(step);
+        if (step.Lists) {
+            exchangeLists(step);
+            exchangeShowing(step);
+        }
         for (TObject* clone : clones) {
             TObject* live = FindObject(clone->ID);
             if (!live) continue;
@@ -535,7 +568,11 @@ void TLabel::UndoStep(TUndoData& step) {
         }
         // The lists came back whole: the objects' uses are counted again.
         if (step.Lists) countVariableUse();
-        break;
+        // The objects came back as they were, showing what they showed: the values pushed
+        // again would put the variables' designer texts in place of what the file holds.
+        UpdateStatus(true);
+        CheckObjects();
+        return;
     }
     UpdateStatus(true);
     UpdateVariableValues(nullptr, true, true);

@@ -8,4 +8,6 @@ TUndoData::~TUndoData() { ClearObjects(); }
 void TUndoData::ClearObjects() {
     for (TObject* object : Objects) delete object;
     Objects.Flush();
+    for (TObject* object : Showing) delete object;
+    Showing.Flush();
 }

@@ -93,6 +93,9 @@ public:
     // A deletion: redoing it deletes its objects with what goes with them again.
     bool WithVariables = false;
     std::unique_ptr<TUndoLists> Lists;
+    // With the lists: the other objects that show a variable, as they are on the other side
+    // of the step (owned clones), so that each shows again what it showed there.
+    TVordListImp<TObject> Showing;
     // An insert that brought variables and functions of its own (a paste): undoing it
     // takes them out with its objects, redoing puts them back.
     std::vector<int32_t> AddedVarIds;

@@ -27,6 +27,14 @@ public:
         items_.erase(items_.begin() + index);
         return true;
     }
+    // Puts `item` in the place of the first element equal to it, as an element whose key
+    // changed in the list; false when there is none.
+    bool Replace(T* item) {
+        const int index = Find(item);
+        if (index < 0) return false;
+        items_[size_t(index)] = item;
+        return true;
+    }
     // Index of the first element equal to `item`, or -1.
     int Find(const T* item) const {
         if (!item) return -1;

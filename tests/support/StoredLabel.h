@@ -5,11 +5,16 @@
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"
 #include "label/TLabel.h"
+#include "platform/TCompoundFile.h"
+#include "platform/TStorage.h"
+#include "platform/TStorageStream.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 inline bool StoreLabel(std::unique_ptr<TLabel> label, const std::string& path, bool textForm = false) {
     TCommonDocData::HandOver(label.release(), false);
@@ -33,4 +38,21 @@ inline std::unique_ptr<vordDocument> StoreAndOpen(std::unique_ptr<TLabel> label,
                                                   bool textForm = false) {
     EXPECT_TRUE(StoreLabel(std::move(label), path, textForm)) << path;
     return OpenStoredLabel(path, textForm);
+}
+
+// Every stream of a compound file's root, by name.
+inline std::map<std::string, std::string> StoredStreams(const std::string& path) {
+    std::unique_ptr<platform::TCompoundFile> file;
+    EXPECT_EQ(platform::TCompoundFile::Open(path, platform::StgMode::Read, file), platform::StgResult::Ok) << path;
+    std::map<std::string, std::string> streams;
+    if (!file) return streams;
+    std::vector<platform::StgElement> elements;
+    file->Root()->EnumElements(elements);
+    for (const platform::StgElement& element : elements) {
+        std::shared_ptr<platform::TStorageStream> stream;
+        if (element.Kind == platform::StgKind::Stream &&
+            file->Root()->OpenStream(element.Name, stream) == platform::StgResult::Ok)
+            stream->ReadAll(streams[element.Name]);
+    }
+    return streams;
 }

@@ -117,6 +117,8 @@ protected:
     }
     std::string Save(const std::string& name) {
         const std::string path = folder_.file(name);
+        // A template is written over the keys of the file there: a new file each time.
+        std::filesystem::remove(path);
         document_->SetDocPath(path);
         EXPECT_TRUE(document_->Commit(true));
         return path;
@@ -253,9 +255,9 @@ TEST_F(VarSourcePagesTest, ARefusedPageLeavesTheOldVariable) {
     EXPECT_EQ(Settings(*day), before);
 }
 
-// Undo takes back a change in place and a change of kind; Redo makes it again, so that the
-// saved file is the file saved after OK. (Undo shows the variables' designer texts in the
-// objects: they are shown from the start, so that the files compare whole.)
+// Undo takes back a change in place and a change of kind, so that the saved file is the file
+// saved before, the objects' texts included; Redo makes it again, so that it is the file
+// saved after OK.
 TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBackAndRedoMakesItAgain) {
     const struct {
         const char* name;
@@ -270,10 +272,10 @@ TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBackAndRedoMakesItAgain) {
              TypeInto(d, Pages::StartValueId, "100");
          }},
     };
-    kept->UpdateVariableValues(nullptr, true, true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<TUndoLists> original = kept->SaveLists();
+        const std::string beforeOk = testing_support::ReadFile(Save("before.lbt"));
         Edit(Object(c.object), [&](TTextDialog& d) {
             c.change(d);
             SaveGrab(d, "designer_dialogs", std::string("kept_undo_") + c.name);
@@ -284,6 +286,9 @@ TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBackAndRedoMakesItAgain) {
         const std::string afterOk = testing_support::ReadFile(Save("ok.lbt"));
         ASSERT_TRUE(kept->Undo(true));
         EXPECT_TRUE(*kept->SaveLists() == *original);
+        const std::string afterUndo = testing_support::ReadFile(Save("undo.lbt"));
+        EXPECT_TRUE(afterUndo == beforeOk)
+            << testing_support::BytesDifference("after Undo", afterUndo, "before OK", beforeOk);
         ASSERT_NE(Object(c.object).Var, nullptr);
         ASSERT_TRUE(kept->Redo());
         EXPECT_TRUE(*kept->SaveLists() == *changed);

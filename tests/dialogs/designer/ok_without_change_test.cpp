@@ -1,7 +1,7 @@
 // Every object dialog of every label and template the suite ships and tests with, opened
 // and closed with OK without a change: the saved file is the file saved before. Then one
-// field of the variable page changed and undone: the variables and functions are again
-// those before (Undo shows the variables' designer texts in the objects).
+// field of the variable page changed, undone and redone: the saved file is the one before
+// the change and the one after it.
 #include "dialogs/designer/TBarcodeDialog.h"
 #include "dialogs/designer/TRectDialog.h"
 #include "dialogs/designer/TTextDialog.h"
@@ -12,7 +12,6 @@
 #include "TemplateLines.h"
 #include "TestSupport.h"
 #include "label/TObject.h"
-#include "label/TUndoData.h"
 
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
@@ -22,7 +21,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -51,38 +49,24 @@ std::vector<std::string> SuiteLabels() {
     return files;
 }
 
-// The keys of a template by section (an object's by its name), but the sizes in units:
-// where a template leaves them out they are saved as 0 until the label's check after an
-// edit works them out from the place and size. A label file by its variables, functions
-// and what each object shows.
+// The keys of a template by section (an object's by its name); the streams of a label file.
 std::map<std::string, std::string> Contents(const std::string& path, bool textForm) {
+    if (!textForm) return StoredStreams(path);
     std::map<std::string, std::string> found;
-    if (textForm) {
-        const std::vector<testing_support::TemplateLine> lines =
-            testing_support::TemplateLines(testing_support::ReadFile(path));
-        // An object by its name: putting an object back after its dialog may renumber the sections.
-        std::map<std::string, std::string> names;
-        for (const testing_support::TemplateLine& line : lines)
-            if (line.key == "Name" && line.section.find("VAR") == std::string::npos) names[line.section] = line.value;
-        const std::set<std::string> derived = {"UX", "UY", "UW", "UH", "UThickness_X", "UThickness_Y"};
-        for (const testing_support::TemplateLine& line : lines) {
-            if (line.key.empty() || derived.count(line.key)) continue;
-            const auto name = names.find(line.section);
-            const std::string section =
-                name == names.end()
-                    ? line.section
-                    : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
-            found["[" + section + "] " + line.key] = line.value;
-        }
-        return found;
+    const std::vector<testing_support::TemplateLine> lines =
+        testing_support::TemplateLines(testing_support::ReadFile(path));
+    // An object by its name: putting an object back after its dialog may renumber the sections.
+    std::map<std::string, std::string> names;
+    for (const testing_support::TemplateLine& line : lines)
+        if (line.key == "Name" && line.section.find("VAR") == std::string::npos) names[line.section] = line.value;
+    for (const testing_support::TemplateLine& line : lines) {
+        if (line.key.empty()) continue;
+        const auto name = names.find(line.section);
+        const std::string section =
+            name == names.end() ? line.section
+                                : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
+        found["[" + section + "] " + line.key] = line.value;
     }
-    std::unique_ptr<vordDocument> document = OpenStoredLabel(path, false);
-    const std::unique_ptr<TUndoLists> lists = document->GetLabel()->SaveLists();
-    if (!lists) return found;
-    found["lists"] = lists->Bytes;
-    for (const TUndoLists::TShown& shown : lists->Shown)
-        found["object " + std::to_string(shown.ObjectID)] =
-            std::to_string(shown.VarID) + "/" + std::to_string(shown.AuxVarID);
     return found;
 }
 
@@ -126,9 +110,22 @@ protected:
         DesignerDialogTest::TearDown();
     }
 
+    // Saves the document's label under `name` and gives what the file holds.
+    std::map<std::string, std::string> Save(vordDocument& document, const std::string& name, bool textForm) {
+        const std::string path = folder_.file(name + (textForm ? ".lbt" : ".lbl"));
+        // A template is written over the keys of the file there: a new file each time.
+        std::filesystem::remove(path);
+        document.SetDocPath(path);
+        EXPECT_TRUE(document.Commit(true)) << path;
+        return Contents(path, textForm);
+    }
+
     // Opens every object's dialog in turn; `work` drives each and answers whether it changed
-    // something, which `undo` then undoes.
-    void EditEveryObject(TLabel& label, const std::function<bool(TDialog&)>& work, bool undo, int& opened) {
+    // something. A change is undone, redone and undone again: the saved file is the file
+    // before it, after it, and before it again, which `before` holds.
+    void EditEveryObject(vordDocument& document, bool textForm, const std::map<std::string, std::string>& before,
+                         const std::function<bool(TDialog&)>& work, int& opened) {
+        TLabel& label = *document.GetLabel();
         std::vector<int32_t> ids;
         for (TObject* object : label.GetObjects())
             if (object->Kind == TObject::KindText || object->Kind == TObject::KindBarcode ||
@@ -137,6 +134,7 @@ protected:
         for (int32_t id : ids) {
             TObject* object = label.FindObject(id);
             if (!object) continue;
+            const std::string name = object->Name;
             bool ran = false, changed = false;
             ScopedDialogDriver driver([&](TDialog& d) {
                 ran = true;
@@ -145,50 +143,43 @@ protected:
                 ASSERT_NE(finish, nullptr);
                 QTest::mouseClick(finish, Qt::LeftButton);
             });
-            const std::unique_ptr<TUndoLists> lists = label.SaveLists();
             label.DeselectAll();
             label.SelectObject(object, true);
             label.EditObjectProperties({0, 0}, true, 0);
-            EXPECT_TRUE(ran) << object->Name;
+            EXPECT_TRUE(ran) << name;
             // Nothing to refuse in a dialog that nobody changed (the label's own check may
             // still say that a picture is missing).
             for (int refusal : {1010, 1200, 1201, 1202, 1258, 1274, 1292, 1150, 1049, 1291, 1293}) {
                 const std::string text = LoadResString(refusal);
-                for (const std::string& message : shown_)
-                    EXPECT_NE(message.find(text), 0u) << object->Name << ": " << message;
+                for (const std::string& message : shown_) EXPECT_NE(message.find(text), 0u) << name << ": " << message;
             }
             shown_.clear();
             opened += ran;
+            if (!changed) continue;
             // Undone at once: the ring holds the last 20 steps only.
-            if (undo && changed) {
-                EXPECT_TRUE(label.Undo(true)) << object->Name;
-                // Undo shows the designer texts: the variables and functions tell.
-                EXPECT_TRUE(*label.SaveLists() == *lists) << object->Name;
-            }
+            const std::map<std::string, std::string> after = Save(document, "changed", textForm);
+            ASSERT_TRUE(label.Undo(true)) << name;
+            EXPECT_EQ(Difference(Save(document, "undone", textForm), before), "") << name;
+            ASSERT_TRUE(label.Redo()) << name;
+            EXPECT_EQ(Difference(Save(document, "redone", textForm), after), "") << name;
+            ASSERT_TRUE(label.Undo(true)) << name;
         }
     }
 
     // Saves the file as it opened, then after `work`: the two are the same.
-    void CheckEveryFile(const std::function<bool(TDialog&)>& work, bool undo) {
+    void CheckEveryFile(const std::function<bool(TDialog&)>& work) {
         int opened = 0;
         for (const std::string& path : SuiteLabels()) {
             SCOPED_TRACE(path);
             const bool textForm = path.ends_with(".lbt");
-            const std::string extension = textForm ? ".lbt" : ".lbl";
             // Opened where it lies, beside the pictures it names; only saved elsewhere.
             std::unique_ptr<vordDocument> document = OpenStoredLabel(path, textForm);
-            TLabel* label = document->GetLabel();
-            ASSERT_NE(label, nullptr);
-            const std::string before = folder_.file("before" + extension);
-            document->SetDocPath(before);
-            ASSERT_TRUE(document->Commit(true));
-            EditEveryObject(*label, work, undo, opened);
-            const std::string after = folder_.file("after" + extension);
-            document->SetDocPath(after);
-            ASSERT_TRUE(document->Commit(true));
-            if (!undo) {
-                EXPECT_EQ(Difference(Contents(after, textForm), Contents(before, textForm)), "");
-            }
+            ASSERT_NE(document->GetLabel(), nullptr);
+            // As the label view checks the label it frames.
+            document->GetLabel()->CheckObjects();
+            const std::map<std::string, std::string> before = Save(*document, "before", textForm);
+            EditEveryObject(*document, textForm, before, work, opened);
+            EXPECT_EQ(Difference(Save(*document, "after", textForm), before), "");
         }
         EXPECT_GT(opened, 10);
     }
@@ -204,32 +195,29 @@ private:
 };
 
 TEST_F(OkWithoutChangeTest, EveryObjectOfEveryLabelSavesAsItWas) {
-    CheckEveryFile([](TDialog&) { return false; }, false);
+    CheckEveryFile([](TDialog&) { return false; });
 }
 
 // The prompt's text, the counter's step or the date's days: one field of the page the
 // dialog opens on, then Undo.
 TEST_F(OkWithoutChangeTest, AChangeOnTheVariablePageUndoneSavesAsItWas) {
-    CheckEveryFile(
-        [](TDialog& d) {
-            auto* pages = dynamic_cast<TVarSourcePages*>(&d);
-            if (!pages) return false;
-            switch (pages->GetCurrentPage()) {
-                case Pages::PromptPage: TypeInto(d, Pages::PromptTextId, "Changed?"); return true;
-                case Pages::CounterPage:
-                    TypeInto(d, Pages::StepId, "7");
-                    // A counter asked for its start needs a prompt once it is changed.
-                    if (d.GetControl(Pages::CounterPromptId)->isEnabled())
-                        TypeInto(d, Pages::CounterPromptId, "Start?");
-                    return true;
-                case Pages::DateTimePage:
-                    if (!d.GetControl(Pages::DaysId)->isVisible()) return false;
-                    TypeInto(d, Pages::DaysId, "3");
-                    return true;
-                default: return false;
-            }
-        },
-        true);
+    CheckEveryFile([](TDialog& d) {
+        auto* pages = dynamic_cast<TVarSourcePages*>(&d);
+        if (!pages) return false;
+        switch (pages->GetCurrentPage()) {
+            case Pages::PromptPage: TypeInto(d, Pages::PromptTextId, "Changed?"); return true;
+            case Pages::CounterPage:
+                TypeInto(d, Pages::StepId, "7");
+                // A counter asked for its start needs a prompt once it is changed.
+                if (d.GetControl(Pages::CounterPromptId)->isEnabled()) TypeInto(d, Pages::CounterPromptId, "Start?");
+                return true;
+            case Pages::DateTimePage:
+                if (!d.GetControl(Pages::DaysId)->isVisible()) return false;
+                TypeInto(d, Pages::DaysId, "3");
+                return true;
+            default: return false;
+        }
+    });
 }
 
 }  // namespace
