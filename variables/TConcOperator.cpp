@@ -179,15 +179,14 @@ void TConcOperator::RestoreVarRefs() {
 }
 
 void TConcOperator::InputsToObjectNames(TVar* editedVar, TVar* editedAuxVar, const std::string& editedName) {
-    objectNames_.clear();
+    held_.clear();
     TLabelContext* label = GetLabel();
     for (int part : Parts) {
         if (!label || !FindVarById(label->GetVariables(), part)) continue;
-        if ((editedVar && editedVar->ID == part) || (editedAuxVar && editedAuxVar->ID == part)) {
-            objectNames_.push_back(editedName);
-        } else if (const std::optional<std::string> name = label->NameOfObjectShowing(part)) {
-            objectNames_.push_back(*name);
-        }
+        if ((editedVar && editedVar->ID == part) || (editedAuxVar && editedAuxVar->ID == part))
+            held_.push_back({editedName, 0});
+        else
+            held_.push_back({label->NameOfObjectShowing(part).value_or(""), part});
     }
     DetachFromInputs(*this);
     Inputs.clear();
@@ -198,16 +197,26 @@ void TConcOperator::InputsToObjectNames(TVar* editedVar, TVar* editedAuxVar, con
 void TConcOperator::InputsFromObjectNames(TVar* editedVar, TVar* editedAuxVar, const std::string& editedName) {
     if (!namesHeld_) return;
     TLabelContext* label = GetLabel();
-    for (const std::string& name : objectNames_) {
-        if (name == editedName) {
+    for (const THeldPart& part : held_) {
+        if (part.VarID != 0) {
+            // Not the edited object's: the part it was, whatever object shows it now.
+            if (TVar* var = label ? FindVarById(label->GetVariables(), part.VarID) : nullptr) AppendPart(var);
+        } else if (part.ObjectName == editedName) {
             if (editedVar) AppendPart(editedVar);
             if (editedAuxVar) AppendPart(editedAuxVar);
-        } else if (TVar* var = label ? label->VarOfObjectNamed(name) : nullptr) {
+        } else if (TVar* var = label ? label->VarOfObjectNamed(part.ObjectName) : nullptr) {
             AppendPart(var);
         }
     }
     UpdateOutputs();
-    objectNames_.clear();
+    held_.clear();
+    namesHeld_ = false;
+}
+
+std::vector<std::string> TConcOperator::GetObjectNames() const {
+    std::vector<std::string> names;
+    for (const THeldPart& part : held_) names.push_back(part.ObjectName);
+    return names;
 }
 
 void TConcOperator::AppendPart(TVar* var) {

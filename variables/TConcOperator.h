@@ -39,13 +39,13 @@ public:
     // While a property dialog replaces the variable of the object it edits, the parts
     // are held as the names of the objects that show them. InputsToObjectNames takes
     // the parts out (the inputs emptied, the function off their reader lists) and keeps
-    // one name per part that an object shows: `editedName` for the edited object's
-    // variables. InputsFromObjectNames makes the parts again from the held names, the
-    // object named `editedName` giving the edited object's variables, and updates the
-    // output; nothing when no names are held.
+    // one name per part: `editedName` for the edited object's variables, else the name of
+    // an object that shows the part (empty when none does). InputsFromObjectNames makes
+    // the parts again: the edited object's variables for its name, the others as they
+    // were, shown or not; then it updates the output. Nothing when no names are held.
     void InputsToObjectNames(TVar* editedVar, TVar* editedAuxVar, const std::string& editedName);
     void InputsFromObjectNames(TVar* editedVar, TVar* editedAuxVar, const std::string& editedName);
-    const std::vector<std::string>& GetObjectNames() const { return objectNames_; }
+    std::vector<std::string> GetObjectNames() const;
     bool AreNamesHeld() const { return namesHeld_; }
 
     // The VarID of each part, in order; a variable may appear more than once.
@@ -56,6 +56,12 @@ private:
 
     std::string separator_;
     std::vector<int> keptPositions_;
-    std::vector<std::string> objectNames_;
+    // A part while the names are held: the object's name, and the variable of a part the
+    // edited object does not give (0 for one it gives).
+    struct THeldPart {
+        std::string ObjectName;
+        int VarID = 0;
+    };
+    std::vector<THeldPart> held_;
     bool namesHeld_ = false;
 };

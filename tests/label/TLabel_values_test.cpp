@@ -111,7 +111,8 @@ TEST_F(TLabelValuesTest, AFunctionsNewOutputReachesTheObjectsThatShowIt) {
 }
 
 // A property dialog replaces the variable of the object it edits: the parts are held
-// as object names meanwhile and come back with the new variable.
+// as object names meanwhile; the edited object's come back with its new variable, the
+// others as they were, shown by an object or not.
 TEST_F(TLabelValuesTest, APropertyDialogSwapsAConcatenationsPartThroughObjectNames) {
     auto label = MakeLabel();
     TPromptVar* a = AddPrompt(*label, 1, "A", "AB");
@@ -128,7 +129,7 @@ TEST_F(TLabelValuesTest, APropertyDialogSwapsAConcatenationsPartThroughObjectNam
     joined->Name = "Joined";
 
     join->InputsToObjectNames(a, nullptr, "Edited");
-    EXPECT_EQ(join->GetObjectNames(), (std::vector<std::string>{"Edited", "Second", "Edited"}))
+    EXPECT_EQ(join->GetObjectNames(), (std::vector<std::string>{"Edited", "Second", "Edited", ""}))
         << "a part that no object shows holds no name";
     EXPECT_TRUE(join->AreNamesHeld());
     EXPECT_TRUE(join->Parts.empty());
@@ -140,18 +141,40 @@ TEST_F(TLabelValuesTest, APropertyDialogSwapsAConcatenationsPartThroughObjectNam
     first->Var = c;
     first->Name = "Edited";
     join->InputsFromObjectNames(c, nullptr, "Edited");
-    EXPECT_EQ(join->Parts, (std::vector<int>{c->ID, b->ID, c->ID}));
-    EXPECT_EQ(join->Inputs, (std::vector<TVar*>{c, b, c}));
+    EXPECT_EQ(join->Parts, (std::vector<int>{c->ID, b->ID, c->ID, c->ID}));
+    EXPECT_EQ(join->Inputs, (std::vector<TVar*>{c, b, c, c}));
     EXPECT_TRUE(c->GetFunctions().Contains(join));
     EXPECT_TRUE(b->GetFunctions().Contains(join));
     EXPECT_TRUE(join->GetObjectNames().empty());
-    EXPECT_EQ(join->Outputs.front()->Length, 16);
-    EXPECT_EQ(joined->Contents, std::string(16, '?')) << "the output's objects show the new length";
+    EXPECT_FALSE(join->AreNamesHeld());
+    EXPECT_EQ(join->Outputs.front()->Length, 22);
+    EXPECT_EQ(joined->Contents, std::string(22, '?')) << "the output's objects show the new length";
 
     // Names not held: nothing changes.
     TConcOperator other(label.get(), 2, label->GetVariables(), false);
     other.InputsFromObjectNames(c, nullptr, "Edited");
     EXPECT_TRUE(other.Parts.empty());
+}
+
+// A part another object shows as its second variable stays that variable, not the one the
+// object shows first.
+TEST_F(TLabelValuesTest, APartShownAsAnotherObjectsSecondVariableStaysItself) {
+    auto label = MakeLabel();
+    TPromptVar* a = AddPrompt(*label, 1, "A", "AB");
+    TPromptVar* b = AddPrompt(*label, 2, "B", "CD");
+    TPromptVar* fixed = AddPrompt(*label, 3, "FixedV1", "EF");
+    TConcOperator* join = Join(*label, a, fixed);
+    TText* edited = Show<TText>(*label, a);
+    edited->Name = "Edited";
+    TText* other = Show<TText>(*label, b);
+    other->Name = "Other";
+    other->AuxVar = fixed;
+
+    join->InputsToObjectNames(a, nullptr, "Edited");
+    EXPECT_EQ(join->GetObjectNames(), (std::vector<std::string>{"Edited", "Other"}));
+    join->InputsFromObjectNames(a, nullptr, "Edited");
+    EXPECT_EQ(join->Parts, (std::vector<int>{a->ID, fixed->ID}));
+    EXPECT_EQ(join->Inputs, (std::vector<TVar*>{a, fixed}));
 }
 
 TEST_F(TLabelValuesTest, AValueIsSetByItsNameInAnyCase) {
