@@ -4,35 +4,17 @@
 #include <map>
 
 #include "LabelFileSupport.h"
+#include "StoredLabel.h"
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"
 #include "examples/demo_label.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
-#include "platform/TCompoundFile.h"
-#include "platform/TStorage.h"
-#include "platform/TStorageStream.h"
 #include "platform/paths.h"
 #include "TestSupport.h"
 #include "variables/TVar.h"
 
-using platform::StgResult;
-
 namespace {
-
-std::map<std::string, std::string> Streams(const std::string& path) {
-    std::unique_ptr<platform::TCompoundFile> file;
-    EXPECT_EQ(platform::TCompoundFile::Open(path, platform::StgMode::Read, file), StgResult::Ok) << path;
-    std::map<std::string, std::string> streams;
-    if (!file) return streams;
-    std::vector<platform::StgElement> elements;
-    file->Root()->EnumElements(elements);
-    for (const platform::StgElement& element : elements) {
-        std::shared_ptr<platform::TStorageStream> stream;
-        if (file->Root()->OpenStream(element.Name, stream) == StgResult::Ok) stream->ReadAll(streams[element.Name]);
-    }
-    return streams;
-}
 
 std::string CheckedInDemo() { return platform::JoinPath(VORD_EXAMPLES_DIR, "demo.lbl"); }
 
@@ -46,9 +28,9 @@ protected:
 // The checked-in example is what the program's own code makes today.
 TEST_F(ExamplesTest, TheCheckedInDemoIsWhatTheGeneratorMakes) {
     ASSERT_TRUE(WriteExamples(dir_.path()));
-    const auto made = Streams(dir_.file("demo.lbl"));
+    const auto made = StoredStreams(dir_.file("demo.lbl"));
     EXPECT_EQ(made.size(), 11u);
-    const auto checkedIn = Streams(CheckedInDemo());
+    const auto checkedIn = StoredStreams(CheckedInDemo());
     EXPECT_EQ(checkedIn.size(), made.size());
     for (const auto& [name, bytes] : made) {
         const auto kept = checkedIn.find(name);

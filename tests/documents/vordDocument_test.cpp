@@ -9,6 +9,7 @@
 #include <map>
 
 #include "LabelFileSupport.h"
+#include "StoredLabel.h"
 #include "services/TDeskTop.h"
 #include "services/TLanguageModule.h"
 #include "services/messages.h"
@@ -18,13 +19,9 @@
 #include "label/TGraphics.h"
 #include "label/TLabel.h"
 #include "label/TOleObject.h"
-#include "platform/TCompoundFile.h"
-#include "platform/TStorage.h"
-#include "platform/TStorageStream.h"
 #include "platform/TXOwl.h"
 #include "variables/TVar.h"
 
-using platform::StgResult;
 using testing_support::FolderEntries;
 using testing_support::ReadFile;
 using testing_support::ScopedFileSizeLimit;
@@ -32,23 +29,6 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-// Every stream of a compound file's root, by name.
-std::map<std::string, std::string> Streams(const std::string& path) {
-    std::unique_ptr<platform::TCompoundFile> file;
-    EXPECT_EQ(platform::TCompoundFile::Open(path, platform::StgMode::Read, file), StgResult::Ok) << path;
-    std::map<std::string, std::string> streams;
-    if (!file) return streams;
-    std::vector<platform::StgElement> elements;
-    file->Root()->EnumElements(elements);
-    for (const platform::StgElement& element : elements) {
-        if (element.Kind != platform::StgKind::Stream) continue;
-        std::shared_ptr<platform::TStorageStream> stream;
-        file->Root()->OpenStream(element.Name, stream);
-        stream->ReadAll(streams[element.Name]);
-    }
-    return streams;
-}
 
 bool Mentions(const std::vector<std::string>& messages, int id) {
     for (const std::string& text : messages)
@@ -98,7 +78,7 @@ TEST_F(DocumentStorageTest, ALabelFileSavesEveryStreamAsItWasRead) {
     ASSERT_TRUE(document->Commit(true));
     EXPECT_EQ(ReadFile(first), before);
 
-    const auto a = Streams(first), b = Streams(second);
+    const auto a = StoredStreams(first), b = StoredStreams(second);
     std::vector<std::string> names;
     for (const auto& [name, bytes] : a) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"Contents", "OcDocument", "V21R2 Data", "V21R6 Data", "V26 Data",
@@ -117,7 +97,7 @@ TEST_F(DocumentStorageTest, ThePreviewStreamHoldsAPackedSixteenColourPicture) {
     const std::string path = dir_.file("preview.lbl");
     Save(MakeSampleLabel(), path);
     DeskTop().SavePreview = false;
-    const std::string preview = Streams(path).at("VORD Preview");
+    const std::string preview = StoredStreams(path).at("VORD Preview");
     ASSERT_GT(preview.size(), 4u + 40u + 64u);
     auto le = [&](size_t at, int width) {
         uint32_t value = 0;
@@ -358,7 +338,7 @@ TEST_F(DocumentStorageTest, ALabelFileWithoutItsBodyDoesNotOpen) {
 TEST_F(DocumentStorageTest, ThePartListIsReadUpToANameTooLong) {
     const std::string good = dir_.file("good.lbl");
     Save(MakeSampleLabel(), good);
-    auto streams = Streams(good);
+    auto streams = StoredStreams(good);
     const std::string part(33, 'P');
     streams["OcDocument"] = std::string("\x02\x00\x02\x00\x00\x00\x04\x00Part\x21\x00", 12) + part;
     const std::string bad = dir_.file("bad.lbl");
