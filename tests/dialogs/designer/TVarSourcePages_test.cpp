@@ -239,6 +239,31 @@ TEST_F(VarSourcePagesTest, AChangeIsMadeInPlaceAndAnotherKindIsMadeBeforeTheOldG
     EXPECT_NE(joined->GetSourceFunction(), nullptr);
 }
 
+// A text of another kind: the join's part it gave follows it to its new variable; the parts
+// it did not give stay, one that no object shows as well.
+TEST_F(VarSourcePagesTest, AJoinKeepsThePartsTheEditedObjectDoesNotGive) {
+    auto* join = dynamic_cast<TConcOperator*>(Var(6)->GetSourceFunction());
+    ASSERT_NE(join, nullptr);
+    auto* hidden = new TPromptVar(kept, NextFreeVarId(kept->GetVariables(), 0));
+    hidden->Name = "Hidden";
+    hidden->Length = 2;
+    kept->GetVariables().Add(hidden);
+    join->Parts.push_back(hidden->ID);
+    join->Inputs.push_back(hidden);
+    hidden->GetFunctions().Add(join);
+    TVar* batch = Object("BatchText").Var;
+
+    Edit(Object("SerialText"), [&](TTextDialog& d) {
+        ChooseKind(d, Pages::DateKindId);
+        Click(d, TWizzard::FinishId);
+    });
+    TVar* date = Object("SerialText").Var;
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(join->Parts, (std::vector<int>{date->ID, batch->ID, hidden->ID}));
+    EXPECT_EQ(join->Inputs, (std::vector<TVar*>{date, batch, hidden}));
+    EXPECT_TRUE(hidden->GetFunctions().Contains(join));
+}
+
 // A refused Finish, then Cancel: the variable the text showed is still its own.
 TEST_F(VarSourcePagesTest, ARefusedPageLeavesTheOldVariable) {
     TVar* day = Object("DayText").Var;
