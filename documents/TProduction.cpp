@@ -311,6 +311,10 @@ void TProduction::ClearEvaluated() { Evaluated.clear(); }
 
 void TProduction::SaveStates() {
     StatesSaved = true;
+    // A print from the screen takes the layout shown there as designed, as does the first
+    // print of a label never read or saved; a job's takes the one the label was read or
+    // saved with, as its values may have laid the objects out anew.
+    if (RunMode == ModePrintDialog || !Label.AreDesignedOverlapsKept()) Label.KeepDesignedOverlaps();
     // The objects are kept by the run that puts values into them. Once the session's run
     // keeps them, from its first sheet to its end, its prints leave them to it: they are
     // put into again before each label the session draws.

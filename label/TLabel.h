@@ -170,6 +170,8 @@ public:
     // Keeps, for each symbol that shows a variable, the objects it meets as the label is
     // read or written: those meet by design.
     void KeepDesignedOverlaps();
+    // The label was read or written, or its overlaps kept otherwise.
+    bool AreDesignedOverlapsKept() const { return designedOverlapsKept_; }
     // An object on the symbol's page that it meets, where it did not by design; null when none.
     const TObject* FindOverlapped(const TObject& symbol) const;
     // The own-driver interface marks the counters the printer steps itself (TVar's
@@ -557,6 +559,7 @@ private:
     bool firstSetup_ = true;
     // Object ids: a symbol that shows a variable and an object it meets by design.
     std::vector<std::pair<int32_t, int32_t>> designedOverlaps_;
+    bool designedOverlapsKept_ = false;
     TDeviceScale screenScale_;
     TDeviceScale printerScale_;
     TDeviceScale* currentScale_ = &screenScale_;

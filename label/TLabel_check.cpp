@@ -42,6 +42,7 @@ bool IsLaidOutByValue(const TObject& object) { return object.Kind == TObject::Ki
 }  // namespace
 
 void TLabel::KeepDesignedOverlaps() {
+    designedOverlapsKept_ = true;
     designedOverlaps_.clear();
     for (const TObject* object : objects_) {
         if (!IsLaidOutByValue(*object)) continue;

@@ -3,6 +3,7 @@
 
 #include "LabelTestSupport.h"
 #include "services/messages.h"
+#include "label/TBarcode.h"
 #include "label/TRectangle.h"
 #include "variables/TVar.h"
 
@@ -145,6 +146,36 @@ TEST_F(CheckObjectsTest, PlansThePrinterCountersAgain) {
     EXPECT_FALSE(plain->IsPrinterStepping()) << "a variable that does not count";
     EXPECT_FALSE(label->MissingVariableValues);
     object->Var = nullptr;
+}
+
+// A symbol that shows a variable meets by design what it met when the overlaps were kept
+// (as the label is read or written): a frame around it, a neighbour that touched it. What
+// it meets only after its value grew is found; objects not printed or on another page
+// never are.
+TEST_F(CheckObjectsTest, ASymbolMeetsByDesignWhatItMetWhenTheLabelWasKept) {
+    TVar value(label.get(), 1);
+    auto* symbol = new TBarcode(label.get(), label->IncLastObjectId(), 200, 200);
+    symbol->Rect = TRect(200, 200, 1200, 800);
+    symbol->Var = &value;
+    label->AddObject(symbol, false);
+    AddArea(*label, {100, 100, 4900, 900});    // a frame around it
+    AddArea(*label, {1100, 700, 1500, 1000});  // touching it
+    TRectangle* beside = AddArea(*label, {2500, 300, 3000, 500});
+    TRectangle* hidden = AddArea(*label, {1800, 300, 2000, 500});
+    hidden->Status = 2;
+    TRectangle* otherPage = AddArea(*label, {1300, 300, 1600, 500});
+    otherPage->nPage = 2;
+    EXPECT_FALSE(label->AreDesignedOverlapsKept());
+    label->KeepDesignedOverlaps();
+    EXPECT_TRUE(label->AreDesignedOverlapsKept());
+    EXPECT_EQ(label->FindOverlapped(*symbol), nullptr) << "as kept";
+
+    symbol->Rect.right = 2400;
+    EXPECT_EQ(label->FindOverlapped(*symbol), nullptr) << "grown short of its neighbour";
+    symbol->Rect.right = 2600;
+    EXPECT_EQ(label->FindOverlapped(*symbol), beside) << "grown over its neighbour";
+    label->KeepDesignedOverlaps();
+    EXPECT_EQ(label->FindOverlapped(*symbol), nullptr) << "kept again where it is";
 }
 
 }  // namespace
