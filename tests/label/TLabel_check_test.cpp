@@ -116,7 +116,7 @@ TEST_F(CheckObjectsTest, UnitValuesNeverMadeStayAsStored) {
     object->NeedsLayout = false;
     label->CheckObjects();
     for (const TUnit* unit : {&object->UX, &object->UY, &object->UW, &object->UH, &object->UThickness_X})
-        EXPECT_EQ(unit->value, 0.0);
+        EXPECT_EQ(unit->GetIntValue(), 0);
     object->UW.SetIntValue(1000);
     label->CheckObjects();
     EXPECT_EQ(object->UX.GetIntValue(), 1000) << "one value made: the others are out of step";
