@@ -80,7 +80,8 @@ const std::vector<Family>& Families() {
                                     Same(Repeated(alnum, 220))}},
         {"DataMatrix", 24, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
                                         Same(Repeated(alnum, 220))}},
-        {"Pdf417", 22, 4000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+        // 6 mm high: the rows of 220 characters take 6.8 mm.
+        {"Pdf417", 22, 4000, 600, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
                                     Same(Repeated(alnum, 220))}},
         {"Aztec", 27, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
                                    Same(Repeated(alnum, 220))}},
