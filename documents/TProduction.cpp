@@ -172,7 +172,8 @@ int TProduction::GetQuantityMode() const { return Request.Mode; }
 int TProduction::GetCopiesFactor() const { return std::max(Request.LifetimeFactor, 1); }
 
 void TProduction::Fail(int id) {
-    ShowMessageById(Parent, id);
+    // A refusal names its object and what was printed where the print fails with it.
+    if (Refusal.Empty()) ShowMessageById(Parent, id);
     if (FailureId == 0) FailureId = id;
     Printer.AbortJob();
 }
@@ -934,6 +935,8 @@ int TProduction::CheckPlacement(TObject& object) {
         platform::TOutwardText::FromModel(why);
     if (std::find(Misplaced.begin(), Misplaced.end(), named) == Misplaced.end()) Misplaced.push_back(named);
     if (DeskTop().PrintInvalidElements || RunMode == ModePreview || RunMode == ModeSimulation) return 0;
-    Refusal = named + "; invalid elements are not printed, and the print stopped there.";
+    // An aborted print writes no page, also of the labels before this one.
+    Refusal = named + " Invalid elements are not printed: the print stopped at this label, and none of its labels "
+                      "was printed.";
     return ErrorObjectCannotPrint;
 }

@@ -264,6 +264,92 @@ TEST_F(SymbolFit, ALabelFilesSymbolThatGrowsOverItsNeighbourIsNamed) {
         // The frame it meets by design is not named.
         EXPECT_EQ(errors.find(kNamed), errors.rfind(kNamed)) << errors;
         EXPECT_EQ(std::filesystem::exists(dir_.file(job + ".pdf")), c.status != kJobLineFailed) << errors;
+        if (c.status == kJobLineFailed) {
+            // One message says it all: the object, the overlap and that nothing was printed.
+            EXPECT_EQ(errors.find("cannot print the value of its variable"), std::string::npos) << errors;
+            EXPECT_NE(errors.find("none of its labels was printed"), std::string::npos) << errors;
+        }
+    }
+}
+
+// A template of one label of 210 x 40 mm on a sheet of its size, with one prompted variable
+// "Value" and the objects' sections.
+std::string SmallTemplate(const std::string& counts, const std::string& objects) {
+    return "[General]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnPromptVariables=1\r\n" + counts +
+           "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=21000\r\nPaperSizeY=4000\r\nLabelSizeX=21000\r\n"
+           "LabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+           "[PROMPTVAR1]\r\nID=1\r\nName=\"Value\"\r\nInputType=1\r\nLength=40\r\n" +
+           objects;
+}
+
+// Templates as the reports had them, each printed once with its value. A symbol in a box of
+// 40 x 15 mm at 5 mm, 5 mm: laid out for its value alone, whatever sample the template
+// stores; narrowed below 0.25 mm to fit, with bars as high as the box and named for the
+// narrow modules. A picture over a symbol's top rows by design, the picture given only its
+// place: nothing named. A symbol given only its place, its point in a text's box: named
+// for covering the text, and not printed with invalid elements off.
+TEST_F(SymbolFit, TemplatesNameWhatAValueMakesOfTheirDesign) {
+    const std::string box = "[BARCODE1]\r\nKind=304\r\nRectLeft=500\r\nRectTop=500\r\nRectRight=4500\r\n"
+                            "RectBottom=2000\r\nVarID=1\r\nBarID=11\r\n";
+    const std::string boxed = SmallTemplate("nBarcodes=1\r\n", box);
+    const std::string sample = SmallTemplate("nBarcodes=1\r\n", box + "Contents=\"SAMPLE-ABCDEFGHIJKLMNOPQRSTUVW\"\r\n");
+    const std::string overText = SmallTemplate(
+        "nTexts=1\r\nnBarcodes=1\r\n",
+        "[TEXT1]\r\nKind=301\r\nName=\"Batch\"\r\nRectLeft=3000\r\nRectTop=500\r\nRectRight=9000\r\n"
+        "RectBottom=1200\r\nContents=\"Batch 4711 - do not cover\"\r\n"
+        "[BARCODE1]\r\nKind=304\r\nRectLeft=3500\r\nRectTop=800\r\nVarID=1\r\nBarID=11\r\n");
+    std::string origin = testing_support::ReadFile(testing_support::TestDataFolder() + "/textform/origin.lbt");
+    origin.replace(origin.find("nGraphics=1"), 0, "nPromptVariables=1\r\n");
+    origin.replace(origin.find("[SETTINGS]"), 0, "[PROMPTVAR1]\r\nID=1\r\nName=\"Value\"\r\nInputType=1\r\nLength=20\r\n");
+    origin += "\r\nVarID=1\r\n";
+    std::filesystem::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp",
+                               dir_.file("colours24.bmp"));
+    const QRect boxDots = DotsRect(500, 500, 4000, 1500);
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string value;
+        bool printInvalid;
+        int status;
+        const char* named;  // a part of the naming, or empty
+        QRect within;       // where the ink lies, in dots; empty: not measured
+    };
+    const Case cases[] = {
+        {"sample", sample, "AB12", false, kJobSucceeded, "", boxDots},
+        {"narrowed14", boxed, "ABCDEFGHIJKLMN", true, kJobPrintedNotAsDesigned,
+         "only with modules narrower than 0.25 mm", boxDots},
+        {"narrowed20", boxed, "ABCDEFGHIJKLMNOPQRST", true, kJobPrintedNotAsDesigned,
+         "only with modules narrower than 0.25 mm", boxDots},
+        {"origin", origin, "SHIP-2030", false, kJobSucceeded, "", {}},
+        {"overtext", overText, "ABCDEFGHIJKLMNOPQRST", true, kJobPrintedNotAsDesigned, "overlaps the object Batch", {}},
+        {"overtext-refused", overText, "ABCDEFGHIJKLMNOPQRST", false, kJobLineFailed, "overlaps the object Batch", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeskTop().PrintInvalidElements = c.printInvalid;
+        testing_support::WriteFile(dir_.file(std::string(c.name) + ".lbt"), c.body);
+        std::string errors;
+        const int status = Run(std::string(c.name) + ".job",
+                               "LABEL " + std::string(c.name) + ".lbt\r\nSET Value=\"" + c.value + "\"\r\nPRINTJOBNAME " +
+                                   c.name + "\r\nPRINT 1\r\n",
+                               errors);
+        EXPECT_EQ(status, c.status) << errors;
+        if (*c.named) {
+            EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(errors.find(kNamed), std::string::npos) << errors;
+        }
+        const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
+        ASSERT_EQ(std::filesystem::exists(pdf), c.status != kJobLineFailed) << errors;
+        if (c.within.isEmpty()) continue;
+        const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(c.name));
+        const QRect ink = InkOf(page);
+        EXPECT_TRUE(c.within.adjusted(-1, -1, 1, 1).contains(ink)) << "ink " << ink.width() << "x" << ink.height();
+        EXPECT_GE(ink.height(), c.within.height() * 9 / 10) << "bars lower than their box";
+        const int margin = Dots(300);
+        const auto found = testing_support::DecodeBarcodes(page.copy(ink.adjusted(-margin, -margin, margin, margin)));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found.front().text, c.value);
     }
 }
 
