@@ -653,9 +653,13 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
 }
 
 void TBarcode::Write(TIO& io, bool defaultsOnly) {
-    // Written before its printer laid it out, the object keeps the rectangle its template gave.
+    // A template keeps the rectangle it gave: before its printer laid the object out, and
+    // the box every value is fitted to once it did, whatever value it was last fitted for.
     std::optional<TRectStandIn> given;
-    if (PendingTemplate && !defaultsOnly) given.emplace(Rect, PendingTemplate->Box);
+    if (PendingTemplate && !defaultsOnly)
+        given.emplace(Rect, PendingTemplate->Box);
+    else if (Box && !defaultsOnly && dynamic_cast<TProfileIO*>(&io))
+        given.emplace(Rect, GetPlace());
     TObject::Write(io, defaultsOnly);
     given.reset();
     const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;

@@ -14,6 +14,8 @@
 #include "LabelBuilder.h"
 #include "OutsideReaders.h"
 #include "RunningDesigner.h"
+#include "StoredLabel.h"
+#include "TemplateLines.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -351,6 +355,23 @@ TEST_F(SymbolFit, TemplatesNameWhatAValueMakesOfTheirDesign) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.front().text, c.value);
     }
+}
+
+// A template whose symbol stores a sample, opened in the designer (which lays the sample
+// out in the box) and saved as a template again: the box it saves is the box it was given.
+TEST_F(SymbolFit, ATemplateSavedAgainKeepsTheBoxItsSymbolIsFittedTo) {
+    const std::string box = "[BARCODE1]\r\nKind=304\r\nRectLeft=500\r\nRectTop=500\r\nRectRight=4500\r\n"
+                            "RectBottom=2000\r\nVarID=1\r\nBarID=11\r\nContents=\"SAMPLE-1\"\r\n";
+    testing_support::WriteFile(dir_.file("sample.lbt"), SmallTemplate("nBarcodes=1\r\n", box));
+    std::unique_ptr<vordDocument> document = OpenStoredLabel(dir_.file("sample.lbt"), true);
+    document->SetDocPath(dir_.file("again.lbt"));
+    ASSERT_TRUE(document->Commit(true));
+    std::map<std::string, std::string> saved;
+    for (const testing_support::TemplateLine& line :
+         testing_support::TemplateLines(testing_support::ReadFile(dir_.file("again.lbt"))))
+        if (line.section == "BARCODE1" && line.key.rfind("Rect", 0) == 0) saved[line.key] = line.value;
+    EXPECT_EQ(saved, (std::map<std::string, std::string>{
+                         {"RectLeft", "500"}, {"RectTop", "500"}, {"RectRight", "4500"}, {"RectBottom", "2000"}}));
 }
 
 }  // namespace
