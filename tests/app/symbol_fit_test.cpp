@@ -7,9 +7,6 @@
 #include "app/jobfiles.h"
 #include "label/TBarcode.h"
 #include "app/TCommandClient.h"
-#include "label/TLabel.h"
-#include "label/TRectangle.h"
-#include "label/TText.h"
 
 #include "LabelBuilder.h"
 #include "OutsideReaders.h"
@@ -113,40 +110,12 @@ std::string Template(const Family& family) {
            "\r\nVarID=1\r\nBarID=" + std::to_string(family.type) + "\r\n";
 }
 
-// The box around the dark pixels of the image; empty when there are none.
-QRect InkOf(const QImage& image) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(line[x]) >= 128) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 class SymbolFit : public RunningDesigner {
 protected:
     void SetUp() override {
         RunningDesigner::SetUp();
         StartIdle();
         DeskTop().PrintInvalidElements = false;
-    }
-
-    // The job's exit status; what it wrote to the standard error in `errors`.
-    int Run(const std::string& name, const std::string& lines, std::string& errors) {
-        testing_support::WriteFile(dir_.file(name), lines);
-        ::testing::internal::CaptureStderr();
-        ::testing::internal::CaptureStdout();
-        const int status = RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        ::testing::internal::GetCapturedStdout();
-        errors = ::testing::internal::GetCapturedStderr();
-        return status;
     }
 
     // Prints `file` with each value in turn, then with the first again, the label staying
@@ -162,7 +131,7 @@ protected:
             const std::string job = std::filesystem::path(file).stem().string() + "-" + std::to_string(i);
             std::string errors;
             const int status =
-                Run(job + ".job",
+                RunForStatus(job + ".job",
                     "LABEL " + file + "\r\nSET Value=\"" + value.text + "\"\r\nPRINTJOBNAME " + job + "\r\nPRINT 1\r\n",
                     errors);
             // The longest value of each family is too long for its box.
@@ -178,7 +147,7 @@ protected:
             const std::string pdf = dir_.file(job + ".pdf");
             ASSERT_TRUE(std::filesystem::exists(pdf)) << errors;
             const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(job));
-            const QRect ink = InkOf(page);
+            const QRect ink = testing_support::InkOf(page);
             ASSERT_FALSE(ink.isEmpty()) << "nothing printed";
             EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink))
                 << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height() << " outside box "
@@ -232,17 +201,7 @@ TEST_F(SymbolFit, ATemplatesSymbolPrintsWithinItsBoxOrIsNamed) {
 TEST_F(SymbolFit, ALabelFilesSymbolThatGrowsOverItsNeighbourIsNamed) {
     LabelBuilder b(1);
     TPromptVar* var = b.Prompt("Value", "AB", 60);
-    TBarcode* barcode = b.ShowBarcode(var, 11, true, "AB");
-    TLabel& label = b.Label();
-    const TRect symbol = barcode->GetRect();
-    label.AddObject(new TRectangle(&label, label.IncLastObjectId(), symbol.left - 100, symbol.top - 100, 17000,
-                                   symbol.bottom - symbol.top + 200, false, false),
-                    false);
-    auto* neighbour = new TText(&label, label.IncLastObjectId(), symbol.right + 6000, symbol.top);
-    neighbour->Contents = "Batch";
-    neighbour->UpdateContents();
-    neighbour->Name = "Batch";
-    label.AddObject(neighbour, false);
+    b.FrameWithNeighbour(*b.ShowBarcode(var, 11, true, "AB"), 17000, 6000);
     const std::string file = dir_.file("neighbour.lbl");
     ASSERT_TRUE(b.Save(file));
 
@@ -259,7 +218,7 @@ TEST_F(SymbolFit, ALabelFilesSymbolThatGrowsOverItsNeighbourIsNamed) {
         DeskTop().PrintInvalidElements = c.printInvalid;
         const std::string job = "neighbour-" + std::to_string(c.value.size()) + "-" + std::to_string(c.printInvalid);
         std::string errors;
-        const int status = Run(
+        const int status = RunForStatus(
             job + ".job",
             "LABEL " + file + "\r\nSET Value=\"" + c.value + "\"\r\nPRINTJOBNAME " + job + "\r\nPRINT 1\r\n", errors);
         EXPECT_EQ(status, c.status) << errors;
@@ -333,7 +292,7 @@ TEST_F(SymbolFit, TemplatesNameWhatAValueMakesOfTheirDesign) {
         DeskTop().PrintInvalidElements = c.printInvalid;
         testing_support::WriteFile(dir_.file(std::string(c.name) + ".lbt"), c.body);
         std::string errors;
-        const int status = Run(std::string(c.name) + ".job",
+        const int status = RunForStatus(std::string(c.name) + ".job",
                                "LABEL " + std::string(c.name) + ".lbt\r\nSET Value=\"" + c.value + "\"\r\nPRINTJOBNAME " +
                                    c.name + "\r\nPRINT 1\r\n",
                                errors);
@@ -347,7 +306,7 @@ TEST_F(SymbolFit, TemplatesNameWhatAValueMakesOfTheirDesign) {
         ASSERT_EQ(std::filesystem::exists(pdf), c.status != kJobLineFailed) << errors;
         if (c.within.isEmpty()) continue;
         const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(c.name));
-        const QRect ink = InkOf(page);
+        const QRect ink = testing_support::InkOf(page);
         EXPECT_TRUE(c.within.adjusted(-1, -1, 1, 1).contains(ink)) << "ink " << ink.width() << "x" << ink.height();
         EXPECT_GE(ink.height(), c.within.height() * 9 / 10) << "bars lower than their box";
         const int margin = Dots(300);
