@@ -8,8 +8,8 @@
 
 #include "DesignerDialogTest.h"
 #include "DialogDriver.h"
+#include "SavedKeys.h"
 #include "StoredLabel.h"
-#include "TemplateLines.h"
 #include "TestSupport.h"
 #include "label/TObject.h"
 
@@ -49,44 +49,6 @@ std::vector<std::string> SuiteLabels() {
     return files;
 }
 
-// The keys of a template by section (an object's by its name); the streams of a label file.
-std::map<std::string, std::string> Contents(const std::string& path, bool textForm) {
-    if (!textForm) return StoredStreams(path);
-    std::map<std::string, std::string> found;
-    const std::vector<testing_support::TemplateLine> lines =
-        testing_support::TemplateLines(testing_support::ReadFile(path));
-    // An object by its name: putting an object back after its dialog may renumber the sections.
-    std::map<std::string, std::string> names;
-    for (const testing_support::TemplateLine& line : lines)
-        if (line.key == "Name" && line.section.find("VAR") == std::string::npos) names[line.section] = line.value;
-    for (const testing_support::TemplateLine& line : lines) {
-        if (line.key.empty()) continue;
-        const auto name = names.find(line.section);
-        const std::string section =
-            name == names.end() ? line.section
-                                : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
-        found["[" + section + "] " + line.key] = line.value;
-    }
-    return found;
-}
-
-// Empty when the two hold the same streams or keys; else the first that differs, by sizes
-// and the first byte apart.
-std::string Difference(const std::map<std::string, std::string>& after,
-                       const std::map<std::string, std::string>& before) {
-    for (const auto& [name, bytes] : before) {
-        const auto it = after.find(name);
-        if (it == after.end()) return name + " is gone";
-        if (it->second != bytes) {
-            if (bytes.size() < 200 && it->second.size() < 200) return name + ": " + it->second + " was " + bytes;
-            return testing_support::BytesDifference(name + " after", it->second, name + " before", bytes);
-        }
-    }
-    for (const auto& [name, bytes] : after)
-        if (!before.count(name)) return name + " is new";
-    return {};
-}
-
 class OkWithoutChangeTest : public DesignerDialogTest {
 protected:
     void SetUp() override {
@@ -117,7 +79,7 @@ protected:
         std::filesystem::remove(path);
         document.SetDocPath(path);
         EXPECT_TRUE(document.Commit(true)) << path;
-        return Contents(path, textForm);
+        return SavedKeys(path, textForm);
     }
 
     // Opens every object's dialog in turn; `work` drives each and answers whether it changed
@@ -159,9 +121,9 @@ protected:
             // Undone at once: the ring holds the last 20 steps only.
             const std::map<std::string, std::string> after = Save(document, "changed", textForm);
             ASSERT_TRUE(label.Undo(true)) << name;
-            EXPECT_EQ(Difference(Save(document, "undone", textForm), before), "") << name;
+            EXPECT_EQ(FirstDifference(Save(document, "undone", textForm), before), "") << name;
             ASSERT_TRUE(label.Redo()) << name;
-            EXPECT_EQ(Difference(Save(document, "redone", textForm), after), "") << name;
+            EXPECT_EQ(FirstDifference(Save(document, "redone", textForm), after), "") << name;
             ASSERT_TRUE(label.Undo(true)) << name;
         }
     }
@@ -179,7 +141,7 @@ protected:
             document->GetLabel()->CheckObjects();
             const std::map<std::string, std::string> before = Save(*document, "before", textForm);
             EditEveryObject(*document, textForm, before, work, opened);
-            EXPECT_EQ(Difference(Save(*document, "after", textForm), before), "");
+            EXPECT_EQ(FirstDifference(Save(*document, "after", textForm), before), "");
         }
         EXPECT_GT(opened, 10);
     }
