@@ -260,6 +260,11 @@ private:
     // The label view whose window lies under a screen point, or null.
     static vordView* ViewAt(const QPoint& global);
     void ShowPopupMenu(const TPoint& point);
+    // The menu asked for from the keyboard (Shift+F10, the menu key): the selection's when
+    // the pointer is not on a selected object, else the one at the pointer.
+    void ShowKeyboardPopupMenu();
+    // Where the keyboard's menu is shown, in window coordinates.
+    TPoint KeyboardPopupPoint();
 
     int DisplayUnit;
     int MouseMode = ModePointer;
