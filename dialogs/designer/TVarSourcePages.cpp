@@ -1339,8 +1339,8 @@ void TVarSourcePages::TakeCounter(TVar& var, const PageValues& now, const PageVa
     }
     if (prompt && (!was || now.AskStart != was->AskStart))
         prompt->DefaultType = now.AskStart ? TPromptVar::OfferedDefault : TPromptVar::FixedDefault;
-    // The barcode dialog's new counter takes its prompt only when it asks for the start.
-    if (prompt && (!was || now.CounterPrompt != was->CounterPrompt) && (was || now.AskStart || IsTextDialog()))
+    // The barcode dialog takes the counter's prompt only when it asks for the start.
+    if (prompt && (!was || now.CounterPrompt != was->CounterPrompt) && (now.AskStart || IsTextDialog()))
         prompt->Prompt = now.CounterPrompt;
     if (!was || now.CounterLength != was->CounterLength) SetLength(var, now.CounterLength);
     if (!was || now.Down != was->Down) var.IncrementType = now.Down ? 2 : 1;
@@ -1361,14 +1361,15 @@ void TVarSourcePages::TakeCounter(TVar& var, const PageValues& now, const PageVa
 void TVarSourcePages::TakeClock(TVar& var, const PageValues& now, const PageValues* was) {
     if (!was || now.Picture != was->Picture) var.GetOutputPicture()->SetText(now.Picture);
     if (now.SourceKind != Kind::Date || (was && std::equal(now.Offsets, now.Offsets + 3, was->Offsets))) return;
-    // Offsets from today print the next step; without one the date is today's.
+    // Offsets from today print the next step; without one the date is today's, and the
+    // offsets taken away leave the step as a new date has it.
     const bool offset = now.Offsets[0] > 0 || now.Offsets[1] > 0 || now.Offsets[2] > 0;
+    const TVarStep none;
     var.IncrementType = offset ? 3 : 0;
-    if (!offset) return;
     var.Step.StepKind = TVarStep::DateKind;
-    var.Step.StepDay = now.Offsets[0];
-    var.Step.StepMon = now.Offsets[1];
-    var.Step.StepYear = now.Offsets[2];
+    var.Step.StepDay = offset ? now.Offsets[0] : none.StepDay;
+    var.Step.StepMon = offset ? now.Offsets[1] : none.StepMon;
+    var.Step.StepYear = offset ? now.Offsets[2] : none.StepYear;
 }
 
 void TVarSourcePages::TakeCurrency(TVar& result, const PageValues& now, const PageValues* was) {

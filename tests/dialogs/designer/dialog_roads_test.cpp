@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "label/TObject.h"
 #include "variables/TFormat.h"
+#include "variables/clock.h"
 
 #include "platform/TComboBox.h"
 #include "platform/message_service.h"
@@ -22,9 +23,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,7 @@ protected:
         QSqlDatabase::removeDatabase("dialog_roads");
     }
     void TearDown() override {
+        SetClock({});
         ApplicationFormats().resize(formats_);
         DesignerDialogTest::TearDown();
     }
@@ -100,6 +104,23 @@ protected:
         label.SelectObject(object, true);
         label.EditObjectProperties({0, 0}, true, 0);
         EXPECT_TRUE(ran) << name;
+    }
+
+    // The stored label opened as a document, and its label.
+    std::unique_ptr<vordDocument> Open() {
+        const std::string path = folder_.file("roads.lbt");
+        std::filesystem::remove(path);
+        std::filesystem::copy_file(testing_support::TestDataFolder() + "/textform/dialog_roads.lbt", path);
+        std::unique_ptr<vordDocument> document = OpenStoredLabel(path, true);
+        document->GetLabel()->CheckObjects();
+        return document;
+    }
+    std::map<std::string, std::string> Save(vordDocument& document, const std::string& name) {
+        const std::string saved = folder_.file(name);
+        std::filesystem::remove(saved);
+        document.SetDocPath(saved);
+        EXPECT_TRUE(document.Commit(true));
+        return SavedKeys(saved, true);
     }
 
     std::vector<std::string> shown;
@@ -173,22 +194,10 @@ TEST_F(DialogRoadsTest, OneChangeSavesWhatItMeansAndPrintsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shown.clear();
-        const std::string path = folder_.file("roads.lbt");
-        std::filesystem::remove(path);
-        std::filesystem::copy_file(testing_support::TestDataFolder() + "/textform/dialog_roads.lbt", path);
-        std::unique_ptr<vordDocument> document = OpenStoredLabel(path, true);
-        TLabel& label = *document->GetLabel();
-        label.CheckObjects();
-        const auto save = [&](const std::string& name) {
-            const std::string saved = folder_.file(name);
-            std::filesystem::remove(saved);
-            document->SetDocPath(saved);
-            EXPECT_TRUE(document->Commit(true));
-            return SavedKeys(saved, true);
-        };
-        const std::map<std::string, std::string> before = save("before.lbt");
-        Edit(label, c.object, c.change);
-        const std::map<std::string, std::string> after = save("after.lbt");
+        std::unique_ptr<vordDocument> document = Open();
+        const std::map<std::string, std::string> before = Save(*document, "before.lbt");
+        Edit(*document->GetLabel(), c.object, c.change);
+        const std::map<std::string, std::string> after = Save(*document, "after.lbt");
         std::map<std::string, std::string> changed = ChangedKeys(after, before);
         for (auto it = changed.begin(); it != changed.end();) {
             // What an object shows in the designer, and so its size, follows the change.
@@ -220,8 +229,146 @@ TEST_F(DialogRoadsTest, OneChangeSavesWhatItMeansAndPrintsIt) {
         }
         if (!c.symbol.empty()) {
             const QImage page = testing_support::RenderPdfPage(pdf, 300, 1, folder_.file("roads"));
-            EXPECT_EQ(testing_support::DecodedTexts(page), std::vector<std::string>{c.symbol});
+            std::vector<std::string> symbols = testing_support::DecodedTexts(page);
+            // The fixed barcode beside it.
+            std::vector<std::string> expected{"ABC", c.symbol};
+            std::sort(symbols.begin(), symbols.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(symbols, expected);
         }
+    }
+}
+
+// What a person sets on the page of a kind, drawn from a seed.
+struct PageChoice {
+    int kind = Pages::PromptKindId;
+    std::string prompt;
+    int length = 10, format = 0;
+    int counterLength = 6;
+    std::string start, counterPrompt, end;
+    bool ask = false, down = false, limited = false;
+    int step = 1, repeat = 1;
+    int offsets[3] = {0, 0, 0};
+    int picture = 0;
+};
+
+PageChoice Draw(std::mt19937& random, bool text) {
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const int kinds[] = {Pages::PromptKindId, Pages::CounterKindId, Pages::DateKindId, Pages::TimeKindId};
+    PageChoice c;
+    c.kind = kinds[pick(4)];
+    c.prompt = "Ask " + std::to_string(pick(100));
+    c.length = 1 + pick(30);
+    // The barcode dialog has no currency conversion.
+    c.format = pick(text ? 4 : 3);
+    c.counterLength = 3 + pick(6);
+    c.start = pick(2) ? "001" : "A01";
+    c.ask = pick(2);
+    c.counterPrompt = "Start " + std::to_string(pick(100)) + "?";
+    c.down = pick(2);
+    c.step = 1 + pick(5);
+    c.repeat = 1 + pick(3);
+    c.limited = pick(2);
+    c.end = pick(2) ? "009" : "A09";
+    for (int& offset : c.offsets) offset = pick(3) == 0 ? pick(4) : 0;
+    c.picture = pick(6);
+    return c;
+}
+
+void SetCheck(TDialog& d, int id, bool on) {
+    auto* box = qobject_cast<QAbstractButton*>(d.GetControl(id));
+    ASSERT_NE(box, nullptr) << id;
+    if (box->isChecked() != on) testing_support::ClickButton(box);
+}
+
+// Sets the page of the kind the dialog shows as the choice says, as a person would.
+void Fill(TDialog& d, const PageChoice& c) {
+    switch (c.kind) {
+        case Pages::PromptKindId: {
+            TypeInto(d, Pages::PromptTextId, QString::fromStdString(c.prompt));
+            TypeInto(d, Pages::PromptLengthId, QString::number(c.length));
+            const int formats[] = {Pages::AnyFormatId, Pages::NumericFormatId, Pages::Ean128FormatId, Pages::CurrencyId};
+            testing_support::ClickButton(d.GetControl(formats[c.format]));
+            break;
+        }
+        case Pages::CounterKindId:
+            TypeInto(d, Pages::CounterLengthId, QString::number(c.counterLength));
+            TypeInto(d, Pages::StartValueId, QString::fromStdString(c.start));
+            // The prompt is typed while it can be; the page keeps it when asking is turned off.
+            SetCheck(d, Pages::AskStartId, true);
+            TypeInto(d, Pages::CounterPromptId, QString::fromStdString(c.counterPrompt));
+            SetCheck(d, Pages::AskStartId, c.ask);
+            testing_support::ClickButton(d.GetControl(c.down ? Pages::DecrementId : Pages::IncrementId));
+            TypeInto(d, Pages::StepId, QString::number(c.step));
+            TypeInto(d, Pages::RepeatId, QString::number(c.repeat));
+            SetCheck(d, Pages::LimitedId, c.limited);
+            if (c.limited) TypeInto(d, Pages::EndValueId, QString::fromStdString(c.end));
+            break;
+        case Pages::DateKindId:
+            TypeInto(d, Pages::DaysId, QString::number(c.offsets[0]));
+            TypeInto(d, Pages::MonthsId, QString::number(c.offsets[1]));
+            TypeInto(d, Pages::YearsId, QString::number(c.offsets[2]));
+            [[fallthrough]];
+        case Pages::TimeKindId: {
+            const char* dates[] = {"DD.MM.YYYY", "YYYY-MM-DD", "DD/MM/YY", "MM.YYYY", "DD.MM.YY", "YY-MM-DD"};
+            const char* times[] = {"HH:MM", "HH:MM:SS", "HH.MM", "HH:MM", "HH:MM:SS", "HH.MM"};
+            TypeInto(d, Pages::PictureId, (c.kind == Pages::DateKindId ? dates : times)[c.picture]);
+            break;
+        }
+        default: break;
+    }
+}
+
+// A variable made from the pages and one made from other values, then changed to them in
+// place, are one variable: the label saves the same, whatever was chosen. The two roads
+// from the pages into a variable cannot drift apart.
+TEST_F(DialogRoadsTest, AVariableMadeIsTheOneChangedInPlaceToTheSameValues) {
+    // Both roads show a clock's value as of one moment.
+    SetClock([] { return QDateTime(QDate(2026, 2, 21), QTime(7, 54, 30)); });
+    constexpr int kSeeds = 16;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        std::mt19937 random(static_cast<unsigned>(seed));
+        const bool text = seed % 3 != 0;
+        const char* object = text ? "Plain" : "FixedCode";
+        const PageChoice chosen = Draw(random, text);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " on " + object + ", kind " + std::to_string(chosen.kind));
+        // Other values of the same kind: a conversion stays one.
+        PageChoice other = Draw(random, text);
+        other.kind = chosen.kind;
+        if ((other.format == 3) != (chosen.format == 3)) other.format = chosen.format;
+        const auto choose = [](const PageChoice& c) {
+            return [c](TDialog& d) {
+                Click(d, Pages::VariableId);
+                Click(d, TWizzard::NextId);
+                Click(d, c.kind);
+                Click(d, TWizzard::NextId);
+                Fill(d, c);
+            };
+        };
+
+        std::unique_ptr<vordDocument> made = Open();
+        Edit(*made->GetLabel(), object, choose(chosen));
+        const std::map<std::string, std::string> madeKeys = Save(*made, "made.lbt");
+
+        std::unique_ptr<vordDocument> changed = Open();
+        Edit(*changed->GetLabel(), object, choose(other));
+        Edit(*changed->GetLabel(), object, [&](TDialog& d) { Fill(d, chosen); });
+        const std::map<std::string, std::string> changedKeys = Save(*changed, "changed.lbt");
+
+        std::map<std::string, std::string> differing = ChangedKeys(changedKeys, madeKeys);
+        std::erase_if(differing, [&](const auto& key) {
+            const std::string name = key.first.substr(key.first.find("] ") + 2);
+            // The units a template left out are worked out once the object's size changed.
+            if (name == "UX" || name == "UY" || name == "UW" || name == "UH") return true;
+            if (chosen.kind != Pages::CounterKindId) return false;
+            // A counter's format is not on its page: a new counter takes digits when they
+            // take its start, a counter changed keeps its format while it takes the new start.
+            // The barcode dialog takes the prompt only while the counter asks for its start:
+            // one that no longer asks keeps the prompt it had.
+            return name == "FormatID" || (!text && !chosen.ask && name == "Prompt");
+        });
+        EXPECT_EQ(differing, (std::map<std::string, std::string>{}));
+        if (HasFailure()) break;
     }
 }
 
