@@ -40,16 +40,10 @@ namespace {
 
 using Pages = TVarSourcePages;
 
-class DialogRoadsTest : public DesignerDialogTest {
+class DialogRoadsTest : public FormatsDialogTest {
 protected:
     void SetUp() override {
-        DesignerDialogTest::SetUp();
-        formats_ = ApplicationFormats().size();
-        LoadFormatsFile(platform::JoinPath(platform::ProgramFolder(), "resources/FORMATS.DEF"));
-        platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned) {
-            shown.push_back(text);
-            return platform::IDOK;
-        });
+        FormatsDialogTest::SetUp();
         // The lookup's table, where the program prints the label.
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dialog_roads");
         db.setDatabaseName(QString::fromStdString(folder_.file("prices.db")));
@@ -64,8 +58,7 @@ protected:
     }
     void TearDown() override {
         SetClock({});
-        ApplicationFormats().resize(formats_);
-        DesignerDialogTest::TearDown();
+        FormatsDialogTest::TearDown();
     }
 
     static void Click(TDialog& d, int id) {
@@ -123,12 +116,8 @@ protected:
         return SavedKeys(saved, true);
     }
 
-    std::vector<std::string> shown;
     testing_support::TempDir folder_;
     testing_support::ScopedSettingsFolder settings_;
-
-private:
-    size_t formats_ = 0;
 };
 
 TEST_F(DialogRoadsTest, OneChangeSavesWhatItMeansAndPrintsIt) {
