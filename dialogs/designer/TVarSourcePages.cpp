@@ -417,7 +417,6 @@ void TVarSourcePages::ResetPages() {
     pendingWidths_.clear();
     chosenField_.clear();
     shown_ = {};
-    shownInput_ = {};
     shownKind_ = Kind::None;
     shownCurrency_ = false;
     seek_ = nullptr;
@@ -562,9 +561,10 @@ void TVarSourcePages::FillFromVariable() {
     SetNumber(*counterLength_, LengthOf(shown_));
     if (euro_) {
         TVar& input = euroInput_ ? *euroInput_ : var;
-        input.FillDialog(shownInput_);
+        TVarDialogXfer amount;
+        input.FillDialog(amount);
         shownCurrency_ = true;
-        FillFromPrompt(shownInput_, false);
+        FillFromPrompt(amount, false);
     } else if (conc_) {
         CheckKind(Kind::Linked);
         FillLinkedList();

@@ -292,11 +292,9 @@ private:
     TRadioButton* separators_[3];
     TEdit* separatorText_;
 
-    // The variable the pages were filled from, as the variable dialog's record, and the
-    // kind they showed it as: the object's variable, and in currency mode the
-    // conversion's prompted input beside its output.
+    // The object's variable the pages were filled from, as the variable dialog's record
+    // (its own picture list comes back with its kind), and the kind they showed it as.
     TVarDialogXfer shown_;
-    TVarDialogXfer shownInput_;
     Kind shownKind_ = Kind::None;
     bool shownCurrency_ = false;
     PageValues shownPages_;
