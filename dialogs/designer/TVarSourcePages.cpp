@@ -394,6 +394,7 @@ void TVarSourcePages::ResetPages() {
     increment_->setChecked(false);
     decrement_->setChecked(false);
     SetNumber(*step_, 1);
+    step_->setEnabled(true);
     SetNumber(*repeat_, 1);
     limited_->SetCheck(BF_UNCHECKED);
     picture_->ClearList();
@@ -570,7 +571,11 @@ void TVarSourcePages::FillFromVariable() {
         FillLinkedList();
     } else {
         switch (var.InputType) {
-            case TVar::Prompted: FillFromPrompt(shown_, var.IncrementType != 0); break;
+            case TVar::Prompted:
+                FillFromPrompt(shown_, var.IncrementType != 0);
+                // A counter that steps days or hours keeps its step: the page's step is a number's.
+                step_->setEnabled(var.Step.StepKind == TVarStep::NumberOrText);
+                break;
             case TVar::ComputerClock: FillFromClock(shown_); break;
             case TVar::DatabaseField:
                 CheckKind(Kind::Database);
