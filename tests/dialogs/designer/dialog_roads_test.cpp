@@ -164,6 +164,16 @@ TEST_F(DialogRoadsTest, OneChangeSavesWhatItMeansAndPrintsIt) {
          {{"[CONC \"SerialBatch\"] Separator", "\"+\""}, {"[VARIABLE2] Length", "7"}},
          {},
          "0041+B7"},
+        // A counter of dates keeps its five days' step, which the page cannot show.
+        {"date counter",
+         "PackedText",
+         [](TDialog& d) {
+             EXPECT_FALSE(d.GetControl(Pages::StepId)->isEnabled());
+             TypeInto(d, Pages::RepeatId, "2");
+         },
+         {{"[PROMPTVAR4] Count", "2"}},
+         {},
+         ""},
         // Another kind looked at, then the date again: its own picture stays.
         {"date again",
          "DayText",
