@@ -85,8 +85,9 @@ public:
     // the text where it has a place for it; `choice` the buttons (0: OK alone, with the
     // error icon). Returns the answer.
     int PostDocError(TDocument& doc, int textId, unsigned choice = 0);
-    // Runs the open or save dialog for `templates`; `path` in and out, whole. 0 when cancelled, else the 1-based index of the chosen file type,
-    // for opening with ReadOnlyChosen added when the read-only box was ticked.
+    // Runs the open or save dialog for `templates`; `path` in and out, whole. 0 when
+    // cancelled, else the 1-based index of the chosen file type, for opening with
+    // ReadOnlyChosen added when the read-only box was ticked.
     int SelectDocPath(const std::vector<TDocTemplate*>& templates, std::string& path, uint32_t flags, bool save,
                       TDocument* doc = nullptr);
 

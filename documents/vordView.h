@@ -260,10 +260,9 @@ private:
     // The label view whose window lies under a screen point, or null.
     static vordView* ViewAt(const QPoint& global);
     void ShowPopupMenu(const TPoint& point);
-    // The menu asked for from the keyboard (Shift+F10, the menu key): the selection's when
-    // the pointer is not on a selected object, else the one at the pointer.
-    void ShowKeyboardPopupMenu();
-    // Where the keyboard's menu is shown, in window coordinates.
+    // Where the menu asked for from the keyboard (Shift+F10, the menu key) is shown, in
+    // window coordinates: on the selection when the pointer is not on a selected object,
+    // else at the pointer.
     TPoint KeyboardPopupPoint();
 
     int DisplayUnit;

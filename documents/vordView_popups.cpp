@@ -130,8 +130,6 @@ TPoint vordView::KeyboardPopupPoint() {
     return TPoint(middle.x - origin.x, middle.y - origin.y);
 }
 
-void vordView::ShowKeyboardPopupMenu() { ShowPopupMenu(KeyboardPopupPoint()); }
-
 void vordView::ShowPopupMenu(const TPoint& point) {
     std::unique_ptr<QMenu> menu = MakePopupMenu(point);
     if (!menu) return;

@@ -145,8 +145,7 @@ TEST_F(LabelWindows, ALabelOpenedAfterTileStaysWithinTheWorkspace) {
     OpenTwoLabels();
     Choose(vordClient::CmTileChildrenId);
     const QRect area = App->GetClient()->viewport()->rect();
-    for (vordChild* child : App->GetClient()->GetChildren())
-        ASSERT_TRUE(area.contains(child->geometry())) << "tiled";
+    for (vordChild* child : App->GetClient()->GetChildren()) ASSERT_TRUE(area.contains(child->geometry())) << "tiled";
     // The right one goes and comes again.
     vordChild* right = first_->x() > second_->x() ? first_ : second_;
     const std::string name = right == first_ ? "first.lbl" : "second.lbl";

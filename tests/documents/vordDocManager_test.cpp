@@ -297,10 +297,9 @@ TEST_F(DocManagerTest, OpeningAFileThatIsAlreadyOpenShowsMessageAndOpensNothing)
 // A file opens through its own kind whatever file type the dialog showed: a text-form
 // label typed under the label type is read as text.
 TEST_F(DocManagerTest, OpenReadsTheChosenFileByItsOwnKind) {
-    for (auto [name, content, type, tpl] :
-         {std::tuple{"a.lbt", "text label", 1, vordDocManager::TextLabelTemplateId},
-          std::tuple{"b.lbl", "label", 2, vordDocManager::LabelTemplateId},
-          std::tuple{"c.txt", "label", 1, vordDocManager::LabelTemplateId}}) {
+    for (auto [name, content, type, tpl] : {std::tuple{"a.lbt", "text label", 1, vordDocManager::TextLabelTemplateId},
+                                            std::tuple{"b.lbl", "label", 2, vordDocManager::LabelTemplateId},
+                                            std::tuple{"c.txt", "label", 1, vordDocManager::LabelTemplateId}}) {
         SCOPED_TRACE(name);
         choose(file(name, content), type);
         TDocument* doc = manager.CreateAnyDoc("", 0);
@@ -625,8 +624,7 @@ TEST_F(DocManagerTest, OpenRunsTheLabelOpenDialogWithItsPreviewBox) {
         auto* dialog = qobject_cast<TLabelOpenDialog*>(&running);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->GetPreview(), 1);
-        EXPECT_EQ(dialog->nameFilters(),
-                  (QStringList{"VordLabel Label (*.lbl)", "VordLabel Label (text) (*.lbt)"}));
+        EXPECT_EQ(dialog->nameFilters(), (QStringList{"VordLabel Label (*.lbl)", "VordLabel Label (text) (*.lbt)"}));
         // Not a compound file: no preview and no message.
         SelectInFileDialog(*dialog, QString::fromStdString(path));
         dialog->SetPreview(0);

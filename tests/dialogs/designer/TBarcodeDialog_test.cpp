@@ -442,7 +442,8 @@ TEST_F(BarcodeDialogTest, AnEntryWhoseInputTheLabelLacksIsNamedUntilItHasAValue)
     const std::string before = save("before.lbt");
 
     Edit(stored, *barcode,
-         {[&](TBarcodeDialog& d) { Click(d, TWizzard::NextId); }, nullptr, [&](TEanWizzard& w) {
+         {[&](TBarcodeDialog& d) { Click(d, TWizzard::NextId); }, nullptr,
+          [&](TEanWizzard& w) {
               ASSERT_EQ(w.Data().EntryCount, 2);
               EXPECT_EQ(w.Data().Entries[1]->Var, nullptr);
               Click(w, TWizzard::FinishId);
@@ -458,9 +459,11 @@ TEST_F(BarcodeDialogTest, AnEntryWhoseInputTheLabelLacksIsNamedUntilItHasAValue)
     EXPECT_TRUE(cancelled == before) << testing_support::BytesDifference("cancelled", cancelled, "before", before);
 
     Edit(stored, *barcode,
-         {[&](TBarcodeDialog& d) { Click(d, TWizzard::NextId); }, nullptr, [&](TEanWizzard& w) {
+         {[&](TBarcodeDialog& d) { Click(d, TWizzard::NextId); }, nullptr,
+          [&](TEanWizzard& w) {
               auto& entries = *dynamic_cast<TListBox*>(w.GetControl(TEanWizzard::EntryListId));
-              QTest::mouseClick(entries.viewport(), Qt::LeftButton, {}, entries.visualItemRect(entries.item(1)).center());
+              QTest::mouseClick(entries.viewport(), Qt::LeftButton, {},
+                                entries.visualItemRect(entries.item(1)).center());
               Click(w, TEanWizzard::EditId);
               PickAppId(w, 6);
               FixedValue(w, "B2");

@@ -214,7 +214,8 @@ TEST_F(DialogRoadsTest, OneChangeSavesWhatItMeansAndPrintsIt) {
         testing_support::WriteFile(job, "LABEL " + folder_.file("after.lbt") + "\nPRINTJOBNAME roads\nPRINT 1\nQUIT\n");
         const std::string pdf = folder_.file("roads.pdf");
         std::filesystem::remove(pdf);
-        const testing_support::ProgramResult run = testing_support::RunProgram({QString::fromStdString(job)}, folder_.path());
+        const testing_support::ProgramResult run =
+            testing_support::RunProgram({QString::fromStdString(job)}, folder_.path());
         ASSERT_TRUE(run.finished && run.normalExit) << run.err;
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         ASSERT_TRUE(std::filesystem::exists(pdf)) << run.err;
@@ -286,7 +287,8 @@ void Fill(TDialog& d, const PageChoice& c) {
         case Pages::PromptKindId: {
             TypeInto(d, Pages::PromptTextId, QString::fromStdString(c.prompt));
             TypeInto(d, Pages::PromptLengthId, QString::number(c.length));
-            const int formats[] = {Pages::AnyFormatId, Pages::NumericFormatId, Pages::Ean128FormatId, Pages::CurrencyId};
+            const int formats[] = {Pages::AnyFormatId, Pages::NumericFormatId, Pages::Ean128FormatId,
+                                   Pages::CurrencyId};
             testing_support::ClickButton(d.GetControl(formats[c.format]));
             break;
         }

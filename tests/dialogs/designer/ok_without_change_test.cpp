@@ -186,8 +186,8 @@ TEST_F(OkWithoutChangeTest, AChangeOnTheVariablePageUndoneSavesAsItWas) {
                 // A counter that steps days keeps its step: its labels per value change.
                 const bool step = d.GetControl(Pages::StepId)->isEnabled();
                 TypeInto(d, step ? Pages::StepId : Pages::RepeatId, "7");
-                std::set<std::string> writable = step ? std::set<std::string>{"StepInt", "StepKind"}
-                                                      : std::set<std::string>{"Count"};
+                std::set<std::string> writable =
+                    step ? std::set<std::string>{"StepInt", "StepKind"} : std::set<std::string>{"Count"};
                 // A counter asked for its start needs a prompt once it is changed.
                 if (d.GetControl(Pages::CounterPromptId)->isEnabled()) {
                     TypeInto(d, Pages::CounterPromptId, "Start?");
