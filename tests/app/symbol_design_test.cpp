@@ -101,6 +101,13 @@ TEST_F(SuiteSymbols, EverySymbolPrintsItsOwnContentsAsDesignedAndIsNamedWhenItOu
     for (const std::string& path : testing_support::SuiteLabelFiles()) {
         const std::string stem = std::filesystem::path(path).stem().string();
         SCOPED_TRACE(path);
+        // A fixture that cannot print as it lies (a lookup without its database, a function
+        // that names an input the label lacks) tells nothing of its symbols.
+        std::string own;
+        if (RunForStatus(stem + "-as-it-lies.job",
+                         "LABEL " + path + "\r\nPRINTJOBNAME " + stem + "-as-it-lies\r\nPRINT 1\r\n",
+                         own) == kJobLineFailed)
+            continue;
         const std::string copy = dir_.file(stem + "-bound" + std::filesystem::path(path).extension().string());
         const std::vector<Symbol> symbols = BindSymbols(path, copy);
         if (symbols.empty()) continue;
@@ -122,7 +129,8 @@ TEST_F(SuiteSymbols, EverySymbolPrintsItsOwnContentsAsDesignedAndIsNamedWhenItOu
                 SCOPED_TRACE(symbol.name + " grown, invalid elements printed: " + std::to_string(printInvalid));
                 DeskTop().PrintInvalidElements = printInvalid;
                 const std::string job = stem + "-" + std::to_string(index) + (printInvalid ? "-printed" : "-refused");
-                const int grownStatus = RunForStatus(job + ".job", PrintJob(copy, symbols, job, &symbol, value), errors);
+                const int grownStatus =
+                    RunForStatus(job + ".job", PrintJob(copy, symbols, job, &symbol, value), errors);
                 EXPECT_EQ(grownStatus, printInvalid ? kJobPrintedNotAsDesigned : kJobLineFailed) << errors;
                 EXPECT_EQ(std::filesystem::exists(dir_.file(job + ".pdf")), printInvalid) << errors;
                 // Refused, the print may have stopped at another object before it came to the symbol.
@@ -181,7 +189,8 @@ TEST_F(DesignedOverlaps, WhatADesignerDoesAfterTheLayoutLeavesTheDesignToJobs) {
     for (const std::string& message : Messages) EXPECT_EQ(message.find(kNamed), std::string::npos) << message;
 
     std::string errors;
-    RunJob("grown.job", "LABEL " + file + "\r\nSET Value=\"" + grown + "\"\r\nPRINTJOBNAME grown\r\nPRINT 1\r\n", &errors);
+    RunJob("grown.job", "LABEL " + file + "\r\nSET Value=\"" + grown + "\"\r\nPRINTJOBNAME grown\r\nPRINT 1\r\n",
+           &errors);
     EXPECT_TRUE(fs::exists(dir_.file("grown.pdf"))) << errors;
     EXPECT_NE(errors.find("overlaps the object Batch"), std::string::npos) << errors;
     EXPECT_EQ(errors.find(kNamed), errors.rfind(kNamed)) << "the frame is named too: " << errors;
