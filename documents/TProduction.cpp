@@ -172,7 +172,8 @@ int TProduction::GetQuantityMode() const { return Request.Mode; }
 int TProduction::GetCopiesFactor() const { return std::max(Request.LifetimeFactor, 1); }
 
 void TProduction::Fail(int id) {
-    ShowMessageById(Parent, id);
+    // A refusal names its object and what was printed where the print fails with it.
+    if (Refusal.Empty()) ShowMessageById(Parent, id);
     if (FailureId == 0) FailureId = id;
     Printer.AbortJob();
 }
@@ -311,10 +312,13 @@ void TProduction::ClearEvaluated() { Evaluated.clear(); }
 
 void TProduction::SaveStates() {
     StatesSaved = true;
-    // A print from the screen takes the layout shown there as designed, as does the first
-    // print of a label never read or saved; a job's takes the one the label was read or
-    // saved with, as its values may have laid the objects out anew.
-    if (RunMode == ModePrintDialog || !Label.AreDesignedOverlapsKept()) Label.KeepDesignedOverlaps();
+    // A print from the screen checks its symbols against the layout shown there, leaving the
+    // one the label was laid out with to later prints; a label never laid out for its
+    // printer takes the layout it begins with.
+    if (RunMode == ModePrintDialog)
+        ShownPlaces = Label.TakePlaces();
+    else if (!Label.AreDesignedOverlapsKept())
+        Label.KeepDesignedOverlaps();
     // The objects are kept by the run that puts values into them. Once the session's run
     // keeps them, from its first sheet to its end, its prints leave them to it: they are
     // put into again before each label the session draws.
@@ -919,7 +923,7 @@ int TProduction::CheckPlacement(TObject& object) {
         why = object.StatusText;
     else if (!TLabel::TestRect(area, object.GetRect(), false))
         why = LoadResString(TextOutsideLabel);
-    else if (const TObject* other = Label.FindOverlapped(object))
+    else if (const TObject* other = Label.FindOverlapped(object, ShownPlaces ? &*ShownPlaces : nullptr))
         why = FormatText(LoadResString(TextOverlapsObject), {other->Name});
     object.Status = why.empty() ? 0 : 1;
     object.StatusText = why;
@@ -931,6 +935,8 @@ int TProduction::CheckPlacement(TObject& object) {
         platform::TOutwardText::FromModel(why);
     if (std::find(Misplaced.begin(), Misplaced.end(), named) == Misplaced.end()) Misplaced.push_back(named);
     if (DeskTop().PrintInvalidElements || RunMode == ModePreview || RunMode == ModeSimulation) return 0;
-    Refusal = named + "; invalid elements are not printed, and the print stopped there.";
+    // An aborted print writes no page, also of the labels before this one.
+    Refusal = named + " Invalid elements are not printed: the print stopped at this label, and none of its labels "
+                      "was printed.";
     return ErrorObjectCannotPrint;
 }

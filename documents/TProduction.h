@@ -18,6 +18,7 @@
 // session's own run puts those labels into the objects again sheet by sheet, giving no
 // value itself (TakeLabelsFrom).
 #include "TLabelValues.h"
+#include "label/TLabel.h"
 #include "platform/TOutwardText.h"
 #include "printing/own_driver_records.h"
 
@@ -25,12 +26,12 @@
 #include "variables/TVar.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QWidget;
-class TLabel;
 class TObject;
 class TOperator;
 class TProduction;
@@ -242,6 +243,9 @@ private:
     int FailureId = 0;
     platform::TOutwardText Refusal;
     std::vector<platform::TOutwardText> Misplaced;
+    // A print from the screen: where the objects lay as it began, which its symbols are
+    // checked against.
+    std::optional<TLabel::TPlaces> ShownPlaces;
     const TOperator* FailedFunction = nullptr;
 
     // What the run has begun and must undo at its end.

@@ -30,7 +30,7 @@ constexpr int TextNotInitialised = 1097, TextNoType = 1098, TextBadLength = 1099
               TextBadData = 1110;
 constexpr int TextTooSmall = 15033, TextTooLarge = 15034, MessageStandard = 5503;
 constexpr int TextFixedLengthShort = 15015, TextValueRefused = 15016, TextOddLength = 15020, TextNoAppIds = 15024;
-constexpr int TextOutgrowsBox = 15026;
+constexpr int TextOutgrowsBox = 15026, TextNarrowedInBox = 15063;
 // A setting that no value prints with; the engine's sentence that names it is the detail.
 constexpr int TextUnmadeSetting = 15062;
 constexpr int SubCodePrinterBarcode = 6097;
@@ -96,13 +96,13 @@ int RefusalTextId(int r) {
 
 }  // namespace
 
-// The symbol as laid out for the first value of a print run: each later value starts
-// from it, so that a value prints the same whatever came before it.
+// The symbol as designed, kept when a print run begins: every value of the run is laid
+// out from it, so that a value prints the same whatever came before it, and the run
+// leaves it as it found it.
 struct TBarcode::TRunLayout {
     TBarcodeData Data;
     TRect Rect;
-    bool OutgrowsBox = false;
-    bool Taken = false;
+    TBoxFit BoxFit = TBoxFit::Within;
 };
 
 struct TBarcode::TTemplateLayout {
@@ -112,8 +112,16 @@ struct TBarcode::TTemplateLayout {
     std::unique_ptr<TProfileIO> EnginePart;
     // The engine's settings the template gives, by key, as the file holds them.
     TProfileIO::TKeyValues Given;
-    // The label is bound to its printer: the layout is made once there are contents.
-    bool PrinterBound = false;
+};
+
+struct TBarcode::TBox {
+    TSize Size;
+    // The engine's settings the template gives, which stand over every fit, and a stream
+    // on no file at the keys of the engine's part to put them back through.
+    TProfileIO::TKeyValues Given;
+    std::unique_ptr<TProfileIO> EnginePart;
+    // The template's own module before any fit, in printer dots.
+    int OwnModule = 0;
 };
 
 TBarcode::TBarcode(TLabel* label, int32_t id) : TObject(label, id) {
@@ -129,9 +137,15 @@ TBarcode::TBarcode(TLabel* label, int32_t id, int x, int y) : TObject(label, id,
 }
 
 TBarcode::TBarcode(const TBarcode& other)
-    : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), OutgrowsBox(other.OutgrowsBox),
-      PlaceSize(other.PlaceSize) {
+    : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), BoxFit(other.BoxFit) {
     AssignBarcodeData(BarcodeData, other.BarcodeData);
+    if (other.Box) {
+        Box = std::make_unique<TBox>();
+        Box->Size = other.Box->Size;
+        Box->Given = other.Box->Given;
+        if (other.Box->EnginePart) Box->EnginePart = TProfileIO::Follow(*other.Box->EnginePart);
+        Box->OwnModule = other.Box->OwnModule;
+    }
 }
 
 TBarcode::~TBarcode() = default;
@@ -176,16 +190,19 @@ void TBarcode::FillPlaceholders(int length) { Contents.assign(size_t(std::max(le
 
 void TBarcode::SaveValue() {
     RunLayout = std::make_unique<TRunLayout>();
+    AssignBarcodeData(RunLayout->Data, BarcodeData);
+    RunLayout->Rect = Rect;
+    RunLayout->BoxFit = BoxFit;
     SavedContents = Contents;
     BarcodeData.IsVariable = 0;
     Contents.assign(SavedContents.size(), '?');
 }
 
 void TBarcode::RestoreValue() {
-    if (RunLayout && RunLayout->Taken) {
+    if (RunLayout) {
         AssignBarcodeData(BarcodeData, RunLayout->Data);
         Rect = RunLayout->Rect;
-        OutgrowsBox = RunLayout->OutgrowsBox;
+        BoxFit = RunLayout->BoxFit;
     }
     RunLayout.reset();
     Contents = SavedContents;
@@ -195,15 +212,15 @@ void TBarcode::RestoreValue() {
 
 void TBarcode::Resize(TPoint& delta) {
     TObject::Resize(delta);
-    OutgrowsBox = false;
-    PlaceSize = TSize();
+    BoxFit = TBoxFit::Within;
+    Box.reset();
     NeedsLayout = true;
 }
 
 void TBarcode::Rotate(const TRect& around) {
     const int turns = GetQuarterTurns();
     TObject::Rotate(around);
-    if ((GetQuarterTurns() - turns) % 2 != 0) std::swap(PlaceSize.cx, PlaceSize.cy);
+    if (Box && (GetQuarterTurns() - turns) % 2 != 0) std::swap(Box->Size.cx, Box->Size.cy);
     BarcodeData.Orientation = uint8_t(Rotation);
     UpdateForPrinter();
 }
@@ -282,7 +299,6 @@ void TBarcode::UpdateContents() {
     ResizeData.AxisUnit = 2;
     ResizeData.AxesFollowRotation = true;
     HandleMask = BarcodeData.HandleMask;
-    if (PendingTemplate && PendingTemplate->PrinterBound) LayOutFromTemplate();
 }
 
 void TBarcode::UpdateForPrinter() {
@@ -321,63 +337,72 @@ bool TBarcode::IsUnsupportedByPrinter() {
         StatusText = LoadResString(EngineRefusal) + (UnmadeSetting.empty() ? "" : " " + UnmadeSetting);
         return true;
     }
-    if (!OutgrowsBox) return false;
-    StatusText = LoadResString(TextOutgrowsBox);
-    return true;
+    switch (BoxFit) {
+    case TBoxFit::Within: return false;
+    case TBoxFit::WithinOnlyNarrowed: {
+        const int floorDots = FloorDots(Box ? Box->OwnModule : 0), resolution = AlongResolution();
+        const double floorMillimetres = resolution > 0 ? floorDots * 25.4 / resolution : 0;
+        StatusText = FormatText(LoadResString(TextNarrowedInBox), {platform::FormatFixed(floorMillimetres, 2)});
+        return true;
+    }
+    case TBoxFit::Passing: StatusText = LoadResString(TextOutgrowsBox); return true;
+    }
+    return false;
 }
 
 void TBarcode::AdjustToLabel() {
     TObject::AdjustToLabel();
-    if (!PendingTemplate) {
-        FitTo(Rect.Size());
-        return;
-    }
-    // A template's layout waits for the printer, and for contents to lay out (a variable's
-    // first value when the template gives none).
-    PendingTemplate->PrinterBound = true;
-    UpdateContents();
-}
-
-void TBarcode::LayOutFromTemplate() {
-    const std::unique_ptr<TTemplateLayout> layout = std::move(PendingTemplate);
-    const TSize box = layout->Box.Size();
-    Rect = layout->Box;
-    const bool fitted = FitTo(box);
-    if (!IsPositive(box)) return;
-    PlaceSize = box;
-    TBSModule* module = GetBarcodeModule();
-    if (!layout->Given.empty() && layout->EnginePart && module) {
-        // The settings the template gives stand over the fit: a module size it asks for
-        // is the one printed.
-        const std::unique_ptr<TProfileIO> fitted = TProfileIO::Follow(*layout->EnginePart);
-        module->Save(fitted.get(), &BarcodeData, 0);
-        TProfileIO::TKeyValues settings = fitted->GetWritten();
-        for (const auto& [key, value] : layout->Given) settings[key] = value;
-        const std::unique_ptr<TProfileIO> asked = TProfileIO::Follow(*layout->EnginePart);
-        asked->SetMissingKeyValues(&settings);
-        module->Load(asked.get(), &BarcodeData, 0);
-        LastLayoutRect = NoLayout;
-        UpdateContents();
-        OutgrowsBox = !FitsWithin(box);
-        return;
-    }
-    OutgrowsBox = !fitted;
-}
-
-void TBarcode::LayOutForPlace() {
-    if (!RunLayout->Taken) {
-        AssignBarcodeData(RunLayout->Data, BarcodeData);
-        RunLayout->Rect = Rect;
-        RunLayout->OutgrowsBox = OutgrowsBox;
-        RunLayout->Taken = true;
-    }
-    if (!IsPositive(PlaceSize)) return;
-    // A value that fits with the symbol's own modules prints with them, still marked
-    // when the layout made them narrower than readable to fit.
-    if (FitsWithin(PlaceSize))
-        OutgrowsBox = RunLayout->OutgrowsBox && ModuleDots() < DotsFor(NarrowestReadableModule, AlongResolution());
+    if (PendingTemplate) TakeTemplatePlace();
+    if (Box)
+        LayOutInBox();
     else
-        OutgrowsBox = !FitTo(PlaceSize);
+        FitTo(Rect.Size(), ModuleDots());
+}
+
+void TBarcode::TakeTemplatePlace() {
+    const std::unique_ptr<TTemplateLayout> layout = std::move(PendingTemplate);
+    Rect = layout->Box;
+    if (!IsPositive(layout->Box.Size())) return;
+    Box = std::make_unique<TBox>();
+    Box->Size = layout->Box.Size();
+    Box->Given = std::move(layout->Given);
+    Box->EnginePart = std::move(layout->EnginePart);
+    Box->OwnModule = ModuleDots();
+}
+
+void TBarcode::LayOutInBox() {
+    BoxFit = FitTo(Box->Size, Box->OwnModule);
+    TBSModule* module = GetBarcodeModule();
+    if (Contents.empty() || Box->Given.empty() || !Box->EnginePart || !module) return;
+    // The settings the template gives stand over the fit: a module size it asks for is
+    // the one printed.
+    const std::unique_ptr<TProfileIO> fitted = TProfileIO::Follow(*Box->EnginePart);
+    module->Save(fitted.get(), &BarcodeData, 0);
+    TProfileIO::TKeyValues settings = fitted->GetWritten();
+    for (const auto& [key, value] : Box->Given) settings[key] = value;
+    const std::unique_ptr<TProfileIO> asked = TProfileIO::Follow(*Box->EnginePart);
+    asked->SetMissingKeyValues(&settings);
+    module->Load(asked.get(), &BarcodeData, 0);
+    LastLayoutRect = NoLayout;
+    UpdateContents();
+    ChooseSizeSteps();
+    BoxFit = FitsWithin(Box->Size) ? TBoxFit::Within : TBoxFit::Passing;
+}
+
+TRect TBarcode::GetPlace() const {
+    if (Box) return AnchoredRect(GetAnchorPosition(), Box->Size);
+    if (!Var || Contents.empty()) return Rect;
+    // Outside a print the bars of a variable's symbol stand for a value to come: its
+    // place is where its own contents print.
+    TBarcode printed(*this);
+    printed.Var = nullptr;
+    printed.LastLayoutRect = NoLayout;
+    try {
+        printed.UpdateContents();
+    } catch (const TXOwl&) {
+        return Rect;
+    }
+    return printed.Rect;
 }
 
 int TBarcode::ModuleDots() {
@@ -398,34 +423,58 @@ bool TBarcode::FitsWithin(TSize box) const {
            GetHeight() <= box.cy + DotSlack(printer.ResolutionY);
 }
 
+int TBarcode::FloorDots(int ownModule) const {
+    const int readable = DotsFor(NarrowestReadableModule, AlongResolution());
+    return std::max(1, ownModule > 0 ? std::min(readable, ownModule) : readable);
+}
+
 void TBarcode::TakeModule(int dots, TSize box, bool keepsRatio) {
     const int now = ModuleDots();
     TBSModule* module = GetBarcodeModule();
     if (!module || now <= 0 || dots == now) return;
-    // The engine scales the module by the size asked over the size it has.
     const bool horizontal = GetQuarterTurns() % 2 == 0;
+    const auto along = [&] { return horizontal ? GetWidth() : GetHeight(); };
+    const auto across = [&] { return horizontal ? GetHeight() : GetWidth(); };
+    const auto ask = [&](int32_t alongSize, int32_t acrossSize) {
+        TSize trial;
+        (horizontal ? trial.cx : trial.cy) = alongSize;
+        (horizontal ? trial.cy : trial.cx) = acrossSize;
+        module->ResizeBarcode(&Label->GetPrinterScale(), &BarcodeData, &trial, 0);
+        LastLayoutRect = NoLayout;
+        UpdateContents();
+    };
+    // The engine scales the module by the size asked over the size it has.
     const auto scaled = [&](int32_t extent) { return int32_t(int64_t(extent) * dots / now); };
-    TSize trial = box;
-    (horizontal ? trial.cx : trial.cy) = scaled(horizontal ? GetWidth() : GetHeight());
-    // Across, the box's room; a square symbol, or a side that passes the box, shrinks with
-    // the module (the engine rounds to the nearest: the box's room could keep it as wide).
-    const int32_t across = horizontal ? GetHeight() : GetWidth();
-    int32_t& room = horizontal ? trial.cy : trial.cx;
-    if (keepsRatio)
-        room = scaled(across);
-    else if (across > room)
-        room = std::min(room, scaled(across));
-    module->ResizeBarcode(&Label->GetPrinterScale(), &BarcodeData, &trial, 0);
-    LastLayoutRect = NoLayout;
-    UpdateContents();
+    const int32_t alongAsked = scaled(along()), acrossBefore = across();
+    const int32_t room = horizontal ? box.cy : box.cx;
+    // A square symbol's other side goes with its module.
+    if (keepsRatio) {
+        ask(alongAsked, scaled(acrossBefore));
+        return;
+    }
+    TBarcodeData before;
+    AssignBarcodeData(before, BarcodeData);
+    const TRect beforeRect = Rect;
+    // Across, the box's room. The engine sizes bars for the text under them at the module
+    // they had: asked again at the module taken, they take the room.
+    ask(alongAsked, room);
+    if (across() < room) ask(along(), room);
+    const TDeviceScale& printer = Label->GetPrinterScale();
+    if (across() <= room + DotSlack(horizontal ? printer.ResolutionY : printer.ResolutionX) || acrossBefore <= room)
+        return;
+    // A module's height rounded to the nearest passes the box: one that passed it shrinks
+    // with the module.
+    AssignBarcodeData(BarcodeData, before);
+    Rect = beforeRect;
+    ask(alongAsked, std::min(room, scaled(acrossBefore)));
 }
 
-bool TBarcode::NarrowToFit(TSize box, int floorDots) {
+TBarcode::TBoxFit TBarcode::NarrowToFit(TSize box, int floorDots) {
     const int now = ModuleDots();
     TBSModule* module = GetBarcodeModule();
     // A symbol of one fixed size (MaxiCode, the postal codes) is as the engine made it.
-    if (now <= 0 || !module) return FitsWithin(box);
-    if (FitsWithin(box) && now >= floorDots) return true;
+    if (now <= 0 || !module) return FitsWithin(box) ? TBoxFit::Within : TBoxFit::Passing;
+    if (FitsWithin(box) && now >= floorDots) return TBoxFit::Within;
     const bool keepsRatio = KeepsItsSidesRatio(*module, Label->GetPrinterScale(), BarcodeData.BarID);
     const bool horizontal = GetQuarterTurns() % 2 == 0;
     // The widest module the room along the bars (and across, for a square symbol) allows.
@@ -440,26 +489,22 @@ bool TBarcode::NarrowToFit(TSize box, int floorDots) {
         widest = std::min(widest, allowed(horizontal ? GetHeight() : GetWidth(), horizontal ? box.cy : box.cx));
     for (int dots = std::max(widest, floorDots); dots >= floorDots; --dots) {
         TakeModule(dots, box, keepsRatio);
-        if (FitsWithin(box)) return true;
+        if (FitsWithin(box)) return TBoxFit::Within;
     }
     // No readable module fits: the symbol keeps the modules the box gives it along its bars.
     TakeModule(alongFit, box, keepsRatio);
-    return false;
+    return FitsWithin(box) ? TBoxFit::WithinOnlyNarrowed : TBoxFit::Passing;
 }
 
-bool TBarcode::FitTo(TSize s) {
-    if (!Label) return true;
+TBarcode::TBoxFit TBarcode::FitTo(TSize s, int ownModule) {
+    if (!Label) return TBoxFit::Within;
     LastLayoutRect = NoLayout;
     // A symbol not encoded yet, or a size not given, is nothing to fit: fitted, the bars
     // would shrink to the smallest module. The contents are encoded all the same.
     if (Contents.empty() || !IsPositive(s)) {
         UpdateContents();
-        return true;
+        return TBoxFit::Within;
     }
-    // The fit narrows bars down to a readable module, or to those the symbol had.
-    const int before = ModuleDots();
-    const int readable = DotsFor(NarrowestReadableModule, AlongResolution());
-    const int floorDots = std::max(1, before > 0 ? std::min(readable, before) : readable);
     TBSModule* module = GetBarcodeModule();
     TDeviceScale& printer = Label->GetPrinterScale();
     for (int pass = 0; pass < 2; ++pass) {
@@ -484,9 +529,9 @@ bool TBarcode::FitTo(TSize s) {
         UpdateContents();
     }
     // The engine rounds the module to the nearest: one that passes the box goes narrower.
-    const bool fits = NarrowToFit(s, floorDots);
+    const TBoxFit fit = NarrowToFit(s, FloorDots(ownModule));
     ChooseSizeSteps();
-    return fits;
+    return fit;
 }
 
 void TBarcode::Draw(TDC& dc, const TRect& clip) {
@@ -608,9 +653,13 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
 }
 
 void TBarcode::Write(TIO& io, bool defaultsOnly) {
-    // Written before its printer laid it out, the object keeps the rectangle its template gave.
+    // A template keeps the rectangle it gave: before its printer laid the object out, and
+    // the box every value is fitted to once it did, whatever value it was last fitted for.
     std::optional<TRectStandIn> given;
-    if (PendingTemplate && !defaultsOnly) given.emplace(Rect, PendingTemplate->Box);
+    if (PendingTemplate && !defaultsOnly)
+        given.emplace(Rect, PendingTemplate->Box);
+    else if (Box && !defaultsOnly && dynamic_cast<TProfileIO*>(&io))
+        given.emplace(Rect, GetPlace());
     TObject::Write(io, defaultsOnly);
     given.reset();
     const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;
@@ -686,17 +735,20 @@ int TBarcode::SetValue(const std::string& value, int record, int slot) {
     }
     if (Format && !Format->IsTextAllowed(value, nullptr) && (!Var || (Label && Label->GetProduction()))) return 0;
     const std::string old = Contents;
-    // In a print run each value is laid out from the run's first layout and then fitted
-    // to the symbol's place.
-    const bool perValue = RunLayout && Label && Label->GetProduction();
-    if (perValue && RunLayout->Taken) {
+    // In a print run each value is laid out from the symbol as designed, never from the
+    // value before it.
+    if (RunLayout && Label && Label->GetProduction()) {
         AssignBarcodeData(BarcodeData, RunLayout->Data);
+        BarcodeData.IsVariable = 0;
         Rect = RunLayout->Rect;
+        LastLayoutRect = NoLayout;
     }
     Contents = value;
     try {
-        UpdateContents();
-        if (perValue) LayOutForPlace();
+        if (Box)
+            LayOutInBox();
+        else
+            UpdateContents();
     } catch (const TXOwl& failure) {
         ErrorStack().PushNumber(failure.TextId());
         // Refused for a setting: the value is not at fault.

@@ -57,22 +57,27 @@ public:
     TRect LastLayoutRect;
     bool PaddedValue = false;
 
+    // Where the symbol may print as designed: the box a label template gives it, around
+    // its anchor point; else where its own contents print.
+    TRect GetPlace() const;
+
 private:
     struct TTemplateLayout;
+    struct TBox;
     struct TRunLayout;
+    // How a symbol lies in the box a template gives it.
+    enum class TBoxFit { Within, WithinOnlyNarrowed, Passing };
     // What a label template says of the symbol's size, kept until the label is bound to
-    // its printer and the symbol has contents; null when there is nothing to lay out.
+    // its printer; null when there is nothing to lay out.
     std::unique_ptr<TTemplateLayout> PendingTemplate;
+    // The box every value is fitted to; null for a label file's symbol, a template's given
+    // only its place, or one resized by hand, which print with their own modules.
+    std::unique_ptr<TBox> Box;
     // The text id of the engine's reason when it refused the data last encoded; 0 when it took it.
     int EngineRefusal = 0;
-    // The symbol could not be made as small as the box a label template gives it; a
-    // resize by hand gives it a size of its own.
-    bool OutgrowsBox = false;
-    // The size of the place the symbol stays within at every print, around its anchor
-    // point: the box a template gives; none when empty (a label file's symbol grows
-    // with its value, a template's given only its place, or one resized by hand).
-    TSize PlaceSize;
-    // Within a print run: the layout every value starts from.
+    // How the value last laid out lies in the box.
+    TBoxFit BoxFit = TBoxFit::Within;
+    // Within a print run: the symbol as designed, which every value is laid out from.
     std::unique_ptr<TRunLayout> RunLayout;
     // The engine's words for the setting it refused, when a setting that never prints
     // was the reason; empty otherwise.
@@ -81,16 +86,17 @@ private:
     void TakeEngineDefaults();
     // The allowed sizes for the symbol as encoded last, and the steps its size is at.
     void ChooseSizeSteps();
-    // Fits the encoded symbol to a size in label units; nothing without contents or size.
-    // False when it fits only with modules narrower than readable (and than it had), or
-    // not at all.
-    bool FitTo(TSize size);
+    // Fits the encoded symbol to a size in label units, narrowing its modules no further
+    // than to a readable one or to `ownModule` (printer dots) when that is narrower, unless
+    // nothing else fits; Within when there is nothing to fit.
+    TBoxFit FitTo(TSize size, int ownModule);
     // A symbol that passes the box, or whose modules the fit made narrower than
     // `floorDots`, takes the widest module from there down to `floorDots` with which it
-    // fits; none fitting, it keeps its modules, and false.
-    bool NarrowToFit(TSize box, int floorDots);
-    // Scales the symbol to modules of `dots` printer dots, across the bars too for a
-    // square symbol, else across to the box.
+    // fits; none fitting, the widest with which it fits narrower, else the one with which
+    // it fits along its bars.
+    TBoxFit NarrowToFit(TSize box, int floorDots);
+    // Scales the symbol to modules of `dots` printer dots: across the bars too for a
+    // square symbol, else its bars as high as the box lets them.
     void TakeModule(int dots, TSize box, bool keepsRatio);
     // The symbol's narrowest module in printer dots, as the engine gives it; 0 when none.
     int ModuleDots();
@@ -98,12 +104,15 @@ private:
     int AlongResolution() const;
     // Both sides of the symbol within the size, up to a printer dot.
     bool FitsWithin(TSize box) const;
-    // Within a print run, after a value is encoded: a symbol that passes its place is
-    // fitted to it, and marked when it cannot be.
-    void LayOutForPlace();
-    // The pending template's layout: fitted to the box it gives (the symbol's own size
-    // without one), then with the engine's settings it gives put back over the fit.
-    void LayOutFromTemplate();
+    // The readable module narrowing stops at, in printer dots: 0.25 mm, or `ownModule`
+    // when that is narrower.
+    int FloorDots(int ownModule) const;
+    // The label is bound to its printer for the first time since the template was read:
+    // the symbol takes the place and the box the template gives.
+    void TakeTemplatePlace();
+    // Fits the contents to the box, then puts the engine's settings the template gives
+    // back over the fit.
+    void LayOutInBox();
     // Keeps what the template read through `io` says of the size; `enginePart` stands at
     // the keys of the record's engine part.
     void KeepTemplateLayout(const TProfileIO& io, std::unique_ptr<TProfileIO> enginePart);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -167,13 +168,20 @@ public:
     // Gives every object its status against the label area and the printer (repainting
     // those that change), and lets the own-driver interface plan its counters again.
     void CheckObjects();
-    // Keeps, for each symbol that shows a variable, the objects it meets as the label is
-    // read or written: those meet by design.
-    void KeepDesignedOverlaps();
-    // The label was read or written, or its overlaps kept otherwise.
+    // Where each object lies, by object id; a symbol that shows a variable where it prints
+    // as designed (TBarcode::GetPlace).
+    using TPlaces = std::unordered_map<int32_t, TRect>;
+    TPlaces TakePlaces() const;
+    // Keeps where each object lies once the label is laid out for its printer, as designed:
+    // the area a symbol shares there with another object is the one it may cover at a print.
+    void KeepDesignedOverlaps() {
+        designedPlaces_ = TakePlaces();
+        designedOverlapsKept_ = true;
+    }
     bool AreDesignedOverlapsKept() const { return designedOverlapsKept_; }
-    // An object on the symbol's page that it meets, where it did not by design; null when none.
-    const TObject* FindOverlapped(const TObject& symbol) const;
+    // An object on the symbol's page that the symbol covers beyond the area the two share
+    // in `designed` (the places kept when none are given); null when none.
+    const TObject* FindOverlapped(const TObject& symbol, const TPlaces* designed = nullptr) const;
     // The own-driver interface marks the counters the printer steps itself (TVar's
     // printer stepping); false, with none marked, when the printer cannot hold them all.
     bool PlanPrinterPrompts();
@@ -557,8 +565,7 @@ private:
     bool textForm_ = false;
     bool discarded_ = false;
     bool firstSetup_ = true;
-    // Object ids: a symbol that shows a variable and an object it meets by design.
-    std::vector<std::pair<int32_t, int32_t>> designedOverlaps_;
+    TPlaces designedPlaces_;
     bool designedOverlapsKept_ = false;
     TDeviceScale screenScale_;
     TDeviceScale printerScale_;

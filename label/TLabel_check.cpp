@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "TBarcode.h"
 #include "TLabel.h"
 #include "TLabelView.h"
 #include "TObject.h"
@@ -39,25 +40,40 @@ bool CanMeet(const TObject& object, const TObject& other) {
 
 bool IsLaidOutByValue(const TObject& object) { return object.Kind == TObject::KindBarcode && object.Var; }
 
-}  // namespace
-
-void TLabel::KeepDesignedOverlaps() {
-    designedOverlapsKept_ = true;
-    designedOverlaps_.clear();
-    for (const TObject* object : objects_) {
-        if (!IsLaidOutByValue(*object)) continue;
-        for (const TObject* other : objects_)
-            if (CanMeet(*object, *other) && TestRect(object->GetRect(), other->GetRect(), true))
-                designedOverlaps_.emplace_back(object->ID, other->ID);
-    }
+// Where the object may lie at a print: a symbol that shows a variable wherever its value
+// may take it.
+TRect PlaceOf(const TObject& object) {
+    return IsLaidOutByValue(object) ? static_cast<const TBarcode&>(object).GetPlace() : object.GetRect();
 }
 
-const TObject* TLabel::FindOverlapped(const TObject& symbol) const {
-    for (const TObject* other : objects_)
-        if (CanMeet(symbol, *other) && TestRect(symbol.GetRect(), other->GetRect(), true) &&
-            std::find(designedOverlaps_.begin(), designedOverlaps_.end(), std::make_pair(symbol.ID, other->ID)) ==
-                designedOverlaps_.end())
-            return other;
+}  // namespace
+
+TLabel::TPlaces TLabel::TakePlaces() const {
+    TPlaces places;
+    for (const TObject* object : objects_) places[object->ID] = PlaceOf(*object);
+    return places;
+}
+
+const TObject* TLabel::FindOverlapped(const TObject& symbol, const TPlaces* places) const {
+    if (!places) places = &designedPlaces_;
+    const auto designed = [places](const TObject& object) {
+        const auto kept = places->find(object.ID);
+        return kept != places->end() ? kept->second : PlaceOf(object);
+    };
+    const TRect place = designed(symbol);
+    for (const TObject* other : objects_) {
+        if (!CanMeet(symbol, *other)) continue;
+        const TRect around = designed(*other);
+        const TRect covered = symbol.GetRect() & around;
+        if (covered.IsEmpty()) continue;
+        // A frame or a background around the symbol's place holds it wherever it lies within.
+        if (!place.IsEmpty() && TestRect(around, place, false)) {
+            if (!TestRect(around, symbol.GetRect(), false)) return other;
+            continue;
+        }
+        // What the symbol covers of the other object beyond the area the two share by design.
+        if (!TestRect(place, covered, false)) return other;
+    }
     return nullptr;
 }
 

@@ -288,7 +288,9 @@ bool TLabel::Read() {
     if (!ReadObjects(objects_, io, false)) return false;
     countVariableUse();
     linkPromptsToObjects();
-    KeepDesignedOverlaps();
+    // Taken anew once the objects read are laid out for the printer.
+    designedPlaces_.clear();
+    designedOverlapsKept_ = false;
 
     Version = CurrentVersion;
     PlanPrinterPrompts();
@@ -714,7 +716,6 @@ bool TLabel::Write() {
     if (!WriteVariables(variables_, io, false) || !WriteFunctions(functions_, io, false)) return false;
     RenumberZOrder();
     if (!WriteObjects(objects_, io, false)) return false;
-    KeepDesignedOverlaps();
 
     if (!stock_) {
         WriteSubStream(io, RFIDStream, [&] {

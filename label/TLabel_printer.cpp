@@ -130,6 +130,7 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
         throw;
     }
     AskToTurnObjects();
+    KeepDesignedOverlaps();
 
     if (GetWindow()) GetWindow()->MarkControlBarsStale();
     // The file holds the objects as Variable Names shows them: in Variable Values a shown

@@ -666,13 +666,14 @@ TPoint TObject::GetAnchorPosition() const {
     return TPoint(x, y);
 }
 
-void TObject::PlaceAtAnchor(TPoint position, TSize size) {
+void TObject::PlaceAtAnchor(TPoint position, TSize size) { Rect = AnchoredRect(position, size); }
+
+TRect TObject::AnchoredRect(TPoint position, TSize size) const {
     const int code = GetEffectiveAnchor();
     const int column = code % 3, row = code / 3;
-    Rect = TRect(position, size);
     const int dx = column == 1 ? size.cx / 2 : column == 2 ? size.cx : 0;
     const int dy = row == 1 ? size.cy / 2 : row == 2 ? size.cy : 0;
-    Rect = Rect.OffsetBy(-dx, -dy);
+    return TRect(position, size).OffsetBy(-dx, -dy);
 }
 
 void TObject::SetSizeAtAnchor(TSize size) { PlaceAtAnchor(GetAnchorPosition(), size); }

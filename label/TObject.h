@@ -131,6 +131,8 @@ public:
     int GetEffectiveAnchor() const;
     TPoint GetAnchorPosition() const;
     void PlaceAtAnchor(TPoint position, TSize size);
+    // The rectangle PlaceAtAnchor would give the object.
+    TRect AnchoredRect(TPoint position, TSize size) const;
     void SetSizeAtAnchor(TSize size);
     // Whether own-driver page printing sends the object: the first entry of `table` with
     // the object's print kind decides (flag 1: objects with a variable, 2: without).

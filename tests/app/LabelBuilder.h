@@ -8,6 +8,7 @@
 #include "documents/vordDocument.h"
 #include "label/TBarcode.h"
 #include "label/TLabel.h"
+#include "label/TRectangle.h"
 #include "label/TText.h"
 #include "platform/devmode.h"
 #include "variables/TClockVar.h"
@@ -132,6 +133,20 @@ public:
         barcode->UpdateContents();
         label_->AddObject(barcode, false);
         return barcode;
+    }
+    // A frame `width` wide around the symbol, and in it a text "Batch" (named so) `gap`
+    // to the symbol's right.
+    void FrameWithNeighbour(const TBarcode& symbol, int width, int gap) {
+        TLabel& l = *label_;
+        const TRect at = symbol.GetRect();
+        l.AddObject(new TRectangle(&l, l.IncLastObjectId(), at.left - 100, at.top - 100, width,
+                                   at.bottom - at.top + 200, false, false),
+                    false);
+        auto* neighbour = new TText(&l, l.IncLastObjectId(), at.right + gap, at.top);
+        neighbour->Contents = "Batch";
+        neighbour->UpdateContents();
+        neighbour->Name = "Batch";
+        l.AddObject(neighbour, false);
     }
     // Leaves room before the next object, in label units.
     void Skip(int length) { y_ += length; }

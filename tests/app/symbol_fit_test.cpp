@@ -7,13 +7,12 @@
 #include "app/jobfiles.h"
 #include "label/TBarcode.h"
 #include "app/TCommandClient.h"
-#include "label/TLabel.h"
-#include "label/TRectangle.h"
-#include "label/TText.h"
 
 #include "LabelBuilder.h"
 #include "OutsideReaders.h"
 #include "RunningDesigner.h"
+#include "StoredLabel.h"
+#include "TemplateLines.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -21,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,8 @@ const std::vector<Family>& Families() {
                                     Same(Repeated(alnum, 220))}},
         {"DataMatrix", 24, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
                                         Same(Repeated(alnum, 220))}},
-        {"Pdf417", 22, 4000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
+        // 6 mm high: the rows of 220 characters take 6.8 mm.
+        {"Pdf417", 22, 4000, 600, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
                                     Same(Repeated(alnum, 220))}},
         {"Aztec", 27, 1000, 1000, {Same("AB"), Same(Repeated(alnum, 40)), Same(Repeated(alnum, 100)),
                                    Same(Repeated(alnum, 220))}},
@@ -108,40 +110,12 @@ std::string Template(const Family& family) {
            "\r\nVarID=1\r\nBarID=" + std::to_string(family.type) + "\r\n";
 }
 
-// The box around the dark pixels of the image; empty when there are none.
-QRect InkOf(const QImage& image) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(line[x]) >= 128) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 class SymbolFit : public RunningDesigner {
 protected:
     void SetUp() override {
         RunningDesigner::SetUp();
         StartIdle();
         DeskTop().PrintInvalidElements = false;
-    }
-
-    // The job's exit status; what it wrote to the standard error in `errors`.
-    int Run(const std::string& name, const std::string& lines, std::string& errors) {
-        testing_support::WriteFile(dir_.file(name), lines);
-        ::testing::internal::CaptureStderr();
-        ::testing::internal::CaptureStdout();
-        const int status = RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        ::testing::internal::GetCapturedStdout();
-        errors = ::testing::internal::GetCapturedStderr();
-        return status;
     }
 
     // Prints `file` with each value in turn, then with the first again, the label staying
@@ -157,7 +131,7 @@ protected:
             const std::string job = std::filesystem::path(file).stem().string() + "-" + std::to_string(i);
             std::string errors;
             const int status =
-                Run(job + ".job",
+                RunForStatus(job + ".job",
                     "LABEL " + file + "\r\nSET Value=\"" + value.text + "\"\r\nPRINTJOBNAME " + job + "\r\nPRINT 1\r\n",
                     errors);
             // The longest value of each family is too long for its box.
@@ -173,7 +147,7 @@ protected:
             const std::string pdf = dir_.file(job + ".pdf");
             ASSERT_TRUE(std::filesystem::exists(pdf)) << errors;
             const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(job));
-            const QRect ink = InkOf(page);
+            const QRect ink = testing_support::InkOf(page);
             ASSERT_FALSE(ink.isEmpty()) << "nothing printed";
             EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink))
                 << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height() << " outside box "
@@ -227,17 +201,7 @@ TEST_F(SymbolFit, ATemplatesSymbolPrintsWithinItsBoxOrIsNamed) {
 TEST_F(SymbolFit, ALabelFilesSymbolThatGrowsOverItsNeighbourIsNamed) {
     LabelBuilder b(1);
     TPromptVar* var = b.Prompt("Value", "AB", 60);
-    TBarcode* barcode = b.ShowBarcode(var, 11, true, "AB");
-    TLabel& label = b.Label();
-    const TRect symbol = barcode->GetRect();
-    label.AddObject(new TRectangle(&label, label.IncLastObjectId(), symbol.left - 100, symbol.top - 100, 17000,
-                                   symbol.bottom - symbol.top + 200, false, false),
-                    false);
-    auto* neighbour = new TText(&label, label.IncLastObjectId(), symbol.right + 6000, symbol.top);
-    neighbour->Contents = "Batch";
-    neighbour->UpdateContents();
-    neighbour->Name = "Batch";
-    label.AddObject(neighbour, false);
+    b.FrameWithNeighbour(*b.ShowBarcode(var, 11, true, "AB"), 17000, 6000);
     const std::string file = dir_.file("neighbour.lbl");
     ASSERT_TRUE(b.Save(file));
 
@@ -254,7 +218,7 @@ TEST_F(SymbolFit, ALabelFilesSymbolThatGrowsOverItsNeighbourIsNamed) {
         DeskTop().PrintInvalidElements = c.printInvalid;
         const std::string job = "neighbour-" + std::to_string(c.value.size()) + "-" + std::to_string(c.printInvalid);
         std::string errors;
-        const int status = Run(
+        const int status = RunForStatus(
             job + ".job",
             "LABEL " + file + "\r\nSET Value=\"" + c.value + "\"\r\nPRINTJOBNAME " + job + "\r\nPRINT 1\r\n", errors);
         EXPECT_EQ(status, c.status) << errors;
@@ -263,7 +227,110 @@ TEST_F(SymbolFit, ALabelFilesSymbolThatGrowsOverItsNeighbourIsNamed) {
         // The frame it meets by design is not named.
         EXPECT_EQ(errors.find(kNamed), errors.rfind(kNamed)) << errors;
         EXPECT_EQ(std::filesystem::exists(dir_.file(job + ".pdf")), c.status != kJobLineFailed) << errors;
+        if (c.status == kJobLineFailed) {
+            // One message says it all: the object, the overlap and that nothing was printed.
+            EXPECT_EQ(errors.find("cannot print the value of its variable"), std::string::npos) << errors;
+            EXPECT_NE(errors.find("none of its labels was printed"), std::string::npos) << errors;
+        }
     }
+}
+
+// A template of one label of 210 x 40 mm on a sheet of its size, with one prompted variable
+// "Value" and the objects' sections.
+std::string SmallTemplate(const std::string& counts, const std::string& objects) {
+    return "[General]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnPromptVariables=1\r\n" + counts +
+           "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=21000\r\nPaperSizeY=4000\r\nLabelSizeX=21000\r\n"
+           "LabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+           "[PROMPTVAR1]\r\nID=1\r\nName=\"Value\"\r\nInputType=1\r\nLength=40\r\n" +
+           objects;
+}
+
+// Templates as the reports had them, each printed once with its value. A symbol in a box of
+// 40 x 15 mm at 5 mm, 5 mm: laid out for its value alone, whatever sample the template
+// stores; narrowed below 0.25 mm to fit, with bars as high as the box and named for the
+// narrow modules. A picture over a symbol's top rows by design, the picture given only its
+// place: nothing named. A symbol given only its place, its point in a text's box: named
+// for covering the text, and not printed with invalid elements off.
+TEST_F(SymbolFit, TemplatesNameWhatAValueMakesOfTheirDesign) {
+    const std::string box = "[BARCODE1]\r\nKind=304\r\nRectLeft=500\r\nRectTop=500\r\nRectRight=4500\r\n"
+                            "RectBottom=2000\r\nVarID=1\r\nBarID=11\r\n";
+    const std::string boxed = SmallTemplate("nBarcodes=1\r\n", box);
+    const std::string sample = SmallTemplate("nBarcodes=1\r\n", box + "Contents=\"SAMPLE-ABCDEFGHIJKLMNOPQRSTUVW\"\r\n");
+    const std::string overText = SmallTemplate(
+        "nTexts=1\r\nnBarcodes=1\r\n",
+        "[TEXT1]\r\nKind=301\r\nName=\"Batch\"\r\nRectLeft=3000\r\nRectTop=500\r\nRectRight=9000\r\n"
+        "RectBottom=1200\r\nContents=\"Batch 4711 - do not cover\"\r\n"
+        "[BARCODE1]\r\nKind=304\r\nRectLeft=3500\r\nRectTop=800\r\nVarID=1\r\nBarID=11\r\n");
+    std::string origin = testing_support::ReadFile(testing_support::TestDataFolder() + "/textform/origin.lbt");
+    origin.replace(origin.find("nGraphics=1"), 0, "nPromptVariables=1\r\n");
+    origin.replace(origin.find("[SETTINGS]"), 0, "[PROMPTVAR1]\r\nID=1\r\nName=\"Value\"\r\nInputType=1\r\nLength=20\r\n");
+    origin += "\r\nVarID=1\r\n";
+    std::filesystem::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp",
+                               dir_.file("colours24.bmp"));
+    const QRect boxDots = DotsRect(500, 500, 4000, 1500);
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string value;
+        bool printInvalid;
+        int status;
+        const char* named;  // a part of the naming, or empty
+        QRect within;       // where the ink lies, in dots; empty: not measured
+    };
+    const Case cases[] = {
+        {"sample", sample, "AB12", false, kJobSucceeded, "", boxDots},
+        {"narrowed14", boxed, "ABCDEFGHIJKLMN", true, kJobPrintedNotAsDesigned,
+         "only with modules narrower than 0.25 mm", boxDots},
+        {"narrowed20", boxed, "ABCDEFGHIJKLMNOPQRST", true, kJobPrintedNotAsDesigned,
+         "only with modules narrower than 0.25 mm", boxDots},
+        {"origin", origin, "SHIP-2030", false, kJobSucceeded, "", {}},
+        {"overtext", overText, "ABCDEFGHIJKLMNOPQRST", true, kJobPrintedNotAsDesigned, "overlaps the object Batch", {}},
+        {"overtext-refused", overText, "ABCDEFGHIJKLMNOPQRST", false, kJobLineFailed, "overlaps the object Batch", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeskTop().PrintInvalidElements = c.printInvalid;
+        testing_support::WriteFile(dir_.file(std::string(c.name) + ".lbt"), c.body);
+        std::string errors;
+        const int status = RunForStatus(std::string(c.name) + ".job",
+                               "LABEL " + std::string(c.name) + ".lbt\r\nSET Value=\"" + c.value + "\"\r\nPRINTJOBNAME " +
+                                   c.name + "\r\nPRINT 1\r\n",
+                               errors);
+        EXPECT_EQ(status, c.status) << errors;
+        if (*c.named) {
+            EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(errors.find(kNamed), std::string::npos) << errors;
+        }
+        const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
+        ASSERT_EQ(std::filesystem::exists(pdf), c.status != kJobLineFailed) << errors;
+        if (c.within.isEmpty()) continue;
+        const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(c.name));
+        const QRect ink = testing_support::InkOf(page);
+        EXPECT_TRUE(c.within.adjusted(-1, -1, 1, 1).contains(ink)) << "ink " << ink.width() << "x" << ink.height();
+        EXPECT_GE(ink.height(), c.within.height() * 9 / 10) << "bars lower than their box";
+        const int margin = Dots(300);
+        const auto found = testing_support::DecodeBarcodes(page.copy(ink.adjusted(-margin, -margin, margin, margin)));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found.front().text, c.value);
+    }
+}
+
+// A template whose symbol stores a sample, opened in the designer (which lays the sample
+// out in the box) and saved as a template again: the box it saves is the box it was given.
+TEST_F(SymbolFit, ATemplateSavedAgainKeepsTheBoxItsSymbolIsFittedTo) {
+    const std::string box = "[BARCODE1]\r\nKind=304\r\nRectLeft=500\r\nRectTop=500\r\nRectRight=4500\r\n"
+                            "RectBottom=2000\r\nVarID=1\r\nBarID=11\r\nContents=\"SAMPLE-1\"\r\n";
+    testing_support::WriteFile(dir_.file("sample.lbt"), SmallTemplate("nBarcodes=1\r\n", box));
+    std::unique_ptr<vordDocument> document = OpenStoredLabel(dir_.file("sample.lbt"), true);
+    document->SetDocPath(dir_.file("again.lbt"));
+    ASSERT_TRUE(document->Commit(true));
+    std::map<std::string, std::string> saved;
+    for (const testing_support::TemplateLine& line :
+         testing_support::TemplateLines(testing_support::ReadFile(dir_.file("again.lbt"))))
+        if (line.section == "BARCODE1" && line.key.rfind("Rect", 0) == 0) saved[line.key] = line.value;
+    EXPECT_EQ(saved, (std::map<std::string, std::string>{
+                         {"RectLeft", "500"}, {"RectTop", "500"}, {"RectRight", "4500"}, {"RectBottom", "2000"}}));
 }
 
 }  // namespace

@@ -5,10 +5,6 @@
 // gives lies inside it; and the same objects saved as a label file print the same
 // pixels. Measured on the 300-dpi rendering of the PDF and read with ZXingReader where
 // it reads the symbology, upright and turned a quarter.
-#include "documents/TCommonDocData.h"
-#include "documents/vordDocument.h"
-#include "label/TLabel.h"
-
 #include "OutsideReaders.h"
 #include "RunningDesigner.h"
 #include "TestSupport.h"
@@ -327,18 +323,6 @@ protected:
         const std::string pdf = dir_.file(job + ".pdf");
         EXPECT_TRUE(std::filesystem::exists(pdf)) << row.name << ": " << ::testing::PrintToString(Messages);
         return testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(job));
-    }
-
-    // The template saved as a label file, as the designer saves it.
-    void SaveAsLabelFile(const std::string& from, const std::string& to) {
-        TCommonDocData::HandOver(new TLabel(false), false);
-        vordDocument document(true);
-        document.SetDocPath(dir_.file(from));
-        ASSERT_TRUE(document.InitDoc());
-        ASSERT_TRUE(document.Open(0)) << ::testing::PrintToString(Messages);
-        document.SetTextForm(false);
-        document.SetDocPath(dir_.file(to));
-        ASSERT_TRUE(document.Commit(true));
     }
 
     // The upright symbol and the turned one, measured and read; the page the template printed.

@@ -148,18 +148,19 @@ TEST_F(CheckObjectsTest, PlansThePrinterCountersAgain) {
     object->Var = nullptr;
 }
 
-// A symbol that shows a variable meets by design what it met when the overlaps were kept
-// (as the label is read or written): a frame around it, a neighbour that touched it. What
-// it meets only after its value grew is found; objects not printed or on another page
-// never are.
-TEST_F(CheckObjectsTest, ASymbolMeetsByDesignWhatItMetWhenTheLabelWasKept) {
+// A symbol that shows a variable may cover of each object what it covered when the label's
+// overlaps were kept, the area the two share by design: within a frame around it, it may
+// lie anywhere; reaching further into a neighbour it touched, over one it did not meet, or
+// out of its frame is found. Objects not printed or on another page never are.
+TEST_F(CheckObjectsTest, ASymbolMayCoverWhatItSharedWithAnObjectAsKept) {
     TVar value(label.get(), 1);
     auto* symbol = new TBarcode(label.get(), label->IncLastObjectId(), 200, 200);
-    symbol->Rect = TRect(200, 200, 1200, 800);
+    const TRect kept(200, 200, 1200, 800);
+    symbol->Rect = kept;
     symbol->Var = &value;
     label->AddObject(symbol, false);
-    AddArea(*label, {100, 100, 4900, 900});    // a frame around it
-    AddArea(*label, {1100, 700, 1500, 1000});  // touching it
+    TRectangle* frame = AddArea(*label, {100, 100, 4900, 900});
+    TRectangle* touching = AddArea(*label, {1100, 700, 1500, 1000});
     TRectangle* beside = AddArea(*label, {2500, 300, 3000, 500});
     TRectangle* hidden = AddArea(*label, {1800, 300, 2000, 500});
     hidden->Status = 2;
@@ -168,12 +169,27 @@ TEST_F(CheckObjectsTest, ASymbolMeetsByDesignWhatItMetWhenTheLabelWasKept) {
     EXPECT_FALSE(label->AreDesignedOverlapsKept());
     label->KeepDesignedOverlaps();
     EXPECT_TRUE(label->AreDesignedOverlapsKept());
-    EXPECT_EQ(label->FindOverlapped(*symbol), nullptr) << "as kept";
 
-    symbol->Rect.right = 2400;
-    EXPECT_EQ(label->FindOverlapped(*symbol), nullptr) << "grown short of its neighbour";
-    symbol->Rect.right = 2600;
-    EXPECT_EQ(label->FindOverlapped(*symbol), beside) << "grown over its neighbour";
+    struct Case {
+        TRect rect;
+        const TObject* found;
+        const char* what;
+    };
+    const Case cases[] = {
+        {kept, nullptr, "as kept"},
+        {{250, 250, 1150, 750}, nullptr, "within what it covered"},
+        {{150, 200, 1200, 800}, nullptr, "grown within its frame, no further into its neighbour"},
+        {{200, 200, 1300, 800}, touching, "further into the neighbour it touched, along"},
+        {{200, 200, 1200, 850}, touching, "further into the neighbour it touched, across"},
+        {{150, 150, 1100, 700}, nullptr, "moved off the neighbour it touched"},
+        {{1150, 200, 2400, 699}, nullptr, "over objects not printed or on another page"},
+        {{1150, 200, 2600, 699}, beside, "over a neighbour it did not meet"},
+        {{50, 200, 1000, 800}, frame, "out of its frame"},
+    };
+    for (const Case& c : cases) {
+        symbol->Rect = c.rect;
+        EXPECT_EQ(label->FindOverlapped(*symbol), c.found) << c.what;
+    }
     label->KeepDesignedOverlaps();
     EXPECT_EQ(label->FindOverlapped(*symbol), nullptr) << "kept again where it is";
 }

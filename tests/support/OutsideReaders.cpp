@@ -82,6 +82,21 @@ std::vector<DecodedSymbol> DecodeBarcodes(const QImage& image) {
     return DecodeBarcodes(file);
 }
 
+QRect InkOf(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) >= 128) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 std::vector<std::string> DecodedTexts(const QImage& image) {
     std::vector<std::string> texts;
     for (const DecodedSymbol& symbol : DecodeBarcodes(image)) texts.push_back(symbol.text);
@@ -97,6 +112,12 @@ std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const s
     std::vector<std::string> files;
     for (const QString& name : names) files.push_back(base.absoluteDir().filePath(name).toStdString());
     return files;
+}
+
+void UnitePdfs(const std::vector<std::string>& pdfs, const std::string& into) {
+    QStringList arguments;
+    for (const std::string& pdf : pdfs) arguments << QString::fromStdString(pdf);
+    Run("pdfunite", arguments << QString::fromStdString(into));
 }
 
 QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::string& prefix) {

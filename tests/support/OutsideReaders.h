@@ -8,6 +8,7 @@
 #include <vector>
 
 class QImage;
+class QRect;
 
 namespace testing_support {
 
@@ -24,11 +25,16 @@ struct DecodedSymbol {
 // Every symbol in the image file. Without `rotated` only upright symbols are looked for.
 std::vector<DecodedSymbol> DecodeBarcodes(const std::string& imageFile, bool rotated = true);
 std::vector<DecodedSymbol> DecodeBarcodes(const QImage& image);
+// The box around the dark pixels of an RGB32 image; empty when there are none.
+QRect InkOf(const QImage& image);
 // Only the texts of the symbols in the image.
 std::vector<std::string> DecodedTexts(const QImage& image);
 
 // Renders every page of the PDF at `dpi` into `prefix`-N.png; the files in page order.
 std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const std::string& prefix);
+// The pages of the PDFs in their order, joined by pdfunite into the PDF `into`: one
+// rendering renders them all.
+void UnitePdfs(const std::vector<std::string>& pdfs, const std::string& into);
 // One page of the PDF (counted from 1) at `dpi`, as an RGB32 image kept in `prefix`.png;
 // a null image when there is no such page.
 QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::string& prefix);

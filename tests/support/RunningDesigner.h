@@ -5,7 +5,10 @@
 // answered by default and kept in `Messages`.
 #include "app/TAppCommandClient.h"
 #include "services/TDeskTop.h"
+#include "documents/TCommonDocData.h"
 #include "documents/document_link.h"
+#include "documents/vordDocument.h"
+#include "label/TLabel.h"
 #include "app/globals.h"
 #include "app/jobfiles.h"
 #include "services/startflags.h"
@@ -67,6 +70,32 @@ protected:
         SetBarcodeModule(GetBSModule());
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         return ::testing::internal::GetCapturedStdout();
+    }
+
+    // Runs the job file `name` of these lines in the running designer; its exit status, and
+    // what it wrote to the standard error in `errors`.
+    int RunForStatus(const std::string& name, const std::string& lines, std::string& errors) {
+        testing_support::WriteFile(dir_.file(name), lines);
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int status = RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ::testing::internal::GetCapturedStdout();
+        errors = ::testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+    // The template `from` of the working folder saved there as the label file `to`, as the
+    // designer saves it.
+    void SaveAsLabelFile(const std::string& from, const std::string& to) {
+        TCommonDocData::HandOver(new TLabel(false), false);
+        vordDocument document(true);
+        document.SetDocPath(dir_.file(from));
+        ASSERT_TRUE(document.InitDoc());
+        ASSERT_TRUE(document.Open(0)) << ::testing::PrintToString(Messages);
+        document.SetTextForm(false);
+        document.SetDocPath(dir_.file(to));
+        ASSERT_TRUE(document.Commit(true));
     }
 
     // Every clock the labels read shows `now` until the test ends.

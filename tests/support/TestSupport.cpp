@@ -181,6 +181,19 @@ std::string TestDataFolder() {
     return VORD_TEST_DATA_DIR;
 }
 
+std::vector<std::string> SuiteLabelFiles() {
+    std::vector<std::string> files;
+    const std::filesystem::path data = TestDataFolder();
+    for (const std::filesystem::path& folder : {data / ".." / ".." / "examples", data}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".lbl" || extension == ".lbt") files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 int ReadUserInt(const std::string& keyPath, const char* name) {
     HKEY key = 0;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;

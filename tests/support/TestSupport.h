@@ -125,6 +125,9 @@ std::string BytesDifference(const std::string& actualName, const std::string& ac
                             const std::string& expected);
 // The folder of the checked-in fixtures, tests/data.
 std::string TestDataFolder();
+// The labels and templates of the suite, in the order of their paths: the shipped
+// examples and the test fixtures.
+std::vector<std::string> SuiteLabelFiles();
 
 // A number (DWORD) under HKEY_CURRENT_USER\<keyPath>; -1 when it is missing.
 int ReadUserInt(const std::string& keyPath, const char* name);

@@ -36,20 +36,6 @@ namespace {
 
 using Pages = TVarSourcePages;
 
-// The labels and templates of the suite: the shipped example and the test fixtures.
-std::vector<std::string> SuiteLabels() {
-    std::vector<std::string> files;
-    const std::filesystem::path data = testing_support::TestDataFolder();
-    for (const std::filesystem::path& folder : {data / ".." / ".." / "examples", data}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            const std::string extension = entry.path().extension().string();
-            if (extension == ".lbl" || extension == ".lbt") files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 class OkWithoutChangeTest : public DesignerDialogTest {
 protected:
     void SetUp() override {
@@ -145,7 +131,7 @@ protected:
     // Saves the file as it opened, then after `work`: the two are the same.
     void CheckEveryFile(const std::function<std::set<std::string>(TDialog&)>& work) {
         int opened = 0;
-        for (const std::string& path : SuiteLabels()) {
+        for (const std::string& path : testing_support::SuiteLabelFiles()) {
             SCOPED_TRACE(path);
             const bool textForm = path.ends_with(".lbt");
             // Opened where it lies, beside the pictures it names; only saved elsewhere.
