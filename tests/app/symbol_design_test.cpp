@@ -101,13 +101,16 @@ TEST_F(SuiteSymbols, EverySymbolPrintsItsOwnContentsAsDesignedAndIsNamedWhenItOu
     for (const std::string& path : testing_support::SuiteLabelFiles()) {
         const std::string stem = std::filesystem::path(path).stem().string();
         SCOPED_TRACE(path);
-        // A fixture that cannot print as it lies (a lookup without its database, a function
-        // that names an input the label lacks) tells nothing of its symbols.
+        // Three fixtures cannot print as they lie (a lookup without its database, a function that
+        // names an input the label lacks, a printer's clock on a printer without one): they tell
+        // nothing of their symbols. Any other label refused as it lies is a fault.
         std::string own;
         if (RunForStatus(stem + "-as-it-lies.job",
                          "LABEL " + path + "\r\nPRINTJOBNAME " + stem + "-as-it-lies\r\nPRINT 1\r\n",
-                         own) == kJobLineFailed)
+                         own) == kJobLineFailed) {
+            EXPECT_TRUE(stem == "dialog_roads" || stem == "ean_missing_input" || stem == "kept_variables") << own;
             continue;
+        }
         const std::string copy = dir_.file(stem + "-bound" + std::filesystem::path(path).extension().string());
         const std::vector<Symbol> symbols = BindSymbols(path, copy);
         if (symbols.empty()) continue;
