@@ -85,9 +85,12 @@ public:
     // With a display the designer runs on Qt's offscreen platform, as at a screen.
     void Start(const QStringList& arguments, const EnvironmentChanges& extra = {}) {
         EnvironmentChanges environment;
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
             environment.emplace_back(name, std::nullopt);
-        environment.emplace_back("QT_QPA_PLATFORM", display_ ? std::optional<std::string>("offscreen") : std::nullopt);
+        if (display_) {
+            const EnvironmentChanges screen = testing_support::AtAScreen();
+            environment.insert(environment.end(), screen.begin(), screen.end());
+        }
         environment.emplace_back("BRIMVALE_SETTINGS_DIR", dir_.file("settings"));
         environment.emplace_back("XDG_DATA_HOME", dir_.file("data"));
         environment.insert(environment.end(), extra.begin(), extra.end());

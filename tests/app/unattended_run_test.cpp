@@ -122,15 +122,17 @@ public:
     QProcess Process;
 };
 
-// Runs the cases, a few at a time, and checks each one's end, outputs and folder.
-void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {}) {
+// Runs the cases, a few at a time, and checks each one's end, outputs and folder;
+// `extra`: more of the environment of every run.
+void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {},
+              const testing_support::EnvironmentChanges& extra = {}) {
     constexpr size_t kAtOnce = 4;
     const std::string label = ReadFile(ExampleLabel());
     for (size_t first = 0; first < cases.size(); first += kAtOnce) {
         std::vector<std::unique_ptr<ProgramRun>> runs;
         for (size_t i = first; i < cases.size() && i < first + kAtOnce; ++i) {
             runs.push_back(std::make_unique<ProgramRun>(cases[i], fixtures));
-            runs.back()->Start();
+            runs.back()->Start(extra);
         }
         for (const auto& run : runs) {
             SCOPED_TRACE(run->Case.name);
@@ -324,6 +326,27 @@ TEST(UnattendedRun, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
         {"no_quit", "LABEL demo.lbl\nPRINTJOBNAME no_quit\nPRINT 1\n", {"{job}"}, 0, {"no_quit.pdf"}, ""},
         {"returns", "LABEL demo.lbl\nRETURN\nPRINT 1\n", {"{job}"}, 0, {}, ""},
     });
+}
+
+// Qt's offscreen and minimal platforms show nothing: chosen where no display is named,
+// the program runs as with no display at all, and a job whose line fails before its QUIT
+// still ends the program.
+TEST(UnattendedRun, AQtPlatformThatShowsNothingIsNoDisplay) {
+    for (const char* platform : {"offscreen", "minimal"}) {
+        SCOPED_TRACE(platform);
+        RunCases(
+            {
+                {"fails_without_x",
+                 "LABEL demo.lbl\nSET Nosuch=1\nPRINT 1\nQUIT\n",
+                 {"{job}"},
+                 1,
+                 {},
+                 kUnknownVariable},
+                {"no_quit", "LABEL demo.lbl\nPRINTJOBNAME no_quit\nPRINT 1\n", {"{job}"}, 0, {"no_quit.pdf"}, ""},
+                {"no_arguments", "", {}, 3, {}, kNoDisplay},
+            },
+            {}, {{"QT_QPA_PLATFORM", platform}});
+    }
 }
 
 const char kSessionRefused[] = "Error: This command is not allowed while a print session is open.\n";

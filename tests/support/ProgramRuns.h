@@ -23,6 +23,11 @@ struct ProgramResult {
     std::string err;  // the standard error
 };
 
+// A screen nobody looks at: Qt's offscreen platform, with a display named (which that
+// platform never opens). The program takes the offscreen platform alone for no display,
+// where a run ends as one with no display does.
+inline EnvironmentChanges AtAScreen() { return {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ":0"}}; }
+
 // Starts the built program (quorra3 beside the test binary) with `arguments` in `folder`,
 // in the test's environment changed by `extraEnv`.
 void StartProgram(QProcess& process, const QStringList& arguments, const std::string& folder,
