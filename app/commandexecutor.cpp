@@ -141,9 +141,10 @@ bool endSession(TCommandClient& app, bool report = true) {
 }
 
 // Why a label file did not open: the system's reason when it cannot be read (missing,
-// no permission, a folder), else its contents.
+// no permission, a folder), else its contents. A FIFO is looked at without waiting for a
+// writer: the open has failed already, and the job goes on.
 std::string labelProblem(const std::string& path) {
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) return std::strerror(errno);
     char byte = 0;
     const bool readable = ::read(file, &byte, 1) >= 0;

@@ -16,15 +16,22 @@
 #include "OutsideReaders.h"
 #include "TablesDesigner.h"
 
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -266,6 +273,37 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
             EXPECT_NE(run.out.find("The print was written to the file " + pdf), std::string::npos) << run.out;
         }
     }
+}
+
+// A run that waits before its first label (its lookup reads a workbook that is a FIFO
+// nobody writes) holds the name of its print with an empty file. The first stop signal
+// cannot end the wait; one after the grace ends the program at once, and the empty file
+// goes with it.
+TEST_F(TableRunsTest, ARunEndedAtOnceLeavesNoEmptyPrintFile) {
+    ASSERT_EQ(::mkfifo(dir_.file("stalled.xlsx").c_str(), 0600), 0);
+    MakePeopleLabel("stalled.lbl", Source{"workbook", "EXCEL", false}, dir_.file("stalled.xlsx"), false);
+    testing_support::WriteFile(dir_.file("stalled.job"), "LABEL stalled.lbl\nPRINTJOBNAME stalled\nPRINT UNLIMITED\n");
+    const auto before = testing_support::FolderEntries(dir_.path());
+    QProcess shell;
+    testing_support::StartProgramInShell(shell, {"stalled.job", "-x"}, dir_.path(), {{"QT_QPA_PLATFORM", "offscreen"}});
+    const int pid = testing_support::ProgramUnderShell(shell, 60000);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string waiting;
+    while (std::chrono::steady_clock::now() < until && waiting.find("partner") == std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream("/proc/" + std::to_string(pid) + "/wchan") >> waiting;
+    }
+    ASSERT_NE(waiting.find("partner"), std::string::npos) << "the run waits on the FIFO";
+    ASSERT_EQ(testing_support::ReadFile(dir_.file("stalled.pdf")), "") << "the print's name is held";
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    std::this_thread::sleep_until(first + std::chrono::milliseconds(3500));
+    EXPECT_EQ(shell.state(), QProcess::Running) << "the first signal cannot end the wait";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const testing_support::ProgramResult result = testing_support::FinishProgram(shell, 60000);
+    EXPECT_EQ(result.out, "status 143\n");
+    EXPECT_EQ(testing_support::FolderEntries(dir_.path()), before) << "nothing is left behind";
 }
 
 // A missing SQLite file, text table or workbook: the line fails naming the file with the
