@@ -2,6 +2,7 @@
 
 #include "TCommandClient.h"
 #include "services/TDeskTop.h"
+#include "services/messages.h"
 #include "commandexecutor.h"
 #include "printoutput.h"
 
@@ -45,7 +46,7 @@ public:
         try {
             action_();
         } catch (const std::exception& failure) {
-            JobNotice("Cleaning up after a print failed: " + TOutwardText::Utf8(failure.what()));
+            JobNotice("Cleaning up after a print failed: " + FailureText(failure));
         }
     }
     OnExit(const OnExit&) = delete;
@@ -220,7 +221,7 @@ TPrintClient::~TPrintClient() {
     try {
         SessionEnd();
     } catch (const std::exception& failure) {
-        JobNotice("SESSIONEND failed: " + TOutwardText::Utf8(failure.what()));
+        JobNotice("SESSIONEND failed: " + FailureText(failure));
     }
 }
 

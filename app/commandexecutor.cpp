@@ -9,7 +9,6 @@
 #include "services/tracelog.h"
 
 #include "platform/TOutwardText.h"
-#include "platform/TXOwl.h"
 #include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
@@ -95,7 +94,7 @@ bool refusedInSession(TCommandClient& app) {
 }
 
 // Names the refused line in the message that follows, as the job file has it.
-void pushLine(const QString& line) { ErrorStack().PushString(platform::UnicodeToAnsi(line)); }
+void pushLine(const QString& line) { ErrorStack().PushOutward(TOutwardText::Utf8(line.toStdString())); }
 
 bool noLabel() {
     ShowMessageById(nullptr, kMsgNoLabel);
@@ -104,17 +103,9 @@ bool noLabel() {
 
 const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nullptr : app.CmdPort().c_str(); }
 
-// The text of a failure: a text id's text from the language module, else its own text,
-// which the program's failures write in UTF-8.
-TOutwardText failureText(const std::exception& failure) {
-    if (const auto* owl = dynamic_cast<const TXOwl*>(&failure))
-        return TOutwardText::FromModel(LoadResString(owl->TextId()));
-    return TOutwardText::Utf8(failure.what());
-}
-
 void printFailed(const char* command, const std::exception& failure) {
     PrintCommandFailed = true;
-    JobNotice(TOutwardText::Utf8(command) + " failed: " + failureText(failure));
+    JobNotice(TOutwardText::Utf8(command) + " failed: " + FailureText(failure));
 }
 
 // Forgets the command label and asks it to close; when it refuses it stays the command label.
@@ -313,7 +304,7 @@ bool commandPrinter(TCommandClient& app, const TJobCommand& command, const QStri
     try {
         if (app.SetPrinter(app.CmdDoc(), command.LongName.Text1)) return true;
     } catch (const std::exception& error) {
-        failure = failureText(error);
+        failure = FailureText(error);
     }
     if (quiet()) return false;
     // With the print system out of reach no printer of it is known: that is the failure.
