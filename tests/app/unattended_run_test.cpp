@@ -349,6 +349,65 @@ TEST(UnattendedRun, AQtPlatformThatShowsNothingIsNoDisplay) {
     }
 }
 
+// 130 different characters beyond the labels' code page, and the same with so many more
+// that the line holds 254 characters, the most a line may hold.
+std::string Different(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) text += QChar(char16_t(0x4E00 + i));
+    return text.toStdString();
+}
+
+// Names of files and lines of jobs holding characters that the labels' code page lacks
+// (Chinese, an emoji) reach the standard error as they are written, byte for byte: a
+// missing job file, a line that is no command, a value a label cannot hold, a print file
+// in a folder that is missing, and message boxes, however many different characters they
+// hold; a line one character longer than a line may be is refused, cut where it passes
+// the limit.
+TEST(UnattendedRun, NamesAndLinesBeyondTheLabelsCodePageAreSaidAsWritten) {
+    const std::string message = "MESSAGEBOX \"" + Different(238) + "\",";
+    RunCases({
+        {"missing_job",
+         "",
+         {"\u6771\u4eac-none.job", "-x"},
+         2,
+         {},
+         "Error: The job file cannot be opened.\n\u6771\u4eac-none.job: No such file or directory\n"},
+        {"no_command",
+         "LABEL demo.lbl\nDRUCKE \u6771\u4eac \U0001F3F7\nQUIT\n",
+         {"{job}", "-x"},
+         1,
+         {},
+         "Error: This line of the job file is not a command.\nDRUCKE \u6771\u4eac \U0001F3F7\n"},
+        {"printer",
+         "LABEL demo.lbl\nPRINTER \"Drucker \u6771\u4eac\"\nQUIT\n",
+         {"{job}", "-x"},
+         1,
+         {},
+         "PRINTER \"Drucker \u6771\u4eac\": the value holds \"\u6771\", which the label's code page (Windows-1252) "
+         "cannot hold; the value is refused.\n"},
+        {"unwritable_output",
+         "LABEL demo.lbl\nPORT {dir}/\u6771\u4eac/out.pdf\nPRINT 1\nQUIT\n",
+         {"{job}", "-x"},
+         1,
+         {},
+         "demo.lbl: The print file {dir}/\u6771\u4eac/out.pdf cannot be written: its folder does not exist.\n"
+         "PRINT failed: The printer reported an error; the print did not finish.\n"},
+        {"message_130",
+         "MESSAGEBOX \"" + Different(130) + "\",\"Fertig \u6771\u4eac\"\nQUIT\n",
+         {"{job}"},
+         0,
+         {},
+         "Fertig \u6771\u4eac: " + Different(130) + "\n"},
+        {"message_254", message + "\U0001F3F7x\nQUIT\n", {"{job}"}, 0, {}, "\U0001F3F7x: " + Different(238) + "\n"},
+        {"line_255",
+         message + "\U0001F3F7xy\nQUIT\n",
+         {"{job}"},
+         1,
+         {},
+         "Error: This line of the job file is not a command.\n" + message + "\U0001F3F7x...\n"},
+    });
+}
+
 const char kSessionRefused[] = "Error: This command is not allowed while a print session is open.\n";
 
 std::string LeftOpen(const std::string& label) {
