@@ -2,6 +2,7 @@
 
 #include "TCommandClient.h"
 #include "services/TDeskTop.h"
+#include "services/TVordError.h"
 #include "services/messages.h"
 #include "commandexecutor.h"
 #include "printoutput.h"
@@ -186,6 +187,14 @@ void announce(const TVordPrinter& printer, const TJobOutput& output, int mode) {
     }
 }
 
+// What a print from the menu named, shown to the person at the screen, who never sees
+// the standard error: each object with its reason, in the order named.
+void showNamedObjects(QWidget* parent, const std::vector<TOutwardText>& named) {
+    if (named.empty()) return;
+    for (auto text = named.rbegin(); text != named.rend(); ++text) ErrorStack().PushOutward(*text);
+    ShowMessageById(parent, TPrintClient::TextPrintedNotAsDesigned);
+}
+
 // The request of a print command: a count, -1 unlimited or -2 the label's quantity
 // variable; false for 0 and the other negative quantities, which print nothing.
 bool commandRequest(int quantity, int startPosition, TPrintRequest& request) {
@@ -330,6 +339,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     if (printer.IsAborted()) raiseAbort(refusal, failure);
     if (!printed) throw TXOwl(TextPrinterFailed);
     announce(printer, target, mode);
+    if (mode == TProduction::ModePrintDialog && !platform::IsUnattended()) showNamedObjects(view, misplaced);
 }
 
 void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char* port, int source,
