@@ -80,6 +80,8 @@ public:
     // The length of the longest value the input picture writes; Length for plain texts
     // and list items, five characters a code for binary values.
     virtual int GetMaxLength() const;
+    // The input picture stores values in a form of its own (dates, times, numbers, money).
+    bool HasPictureForm() const;
     virtual void WrapLines(std::string& text) const;
     virtual bool IsEan128Data() const;
     virtual void FillDialog(TVarDialogXfer& xfer);
@@ -181,8 +183,6 @@ protected:
     // Justification of a display or print text: stripped, cut to Length (unless a
     // picture wrote it), padded (not with blanks while a text without them is made).
     std::string Justify(const std::string& text) const;
-    // The input picture stores values in a form of its own (dates, times, numbers, money).
-    bool HasPictureForm() const;
     // The value as SetText would store it: in the input picture's form.
     std::string StoredForm(const std::string& text) const;
     // 1022 with the detail on the error stack when FixedLength is not met by the value

@@ -275,6 +275,47 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
     }
 }
 
+// A value longer than its field's length in the label would print cut: the print stops at
+// its record, naming the variable, the value and where the print stopped, after the
+// labels before it, which are written; in a CSV table, an SQLite file and a PostgreSQL
+// table alike. The blanks that a fixed-width column pads a value with are no part of it.
+TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
+    const std::vector<std::string> items{"Kaffee", "Tee", "Öl für Küche", "Zucker"};
+    std::vector<QString> statements{"DROP TABLE IF EXISTS items", "CREATE TABLE items (pos VARCHAR(2), item CHAR(14))"};
+    std::string csv;
+    for (size_t i = 0; i < items.size(); ++i) {
+        statements.push_back(
+            QString("INSERT INTO items VALUES ('%1', '%2')").arg(i + 1).arg(QString::fromStdString(items[i])));
+        csv += std::to_string(i + 1) + "," + items[i] + "\r\n";
+    }
+    testing_support::WriteFile(dir_.file("items.csv"), csv);
+    RunSql("QSQLITE", QString::fromStdString(dir_.file("items.db")), statements);
+    RunSql("QODBC", "vord_trust", statements);
+    struct Case {
+        Source source;
+        std::string alias;
+    };
+    for (const Case& c :
+         {Case{kCsv, dir_.path()}, Case{kSqlite, dir_.file("items.db")}, Case{kPostgres, "vord_trust"}}) {
+        SCOPED_TRACE(c.source.kind);
+        LabelBuilder b(kLabelsPerSheet);
+        auto* seek = AddLookup(b, "Items", c.source, c.alias, "items");
+        b.Show(AddLookupField(b, seek, "Pos", 1, "pos", 2));
+        b.Show(AddLookupField(b, seek, "Item", 2, "item", 10));
+        const std::string label = dir_.file(std::string(c.source.kind) + ".lbl");
+        ASSERT_TRUE(b.Save(label));
+        const testing_support::ProgramResult run =
+            Run("items.job", "LABEL " + label + "\nPRINTJOBNAME " + c.source.kind + "\nPRINT UNLIMITED\nQUIT\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
+                  "of items\nThe value may have at most 10 characters: \"Öl für Küche\".\nPRINT failed: The print "
+                  "stopped on an error after 2 labels, at Items: record 3 of items.\n");
+        EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
+                  (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
+    }
+}
+
 // A run that waits before its first label (its lookup reads a workbook that is a FIFO
 // nobody writes) holds the name of its print with an empty file. The first stop signal
 // cannot end the wait; one after the grace ends the program at once, and the empty file
