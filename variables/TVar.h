@@ -189,7 +189,9 @@ protected:
     // as it prints (stored, then written by the output picture).
     int CheckFixedLength(const std::string& text) const;
     // 1022 with the detail (variable, value, picture) when the input picture would
-    // write the value longer than GetMaxLength.
+    // write the value longer than GetMaxLength; for a value that the picture cannot
+    // read, the date's or time's own message (1057, 1058), else 1023, with the detail
+    // that the value is not in the picture's form.
     int CheckPictureLength(const std::string& text) const;
     // The output picture's form of a stored value.
     std::string Formatted(const std::string& value) const;
