@@ -188,10 +188,12 @@ void announce(const TVordPrinter& printer, const TJobOutput& output, int mode) {
 }
 
 // What a print from the menu named, shown to the person at the screen, who never sees
-// the standard error: each object with its reason, in the order named.
+// the standard error: each object with its reason, a line each, in the order named.
 void showNamedObjects(QWidget* parent, const std::vector<TOutwardText>& named) {
     if (named.empty()) return;
-    for (auto text = named.rbegin(); text != named.rend(); ++text) ErrorStack().PushOutward(*text);
+    TOutwardText lines;
+    for (const TOutwardText& text : named) lines += (lines.Empty() ? TOutwardText() : TOutwardText("\r\n")) + text;
+    ErrorStack().SetOutwardMessage(lines);
     ShowMessageById(parent, TPrintClient::TextPrintedNotAsDesigned);
 }
 

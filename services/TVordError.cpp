@@ -33,6 +33,12 @@ void TVordError::SetMessageId(int id) {
 void TVordError::SetMessage(const std::string& text) {
     kind_ = Text;
     text_ = text;
+    textOutward_ = false;
+}
+
+void TVordError::SetOutwardMessage(const TOutwardText& text) {
+    SetMessage(text.Text());
+    textOutward_ = true;
 }
 
 bool TVordError::push(Entry entry) {
@@ -73,11 +79,12 @@ TOutwardText TVordError::itemText(const Entry& item, bool quotePrompt) const {
 }
 
 void TVordError::appendExtraText(TOutwardText& out) const {
-    if (!text_.empty() && kind_ != Text) out += "\r\n" + TOutwardText::FromModel(text_);
+    if (!text_.empty() && kind_ != Text)
+        out += "\r\n" + (textOutward_ ? TOutwardText::Utf8(text_) : TOutwardText::FromModel(text_));
 }
 
 void TVordError::GetText(TOutwardText& out) const {
-    out = itemText({kind_, subject_, messageId_, text_}, true);
+    out = itemText({kind_, subject_, messageId_, text_, textOutward_}, true);
     appendExtraText(out);
 }
 
@@ -93,6 +100,7 @@ void TVordError::Clear() {
     kind_ = None;
     messageId_ = 0;
     text_.clear();
+    textOutward_ = false;
     for (int i = 0; i < entryCount_; ++i) entries_[static_cast<size_t>(i)] = Entry{};
     entryCount_ = 0;
 }

@@ -34,6 +34,9 @@ public:
     void SetSubject(const TVar* variable);
     void SetMessageId(int id);
     void SetMessage(const std::string& text);
+    // The same for a text from outside the model (paths, the names of a print), kept as
+    // it is written.
+    void SetOutwardMessage(const platform::TOutwardText& text);
 
     void PushObject(const TVar* variable);
     void PushNumber(int id);
@@ -77,6 +80,7 @@ private:
     const TVar* subject_ = nullptr;
     int messageId_ = 0;
     std::string text_;
+    bool textOutward_ = false;
     int entryCount_ = 0;
     std::array<Entry, MaxEntries> entries_{};
     int knownIdCount_ = 0;

@@ -103,8 +103,8 @@ TEST_F(MenuPrint, APrintBesideAnEarlierPdfOfItsNameKeepsIt) {
 
 // A print from the menu whose symbol a value typed in the print dialog makes leave the
 // label prints it, as invalid elements are printed, and shows the person at the screen,
-// who never sees the standard error, what it named there: the message's page names the
-// object with its reason, as a job's standard error does.
+// who never sees the standard error, what it named there: the message names the object
+// with its reason, as a job's standard error does.
 TEST_F(MenuPrint, ThePrintShowsThePersonTheObjectsItNamed) {
     StartPastTheOpenWizard();
     const std::string file = dir_.file("leaving.lbl");
@@ -150,7 +150,8 @@ TEST_F(MenuPrint, ThePrintShowsThePersonTheObjectsItNamed) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find(named + "\n"), std::string::npos) << "as a job's standard error names it: " << errors;
-    EXPECT_EQ(pages, (std::vector<std::string>{LoadResString(TPrintClient::TextPrintedNotAsDesigned), named}));
+    EXPECT_EQ(pages, std::vector<std::string>{LoadResString(TPrintClient::TextPrintedNotAsDesigned) + "\r\n" + named})
+        << "one page names them all";
     EXPECT_EQ(out, "The print was written to the file " + dir_.file("leaving.lbl.pdf") + ".\n");
     // The symbol's text, spaced out under its bars.
     std::string printed;
