@@ -147,6 +147,17 @@ TEST_F(TVordErrorTest, EachTextReadsAsItWasWritten) {
     EXPECT_EQ(text.Text(), "Réception\r\nÖl für Küche");
     stack_.GetEntryText(text, 1);
     EXPECT_EQ(text.Text(), "/labels/a.lbl\r\nÖl für Küche") << "no reason, no colon";
+
+    stack_.Clear();
+    stack_.SetOutwardMessage(platform::TOutwardText::Utf8("/labels/東京.lbl"));
+    stack_.GetText(text);
+    EXPECT_EQ(text.Text(), "/labels/東京.lbl");
+    stack_.SetMessageId(1086);
+    stack_.GetText(text);
+    EXPECT_EQ(text.Text(), "No such field\r\n/labels/東京.lbl");
+    stack_.SetMessage("\xD6l");
+    stack_.GetText(text);
+    EXPECT_EQ(text.Text(), "Öl") << "a text of the model again";
 }
 
 }  // namespace
