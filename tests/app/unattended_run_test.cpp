@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -253,6 +254,20 @@ TEST(UnattendedRun, TheExitStatusSaysHowTheJobWent) {
         cases.push_back({"locked_job", "QUIT\n", {"{job}", "-x"}, 2, {},
                          "Error: The job file cannot be opened.\nlocked_job.job: Permission denied\n", true});
     RunCases(cases);
+}
+
+// A label that is a FIFO cannot be read: the job fails at its line at once, saying why,
+// and never waits for something to write into it.
+TEST(UnattendedRun, ALabelThatIsAFifoFailsAtOnce) {
+    ProgramRun run({"fifo_label", "LABEL stalled.lbl\nPRINT 1\nQUIT\n", {"{job}"}, 1, {},
+                    "VordLabel QK - stalled.lbl: The file cannot be opened.\n"
+                    "LABEL: cannot open the label stalled.lbl: it is not a label file, or it is damaged\n"});
+    ASSERT_EQ(::mkfifo(run.File("stalled.lbl").c_str(), 0600), 0);
+    run.Start();
+    const testing_support::ProgramResult result = testing_support::FinishProgram(run.Process, kRunTimeoutMs);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, run.Case.status);
+    EXPECT_EQ(result.err, run.Case.errors);
 }
 
 // Every print file is named on the standard output, whichever way its name came: a
