@@ -281,36 +281,36 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
 // table alike. The blanks that a fixed-width column pads a value with are no part of it.
 TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
     const std::vector<std::string> items{"Kaffee", "Tee", "Öl für Küche", "Zucker"};
-    std::vector<QString> statements{"DROP TABLE IF EXISTS items", "CREATE TABLE items (pos VARCHAR(2), item CHAR(14))"};
+    std::vector<QString> statements{"DROP TABLE IF EXISTS shelf", "CREATE TABLE shelf (pos VARCHAR(2), item CHAR(14))"};
     std::string csv;
     for (size_t i = 0; i < items.size(); ++i) {
         statements.push_back(
-            QString("INSERT INTO items VALUES ('%1', '%2')").arg(i + 1).arg(QString::fromStdString(items[i])));
+            QString("INSERT INTO shelf VALUES ('%1', '%2')").arg(i + 1).arg(QString::fromStdString(items[i])));
         csv += std::to_string(i + 1) + "," + items[i] + "\r\n";
     }
-    testing_support::WriteFile(dir_.file("items.csv"), csv);
-    RunSql("QSQLITE", QString::fromStdString(dir_.file("items.db")), statements);
+    testing_support::WriteFile(dir_.file("shelf.csv"), csv);
+    RunSql("QSQLITE", QString::fromStdString(dir_.file("shelf.db")), statements);
     RunSql("QODBC", "vord_trust", statements);
     struct Case {
         Source source;
         std::string alias;
     };
     for (const Case& c :
-         {Case{kCsv, dir_.path()}, Case{kSqlite, dir_.file("items.db")}, Case{kPostgres, "vord_trust"}}) {
+         {Case{kCsv, dir_.path()}, Case{kSqlite, dir_.file("shelf.db")}, Case{kPostgres, "vord_trust"}}) {
         SCOPED_TRACE(c.source.kind);
         LabelBuilder b(kLabelsPerSheet);
-        auto* seek = AddLookup(b, "Items", c.source, c.alias, "items");
+        auto* seek = AddLookup(b, "Items", c.source, c.alias, "shelf");
         b.Show(AddLookupField(b, seek, "Pos", 1, "pos", 2));
         b.Show(AddLookupField(b, seek, "Item", 2, "item", 10));
         const std::string label = dir_.file(std::string(c.source.kind) + ".lbl");
         ASSERT_TRUE(b.Save(label));
         const testing_support::ProgramResult run =
-            Run("items.job", "LABEL " + label + "\nPRINTJOBNAME " + c.source.kind + "\nPRINT UNLIMITED\nQUIT\n");
+            Run("shelf.job", "LABEL " + label + "\nPRINTJOBNAME " + c.source.kind + "\nPRINT UNLIMITED\nQUIT\n");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
                   "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
-                  "of items\nThe value may have at most 10 characters: \"Öl für Küche\".\nPRINT failed: The print "
-                  "stopped on an error after 2 labels, at Items: record 3 of items.\n");
+                  "of shelf\nThe value may have at most 10 characters: \"Öl für Küche\".\nPRINT failed: The print "
+                  "stopped on an error after 2 labels, at Items: record 3 of shelf.\n");
         EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
                   (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
     }
