@@ -63,12 +63,12 @@ void TOpenWizard::SetupWindow() {
     for (int i = 0; i < count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "MRU%d", i);
-        char buffer[MaxRecentPath + 1] = {};
-        profile.GetString(name, buffer, int(MaxRecentPath), "");
-        if (buffer[0] == '\0') continue;
-        RecentFiles.emplace_back(buffer);
+        // Whole: a path cut short would open another file.
+        const std::string path = profile.GetText(name, "");
+        if (path.empty()) continue;
+        RecentFiles.push_back(path);
         // An entry is a path of this system, in UTF-8.
-        list_->AddOutwardString(platform::TOutwardText::Utf8(ShortenPath(buffer)));
+        list_->AddOutwardString(platform::TOutwardText::Utf8(ShortenPath(path)));
     }
     const bool none = RecentFiles.empty();
     list_->setEnabled(!none);
