@@ -375,10 +375,13 @@ TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
             const testing_support::ProgramResult result =
                 testing_support::FinishProgram(runs[size_t(i)]->Shell, kRunTimeoutMs);
             ASSERT_TRUE(result.finished);
+            // A signal before the print began stops the job alone; one in the print before
+            // its first label counts none.
             std::smatch counted;
             const std::regex stopped("The print of demo.lbl was stopped by " + name + " after ([0-9]+) labels?\\.\n");
-            const int labels = std::regex_search(result.err, counted, stopped) ? std::stoi(counted[1]) : 0;
-            EXPECT_EQ(result.err, (labels > 0 ? counted.str() : std::string()) + "The job big.job was stopped by " +
+            const bool printing = std::regex_search(result.err, counted, stopped);
+            const int labels = printing ? std::stoi(counted[1]) : 0;
+            EXPECT_EQ(result.err, (printing ? counted.str() : std::string()) + "The job big.job was stopped by " +
                                       name + " before it ended.\n");
             const std::string written =
                 labels > 0 ? "The print was written to the file " + run.File("big.pdf") + ".\n" : "";
