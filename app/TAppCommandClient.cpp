@@ -266,7 +266,7 @@ TAppCommandClient* GetCommandClient() {
             try {
                 current.Client->GetPrintClient().SessionEnd();
             } catch (const std::exception& failure) {
-                JobNotice("SESSIONEND failed: " + platform::TOutwardText::Utf8(failure.what()));
+                JobNotice("SESSIONEND failed: " + FailureText(failure));
             }
         }
     });

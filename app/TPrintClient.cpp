@@ -2,6 +2,8 @@
 
 #include "TCommandClient.h"
 #include "services/TDeskTop.h"
+#include "services/TVordError.h"
+#include "services/messages.h"
 #include "commandexecutor.h"
 #include "printoutput.h"
 
@@ -45,7 +47,7 @@ public:
         try {
             action_();
         } catch (const std::exception& failure) {
-            JobNotice("Cleaning up after a print failed: " + TOutwardText::Utf8(failure.what()));
+            JobNotice("Cleaning up after a print failed: " + FailureText(failure));
         }
     }
     OnExit(const OnExit&) = delete;
@@ -185,6 +187,16 @@ void announce(const TVordPrinter& printer, const TJobOutput& output, int mode) {
     }
 }
 
+// What a print from the menu named, shown to the person at the screen, who never sees
+// the standard error: each object with its reason, a line each, in the order named.
+void showNamedObjects(QWidget* parent, const std::vector<TOutwardText>& named) {
+    if (named.empty()) return;
+    TOutwardText lines;
+    for (const TOutwardText& text : named) lines += (lines.Empty() ? TOutwardText() : TOutwardText("\r\n")) + text;
+    ErrorStack().SetOutwardMessage(lines);
+    ShowMessageById(parent, TPrintClient::TextPrintedNotAsDesigned);
+}
+
 // The request of a print command: a count, -1 unlimited or -2 the label's quantity
 // variable; false for 0 and the other negative quantities, which print nothing.
 bool commandRequest(int quantity, int startPosition, TPrintRequest& request) {
@@ -220,7 +232,7 @@ TPrintClient::~TPrintClient() {
     try {
         SessionEnd();
     } catch (const std::exception& failure) {
-        JobNotice("SESSIONEND failed: " + TOutwardText::Utf8(failure.what()));
+        JobNotice("SESSIONEND failed: " + FailureText(failure));
     }
 }
 
@@ -329,6 +341,7 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     if (printer.IsAborted()) raiseAbort(refusal, failure);
     if (!printed) throw TXOwl(TextPrinterFailed);
     announce(printer, target, mode);
+    if (mode == TProduction::ModePrintDialog && !platform::IsUnattended()) showNamedObjects(view, misplaced);
 }
 
 void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char* port, int source,

@@ -28,7 +28,7 @@ struct DEVMODE;
 class TPrintClient {
 public:
     // Failures raised as TXOwl.
-    static constexpr int TextUserAbort = 6515, TextPrinterFailed = 32742;
+    static constexpr int TextUserAbort = 6515, TextPrinterFailed = 32742, TextPrintedNotAsDesigned = 5510;
 
     // The test run of a job against the active label (view, label, request, run mode).
     using TSimulator = std::function<void(vordView*, TLabel&, TPrintRequest&, int)>;

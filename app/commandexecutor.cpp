@@ -9,7 +9,6 @@
 #include "services/tracelog.h"
 
 #include "platform/TOutwardText.h"
-#include "platform/TXOwl.h"
 #include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
@@ -95,7 +94,7 @@ bool refusedInSession(TCommandClient& app) {
 }
 
 // Names the refused line in the message that follows, as the job file has it.
-void pushLine(const QString& line) { ErrorStack().PushString(platform::UnicodeToAnsi(line)); }
+void pushLine(const QString& line) { ErrorStack().PushOutward(TOutwardText::Utf8(line.toStdString())); }
 
 bool noLabel() {
     ShowMessageById(nullptr, kMsgNoLabel);
@@ -104,17 +103,9 @@ bool noLabel() {
 
 const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nullptr : app.CmdPort().c_str(); }
 
-// The text of a failure: a text id's text from the language module, else its own text,
-// which the program's failures write in UTF-8.
-TOutwardText failureText(const std::exception& failure) {
-    if (const auto* owl = dynamic_cast<const TXOwl*>(&failure))
-        return TOutwardText::FromModel(LoadResString(owl->TextId()));
-    return TOutwardText::Utf8(failure.what());
-}
-
 void printFailed(const char* command, const std::exception& failure) {
     PrintCommandFailed = true;
-    JobNotice(TOutwardText::Utf8(command) + " failed: " + failureText(failure));
+    JobNotice(TOutwardText::Utf8(command) + " failed: " + FailureText(failure));
 }
 
 // Forgets the command label and asks it to close; when it refuses it stays the command label.
@@ -141,9 +132,10 @@ bool endSession(TCommandClient& app, bool report = true) {
 }
 
 // Why a label file did not open: the system's reason when it cannot be read (missing,
-// no permission, a folder), else its contents.
+// no permission, a folder), else its contents. A FIFO is looked at without waiting for a
+// writer: the open has failed already, and the job goes on.
 std::string labelProblem(const std::string& path) {
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) return std::strerror(errno);
     char byte = 0;
     const bool readable = ::read(file, &byte, 1) >= 0;
@@ -312,7 +304,7 @@ bool commandPrinter(TCommandClient& app, const TJobCommand& command, const QStri
     try {
         if (app.SetPrinter(app.CmdDoc(), command.LongName.Text1)) return true;
     } catch (const std::exception& error) {
-        failure = failureText(error);
+        failure = FailureText(error);
     }
     if (quiet()) return false;
     // With the print system out of reach no printer of it is known: that is the failure.
@@ -415,41 +407,47 @@ QString decoded(std::string_view text, TJobEncoding encoding) {
 
 // A line that the labels' code page cannot hold, written one byte a character so that
 // the parser counts and cuts it in characters, as it does a line the code page holds:
-// ASCII stays, and each different character beyond it becomes a byte from 0x80 on.
+// ASCII stays, and each character beyond it becomes a byte from 0x80 on. 128 such bytes
+// cannot tell apart every character a line may hold, so the line is written twice, the
+// number of each different character in two digits of base 128: once with the low digits,
+// once with the high ones. The parser takes every byte from 0x80 on alike, so both lines
+// parse into the same texts, byte for byte, whose bytes together name the characters. The
+// parser reads no more than 255 characters of a line: none of them comes after the 16384th
+// different one.
 class TByteLine {
 public:
-    // False when the line holds more different characters beyond ASCII than there are bytes.
-    bool Write(const QString& line) {
+    explicit TByteLine(const QString& line) {
         for (const char32_t c : line.toUcs4()) {
             if (c < 0x80) {
-                Bytes += static_cast<char>(c);
+                Low += static_cast<char>(c);
+                High += static_cast<char>(c);
                 continue;
             }
             auto at = std::find(characters_.begin(), characters_.end(), c);
-            if (at == characters_.end()) {
-                if (characters_.size() == kHighBytes) return false;
-                at = characters_.insert(at, c);
-            }
-            Bytes += static_cast<char>(0x80 + (at - characters_.begin()));
+            if (at == characters_.end()) at = characters_.insert(at, c);
+            const size_t number = static_cast<size_t>(at - characters_.begin());
+            Low += static_cast<char>(0x80 + number % kDigits);
+            High += static_cast<char>(0x80 + number / kDigits % kDigits);
         }
-        return true;
     }
-    // The characters that bytes of the line stand for.
-    QString Read(std::string_view bytes) const {
+    // The characters that a text parsed from both lines stands for.
+    QString Read(std::string_view low, std::string_view high) const {
         QString text;
-        for (const unsigned char b : bytes) {
-            if (b < 0x80)
-                text += QChar(b);
+        for (size_t i = 0; i < low.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(low[i]);
+            if (byte < 0x80)
+                text += QChar(byte);
             else
-                text += QString::fromUcs4(&characters_[b - 0x80], 1);
+                text += QString::fromUcs4(&characters_[digit(high[i]) * kDigits + digit(low[i])], 1);
         }
         return text;
     }
 
-    std::string Bytes;
+    std::string Low, High;
 
 private:
-    static constexpr size_t kHighBytes = 0x80;
+    static constexpr size_t kDigits = 0x80;
+    static size_t digit(char byte) { return static_cast<size_t>(static_cast<unsigned char>(byte) - 0x80); }
     std::vector<char32_t> characters_;
 };
 
@@ -460,16 +458,22 @@ struct TLineTexts {
     QString First, Second;
 };
 
+// A text of a parsed line, taken from a command that the parser made.
+using TParsedText = const char* (*)(const TJobCommand& command);
+const char* firstText(const TJobCommand& command) { return command.Text.Text1; }
+const char* secondText(const TJobCommand& command) { return command.Text.Text2; }
+const char* longName(const TJobCommand& command) { return command.LongName.Text1; }
+
 template <typename Reader>
-TLineTexts decodedTexts(const TJobCommand& command, const Reader& read) {
-    switch (command.Code) {
+TLineTexts decodedTexts(int32_t code, const Reader& read) {
+    switch (code) {
         case kCmdLabel:
         case kCmdMessageBox:
         case kCmdDeleteFile:
         case kCmdCreateFile:
-        case kCmdImportLabel: return {read(command.Text.Text1), read(command.Text.Text2)};
+        case kCmdImportLabel: return {read(firstText), read(secondText)};
         case kCmdPort:
-        case kCmdPrintJobName: return {read(command.LongName.Text1), {}};
+        case kCmdPrintJobName: return {read(longName), {}};
         default: return {};
     }
 }
@@ -587,15 +591,14 @@ bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool conv
     // cut at its characters, not at the bytes of UTF-8; any other is parsed one byte a
     // character too, and may only name what lies outside the label.
     const bool held = unheld.empty();
-    TByteLine bytes;
-    const bool written = !held && bytes.Write(text);
-    const TJobCommand command = ParseCommand(held ? inLabel.c_str() : (written ? bytes.Bytes : given).c_str(), false);
+    const TByteLine bytes(held ? QString() : text);
+    const TJobCommand command = ParseCommand(held ? inLabel.c_str() : bytes.Low.c_str(), false);
     if (!held && goesIntoTheLabel(command.Code)) return refuseLine(app, text, unheld);
-    const auto read = [&](const char* parsed) {
-        if (held) return platform::AnsiToUnicode(parsed);
-        return written ? bytes.Read(parsed) : decoded(parsed, encoding);
+    const TJobCommand high = held ? command : ParseCommand(bytes.High.c_str(), false);
+    const auto read = [&](TParsedText parsed) {
+        return held ? platform::AnsiToUnicode(parsed(command)) : bytes.Read(parsed(command), parsed(high));
     };
-    if (carryOut(app, source, command, decodedTexts(command, read), text)) return true;
+    if (carryOut(app, source, command, decodedTexts(command.Code, read), text)) return true;
     // QUIT and RETURN end the job as they should; any other command stops it by failing.
     if (command.Code != kCmdQuit && command.Code != kCmdReturn) app.JobFailed = true;
     return false;

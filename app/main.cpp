@@ -18,14 +18,13 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <string_view>
 
 namespace {
 
 // Qt draws where nobody sees it: offscreen (also taken when there is no display) or minimal.
 bool unseenPlatform() {
-    const std::string_view name = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
-    return name.starts_with("offscreen") || name.starts_with("minimal");
+    const char* name = std::getenv("QT_QPA_PLATFORM");
+    return name && platform::IsUnseenPlatform(name);
 }
 
 // QUORRA3_QUIT_AFTER_MS: a run for tests and smoke checks closes its main window by

@@ -186,7 +186,7 @@ int OwlMain(int argc, char** argv) {
         // The program that wrote the job learns of a print that failed.
         return PrintCommandFailed ? 1 : result;
     } catch (const std::exception& failure) {
-        platform::MessageBox(platform::Utf8ToAnsi(failure.what()), "Exception", platform::MB_OK);
+        platform::UnicodeMessageBox(QString::fromStdString(failure.what()), "Exception", platform::MB_OK);
         return -1;
     }
 }

@@ -5,9 +5,12 @@
 // any more, `beforeEnd` runs once (what a close keeps is saved; no question is asked and
 // no label file is written) and the signal ends the program as it would have without
 // a handler. A job that the stop ended closes the program itself, which then ends the
-// same way (EndAsSignalled). A second signal ends the program at once, wherever it
-// waits, as the signal would without a handler. A signal the program was started to
-// ignore stays ignored.
+// same way (EndAsSignalled). Signals that come together (`timeout`, which signals the
+// program and then its process group) are one request; a signal that comes after a
+// grace of some seconds, in which the first has not stopped the program, ends it at
+// once, wherever it waits, as the signal would without a handler, and removes the files
+// the run made for a while (the empty file holding a print's name). A signal the
+// program was started to ignore stays ignored.
 #include <functional>
 
 // `printing` says whether a page loop runs now, which ends by itself at its next label.

@@ -222,7 +222,8 @@ void vordApp::CancelStart(const std::exception& failure) {
         if (!owl->Detail().empty()) ErrorStack().SetMessage(owl->Detail());
         ShowMessageById(nullptr, owl->TextId());
     } else if (*failure.what())
-        platform::MessageBox(platform::Utf8ToAnsi(failure.what()), Name, platform::MB_OK);
+        platform::UnicodeMessageBox(QString::fromStdString(failure.what()), platform::AnsiToUnicode(Name),
+                                    platform::MB_OK);
     CancelStart();
 }
 

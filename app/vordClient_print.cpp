@@ -71,7 +71,7 @@ bool guardedRun(QWidget* parent, const char* road, Run&& run) {
         TraceLog("%s ended: %s\r\n", road, failure.what());
     } catch (const std::exception& failure) {
         TraceLog("%s failed: %s\r\n", road, failure.what());
-        ErrorStack().PushString(platform::Utf8ToAnsi(failure.what()));
+        ErrorStack().PushOutward(FailureText(failure));
         ShowFailureById(parent, TPrintClient::TextPrinterFailed);
     }
     return false;
@@ -381,8 +381,9 @@ void vordClient::CmDownload() {
     try {
         DownloadLabel();
     } catch (const TXAuto& failure) {
-        platform::MessageBox(platform::Utf8ToAnsi(failure.what()), LoadResString(1002),
-                             platform::MB_OK | platform::MB_ICONHAND, GetMainWindow());
+        platform::UnicodeMessageBox(QString::fromStdString(failure.what()),
+                                    platform::AnsiToUnicode(LoadResString(1002)),
+                                    platform::MB_OK | platform::MB_ICONHAND, GetMainWindow());
     }
 }
 

@@ -3,7 +3,6 @@
 #include "services/TDeskTop.h"
 #include "services/TRegProfile.h"
 #include "services/textcompare.h"
-#include "platform/codepage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -128,7 +127,8 @@ void TVordRecentFiles::RebuildMenu(QMenu* menu) {
         const std::string entry = ReadEntry(i);
         if (entry.empty() || entry == kAbsent) continue;
         const int id = FirstCommand + i;
-        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(platform::AnsiToUnicode(entry)), menu);
+        // An entry is a path of this system, in UTF-8.
+        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(entry)), menu);
         action->setData(id);
         QObject::connect(action, &QAction::triggered, menu, [this, id] { CmMruFile(id); });
         // Entries only ever go empty at the end; counting the inserted ones keeps a

@@ -641,8 +641,8 @@ bool vordDocManager::DispatchCommand(int id) {
     } catch (const TXOwl& failure) {
         ShowMessageById(GetMainWindow(), failure.TextId());
     } catch (const std::exception& failure) {
-        platform::MessageBox(platform::Utf8ToAnsi(failure.what()), kAppCaption, platform::MB_OK | platform::MB_ICONHAND,
-                             GetMainWindow());
+        platform::UnicodeMessageBox(QString::fromStdString(failure.what()), kAppCaption,
+                                    platform::MB_OK | platform::MB_ICONHAND, GetMainWindow());
     }
     return true;
 }

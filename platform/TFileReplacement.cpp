@@ -59,6 +59,7 @@ TFileReplacement::TFileReplacement(const std::string& path) {
         temporary_.clear();
         return;
     }
+    watched_.Watch(temporary_, false);
     struct stat old {};
     if (::stat(target_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     stream_ = ::fdopen(fd, "wb");
@@ -101,6 +102,7 @@ bool TFileReplacement::Replace() {
         return false;
     }
     replaced_ = true;
+    watched_.Forget();
     const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);

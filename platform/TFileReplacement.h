@@ -3,11 +3,14 @@
 // the file it replaces, made with that file's permission bits; once written it is synced
 // to the disk and renamed over the old file, and the folder is synced after the rename.
 // A path that is a symbolic link replaces the file the link leads to, so the link stays.
-// Dropped before the rename, the temporary file is removed and the old file is as it was.
+// Dropped before the rename, the temporary file is removed and the old file is as it was;
+// so it is when the program ends at once (leftover_files.h).
 //
 // The first failure is kept with the system's reason (disk full, no permission, file
 // too large): a write past the process's file-size limit fails with EFBIG instead of
 // ending the program.
+#include "leftover_files.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -44,6 +47,7 @@ private:
     std::string temporary_;
     FILE* stream_ = nullptr;
     bool replaced_ = false;
+    TLeftoverFile watched_;
     std::error_code error_;
 };
 

@@ -39,7 +39,11 @@ bool TListBox::IsMultipleSel() const {
 }
 
 QListWidgetItem* TListBox::MakeItem(const char* text) const {
-    auto* item = new QListWidgetItem(platform::AnsiToUnicode(text ? text : ""));
+    return MakeItem(platform::AnsiToUnicode(text ? text : ""));
+}
+
+QListWidgetItem* TListBox::MakeItem(const QString& text) const {
+    auto* item = new QListWidgetItem(text);
     item->setData(kItemDataRole, 0u);
     return item;
 }
@@ -53,6 +57,13 @@ int TListBox::SortedRow(const std::string& text) const {
 int TListBox::AddString(const char* text) {
     const int row = IsSorted() ? SortedRow(text ? text : "") : count();
     insertItem(row, MakeItem(text));
+    return row;
+}
+
+int TListBox::AddOutwardString(const platform::TOutwardText& text) {
+    const QString shown = QString::fromStdString(text.Text());
+    const int row = IsSorted() ? SortedRow(platform::UnicodeToAnsi(shown)) : count();
+    insertItem(row, MakeItem(shown));
     return row;
 }
 

@@ -5,6 +5,7 @@
 // carry a 32-bit item datum. The horizontal extent is the width in pixels over
 // which the view scrolls sideways. Its transfer moves a TListBoxData.
 #include "TControl.h"
+#include "TOutwardText.h"
 #include "TListBoxData.h"
 #include "TWindow.h"
 
@@ -26,6 +27,8 @@ public:
 
     // Each returns the new entry's index, LB_ERR when the index is out of range.
     virtual int AddString(const char* text);
+    // A text from outside the model (the path of a file), shown as it is written.
+    int AddOutwardString(const platform::TOutwardText& text);
     // At `index`, at the end for -1.
     virtual int InsertString(const char* text, int index);
     // The number of entries left, LB_ERR when the index is out of range.
@@ -66,6 +69,7 @@ protected:
     void updateGeometries() override;
     // A new entry with that text and item datum 0.
     QListWidgetItem* MakeItem(const char* text) const;
+    QListWidgetItem* MakeItem(const QString& text) const;
 
 private:
     void ApplyStyle();

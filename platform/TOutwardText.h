@@ -1,7 +1,7 @@
 #pragma once
 // Texts that leave the program (the standard output and error, the trace log, the texts
-// of exceptions) are UTF-8; texts of the model (names of variables and objects, values,
-// label contents, the error stack) are Windows-1252. An outward text is a type of its
+// of exceptions and of messages) are UTF-8; texts of the model (names of variables and
+// objects, values, label contents) are Windows-1252. An outward text is a type of its
 // own, so that a model text cannot reach the outside unconverted: a std::string where an
 // outward text is wanted does not compile, and each piece says which kind it is.
 #include <stdexcept>

@@ -23,7 +23,8 @@ bool NamesFile(const std::string& path, int fd) {
 FileLock::~FileLock() { Release(); }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), created_(other.created_) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), created_(other.created_),
+      placeholder_(std::move(other.placeholder_)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
@@ -31,6 +32,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
         created_ = other.created_;
+        placeholder_ = std::move(other.placeholder_);
     }
     return *this;
 }
@@ -64,12 +66,14 @@ FileLock::Result FileLock::Take(const std::string& path, bool wait) {
         fd_ = fd;
         path_ = path;
         created_ = created;
+        if (created) placeholder_.Watch(path, true);
         return Result::Held;
     }
 }
 
 void FileLock::Release() {
     if (fd_ < 0) return;
+    placeholder_.Forget();
     struct stat opened {};
     if (created_ && ::fstat(fd_, &opened) == 0 && opened.st_size == 0 && NamesFile(path_, fd_))
         ::unlink(path_.c_str());

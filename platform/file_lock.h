@@ -2,6 +2,8 @@
 // An advisory lock on a file, held by one open file of one process: while a print
 // writes a file whose name the printer chose, a second run at the same moment sees the
 // name taken and chooses another.
+#include "leftover_files.h"
+
 #include <string>
 
 namespace platform {
@@ -26,13 +28,15 @@ public:
     Result Take(const std::string& path, bool wait = false);
     bool IsHeld() const { return fd_ >= 0; }
     // Gives the lock up. An empty file that Take created and nothing replaced goes with
-    // it, so that a print that wrote nothing leaves nothing behind.
+    // it, so that a print that wrote nothing leaves nothing behind; so it does when the
+    // program ends at once.
     void Release();
 
 private:
     int fd_ = -1;
     std::string path_;
     bool created_ = false;
+    TLeftoverFile placeholder_;
 };
 
 }  // namespace platform

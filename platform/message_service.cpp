@@ -3,6 +3,7 @@
 #include "attended.h"
 
 #include "codepage.h"
+#include "display.h"
 
 #include <QGuiApplication>
 
@@ -60,8 +61,7 @@ bool IsUnattended() {
     if (attendedForTests) return false;
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || !app->inherits("QApplication")) return true;
-    const QString platformName = QGuiApplication::platformName();
-    return platformName == "offscreen" || platformName == "minimal";
+    return IsUnseenPlatform(QGuiApplication::platformName().toStdString());
 }
 
 void SetUnattended(bool unattended) { forcedUnattended = unattended; }

@@ -535,8 +535,8 @@ PrintTarget ResolvePrintTarget(std::string_view device, std::string_view port, s
 
 void AnnouncePrintTarget(const PrintTarget& target) {
     if (!target.madeName) return;
-    MessageBox("The print was written to the file " + UnicodeToAnsi(QString::fromStdString(target.file)) + ".",
-               kPdfPrinterName, MB_OK | MB_ICONASTERISK);
+    UnicodeMessageBox("The print was written to the file " + QString::fromStdString(target.file) + ".", kPdfPrinterName,
+                      MB_OK | MB_ICONASTERISK);
 }
 
 void SetLabelsFolder(const std::string& folder) { state().labelsFolder = folder; }

@@ -3,10 +3,11 @@
 #include "messages.h"
 
 #include "platform/TOutwardText.h"
-#include "platform/codepage.h"
 
 #include <algorithm>
 #include <utility>
+
+using platform::TOutwardText;
 
 namespace {
 
@@ -32,6 +33,12 @@ void TVordError::SetMessageId(int id) {
 void TVordError::SetMessage(const std::string& text) {
     kind_ = Text;
     text_ = text;
+    textOutward_ = false;
+}
+
+void TVordError::SetOutwardMessage(const TOutwardText& text) {
+    SetMessage(text.Text());
+    textOutward_ = true;
 }
 
 bool TVordError::push(Entry entry) {
@@ -46,7 +53,7 @@ void TVordError::PushNumber(int id) { push({MessageId, nullptr, id, {}}); }
 
 void TVordError::PushString(const std::string& text) { push({Text, nullptr, 0, text}); }
 
-void TVordError::PushOutward(const platform::TOutwardText& text) { PushString(platform::Utf8ToAnsi(text.Text())); }
+void TVordError::PushOutward(const platform::TOutwardText& text) { push({Text, nullptr, 0, text.Text(), true}); }
 
 void TVordError::PushPath(std::string_view path, std::string_view reason) {
     std::string text(path);
@@ -54,37 +61,37 @@ void TVordError::PushPath(std::string_view path, std::string_view reason) {
     PushOutward(platform::TOutwardText::Utf8(std::move(text)));
 }
 
-std::string TVordError::itemText(int kind, const TVar* variable, int id, const std::string& text,
-                                 bool quotePrompt) const {
-    switch (kind) {
+TOutwardText TVordError::itemText(const Entry& item, bool quotePrompt) const {
+    switch (item.kind) {
         case Variable: {
             std::string format = LoadResString(VariableTextId);
             if (format.size() > kFormatLimit) format.resize(kFormatLimit);
-            const TVarErrorInfo info = varInfoReader ? varInfoReader(variable) : TVarErrorInfo{};
+            const TVarErrorInfo info = varInfoReader ? varInfoReader(item.item) : TVarErrorInfo{};
             if (quotePrompt && info.prompted)
-                return FormatText(format, {"\"" + info.promptText.substr(0, kPromptLimit) + "\""});
-            return FormatText(format, {info.name});
+                return TOutwardText::FromModel(
+                    FormatText(format, {"\"" + info.promptText.substr(0, kPromptLimit) + "\""}));
+            return TOutwardText::FromModel(FormatText(format, {info.name}));
         }
-        case MessageId: return LoadResString(id);
-        case Text: return text;
+        case MessageId: return TOutwardText::FromModel(LoadResString(item.number));
+        case Text: return item.outward ? TOutwardText::Utf8(item.text) : TOutwardText::FromModel(item.text);
         default: return {};
     }
 }
 
-void TVordError::appendExtraText(std::string& out) const {
-    if (!text_.empty() && kind_ != Text) out += "\r\n" + text_;
+void TVordError::appendExtraText(TOutwardText& out) const {
+    if (!text_.empty() && kind_ != Text)
+        out += "\r\n" + (textOutward_ ? TOutwardText::Utf8(text_) : TOutwardText::FromModel(text_));
 }
 
-void TVordError::GetText(std::string& out) const {
-    out = itemText(kind_, subject_, messageId_, text_, true);
+void TVordError::GetText(TOutwardText& out) const {
+    out = itemText({kind_, subject_, messageId_, text_, textOutward_}, true);
     appendExtraText(out);
 }
 
-void TVordError::GetEntryText(std::string& out, int index) const {
-    out.clear();
+void TVordError::GetEntryText(TOutwardText& out, int index) const {
+    out = {};
     if (index < 0 || index >= entryCount_) return;
-    const Entry& entry = entries_[static_cast<size_t>(index)];
-    out = itemText(entry.kind, entry.item, entry.number, entry.text, false);
+    out = itemText(entries_[static_cast<size_t>(index)], false);
     appendExtraText(out);
 }
 
@@ -93,6 +100,7 @@ void TVordError::Clear() {
     kind_ = None;
     messageId_ = 0;
     text_.clear();
+    textOutward_ = false;
     for (int i = 0; i < entryCount_; ++i) entries_[static_cast<size_t>(i)] = Entry{};
     entryCount_ = 0;
 }

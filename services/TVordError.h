@@ -34,22 +34,27 @@ public:
     void SetSubject(const TVar* variable);
     void SetMessageId(int id);
     void SetMessage(const std::string& text);
+    // The same for a text from outside the model (paths, the names of a print), kept as
+    // it is written.
+    void SetOutwardMessage(const platform::TOutwardText& text);
 
     void PushObject(const TVar* variable);
     void PushNumber(int id);
-    // The texts of the stack are the model's (Windows-1252).
+    // A text of the model (Windows-1252).
     void PushString(const std::string& text);
-    // A text from outside the model (a path, a system's reason), converted once.
+    // A text from outside the model (a path, a job's line, a system's reason), kept as it
+    // is written: the message that shows it writes it out in UTF-8.
     void PushOutward(const platform::TOutwardText& text);
     // A path (or a text naming paths), UTF-8 as file names are, and when given the
     // system's reason after it: "path: reason".
     void PushPath(std::string_view path, std::string_view reason = {});
     int GetCount() const { return entryCount_; }
 
-    // The main item's text, then "\r\n" and the extra text when there is one.
-    void GetText(std::string& out) const;
+    // The main item's text, then "\r\n" and the extra text when there is one; the texts
+    // of a message, which leave the program.
+    void GetText(platform::TOutwardText& out) const;
     // Entry `index` (0: the oldest), followed by the extra text like the main item.
-    void GetEntryText(std::string& out, int index) const;
+    void GetEntryText(platform::TOutwardText& out, int index) const;
 
     // Empties the stack; the known help ids stay.
     void Clear();
@@ -64,16 +69,18 @@ private:
         const TVar* item = nullptr;
         int number = 0;
         std::string text;
+        bool outward = false;  // a text of kind 4 in UTF-8, not in the model's code page
     };
 
-    std::string itemText(int kind, const TVar* variable, int id, const std::string& text, bool quotePrompt) const;
-    void appendExtraText(std::string& out) const;
+    platform::TOutwardText itemText(const Entry& item, bool quotePrompt) const;
+    void appendExtraText(platform::TOutwardText& out) const;
     bool push(Entry entry);
 
     int kind_ = None;
     const TVar* subject_ = nullptr;
     int messageId_ = 0;
     std::string text_;
+    bool textOutward_ = false;
     int entryCount_ = 0;
     std::array<Entry, MaxEntries> entries_{};
     int knownIdCount_ = 0;

@@ -4,6 +4,9 @@
 #include "TVordError.h"
 #include "controls/message_ids.h"
 
+#include "platform/TOutwardText.h"
+#include "platform/TXOwl.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/numbers.h"
 
@@ -12,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+
+using platform::TOutwardText;
 
 namespace {
 
@@ -61,32 +66,33 @@ std::string builtInText(int id) {
 
 // The message list: the main text with the error stack's detail, then its entries,
 // newest first.
-std::vector<std::string> composeMessageList(int id) {
+std::vector<TOutwardText> composeMessageList(int id) {
     std::string text;
     if (LoadResString(nullptr, id, text) == 0) text = builtInText(id);
     if (id > kPrefixTextId) text = titleText(kPrefixTextId) + " " + text;
 
     TVordError& stack = ErrorStack();
-    std::string detail;
+    TOutwardText message = TOutwardText::FromModel(text);
+    TOutwardText detail;
     stack.GetText(detail);
-    if (!detail.empty()) text += "\r\n" + detail;
+    if (!detail.Empty()) message += "\r\n" + detail;
 
-    std::vector<std::string> list{text};
+    std::vector<TOutwardText> list{message};
     for (int i = stack.GetCount() - 1; i >= 0; --i) {
-        std::string entry;
+        TOutwardText entry;
         stack.GetEntryText(entry, i);
         list.push_back(entry);
     }
     return list;
 }
 
-std::string joinList(const std::vector<std::string>& list) {
+QString joinList(const std::vector<TOutwardText>& list) {
     std::string all;
-    for (const std::string& item : list) {
+    for (const TOutwardText& item : list) {
         if (!all.empty()) all += "\r\n";
-        all += item;
+        all += item.Text();
     }
-    return all;
+    return QString::fromStdString(all);
 }
 
 // Reads one conversion's flags, width, precision and length after a '%'; returns
@@ -198,7 +204,7 @@ int showMessage(QWidget* parent, int id, unsigned style, int titleId) {
     if (style == 0) style = platform::MB_ICONEXCLAMATION;
     if (!parent) parent = mainWindow;
     const std::string title = titleText(titleId);
-    const std::vector<std::string> list = composeMessageList(id);
+    const std::vector<TOutwardText> list = composeMessageList(id);
     TVordError& stack = ErrorStack();
     const int helpContext = stack.IsKnownId(id) ? id : 0;
     stack.Clear();
@@ -211,12 +217,18 @@ int showMessage(QWidget* parent, int id, unsigned style, int titleId) {
     }
     // Written out, or shown in a box in place of the dialog, every page goes along;
     // an ordinary box shows the main text alone.
-    const int answer =
-        platform::MessageBox(unattended || dialogPath ? joinList(list) : list.front(), title, style, parent);
+    const QString text = unattended || dialogPath ? joinList(list) : QString::fromStdString(list.front().Text());
+    const int answer = platform::UnicodeMessageBox(text, platform::AnsiToUnicode(title), style, parent);
     return dialogPath ? platform::IDOK : answer;
 }
 
 }  // namespace
+
+TOutwardText FailureText(const std::exception& failure) {
+    if (const auto* owl = dynamic_cast<const TXOwl*>(&failure))
+        return TOutwardText::FromModel(LoadResString(owl->TextId()));
+    return TOutwardText::Utf8(failure.what());
+}
 
 int ShowMessageById(QWidget* parent, int id, unsigned style) { return showMessage(parent, id, style, titleIdFor(id)); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Texts by id from the language module, and messages shown by id.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -11,6 +12,9 @@
 
 class QWidget;
 class TLanguageModule;
+namespace platform {
+class TOutwardText;
+}
 
 // The program's language module (owned by the main frame); null until it is loaded.
 void SetLanguageModule(const TLanguageModule* module);
@@ -41,10 +45,15 @@ int ShowMessageById(QWidget* parent, int id, unsigned style = 0);
 int ShowFailureById(QWidget* parent, int id);
 
 // Runs the paged error dialog modally: owner, pages (main text first), help context
-// (0: no help), caption. The workspace installs it at start-up.
-using ErrorDialogRunner = std::function<void(QWidget* parent, const std::vector<std::string>& pages,
+// (0: no help), caption (Windows-1252). The workspace installs it at start-up.
+using ErrorDialogRunner = std::function<void(QWidget* parent, const std::vector<platform::TOutwardText>& pages,
                                              int helpContext, const std::string& title)>;
 void SetErrorDialogRunner(ErrorDialogRunner runner);
+
+// The text of a failure, for a message or a note: the text of the id a TXOwl carries,
+// from the language module; of any other failure its own text, which the program's
+// failures write in UTF-8.
+platform::TOutwardText FailureText(const std::exception& failure);
 
 // One argument of FormatText: a text or a whole number.
 class TextArg {

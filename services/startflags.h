@@ -10,8 +10,9 @@ extern bool AutomationRun;
 // Option "novord": the barcode engine is initialised without asking printer drivers
 // what they print themselves, and no printer counts as one of the suite's own drivers.
 extern bool NoVord;
-// Started with no display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM): the
-// windows live on Qt's offscreen platform, where nobody sees them. Set by main().
+// Started with no display (platform/display.h: no DISPLAY or WAYLAND_DISPLAY, and no Qt
+// platform that shows anything): the windows live on Qt's offscreen platform, where
+// nobody sees them. Set by main().
 extern bool NoDisplay;
 // The program file, the first element of the argument vector made absolute; its
 // folder holds VORDRUN.LOG, the help files and vcheck.exe.

@@ -35,6 +35,9 @@ constexpr int ErrorRecords = 5500;
 constexpr int DetailRecordsUsedUp = 15012;
 constexpr int DetailSkippedPastEnd = 15013;
 constexpr int DetailNoRecord = 15014;
+constexpr int DetailValueTooLong = 15005;
+// An object cannot print the value of its variable: a record's value longer than it holds.
+constexpr int ErrorValueCannotPrint = 1051;
 constexpr int RunModeKeepingPlace = 2;
 constexpr int DialogPlaceStream = 6;
 constexpr int DialogFieldsStream = 7;
@@ -58,6 +61,18 @@ bool UsedElsewhere(const TVar& var, const TOperator& except, const TOperators& f
     };
     return std::any_of(functions.begin(), functions.end(), uses) ||
            std::any_of(var.GetFunctions().begin(), var.GetFunctions().end(), uses);
+}
+
+// A record's value into its variable, whole: one longer than the variable holds (the
+// length of its field) would print cut, and is refused with its length; the caller names
+// the variable. The blanks that a fixed-width column pads with are no part of it.
+int TakeFieldValue(TVar& var, const std::string& value) {
+    const std::string given = value.substr(0, value.find_last_not_of(' ') + 1);
+    if (!var.HasPictureForm() && static_cast<long long>(given.size()) > var.GetMaxLength()) {
+        ErrorStack().PushString(FormatText(LoadResString(DetailValueTooLong), {var.GetMaxLength(), given}));
+        return ErrorValueCannotPrint;
+    }
+    return var.SetText(value);
 }
 
 bool Contains(const std::string& text, std::initializer_list<const char*> words) {
@@ -587,7 +602,7 @@ int TSeekOperator::EvaluateThroughOnce() {
             ErrorStack().SetMessage(LoadResString(ErrorFieldMissing) + field.Name);
             return ErrorRecords;
         }
-        if (const int result = field.Var->SetText(value)) {
+        if (const int result = TakeFieldValue(*field.Var, value)) {
             ErrorStack().SetSubject(field.Var);
             return result;
         }
@@ -711,7 +726,8 @@ int TSeekOperator::ReadRecord(bool preview) {
             ErrorStack().SetMessage(LoadResString(ErrorFieldMissing) + field.Name);
             return ErrorRecords;
         }
-        if (const int result = var->SetText(value)) {
+        // The preview shows what fits; a print takes the value whole or not at all.
+        if (const int result = preview ? var->SetText(value) : TakeFieldValue(*var, value)) {
             ErrorStack().SetSubject(var);
             return result;
         }

@@ -7,6 +7,7 @@
 #include "controls/message_ids.h"
 #include "platform/TXOwl.h"
 #include "platform/numbers.h"
+#include "variables/TDateValidator.h"
 #include "variables/TFPPicture.h"
 #include "variables/TFilterValidator.h"
 #include "variables/TFormat.h"
@@ -15,6 +16,7 @@
 #include "variables/TPicture.h"
 #include "variables/TProductionInfo.h"
 #include "variables/TPromptVar.h"
+#include "variables/TTimeValidator.h"
 #include "variables/TVarDialogXfer.h"
 #include "variables/TVars.h"
 #include "variables/modes.h"
@@ -34,6 +36,7 @@ constexpr int TextAboveMaximum = 15002;
 constexpr int TextFixedLength = 15004;
 constexpr int TextValueTooLong = 15005;
 constexpr int TextPictureTooLong = 15006;
+constexpr int TextNotInPictureForm = 15040;
 constexpr int TextEntryBelowMinimum = 1130;
 constexpr int TextEntryAboveMaximum = 1131;
 // Names of kinds, justifications and picture types in the dialog.
@@ -483,6 +486,16 @@ int TVar::CheckPictureLength(const std::string& text) const {
     const std::string written = StoredForm(text);
     const int max = GetMaxLength();
     if (static_cast<long long>(written.size()) <= max) return 0;
+    // A value that the picture cannot read grows as the picture writes it: its form is
+    // what is wrong (2026-12-16 for DD.MM.YYYY), not its length.
+    if (!input_->IsValidText(text)) {
+        PushText(TextNotInPictureForm, {Name, text, input_->GetText()});
+        switch (input_->GetType()) {
+            case TPicture::Date: return TDateValidator::ErrorTextId;
+            case TPicture::Time: return TTimeValidator::ErrorTextId;
+            default: return ErrorFormat;
+        }
+    }
     PushText(TextPictureTooLong, {Name, text, input_->GetText(), max});
     return ErrorLength;
 }

@@ -80,6 +80,8 @@ public:
     // The length of the longest value the input picture writes; Length for plain texts
     // and list items, five characters a code for binary values.
     virtual int GetMaxLength() const;
+    // The input picture stores values in a form of its own (dates, times, numbers, money).
+    bool HasPictureForm() const;
     virtual void WrapLines(std::string& text) const;
     virtual bool IsEan128Data() const;
     virtual void FillDialog(TVarDialogXfer& xfer);
@@ -181,15 +183,15 @@ protected:
     // Justification of a display or print text: stripped, cut to Length (unless a
     // picture wrote it), padded (not with blanks while a text without them is made).
     std::string Justify(const std::string& text) const;
-    // The input picture stores values in a form of its own (dates, times, numbers, money).
-    bool HasPictureForm() const;
     // The value as SetText would store it: in the input picture's form.
     std::string StoredForm(const std::string& text) const;
     // 1022 with the detail on the error stack when FixedLength is not met by the value
     // as it prints (stored, then written by the output picture).
     int CheckFixedLength(const std::string& text) const;
     // 1022 with the detail (variable, value, picture) when the input picture would
-    // write the value longer than GetMaxLength.
+    // write the value longer than GetMaxLength; for a value that the picture cannot
+    // read, the date's or time's own message (1057, 1058), else 1023, with the detail
+    // that the value is not in the picture's form.
     int CheckPictureLength(const std::string& text) const;
     // The output picture's form of a stored value.
     std::string Formatted(const std::string& value) const;

@@ -24,8 +24,8 @@ QString pageText(const TLanguageModule* module, int resourceId, int controlId, c
 
 }  // namespace
 
-TErrorDialog::TErrorDialog(QWidget* parent, const std::vector<std::string>& messages, int helpContext, int resourceId,
-                           const TLanguageModule* module)
+TErrorDialog::TErrorDialog(QWidget* parent, const std::vector<platform::TOutwardText>& messages, int helpContext,
+                           int resourceId, const TLanguageModule* module)
     : QDialog(parent), helpContext_(helpContext), messages_(messages) {
     if (!module) module = GetLanguageModule();
     setWindowTitle(pageText(module, resourceId, 0, "Error"));
@@ -58,7 +58,7 @@ TErrorDialog::TErrorDialog(QWidget* parent, const std::vector<std::string>& mess
 }
 
 void TErrorDialog::Register() {
-    SetErrorDialogRunner([](QWidget* parent, const std::vector<std::string>& pages, int helpContext,
+    SetErrorDialogRunner([](QWidget* parent, const std::vector<platform::TOutwardText>& pages, int helpContext,
                             const std::string& title) {
         TErrorDialog dialog(parent, pages, helpContext);
         dialog.setWindowTitle(platform::AnsiToUnicode(title));
@@ -93,7 +93,7 @@ void TErrorDialog::showEvent(QShowEvent* event) {
 
 void TErrorDialog::showPage() {
     const bool valid = index_ >= 0 && index_ < static_cast<int>(messages_.size());
-    message_->setText(valid ? platform::AnsiToUnicode(messages_[static_cast<size_t>(index_)]) : QString());
+    message_->setText(valid ? QString::fromStdString(messages_[static_cast<size_t>(index_)].Text()) : QString());
 }
 
 void TErrorDialog::UpdateButtons() {

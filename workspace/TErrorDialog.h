@@ -2,6 +2,8 @@
 // The dialog of messages shown by id with the default style: the message list one
 // page at a time (the main message first, then the error stack's entries, newest
 // first), paging forward and back, and help for a message that has a help topic.
+#include "platform/TOutwardText.h"
+
 #include <QDialog>
 
 #include <string>
@@ -20,7 +22,7 @@ public:
     static constexpr int ResourceId = 23;
 
     // `module` supplies the page's texts (null: the language module).
-    TErrorDialog(QWidget* parent, const std::vector<std::string>& messages, int helpContext,
+    TErrorDialog(QWidget* parent, const std::vector<platform::TOutwardText>& messages, int helpContext,
                  int resourceId = ResourceId, const TLanguageModule* module = nullptr);
 
     // Makes ShowMessageById use this dialog.
@@ -43,7 +45,7 @@ private:
     void showPage();
 
     int helpContext_;
-    std::vector<std::string> messages_;
+    std::vector<platform::TOutwardText> messages_;
     int index_ = 0;
     QLabel* message_;
     QPushButton* next_;

@@ -3,6 +3,7 @@
 #include "services/TRegProfile.h"
 #include "services/messages.h"
 #include "controls/FileSpec.h"
+#include "platform/TOutwardText.h"
 #include "platform/TListBox.h"
 #include "platform/TRadioButton.h"
 #include "platform/codepage.h"
@@ -66,7 +67,8 @@ void TOpenWizard::SetupWindow() {
         const std::string path = profile.GetText(name, "");
         if (path.empty()) continue;
         RecentFiles.push_back(path);
-        list_->AddString(ShortenPath(path).c_str());
+        // An entry is a path of this system, in UTF-8.
+        list_->AddOutwardString(platform::TOutwardText::Utf8(ShortenPath(path)));
     }
     const bool none = RecentFiles.empty();
     list_->setEnabled(!none);

@@ -13,11 +13,15 @@
 #include "OutsideReaders.h"
 #include "TestSupport.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -338,6 +342,44 @@ TEST_F(CommandExecutorTest, NamesOfFilesHoldWhatLabelsCannot) {
                   "b: the value holds \"\xE2\x96\x91\", which the label's code page "
                   "(Windows-1252) cannot hold; the value is refused.\n");
     EXPECT_EQ(app_.Calls, std::vector<std::string>{"open " + dir_.file("demo.lbl")});
+}
+
+// A line read in UTF-8 names what it names as written, however many different
+// characters beyond the labels' code page it holds: generated names of print jobs, each
+// of up to 240 characters drawn from ASCII, Windows-1252's upper half, Chinese and emoji
+// (beyond Unicode's first plane), with one to all of them different; PORT and
+// PRINTJOBNAME read them back whole, the seed of a failing name printed.
+TEST_F(CommandExecutorTest, ALineReadsAsWrittenHoweverManyOfItsCharactersDiffer) {
+    const auto pick = [](std::mt19937& random, int kind) -> char32_t {
+        switch (kind) {
+            case 0: return U"abcXYZ019 ,=-_.\\"[random() % 16];
+            case 1: return char32_t(0xC0 + random() % 0x40);
+            case 2: return char32_t(0x4E00 + random() % 0x5000);
+            default: return char32_t(0x1F300 + random() % 0x300);
+        }
+    };
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        std::mt19937 random(seed);
+        const int length = 1 + int(random() % 240);
+        // A pool of `different` characters, from which the name draws.
+        const int different = 1 + int(random() % unsigned(length));
+        std::u32string pool;
+        while (int(pool.size()) < different) {
+            const char32_t c = pick(random, int(random() % 4));
+            if (pool.find(c) == std::u32string::npos) pool += c;
+        }
+        std::u32string name = pool;
+        while (int(name.size()) < length) name += pool[random() % pool.size()];
+        std::shuffle(name.begin(), name.end(), random);
+        const std::string text = QString::fromStdU32String(name).toStdString();
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + text);
+        PrintJobName.clear();
+        app_.CmdPort().clear();
+        ASSERT_TRUE(ExecuteCommand(app_, kJobRun, ("PRINTJOBNAME \"" + text + "\"").c_str(), true, true));
+        ASSERT_TRUE(ExecuteCommand(app_, kJobRun, ("PORT \"" + text + "\"").c_str(), true, true));
+        EXPECT_EQ(PrintJobName, text);
+        EXPECT_EQ(app_.CmdPort(), text);
+    }
 }
 
 // Every byte of code page 850, and of Windows-1252 after OEMTOANSI OFF, names a file as

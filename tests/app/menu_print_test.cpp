@@ -9,9 +9,16 @@
 #include "documents/TSimulateDialog.h"
 #include "label/TInPlaceEditor.h"
 #include "platform/attended.h"
+#include "app/TPrintClient.h"
+#include "services/messages.h"
+#include "workspace/TErrorDialog.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -92,6 +99,65 @@ TEST_F(MenuPrint, APrintBesideAnEarlierPdfOfItsNameKeepsIt) {
     EXPECT_EQ(PrintedLines(dir_.file("prompted.lbl-2.pdf")), (std::vector<std::string>{"C-1", "B7", "L3"}));
     EXPECT_EQ(out, "The print was written to the file " + dir_.file("prompted.lbl-2.pdf") + ".\n");
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// A print from the menu whose symbol a value typed in the print dialog makes leave the
+// label prints it, as invalid elements are printed, and shows the person at the screen,
+// who never sees the standard error, what it named there: the message names the object
+// with its reason, as a job's standard error does.
+TEST_F(MenuPrint, ThePrintShowsThePersonTheObjectsItNamed) {
+    StartPastTheOpenWizard();
+    const std::string file = dir_.file("leaving.lbl");
+    {
+        LabelBuilder b(2);
+        b.Label().Settings.LabelSizeX = 4000;
+        b.ShowBarcode(b.Prompt("Code", "C1", 40), kCode128, true, "C1")->Name = "Code bars";
+        ASSERT_TRUE(b.Save(file));
+    }
+    OpenThroughDialog(file);
+    ASSERT_NE(View(), nullptr);
+    const std::string grown = "SHIP-2030-ABCDEFGH-XYZ";
+    const std::string named =
+        file + ": the object Code bars cannot print as designed with its value: " + LoadResString(7575);
+    // At the screen the dialogs run as a person meets them: the print dialog, where the
+    // value is typed, the message of what the print named, then the print dialog again.
+    std::vector<std::string> pages;
+    int printDialogs = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = dynamic_cast<TErrorDialog*>(modal)) {
+            EXPECT_EQ(dialog->windowTitle(), "Warning");
+            for (;;) {
+                SaveGrab(*dialog, "app", "menu_print_named_objects_" + std::to_string(pages.size() + 1));
+                pages.push_back(dialog->MessageText()->text().toStdString());
+                if (!dialog->Button(TErrorDialog::IDC_NEXT)->isEnabled()) break;
+                QTest::mouseClick(dialog->Button(TErrorDialog::IDC_NEXT), Qt::LeftButton);
+            }
+            QTest::mouseClick(dialog->Button(TErrorDialog::IDC_OK), Qt::LeftButton);
+        } else if (auto* print = dynamic_cast<APXProdDialog*>(modal)) {
+            if (++printDialogs == 1) TypeInto(*print, APXProdDialog::RowEditBase, QString::fromStdString(grown));
+            testing_support::ClickButton(print->GetControl(printDialogs == 1 ? platform::IDOK : platform::IDCANCEL));
+        }
+    });
+    poll.start(20);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    platform::SetAttendedForTests(true);
+    Choose(vordClient::CmFilePrintId);
+    poll.stop();
+    platform::SetAttendedForTests(false);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(named + "\n"), std::string::npos) << "as a job's standard error names it: " << errors;
+    EXPECT_EQ(pages, std::vector<std::string>{LoadResString(TPrintClient::TextPrintedNotAsDesigned) + "\r\n" + named})
+        << "one page names them all";
+    EXPECT_EQ(out, "The print was written to the file " + dir_.file("leaving.lbl.pdf") + ".\n");
+    // The symbol's text, spaced out under its bars.
+    std::string printed;
+    for (const std::string& line : PrintedLines(dir_.file("leaving.lbl.pdf"))) printed += line;
+    printed.erase(std::remove(printed.begin(), printed.end(), ' '), printed.end());
+    EXPECT_EQ(printed, grown) << "printed as invalid elements are";
 }
 
 // The label keeps the keyboard after a print from the menu: keys typed once the print

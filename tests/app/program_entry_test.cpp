@@ -16,6 +16,7 @@
 #include "workspace/TVordStatusBar.h"
 
 #include "DialogDriver.h"
+#include "ProgramRuns.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -315,7 +316,8 @@ TEST(SecondInstance, TwoDesignersRunSideBySide) {
     testing_support::TempDir settings;
     const QString program = QCoreApplication::applicationDirPath() + "/quorra3";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& [name, value] : testing_support::AtAScreen())
+        environment.insert(QString::fromStdString(name), QString::fromStdString(*value));
     environment.insert("BRIMVALE_SETTINGS_DIR", QString::fromStdString(settings.path()));
     environment.insert("XDG_DATA_HOME", QString::fromStdString(settings.file("data")));
     environment.insert("QUORRA3_QUIT_AFTER_MS", "1500");

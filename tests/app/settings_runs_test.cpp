@@ -68,10 +68,12 @@ public:
     // messages go to the standard error); without, as a job runs.
     EnvironmentChanges Environment(bool display) const {
         EnvironmentChanges environment;
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
             environment.emplace_back(name, std::nullopt);
-        environment.emplace_back("QT_QPA_PLATFORM",
-                                 display ? std::optional<std::string>("offscreen") : std::optional<std::string>());
+        if (display) {
+            const EnvironmentChanges screen = testing_support::AtAScreen();
+            environment.insert(environment.end(), screen.begin(), screen.end());
+        }
         environment.emplace_back("BRIMVALE_SETTINGS_DIR", Settings());
         environment.emplace_back("XDG_DATA_HOME", File("data"));
         environment.emplace_back("XDG_CACHE_HOME", File("cache"));

@@ -84,14 +84,21 @@ public:
 
     // With a display the designer runs on Qt's offscreen platform, as at a screen.
     void Start(const QStringList& arguments, const EnvironmentChanges& extra = {}) {
+        testing_support::StartProgramInShell(Shell, arguments, dir_.path(), Environment(extra));
+    }
+
+    EnvironmentChanges Environment(const EnvironmentChanges& extra = {}) const {
         EnvironmentChanges environment;
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
             environment.emplace_back(name, std::nullopt);
-        environment.emplace_back("QT_QPA_PLATFORM", display_ ? std::optional<std::string>("offscreen") : std::nullopt);
+        if (display_) {
+            const EnvironmentChanges screen = testing_support::AtAScreen();
+            environment.insert(environment.end(), screen.begin(), screen.end());
+        }
         environment.emplace_back("BRIMVALE_SETTINGS_DIR", dir_.file("settings"));
         environment.emplace_back("XDG_DATA_HOME", dir_.file("data"));
         environment.insert(environment.end(), extra.begin(), extra.end());
-        testing_support::StartProgramInShell(Shell, arguments, dir_.path(), environment);
+        return environment;
     }
 
     // The process id of the program the shell runs; 0 when it did not start.
@@ -100,12 +107,12 @@ public:
         return program_;
     }
 
-    // The bytes the program has written so far into the files of the folder it holds
-    // open: a PDF being written has no name there until it is whole.
-    qint64 Written() const {
+    // The bytes the program (or the process `pid`) has written so far into the files of the
+    // folder it holds open: a PDF being written has no name there until it is whole.
+    qint64 Written(int pid = 0) const {
         qint64 most = 0;
         std::error_code error;
-        const std::string fds = "/proc/" + std::to_string(program_) + "/fd";
+        const std::string fds = "/proc/" + std::to_string(pid ? pid : program_) + "/fd";
         for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
             const std::string target = std::filesystem::read_symlink(entry.path(), error).native();
             struct stat info {};
@@ -218,28 +225,183 @@ bool SignalTaken(int pid, int signal) {
     return false;
 }
 
-// A job that waits before its first label (its label a FIFO that nobody writes) never
-// reaches a label to stop at: the first signal is taken and the program waits on, and
-// a second one ends it at once, as the shell reports the signal.
-TEST(StoppedRuns, ASecondSignalEndsAJobThatWaitsBeforeItsFirstLabel) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        const std::string name = platform::SignalName(signal);
-        SCOPED_TRACE(name);
-        JobRun run("", false);
-        ASSERT_EQ(::mkfifo(run.File("stalled.lbl").c_str(), 0600), 0);
-        WriteFile(run.File("stalled.job"), "LABEL stalled.lbl\nPRINT 1\nCREATEFILE after.txt\nQUIT\n");
-        run.Start({"stalled.job"});
-        const int pid = run.Program();
+// How long after the first stop signal the program takes others as the same request.
+constexpr auto kGrace = std::chrono::seconds(3);
+
+// A job that waits before its first line (its job file a FIFO that nobody writes) never
+// reaches a label to stop at: the first signal is taken and the program waits on; a
+// signal soon after it is the same request, and the program waits on still; one after
+// the grace ends it at once, as the shell reports the signal.
+TEST(StoppedRuns, ASignalAfterTheGraceEndsAJobThatWaits) {
+    const int stops[] = {SIGTERM, SIGINT};
+    std::vector<std::unique_ptr<JobRun>> runs;
+    for (size_t i = 0; i < std::size(stops); ++i) {
+        runs.push_back(std::make_unique<JobRun>("", false));
+        ASSERT_EQ(::mkfifo(runs.back()->File("stalled.job").c_str(), 0600), 0);
+        runs.back()->Start({"stalled.job"});
+    }
+    std::vector<std::chrono::steady_clock::time_point> firstSent;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int pid = runs[i]->Program();
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitsOnAFifo(pid));
-        ASSERT_EQ(::kill(pid, signal), 0);
-        ASSERT_TRUE(SignalTaken(pid, signal));
-        EXPECT_TRUE(WaitsOnAFifo(pid)) << "the first signal cannot end the wait";
-        ASSERT_EQ(::kill(pid, signal), 0);
-        const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
+        firstSent.push_back(std::chrono::steady_clock::now());
+        ASSERT_EQ(::kill(pid, stops[i]), 0);
+        ASSERT_TRUE(SignalTaken(pid, stops[i]));
+        ASSERT_EQ(::kill(pid, stops[i]), 0);
+        ASSERT_TRUE(SignalTaken(pid, stops[i]));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(platform::SignalName(stops[i]));
+        std::this_thread::sleep_until(firstSent[i] + kGrace + std::chrono::milliseconds(500));
+        EXPECT_TRUE(WaitsOnAFifo(runs[i]->Program())) << "the signals within the grace cannot end the wait";
+        ASSERT_EQ(::kill(runs[i]->Program(), stops[i]), 0);
+        const testing_support::ProgramResult result = testing_support::FinishProgram(runs[i]->Shell, kRunTimeoutMs);
         ASSERT_TRUE(result.finished);
-        EXPECT_EQ(result.out, "status " + std::to_string(128 + signal) + "\n");
-        EXPECT_FALSE(std::filesystem::exists(run.File("after.txt")));
+        EXPECT_EQ(result.out, "status " + std::to_string(128 + stops[i]) + "\n");
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+// The ways a long run is stopped from outside with its stop signal coming twice: by
+// `timeout` (which signals the program, then its process group), by a HUP that `timeout`
+// passes on the same way, and by a program that signals the designer twice, or the
+// designer and then its process group, a moment apart. Each run is a shell in a session
+// of its own that survives the signals of its group and reports the status.
+enum class TStopRoad { Timeout, HupThroughTimeout, Program, Group };
+
+class StoppedRun : public JobRun {
+public:
+    StoppedRun(TStopRoad road, int stopAfterMs)
+        : JobRun("PRINT 300000\nCREATEFILE after.txt\nQUIT\n", false), Road(road) {
+        const bool timed = road == TStopRoad::Timeout || road == TStopRoad::HupThroughTimeout;
+        // `timeout` of the HUP road waits longer than the test, which passes the signal through it.
+        const QString limit = QString::number(road == TStopRoad::Timeout ? stopAfterMs / 1000.0 : 600.0);
+        testing_support::StartProgramInOwnSession(
+            Shell, timed ? QStringList{"timeout", "--preserve-status", limit} : QStringList{}, {"big.job"}, Folder(),
+            Environment());
+    }
+
+    // The program's own process id; under `timeout` the child of the shell's child.
+    int Designer() {
+        if (designer_ == 0) {
+            const bool timed = Road == TStopRoad::Timeout || Road == TStopRoad::HupThroughTimeout;
+            designer_ = timed ? ChildOf(Program()) : Program();
+        }
+        return designer_;
+    }
+    int Group() const { return int(Shell.processId()); }
+    int Signal() const { return Road == TStopRoad::HupThroughTimeout ? SIGHUP : SIGTERM; }
+
+    const TStopRoad Road;
+
+private:
+    int designer_ = 0;
+
+    static int ChildOf(int pid) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            int child = 0;
+            if (std::ifstream("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children") >> child)
+                return child;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+};
+
+// Long runs stopped from outside, many times each road, the second signal a moment after
+// the first (from none to half a second): signals that come together are one request.
+// Every run ends with its signal's status, having said how many labels it printed, and
+// leaves those labels as a whole document of whole pages, named, or no file when it
+// printed none; never an empty or half-written file.
+TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
+    // A signal passed on by `timeout` comes a moment after the first one, as the system
+    // runs the two: one run in five or so took them for two requests. The runs of the
+    // other roads wait a moment of their own.
+    constexpr int kTimeoutRuns = 10;
+    const std::vector<int> gapsMs = {0, 1, 5, 40, 400};
+    // The runs are stopped once they have written the first pages. `timeout` stops its runs,
+    // which start together, a little later after their start than a run alone took to
+    // write them.
+    constexpr qint64 kFirstPages = 20000;
+    const auto started = std::chrono::steady_clock::now();
+    StoppedRun probe(TStopRoad::Program, 0);
+    ASSERT_GT(probe.Designer(), 0);
+    const auto until = started + std::chrono::milliseconds(kRunTimeoutMs);
+    while (probe.Written() < kFirstPages && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    const int stopAfterMs = int(took.count()) + 100;
+    ::kill(probe.Designer(), SIGKILL);
+
+    for (const TStopRoad road :
+         {TStopRoad::Timeout, TStopRoad::HupThroughTimeout, TStopRoad::Program, TStopRoad::Group}) {
+        const int count = road == TStopRoad::Timeout ? kTimeoutRuns : int(gapsMs.size());
+        std::vector<std::unique_ptr<StoppedRun>> runs;
+        for (int i = 0; i < count; ++i) runs.push_back(std::make_unique<StoppedRun>(road, stopAfterMs));
+        for (const auto& run : runs) ASSERT_GT(run->Designer(), 0);
+        // Each run of the other roads is stopped as soon as it has written its first pages.
+        std::vector<bool> stopped(runs.size(), road == TStopRoad::Timeout);
+        const auto wait = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+        while (std::find(stopped.begin(), stopped.end(), false) != stopped.end() &&
+               std::chrono::steady_clock::now() < wait) {
+            for (size_t i = 0; i < runs.size(); ++i) {
+                StoppedRun& run = *runs[i];
+                if (stopped[i] || run.Written(run.Designer()) < kFirstPages) continue;
+                stopped[i] = true;
+                const std::chrono::milliseconds gap(gapsMs[i]);
+                switch (road) {
+                    case TStopRoad::HupThroughTimeout: ::kill(run.Program(), SIGHUP); break;
+                    case TStopRoad::Program:
+                        ::kill(run.Designer(), SIGTERM);
+                        std::this_thread::sleep_for(gap);
+                        ::kill(run.Designer(), SIGTERM);
+                        break;
+                    case TStopRoad::Group:
+                        ::kill(run.Designer(), SIGTERM);
+                        std::this_thread::sleep_for(gap);
+                        ::kill(-run.Group(), SIGTERM);
+                        break;
+                    case TStopRoad::Timeout: break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int i = 0; i < count; ++i) {
+            const StoppedRun& run = *runs[size_t(i)];
+            const std::string name = platform::SignalName(run.Signal());
+            SCOPED_TRACE("road " + std::to_string(int(road)) + ", run " + std::to_string(i));
+            const testing_support::ProgramResult result =
+                testing_support::FinishProgram(runs[size_t(i)]->Shell, kRunTimeoutMs);
+            ASSERT_TRUE(result.finished);
+            // A signal before the print began stops the job alone; one in the print before
+            // its first label counts none.
+            std::smatch counted;
+            const std::regex stopped("The print of demo.lbl was stopped by " + name + " after ([0-9]+) labels?\\.\n");
+            const bool printing = std::regex_search(result.err, counted, stopped);
+            const int labels = printing ? std::stoi(counted[1]) : 0;
+            EXPECT_EQ(result.err, (printing ? counted.str() : std::string()) + "The job big.job was stopped by " +
+                                      name + " before it ended.\n");
+            const std::string written =
+                labels > 0 ? "The print was written to the file " + run.File("big.pdf") + ".\n" : "";
+            EXPECT_EQ(result.out, written + "status " + std::to_string(128 + run.Signal()) + "\n");
+            if (labels > 0) {
+                EXPECT_EQ(testing_support::PdfPageCount(run.File("big.pdf")),
+                          (labels + kLabelsPerSheet - 1) / kLabelsPerSheet);
+                std::vector<int> serials = Serials(run.File("big.pdf"));
+                std::sort(serials.begin(), serials.end());
+                EXPECT_TRUE(serials == CountTo(labels)) << "every label counted, and no other: " << serials.size();
+            }
+            for (const std::string& entry : testing_support::FolderEntries(run.Folder())) {
+                EXPECT_NE(entry, "after.txt") << "the lines after the print did not run";
+                std::error_code error;
+                if (std::filesystem::is_regular_file(run.File(entry), error)) {
+                    EXPECT_GT(std::filesystem::file_size(run.File(entry), error), 0u) << entry;
+                }
+            }
+            EXPECT_EQ(labels > 0, std::filesystem::exists(run.File("big.pdf")));
+        }
     }
 }
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -122,15 +123,17 @@ public:
     QProcess Process;
 };
 
-// Runs the cases, a few at a time, and checks each one's end, outputs and folder.
-void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {}) {
+// Runs the cases, a few at a time, and checks each one's end, outputs and folder;
+// `extra`: more of the environment of every run.
+void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {},
+              const testing_support::EnvironmentChanges& extra = {}) {
     constexpr size_t kAtOnce = 4;
     const std::string label = ReadFile(ExampleLabel());
     for (size_t first = 0; first < cases.size(); first += kAtOnce) {
         std::vector<std::unique_ptr<ProgramRun>> runs;
         for (size_t i = first; i < cases.size() && i < first + kAtOnce; ++i) {
             runs.push_back(std::make_unique<ProgramRun>(cases[i], fixtures));
-            runs.back()->Start();
+            runs.back()->Start(extra);
         }
         for (const auto& run : runs) {
             SCOPED_TRACE(run->Case.name);
@@ -253,6 +256,20 @@ TEST(UnattendedRun, TheExitStatusSaysHowTheJobWent) {
     RunCases(cases);
 }
 
+// A label that is a FIFO cannot be read: the job fails at its line at once, saying why,
+// and never waits for something to write into it.
+TEST(UnattendedRun, ALabelThatIsAFifoFailsAtOnce) {
+    ProgramRun run({"fifo_label", "LABEL stalled.lbl\nPRINT 1\nQUIT\n", {"{job}"}, 1, {},
+                    "VordLabel QK - stalled.lbl: The file cannot be opened.\n"
+                    "LABEL: cannot open the label stalled.lbl: it is not a label file, or it is damaged\n"});
+    ASSERT_EQ(::mkfifo(run.File("stalled.lbl").c_str(), 0600), 0);
+    run.Start();
+    const testing_support::ProgramResult result = testing_support::FinishProgram(run.Process, kRunTimeoutMs);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.status, run.Case.status);
+    EXPECT_EQ(result.err, run.Case.errors);
+}
+
 // Every print file is named on the standard output, whichever way its name came: a
 // PORT that is a file (with a folder, or in the current one), or the PDF printer's own
 // name after the job.
@@ -323,6 +340,86 @@ TEST(UnattendedRun, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
         {"fails_without_x", "LABEL demo.lbl\nSET Nosuch=1\nPRINT 1\nQUIT\n", {"{job}"}, 1, {}, kUnknownVariable},
         {"no_quit", "LABEL demo.lbl\nPRINTJOBNAME no_quit\nPRINT 1\n", {"{job}"}, 0, {"no_quit.pdf"}, ""},
         {"returns", "LABEL demo.lbl\nRETURN\nPRINT 1\n", {"{job}"}, 0, {}, ""},
+    });
+}
+
+// Qt's offscreen and minimal platforms show nothing: chosen where no display is named,
+// the program runs as with no display at all, and a job whose line fails before its QUIT
+// still ends the program.
+TEST(UnattendedRun, AQtPlatformThatShowsNothingIsNoDisplay) {
+    for (const char* platform : {"offscreen", "minimal"}) {
+        SCOPED_TRACE(platform);
+        RunCases(
+            {
+                {"fails_without_x",
+                 "LABEL demo.lbl\nSET Nosuch=1\nPRINT 1\nQUIT\n",
+                 {"{job}"},
+                 1,
+                 {},
+                 kUnknownVariable},
+                {"no_quit", "LABEL demo.lbl\nPRINTJOBNAME no_quit\nPRINT 1\n", {"{job}"}, 0, {"no_quit.pdf"}, ""},
+                {"no_arguments", "", {}, 3, {}, kNoDisplay},
+            },
+            {}, {{"QT_QPA_PLATFORM", platform}});
+    }
+}
+
+// 130 different characters beyond the labels' code page, and the same with so many more
+// that the line holds 254 characters, the most a line may hold.
+std::string Different(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) text += QChar(char16_t(0x4E00 + i));
+    return text.toStdString();
+}
+
+// Names of files and lines of jobs holding characters that the labels' code page lacks
+// (Chinese, an emoji) reach the standard error as they are written, byte for byte: a
+// missing job file, a line that is no command, a value a label cannot hold, a print file
+// in a folder that is missing, and message boxes, however many different characters they
+// hold; a line one character longer than a line may be is refused, cut where it passes
+// the limit.
+TEST(UnattendedRun, NamesAndLinesBeyondTheLabelsCodePageAreSaidAsWritten) {
+    const std::string message = "MESSAGEBOX \"" + Different(238) + "\",";
+    RunCases({
+        {"missing_job",
+         "",
+         {"\u6771\u4eac-none.job", "-x"},
+         2,
+         {},
+         "Error: The job file cannot be opened.\n\u6771\u4eac-none.job: No such file or directory\n"},
+        {"no_command",
+         "LABEL demo.lbl\nDRUCKE \u6771\u4eac \U0001F3F7\nQUIT\n",
+         {"{job}", "-x"},
+         1,
+         {},
+         "Error: This line of the job file is not a command.\nDRUCKE \u6771\u4eac \U0001F3F7\n"},
+        {"printer",
+         "LABEL demo.lbl\nPRINTER \"Drucker \u6771\u4eac\"\nQUIT\n",
+         {"{job}", "-x"},
+         1,
+         {},
+         "PRINTER \"Drucker \u6771\u4eac\": the value holds \"\u6771\", which the label's code page (Windows-1252) "
+         "cannot hold; the value is refused.\n"},
+        {"unwritable_output",
+         "LABEL demo.lbl\nPORT {dir}/\u6771\u4eac/out.pdf\nPRINT 1\nQUIT\n",
+         {"{job}", "-x"},
+         1,
+         {},
+         "demo.lbl: The print file {dir}/\u6771\u4eac/out.pdf cannot be written: its folder does not exist.\n"
+         "PRINT failed: The printer reported an error; the print did not finish.\n"},
+        {"message_130",
+         "MESSAGEBOX \"" + Different(130) + "\",\"Fertig \u6771\u4eac\"\nQUIT\n",
+         {"{job}"},
+         0,
+         {},
+         "Fertig \u6771\u4eac: " + Different(130) + "\n"},
+        {"message_254", message + "\U0001F3F7x\nQUIT\n", {"{job}"}, 0, {}, "\U0001F3F7x: " + Different(238) + "\n"},
+        {"line_255",
+         message + "\U0001F3F7xy\nQUIT\n",
+         {"{job}"},
+         1,
+         {},
+         "Error: This line of the job file is not a command.\n" + message + "\U0001F3F7x...\n"},
     });
 }
 

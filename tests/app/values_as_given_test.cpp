@@ -118,7 +118,8 @@ protected:
 // AM (also under WIN.INI's default time picture), a 12-hour time without AM and PM texts,
 // a date with blanks and a four-digit year, a fixed-length date given short, negative
 // numbers and money, and a number after a prefix with digits that a linear function
-// reads. A value its picture would write longer is refused by name.
+// reads. A value its picture would write longer is refused by name; one the picture
+// cannot read, for its form.
 TEST_F(ValuesAsGiven, PicturesPrintTheValuesGivenOrRefuseThem) {
     const std::string label = dir_.file("pictures.lbl");
     {
@@ -173,6 +174,14 @@ TEST_F(ValuesAsGiven, PicturesPrintTheValuesGivenOrRefuseThem) {
          {},
          {"The variable Price cannot take the value \"-12345.67\": its picture 9,999.99 writes at most 10 "
           "characters."}},
+        // A value its picture cannot read is refused for its form, whatever its length.
+        {"date_not_in_its_form",
+         given + "SET Day=2026-12-16\nPRINT 1\n",
+         1,
+         {},
+         {"Error: This is not a valid date.",
+          "The variable Day cannot take the value \"2026-12-16\": it is not written in the form of its picture "
+          "DD. MM. YYYY."}},
     });
 }
 

@@ -9,6 +9,8 @@
 
 #include "services/TVordError.h"
 
+#include "platform/TOutwardText.h"
+#include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/odbc_installer.h"
 
@@ -98,9 +100,9 @@ inline void RunSql(const QString& driver, const QString& name, const std::vector
 inline std::vector<std::string> StackTexts() {
     std::vector<std::string> texts;
     for (int i = 0; i < ErrorStack().GetCount(); ++i) {
-        std::string text;
+        platform::TOutwardText text;
         ErrorStack().GetEntryText(text, i);
-        texts.push_back(text);
+        texts.push_back(platform::Utf8ToAnsi(text.Text()));
     }
     return texts;
 }

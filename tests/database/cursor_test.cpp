@@ -1,6 +1,7 @@
 // Table cursors over a SQLite file, a folder of text tables (delimited and fixed), a CSV
 // folder of the data source server and the private PostgreSQL server of the fixture.
 #include "database/TFieldArray.h"
+#include "platform/TOutwardText.h"
 #include "database/TVordCursor.h"
 #include "database/TVordDatabase.h"
 
@@ -224,9 +225,9 @@ TEST_F(Cursor, ATextLayoutOfMoreThan4000CharactersIsRefused) {
         TVordCursor cursor(database_.get());
         EXPECT_EQ(cursor.OpenTable("WIDE.TXT", TVordCursor::AllRecords, nullptr, &layout, &layout), result) << width;
     }
-    std::string text;
+    platform::TOutwardText text;
     ErrorStack().GetText(text);
-    EXPECT_EQ(text, LoadResString(TVordCursor::LayoutTooWide));
+    EXPECT_EQ(text.Text(), LoadResString(TVordCursor::LayoutTooWide));
     ErrorStack().Clear();
 }
 

@@ -4,6 +4,7 @@
 
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
+#include "platform/TOutwardText.h"
 #include "documents/TPrintRequest.h"
 #include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
@@ -196,9 +197,9 @@ TEST_F(PrintRun, SuppliedValuesEndAnUnlimitedRunQuietly) {
         EXPECT_EQ(sheets[0].Result, 3) << "mode " << mode;
         EXPECT_EQ(sheets[0].Values, std::vector<std::string>(3, "FROM JOB"));
         EXPECT_EQ(Messages.size(), mode == TPrintRequest::ModeUnlimited ? 0u : 1u) << "mode " << mode;
-        std::string pending;
+        platform::TOutwardText pending;
         ErrorStack().GetText(pending);
-        EXPECT_EQ(pending, "") << "nothing of the quiet end stays for a later message";
+        EXPECT_EQ(pending.Text(), "") << "nothing of the quiet end stays for a later message";
     }
 }
 

@@ -148,4 +148,17 @@ TEST_F(RecentFilesTest, MenuShowsTheEntriesAboveExit) {
         << "emptied entries and their separator go";
 }
 
+// Names are paths of this system, in UTF-8: the menu shows each as written, also beyond
+// ASCII and beyond what the labels' code page holds.
+TEST_F(RecentFilesTest, TheMenuShowsEachNameAsWritten) {
+    TVordRecentFiles files(4);
+    const std::vector<std::string> names{"/l/Réception.lbl", "/l/東京/Lager ✓.lbl", "/l/Ärger €.lbl"};
+    for (const std::string& name : names) files.MoveToTop(name);
+    QMenu menu;
+    fillFileMenu(menu);
+    files.RebuildMenu(&menu);
+    EXPECT_EQ(items(menu), (std::vector<std::string>{"24331", "24332", "24333", "-", "&1 " + names[2], "&2 " + names[1],
+                                                     "&3 " + names[0], "-", "Exit"}));
+}
+
 }  // namespace

@@ -239,11 +239,11 @@ TEST_F(EndToEnd, InstallPrintAndRemoveTheInstallSet) {
     // installation's files and blocks nothing.
     testing_support::TempDir otherHome;
     QProcess other;
-    testing_support::StartProgram(other, {}, otherHome.path(),
-                                  {{"QT_QPA_PLATFORM", "offscreen"},
-                                   {"HOME", otherHome.path()},
-                                   {"BRIMVALE_SETTINGS_DIR", otherHome.file("settings")},
-                                   {"XDG_DATA_HOME", otherHome.file("data")}});
+    testing_support::EnvironmentChanges otherEnvironment = testing_support::AtAScreen();
+    otherEnvironment.insert(otherEnvironment.end(), {{"HOME", otherHome.path()},
+                                                     {"BRIMVALE_SETTINGS_DIR", otherHome.file("settings")},
+                                                     {"XDG_DATA_HOME", otherHome.file("data")}});
+    testing_support::StartProgram(other, {}, otherHome.path(), otherEnvironment);
     ASSERT_TRUE(other.waitForStarted());
 
     // What the machine held before: besides the test's own entries, the registrations of
@@ -452,16 +452,20 @@ TEST_F(EndToEnd, LauncherOnTheSetWithNobodyAtTheScreen) {
         const char* name;
         const char* program;
         const char* platform;  // QT_QPA_PLATFORM, none when null
+        const char* display;   // DISPLAY, none when null
         int status;
         std::string text;
         bool first;  // the text opens the standard error
     };
     const Case cases[] = {
         // No display at all: the launcher says so first and copies nothing.
-        {"setup, no display", "/setup", nullptr, SETUP_NO_DISPLAY, kInstallerNoDisplayText, true},
-        {"Install, no display", "/Install", nullptr, kInstallNotFinished, kInstallerNoDisplayText, true},
+        {"setup, no display", "/setup", nullptr, nullptr, SETUP_NO_DISPLAY, kInstallerNoDisplayText, true},
+        {"Install, no display", "/Install", nullptr, nullptr, kInstallNotFinished, kInstallerNoDisplayText, true},
+        // Qt's offscreen platform alone shows nothing: no display either.
+        {"setup, offscreen", "/setup", "offscreen", nullptr, SETUP_NO_DISPLAY, kInstallerNoDisplayText, true},
         // A display nobody looks at: the wizard cannot be worked, and the installer ends unfinished.
-        {"setup, offscreen", "/setup", "offscreen", SETUP_NOT_DONE, ": not shown with nobody at the screen", false},
+        {"setup, offscreen at a display", "/setup", "offscreen", ":0", SETUP_NOT_DONE,
+         ": not shown with nobody at the screen", false},
     };
     for (const Case& c : cases) {
         testing_support::TempDir root;
@@ -470,6 +474,7 @@ TEST_F(EndToEnd, LauncherOnTheSetWithNobodyAtTheScreen) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
         if (c.platform) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+        if (c.display) environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(root.path()));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home_.path()));
         launcher.setProcessEnvironment(environment);

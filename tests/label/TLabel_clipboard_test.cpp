@@ -21,6 +21,7 @@
 #include "OutsideReaders.h"
 #include "TestSupport.h"
 #include "services/TVordError.h"
+#include "platform/TOutwardText.h"
 #include "services/clipboard_format.h"
 #include "label/TBarcode.h"
 #include "label/TOleObject.h"
@@ -99,9 +100,9 @@ TEST_F(ClipboardTest, AConcatenationPastedIntoItsOwnLabelIsRenamedAndItsInputsMe
     const size_t vars = sample->GetVariables().size();
     sample->Copy();
     sample->Paste(nullptr);
-    std::string error;
+    platform::TOutwardText error;
     ErrorStack().GetText(error);
-    ASSERT_TRUE(questions.asked.empty()) << questions.asked[0] << " " << error;
+    ASSERT_TRUE(questions.asked.empty()) << questions.asked[0] << " " << error.Text();
     ASSERT_EQ(sample->GetFunctions().size(), 2u);
     TOperator* copy = sample->GetFunctions()[1];
     EXPECT_EQ(copy->Name, "Conc " + std::to_string(copy->ID));
@@ -127,9 +128,9 @@ TEST_F(ClipboardTest, AVariableNamedAsOneOfAnotherInputTypeStopsTheMerge) {
     const int32_t lastId = label->GetLastObjectId();
     label->Paste(nullptr);
     EXPECT_EQ(questions.asked, std::vector<int>{1124});
-    std::string error;
+    platform::TOutwardText error;
     ErrorStack().GetText(error);
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(error.Empty());
     EXPECT_EQ(label->GetObjects().size(), 0u);
     EXPECT_EQ(label->GetVariables().size(), 1u);
     EXPECT_TRUE(label->GetFunctions().empty());

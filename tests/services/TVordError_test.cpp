@@ -1,9 +1,13 @@
 #include "services/TLanguageModule.h"
 #include "services/TVordError.h"
 #include "services/messages.h"
+#include "platform/TOutwardText.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,44 +37,44 @@ protected:
 TEST_F(TVordErrorTest, KeepsTheFirstTenEntries) {
     for (int i = 1; i <= 11; ++i) stack_.PushString("entry " + std::to_string(i));
     EXPECT_EQ(stack_.GetCount(), 10);
-    std::string text;
+    platform::TOutwardText text;
     stack_.GetEntryText(text, 0);
-    EXPECT_EQ(text, "entry 1");
+    EXPECT_EQ(text.Text(), "entry 1");
     stack_.GetEntryText(text, 9);
-    EXPECT_EQ(text, "entry 10");
+    EXPECT_EQ(text.Text(), "entry 10");
     stack_.GetEntryText(text, 10);  // beyond the entries: nothing
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text.Text(), "");
 }
 
 TEST_F(TVordErrorTest, ExtraTextFollowsAMessageIdButIsNotRepeated) {
-    std::string text;
+    platform::TOutwardText text;
     stack_.SetMessage("ODBC: table locked");
     stack_.GetText(text);
-    EXPECT_EQ(text, "ODBC: table locked");
+    EXPECT_EQ(text.Text(), "ODBC: table locked");
     stack_.SetMessageId(1086);
     stack_.GetText(text);
-    EXPECT_EQ(text, "No such field\r\nODBC: table locked");
+    EXPECT_EQ(text.Text(), "No such field\r\nODBC: table locked");
     stack_.PushNumber(1086);
     stack_.PushString("inner");
     stack_.GetEntryText(text, 0);
-    EXPECT_EQ(text, "No such field\r\nODBC: table locked");
+    EXPECT_EQ(text.Text(), "No such field\r\nODBC: table locked");
     stack_.GetEntryText(text, 1);
-    EXPECT_EQ(text, "inner\r\nODBC: table locked");
+    EXPECT_EQ(text.Text(), "inner\r\nODBC: table locked");
 }
 
 TEST_F(TVordErrorTest, VariableTextsQuoteThePromptOfAPromptedSubject) {
     const FakeVar prompted{{"WEIGHT", true, "Enter the weight"}};
     const FakeVar plain{{"COUNTER", false, ""}};
-    std::string text;
+    platform::TOutwardText text;
     stack_.SetSubject(asVar(prompted));
     stack_.GetText(text);
-    EXPECT_EQ(text, "Error in \"Enter the weight\"!");
+    EXPECT_EQ(text.Text(), "Error in \"Enter the weight\"!");
     stack_.SetSubject(asVar(plain));
     stack_.GetText(text);
-    EXPECT_EQ(text, "Error in COUNTER!");
+    EXPECT_EQ(text.Text(), "Error in COUNTER!");
     stack_.PushObject(asVar(prompted));  // entries always name the variable
     stack_.GetEntryText(text, 0);
-    EXPECT_EQ(text, "Error in WEIGHT!");
+    EXPECT_EQ(text.Text(), "Error in WEIGHT!");
 }
 
 TEST_F(TVordErrorTest, LongFormatAndPromptAreCut) {
@@ -78,13 +82,13 @@ TEST_F(TVordErrorTest, LongFormatAndPromptAreCut) {
     SetLanguageModule(module.get());
     const FakeVar prompted{{"V", true, std::string(300, 'p')}};
     stack_.SetSubject(asVar(prompted));
-    std::string text;
+    platform::TOutwardText text;
     stack_.GetText(text);
-    EXPECT_EQ(text, std::string(99, 'f'));  // the format is cut to 99 characters, before its %s
+    EXPECT_EQ(text.Text(), std::string(99, 'f'));  // the format is cut to 99 characters, before its %s
     module = TLanguageModule::FromText("x", "1095\t%s\n");
     SetLanguageModule(module.get());
     stack_.GetText(text);
-    EXPECT_EQ(text, "\"" + std::string(254, 'p') + "\"");
+    EXPECT_EQ(text.Text(), "\"" + std::string(254, 'p') + "\"");
     SetLanguageModule(module_.get());
 }
 
@@ -94,36 +98,66 @@ TEST_F(TVordErrorTest, ClearKeepsTheKnownIds) {
     stack_.PushNumber(6);
     stack_.Clear();
     EXPECT_EQ(stack_.GetCount(), 0);
-    std::string text;
+    platform::TOutwardText text;
     stack_.GetText(text);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text.Text(), "");
     for (int id = 1; id <= 200; ++id) EXPECT_TRUE(stack_.IsKnownId(id * 7)) << id;
     EXPECT_FALSE(stack_.IsKnownId(201 * 7));  // beyond the 200th: dropped
     EXPECT_FALSE(stack_.IsKnownId(8));
 }
 
-// A path goes onto the stack in its code page once, whatever letters it holds: each
-// letter of the code page's upper half, written in UTF-8 in a path, reads back as the
-// model spells that path.
-TEST_F(TVordErrorTest, APathIsConvertedOnceForEveryLetter) {
+// The texts of a message leave the program in UTF-8, each converted once by its kind: a
+// path or a job's line stays as it is written, whatever it holds (letters that the
+// model's code page has, and those it lacks), and a text of the model (a variable's
+// value, the detail under a message id) comes from Windows-1252.
+TEST_F(TVordErrorTest, EachTextReadsAsItWasWritten) {
     int pushed = 0;
+    std::vector<std::string> names{"東京", "Łódź", "🏷"};
     for (int code = 0x80; code <= 0xFF; ++code) {
-        const std::string ansi = "/labels/R" + std::string(1, char(code)) + "ception.lbt";
-        const std::string utf8 = platform::AnsiToUtf8(ansi);
-        if (platform::Utf8ToAnsi(utf8) != ansi) continue;  // a code the code page leaves out
+        const std::string utf8 = platform::AnsiToUtf8(std::string(1, char(code)));
+        if (platform::Utf8ToAnsi(utf8) == std::string(1, char(code))) names.push_back(utf8);
+    }
+    for (const std::string& name : names) {
+        const std::string path = "/labels/R" + name + "ception.lbt";
         stack_.Clear();
-        stack_.PushPath(utf8, "Permission denied");
-        std::string entry;
+        stack_.PushPath(path, "Permission denied");
+        stack_.PushOutward(platform::TOutwardText::Utf8("DRUCKE " + name));
+        platform::TOutwardText entry;
         stack_.GetEntryText(entry, 0);
-        EXPECT_EQ(entry, ansi + ": Permission denied") << code;
+        EXPECT_EQ(entry.Text(), path + ": Permission denied") << name;
+        stack_.GetEntryText(entry, 1);
+        EXPECT_EQ(entry.Text(), "DRUCKE " + name);
         ++pushed;
     }
     EXPECT_GT(pushed, 120);
+
     stack_.Clear();
+    stack_.SetMessage(
+        "\xD6l f\xFCr K\xFC"
+        "che");
+    stack_.SetMessageId(1086);
+    stack_.PushString(
+        "R\xE9"
+        "ception");
     stack_.PushPath("/labels/a.lbl");
-    std::string bare;
-    stack_.GetEntryText(bare, 0);
-    EXPECT_EQ(bare, "/labels/a.lbl") << "no reason, no colon";
+    platform::TOutwardText text;
+    stack_.GetText(text);
+    EXPECT_EQ(text.Text(), "No such field\r\nÖl für Küche");
+    stack_.GetEntryText(text, 0);
+    EXPECT_EQ(text.Text(), "Réception\r\nÖl für Küche");
+    stack_.GetEntryText(text, 1);
+    EXPECT_EQ(text.Text(), "/labels/a.lbl\r\nÖl für Küche") << "no reason, no colon";
+
+    stack_.Clear();
+    stack_.SetOutwardMessage(platform::TOutwardText::Utf8("/labels/東京.lbl"));
+    stack_.GetText(text);
+    EXPECT_EQ(text.Text(), "/labels/東京.lbl");
+    stack_.SetMessageId(1086);
+    stack_.GetText(text);
+    EXPECT_EQ(text.Text(), "No such field\r\n/labels/東京.lbl");
+    stack_.SetMessage("\xD6l");
+    stack_.GetText(text);
+    EXPECT_EQ(text.Text(), "Öl") << "a text of the model again";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "services/TLanguageModule.h"
 #include "services/TVordError.h"
 #include "services/messages.h"
+#include "platform/TOutwardText.h"
 
 #include "platform/message_service.h"
 
@@ -136,9 +137,9 @@ TEST_F(MessagesTest, UnattendedRunWritesTheWholeListNewestEntryFirstAndClearsThe
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].text, "Field missing\r\ndisk full\r\nsecond\r\nfirst");
     EXPECT_EQ(ErrorStack().GetCount(), 0);
-    std::string text;
+    platform::TOutwardText text;
     ErrorStack().GetText(text);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text.Text(), "");
 }
 
 TEST_F(MessagesTest, TheErrorDialogPathReturnsOneWhateverTheBoxSays) {

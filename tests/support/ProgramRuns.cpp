@@ -73,6 +73,21 @@ void StartProgramInShell(QProcess& shell, const QStringList& arguments, const st
     shell.waitForStarted();
 }
 
+void StartProgramInOwnSession(QProcess& shell, const QStringList& wrapper, const QStringList& arguments,
+                              const std::string& folder, const EnvironmentChanges& extraEnv) {
+    takeStopSignals(shell);
+    shell.setProcessEnvironment(changedEnvironment(extraEnv));
+    shell.setWorkingDirectory(QString::fromStdString(folder));
+    // A signal the shell traps is taken as it ends the command it waits for; what the
+    // shell runs gets the signals' default again.
+    shell.start("setsid", QStringList{"/bin/sh", "-c",
+                                      "trap true TERM HUP; exec 3>&2 2>/dev/null; (exec \"$@\" 2>&3 3>&-); "
+                                      "echo \"status $?\"",
+                                      "sh"} +
+                              wrapper + QStringList{QCoreApplication::applicationDirPath() + "/quorra3"} + arguments);
+    shell.waitForStarted();
+}
+
 int ProgramUnderShell(const QProcess& shell, int timeoutMs) {
     const std::string children =
         "/proc/" + std::to_string(shell.processId()) + "/task/" + std::to_string(shell.processId()) + "/children";

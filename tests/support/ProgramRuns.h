@@ -23,6 +23,11 @@ struct ProgramResult {
     std::string err;  // the standard error
 };
 
+// A screen nobody looks at: Qt's offscreen platform, with a display named (which that
+// platform never opens). The program takes the offscreen platform alone for no display,
+// where a run ends as one with no display does.
+inline EnvironmentChanges AtAScreen() { return {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ":0"}}; }
+
 // Starts the built program (quorra3 beside the test binary) with `arguments` in `folder`,
 // in the test's environment changed by `extraEnv`.
 void StartProgram(QProcess& process, const QStringList& arguments, const std::string& folder,
@@ -37,6 +42,12 @@ void StartProgramWithoutPrivileges(QProcess& process, const QStringList& argumen
 // a shell reports it (128 plus the signal's number when a signal ended the program).
 void StartProgramInShell(QProcess& shell, const QStringList& arguments, const std::string& folder,
                          const EnvironmentChanges& extraEnv);
+// The same in a session of its own, as a terminal or a service manager starts its
+// process group: the group is the shell's and the program's alone, and the shell outlives
+// the stop signals sent to the group to report the status. `wrapper` (a program with its
+// arguments, such as `timeout 5`; none when empty) runs the program.
+void StartProgramInOwnSession(QProcess& shell, const QStringList& wrapper, const QStringList& arguments,
+                              const std::string& folder, const EnvironmentChanges& extraEnv);
 // The process id of the program a shell of StartProgramInShell runs; 0 when it has not
 // started within `timeoutMs`.
 int ProgramUnderShell(const QProcess& shell, int timeoutMs);

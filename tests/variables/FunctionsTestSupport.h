@@ -8,6 +8,8 @@
 #include "services/messages.h"
 #include "controls/TIO.h"
 #include "database/driver_list.h"
+#include "platform/TOutwardText.h"
+#include "platform/codepage.h"
 #include "platform/global_memory.h"
 
 #include <array>
@@ -77,15 +79,15 @@ protected:
     }
     // The error stack's main text and entries, one a line; the stack is emptied.
     static std::string ErrorText() {
-        std::string all;
+        platform::TOutwardText all;
         ErrorStack().GetText(all);
         for (int i = 0; i < ErrorStack().GetCount(); ++i) {
-            std::string entry;
+            platform::TOutwardText entry;
             ErrorStack().GetEntryText(entry, i);
             all += "\n" + entry;
         }
         ErrorStack().Clear();
-        return all;
+        return platform::Utf8ToAnsi(all.Text());
     }
 
     // A variable of the label holding `value`.

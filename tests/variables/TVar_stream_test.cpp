@@ -3,6 +3,7 @@
 #include "services/TVordError.h"
 #include "controls/TIO.h"
 #include "controls/TProfileIO.h"
+#include "platform/TOutwardText.h"
 #include "platform/TXOwl.h"
 #include "platform/profile.h"
 #include "variables/TClockVar.h"
@@ -261,9 +262,9 @@ TEST_F(VarStreamTest, NumbersThatDoNotFitTheBinaryFieldsAreReported) {
     ErrorStack().Clear();
     EXPECT_EQ(FailureOf([&] { var->Write(out); }), 10004);
     EXPECT_TRUE(file.main.str().empty()) << "nothing of the variable is written";
-    std::string entry;
+    platform::TOutwardText entry;
     ErrorStack().GetEntryText(entry, 0);
-    EXPECT_EQ(entry, "StepInt 40000");
+    EXPECT_EQ(entry.Text(), "StepInt 40000");
     ErrorStack().Clear();
 
     // The profile form keeps the value whole.

@@ -3,6 +3,8 @@
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
 #include "services/TLanguageModule.h"
+#include "platform/TOutwardText.h"
+#include "platform/codepage.h"
 #include "services/messages.h"
 #include "variables/TClockVar.h"
 #include "variables/TDatePicture.h"
@@ -38,9 +40,9 @@ protected:
         VarsTest::TearDown();
     }
     static std::string ErrorText() {
-        std::string out;
+        platform::TOutwardText out;
         ErrorStack().GetEntryText(out, ErrorStack().GetCount() - 1);
-        return out;
+        return platform::Utf8ToAnsi(out.Text());
     }
 
     // A variable whose input picture is of `type` with `text` (a money picture with the
@@ -225,9 +227,9 @@ TEST_F(VarTest, ValueErrors) {
     digits->MaxValue = "99";
     ErrorStack().Clear();
     EXPECT_EQ(digits->SetText("9"), TVar::ErrorEntryLimits);
-    std::string message;
+    platform::TOutwardText message;
     ErrorStack().GetText(message);
-    EXPECT_EQ(message, "Minimum 10");
+    EXPECT_EQ(message.Text(), "Minimum 10");
     EXPECT_EQ(digits->SetText("100"), TVar::ErrorEntryLimits);
     EXPECT_EQ(digits->SetText("42"), 0);
 
@@ -780,9 +782,9 @@ TEST_F(VarTest, DialogRefusesNumbersBeyondTheFileFields) {
     xfer.LineLength = 40000;
     EXPECT_EQ(var->ReadDialog(xfer), 32522);
     EXPECT_EQ(var->Length, 10);
-    std::string message;
+    platform::TOutwardText message;
     ErrorStack().GetText(message);
-    EXPECT_EQ(message, "Range -32768 to 32767");
+    EXPECT_EQ(message.Text(), "Range -32768 to 32767");
     var->FillDialog(xfer);
     xfer.Multiline = true;
     xfer.LineLength = 200;

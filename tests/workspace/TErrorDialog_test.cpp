@@ -44,12 +44,12 @@ TEST(TErrorDialog, PagesForwardToTheLastThenBack) {
 
 TEST(TErrorDialog, TextsComeFromTheLanguageModule) {
     auto module = TLanguageModule::FromText("T", "D23.0\tFehler\nD23.102\t&Weiter >\nD23.1\tGut\n");
-    TErrorDialog dialog(nullptr, {"Caf\xE9"}, 0, TErrorDialog::ResourceId, module.get());
+    TErrorDialog dialog(nullptr, {"Café in 東京"}, 0, TErrorDialog::ResourceId, module.get());
     EXPECT_EQ(dialog.windowTitle(), "Fehler");
     EXPECT_EQ(dialog.Button(TErrorDialog::IDC_NEXT)->text(), "&Weiter >");
     EXPECT_EQ(dialog.Button(TErrorDialog::IDC_OK)->text(), "Gut");
     EXPECT_EQ(dialog.Button(TErrorDialog::IDC_PREVIOUS)->text(), "< &Previous");
-    EXPECT_EQ(dialog.MessageText()->text(), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(dialog.MessageText()->text(), QString::fromUtf8("Café in 東京")) << "a message's page, as written";
 }
 
 }  // namespace

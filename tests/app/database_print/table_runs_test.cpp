@@ -16,15 +16,22 @@
 #include "OutsideReaders.h"
 #include "TablesDesigner.h"
 
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -266,6 +273,78 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
             EXPECT_NE(run.out.find("The print was written to the file " + pdf), std::string::npos) << run.out;
         }
     }
+}
+
+// A value longer than its field's length in the label would print cut: the print stops at
+// its record, naming the variable, the value and where the print stopped, after the
+// labels before it, which are written; in a CSV table, an SQLite file and a PostgreSQL
+// table alike. The blanks that a fixed-width column pads a value with are no part of it.
+TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
+    const std::vector<std::string> items{"Kaffee", "Tee", "Öl für Küche", "Zucker"};
+    std::vector<QString> statements{"DROP TABLE IF EXISTS shelf", "CREATE TABLE shelf (pos VARCHAR(2), item CHAR(14))"};
+    std::string csv;
+    for (size_t i = 0; i < items.size(); ++i) {
+        statements.push_back(
+            QString("INSERT INTO shelf VALUES ('%1', '%2')").arg(i + 1).arg(QString::fromStdString(items[i])));
+        csv += std::to_string(i + 1) + "," + items[i] + "\r\n";
+    }
+    testing_support::WriteFile(dir_.file("shelf.csv"), csv);
+    RunSql("QSQLITE", QString::fromStdString(dir_.file("shelf.db")), statements);
+    RunSql("QODBC", "vord_trust", statements);
+    struct Case {
+        Source source;
+        std::string alias;
+    };
+    for (const Case& c :
+         {Case{kCsv, dir_.path()}, Case{kSqlite, dir_.file("shelf.db")}, Case{kPostgres, "vord_trust"}}) {
+        SCOPED_TRACE(c.source.kind);
+        LabelBuilder b(kLabelsPerSheet);
+        auto* seek = AddLookup(b, "Items", c.source, c.alias, "shelf");
+        b.Show(AddLookupField(b, seek, "Pos", 1, "pos", 2));
+        b.Show(AddLookupField(b, seek, "Item", 2, "item", 10));
+        const std::string label = dir_.file(std::string(c.source.kind) + ".lbl");
+        ASSERT_TRUE(b.Save(label));
+        const testing_support::ProgramResult run =
+            Run("shelf.job", "LABEL " + label + "\nPRINTJOBNAME " + c.source.kind + "\nPRINT UNLIMITED\nQUIT\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
+                  "of shelf\nThe value may have at most 10 characters: \"Öl für Küche\".\nPRINT failed: The print "
+                  "stopped on an error after 2 labels, at Items: record 3 of shelf.\n");
+        EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
+                  (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
+    }
+}
+
+// A run that waits before its first label (its lookup reads a workbook that is a FIFO
+// nobody writes) holds the name of its print with an empty file. The first stop signal
+// cannot end the wait; one after the grace ends the program at once, and the empty file
+// goes with it.
+TEST_F(TableRunsTest, ARunEndedAtOnceLeavesNoEmptyPrintFile) {
+    ASSERT_EQ(::mkfifo(dir_.file("stalled.xlsx").c_str(), 0600), 0);
+    MakePeopleLabel("stalled.lbl", Source{"workbook", "EXCEL", false}, dir_.file("stalled.xlsx"), false);
+    testing_support::WriteFile(dir_.file("stalled.job"), "LABEL stalled.lbl\nPRINTJOBNAME stalled\nPRINT UNLIMITED\n");
+    const auto before = testing_support::FolderEntries(dir_.path());
+    QProcess shell;
+    testing_support::StartProgramInShell(shell, {"stalled.job", "-x"}, dir_.path(), {{"QT_QPA_PLATFORM", "offscreen"}});
+    const int pid = testing_support::ProgramUnderShell(shell, 60000);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string waiting;
+    while (std::chrono::steady_clock::now() < until && waiting.find("partner") == std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream("/proc/" + std::to_string(pid) + "/wchan") >> waiting;
+    }
+    ASSERT_NE(waiting.find("partner"), std::string::npos) << "the run waits on the FIFO";
+    ASSERT_EQ(testing_support::ReadFile(dir_.file("stalled.pdf")), "") << "the print's name is held";
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    std::this_thread::sleep_until(first + std::chrono::milliseconds(3500));
+    EXPECT_EQ(shell.state(), QProcess::Running) << "the first signal cannot end the wait";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const testing_support::ProgramResult result = testing_support::FinishProgram(shell, 60000);
+    EXPECT_EQ(result.out, "status 143\n");
+    EXPECT_EQ(testing_support::FolderEntries(dir_.path()), before) << "nothing is left behind";
 }
 
 // A missing SQLite file, text table or workbook: the line fails naming the file with the

@@ -86,6 +86,22 @@ TEST_F(OpenWizardTest, AnEmptyEntryIsSkippedAndADoubleClickOpensTheFileItShows) 
     EXPECT_EQ(wizard.ChosenFile, deep);
 }
 
+// Recent files are paths of this system, in UTF-8: the list shows a name beyond ASCII, and
+// beyond the labels' code page, as it is written, and chooses that file.
+TEST_F(OpenWizardTest, ARecentFileShowsItsNameAsWritten) {
+    WriteRecent({"/l/R\u00e9ception \u6771\u4eac/\u00c9tiquette.lbl"});
+    TOpenWizard wizard(nullptr, &ApplicationModule(), GetLanguageModule());
+    const int result = Run(wizard, [&](TOpenWizard& w) {
+        auto* list = qobject_cast<QListWidget*>(w.GetControl(TOpenWizard::RecentListId));
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("/l/R\u00e9ception \u6771\u4eac/\u00c9tiquette.lbl"));
+        SaveGrab(w, "open_wizard", "recent_file_beyond_ascii");
+        QTest::mouseClick(w.GetButton(TWizzard::FinishId), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, platform::IDOK);
+    EXPECT_EQ(wizard.ChosenFile, "/l/R\u00e9ception \u6771\u4eac/\u00c9tiquette.lbl");
+}
+
 TEST_F(OpenWizardTest, TheOpenChoiceAsksForTheFileDialog) {
     WriteRecent({"/srv/labels/first.lbl"});
     TOpenWizard wizard(nullptr, &ApplicationModule(), GetLanguageModule());
