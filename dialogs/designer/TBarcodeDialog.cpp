@@ -362,7 +362,7 @@ bool TBarcodeDialog::CanClose() {
         if (shown)
             label_.GetVariables().Add(var);
         else
-            delete var;
+            label_.KeepForUndo(var);
     }
     retired_.clear();
     WriteDefaults();
@@ -382,7 +382,7 @@ void TBarcodeDialog::RemoveOldEanFunction() {
     function->Inputs.clear();
     function->Outputs.clear();
     label_.GetFunctions().Remove(function);
-    delete function;
+    label_.KeepForUndo(function);
     // Its coded output was the object's variable; it waits with the others.
     barcode_.Var = nullptr;
     barcode_.VarID = 0;

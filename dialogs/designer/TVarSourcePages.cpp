@@ -985,7 +985,7 @@ void TVarSourcePages::DropVariable(TVar* var) {
         if (object->Var == var || object->AuxVar == var) return;
     if (object_.Var == var) object_.Var = nullptr;
     if (object_.AuxVar == var) object_.AuxVar = nullptr;
-    delete var;
+    label_.KeepForUndo(var);
 }
 
 bool TVarSourcePages::ShownByOthers(const TVar* var) const {
@@ -1013,7 +1013,7 @@ void TVarSourcePages::RemoveOldVariable() {
         euro_->Targets.clear();
         if (euroInput_) euroInput_->GetFunctions().Remove(euro_);
         label_.GetFunctions().Remove(euro_);
-        delete euro_;
+        label_.KeepForUndo(euro_);
         euro_ = nullptr;
         if (euroInput_) DropVariable(euroInput_);
         euroInput_ = nullptr;
@@ -1025,10 +1025,10 @@ void TVarSourcePages::RemoveOldVariable() {
         conc_->Inputs.clear();
         conc_->Outputs.clear();
         label_.GetFunctions().Remove(conc_);
-        delete conc_;
+        label_.KeepForUndo(conc_);
         conc_ = nullptr;
         label_.GetVariables().Remove(var);
-        delete var;
+        label_.KeepForUndo(var);
         return;
     }
     --var->UseCount;
@@ -1269,7 +1269,7 @@ void TVarSourcePages::UpdateFixedValueVar(const std::string& oldName) {
         TVar* fixedVar = object_.AuxVar;
         object_.AuxVar = nullptr;
         label_.GetVariables().Remove(fixedVar);
-        delete fixedVar;
+        label_.KeepForUndo(fixedVar);
         return;
     }
     const std::string contents = GetContents();

@@ -8,6 +8,7 @@
 
 #include "DesignerDialogTest.h"
 #include "DialogDriver.h"
+#include "SavedDifference.h"
 #include "StoredLabel.h"
 #include "TemplateLines.h"
 #include "TestSupport.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::SavedDifference;
 using testing_support::ScopedDialogDriver;
 using testing_support::TypeInto;
 
@@ -68,23 +70,6 @@ std::map<std::string, std::string> Contents(const std::string& path, bool textFo
         found["[" + section + "] " + line.key] = line.value;
     }
     return found;
-}
-
-// Empty when the two hold the same streams or keys; else the first that differs, by sizes
-// and the first byte apart.
-std::string Difference(const std::map<std::string, std::string>& after,
-                       const std::map<std::string, std::string>& before) {
-    for (const auto& [name, bytes] : before) {
-        const auto it = after.find(name);
-        if (it == after.end()) return name + " is gone";
-        if (it->second != bytes) {
-            if (bytes.size() < 200 && it->second.size() < 200) return name + ": " + it->second + " was " + bytes;
-            return testing_support::BytesDifference(name + " after", it->second, name + " before", bytes);
-        }
-    }
-    for (const auto& [name, bytes] : after)
-        if (!before.count(name)) return name + " is new";
-    return {};
 }
 
 class OkWithoutChangeTest : public DesignerDialogTest {
@@ -159,9 +144,9 @@ protected:
             // Undone at once: the ring holds the last 20 steps only.
             const std::map<std::string, std::string> after = Save(document, "changed", textForm);
             ASSERT_TRUE(label.Undo(true)) << name;
-            EXPECT_EQ(Difference(Save(document, "undone", textForm), before), "") << name;
+            EXPECT_EQ(SavedDifference(Save(document, "undone", textForm), before), "") << name;
             ASSERT_TRUE(label.Redo()) << name;
-            EXPECT_EQ(Difference(Save(document, "redone", textForm), after), "") << name;
+            EXPECT_EQ(SavedDifference(Save(document, "redone", textForm), after), "") << name;
             ASSERT_TRUE(label.Undo(true)) << name;
         }
     }
@@ -179,7 +164,7 @@ protected:
             document->GetLabel()->CheckObjects();
             const std::map<std::string, std::string> before = Save(*document, "before", textForm);
             EditEveryObject(*document, textForm, before, work, opened);
-            EXPECT_EQ(Difference(Save(*document, "after", textForm), before), "");
+            EXPECT_EQ(SavedDifference(Save(*document, "after", textForm), before), "");
         }
         EXPECT_GT(opened, 10);
     }
