@@ -528,8 +528,8 @@ private:
     // The step recorded last.
     TUndoData& newestStep();
     void DropUndone();
-    // Forgets the step a press on the selection began when the release moved and sized
-    // nothing (a click, the first click of a double click).
+    // Ends the step a press on the selection began, and forgets it when the press and its
+    // release changed nothing (a click, the first click of a double click).
     void DropStepIfNothingMoved();
     void SelectIds(const std::vector<int32_t>& ids);
 

@@ -132,25 +132,29 @@ public:
     TOperators functions;
 };
 
-// The selected objects shifted by -corner while the copy writes them, and back
-// however it ends.
+// The selected objects shifted by -corner while the copy writes them, their units worked
+// out there, and back however it ends, with the units they had: a copy changes nothing.
 class TShiftScope {
 public:
     TShiftScope(TVordListImp<TObject>& objects, TPoint corner) : objects_(objects.begin(), objects.end()), corner_(corner) {
-        shift(-1);
+        for (const TObject* object : objects_) kept_.emplace_back(object->Clone());
+        for (TObject* object : objects_) {
+            object->Rect = object->Rect.OffsetBy(-corner_.x, -corner_.y);
+            object->SetupUnits();
+        }
     }
-    ~TShiftScope() { shift(1); }
+    ~TShiftScope() {
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            objects_[i]->Rect = objects_[i]->Rect.OffsetBy(corner_.x, corner_.y);
+            objects_[i]->KeepUnits(*kept_[i]);
+        }
+    }
     TShiftScope(const TShiftScope&) = delete;
     TShiftScope& operator=(const TShiftScope&) = delete;
 
 private:
-    void shift(int sign) {
-        for (TObject* object : objects_) {
-            object->Rect = object->Rect.OffsetBy(sign * corner_.x, sign * corner_.y);
-            object->SetupUnits();
-        }
-    }
     std::vector<TObject*> objects_;
+    std::vector<std::unique_ptr<TObject>> kept_;
     TPoint corner_;
 };
 

@@ -403,17 +403,31 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
 }
 
 // The object leaves the lists while its dialog runs, so that a new size keeps the
-// sorted order, and comes back at its drawing position.
+// sorted order, and comes back at its drawing position; beside the object it followed in
+// the list too while its size stays, so that a dialog that changed nothing changes no order.
 int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
+    const auto at = std::find(objects_.begin(), objects_.end(), &object);
+    TObject* before = at != objects_.begin() && at != objects_.end() ? *(at - 1) : nullptr;
+    const TSize size = object.GetRect().Size();
     RemoveObject(&object, false);
+    const auto putBack = [&] {
+        AddObject(&object, false);
+        if (object.GetRect().Size() != size) return;
+        std::vector<TObject*> items(objects_.begin(), objects_.end());
+        std::erase(items, &object);
+        const auto next = before ? std::find(items.begin(), items.end(), before) : items.begin();
+        if (before && next == items.end()) return;
+        items.insert(before ? next + 1 : next, &object);
+        objects_.Arrange(std::move(items));
+    };
     int result = TLabelDialogs::IdCancel;
     try {
         result = dialog();
     } catch (...) {
-        AddObject(&object, false);
+        putBack();
         throw;
     }
-    AddObject(&object, false);
+    putBack();
     return result;
 }
 
@@ -527,7 +541,6 @@ void TLabel::ResizeSelection(TDC& trackingDC, TSize& delta) {
 }
 
 void TLabel::EndResize(TDC& dc) {
-    DropStepIfNothingMoved();
     TObject* last = nullptr;
     for (TObject* object : UnlockedSelection(selection_)) {
         if (object->Kind == TObject::KindBarcode && object->NeedsLayout) {
@@ -555,6 +568,7 @@ void TLabel::EndResize(TDC& dc) {
         break;
     }
     CheckObjects();
+    DropStepIfNothingMoved();
     EndUndoStep();
 }
 

@@ -307,9 +307,10 @@ void TLabel::UndoStep(TUndoData& step) {
     case TUndoData::LookupSetUpUndone: step.StepKind = TUndoData::LookupSetUp; break;
     default: break;
     }
-    // The objects came back as they were, showing what they showed: no values are pushed
-    // into them, which would put the variables' designer texts over what the file holds.
-    CheckObjects();
+    // The objects came back as they were, with their statuses and layouts, showing what
+    // they showed: neither are values pushed into them, which would put the variables'
+    // designer texts over what the file holds, nor are the others laid out again.
+    PlanPrinterPrompts();
     UpdateStatus(true);
 }
 

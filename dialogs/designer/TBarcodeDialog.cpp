@@ -388,6 +388,10 @@ void TBarcodeDialog::RemoveOldEanFunction() {
     barcode_.VarID = 0;
 }
 
+bool TBarcodeDialog::HoldsVarId(int id) const {
+    return std::any_of(retired_.begin(), retired_.end(), [id](const TVar* var) { return var->ID == id; });
+}
+
 bool TBarcodeDialog::KeepsOwnSource() const { return eanMode_ && wasEan_ && eanFunction_ && !eanEdited_; }
 
 void TBarcodeDialog::ApplyOwnSource() {

@@ -435,7 +435,7 @@ TVar* TVarSourcePages::FindPageVar(int id) const {
 }
 
 int TVarSourcePages::NextVarId() const {
-    const auto taken = [&](int id) { return FindPageVar(id) || (made_ && made_->ID == id); };
+    const auto taken = [&](int id) { return FindPageVar(id) || (made_ && made_->ID == id) || HoldsVarId(id); };
     int id = NextFreeVarId(label_.GetVariables(), 0);
     while (taken(id)) ++id;
     return id;
@@ -977,12 +977,13 @@ void TVarSourcePages::ConvertConcatenationsToNames(const std::string& newName) {
 }
 
 void TVarSourcePages::DropVariable(TVar* var) {
-    label_.GetVariables().Remove(var);
+    // One that a function or another object still uses stays in the label.
     for (TOperator* function : label_.GetFunctions()) {
         if (function->HasInput(var) || function->HasOutput(var)) return;
     }
     for (TObject* object : label_.GetObjects())
         if (object->Var == var || object->AuxVar == var) return;
+    label_.GetVariables().Remove(var);
     if (object_.Var == var) object_.Var = nullptr;
     if (object_.AuxVar == var) object_.AuxVar = nullptr;
     label_.KeepForUndo(var);
