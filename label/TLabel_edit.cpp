@@ -551,7 +551,8 @@ void TLabel::EndResize(TDC& dc) {
         }
         if (object->Kind == TObject::KindLine) static_cast<TRectangle*>(object)->Flipped = false;
         object->Draw(dc, object->GetRect());
-        object->SetupUnits();
+        // Only a place or size the drag changed takes new units: a click changes nothing.
+        if (object->GetRect() != object->StartRect) object->SetupUnits();
         object->SelectState = 1;
         if (object->NeedsLayout) object->UpdateForPrinter();
         last = object;
@@ -579,6 +580,7 @@ void TLabel::FinishNewParagraph(TObject& paragraph) {
         return;
     }
     RecordUndo(TUndoData::Insert, &paragraph);
+    CheckObjects();
     EndUndoStep();
 }
 

@@ -17,7 +17,6 @@
 #include "variables/functionlist.h"
 
 #include "controls/TIO.h"
-#include "platform/TXOwl.h"
 
 namespace {
 
@@ -45,9 +44,10 @@ std::unique_ptr<TVar> MakeVariableOfClass(const std::type_index& kind, TLabel* l
     return std::make_unique<TVar>(label);
 }
 
-// The variable takes the state the step kept of it.
+// The variable takes the state the step kept of it; one the binary form cannot hold keeps
+// its definition.
 void PutVarState(TVar& var, const TUndoState::TVarState& state) {
-    ReadUndoRecord(state.Record, [&](TIO& io) { var.Read(io); });
+    if (!state.Unwritable) ReadUndoRecord(state.Record, [&](TIO& io) { var.Read(io); });
     var.InputType = state.InputType;
     var.Lifetime = state.Lifetime;
     var.UseCount = state.UseCount;
@@ -98,22 +98,19 @@ bool TLabel::BeginUndoStep(unsigned kind) {
     if (kind == 1) {
         auto pending = std::make_unique<TUndoData>();
         for (TObject* object : selection_) pending->SelIds.push_back(object->ID);
-        try {
-            pending->Start = std::make_unique<TUndoState>(TUndoState::Take(*this));
-        } catch (const TXOwl&) {
-            // Without the state before, the step is taken when it is recorded.
-        }
+        pending->Start = std::make_unique<TUndoState>(TUndoState::Take(*this));
         pending_ = std::move(pending);
         return true;
     }
+    std::unique_ptr<TUndoData> step = pending_ ? std::move(pending_) : std::make_unique<TUndoData>();
+    if (!step->Start) step->Start = std::make_unique<TUndoState>(TUndoState::Take(*this));
     std::unique_ptr<TUndoData>& slot = undo_[size_t(undoHead_)];
     if (undoHeld_ == UndoSlots)
         slot.reset();
     else
         ++undoHeld_;
-    slot = pending_ ? std::move(pending_) : std::make_unique<TUndoData>();
+    slot = std::move(step);
     slot->StepKind = kind;
-    if (!slot->Start) slot->Start = std::make_unique<TUndoState>(TUndoState::Take(*this));
     return true;
 }
 
@@ -136,11 +133,7 @@ bool TLabel::RecordUndo(int kind, const TVordListImp<TObject>& objects) {
     // The steps that could have been redone hold what an undo took out; a pending step may
     // hold what this operation took out and is kept.
     DropUndone();
-    try {
-        BeginUndoStep(unsigned(kind));
-    } catch (const TXOwl&) {
-        return false;
-    }
+    BeginUndoStep(unsigned(kind));
     TUndoData& step = *undo_[size_t(undoHead_)];
     for (int32_t id : inserted) step.Start->ForgetObject(id);
     undoHead_ = (undoHead_ + 1) % UndoSlots;
@@ -163,14 +156,7 @@ bool TLabel::closeOpenStep() {
     if (!step.Start) return false;
     step.Before = std::move(*step.Start);
     step.Start.reset();
-    try {
-        step.After = TUndoState::Take(*this);
-    } catch (const TXOwl&) {
-        // Unreadable now: the step takes nothing back.
-        step.After = TUndoState{};
-        step.Before = TUndoState{};
-        return false;
-    }
+    step.After = TUndoState::Take(*this);
     return TUndoState::Trim(step.Before, step.After);
 }
 

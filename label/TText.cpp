@@ -599,7 +599,12 @@ void TText::Rotate(const TRect& around) {
     TObject::Rotate(around);
     if (const TDeviceScale* printer = MeasureScale(); printer && printer->ResolutionX != printer->ResolutionY) {
         UpdateForPrinter();
+        return;
     }
+    // The layout measured both ways stays; the font record takes the turn, as a layout
+    // would write it, so that the label stores the turn it shows.
+    const int angle = RotateFlag == 255 ? Rotation : Rotation * 90;
+    LogFont.lfEscapement = LogFont.lfOrientation = angle * 10;
 }
 
 // ---- record ----

@@ -83,16 +83,13 @@ TUndoState::TVarState VarState(TVar& var) {
     state.InputType = var.InputType;
     state.Lifetime = var.Lifetime;
     // Writing gives a value set from outside its stored kind back; the variable keeps it.
-    const int inputType = var.InputType, lifetime = var.Lifetime;
     try {
         state.Record = WriteUndoRecord([&](TIO& io) { var.Write(io); });
-    } catch (...) {
-        var.InputType = inputType;
-        var.Lifetime = lifetime;
-        throw;
+    } catch (const TXOwl&) {
+        state.Unwritable = true;
     }
-    var.InputType = inputType;
-    var.Lifetime = lifetime;
+    var.InputType = state.InputType;
+    var.Lifetime = state.Lifetime;
     return state;
 }
 

@@ -38,6 +38,8 @@ struct TUndoState {
         // reading it would put them in order.
         int InputType = 0;
         int Lifetime = -1;
+        // A value of its definition does not fit the binary form: no record, kept as it is.
+        bool Unwritable = false;
         bool operator==(const TVarState&) const = default;
     };
     struct TFunctionState {

@@ -122,6 +122,8 @@ TOnScreenEdit::~TOnScreenEdit() {
         } else {
             Object->SelectState = 1;
             Label->AddObject(Object, true);
+            // The step holds the text as the label checks it, inside or outside.
+            Label->CheckObjects();
             Label->EndUndoStep();
             Label->MarkModified();
         }
