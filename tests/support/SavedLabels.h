@@ -1,15 +1,32 @@
 #pragma once
-// Two saved forms of a label, each a map of named parts (the streams of a label file, the
-// keys of a template): the first part that differs.
+// The labels and templates of the suite, and two saved forms of a label compared, each a
+// map of named parts (the streams of a label file, the keys of a template).
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
-// Empty when the two hold the same parts; else the first that differs, by sizes and the
-// first byte apart.
+// The shipped example and the test fixtures, the corpus among them.
+inline std::vector<std::string> SuiteLabels() {
+    std::vector<std::string> files;
+    const std::filesystem::path data = TestDataFolder();
+    for (const std::filesystem::path& folder : {data / ".." / ".." / "examples", data}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".lbl" || extension == ".lbt") files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Empty when two saved forms hold the same parts; else the first that differs, by sizes
+// and the first byte apart.
 inline std::string SavedDifference(const std::map<std::string, std::string>& after,
                                    const std::map<std::string, std::string>& before) {
     for (const auto& [name, bytes] : before) {

@@ -8,7 +8,7 @@
 
 #include "DesignerDialogTest.h"
 #include "DialogDriver.h"
-#include "SavedDifference.h"
+#include "SavedLabels.h"
 #include "StoredLabel.h"
 #include "TemplateLines.h"
 #include "TestSupport.h"
@@ -30,26 +30,13 @@
 #include <gtest/gtest.h>
 
 using testing_support::SavedDifference;
+using testing_support::SuiteLabels;
 using testing_support::ScopedDialogDriver;
 using testing_support::TypeInto;
 
 namespace {
 
 using Pages = TVarSourcePages;
-
-// The labels and templates of the suite: the shipped example and the test fixtures.
-std::vector<std::string> SuiteLabels() {
-    std::vector<std::string> files;
-    const std::filesystem::path data = testing_support::TestDataFolder();
-    for (const std::filesystem::path& folder : {data / ".." / ".." / "examples", data}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            const std::string extension = entry.path().extension().string();
-            if (extension == ".lbl" || extension == ".lbt") files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // The keys of a template by section (an object's by its name); the streams of a label file.
 std::map<std::string, std::string> Contents(const std::string& path, bool textForm) {
