@@ -52,7 +52,14 @@ void vordClient::ChildClosing(vordChild& child) {
 
 void vordClient::ShowChild(vordChild& child, bool maximized) {
     addSubWindow(&child);
-    if (!viewport()->size().isEmpty()) child.resize(NormalChildSize());
+    if (!viewport()->size().isEmpty()) {
+        // The area placed the child for the size it had; grown, it stays within the area,
+        // its title bar's buttons in reach.
+        child.resize(NormalChildSize());
+        const QRect area = viewport()->rect();
+        child.move(std::clamp(child.x(), 0, std::max(0, area.width() - child.width())),
+                   std::clamp(child.y(), 0, std::max(0, area.height() - child.height())));
+    }
     connect(&child, &QMdiSubWindow::windowStateChanged, this, [this, &child](Qt::WindowStates, Qt::WindowStates now) {
         if (&child != activeSubWindow() || (now & Qt::WindowMinimized)) return;
         ChildrenMaximized = (now & Qt::WindowMaximized) != 0;

@@ -2,7 +2,6 @@
 
 #include "TDocTemplate.h"
 #include "TVordOpenSaveData.h"
-#include "vordDocManager.h"
 
 #include "platform/TOpenSaveDialog.h"
 #include "platform/modal_dialogs.h"
@@ -51,7 +50,6 @@ std::string TVordFileSaveDialog::CompletePath(const std::string& name, const std
         if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
         path += name;
     }
-    if (path.size() >= vordDocManager::MaxPath) path.resize(vordDocManager::MaxPath - 1);
     return path;
 }
 

@@ -17,7 +17,7 @@ public:
 
     // The file type texts of the data's templates: "description (filter)".
     static QStringList FilterTexts(const TVordOpenSaveData& data);
-    // A bare file name gets the initial folder in front; the result is cut to 259 characters.
+    // A bare file name gets the initial folder in front; the path is kept whole.
     static std::string CompletePath(const std::string& name, const std::string& folder);
     // The file-type selection changed to `index` (0-based).
     void FileTypeChanged(int index);

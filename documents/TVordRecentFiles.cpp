@@ -18,8 +18,6 @@ constexpr char kSection[] = "MRU";
 constexpr char kCountValue[] = "Count";
 // What an entry whose value does not exist reads as.
 constexpr char kAbsent[] = "Default";
-// The profile reads at most this many bytes of a text.
-constexpr int kEntryBytes = 512;
 
 std::string entryName(int index) { return "MRU" + std::to_string(index); }
 
@@ -49,9 +47,8 @@ TVordRecentFiles::~TVordRecentFiles() = default;
 int TVordRecentFiles::GetCount() { return Profile->GetInt(kCountValue, Capacity); }
 
 std::string TVordRecentFiles::ReadEntry(int index) {
-    char buffer[kEntryBytes + 1];
-    Profile->GetString(entryName(index).c_str(), buffer, kEntryBytes, kAbsent);
-    return buffer;
+    // Whole: a path cut short would open another file.
+    return Profile->GetText(entryName(index).c_str(), kAbsent);
 }
 
 void TVordRecentFiles::WriteEntry(int index, const std::string& text) {

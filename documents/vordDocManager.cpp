@@ -211,12 +211,14 @@ TDocument* vordDocManager::CreateAnyDoc(const std::string& path, uint32_t flags)
         // The designer offers one visible template; with several the first is taken.
         tpl = templates.front();
     } else {
-        chosen = path.substr(0, std::min(path.size(), MaxPath - 1));
+        chosen = path;
         const int result = SelectDocPath(templates, chosen, flags, false);
         if (result & ReadOnlyChosen) ReadOnlyRequest = true;
         const int index = result & 0xFF;
         if (index == 0) return nullptr;
-        tpl = templates[size_t(index - 1)];
+        // The file's own kind decides how it is read, whatever type the dialog showed.
+        TDocTemplate* own = MatchTemplate(chosen, true);
+        tpl = own ? own : templates[size_t(index - 1)];
     }
     if (!chosen.empty()) {
         if (TDocument* open = FindDocument(chosen)) {
@@ -413,7 +415,7 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
             templates[i]->ClearFlag(TDocTemplate::dtSelected);
     }
     if (templates[chosen]->IsFlagSet(TDocTemplate::dtUpdateDir)) templates[chosen]->SetDirectory(FolderOf(data.FileName));
-    path = data.FileName.substr(0, std::min(data.FileName.size(), MaxPath - 1));
+    path = data.FileName;
     if (!save && data.Preview != DeskTop().PreviewLoad) {
         DeskTop().PreviewLoad = data.Preview;
         DeskTop().Save(false);
@@ -430,8 +432,10 @@ bool vordDocManager::RunFileDialog(TVordOpenSaveData& data, bool save) {
 std::vector<TDocTemplate*> vordDocManager::OfferedTemplates(const TDocument* doc) const {
     std::vector<TDocTemplate*> list;
     if (!doc) {
+        // A label in its text form opens as a label does.
+        const TDocTemplate* text = FindTemplate(TextLabelTemplateId);
         for (const auto& tpl : Templates)
-            if (tpl->IsVisible()) list.push_back(tpl.get());
+            if (tpl->IsVisible() || tpl.get() == text) list.push_back(tpl.get());
         return list;
     }
     // A stock is saved only as a stock; a label in any of the three forms.
@@ -492,7 +496,8 @@ void vordDocManager::CmFileSave() {
         CmFileSaveAs();
         return;
     }
-    Guarded([&] { return doc->Commit(true); });
+    // A label saved heads the recent files, as one opened does.
+    if (Guarded([&] { return doc->Commit(true); })) MoveToTop(doc->GetDocPath());
 }
 
 TDocument* vordDocManager::RemakeDocument(TDocument& doc, TDocTemplate& tpl, bool stock, const std::string& path) {
@@ -519,7 +524,7 @@ void vordDocManager::CmFileSaveAs() {
     if (ShowCommandHelp(CmFileSaveAsId)) return;
     TDocument* doc = GetCurrentDoc();
     if (!doc) return;
-    const std::string oldPath = doc->GetDocPath().substr(0, std::min(doc->GetDocPath().size(), MaxPath));
+    const std::string oldPath = doc->GetDocPath();
     TDocTemplate* const oldTemplate = doc->GetTemplate();
     const bool wasReadOnly = !doc->IsWritable();
     TDocTemplate* chosen = nullptr;

@@ -30,7 +30,6 @@ public:
                          CmFileSaveAsId = 24334, CmFileCloseId = 24339;
     // SelectDocPath adds this to its result when the open dialog's read-only box was ticked.
     static constexpr int ReadOnlyChosen = 0xFF00;
-    static constexpr size_t MaxPath = 260;
     // The ids of the three templates the application registers.
     static constexpr char LabelTemplateId[] = "vord.Document.1", StockTemplateId[] = "vord.Stock.1",
                           TextLabelTemplateId[] = "vord.Document.2";
@@ -86,9 +85,9 @@ public:
     // the text where it has a place for it; `choice` the buttons (0: OK alone, with the
     // error icon). Returns the answer.
     int PostDocError(TDocument& doc, int textId, unsigned choice = 0);
-    // Runs the open or save dialog for `templates`; `path` in and out (at most 259
-    // characters). 0 when cancelled, else the 1-based index of the chosen file type,
-    // for opening with ReadOnlyChosen added when the read-only box was ticked.
+    // Runs the open or save dialog for `templates`; `path` in and out, whole. 0 when
+    // cancelled, else the 1-based index of the chosen file type, for opening with
+    // ReadOnlyChosen added when the read-only box was ticked.
     int SelectDocPath(const std::vector<TDocTemplate*>& templates, std::string& path, uint32_t flags, bool save,
                       TDocument* doc = nullptr);
 
@@ -129,8 +128,8 @@ public:
 
 private:
     void CreateNewDoc(TDocTemplate* tpl);
-    // The templates offered to the user: the visible ones, for a document's save only
-    // those of its own class.
+    // The templates offered to the user: to open, the visible ones and the text-form
+    // label's; for a document's save, all, a stock's only those of its own class.
     std::vector<TDocTemplate*> OfferedTemplates(const TDocument* doc) const;
     // Save selection: the user names the document anew; false when cancelled. A chosen
     // template of another class is returned in `chosen` without being applied.

@@ -260,6 +260,10 @@ private:
     // The label view whose window lies under a screen point, or null.
     static vordView* ViewAt(const QPoint& global);
     void ShowPopupMenu(const TPoint& point);
+    // Where the menu asked for from the keyboard (Shift+F10, the menu key) is shown, in
+    // window coordinates: on the selection when the pointer is not on a selected object,
+    // else at the pointer.
+    TPoint KeyboardPopupPoint();
 
     int DisplayUnit;
     int MouseMode = ModePointer;

@@ -292,13 +292,14 @@ void TViewCommands::Align() {
     View.MarkDocumentModified();
 }
 
-// Locks every selected object while any is unlocked, else unlocks them all; a lock is
-// no change of the label's contents.
+// Locks every selected object while any is unlocked, else unlocks them all. The lock is
+// stored with the label, so the label is changed: Close asks before it is lost.
 void TViewCommands::LockPosition() {
     const auto& selection = L.GetSelection();
     const bool lock = std::any_of(selection.begin(), selection.end(), [](TObject* o) { return !o->LockedPosition; });
     for (TObject* object : selection) object->LockedPosition = lock;
     View.InvalidateSelection();
+    View.MarkDocumentModified();
 }
 
 bool TViewCommands::BoxAroundSelection() {

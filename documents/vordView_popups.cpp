@@ -118,6 +118,18 @@ std::unique_ptr<QMenu> vordView::MakePopupMenu(const TPoint& point) {
     return menu;
 }
 
+TPoint vordView::KeyboardPopupPoint() {
+    TLabel* label = Label();
+    if (!label || label->GetSelection().size() == 0) return MousePoint;
+    if (TObject* under = label->ObjectAt(ToLabel(MousePoint)); under && under->IsSelected()) return MousePoint;
+    // The middle of the first selected object: the menu of the object a person works on.
+    const TRect& rect = label->GetSelection()[0]->GetRect();
+    const TPoint middle =
+        label->GetScreenScale().LabelToDevicePoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    const TPoint origin = GetScrollOrigin();
+    return TPoint(middle.x - origin.x, middle.y - origin.y);
+}
+
 void vordView::ShowPopupMenu(const TPoint& point) {
     std::unique_ptr<QMenu> menu = MakePopupMenu(point);
     if (!menu) return;

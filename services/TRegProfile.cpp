@@ -124,6 +124,12 @@ bool TRegProfile::GetString(const char* name, char* buffer, int length, const ch
     return true;
 }
 
+std::string TRegProfile::GetText(const char* name, const std::string& def) {
+    const auto stored = ReadStored(name);
+    if (!stored || (stored->first != REG_SZ && stored->first != REG_EXPAND_SZ)) return def;
+    return stored->second.substr(0, stored->second.find('\0'));
+}
+
 bool TRegProfile::WriteInt(const char* name, int value) {
     auto v = static_cast<uint32_t>(value);
     const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),

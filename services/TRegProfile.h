@@ -31,6 +31,9 @@ public:
     // bytes: whole when it has at most `length` characters, else cut to length - 1.
     // Always terminated; returns true.
     bool GetString(const char* name, char* buffer, int length, const char* def);
+    // A text value of the working key whole, whatever its length (a path), up to its
+    // terminating zero; `def` when there is none.
+    std::string GetText(const char* name, const std::string& def);
     // False when the value cannot be written (the settings file's failure is
     // platform::LastRegistryWriteFailure).
     bool WriteInt(const char* name, int value);

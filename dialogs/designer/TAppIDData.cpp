@@ -5,8 +5,11 @@
 #include "variables/TVars.h"
 
 TAppIDData::TAppIDData(TLabel* label, TVars* varList, bool makeVar) : Label(label), VarList(varList) {
-    if (!makeVar) return;
-    auto* var = new TPromptVar(label, FreeVarId());
+    if (makeVar) MakeVar();
+}
+
+void TAppIDData::MakeVar() {
+    auto* var = new TPromptVar(Label, FreeVarId());
     var->InputType = TVar::Prompted;
     var->DefaultType = TPromptVar::FixedDefault;
     TakeVar(var);

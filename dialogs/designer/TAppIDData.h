@@ -19,6 +19,8 @@ public:
 
     // Takes `var` (owned from now on) as the variable; it joins the list.
     void TakeVar(TPromptVar* var);
+    // A new prompted variable with a fixed value, as construction with `makeVar` makes.
+    void MakeVar();
 
     TPromptVar* Var = nullptr;
     int IdentifierID = 0;

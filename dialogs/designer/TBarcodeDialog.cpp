@@ -343,7 +343,7 @@ bool TBarcodeDialog::CanClose() {
         return false;
     }
     // Everything that can refuse has been asked on working copies: from here the object changes.
-    if (!ProveFinalContents() || !PrepareSource()) return false;
+    if (!ProveFinalContents()) return false;
     if (!wasEan_ && eanMode_) {
         barcode_.Rotation = 0;
         working_.Orientation = 0;

@@ -432,6 +432,9 @@ bool TEanWizzard::CanClose() {
         if (Adding || Editing) return false;
     }
     if (!TWizzard::CanClose()) return false;
+    // A separator confirmed with Enter closes the wizard before its edit loses the focus.
+    SeparatorChanged();
+    if (!RefuseEntryWithoutVariable()) return false;
     if (data_->Sscc) {
         bool found = false;
         for (int i = 0; i < data_->EntryCount && !found; ++i) {
@@ -445,6 +448,21 @@ bool TEanWizzard::CanClose() {
         }
     }
     Tracking = false;
+    return true;
+}
+
+bool TEanWizzard::RefuseEntryWithoutVariable() {
+    // Such an entry comes from a stored function whose input the label lacks: the
+    // function cannot be made again without it, and dropping it would change the value.
+    for (int i = 0; i < data_->EntryCount; ++i) {
+        const TAppIDData& entry = *data_->Entries[size_t(i)];
+        if (entry.Var) continue;
+        SetListSelection(entries_, i);
+        EntrySelected();
+        ErrorStack().PushString(LineText(entry));
+        ShowMessageById(this, VariableMissingMessage);
+        return false;
+    }
     return true;
 }
 
@@ -471,6 +489,8 @@ void TEanWizzard::EditEntry() {
     Editing = true;
     Current = new TAppIDData(Label, &data_->Vars, true);
     *Current = *data_->Entries[size_t(line)];
+    // An entry of a stored function whose input the label lacks gets its value anew.
+    if (!Current->Var) Current->MakeVar();
     LoadEntry();
     NextClicked();
 }

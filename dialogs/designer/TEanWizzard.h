@@ -42,7 +42,8 @@ public:
     static constexpr int UpGlyph = 605, DownGlyph = 604;
     // Messages.
     static constexpr int EmptyPromptMessage = 1200, WrongLengthMessage = 1210, NoSsccMessage = 1222,
-                         GroupPendingMessage = 1223, TooManyEntriesMessage = 1224, DeleteQuestion = 6505;
+                         GroupPendingMessage = 1223, TooManyEntriesMessage = 1224, DeleteQuestion = 6505,
+                         VariableMissingMessage = 1065;
 
     // Starts on the list page when `data` has entries, else on the identifier page adding one.
     TEanWizzard(TWindow* parent, TLabel* label, TEanWizData* data, const TModule* bitmapModule,
@@ -124,6 +125,8 @@ private:
     std::pair<int, int> GroupSpan(int index) const;
     bool SameGroup(int a, int b) const;
     bool RefuseNewEntry();
+    // The first entry without a variable is selected and named with 1065; false then.
+    bool RefuseEntryWithoutVariable();
     void SetListSelection(TListBox* list, int index);
 
     TEanWizData* data_;

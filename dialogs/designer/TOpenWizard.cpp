@@ -62,11 +62,11 @@ void TOpenWizard::SetupWindow() {
     for (int i = 0; i < count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "MRU%d", i);
-        char buffer[MaxRecentPath + 1] = {};
-        profile.GetString(name, buffer, int(MaxRecentPath), "");
-        if (buffer[0] == '\0') continue;
-        RecentFiles.emplace_back(buffer);
-        list_->AddString(ShortenPath(buffer).c_str());
+        // Whole: a path cut short would open another file.
+        const std::string path = profile.GetText(name, "");
+        if (path.empty()) continue;
+        RecentFiles.push_back(path);
+        list_->AddString(ShortenPath(path).c_str());
     }
     const bool none = RecentFiles.empty();
     list_->setEnabled(!none);

@@ -17,7 +17,7 @@ public:
     static constexpr int NewLabelId = 201, RecentId = 202, RecentListId = 203, OpenFileId = 204;
     // The answers: the document manager's new-label and open commands, or the chosen recent file.
     static constexpr int ChoiceNew = 24331, ChoiceOpen = 24332, ChoiceRecent = 24350;
-    static constexpr size_t MaxShownPath = 40, MaxRecentPath = 260;
+    static constexpr size_t MaxShownPath = 40;
     static constexpr int DefaultRecentCount = 4;
 
     TOpenWizard(TWindow* parent, tagCATEGORYDEF* pages, tagV3WIZSECTION* sections, int count, int* bitmapIds,

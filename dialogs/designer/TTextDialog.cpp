@@ -134,7 +134,7 @@ void TTextDialog::TakeFont(const LOGFONT& font, int pointSize) {
 bool TTextDialog::CanClose() {
     if (!TVarSourcePages::CanClose()) return false;
     const std::string name = name_->GetText();
-    if (!CheckName(name) || !CheckSource() || !PrepareSource()) return false;
+    if (!CheckName(name) || !CheckSource()) return false;
     // Written once the checks passed, so that a refused OK and then Cancel leave it as it
     // was; only a font that turns otherwise changes it.
     if (freeRotation_ != (text_.RotateFlag == FreeRotation))

@@ -1,7 +1,6 @@
 #include "dialogs/designer/TVarSourcePages.h"
 
 #include "services/messages.h"
-#include "controls/message_ids.h"
 #include "controls/widgets/TBitmapButton.h"
 #include "controls/widgets/TExNumEdit.h"
 #include "controls/widgets/TExactComboBox.h"
@@ -40,6 +39,7 @@
 #include "platform/window_styles.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -93,15 +93,6 @@ int LengthOf(const TVarDialogXfer& xfer) {
     return xfer.Multiline ? xfer.LineCount * (xfer.LineLength + 2) - 2 : xfer.LineLength;
 }
 
-// The length typed on the pages: a variable of several lines keeps them while the
-// length is the one shown; another length is one line of it.
-void TakeLength(TVarDialogXfer& xfer, int length) {
-    if (xfer.Multiline && LengthOf(xfer) == length) return;
-    xfer.Multiline = false;
-    xfer.LineLength = length;
-    xfer.LineCount = 1;
-}
-
 // The id of the format the record chooses; -1 when it chooses none.
 int ChosenFormatId(const TVarDialogXfer& xfer) {
     const int index = xfer.Formats.SelectedValue(-1);
@@ -110,17 +101,26 @@ int ChosenFormatId(const TVarDialogXfer& xfer) {
                : -1;
 }
 
-// Chooses the label's format of that id; the record's choice stays when the label has none.
-void ChooseFormat(TVarDialogXfer& xfer, int id) {
-    for (size_t i = 0; i < xfer.FormatList.size(); ++i)
-        if (xfer.FormatList[i] && xfer.FormatList[i]->ID == id) xfer.Formats.SelectValue(int(i));
+// One line of `length` characters, unless the variable already has that length (its lines
+// with their breaks, when it has several).
+void SetLength(TVar& var, int length) {
+    if (var.Length == length) return;
+    var.Multiline = false;
+    var.Length = var.LineLength = length;
+    var.nLines = 1;
 }
 
-// A number picture of that text for both pictures: the value is an amount of money.
-void UseNumberPictures(TVarDialogXfer& xfer, const std::string& picture) {
-    xfer.PictureTypes.SelectValue(TPicture::Number);
-    xfer.InputPictures.Text = picture;
-    xfer.OutputPictures.Text = picture;
+// Number pictures in place of both pictures: the value is an amount of money.
+void UseNumberPictures(TVar& var) {
+    var.SetInputPicture(TPicture::Create(TPicture::Number));
+    var.SetOutputPicture(TPicture::Create(TPicture::Number));
+}
+
+// A copy of the definition, of the variable's own class.
+std::unique_ptr<TVar> CopyOf(const TVar& var) {
+    if (dynamic_cast<const TPromptVar*>(&var)) return std::make_unique<TPromptVar>(var);
+    if (dynamic_cast<const TClockVar*>(&var)) return std::make_unique<TClockVar>(var);
+    return std::make_unique<TVar>(var);
 }
 
 }  // namespace
@@ -394,11 +394,13 @@ void TVarSourcePages::ResetPages() {
     increment_->setChecked(false);
     decrement_->setChecked(false);
     SetNumber(*step_, 1);
+    step_->setEnabled(true);
     SetNumber(*repeat_, 1);
     limited_->SetCheck(BF_UNCHECKED);
     picture_->ClearList();
     picture_->SetText("");
     pictureKind_ = Kind::None;
+    keptPictures_.clear();
     for (TExNumEdit* offset : offsets_) SetNumber(*offset, 0);
     SetNumber(*fieldLength_, DefaultFieldLength);
     sourceCurrency_->ClearList();
@@ -416,7 +418,6 @@ void TVarSourcePages::ResetPages() {
     pendingWidths_.clear();
     chosenField_.clear();
     shown_ = {};
-    shownInput_ = {};
     shownKind_ = Kind::None;
     shownCurrency_ = false;
     seek_ = nullptr;
@@ -507,32 +508,47 @@ void TVarSourcePages::FillPages() {
 void TVarSourcePages::RememberShownPages() { shownPages_ = ReadPageValues(); }
 
 TVarSourcePages::PageValues TVarSourcePages::ReadPageValues() const {
+    // Only what the chosen kind takes: a value typed for another kind on the way is no change.
     PageValues pages;
     pages.SourceKind = CheckedKind();
     pages.Variable = Checked(*variable_);
-    for (int i = 0; i < 4; ++i)
-        if (Checked(*formats_[i])) pages.Format = i;
-    pages.PromptText = promptText_->GetText();
-    pages.PromptLength = ReadNumber(*promptLength_);
-    pages.StartValue = startValue_->GetText();
-    pages.CounterLength = ReadNumber(*counterLength_);
-    pages.AskStart = askStart_->GetCheck() == BF_CHECKED;
-    pages.CounterPrompt = counterPrompt_->GetText();
-    pages.Down = Checked(*decrement_);
-    pages.Step = ReadNumber(*step_);
-    pages.Repeat = ReadNumber(*repeat_);
-    pages.Limited = limited_->GetCheck() == BF_CHECKED;
-    pages.EndValue = endValue_->GetText();
-    pages.Picture = PictureText();
-    for (int i = 0; i < 3; ++i) pages.Offsets[i] = ReadNumber(*offsets_[i]);
-    pages.Field = fields_->GetSelIndex() < 0 ? std::string() : fields_->GetString(fields_->GetSelIndex());
-    pages.FieldLength = ReadNumber(*fieldLength_);
-    for (int i = 0; i < parts_->GetCount(); ++i) pages.Parts.push_back(parts_->GetItemData(i));
-    pages.SeparatorKind = Checked(*separators_[1]) ? 1 : Checked(*separators_[2]) ? 2 : 0;
-    pages.Separator = separatorText_->GetText();
-    pages.SourceCurrency = sourceCurrency_->GetText();
-    pages.TargetCurrency = targetCurrency_->GetText();
-    pages.Rounding = rounding_->GetSelIndex();
+    switch (pages.SourceKind) {
+        case Kind::Prompt:
+            for (int i = 0; i < 4; ++i)
+                if (Checked(*formats_[i])) pages.Format = i;
+            pages.PromptText = promptText_->GetText();
+            pages.PromptLength = ReadNumber(*promptLength_);
+            pages.SourceCurrency = sourceCurrency_->GetText();
+            pages.TargetCurrency = targetCurrency_->GetText();
+            pages.Rounding = rounding_->GetSelIndex();
+            break;
+        case Kind::Counter:
+            pages.StartValue = startValue_->GetText();
+            pages.CounterLength = ReadNumber(*counterLength_);
+            pages.AskStart = askStart_->GetCheck() == BF_CHECKED;
+            pages.CounterPrompt = counterPrompt_->GetText();
+            pages.Down = Checked(*decrement_);
+            pages.Step = ReadNumber(*step_);
+            pages.Repeat = ReadNumber(*repeat_);
+            pages.Limited = limited_->GetCheck() == BF_CHECKED;
+            pages.EndValue = endValue_->GetText();
+            break;
+        case Kind::Date:
+            for (int i = 0; i < 3; ++i) pages.Offsets[i] = ReadNumber(*offsets_[i]);
+            pages.Picture = PictureText();
+            break;
+        case Kind::Time: pages.Picture = PictureText(); break;
+        case Kind::Database:
+            pages.Field = fields_->GetSelIndex() < 0 ? std::string() : fields_->GetString(fields_->GetSelIndex());
+            pages.FieldLength = ReadNumber(*fieldLength_);
+            break;
+        case Kind::Linked:
+            for (int i = 0; i < parts_->GetCount(); ++i) pages.Parts.push_back(parts_->GetItemData(i));
+            pages.SeparatorKind = Checked(*separators_[1]) ? 1 : Checked(*separators_[2]) ? 2 : 0;
+            pages.Separator = separatorText_->GetText();
+            break;
+        case Kind::None: break;
+    }
     return pages;
 }
 
@@ -546,15 +562,20 @@ void TVarSourcePages::FillFromVariable() {
     SetNumber(*counterLength_, LengthOf(shown_));
     if (euro_) {
         TVar& input = euroInput_ ? *euroInput_ : var;
-        input.FillDialog(shownInput_);
+        TVarDialogXfer amount;
+        input.FillDialog(amount);
         shownCurrency_ = true;
-        FillFromPrompt(shownInput_, false);
+        FillFromPrompt(amount, false);
     } else if (conc_) {
         CheckKind(Kind::Linked);
         FillLinkedList();
     } else {
         switch (var.InputType) {
-            case TVar::Prompted: FillFromPrompt(shown_, var.IncrementType != 0); break;
+            case TVar::Prompted:
+                FillFromPrompt(shown_, var.IncrementType != 0);
+                // A counter that steps days or hours keeps its step: the page's step is a number's.
+                step_->setEnabled(var.Step.StepKind == TVarStep::NumberOrText);
+                break;
             case TVar::ComputerClock: FillFromClock(shown_); break;
             case TVar::DatabaseField:
                 CheckKind(Kind::Database);
@@ -614,24 +635,24 @@ void TVarSourcePages::FillFromClock(const TVarDialogXfer& xfer) {
 void TVarSourcePages::ShowPictureList(const TVarDialogXfer& xfer, Kind kind) {
     picture_->ClearList();
     for (const std::string& text : xfer.OutputPictures.Items) picture_->AddString(text);
-    picture_->SetSelIndex(picture_->findText(QString::fromStdString(xfer.OutputPictures.Text), Qt::MatchExactly));
-    if (picture_->GetSelIndex() < 0) picture_->SetText(xfer.OutputPictures.Text);
+    ChoosePicture(xfer.OutputPictures.Text);
     pictureKind_ = kind;
 }
 
+void TVarSourcePages::ChoosePicture(const std::string& text) {
+    picture_->SetSelIndex(picture_->findText(QString::fromStdString(text), Qt::MatchExactly));
+    if (picture_->GetSelIndex() < 0) picture_->SetText(text);
+}
+
 void TVarSourcePages::FillLinkedList() {
+    // One entry a part, so that OK keeps the parts as they are: the object that shows it,
+    // or the variable's own name when no object shows it.
     parts_->ClearList();
     for (int id : conc_->Parts) {
         TVar* var = FindVarById(label_.GetVariables(), id);
         if (!var) continue;
-        const auto shows = [&](TObject* object) {
-            return (object->Var && object->Var->ID == id) || (object->AuxVar && object->AuxVar->ID == id);
-        };
-        for (TObject* object : label_.GetObjects()) {
-            if (!shows(object)) continue;
-            parts_->SetItemData(parts_->AddString(object->Name.c_str()), uint32_t(id));
-            if (IsTextDialog()) break;
-        }
+        const std::optional<std::string> shownBy = label_.NameOfObjectShowing(id);
+        parts_->SetItemData(parts_->AddString(shownBy.value_or(var->Name).c_str()), uint32_t(id));
     }
     const std::string& separator = conc_->GetSeparator();
     const int index = separator.empty() ? 0 : separator == CrLf ? 1 : 2;
@@ -667,15 +688,15 @@ void TVarSourcePages::RunPageRules() {
 
 void TVarSourcePages::KindChanged() {
     const Kind kind = CheckedKind();
-    if (kind == Kind::Date || kind == Kind::Time) {
-        const int type = kind == Kind::Date ? TPicture::Date : TPicture::Time;
-        // A list already made for the chosen kind stays.
-        if (pictureKind_ != kind || picture_->GetCount() == 0) FillPictureList(type);
-        CheckKind(kind);
-    } else if (kind == Kind::Prompt || kind == Kind::Counter) {
-        picture_->ClearList();
-        picture_->SetText("");
-        pictureKind_ = Kind::None;
+    if ((kind == Kind::Date || kind == Kind::Time) && (pictureKind_ != kind || picture_->GetCount() == 0)) {
+        // The picture chosen for the other clock kind waits for it; the variable's own
+        // list comes back with its kind.
+        if (pictureKind_ == Kind::Date || pictureKind_ == Kind::Time) keptPictures_[pictureKind_] = PictureText();
+        if (kind == shownKind_)
+            ShowPictureList(shown_, kind);
+        else
+            FillPictureList(kind == Kind::Date ? TPicture::Date : TPicture::Time);
+        if (const auto kept = keptPictures_.find(kind); kept != keptPictures_.end()) ChoosePicture(kept->second);
     }
     ChangeProperty();
     UpdateCounterSample();
@@ -829,9 +850,11 @@ void TVarSourcePages::FieldChosen() {
     chosenField_ = fields_->GetString(index);
     const int field = seek_->FindField(chosenField_);
     if (field < 0) return;
+    // A field that has its variable shows that variable's length: picking it changes nothing.
+    const TVordField& chosen = seek_->Fields[size_t(field)];
     const auto pending = pendingWidths_.find(chosenField_);
-    const int width = pending != pendingWidths_.end() ? pending->second : seek_->Fields[size_t(field)].Width;
-    SetNumber(*fieldLength_, std::min(DefaultFieldLength, width));
+    const int width = pending != pendingWidths_.end() ? pending->second : chosen.Width;
+    SetNumber(*fieldLength_, chosen.Var ? chosen.Var->Length : std::min(DefaultFieldLength, width));
 }
 
 void TVarSourcePages::FieldLengthChanged() {
@@ -1038,81 +1061,52 @@ void TVarSourcePages::RemoveOldVariable() {
     DropVariable(var);
 }
 
-TVarDialogXfer TVarSourcePages::StartingRecord(TVar& made, Kind kind, bool currency, bool result) const {
-    if (kind == shownKind_ && currency == shownCurrency_) return result || !currency ? shown_ : shownInput_;
-    TVarDialogXfer xfer;
-    made.FillDialog(xfer);
-    return xfer;
-}
-
-TVar* TVarSourcePages::MakePromptOrCounter(Kind kind) {
-    auto var = std::make_unique<TPromptVar>(&label_, NextVarId());
-    var->InputType = TVar::Prompted;
-    var->ValueRequired = true;
-    var->PromptType = 0;
-    const bool currency = IsTextDialog() && kind == Kind::Prompt && Checked(*formats_[3]);
-    TVarDialogXfer xfer = StartingRecord(*var, kind, currency, false);
-    xfer.Name = "PromptV" + std::to_string(var->ID);
-    xfer.Kinds.SelectValue(TVar::Prompted);
-    if (kind == Kind::Counter) {
-        const bool ask = askStart_->GetCheck() == BF_CHECKED;
-        xfer.DefaultValue = startValue_->GetText();
-        xfer.Prompt = ask || IsTextDialog() ? counterPrompt_->GetText() : std::string();
-        xfer.DefaultType = ask ? TPromptVar::OfferedDefault : TPromptVar::FixedDefault;
-        TakeLength(xfer, ReadNumber(*counterLength_));
-        xfer.NumberDirection = Checked(*decrement_) ? 2 : 1;
-        xfer.NumberCount = ReadNumber(*repeat_);
-        xfer.NumberStep = ReadNumber(*step_);
-        xfer.RollOver = limited_->GetCheck() == BF_CHECKED;
-        xfer.HasMinValue = xfer.HasMaxValue = xfer.RollOver;
-        const bool down = xfer.NumberDirection == 2;
-        xfer.MinValue = !xfer.RollOver ? std::string() : down ? endValue_->GetText() : startValue_->GetText();
-        xfer.MaxValue = !xfer.RollOver ? std::string() : down ? startValue_->GetText() : endValue_->GetText();
-        TFormat* digits = label_.FindFormat(TFormat::DigitsId);
-        ChooseFormat(xfer, digits && digits->IsTextAllowed(xfer.DefaultValue, nullptr) ? TFormat::DigitsId
-                                                                                       : TFormat::FallbackId);
+std::unique_ptr<TVar> TVarSourcePages::MakeDefaults(Kind kind) const {
+    std::unique_ptr<TVar> made;
+    if (kind == Kind::Prompt || kind == Kind::Counter) {
+        auto var = std::make_unique<TPromptVar>(&label_, NextVarId());
+        var->InputType = TVar::Prompted;
+        var->ValueRequired = true;
+        var->PromptType = 0;
+        var->Name = "PromptV" + std::to_string(var->ID);
+        made = std::move(var);
+    } else if (kind == Kind::Date || kind == Kind::Time) {
+        const bool date = kind == Kind::Date;
+        const int type = date ? TPicture::Date : TPicture::Time;
+        auto var = std::make_unique<TClockVar>(&label_);
+        var->ID = NextVarId();
+        var->InputType = TVar::ComputerClock;
+        var->Name = "ClockV" + std::to_string(var->ID);
+        var->Length = ClockLength;
+        var->SetFormat(label_.FindFormat(date ? TFormat::DateId : TFormat::TimeId));
+        var->Step.StepKind = date ? TVarStep::DateKind : TVarStep::TimeKind;
+        auto input = TPicture::Create(type);
+        input->SetText(date ? DateInputPicture : TimeInputPicture);
+        var->SetInputPicture(std::move(input));
+        var->SetOutputPicture(TPicture::Create(type));
+        made = std::move(var);
     } else {
-        xfer.Prompt = promptText_->GetText();
-        TakeLength(xfer, ReadNumber(*promptLength_));
-        ChooseFormat(xfer, Checked(*formats_[1])   ? TFormat::DigitsId
-                           : Checked(*formats_[2]) ? TFormat::Ean128CharsId
-                                                   : TFormat::FallbackId);
-        // The amount a conversion takes.
-        if (currency) UseNumberPictures(xfer, NumberPictureText(LengthOf(xfer)));
+        return nullptr;
     }
-    if (var->ReadDialog(xfer) != 0) return nullptr;
-    return var.release();
+    // One line of its length.
+    made->LineLength = made->Length;
+    made->nLines = 1;
+    return made;
 }
 
-TVar* TVarSourcePages::MakeClock(Kind kind) {
-    const bool date = kind == Kind::Date;
-    const int type = date ? TPicture::Date : TPicture::Time;
-    auto var = std::make_unique<TClockVar>(&label_);
-    var->ID = NextVarId();
-    var->InputType = TVar::ComputerClock;
-    var->Length = ClockLength;
-    var->SetFormat(label_.FindFormat(date ? TFormat::DateId : TFormat::TimeId));
-    auto input = TPicture::Create(type);
-    input->SetText(date ? DateInputPicture : TimeInputPicture);
-    var->SetInputPicture(std::move(input));
-    var->SetOutputPicture(TPicture::Create(type));
-    TVarDialogXfer xfer = StartingRecord(*var, kind, false, false);
-    xfer.Name = "ClockV" + std::to_string(var->ID);
-    xfer.Kinds.SelectValue(TVar::ComputerClock);
-    ChooseFormat(xfer, date ? TFormat::DateId : TFormat::TimeId);
-    xfer.OutputPictures.Text = PictureText();
-    if (date) {
-        // Offsets from today print the next step; without one the date is today's.
-        const int days = ReadNumber(*offsets_[0]), months = ReadNumber(*offsets_[1]), years = ReadNumber(*offsets_[2]);
-        xfer.DateDirection = days > 0 || months > 0 || years > 0 ? 3 : 0;
-        if (xfer.DateDirection == 3) {
-            xfer.Days = days;
-            xfer.Months = months;
-            xfer.Years = years;
-        }
-    }
-    if (var->ReadDialog(xfer) != 0) return nullptr;
-    return var.release();
+std::unique_ptr<TVar> TVarSourcePages::MakeVariable(const PageValues& now) {
+    const Kind kind = now.SourceKind;
+    if (kind == Kind::Linked) return MakeResult(ResultLength, "ConcV", -1, false);
+    std::unique_ptr<TVar> var = MakeDefaults(kind);
+    if (!var) return nullptr;
+    // The amount a conversion takes; its picture text follows the length.
+    if (IsCurrency(now)) UseNumberPictures(*var);
+    TakePages(*var, now, nullptr);
+    return var;
+}
+
+bool TVarSourcePages::IsCurrency(const PageValues& pages) const {
+    return IsTextDialog() && pages.SourceKind == Kind::Prompt && pages.Format == 3;
 }
 
 TVar* TVarSourcePages::ChosenFieldVar() const {
@@ -1121,31 +1115,21 @@ TVar* TVarSourcePages::ChosenFieldVar() const {
     return index < 0 ? nullptr : seek_->Fields[size_t(index)].Var;
 }
 
-bool TVarSourcePages::TakeFieldLength(TVar& var) const {
-    TVarDialogXfer xfer;
-    var.FillDialog(xfer);
-    TakeLength(xfer, ReadNumber(*fieldLength_));
-    return var.ReadDialog(xfer) == 0;
-}
-
 TVar* TVarSourcePages::TakeDatabaseField() {
     TVar* var = ChosenFieldVar();
-    if (!var || !TakeFieldLength(*var)) return nullptr;
+    if (!var) return nullptr;
+    SetLength(*var, ReadNumber(*fieldLength_));
     ++var->UseCount;
     return var;
 }
 
-std::unique_ptr<TVar> TVarSourcePages::MakeResult(Kind kind, int length, const char* name, int number,
-                                                  const std::string& picture) {
+std::unique_ptr<TVar> TVarSourcePages::MakeResult(int length, const char* name, int number, bool money) const {
     auto output = std::make_unique<TVar>(&label_, NextVarId());
     output->InputType = TVar::FunctionResult;
-    output->Length = length;
-    TVarDialogXfer xfer = StartingRecord(*output, kind, !picture.empty(), true);
-    xfer.Name = name + std::to_string(number < 0 ? output->ID : number);
-    xfer.Kinds.SelectValue(TVar::FunctionResult);
-    TakeLength(xfer, length);
-    if (!picture.empty()) UseNumberPictures(xfer, picture);
-    if (output->ReadDialog(xfer) != 0) return nullptr;
+    output->Name = name + std::to_string(number < 0 ? output->ID : number);
+    output->Length = output->LineLength = length;
+    output->nLines = 1;
+    if (money) UseNumberPictures(*output);
     return output;
 }
 
@@ -1160,17 +1144,20 @@ void TVarSourcePages::TakeParts(TConcOperator& conc) {
         part->GetFunctions().Add(&conc);
         conc.Inputs.push_back(part);
     }
-    conc.SetSeparator(Checked(*separators_[1])   ? std::string(CrLf)
-                      : Checked(*separators_[2]) ? separatorText_->GetText().substr(0, MaxSeparator)
-                                                 : std::string());
+    conc.SetSeparator(ChosenSeparator());
     conc.UpdateOutputs();
+}
+
+std::string TVarSourcePages::ChosenSeparator() const {
+    if (Checked(*separators_[1])) return CrLf;
+    if (Checked(*separators_[2])) return separatorText_->GetText().substr(0, MaxSeparator);
+    return {};
 }
 
 TVar* TVarSourcePages::MakeConcatenation(std::unique_ptr<TVar> output) {
     auto* conc = new TConcOperator(&label_, NextFunctionId(), label_.GetVariables(), false);
     conc->SetName("Conc " + std::to_string(conc->ID));
     conc->Outputs.push_back(output.get());
-    TakeParts(*conc);
     label_.GetFunctions().Add(conc);
     conc_ = conc;
     return output.release();
@@ -1180,11 +1167,7 @@ TVar* TVarSourcePages::MakeCurrencyConversion(TVar* prompt, std::unique_ptr<TVar
     label_.GetVariables().Add(prompt);
     auto* euro = new TEuroOperator(&label_, NextFunctionId());
     euro->SetName("Euro " + std::to_string(euro->ID));
-    euro->InCurrency = sourceCurrency_->GetText();
-    const int rounding = rounding_->GetSelIndex();
-    euro->Rounding = rounding < 0 ? 0 : int(rounding_->GetItemData(rounding));
     TEuroVar target;
-    target.Currency = targetCurrency_->GetText();
     target.Var = result.get();
     target.VarID = result->ID;
     euro->Outputs.push_back(result.get());
@@ -1198,24 +1181,19 @@ TVar* TVarSourcePages::MakeCurrencyConversion(TVar* prompt, std::unique_ptr<TVar
 }
 
 std::unique_ptr<TVar> TVarSourcePages::MakeTrialVariable() {
-    if (!Checked(*variable_)) return nullptr;
-    const Kind kind = CheckedKind();
-    switch (kind) {
-        case Kind::Prompt:
-        case Kind::Counter: return std::unique_ptr<TVar>(MakePromptOrCounter(kind));
-        case Kind::Date:
-        case Kind::Time: return std::unique_ptr<TVar>(MakeClock(kind));
-        case Kind::Database: {
-            TVar* field = ChosenFieldVar();
-            if (!field) return nullptr;
-            auto trial = std::make_unique<TVar>(*field);
-            return TakeFieldLength(*trial) ? std::move(trial) : nullptr;
-        }
-        // The join's output before its function has computed it.
-        case Kind::Linked: return MakeResult(Kind::Linked, ResultLength, "ConcV", -1, std::string());
-        case Kind::None: break;
+    const PageValues now = ReadPageValues();
+    if (!now.Variable) return nullptr;
+    if (KeepsKind(now)) {
+        std::unique_ptr<TVar> trial = CopyOf(*object_.Var);
+        TakePages(*trial, now, &shownPages_);
+        return trial;
     }
-    return nullptr;
+    if (now.SourceKind != Kind::Database) return MakeVariable(now);
+    TVar* field = ChosenFieldVar();
+    if (!field) return nullptr;
+    std::unique_ptr<TVar> trial = CopyOf(*field);
+    SetLength(*trial, now.FieldLength);
+    return trial;
 }
 
 std::string TVarSourcePages::GetStartValue() const { return startValue_->GetText(); }
@@ -1329,69 +1307,35 @@ bool TVarSourcePages::KeepsKind(const PageValues& now) const {
     return currency == shownCurrency_;
 }
 
-bool TVarSourcePages::PrepareSource() {
-    made_.reset();
-    madeResult_.reset();
-    const PageValues now = ReadPageValues();
-    if (computedElsewhere_ || !now.Variable || KeepsKind(now)) return true;
-    const bool currency = IsTextDialog() && now.SourceKind == Kind::Prompt && now.Format == 3;
+void TVarSourcePages::TakePages(TVar& var, const PageValues& now, const PageValues* was) {
     switch (now.SourceKind) {
-        case Kind::Prompt:
-        case Kind::Counter:
-            made_.reset(MakePromptOrCounter(now.SourceKind));
-            if (made_ && currency)
-                madeResult_ =
-                    MakeResult(Kind::Prompt, now.PromptLength, "EuroV", made_->ID, NumberPictureText(made_->Length));
-            if (!made_ || (currency && !madeResult_)) break;
-            return true;
+        case Kind::Prompt: TakePrompt(var, now, was); break;
+        case Kind::Counter: TakeCounter(var, now, was); break;
         case Kind::Date:
-        case Kind::Time:
-            made_.reset(MakeClock(now.SourceKind));
-            if (!made_) break;
-            return true;
-        case Kind::Linked:
-            made_ = MakeResult(Kind::Linked, ResultLength, "ConcV", -1, std::string());
-            if (!made_) break;
-            return true;
-        case Kind::Database:
-        case Kind::None: return true;
+        case Kind::Time: TakeClock(var, now, was); break;
+        default: break;
     }
-    made_.reset();
-    madeResult_.reset();
-    ShowMessageById(this, TextRange);
-    return false;
 }
 
-namespace {
-
-// One line of `length` characters, unless the variable's lines already make that length.
-void SetLength(TVar& var, int length) {
-    if (var.Multiline && var.nLines * (var.LineLength + 2) - 2 == length) return;
-    var.Multiline = false;
-    var.Length = var.LineLength = length;
-    var.nLines = 1;
-}
-
-}  // namespace
-
-void TVarSourcePages::ChangePromptInPlace(const PageValues& now, TVar& var) {
-    const PageValues& was = shownPages_;
-    if (now.PromptText != was.PromptText)
+void TVarSourcePages::TakePrompt(TVar& var, const PageValues& now, const PageValues* was) {
+    if (!was || now.PromptText != was->PromptText)
         if (auto* prompt = dynamic_cast<TPromptVar*>(&var)) prompt->Prompt = now.PromptText;
-    if (now.PromptLength != was.PromptLength) SetLength(var, now.PromptLength);
-    if (now.Format != was.Format && now.Format >= 0 && now.Format < 3) {
+    if (!was || now.PromptLength != was->PromptLength) SetLength(var, now.PromptLength);
+    if (!was || now.Format != was->Format) {
+        // The amount a conversion takes is any text of its picture.
         const int ids[3] = {TFormat::FallbackId, TFormat::DigitsId, TFormat::Ean128CharsId};
-        if (TFormat* format = label_.FindFormat(ids[now.Format])) var.SetFormat(format);
+        if (TFormat* format = label_.FindFormat(ids[now.Format >= 0 && now.Format < 3 ? now.Format : 0]))
+            var.SetFormat(format);
     }
 }
 
-void TVarSourcePages::ChangeCounterInPlace(const PageValues& now, TVar& var) {
-    const PageValues& was = shownPages_;
+void TVarSourcePages::TakeCounter(TVar& var, const PageValues& now, const PageValues* was) {
     auto* prompt = dynamic_cast<TPromptVar*>(&var);
-    if (now.StartValue != was.StartValue) {
+    if (!was || now.StartValue != was->StartValue) {
         if (prompt) prompt->DefaultValue = now.StartValue;
-        // A format that does not take the new start gives way, as for a new counter.
-        if (!var.GetFormat() || !var.GetFormat()->IsTextAllowed(now.StartValue, nullptr)) {
+        // Digits when they take the start, else any text; the format of a counter kept
+        // stays while it takes the start.
+        if (!was || !var.GetFormat() || !var.GetFormat()->IsTextAllowed(now.StartValue, nullptr)) {
             TFormat* digits = label_.FindFormat(TFormat::DigitsId);
             TFormat* chosen = digits && digits->IsTextAllowed(now.StartValue, nullptr)
                                   ? digits
@@ -1399,18 +1343,20 @@ void TVarSourcePages::ChangeCounterInPlace(const PageValues& now, TVar& var) {
             if (chosen) var.SetFormat(chosen);
         }
     }
-    if (prompt && now.AskStart != was.AskStart)
+    if (prompt && (!was || now.AskStart != was->AskStart))
         prompt->DefaultType = now.AskStart ? TPromptVar::OfferedDefault : TPromptVar::FixedDefault;
-    if (prompt && now.CounterPrompt != was.CounterPrompt) prompt->Prompt = now.CounterPrompt;
-    if (now.CounterLength != was.CounterLength) SetLength(var, now.CounterLength);
-    if (now.Down != was.Down) var.IncrementType = now.Down ? 2 : 1;
-    if (now.Step != was.Step) {
+    // The barcode dialog takes the counter's prompt only when it asks for the start.
+    if (prompt && (!was || now.CounterPrompt != was->CounterPrompt) && (now.AskStart || IsTextDialog()))
+        prompt->Prompt = now.CounterPrompt;
+    if (!was || now.CounterLength != was->CounterLength) SetLength(var, now.CounterLength);
+    if (!was || now.Down != was->Down) var.IncrementType = now.Down ? 2 : 1;
+    if (!was || now.Step != was->Step) {
         var.Step.StepKind = TVarStep::NumberOrText;
         var.Step.StepInt = now.Step;
     }
-    if (now.Repeat != was.Repeat) var.SetRepeatCount(now.Repeat);
-    const bool limitsChanged = now.Limited != was.Limited || now.EndValue != was.EndValue ||
-                               (now.Limited && (now.StartValue != was.StartValue || now.Down != was.Down));
+    if (!was || now.Repeat != was->Repeat) var.SetRepeatCount(now.Repeat);
+    const bool limitsChanged = !was || now.Limited != was->Limited || now.EndValue != was->EndValue ||
+                               (now.Limited && (now.StartValue != was->StartValue || now.Down != was->Down));
     if (limitsChanged) {
         var.RollOver = var.HasMinValue = var.HasMaxValue = now.Limited;
         var.MinValue = !now.Limited ? std::string() : now.Down ? now.EndValue : now.StartValue;
@@ -1418,44 +1364,49 @@ void TVarSourcePages::ChangeCounterInPlace(const PageValues& now, TVar& var) {
     }
 }
 
-void TVarSourcePages::ChangeClockInPlace(const PageValues& now, TVar& var) {
-    const PageValues& was = shownPages_;
-    if (now.Picture != was.Picture) var.GetOutputPicture()->SetText(now.Picture);
-    if (now.SourceKind != Kind::Date || std::equal(now.Offsets, now.Offsets + 3, was.Offsets)) return;
-    // Offsets from today print the next step; without one the date is today's.
+void TVarSourcePages::TakeClock(TVar& var, const PageValues& now, const PageValues* was) {
+    if (!was || now.Picture != was->Picture) var.GetOutputPicture()->SetText(now.Picture);
+    if (now.SourceKind != Kind::Date || (was && std::equal(now.Offsets, now.Offsets + 3, was->Offsets))) return;
+    // Offsets from today print the next step; without one the date is today's, and the
+    // offsets taken away leave the step as a new date has it.
     const bool offset = now.Offsets[0] > 0 || now.Offsets[1] > 0 || now.Offsets[2] > 0;
+    const TVarStep none;
     var.IncrementType = offset ? 3 : 0;
-    if (!offset) return;
     var.Step.StepKind = TVarStep::DateKind;
-    var.Step.StepDay = now.Offsets[0];
-    var.Step.StepMon = now.Offsets[1];
-    var.Step.StepYear = now.Offsets[2];
+    var.Step.StepDay = offset ? now.Offsets[0] : none.StepDay;
+    var.Step.StepMon = offset ? now.Offsets[1] : none.StepMon;
+    var.Step.StepYear = offset ? now.Offsets[2] : none.StepYear;
 }
 
-void TVarSourcePages::ChangeCurrencyInPlace(const PageValues& now) {
-    const PageValues& was = shownPages_;
-    TVar& result = *object_.Var;
+void TVarSourcePages::TakeCurrency(TVar& result, const PageValues& now, const PageValues* was) {
     TVar& input = euroInput_ ? *euroInput_ : result;
-    ChangePromptInPlace(now, input);
-    if (now.PromptLength != was.PromptLength) {
+    if (!was || now.PromptLength != was->PromptLength) {
         SetLength(result, now.PromptLength);
         for (TVar* var : {&input, &result}) {
             const std::string picture = NumberPictureText(var == &input ? now.PromptLength : input.Length);
+            // A stored conversion may print its amount as money: that picture stays.
             for (TPicture* shown : {var->GetInputPicture(), var->GetOutputPicture()})
                 if (shown->GetType() == TPicture::Number) shown->SetText(picture);
         }
     }
-    if (now.SourceCurrency != was.SourceCurrency) euro_->InCurrency = now.SourceCurrency;
-    if (now.TargetCurrency != was.TargetCurrency && !euro_->Targets.empty())
+    if (!was || now.SourceCurrency != was->SourceCurrency) euro_->InCurrency = now.SourceCurrency;
+    if ((!was || now.TargetCurrency != was->TargetCurrency) && !euro_->Targets.empty())
         euro_->Targets[0].Currency = now.TargetCurrency;
-    if (now.Rounding != was.Rounding && now.Rounding >= 0) euro_->Rounding = int(rounding_->GetItemData(now.Rounding));
+    if ((!was || now.Rounding != was->Rounding) && now.Rounding >= 0)
+        euro_->Rounding = int(rounding_->GetItemData(now.Rounding));
 }
 
-void TVarSourcePages::ChangeJoinInPlace(const PageValues& now) {
-    const PageValues& was = shownPages_;
-    if (now.Parts == was.Parts && now.SeparatorKind == was.SeparatorKind && now.Separator == was.Separator) return;
-    TakeParts(*conc_);
-    if (label_.IsInDataPreview()) label_.UpdateVariableValues(conc_, true, true);
+void TVarSourcePages::TakeJoin(const PageValues& now, const PageValues* was) {
+    if (!was || now.Parts != was->Parts) {
+        TakeParts(*conc_);
+    } else if (now.SeparatorKind != was->SeparatorKind || now.Separator != was->Separator) {
+        // The parts stay as they are, those no object shows too.
+        conc_->SetSeparator(ChosenSeparator());
+        conc_->UpdateOutputs();
+    } else {
+        return;
+    }
+    if (was && label_.IsInDataPreview()) label_.UpdateVariableValues(conc_, true, true);
 }
 
 void TVarSourcePages::ChangeInPlace(const PageValues& now) {
@@ -1463,14 +1414,12 @@ void TVarSourcePages::ChangeInPlace(const PageValues& now) {
     TVar& var = *object_.Var;
     switch (now.SourceKind) {
         case Kind::Prompt:
-            if (euro_)
-                ChangeCurrencyInPlace(now);
-            else
-                ChangePromptInPlace(now, var);
+            TakePrompt(euroInput_ ? *euroInput_ : var, now, &shownPages_);
+            if (euro_) TakeCurrency(var, now, &shownPages_);
             break;
-        case Kind::Counter: ChangeCounterInPlace(now, var); break;
+        case Kind::Counter:
         case Kind::Date:
-        case Kind::Time: ChangeClockInPlace(now, var); break;
+        case Kind::Time: TakePages(var, now, &shownPages_); break;
         case Kind::Database:
             if (now.Field != shownPages_.Field) {
                 // Another field of the lookup: its variable takes the place of the old one.
@@ -1483,41 +1432,46 @@ void TVarSourcePages::ChangeInPlace(const PageValues& now) {
                 SetLength(var, now.FieldLength);
             }
             break;
-        case Kind::Linked: ChangeJoinInPlace(now); break;
+        case Kind::Linked: TakeJoin(now, &shownPages_); break;
         case Kind::None: break;
     }
     ShowVariable(object_.Var);
+}
+
+void TVarSourcePages::MakeSource(const PageValues& now) {
+    // Made while the old variable still holds its id, so that the new one takes another.
+    made_ = MakeVariable(now);
+    std::unique_ptr<TVar> result =
+        made_ && IsCurrency(now) ? MakeResult(now.PromptLength, "EuroV", made_->ID, true) : nullptr;
+    RemoveOldVariable();
+    TVar* var = nullptr;
+    bool concatenationMade = false;
+    if (now.SourceKind == Kind::Database) {
+        var = TakeDatabaseField();
+    } else if (now.SourceKind == Kind::Linked && made_) {
+        var = MakeConcatenation(std::move(made_));
+        TakeJoin(now, nullptr);
+        concatenationMade = true;
+    } else if (result) {
+        var = MakeCurrencyConversion(made_.release(), std::move(result));
+        TakeCurrency(*var, now, nullptr);
+    } else {
+        var = made_.release();
+    }
+    if (var) ShowNewVariable(var, concatenationMade);
 }
 
 void TVarSourcePages::ApplySource(const std::string& oldName) {
     ApplyPendingWidths();
     if (!computedElsewhere_ && !KeepsOwnSource()) {
         const PageValues now = ReadPageValues();
-        if (KeepsKind(now)) {
+        if (KeepsKind(now))
             ChangeInPlace(now);
-        } else {
+        else if (now.Variable)
+            MakeSource(now);
+        else
             RemoveOldVariable();
-            if (now.Variable) {
-                TVar* var = nullptr;
-                bool concatenationMade = false;
-                switch (now.SourceKind) {
-                    case Kind::Prompt:
-                    case Kind::Counter:
-                    case Kind::Date:
-                    case Kind::Time: var = made_.release(); break;
-                    case Kind::Database: var = TakeDatabaseField(); break;
-                    case Kind::Linked:
-                        var = made_ ? MakeConcatenation(std::move(made_)) : nullptr;
-                        concatenationMade = true;
-                        break;
-                    case Kind::None: break;
-                }
-                if (var && madeResult_) var = MakeCurrencyConversion(var, std::move(madeResult_));
-                if (var) ShowNewVariable(var, concatenationMade);
-            }
-        }
         made_.reset();
-        madeResult_.reset();
         ApplyPendingFixedVars();
         ApplyOwnSource();
         UpdateFixedValueVar(oldName);

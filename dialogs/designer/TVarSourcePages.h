@@ -6,15 +6,16 @@
 // made, linked to the object and to the label's concatenations. While the kind stays
 // the same, OK writes into the object's variable (and its join or conversion) only what
 // was changed on the pages: its id, name and everything the pages do not show stay, so
-// that job files that name it still reach it. A new variable is made, through the
-// variable dialog's record (TVarDialogXfer), only for another kind, and before the old
-// one goes. Cancel leaves the label as it was: what the pages prepare (fixed-value
-// variables for other objects, widths of database fields) waits for OK.
+// that job files that name it still reach it. A new variable is made only for another
+// kind, and before the old one goes: the kind's defaults, then every value of the pages
+// through the same road that changes one in place. Cancel leaves the label as it was:
+// what the pages prepare (fixed-value variables for other objects, widths of database
+// fields) waits for OK.
 //
 // A dialog deriving from it gives its own general page, calls ChooseFirstPage before
 // and RebuildHistory after TWizzard::SetupWindow, then FillPages (and RememberShownPages
 // again when its own set-up changes the pages); its CanClose checks its own fields, then
-// CheckSource and PrepareSource, ConvertConcatenationsToNames, and ApplySource.
+// CheckSource, ConvertConcatenationsToNames, and ApplySource.
 #include "dialogs/designer/TObjectWizard.h"
 #include "variables/TVarDialogXfer.h"
 
@@ -98,9 +99,8 @@ protected:
     virtual void ShowDesignerText(const std::string& text) = 0;
     // The text dialog's ways: currency conversions and results computed elsewhere,
     // the kind page in the Back path of a new object with a variable, a counter's
-    // prompt taken unasked, the time sample 12 hours on, one object per linked part.
-    // The barcode dialog answers false: the kind page in the Back path of an object
-    // opened without a variable, every object showing a part listed.
+    // prompt taken unasked, the time sample 12 hours on. The barcode dialog answers
+    // false: the kind page in the Back path of an object opened without a variable.
     virtual bool IsTextDialog() const = 0;
     // A further check of a counter's start value, after 1258 (the barcode's encodability).
     virtual bool CheckStartValue() { return true; }
@@ -128,9 +128,6 @@ protected:
     void ConvertConcatenationsToNames(const std::string& newName);
     // What the pages show now is what OK compares with: the dialog's own set-up is no change.
     void RememberShownPages();
-    // Makes the variable of another kind before anything changes; false after showing
-    // why the record did not fit it.
-    bool PrepareSource();
     // Brings the object's variable to what the pages chose; `oldName` is the name before OK.
     void ApplySource(const std::string& oldName);
     // Makes the control's page current, focuses it and shows the message; false.
@@ -178,14 +175,25 @@ private:
     PageValues ReadPageValues() const;
     // The same kind as the pages showed, of a variable the object has: it is changed in place.
     bool KeepsKind(const PageValues& now) const;
+    // A prompted value converted into another currency (text dialog).
+    bool IsCurrency(const PageValues& pages) const;
     void ChangeInPlace(const PageValues& now);
-    void ChangePromptInPlace(const PageValues& now, TVar& var);
-    void ChangeCounterInPlace(const PageValues& now, TVar& var);
-    void ChangeClockInPlace(const PageValues& now, TVar& var);
-    void ChangeCurrencyInPlace(const PageValues& now);
-    void ChangeJoinInPlace(const PageValues& now);
-    // Sets the join's parts and separator from the linked page.
+    // Makes the variable of the chosen kind, then the old one goes.
+    void MakeSource(const PageValues& now);
+    // The one road from the pages into a variable: with `was` the values changed since
+    // (a change in place), without it every value (a variable new from its defaults).
+    void TakePages(TVar& var, const PageValues& now, const PageValues* was);
+    void TakePrompt(TVar& var, const PageValues& now, const PageValues* was);
+    void TakeCounter(TVar& var, const PageValues& now, const PageValues* was);
+    void TakeClock(TVar& var, const PageValues& now, const PageValues* was);
+    // The conversion's currencies and rounding, and the lengths and pictures of its
+    // amount and of its `result`.
+    void TakeCurrency(TVar& result, const PageValues& now, const PageValues* was);
+    // The join's parts, or its separator alone when only that changed.
+    void TakeJoin(const PageValues& now, const PageValues* was);
+    // Sets the join's parts (one a list entry) and separator from the linked page.
     void TakeParts(TConcOperator& conc);
+    std::string ChosenSeparator() const;
     // True when an object of the label other than the edited one shows the variable.
     bool ShownByOthers(const TVar* var) const;
 
@@ -200,6 +208,8 @@ private:
     void FillFromClock(const TVarDialogXfer& xfer);
     // The picture list and its choice, as the record offers the output picture.
     void ShowPictureList(const TVarDialogXfer& xfer, Kind kind);
+    // The list's entry of that text, else the text typed.
+    void ChoosePicture(const std::string& text);
     void FillLinkedList();
     void KindChanged();
     void CounterLengthChanged();
@@ -224,24 +234,19 @@ private:
     void FillPictureList(int type);
 
     void RemoveOldVariable();
-    // The variable dialog's record a new variable starts from: the record of the
-    // variable the pages were filled from when they still show it as the same kind (so
-    // that what the pages do not show stays as it was), else the new variable's own.
-    TVarDialogXfer StartingRecord(TVar& made, Kind kind, bool currency, bool result) const;
-    // The new variables of the kinds, their settings taken from the pages through the
-    // variable dialog's record; null when the record does not fit (the detail on the
-    // error stack).
-    TVar* MakePromptOrCounter(Kind kind);
-    TVar* MakeClock(Kind kind);
+    // A new prompted value, counter, date or time with the kind's defaults; null for another kind.
+    std::unique_ptr<TVar> MakeDefaults(Kind kind) const;
+    // The new variable of the chosen kind, outside the label, with the pages' values; a
+    // join's output before its function has computed it; null for a database field,
+    // which is taken, not made.
+    std::unique_ptr<TVar> MakeVariable(const PageValues& now);
+    // The chosen field's variable with the length of the page and one more use.
     TVar* TakeDatabaseField();
-    // The length of the pages into a database field's variable, through the variable
-    // dialog's record; false when the record does not fit it.
-    bool TakeFieldLength(TVar& var) const;
     // The chosen database field's variable, or null.
     TVar* ChosenFieldVar() const;
     // A function's output (a join's, a conversion's), named `name` and `number` (its own
-    // id when -1), with number pictures of `picture` when one is given.
-    std::unique_ptr<TVar> MakeResult(Kind kind, int length, const char* name, int number, const std::string& picture);
+    // id when -1), an amount of money with number pictures when `money`.
+    std::unique_ptr<TVar> MakeResult(int length, const char* name, int number, bool money) const;
     TVar* MakeConcatenation(std::unique_ptr<TVar> output);
     TVar* MakeCurrencyConversion(TVar* prompt, std::unique_ptr<TVar> result);
     void ShowNewVariable(TVar* var, bool concatenationMade);
@@ -289,19 +294,16 @@ private:
     TRadioButton* separators_[3];
     TEdit* separatorText_;
 
-    // The variable the pages were filled from, as the variable dialog's record, and the
-    // kind they showed it as: the object's variable, and in currency mode the
-    // conversion's prompted input beside its output.
+    // The object's variable the pages were filled from, as the variable dialog's record
+    // (its own picture list comes back with its kind), and the kind they showed it as.
     TVarDialogXfer shown_;
-    TVarDialogXfer shownInput_;
     Kind shownKind_ = Kind::None;
     bool shownCurrency_ = false;
     PageValues shownPages_;
     std::string shownContents_;
     bool shownWithVariable_ = false;
-    // What PrepareSource made for another kind: the variable, and a conversion's result.
+    // The variable of another kind while it is made: the ids it takes are not free.
     std::unique_ptr<TVar> made_;
-    std::unique_ptr<TVar> madeResult_;
 
     TConcOperator* conc_ = nullptr;
     TEuroOperator* euro_ = nullptr;
@@ -309,6 +311,7 @@ private:
     TSeekOperator* seek_ = nullptr;
     std::string chosenField_;
     Kind pictureKind_ = Kind::None;  // the kind the picture list was filled for
+    std::map<Kind, std::string> keptPictures_;  // the picture chosen for a clock kind left
     std::vector<PendingFixedVar> pendingFixedVars_;
     std::map<std::string, int> pendingWidths_;
 };

@@ -136,3 +136,28 @@ TEST_F(LabelWindows, APasteKeepsTheObjectsOnTheLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// After Window > Tile a label opened again is placed within the workspace, its title bar's
+// buttons in reach: the workspace places a window for the size it has before it grows.
+TEST_F(LabelWindows, ALabelOpenedAfterTileStaysWithinTheWorkspace) {
+    OpenTwoLabels();
+    Choose(vordClient::CmTileChildrenId);
+    const QRect area = App->GetClient()->viewport()->rect();
+    for (vordChild* child : App->GetClient()->GetChildren()) ASSERT_TRUE(area.contains(child->geometry())) << "tiled";
+    // The right one goes and comes again.
+    vordChild* right = first_->x() > second_->x() ? first_ : second_;
+    const std::string name = right == first_ ? "first.lbl" : "second.lbl";
+    ToWindow(right);
+    Choose(vordDocManager::CmFileCloseId);
+    OpenThroughDialog(dir_.file(name));
+    vordChild* again = App->GetClient()->GetActiveChild();
+    ASSERT_NE(again, nullptr);
+    const QRect placed = again->geometry();
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                       << placed.height() << " in " << area.width() << "x" << area.height();
+    Grab("windows_after_tile");
+}
+
+}  // namespace

@@ -98,6 +98,13 @@ TEST_F(RecentFilesTest, CapacityAndMenuTextLimits) {
     EXPECT_TRUE(files.GetMenuText(TVordRecentFiles::FirstCommand + 3, text));
     EXPECT_EQ(text, "") << "an absent entry reads empty";
     EXPECT_FALSE(files.GetMenuText(TVordRecentFiles::FirstCommand - 1, text));
+
+    // A path is read whole, beyond the 512 bytes a setting's text is otherwise read to.
+    const std::string deep = "/" + std::string(1000, 'p') + ".lbl";
+    files.MoveToTop(deep);
+    EXPECT_TRUE(files.GetMenuText(TVordRecentFiles::FirstCommand, text));
+    EXPECT_EQ(text, deep);
+    EXPECT_EQ(files.FindEntry(deep), 0);
 }
 
 TEST_F(RecentFilesTest, ChosenEntriesGoToTheApplication) {

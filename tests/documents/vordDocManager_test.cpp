@@ -38,6 +38,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 using testing_support::ReadFile;
@@ -278,7 +279,8 @@ TEST_F(DocManagerTest, OpeningAFileThatIsAlreadyOpenShowsMessageAndOpensNothing)
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_FALSE(dialogSave[0]);
-    EXPECT_EQ(dialogs[0].Templates, (std::vector<TDocTemplate*>{labelTpl})) << "hidden templates are not offered";
+    EXPECT_EQ(dialogs[0].Templates, (std::vector<TDocTemplate*>{labelTpl, textTpl}))
+        << "the text form is offered beside the label; the hidden stock is not";
     EXPECT_EQ(dialogs[0].InitialDir, dir.path());
     EXPECT_EQ(dialogs[0].DefaultExt, "lbl");
 
@@ -290,6 +292,72 @@ TEST_F(DocManagerTest, OpeningAFileThatIsAlreadyOpenShowsMessageAndOpensNothing)
 
     EXPECT_EQ(manager.OpenFile(path), nullptr);
     EXPECT_EQ(messages.size(), 2u);
+}
+
+// A file opens through its own kind whatever file type the dialog showed: a text-form
+// label typed under the label type is read as text.
+TEST_F(DocManagerTest, OpenReadsTheChosenFileByItsOwnKind) {
+    for (auto [name, content, type, tpl] : {std::tuple{"a.lbt", "text label", 1, vordDocManager::TextLabelTemplateId},
+                                            std::tuple{"b.lbl", "label", 2, vordDocManager::LabelTemplateId},
+                                            std::tuple{"c.txt", "label", 1, vordDocManager::LabelTemplateId}}) {
+        SCOPED_TRACE(name);
+        choose(file(name, content), type);
+        TDocument* doc = manager.CreateAnyDoc("", 0);
+        ASSERT_NE(doc, nullptr) << "read as what it is";
+        EXPECT_EQ(doc->GetTemplate()->GetId(), tpl);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// Paths of any length (Linux takes 4096 bytes) are kept whole on every road: Save As
+// writes the file named, the recent files hold it, and Open and the recent files open it;
+// a file that a path cut short would name is left alone.
+TEST_F(DocManagerTest, ALongPathIsKeptWhole) {
+    std::string folder = dir.path();
+    while (folder.size() < 402) folder += "/" + std::string(std::min<size_t>(100, 401 - folder.size()), 'd');
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/longpath.lbl";
+    ASSERT_GT(path.size(), 260u);
+    // What the old cut to 259 characters named.
+    const std::string cut = path.substr(0, 259);
+    WriteFile(cut, "someone else's file");
+
+    TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
+    ASSERT_NE(doc, nullptr);
+    choose(path, 1);
+    manager.CmFileSaveAs();
+    EXPECT_EQ(doc->GetDocPath(), path);
+    EXPECT_EQ(ReadFile(path), "label");
+    EXPECT_EQ(ReadFile(cut), "someone else's file");
+    std::string top;
+    recent.GetMenuText(TVordRecentFiles::FirstCommand, top);
+    EXPECT_EQ(top, path);
+
+    manager.CloseDoc(*doc);
+    TDocument* opened = manager.CreateAnyDoc("", 0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetDocPath(), path);
+    EXPECT_EQ(manager.CreateAnyDoc("", 0), nullptr) << "open already";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "VordLabel QK - longpath.lbl");
+    EXPECT_TRUE(std::filesystem::exists(cut));
+}
+
+// Save puts the label at the top of the recent files, as Open and Save As do.
+TEST_F(DocManagerTest, SaveHeadsTheRecentFiles) {
+    TDocument* doc = manager.OpenFile(file("a.lbl", "label"));
+    ASSERT_NE(doc, nullptr);
+    for (const char* other : {"b.lbl", "c.lbl", "d.lbl", "e.lbl"}) recent.MoveToTop(dir.file(other));
+    EXPECT_EQ(recent.FindEntry(dir.file("a.lbl")), -1);
+    manager.CmFileSave();
+    EXPECT_EQ(fake(doc).Commits, 1);
+    EXPECT_EQ(recent.FindEntry(dir.file("a.lbl")), 0);
+
+    // A save that writes nothing lists nothing.
+    recent.MoveToTop(dir.file("b.lbl"));
+    failCommit = true;
+    manager.CmFileSave();
+    EXPECT_EQ(recent.FindEntry(dir.file("b.lbl")), 0);
 }
 
 TEST_F(DocManagerTest, AFileThatCannotBeReadIsReportedOnceUnlessTheReaderDidSo) {
@@ -556,7 +624,7 @@ TEST_F(DocManagerTest, OpenRunsTheLabelOpenDialogWithItsPreviewBox) {
         auto* dialog = qobject_cast<TLabelOpenDialog*>(&running);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->GetPreview(), 1);
-        EXPECT_EQ(dialog->nameFilters(), QStringList{"VordLabel Label (*.lbl)"});
+        EXPECT_EQ(dialog->nameFilters(), (QStringList{"VordLabel Label (*.lbl)", "VordLabel Label (text) (*.lbt)"}));
         // Not a compound file: no preview and no message.
         SelectInFileDialog(*dialog, QString::fromStdString(path));
         dialog->SetPreview(0);
@@ -712,7 +780,8 @@ TEST(TVordFileSaveDialogTest, AnotherFileTypeChangesTheExtensionOfAnUnextendedNa
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("a.lbl", "/labels"), "/labels/a.lbl");
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("a.lbl", "/labels/"), "/labels/a.lbl");
     EXPECT_EQ(TVordFileSaveDialog::CompletePath("/x/a.lbl", "/labels"), "/x/a.lbl");
-    EXPECT_EQ(TVordFileSaveDialog::CompletePath(std::string(300, 'n'), "/f").size(), 259u);
+    EXPECT_EQ(TVordFileSaveDialog::CompletePath(std::string(300, 'n'), "/f"), "/f/" + std::string(300, 'n'))
+        << "kept whole";
 }
 
 // The save dialog runs as the platform's other dialogs do: with nobody at the screen it

@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include <QUrl>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -267,7 +268,9 @@ TEST_F(ViewCommandsTest, EnablersAnswerByTheViewsState) {
     }
 }
 
-TEST_F(ViewCommandsTest, LockPositionChecksWhenAllAreLockedAndLeavesTheDocumentAsItWas) {
+// The lock is stored with the label: each change of it marks the label changed, so that
+// Close asks before it is lost.
+TEST_F(ViewCommandsTest, LockPositionChecksWhenAllAreLockedAndMarksTheLabelChanged) {
     TRectangle* a = box({500, 500, 1000, 1000}, true);
     TRectangle* b = box({1500, 500, 2000, 1000}, true);
     a->LockedPosition = true;
@@ -277,9 +280,11 @@ TEST_F(ViewCommandsTest, LockPositionChecksWhenAllAreLockedAndLeavesTheDocumentA
     run(141);
     EXPECT_TRUE(a->LockedPosition && b->LockedPosition);
     EXPECT_EQ(enabler(141).GetCheck(), TCommandEnabler::Checked);
+    EXPECT_TRUE(modified());
+    setModified(false);
     run(141);
     EXPECT_FALSE(a->LockedPosition || b->LockedPosition);
-    EXPECT_FALSE(modified());
+    EXPECT_TRUE(modified());
 }
 
 TEST_F(ViewCommandsTest, InHelpModeEachCommandShowsItsTopicAndDoesNothingElse) {
@@ -701,6 +706,48 @@ TEST_F(ViewCommandsTest, PopupsFollowWhatLiesUnderThePoint) {
     EXPECT_EQ(menuIds(*menu).front(), 137);
     EXPECT_EQ(view->GetPopupObject(), nullptr);
     EXPECT_EQ(view->GetPopupPoint(), empty);
+}
+
+// From the keyboard (Shift+F10, the menu key) the menu is the selected object's, shown on
+// it, unless the pointer lies on a selected object; with nothing selected it is the menu of
+// what lies under the pointer.
+TEST_F(ViewCommandsTest, TheKeyboardsMenuIsTheSelectedObjects) {
+    TText* a = text(500, 500);
+    TText* b = text(2500, 500);
+    const TPoint empty = at(4800, 200);
+    const struct {
+        const char* name;
+        TText* selected;
+        TPoint pointer;
+        int key;
+        TObject* menu;
+    } cases[] = {
+        {"pointer on another object", b, centre(a), Qt::Key_F10, b},
+        {"pointer off the label's objects", b, empty, Qt::Key_F10, b},
+        {"menu key", b, empty, Qt::Key_Menu, b},
+        {"pointer on the selected object", b, centre(b), Qt::Key_F10, b},
+        {"nothing selected, pointer on an object", nullptr, centre(a), Qt::Key_F10, a},
+        {"nothing selected, pointer off", nullptr, empty, Qt::Key_F10, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lbl().DeselectAll();
+        if (c.selected) lbl().SelectObject(c.selected, true);
+        view->SetMode(c.selected ? vordView::ModeSelected : vordView::ModePointer);
+        QTest::mouseMove(view->viewport(), QPoint(c.pointer.x, c.pointer.y));
+        bool shown = false;
+        TObject* menuObject = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup) return;
+            shown = true;
+            menuObject = view->GetPopupObject();
+            popup->close();
+        });
+        QTest::keyClick(view, Qt::Key(c.key), c.key == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(menuObject, c.menu);
+    }
 }
 
 // The three menus as a right click shows them.

@@ -15,6 +15,7 @@
 #include "EanTestSupport.h"
 #include "DialogDriver.h"
 #include "OutsideReaders.h"
+#include "StoredLabel.h"
 #include "TestSupport.h"
 #include "services/TVordProfile.h"
 #include "barcode/TBarServer.h"
@@ -46,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 using testing_support::SaveGrab;
@@ -146,6 +148,10 @@ protected:
     // Opens the barcode's dialog (with `option`, on its definition) as the view's
     // properties command does; the drivers work the dialogs it opens.
     void Edit(TBarcode& barcode, const Drivers& drivers, unsigned char option = 0) {
+        Edit(*label, barcode, drivers, option);
+    }
+    // The same on another label.
+    void Edit(TLabel& on, TBarcode& barcode, const Drivers& drivers, unsigned char option = 0) {
         ScopedDialogDriver driver([&](TDialog& d) {
             if (auto* dialog = dynamic_cast<TBarcodeDialog*>(&d)) {
                 ++dialogsShown;
@@ -157,9 +163,9 @@ protected:
             }
             if (auto* wizard = dynamic_cast<TEanWizzard*>(&d); wizard && drivers.wizard) drivers.wizard(*wizard);
         });
-        label->DeselectAll();
-        label->SelectObject(&barcode, true);
-        label->EditObjectProperties({0, 0}, true, option);
+        on.DeselectAll();
+        on.SelectObject(&barcode, true);
+        on.EditObjectProperties({0, 0}, true, option);
     }
 
     // In the engine's dialog: the symbology of that type id, then OK.
@@ -413,6 +419,67 @@ TEST_F(BarcodeDialogTest, IdentifiersSharingTwelveCharactersGetUniqueInputNames)
     EXPECT_EQ(barcode->Contents, std::string(1, TEan128Operator::FNC1) + "10A1" + TEan128Operator::FNC1 + "21B2");
     ASSERT_NE(TextShowing(ean->HumanOutput), nullptr);
     EXPECT_EQ(TextShowing(ean->HumanOutput)->Contents, "(10)A1(21)B2");
+}
+
+// A stored function whose second part names an input the label lacks: leaving the wizard
+// names that entry and changes nothing; Edit gives the entry a value of its own, and the
+// function made again holds both parts.
+TEST_F(BarcodeDialogTest, AnEntryWhoseInputTheLabelLacksIsNamedUntilItHasAValue) {
+    const std::string path = dir_.file("ean.lbt");
+    std::filesystem::copy_file(testing_support::TestDataFolder() + "/textform/ean_missing_input.lbt", path);
+    std::unique_ptr<vordDocument> document = OpenStoredLabel(path, true);
+    TLabel& stored = *document->GetLabel();
+    ean_test::LoadIdentifiersAndFormats(dir_, kAppIds, stored);
+    TBarcode* barcode = nullptr;
+    for (TObject* object : stored.GetObjects())
+        if (object->Kind == TObject::KindBarcode) barcode = static_cast<TBarcode*>(object);
+    ASSERT_NE(barcode, nullptr);
+    const auto save = [&](const std::string& name) {
+        document->SetDocPath(dir_.file(name));
+        EXPECT_TRUE(document->Commit(true));
+        return testing_support::ReadFile(dir_.file(name));
+    };
+    const std::string before = save("before.lbt");
+
+    Edit(stored, *barcode,
+         {[&](TBarcodeDialog& d) { Click(d, TWizzard::NextId); }, nullptr,
+          [&](TEanWizzard& w) {
+              ASSERT_EQ(w.Data().EntryCount, 2);
+              EXPECT_EQ(w.Data().Entries[1]->Var, nullptr);
+              Click(w, TWizzard::FinishId);
+              EXPECT_TRUE(w.isVisible());
+              ASSERT_FALSE(messages.empty());
+              EXPECT_NE(messages.back().find(LoadResString(TEanWizzard::VariableMissingMessage)), std::string::npos);
+              EXPECT_NE(messages.back().find("Batch or lot serial"), std::string::npos) << messages.back();
+              EXPECT_EQ(dynamic_cast<TListBox*>(w.GetControl(TEanWizzard::EntryListId))->GetSelIndex(), 1);
+              SaveGrab(w, "designer_dialogs", "barcode_ean_wizard_missing_input");
+              Click(w, platform::IDCANCEL);
+          }});
+    const std::string cancelled = save("cancelled.lbt");
+    EXPECT_TRUE(cancelled == before) << testing_support::BytesDifference("cancelled", cancelled, "before", before);
+
+    Edit(stored, *barcode,
+         {[&](TBarcodeDialog& d) { Click(d, TWizzard::NextId); }, nullptr,
+          [&](TEanWizzard& w) {
+              auto& entries = *dynamic_cast<TListBox*>(w.GetControl(TEanWizzard::EntryListId));
+              QTest::mouseClick(entries.viewport(), Qt::LeftButton, {},
+                                entries.visualItemRect(entries.item(1)).center());
+              Click(w, TEanWizzard::EditId);
+              PickAppId(w, 6);
+              FixedValue(w, "B2");
+              ASSERT_EQ(w.GetCurrentPage(), TEanWizzard::ListPage);
+              Click(w, TWizzard::FinishId);
+          }});
+    TEan128Operator* ean = nullptr;
+    for (TOperator* function : stored.GetFunctions())
+        if (auto* found = dynamic_cast<TEan128Operator*>(function)) ean = found;
+    ASSERT_NE(ean, nullptr);
+    ASSERT_EQ(ean->Parts.size(), 2u);
+    ASSERT_EQ(ean->Inputs.size(), 2u);
+    EXPECT_EQ(ean->Parts[1].AppID, 6);
+    EXPECT_EQ(ean->Parts[1].VariableID, ean->Inputs[1]->ID);
+    EXPECT_EQ(dynamic_cast<TPromptVar&>(*ean->Inputs[1]).DefaultValue, "B2");
+    EXPECT_EQ(barcode->Contents, std::string(1, TEan128Operator::FNC1) + "10A1" + TEan128Operator::FNC1 + "21B2");
 }
 
 TEST_F(BarcodeDialogTest, CancelInTheWizardEndsTheDialogToo) {

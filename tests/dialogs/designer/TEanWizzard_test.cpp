@@ -502,6 +502,19 @@ TEST_F(EanWizardTest, EmptySeparatorsRunIdentifiersAndDataTogether) {
     EXPECT_EQ(data.Text, "10B1011234567890123");
 }
 
+// Enter in a separator's edit finishes the wizard before the edit loses the focus.
+TEST_F(EanWizardTest, ASeparatorConfirmedWithEnterIsTaken) {
+    TEanWizData data(label.get());
+    Append(data, 4, "B1");
+    const int result = Run(data, [&](TEanWizzard& w) {
+        TypeInto(w, TEanWizzard::LeftSeparatorId, "[");
+        QTest::keyClick(w.GetControl(TEanWizzard::LeftSeparatorId), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, TEanWizzard::FinishResult);
+    EXPECT_EQ(data.LeftSeparator, '[');
+    EXPECT_EQ(data.Text, "[10)B1");
+}
+
 TEST_F(EanWizardTest, A513thEntryIsRefusedAndNothingIsStored) {
     TEanWizData data(label.get());
     for (int i = 0; i < TEanWizData::MaxEntries; ++i) Append(data, 4, "B");

@@ -66,8 +66,10 @@ TEST_F(OpenWizardTest, WithoutRecentFilesOnlyNewAndOpenAreOfferedAndNewIsChosen)
     EXPECT_EQ(wizard.Choice, TOpenWizard::ChoiceNew);
 }
 
+// The entry is taken whole, however long: a path cut short would open another file.
 TEST_F(OpenWizardTest, AnEmptyEntryIsSkippedAndADoubleClickOpensTheFileItShows) {
-    WriteRecent({"/srv/labels/first.lbl", "", "C:\\Documents\\Labels\\Customers\\Shipping\\Orders.lbl"});
+    const std::string deep = "C:\\Documents\\" + std::string(300, 'L') + "\\Shipping\\Orders.lbl";
+    WriteRecent({"/srv/labels/first.lbl", "", deep.c_str()});
     TOpenWizard wizard(nullptr, &ApplicationModule(), GetLanguageModule());
     const int result = Run(wizard, [&](TOpenWizard& w) {
         EXPECT_TRUE(Choice(w, TOpenWizard::RecentId)->isChecked());
@@ -81,7 +83,7 @@ TEST_F(OpenWizardTest, AnEmptyEntryIsSkippedAndADoubleClickOpensTheFileItShows) 
     });
     EXPECT_EQ(result, platform::IDOK);
     EXPECT_EQ(wizard.Choice, TOpenWizard::ChoiceRecent);
-    EXPECT_EQ(wizard.ChosenFile, "C:\\Documents\\Labels\\Customers\\Shipping\\Orders.lbl");
+    EXPECT_EQ(wizard.ChosenFile, deep);
 }
 
 TEST_F(OpenWizardTest, TheOpenChoiceAsksForTheFileDialog) {

@@ -66,16 +66,10 @@ std::map<std::string, std::string> Settings(TVar& var) {
     return found;
 }
 
-class VarSourcePagesTest : public DesignerDialogTest {
+class VarSourcePagesTest : public FormatsDialogTest {
 protected:
     void SetUp() override {
-        DesignerDialogTest::SetUp();
-        formats_ = ApplicationFormats().size();
-        LoadFormatsFile(platform::JoinPath(platform::ProgramFolder(), "resources/FORMATS.DEF"));
-        platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned) {
-            shown.push_back(text);
-            return platform::IDOK;
-        });
+        FormatsDialogTest::SetUp();
         const std::string copy = folder_.file("kept.lbt");
         std::filesystem::copy_file(testing_support::TestDataFolder() + "/textform/kept_variables.lbt", copy);
         document_ = OpenStoredLabel(copy, true);
@@ -84,8 +78,7 @@ protected:
     }
     void TearDown() override {
         document_.reset();
-        ApplicationFormats().resize(formats_);
-        DesignerDialogTest::TearDown();
+        FormatsDialogTest::TearDown();
     }
 
     TText& Object(const std::string& name) {
@@ -131,12 +124,10 @@ protected:
     }
 
     TLabel* kept = nullptr;
-    std::vector<std::string> shown;
     testing_support::TempDir folder_;
     testing_support::ScopedSettingsFolder settings_;
 
 private:
-    size_t formats_ = 0;
     std::unique_ptr<vordDocument> document_;
 };
 

@@ -8,9 +8,8 @@
 
 #include "DesignerDialogTest.h"
 #include "DialogDriver.h"
-#include "SavedLabels.h"
+#include "SavedKeys.h"
 #include "StoredLabel.h"
-#include "TemplateLines.h"
 #include "TestSupport.h"
 #include "label/TObject.h"
 
@@ -22,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -29,35 +29,12 @@
 
 #include <gtest/gtest.h>
 
-using testing_support::SavedDifference;
-using testing_support::SuiteLabels;
 using testing_support::ScopedDialogDriver;
 using testing_support::TypeInto;
 
 namespace {
 
 using Pages = TVarSourcePages;
-
-// The keys of a template by section (an object's by its name); the streams of a label file.
-std::map<std::string, std::string> Contents(const std::string& path, bool textForm) {
-    if (!textForm) return StoredStreams(path);
-    std::map<std::string, std::string> found;
-    const std::vector<testing_support::TemplateLine> lines =
-        testing_support::TemplateLines(testing_support::ReadFile(path));
-    // An object by its name: putting an object back after its dialog may renumber the sections.
-    std::map<std::string, std::string> names;
-    for (const testing_support::TemplateLine& line : lines)
-        if (line.key == "Name" && line.section.find("VAR") == std::string::npos) names[line.section] = line.value;
-    for (const testing_support::TemplateLine& line : lines) {
-        if (line.key.empty()) continue;
-        const auto name = names.find(line.section);
-        const std::string section =
-            name == names.end() ? line.section
-                                : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
-        found["[" + section + "] " + line.key] = line.value;
-    }
-    return found;
-}
 
 class OkWithoutChangeTest : public DesignerDialogTest {
 protected:
@@ -89,14 +66,16 @@ protected:
         std::filesystem::remove(path);
         document.SetDocPath(path);
         EXPECT_TRUE(document.Commit(true)) << path;
-        return Contents(path, textForm);
+        return SavedKeys(path, textForm);
     }
 
-    // Opens every object's dialog in turn; `work` drives each and answers whether it changed
-    // something. A change is undone, redone and undone again: the saved file is the file
-    // before it, after it, and before it again, which `before` holds.
+    // Opens every object's dialog in turn; `work` drives each and answers the keys of a
+    // variable its change may write (none: no change). A template changed differs from the
+    // one before in those keys of its variables alone, beside what the object shows. A
+    // change is undone, redone and undone again: the saved file is the file before it,
+    // after it, and before it again, which `before` holds.
     void EditEveryObject(vordDocument& document, bool textForm, const std::map<std::string, std::string>& before,
-                         const std::function<bool(TDialog&)>& work, int& opened) {
+                         const std::function<std::set<std::string>(TDialog&)>& work, int& opened) {
         TLabel& label = *document.GetLabel();
         std::vector<int32_t> ids;
         for (TObject* object : label.GetObjects())
@@ -107,10 +86,11 @@ protected:
             TObject* object = label.FindObject(id);
             if (!object) continue;
             const std::string name = object->Name;
-            bool ran = false, changed = false;
+            bool ran = false;
+            std::set<std::string> writable;
             ScopedDialogDriver driver([&](TDialog& d) {
                 ran = true;
-                changed = work(d);
+                writable = work(d);
                 auto* finish = qobject_cast<QAbstractButton*>(d.GetControl(TWizzard::FinishId));
                 ASSERT_NE(finish, nullptr);
                 QTest::mouseClick(finish, Qt::LeftButton);
@@ -127,19 +107,29 @@ protected:
             }
             shown_.clear();
             opened += ran;
-            if (!changed) continue;
+            if (writable.empty()) continue;
             // Undone at once: the ring holds the last 20 steps only.
             const std::map<std::string, std::string> after = Save(document, "changed", textForm);
+            if (textForm)
+                for (const auto& [key, value] : ChangedKeys(after, before)) {
+                    const std::string section = key.substr(0, key.find("] ") + 1);
+                    const std::string field = key.substr(key.find("] ") + 2);
+                    // What an object shows, and so its size, follows the change.
+                    const bool shown = field == "Contents" || field.starts_with("Rect") || field == "UX" ||
+                                       field == "UY" || field == "UW" || field == "UH";
+                    const bool meant = section.find("VAR") != std::string::npos && writable.count(field);
+                    EXPECT_TRUE(shown || meant) << name << ": " << key << " = " << value;
+                }
             ASSERT_TRUE(label.Undo(true)) << name;
-            EXPECT_EQ(SavedDifference(Save(document, "undone", textForm), before), "") << name;
+            EXPECT_EQ(FirstDifference(Save(document, "undone", textForm), before), "") << name;
             ASSERT_TRUE(label.Redo()) << name;
-            EXPECT_EQ(SavedDifference(Save(document, "redone", textForm), after), "") << name;
+            EXPECT_EQ(FirstDifference(Save(document, "redone", textForm), after), "") << name;
             ASSERT_TRUE(label.Undo(true)) << name;
         }
     }
 
     // Saves the file as it opened, then after `work`: the two are the same.
-    void CheckEveryFile(const std::function<bool(TDialog&)>& work) {
+    void CheckEveryFile(const std::function<std::set<std::string>(TDialog&)>& work) {
         int opened = 0;
         for (const std::string& path : SuiteLabels()) {
             SCOPED_TRACE(path);
@@ -151,7 +141,7 @@ protected:
             document->GetLabel()->CheckObjects();
             const std::map<std::string, std::string> before = Save(*document, "before", textForm);
             EditEveryObject(*document, textForm, before, work, opened);
-            EXPECT_EQ(SavedDifference(Save(*document, "after", textForm), before), "");
+            EXPECT_EQ(FirstDifference(Save(*document, "after", textForm), before), "");
         }
         EXPECT_GT(opened, 10);
     }
@@ -167,27 +157,35 @@ private:
 };
 
 TEST_F(OkWithoutChangeTest, EveryObjectOfEveryLabelSavesAsItWas) {
-    CheckEveryFile([](TDialog&) { return false; });
+    CheckEveryFile([](TDialog&) { return std::set<std::string>{}; });
 }
 
 // The prompt's text, the counter's step or the date's days: one field of the page the
-// dialog opens on, then Undo.
+// dialog opens on, written into the variable alone, then Undo.
 TEST_F(OkWithoutChangeTest, AChangeOnTheVariablePageUndoneSavesAsItWas) {
-    CheckEveryFile([](TDialog& d) {
+    CheckEveryFile([](TDialog& d) -> std::set<std::string> {
         auto* pages = dynamic_cast<TVarSourcePages*>(&d);
-        if (!pages) return false;
+        if (!pages) return {};
         switch (pages->GetCurrentPage()) {
-            case Pages::PromptPage: TypeInto(d, Pages::PromptTextId, "Changed?"); return true;
-            case Pages::CounterPage:
-                TypeInto(d, Pages::StepId, "7");
+            case Pages::PromptPage: TypeInto(d, Pages::PromptTextId, "Changed?"); return {"Prompt"};
+            case Pages::CounterPage: {
+                // A counter that steps days keeps its step: its labels per value change.
+                const bool step = d.GetControl(Pages::StepId)->isEnabled();
+                TypeInto(d, step ? Pages::StepId : Pages::RepeatId, "7");
+                std::set<std::string> writable =
+                    step ? std::set<std::string>{"StepInt", "StepKind"} : std::set<std::string>{"Count"};
                 // A counter asked for its start needs a prompt once it is changed.
-                if (d.GetControl(Pages::CounterPromptId)->isEnabled()) TypeInto(d, Pages::CounterPromptId, "Start?");
-                return true;
+                if (d.GetControl(Pages::CounterPromptId)->isEnabled()) {
+                    TypeInto(d, Pages::CounterPromptId, "Start?");
+                    writable.insert("Prompt");
+                }
+                return writable;
+            }
             case Pages::DateTimePage:
-                if (!d.GetControl(Pages::DaysId)->isVisible()) return false;
+                if (!d.GetControl(Pages::DaysId)->isVisible()) return {};
                 TypeInto(d, Pages::DaysId, "3");
-                return true;
-            default: return false;
+                return {"IncrementType", "StepKind", "StepDay", "StepMon", "StepYear"};
+            default: return {};
         }
     });
 }

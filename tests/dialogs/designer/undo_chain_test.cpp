@@ -46,7 +46,7 @@
 #include "platform/paths.h"
 
 #include "DialogDriver.h"
-#include "SavedLabels.h"
+#include "SavedKeys.h"
 #include "StoredLabel.h"
 #include "TestSupport.h"
 #include "tests/workspace/BarTestSupport.h"
@@ -70,7 +70,6 @@
 #include <vector>
 
 using testing_support::ClickButton;
-using testing_support::SavedDifference;
 using testing_support::ScopedDialogDriver;
 using testing_support::ScopedModalDriver;
 using testing_support::TypeInto;
@@ -225,7 +224,7 @@ protected:
         EXPECT_EQ(Dangling(label), "");
         const Saved now = Save(chain);
         if (undone > 0 || !changedRing || recorded == 0) {
-            EXPECT_EQ(SavedDifference(now, chain.Points.back()), "") << "a step that recorded nothing changed the file";
+            EXPECT_EQ(FirstDifference(now, chain.Points.back()), "") << "a step that recorded nothing changed the file";
             return false;
         }
         EXPECT_EQ(recorded, 1) << "one step records one undo step";
@@ -278,7 +277,7 @@ protected:
             --at;
             ++undone;
             const Saved saved = Save(chain);
-            const std::string difference = Dangling(label) + SavedDifference(saved, chain.Points[at]);
+            const std::string difference = Dangling(label) + FirstDifference(saved, chain.Points[at]);
             if (!difference.empty()) {
                 ADD_FAILURE() << "undo of " << chain.PointSteps[at] << " (point " << at << " of " << chain.Points.size() - 1 << "): " << difference << "\n" << trace();
                 return;
@@ -288,7 +287,7 @@ protected:
         while (at + 1 < chain.Points.size() && label.Redo()) {
             ++at;
             const Saved saved = Save(chain);
-            const std::string difference = Dangling(label) + SavedDifference(saved, chain.Points[at]);
+            const std::string difference = Dangling(label) + FirstDifference(saved, chain.Points[at]);
             if (!difference.empty()) {
                 ADD_FAILURE() << "redo of " << chain.PointSteps[at - 1] << ": " << difference << "\n" << trace();
                 return;
@@ -979,13 +978,13 @@ TEST_F(UndoChainTest, AStepHoldsWhatItsDialogMadeOrRemoved) {
         label.DeselectAll();
         c.step(chain);
         const Saved after = Save(chain);
-        ASSERT_NE(SavedDifference(after, before), "");
+        ASSERT_NE(FirstDifference(after, before), "");
         c.after(label);
         ASSERT_TRUE(label.Undo(true));
-        EXPECT_EQ(Dangling(label) + SavedDifference(Save(chain), before), "");
+        EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "");
         c.before(label);
         ASSERT_TRUE(label.Redo());
-        EXPECT_EQ(Dangling(label) + SavedDifference(Save(chain), after), "");
+        EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), after), "");
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
 }
@@ -1025,9 +1024,9 @@ TEST_F(UndoChainTest, UndoKeepsTheVariablesThatObjectsFunctionsAndBindingsHold) 
     EXPECT_EQ(lot->Step.StepInt, 3);
     ASSERT_TRUE(label.Undo(true));
     EXPECT_EQ(lot->Step.StepInt, 1) << "the variable itself takes back its step";
-    EXPECT_EQ(SavedDifference(Save(chain), turned), "");
+    EXPECT_EQ(FirstDifference(Save(chain), turned), "");
     ASSERT_TRUE(label.Undo(true));
-    EXPECT_EQ(SavedDifference(Save(chain), made), "");
+    EXPECT_EQ(FirstDifference(Save(chain), made), "");
     EXPECT_EQ(Dangling(label), "");
     EXPECT_EQ(FindVarByName(label.GetVariables(), "Serial", -1), serial);
     EXPECT_EQ(label.RFID.Blocks.at(1).Var, serial) << "the block keeps its variable";
@@ -1039,13 +1038,13 @@ TEST_F(UndoChainTest, UndoKeepsTheVariablesThatObjectsFunctionsAndBindingsHold) 
     label.DeselectAll();
     label.SelectObject(made_, true);
     Properties(chain, [](TDialog&) {});
-    EXPECT_EQ(SavedDifference(Save(chain), made), "");
+    EXPECT_EQ(FirstDifference(Save(chain), made), "");
 }
 
 // Every label and template of the suite: Copy, Paste and Undo, then Delete and Undo, save
 // the file as it was; Redo saves it as after the paste.
 TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
-    for (const std::string& path : testing_support::SuiteLabels()) {
+    for (const std::string& path : SuiteLabels()) {
         SCOPED_TRACE(path);
         Chain chain(0);
         chain.Extension = std::filesystem::path(path).extension().string();
@@ -1063,9 +1062,9 @@ TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
         if (selectAll(Any) && label.Copy() && label.Paste(nullptr)) {
             const Saved after = Save(chain);
             ASSERT_TRUE(label.Undo(true));
-            EXPECT_EQ(Dangling(label) + SavedDifference(Save(chain), before), "") << "paste undone";
+            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "") << "paste undone";
             ASSERT_TRUE(label.Redo());
-            EXPECT_EQ(Dangling(label) + SavedDifference(Save(chain), after), "") << "paste redone";
+            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), after), "") << "paste redone";
             ASSERT_TRUE(label.Undo(true));
         }
         // What a deletion may take: objects whose variables feed no function.
@@ -1076,7 +1075,7 @@ TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
         if (selectAll(free)) {
             label.DeleteSelection();
             ASSERT_TRUE(label.Undo(true));
-            EXPECT_EQ(Dangling(label) + SavedDifference(Save(chain), before), "") << "delete undone";
+            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "") << "delete undone";
         }
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
