@@ -377,6 +377,7 @@ void TLabel::putFunctions(TUndoData& step, const TUndoState& target, const TUndo
 void TLabel::putObjects(TUndoData& step, const TUndoState& target, const TUndoState& other,
                         const std::vector<TVar*>& gone) {
     const bool toAfter = step.Undone;
+    std::vector<TObject*> restored;
     for (int32_t id : ChangedIds(target.Objects, other.Objects)) {
         const TUndoState::TObjectState* state = target.FindObject(id);
         TObject* live = FindObject(id);
@@ -402,6 +403,15 @@ void TLabel::putObjects(TUndoData& step, const TUndoState& target, const TUndoSt
             AddObject(put, false);
         }
         if (live) step.HoldObject(live, !toAfter);
+        if (put) restored.push_back(put);
+    }
+    // A clone lays itself out when first drawn, and a layout forgets that the object lies
+    // outside the label: it is laid out here and keeps the status it was kept with.
+    for (TObject* object : restored) {
+        if (!object->NeedsLayout) continue;
+        const auto status = object->Status;
+        object->UpdateForPrinter();
+        object->Status = status;
     }
     for (TObject* object : objects_) {
         if (std::find(gone.begin(), gone.end(), object->Var) != gone.end()) {
