@@ -80,7 +80,6 @@ using Pages = TVarSourcePages;
 using Saved = std::map<std::string, std::string>;
 
 constexpr int kCode128 = 11, kEan13 = 1, kSscc = 29;
-constexpr size_t kBarcodeDefaults = 5;
 
 // The corpus labels a chain edits, and those it pastes from.
 const char* const kLabels[] = {"objects.lbt", "variables.lbt", "functions.lbt", "embedded.lbl"};
@@ -310,11 +309,11 @@ protected:
         static const std::vector<StepKind> steps = {
         {"move", &UndoChainTest::Move, 3},
         {"resize", &UndoChainTest::Resize, 2},
-        {"rotate", &UndoChainTest::Rotate, 1},
-        {"align", &UndoChainTest::Align, 1},
+        {"rotate", &UndoChainTest::Rotate, 2},
+        {"align", &UndoChainTest::Align, 2},
         {"font", &UndoChainTest::Font, 2},
         {"text dialog", &UndoChainTest::TextPages, 3},
-        {"barcode dialog", &UndoChainTest::BarcodePages, 2},
+        {"barcode dialog", &UndoChainTest::BarcodePages, 3},
         {"box dialog", &UndoChainTest::BoxPage, 1},
         {"picture dialog", &UndoChainTest::PicturePage, 1},
         {"insert text", &UndoChainTest::InsertText, 2},
@@ -324,7 +323,7 @@ protected:
         {"delete", &UndoChainTest::Delete, 2},
         {"cut", &UndoChainTest::Cut, 1},
         {"paste", &UndoChainTest::PasteOther, 2},
-        {"edit in place", &UndoChainTest::EditInPlace, 2},
+        {"edit in place", &UndoChainTest::EditInPlace, 3},
         {"database wizard", &UndoChainTest::DatabaseWizard, 1},
         };
         return steps;
@@ -869,11 +868,12 @@ TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
         return;
     }
     const char* seeds = std::getenv("UNDO_CHAIN_SEEDS");
-    for (unsigned seed = 1, last = seeds ? unsigned(std::atoi(seeds)) : 8; seed <= last && !HasFailure(); ++seed)
+    for (unsigned seed = 1, last = seeds ? unsigned(std::atoi(seeds)) : 10; seed <= last && !HasFailure(); ++seed)
         RunChain(seed);
     if (HasFailure()) return;
+    RecordProperty("steps", testing::PrintToString(met_));
     for (const StepKind& kind : Steps())
-        EXPECT_GE(met_[kind.name], 4) << kind.name << " of " << testing::PrintToString(met_);
+        EXPECT_GE(met_[kind.name], 6) << kind.name << " of " << testing::PrintToString(met_);
 }
 
 // Undo takes back, and Redo puts again, what a dialog or an insert made or removed beside
