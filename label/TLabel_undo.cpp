@@ -31,6 +31,7 @@ size_t SlotBefore(int head, int back) {
 template <typename State>
 std::vector<int32_t> ChangedIds(const std::vector<State>& one, const std::vector<State>& other) {
     std::vector<int32_t> ids;
+    ids.reserve(one.size() + other.size());
     for (const State& state : one) ids.push_back(state.ID);
     for (const State& state : other) ids.push_back(state.ID);
     std::sort(ids.begin(), ids.end());
@@ -71,6 +72,7 @@ bool Points(const TOperator& function, const std::vector<TVar*>& gone) {
 template <typename List>
 std::vector<int32_t> IdsOf(const List& items) {
     std::vector<int32_t> ids;
+    ids.reserve(items.size());
     for (const auto* item : items) ids.push_back(item->ID);
     return ids;
 }
