@@ -989,6 +989,39 @@ TEST_F(UndoChainTest, AStepHoldsWhatItsDialogMadeOrRemoved) {
     }
 }
 
+// A text of a join shared with another text: the pages walked through another kind and
+// back to the join, then OK. The other text keeps what it shows, and Undo gives back the
+// file as it was.
+TEST_F(UndoChainTest, AJoinVisitedThroughAnotherKindLeavesTheOtherTextsOfTheJoin) {
+    Chain chain(0);
+    chain.Extension = ".lbt";
+    chain.View = Open("functions.lbt");
+    ASSERT_NE(chain.View, nullptr);
+    TLabel& label = chain.Label();
+    label.CheckObjects();
+    const Saved before = Save(chain);
+    TText* a = nullptr;
+    TText* b = nullptr;
+    for (TObject* object : label.GetObjects()) {
+        if (object->Name == "JoinedA") a = static_cast<TText*>(object);
+        if (object->Name == "JoinedB") b = static_cast<TText*>(object);
+    }
+    ASSERT_TRUE(a && b);
+    const std::string shown = b->Contents;
+    label.DeselectAll();
+    label.SelectObject(a, true);
+    Properties(chain, [](TDialog& d) {
+        auto& pages = dynamic_cast<Pages&>(d);
+        ChooseKind(d, Pages::DateKindId);
+        EXPECT_EQ(pages.GetCurrentPage(), Pages::DateTimePage);
+        ChooseKind(d, Pages::LinkedKindId);
+        EXPECT_EQ(pages.GetCurrentPage(), Pages::LinkedPage);
+    });
+    EXPECT_EQ(b->Contents, shown);
+    label.Undo(true);
+    EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "");
+}
+
 // A fixed text made in its dialog and turned, then another object's counter step changed
 // in its dialog: two Undos leave every variable where objects, functions and the RFID
 // blocks find it (none read back anew, none freed), and the text's value as it was.
