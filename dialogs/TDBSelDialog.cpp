@@ -189,8 +189,9 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
         return false;
     }
 
-    // A re-run is one undo step: what it destroys and the set-up it replaces come back whole.
-    TUndoData* step = existing ? &label.BeginLookupStep(lookup) : nullptr;
+    // One undo step: the lookup, its variables and the texts for them, and what it destroys,
+    // come back whole.
+    label.BeginUndoStep(1);
 
     TVordDatabase& settings = lookup.GetDatabase();
     settings.DriverType = data.Database.DriverType;
@@ -228,7 +229,7 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
     // Only an existing lookup has old fields with variables.
     auto destroy = [&](TVar* var) {
         RemoveOutput(lookup, var);
-        label.DropLookupVariable(*step, var);
+        label.DropVariable(var);
     };
     const bool lengthAsWidth = settings.DriverType == "DBASE" || settings.DriverType == "PARADOX" ||
                                settings.DriverType == "MSACCESS";
@@ -284,12 +285,13 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
     label.GetFunctions().Add(made ? made.release() : &lookup);
     if (data.CreateTexts) PlaceTexts(lookup);
     label.UpdateVariableValues(&lookup, true, true);
+    label.RecordUndo(TUndoData::LookupSetUp, label.GetSelection());
+    label.EndUndoStep();
     return true;
 }
 
 void TDBSelDialog::PlaceTexts(TSeekOperator& lookup) {
     TLabel& label = *label_;
-    label.BeginUndoStep(1);
     label.DeselectAll();
     int x = TextsLeft, y = TextsTop, column = 0;
     for (const TVordField& field : lookup.Fields) {
@@ -311,7 +313,6 @@ void TDBSelDialog::PlaceTexts(TSeekOperator& lookup) {
         text->MatchFontSize(false);
         text->UpdateForPrinter();
         label.AddObject(text, false);
-        label.RecordUndo(TUndoData::Insert, text);
         y += int(text->GetHeight() * 1.1);
         column = std::max(column, text->GetWidth());
         if (y + text->GetHeight() > label.Settings.LabelSizeY) {

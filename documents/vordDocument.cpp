@@ -240,6 +240,9 @@ bool vordDocument::CommitTextForm() {
     const std::string temporary = TemporaryBeside(target);
     std::error_code ec;
     fs::remove(temporary, ec);
+    // Made empty at once: each key written finds the file by its name instead of looking
+    // for it through the folder.
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc).close();
     label.SetDocumentPath(temporary);
     bool written = false;
     try {

@@ -50,11 +50,14 @@ class TProductionInfo;
 class TSeekOperator;
 struct TPrintKindEntry;
 class TUndoData;
-struct TUndoLists;
+struct TUndoState;
 class TDib;
 class TVordDatabase;
 
 class TLabel : public TLabelContext, public TSVisor::TOwner {
+    // Takes the label's own lists and its edited object as they are.
+    friend struct TUndoState;
+
 public:
     static constexpr int32_t CurrentVersion = 29;
     static constexpr int UndoSlots = 20;
@@ -265,33 +268,29 @@ public:
     void SetAnchorPointAt(const TPoint& screenPoint);
     TRect GetAlignmentReference() const { return alignmentReference_; }
 
-    // Undo ring.
+    // Undo ring. An operation calls BeginUndoStep (1) before it changes anything, which
+    // keeps the label as it is, and RecordUndo once it knows its step; the step ends with
+    // EndUndoStep, or at the next step, Undo or Redo, and keeps then what the operation
+    // made, removed or changed. RecordUndo's objects matter only to an insert recorded
+    // without BeginUndoStep: they are new.
     bool BeginUndoStep(unsigned kind);
     bool RecordUndo(int kind, const TVordListImp<TObject>& objects);
     bool RecordUndo(int kind, TObject* object);
-    // An object whose change step is recorded went away before the step ended (a text
-    // emptied in place): its newest change step becomes its deletion, so that undo
-    // brings it back as it was.
-    void RecordChangedObjectGone(int32_t objectId);
+    void EndUndoStep();
     bool Undo(bool advance);
     bool Redo();
-    // The database wizard's Finish on a lookup as one undo step. BeginLookupStep keeps the
-    // lookup's set-up and its variables' definitions before Finish changes them;
-    // DropLookupVariable takes the variable of a field no longer read, with the objects
-    // that show it and its places among functions' inputs, out of the label into the step.
-    TUndoData& BeginLookupStep(const TSeekOperator& lookup);
-    void DropLookupVariable(TUndoData& step, TVar* var);
-    // The variables and functions as they are, with what each object shows, for an
-    // object dialog's change step: a dialog may change, make and remove any of them.
-    // Null when they cannot be written.
-    std::unique_ptr<TUndoLists> SaveLists();
-    // Clones of the objects but `edited` that show a variable, as they show it now.
-    std::vector<std::unique_ptr<TObject>> CloneShowing(const TObject& edited) const;
-    // The newest step, a change, also takes the lists back to `before` when they differ,
-    // and the objects that showed a variable back to `showing`.
-    void RecordListsForUndo(std::unique_ptr<TUndoLists> before, std::vector<std::unique_ptr<TObject>> showing);
+    // A variable or function that an operation took out of the label: the step of the
+    // operation keeps it, so that nothing that still holds it finds it freed; without a
+    // step it is deleted.
+    void KeepForUndo(TVar* var);
+    void KeepForUndo(TOperator* function);
+    // The variable leaves the label with the objects that show it (the database wizard's
+    // Finish on a field no longer read); the step of the operation keeps it.
+    void DropVariable(TVar* var);
     int GetUndoCount() const { return undoHeld_; }
     int GetUndoneCount() const { return undoUndone_; }
+    // The ring slot the next step takes.
+    int GetUndoHead() const { return undoHead_; }
 
     // View geometry, zoom and status.
     int32_t GetZoom() const { return zoom_; }
@@ -349,6 +348,8 @@ public:
     void EnterDataPreview();
     void LeaveDataPreview();
     void UpdateVariableValues(TOperator* changed, bool evaluate, bool check);
+    // Only these objects show their variables' values (a paste's objects).
+    void ShowValuesIn(const std::vector<TObject*>& objects);
     // 0, the variable's error (the variable is the error's subject), or 1140 when no
     // variable has the name (compared in upper case without blanks at either end).
     int SetVariableValue(const char* name, const char* value, int first, int second);
@@ -490,9 +491,9 @@ private:
     void insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat, const QMimeData* data);
     int editOneObject(TObject& object, unsigned char barcodeOption);
     int aroundDialog(TObject& object, const std::function<int()>& dialog);
-    int editPicture(TGraphics& picture, TObject& clone);
-    void dropObjectWithVariables(TObject& object, TUndoData& step);
-    void dropUnusedSource(TVar* result, TUndoData& step);
+    int editPicture(TGraphics& picture);
+    void dropObjectWithVariables(TObject& object);
+    void dropUnusedSource(TVar* result);
     // Steps of the clipboard.
     void writeCopy(TIO& io, const TPoint& origin);
     void putPictures(QMimeData& data, const TRect& bounds);
@@ -513,30 +514,30 @@ private:
     void readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard);
     void setZoomValue(int zoom);
     void UndoStep(TUndoData& step);
-    void undoLookupStep(TUndoData& step);
-    // Exchanges the label's variables and functions with those the step keeps.
-    void exchangeLists(TUndoData& step);
-    // Exchanges the objects that show a variable with the clones the step keeps.
-    void exchangeShowing(TUndoData& step);
-    // The step's clones back into the label, selected, or the live objects of its clones
-    // out of the label.
-    void restoreObjects(TUndoData& step);
-    void removeObjects(TUndoData& step);
-    // The variable or function leaves the label into the step, with its places among the
-    // functions and objects that stay; putBackVariables puts back all the step holds.
-    void takeOutVariable(TUndoData& step, TVar* var);
-    void takeOutFunction(TUndoData& step, TOperator* function);
-    void putBackVariables(TUndoData& step);
-    void putBackFunctions(TUndoData& step);
-    // What an insert brought beside its objects, out of the label into the step.
-    void takeOutAdded(TUndoData& step);
-    // The objects of a deletion's step, deleted again.
-    void dropObjects(TUndoData& step);
+    // Steps of UndoStep: the variables, functions, objects and RFID blocks of the step's
+    // target side back in the label; `gone` the variables that left it.
+    void putVariables(TUndoData& step, const TUndoState& target, const TUndoState& other, std::vector<TVar*>& gone);
+    void putFunctions(TUndoData& step, const TUndoState& target, const TUndoState& other,
+                      const std::vector<TVar*>& gone);
+    void putObjects(TUndoData& step, const TUndoState& target, const TUndoState& other,
+                    const std::vector<TVar*>& gone);
+    void putRFID(const TUndoState& target, const TUndoState& other, const std::vector<TVar*>& gone);
+    // The label's own variable of that id (not a pasted one), or null.
+    TVar* ownVariable(int32_t id) const;
+    // The variable or function leaves the label, with its places among the objects and the
+    // functions' inputs; the step of the operation keeps it.
+    void takeOutVariable(TVar* var);
+    void takeOutFunction(TOperator* function);
+    // The step being recorded, or the one pending; null outside an operation.
+    TUndoData* collectingStep();
+    // Ends the open step; true when it changed nothing.
+    bool closeOpenStep();
+    void closeEditorForUndo();
     // The step recorded last.
     TUndoData& newestStep();
     void DropUndone();
-    // Forgets the step a press on the selection began when the release moved and sized
-    // nothing (a click, the first click of a double click).
+    // Ends the step a press on the selection began, and forgets it when the press and its
+    // release changed nothing (a click, the first click of a double click).
     void DropStepIfNothingMoved();
     void SelectIds(const std::vector<int32_t>& ids);
 
@@ -575,7 +576,10 @@ private:
     int undoHeld_ = 0;
     int undoUndone_ = 0;
     int undoHead_ = 0;
-    std::vector<int32_t> pendingSelection_;
+    // The step BeginUndoStep (1) began, until it is recorded.
+    std::unique_ptr<TUndoData> pending_;
+    // The newest step is recorded and its operation has not ended.
+    bool stepOpen_ = false;
     std::unique_ptr<TInPlaceEditor> editor_;
     bool evaluating_ = false;
     int32_t previewState_ = -1;

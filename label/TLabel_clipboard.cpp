@@ -132,25 +132,29 @@ public:
     TOperators functions;
 };
 
-// The selected objects shifted by -corner while the copy writes them, and back
-// however it ends.
+// The selected objects shifted by -corner while the copy writes them, their units worked
+// out there, and back however it ends, with the units they had: a copy changes nothing.
 class TShiftScope {
 public:
     TShiftScope(TVordListImp<TObject>& objects, TPoint corner) : objects_(objects.begin(), objects.end()), corner_(corner) {
-        shift(-1);
+        for (const TObject* object : objects_) kept_.emplace_back(object->Clone());
+        for (TObject* object : objects_) {
+            object->Rect = object->Rect.OffsetBy(-corner_.x, -corner_.y);
+            object->SetupUnits();
+        }
     }
-    ~TShiftScope() { shift(1); }
+    ~TShiftScope() {
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            objects_[i]->Rect = objects_[i]->Rect.OffsetBy(corner_.x, corner_.y);
+            objects_[i]->KeepUnits(*kept_[i]);
+        }
+    }
     TShiftScope(const TShiftScope&) = delete;
     TShiftScope& operator=(const TShiftScope&) = delete;
 
 private:
-    void shift(int sign) {
-        for (TObject* object : objects_) {
-            object->Rect = object->Rect.OffsetBy(sign * corner_.x, sign * corner_.y);
-            object->SetupUnits();
-        }
-    }
     std::vector<TObject*> objects_;
+    std::vector<std::unique_ptr<TObject>> kept_;
     TPoint corner_;
 };
 
@@ -377,6 +381,8 @@ bool TLabel::Paste(const TPoint* labelPoint) {
             Questions().Ask(*this, MessagePasteFailed);
         }
     }
+    // Once the functions took their references back from the names the paste kept.
+    EndUndoStep();
     if (ownBlock && block) GlobalFree(block);
     UpdateStatus(true);
     return pasted;
@@ -403,26 +409,20 @@ bool TLabel::readPaste(HGLOBAL block, const TPoint* labelPoint) {
         Questions().Ask(*this, MessageNotMerged);
         return false;
     }
-    const std::vector<TVar*> ownVars(variables_.begin(), variables_.end());
-    const std::vector<TOperator*> ownFunctions(functions_.begin(), functions_.end());
-    // Undoing the paste selects again what was selected before it.
+    // Undoing the paste selects again what was selected before it, and takes out what it
+    // brought beside its objects.
     BeginUndoStep(1);
     MergePasted(pasted.objects, pasted.vars, pasted.functions);
-    // The pasted objects show their variables' values here, as they do after an undo or
-    // redo of the paste; the list, ordered by size, takes them again at their new sizes.
-    UpdateVariableValues(nullptr, true, true);
-    for (TObject* object : std::vector<TObject*>(selection_.begin(), selection_.end())) {
+    // The pasted objects show their variables' values here; the objects that were there
+    // keep what they show. The list, ordered by size, takes them again at their new sizes.
+    const std::vector<TObject*> added(selection_.begin(), selection_.end());
+    ShowValuesIn(added);
+    for (TObject* object : added) {
         RemoveObject(object, false);
         AddObject(object, true);
     }
+    CheckObjects();
     RecordUndo(TUndoData::Insert, selection_);
-    // Undoing the paste takes out what it brought, not only its objects.
-    TUndoData& step = newestStep();
-    for (const TVar* var : variables_)
-        if (std::find(ownVars.begin(), ownVars.end(), var) == ownVars.end()) step.AddedVarIds.push_back(var->ID);
-    for (const TOperator* function : functions_)
-        if (std::find(ownFunctions.begin(), ownFunctions.end(), function) == ownFunctions.end())
-            step.AddedFunctionIds.push_back(function->ID);
     return true;
 }
 

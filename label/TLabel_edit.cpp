@@ -152,6 +152,7 @@ int TLabel::InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fr
         return -1;
     }
     CheckObjects();
+    EndUndoStep();
     UpdateStatus(kind != TObject::KindBox && kind != TObject::KindLine && kind != TObject::KindInverse);
     return 0;
 }
@@ -176,11 +177,12 @@ void TLabel::prepareNewText(TText& text) {
 void TLabel::insertText(int32_t id, TPoint at, bool withVariable) {
     auto text = std::make_unique<TText>(this, id, at.x, at.y);
     prepareNewText(*text);
+    // Before the dialog: the variables and functions it makes belong to the insert.
+    BeginUndoStep(1);
     if (LabelDialogs().EditText(*this, *text, TextObjectPages, withVariable) != TLabelDialogs::IdOk) {
         DecLastObjectId();
         return;
     }
-    BeginUndoStep(1);
     DeselectAll();
     text->UpdateContents();
     text->MatchFontSize(false);
@@ -248,13 +250,20 @@ void TLabel::insertBarcode(int32_t id, TPoint at, bool withVariable) {
     barcode->RotateFlag = 7;
     barcode->SetupUnits();
     barcode->ApplyDefaults();
+    // Before the dialog: the variables, functions and objects it makes belong to the insert.
+    BeginUndoStep(1);
     // A cancelled dialog leaves the selection as it was, as a text's does.
     if (LabelDialogs().EditBarcode(*this, *barcode, BarcodeObjectPages, withVariable, 0) != TLabelDialogs::IdOk) {
         DecLastObjectId();
         return;
     }
-    BeginUndoStep(1);
+    // The objects the dialog made with the symbol (its text under it) stay selected with it,
+    // so that they move together.
+    std::vector<TObject*> made;
+    for (TObject* object : selection_)
+        if (object->ID > id) made.push_back(object);
     DeselectAll();
+    for (TObject* object : made) SelectObject(object, true);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&barcode->BarcodeData);
     barcode->RotateFlag = bytes[14];
     barcode->HandleMask = bytes[13];
@@ -338,24 +347,15 @@ void TLabel::EditObjectProperties(const TPoint& screenPoint, bool allSelected, u
     } else if (!handled && !allSelected) {
         LabelSetup();
     }
+    EndUndoStep();
     UpdateStatus(true);
 }
 
 int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
+    // Before the units change: the step takes back what the dialog and the units did.
+    BeginUndoStep(1);
     std::unique_ptr<TObject> clone(object.Clone());
-    // A dialog may change, make and remove variables and functions anywhere in the label.
-    std::unique_ptr<TUndoLists> lists = SaveLists();
-    // What the other objects show before the dialog runs the functions again.
-    std::vector<std::unique_ptr<TObject>> showing = CloneShowing(object);
-    // The dialog may delete the variable the object showed; the step finds it again by id.
-    const int32_t shownVarId = object.Var ? object.Var->ID : 0;
-    const auto recordChange = [&] {
-        clone->Var = shownVarId ? FindVariable(shownVarId) : nullptr;
-        RecordUndo(TUndoData::Change, clone.get());
-        // The clone's variable may be gone: the step finds it by the id it showed.
-        for (TObject* kept : newestStep().Objects) kept->VarID = shownVarId;
-        RecordListsForUndo(std::move(lists), std::move(showing));
-    };
+    const auto recordChange = [&] { RecordUndo(TUndoData::Change, &object); };
     // The dialogs work in the label's unit; an object whose place and size stay keeps
     // the units it was stored with.
     if (object.UnitsStale) object.SetupUnits();
@@ -392,7 +392,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         }
         break;
     case TObject::KindPicture:
-        result = editPicture(static_cast<TGraphics&>(object), *clone);
+        result = editPicture(static_cast<TGraphics&>(object));
         break;
     default: break;
     }
@@ -403,30 +403,42 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
 }
 
 // The object leaves the lists while its dialog runs, so that a new size keeps the
-// sorted order, and comes back at its drawing position.
+// sorted order, and comes back at its drawing position; beside the object it followed in
+// the list too while its size stays, so that a dialog that changed nothing changes no order.
 int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
-    BeginUndoStep(1);
+    const auto at = std::find(objects_.begin(), objects_.end(), &object);
+    TObject* before = at != objects_.begin() && at != objects_.end() ? *(at - 1) : nullptr;
+    const TSize size = object.GetRect().Size();
     RemoveObject(&object, false);
+    const auto putBack = [&] {
+        AddObject(&object, false);
+        if (object.GetRect().Size() != size) return;
+        std::vector<TObject*> items(objects_.begin(), objects_.end());
+        std::erase(items, &object);
+        const auto next = before ? std::find(items.begin(), items.end(), before) : items.begin();
+        if (before && next == items.end()) return;
+        items.insert(before ? next + 1 : next, &object);
+        objects_.Arrange(std::move(items));
+    };
     int result = TLabelDialogs::IdCancel;
     try {
         result = dialog();
     } catch (...) {
-        AddObject(&object, false);
+        putBack();
         throw;
     }
-    AddObject(&object, false);
+    putBack();
     return result;
 }
 
-int TLabel::editPicture(TGraphics& picture, TObject& clone) {
+int TLabel::editPicture(TGraphics& picture) {
     TPictureChoice choice;
     choice.Filter = PictureFilter();
     choice.Folder = std::filesystem::path(picture.FileName).parent_path().string();
     choice.Preview = DeskTop().PreviewLoadGraphics;
-    BeginUndoStep(1);
     if (!LabelDialogs().ChoosePicture(*this, choice)) return TLabelDialogs::IdCancel;
     RemoveObject(&picture, false);
-    RecordUndo(TUndoData::Change, &clone);
+    RecordUndo(TUndoData::Change, &picture);
     const std::string oldName = picture.FileName;
     picture.FileName = choice.FileName;
     try {
@@ -529,7 +541,6 @@ void TLabel::ResizeSelection(TDC& trackingDC, TSize& delta) {
 }
 
 void TLabel::EndResize(TDC& dc) {
-    DropStepIfNothingMoved();
     TObject* last = nullptr;
     for (TObject* object : UnlockedSelection(selection_)) {
         if (object->Kind == TObject::KindBarcode && object->NeedsLayout) {
@@ -540,7 +551,8 @@ void TLabel::EndResize(TDC& dc) {
         }
         if (object->Kind == TObject::KindLine) static_cast<TRectangle*>(object)->Flipped = false;
         object->Draw(dc, object->GetRect());
-        object->SetupUnits();
+        // Only a place or size the drag changed takes new units: a click changes nothing.
+        if (object->GetRect() != object->StartRect) object->SetupUnits();
         object->SelectState = 1;
         if (object->NeedsLayout) object->UpdateForPrinter();
         last = object;
@@ -557,6 +569,8 @@ void TLabel::EndResize(TDC& dc) {
         break;
     }
     CheckObjects();
+    DropStepIfNothingMoved();
+    EndUndoStep();
 }
 
 void TLabel::FinishNewParagraph(TObject& paragraph) {
@@ -566,6 +580,8 @@ void TLabel::FinishNewParagraph(TObject& paragraph) {
         return;
     }
     RecordUndo(TUndoData::Insert, &paragraph);
+    CheckObjects();
+    EndUndoStep();
 }
 
 void TLabel::SnapToGrid(TPoint& point, bool keepY, bool keepX) {
@@ -584,6 +600,7 @@ void TLabel::RotateSelection() {
     for (TObject* object : UnlockedSelection(selection_)) object->Rotate(bounds);
     if (editor_ && editor_->GetObject()) editor_->GetObject()->Rotate(bounds);
     CheckObjects();
+    EndUndoStep();
     if (editor_) {
         editor_->RefreshLines();
         editor_->ShowCursor();
@@ -629,6 +646,7 @@ void TLabel::AlignSelection(int flags) {
         if (flags & DistributeDown) Distribute(unlocked, area.top, area.bottom, false);
     }
     CheckObjects();
+    EndUndoStep();
 }
 
 // ---------------------------------------------------------------- deleting
@@ -642,50 +660,49 @@ void TLabel::DeleteSelection() {
             }
         }
     }
+    BeginUndoStep(1);
     RecordUndo(TUndoData::Delete, selection_);
-    TUndoData& step = newestStep();
-    step.WithVariables = true;
     while (!selection_.empty()) {
         TObject* object = selection_[0];
         if (object->LockedPosition)
             SelectObject(object, false);
         else
-            dropObjectWithVariables(*object, step);
+            dropObjectWithVariables(*object);
     }
     CheckObjects();
+    EndUndoStep();
     UpdateStatus(true);
 }
 
-// The object goes, and what no other object needs any more goes with it into the step.
-void TLabel::dropObjectWithVariables(TObject& object, TUndoData& step) {
+// The object goes, and what no other object needs any more goes with it.
+void TLabel::dropObjectWithVariables(TObject& object) {
     TVar* var = object.Var;
     TVar* aux = object.AuxVar;
-    // The step's clone of the object keeps its variables.
     object.Var = object.AuxVar = nullptr;
     if (var) --var->UseCount;
     if (var && var->InputType == TVar::FunctionOnly) {
         // The variable goes with its source function, as one of its outputs.
         if (TOperator* source = var->GetSourceFunction()) {
             const std::vector<TVar*> outputs = source->Outputs;
-            takeOutFunction(step, source);
-            if (std::find(outputs.begin(), outputs.end(), var) == outputs.end()) takeOutVariable(step, var);
-            for (TVar* output : outputs) takeOutVariable(step, output);
+            takeOutFunction(source);
+            if (std::find(outputs.begin(), outputs.end(), var) == outputs.end()) takeOutVariable(var);
+            for (TVar* output : outputs) takeOutVariable(output);
         } else {
-            takeOutVariable(step, var);
+            takeOutVariable(var);
         }
     } else if (var && var->InputType != TVar::FunctionResult && var->InputType != TVar::DatabaseField) {
         // Another object showing the variable keeps it.
-        if (var->UseCount <= 0) takeOutVariable(step, var);
+        if (var->UseCount <= 0) takeOutVariable(var);
     } else if (var && var->InputType == TVar::FunctionResult && var->UseCount <= 0) {
-        dropUnusedSource(var, step);
+        dropUnusedSource(var);
     }
-    if (aux) takeOutVariable(step, aux);
+    if (aux) takeOutVariable(aux);
     RemoveObject(&object, true);
 }
 
 // A result no object shows any more: an unused EAN/UCC-128 or currency function goes
 // with its inputs and outputs, an unused concatenation with its outputs.
-void TLabel::dropUnusedSource(TVar* result, TUndoData& step) {
+void TLabel::dropUnusedSource(TVar* result) {
     TOperator* source = nullptr;
     for (TOperator* function : functions_)
         if (function->HasOutput(result)) {
@@ -704,8 +721,8 @@ void TLabel::dropUnusedSource(TVar* result, TUndoData& step) {
     } else {
         return;
     }
-    takeOutFunction(step, source);
-    for (TVar* var : vars) takeOutVariable(step, var);
+    takeOutFunction(source);
+    for (TVar* var : vars) takeOutVariable(var);
 }
 
 // ---------------------------------------------------------------- label set-up

@@ -50,6 +50,14 @@ std::string NameKey(const char* name) {
     return key;
 }
 
+// What an object shows of the variable in the designer: its designer text, nothing for a
+// variable without length.
+std::string DesignerText(TVar& var) {
+    std::string text;
+    if (var.Length != 0) var.GetDisplayText(text, false, false);
+    return text;
+}
+
 // One run of a function in the preview; a failure empties its outputs and the error
 // detail is dropped, since the preview shows no messages.
 void PreviewRun(TOperator& function) {
@@ -118,8 +126,7 @@ void TLabel::UpdateVariableValues(TOperator* changed, bool evaluate, bool check)
     TBSModule* engine = GetBarcodeModule();
     if (engine) engine->StartPrinterCache(&Printer);
     const auto show = [&](TVar* var) {
-        std::string text;
-        if (var->Length != 0) var->GetDisplayText(text, false, false);
+        const std::string text = DesignerText(*var);
         evaluating_ = true;
         ShowVarInObjects(*var, text);
         evaluating_ = false;
@@ -131,6 +138,19 @@ void TLabel::UpdateVariableValues(TOperator* changed, bool evaluate, bool check)
     }
     if (engine) engine->EndPrinterCache(&Printer);
     if (check) CheckObjects();
+}
+
+void TLabel::ShowValuesIn(const std::vector<TObject*>& objects) {
+    TBSModule* engine = GetBarcodeModule();
+    if (engine) engine->StartPrinterCache(&Printer);
+    for (TObject* object : objects) {
+        if (!object->Var) continue;
+        const std::string text = DesignerText(*object->Var);
+        evaluating_ = true;
+        object->SetValue(text, -1, -1);
+        evaluating_ = false;
+    }
+    if (engine) engine->EndPrinterCache(&Printer);
 }
 
 void TLabel::ShowVarInObjects(const TVar& var, const std::string& text) {

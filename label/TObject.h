@@ -5,6 +5,7 @@
 // label file; and the geometry the editor uses (hit tests, moves, resizes with
 // proportional and stepped sizes, quarter turns about a centre). Each object belongs
 // to one TLabel, which owns it.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,9 @@ public:
     static constexpr uint32_t KindBase = 300, KindText = 301, KindBox = 302, KindPicture = 303, KindBarcode = 304,
                               KindLine = 305, KindInverse = 306, KindOle = 307, KindPrinterPicture = 308,
                               KindParagraph = 309;
+    // The kinds of object a label holds; 308 is only the print kind of a picture.
+    static constexpr std::array<uint32_t, 8> Kinds = {KindText, KindBox,     KindPicture, KindBarcode,
+                                                      KindLine, KindInverse, KindOle,     KindParagraph};
     // Size of a class's block of stored defaults.
     static constexpr size_t DefaultsBlockSize = 512;
     // Words the print run keeps per object (never stored).

@@ -599,7 +599,12 @@ void TText::Rotate(const TRect& around) {
     TObject::Rotate(around);
     if (const TDeviceScale* printer = MeasureScale(); printer && printer->ResolutionX != printer->ResolutionY) {
         UpdateForPrinter();
+        return;
     }
+    // The layout measured both ways stays; the font record takes the turn, as a layout
+    // would write it, so that the label stores the turn it shows.
+    const int angle = RotateFlag == 255 ? Rotation : Rotation * 90;
+    LogFont.lfEscapement = LogFont.lfOrientation = angle * 10;
 }
 
 // ---- record ----
@@ -820,33 +825,35 @@ void TText::RestoreValue() {
 
 // ---- drawing ----
 
-void TText::SetDeviceFont(const TDeviceScale& scale, bool screen) {
+LOGFONT TText::DeviceFont(const TDeviceScale& scale, bool screen) const {
+    LOGFONT font = LogFont;
     if (FontKind == 1) {
-        LogFont.lfEscapement = LogFont.lfOrientation = Rotation * 900;
+        font.lfEscapement = font.lfOrientation = Rotation * 900;
         const std::vector<int32_t> widths = ResizeData.AxisX.GetValues();
         const std::vector<int32_t> heights = ResizeData.AxisY.GetValues();
         const int w = ResizeData.SizeX.Current;
         const int h = ResizeData.SizeY.Current;
         if (!ValidIndex(widths, w) || !ValidIndex(heights, h)) {
-            return;
+            return font;
         }
-        LogFont.lfHeight = -heights[size_t(h)];
-        LogFont.lfWidth = ResizeData.KeepAspect ? 0 : widths[size_t(w)];
+        font.lfHeight = -heights[size_t(h)];
+        font.lfWidth = ResizeData.KeepAspect ? 0 : widths[size_t(w)];
         if (screen && Label) {
             // Printer dots to label units to screen dots.
             const TDeviceScale& printer = Label->GetPrinterScale();
             const auto onScreen = [&](int dots, bool x) { return scale.LabelToDevice(printer.DeviceToLabel(dots, x), x); };
             const int ratio = heights[0] != 0 ? heights[size_t(h)] / heights[0] : 1;
-            LogFont.lfHeight = onScreen(LogFont.lfHeight, false) - 1 + onScreen(InternalLeading, false) * ratio;
-            if (LogFont.lfWidth != 0) {
-                LogFont.lfWidth = onScreen(LogFont.lfWidth, true) - 1;
+            font.lfHeight = onScreen(font.lfHeight, false) - 1 + onScreen(InternalLeading, false) * ratio;
+            if (font.lfWidth != 0) {
+                font.lfWidth = onScreen(font.lfWidth, true) - 1;
             }
         }
-        return;
+        return font;
     }
-    LogFont.lfEscapement = LogFont.lfOrientation = RotateFlag == 255 ? Rotation * 10 : Rotation * 900;
-    LogFont.lfHeight = -scale.LabelToDevice(kPoints.DeviceToLabel(PtSizeY, false), false);
-    LogFont.lfWidth = PtSizeX != 0 ? scale.LabelToDevice(kPoints.DeviceToLabel(PtSizeX, true), true) : 0;
+    font.lfEscapement = font.lfOrientation = RotateFlag == 255 ? Rotation * 10 : Rotation * 900;
+    font.lfHeight = -scale.LabelToDevice(kPoints.DeviceToLabel(PtSizeY, false), false);
+    font.lfWidth = PtSizeX != 0 ? scale.LabelToDevice(kPoints.DeviceToLabel(PtSizeX, true), true) : 0;
+    return font;
 }
 
 bool TText::UsesAdvances(bool screen) const {
@@ -856,8 +863,9 @@ bool TText::UsesAdvances(bool screen) const {
 void TText::DrawText(TDC& dc, bool paragraph) {
     const bool screen = !Label->IsPrinterScale();
     const TDeviceScale& scale = Label->GetCurrentScale();
-    SetDeviceFont(scale, screen);
-    LOGFONT screenFont = LogFont;
+    // The object keeps its font as stored: a drawing on the screen is no change to the label.
+    const LOGFONT deviceFont = DeviceFont(scale, screen);
+    LOGFONT screenFont = deviceFont;
     if (screen) {
         screenFont.lfOutPrecision = OUT_TT_PRECIS;
         screenFont.lfQuality = DRAFT_QUALITY;
@@ -873,7 +881,7 @@ void TText::DrawText(TDC& dc, bool paragraph) {
     d.BlockHeight = BlockHeight;
     d.SpacingY = SpacingY;
     d.Box = Rect;
-    d.Font = LogFont;
+    d.Font = deviceFont;
     d.ScreenFont = screenFont;
     d.Scale = &scale;
     d.ScrollOffset = Label->GetScrollOffset();
@@ -892,7 +900,7 @@ void TText::DrawText(TDC& dc, bool paragraph) {
     d.ForPrinter = Label->IsPrinterScale();
     d.ParagraphBlit = paragraph;
     d.LabelColor = DeskTop().Label;
-    d.RightToLeft = platform::IsRightToLeftCharSet(LogFont.lfCharSet);
+    d.RightToLeft = platform::IsRightToLeftCharSet(deviceFont.lfCharSet);
     DrawTextBlock(dc, d);
 }
 

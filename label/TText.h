@@ -123,8 +123,8 @@ protected:
     int NaturalWidth(TMeasureDC& dc, const TDeviceScale& printer);
     // Letter spacing in printer dots, clamped, scaled with fixed printer sizes.
     int SpacingDots(const TDeviceScale& printer) const;
-    // The font record for the current device, as drawing makes it; kept in LogFont.
-    void SetDeviceFont(const TDeviceScale& scale, bool screen);
+    // The font record for the current device, as drawing makes it.
+    LOGFONT DeviceFont(const TDeviceScale& scale, bool screen) const;
     // Whether the characters are placed at the measured advances on this device.
     virtual bool UsesAdvances(bool screen) const;
     // Draws the lines with the options of the kind; the paragraph adds justification.

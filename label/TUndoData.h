@@ -1,41 +1,24 @@
 #pragma once
-// One step of a label's undo ring: clones of the objects it concerns, taken before the
-// change, and the ids of the objects that were selected before the step began.
+// One step of a label's undo ring: what its operation made, removed or changed, as it was
+// before the step and as it is after it (the objects as clones, the variables and
+// functions as their records, the orders, the RFID blocks), and the ids of the objects
+// selected on either side. Undoing puts the side before back into the label's own
+// objects, variables and functions by id; redoing puts the side after back.
 //
-// A lookup set-up step (the database wizard's Finish on a lookup) also keeps the other
-// side of what Finish changed: the lookup's set-up, the definitions of its variables,
-// and the variables that are out of the label on this side, owned by the step until
-// they go back.
-//
-// A deletion's step holds what went with its objects (the variables no object shows any
-// more, the functions that computed them), owned by the step until undoing puts them back,
-// with their places among the label's functions and objects. An undone paste holds the
-// variables and functions it brought the same way.
+// The step owns what is out of the label on the side the label is on, so that nothing an
+// older step, a window or a binding still holds is ever freed while the step may bring it
+// back: the variables and functions its operation took out, and those undoing or redoing
+// took out.
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <typeindex>
 #include <vector>
 
-#include "TVordListImp.h"
-#include "variables/TOperator.h"
-#include "variables/TSeekOperator.h"
+#include "TUndoState.h"
 
 class TObject;
+class TOperator;
 class TVar;
-
-// An object dialog's change: the label's variables and functions in their stored form,
-// and the variables each object showed, as they are on the other side of the step.
-struct TUndoLists {
-    struct TShown {
-        int32_t ObjectID = -1;
-        int32_t VarID = 0;
-        int32_t AuxVarID = 0;
-        bool operator==(const TShown&) const = default;
-    };
-    std::string Bytes;
-    std::vector<TShown> Shown;
-    bool operator==(const TUndoLists&) const = default;
-};
 
 class TUndoData {
 public:
@@ -49,55 +32,36 @@ public:
         LookupSetUpUndone = 8
     };
 
-    // Where a variable out of the label was an input of a function.
-    struct TInputPlace {
-        int32_t FunctionID = -1;
-        int32_t VarID = -1;
-        int32_t Index = 0;
-    };
-    // An object that stays in the label and showed a variable out of it (as its second
-    // variable when Aux).
-    struct TShownBy {
-        int32_t ObjectID = -1;
-        int32_t VarID = -1;
-        bool Aux = false;
-    };
-    // A function out of the label, with its variables by id: they may come back under
-    // other ids, or be gone.
-    struct THeldFunction {
-        std::unique_ptr<TOperator> Function;
-        std::vector<int32_t> InputIds;
-        std::vector<int32_t> OutputIds;
-    };
-
-    TUndoData() = default;
-    // Deletes the clones and the variables it holds.
+    TUndoData();
+    // Deletes the clones and what it holds.
     ~TUndoData();
     TUndoData(const TUndoData&) = delete;
     TUndoData& operator=(const TUndoData&) = delete;
 
-    // Deletes the clones and empties the list.
-    void ClearObjects();
+    // An object that left the label for the other side of the step (`after`: the label went
+    // back to the side before), its variables no longer pointed at; TakeObject gives it
+    // back when the label returns to that side, so that it comes back as itself.
+    void HoldObject(TObject* object, bool after);
+    std::unique_ptr<TObject> TakeObject(int32_t id, bool after);
+    // What the step holds of that id and class, no longer held; null when it holds none.
+    std::unique_ptr<TVar> TakeVariable(int32_t id, const std::type_index& kind);
+    std::unique_ptr<TOperator> TakeFunction(int32_t id, const std::type_index& kind);
 
     uint32_t StepKind = 0;
-    TVordListImp<TObject> Objects;  // owned clones
-    std::vector<int32_t> SelIds;    // ids selected before the step
+    std::vector<int32_t> SelIds;  // ids selected before the step
 
-    int32_t LookupID = -1;
-    std::unique_ptr<TSeekOperator::TSetUp> SetUp;
-    std::vector<std::unique_ptr<TVar>> Definitions;
-    std::vector<std::unique_ptr<TVar>> Variables;
-    std::vector<TInputPlace> InputPlaces;  // of Variables, in the order they were taken out
-    std::vector<TShownBy> ShownBy;         // of Variables
-    std::vector<THeldFunction> Functions;
-    // A deletion: redoing it deletes its objects with what goes with them again.
-    bool WithVariables = false;
-    std::unique_ptr<TUndoLists> Lists;
-    // With the lists: the other objects that show a variable, as they are on the other side
-    // of the step (owned clones), so that each shows again what it showed there.
-    TVordListImp<TObject> Showing;
-    // An insert that brought variables and functions of its own (a paste): undoing it
-    // takes them out with its objects, redoing puts them back.
-    std::vector<int32_t> AddedVarIds;
-    std::vector<int32_t> AddedFunctionIds;
+    // The label when the step began, until the step ends; then only what differs.
+    std::unique_ptr<TUndoState> Start;
+    TUndoState Before;
+    TUndoState After;
+    // The label is on the side before.
+    bool Undone = false;
+
+    struct THeldObject {
+        std::unique_ptr<TObject> Object;
+        bool After = false;
+    };
+    std::vector<THeldObject> HeldObjects;
+    std::vector<std::unique_ptr<TVar>> HeldVariables;
+    std::vector<std::unique_ptr<TOperator>> HeldFunctions;
 };

@@ -44,6 +44,9 @@ public:
     }
     bool HasMember(const T* item) const { return Find(item) >= 0; }
     void Flush() { items_.clear(); }
+    // Takes the elements in the order given, as a list whose keys went stale holds them:
+    // a list put back as it was at another time.
+    void Arrange(std::vector<T*> items) { items_ = std::move(items); }
 
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }

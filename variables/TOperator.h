@@ -2,6 +2,7 @@
 // A function of a label: computes the values of its output variables from its
 // input variables. The kinds (concatenation, lookup, ...) derive from it. A function
 // never owns its variables; the label's variable list does.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
         External = 9,
         Ean128Coded = 10,
     };
+    // The kinds a label stores; an external function is refused.
+    static constexpr std::array<int, 9> StoredKinds = {Concatenation, Subset,  LinearFunction, DatabaseLookup, Ean128,
+                                                       CheckDigit,    DateAdd, Currency,       Ean128Coded};
     static constexpr size_t NameSize = 32;  // 31 characters and the terminating zero
 
     TOperator(TLabelContext* label, int id);

@@ -18,6 +18,7 @@ struct TVarStep;
 class TPicture {
 public:
     enum Type { Plain = 0, Date = 1, Time = 2, Number = 3, Money = 4, List = 5, Binary = 6 };
+    static constexpr std::array<int, 7> Types = {Plain, Date, Time, Number, Money, List, Binary};
     // Results of the operations that a picture type may leave to its caller.
     static constexpr int NotHandled = -2;
 

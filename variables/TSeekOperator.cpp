@@ -152,50 +152,6 @@ void TSeekOperator::SetDefaults() {
     ReferencesKept = false;
 }
 
-TSeekOperator::TSetUp TSeekOperator::CopySetUp() const {
-    TSetUp setUp;
-    setUp.Name = Name;
-    setUp.Database = std::make_unique<TVordDatabase>(database_->GetLabel());
-    *setUp.Database = *database_;
-    setUp.TableName = TableName;
-    setUp.Fields = Fields;
-    for (TVordField& field : setUp.Fields) {
-        field.VarID = field.Var ? field.Var->ID : -1;
-        field.Var = nullptr;
-    }
-    for (const TVar* output : Outputs) setUp.OutputIds.push_back(output->ID);
-    setUp.ASCIIDefined = ASCIIDefined;
-    setUp.SeekType = SeekType;
-    setUp.Lifetime = Lifetime;
-    setUp.BasedOnQuantity = BasedOnQuantity;
-    return setUp;
-}
-
-void TSeekOperator::ExchangeSetUp(TSetUp& setUp, const TVars& vars) {
-    TSetUp own = CopySetUp();
-    // A cursor kept open by the data preview reads the table of the set-up it leaves.
-    cursor_.reset();
-    keptOpen_ = false;
-    positionKept_ = false;
-    bookmarkTaken_ = false;
-    SetName(setUp.Name);
-    *database_ = *setUp.Database;
-    TableName = setUp.TableName;
-    Fields = setUp.Fields;
-    for (TVordField& field : Fields) {
-        field.Var = field.VarID >= 0 ? FindVarById(vars, field.VarID) : nullptr;
-        if (!field.Var) field.VarID = -1;
-    }
-    Outputs.clear();
-    for (int32_t id : setUp.OutputIds)
-        if (TVar* output = FindVarById(vars, id)) Outputs.push_back(output);
-    ASCIIDefined = setUp.ASCIIDefined;
-    SeekType = setUp.SeekType;
-    Lifetime = setUp.Lifetime;
-    BasedOnQuantity = setUp.BasedOnQuantity;
-    setUp = std::move(own);
-}
-
 int TSeekOperator::FindField(const std::string& name) const {
     for (size_t i = 0; i < Fields.size(); ++i) {
         if (Fields[i].Name == name) return static_cast<int>(i);
@@ -204,6 +160,10 @@ int TSeekOperator::FindField(const std::string& name) const {
 }
 
 bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
+    cursor_.reset();
+    keptOpen_ = false;
+    positionKept_ = false;
+    bookmarkTaken_ = false;
     TOperator::Read(io, labelVars);
     const int version = FunctionVersion(*this);
     ReadDatabase(io, version);

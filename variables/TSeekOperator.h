@@ -25,25 +25,12 @@ public:
     // Cursor modes (SeekType).
     enum { FirstRecord = 0, AllRecords = 1, PickedRecords = 2, LastRecord = 3 };
 
-    // What the database wizard writes into a lookup, kept apart from it by an undo step.
-    // Its variables are held by id only, so that it never points into a label.
-    struct TSetUp {
-        std::string Name;
-        std::unique_ptr<TVordDatabase> Database;  // the settings, never opened
-        std::string TableName;
-        std::vector<TVordField> Fields;
-        std::vector<int32_t> OutputIds;
-        bool ASCIIDefined = false;
-        int SeekType = AllRecords;
-        int Lifetime = 1;
-        bool BasedOnQuantity = false;
-    };
-
     // The kind built from the common part of a blank function, before Read.
     explicit TSeekOperator(const TOperator& blank);
     // A new lookup of the dialogs: no fields, no parameters, Lifetime 1.
     TSeekOperator(TLabelContext* label, int id);
 
+    // A cursor it kept open (the data preview's) is closed: it read the table of the set-up before.
     bool Read(TIO& io, TVars& labelVars) override;
     bool Write(TIO& io) override;
     int Evaluate() override;
@@ -68,11 +55,6 @@ public:
     // A pasted input renamed from `from` to `to` keeps its placeholders in the filter and
     // its parameters.
     void RenameKeptInput(const std::string& from, const std::string& to);
-
-    TSetUp CopySetUp() const;
-    // Takes `setUp` as its own, its variables found by id in `vars`, and leaves its own
-    // in it. The connection and any cursor it kept open are closed.
-    void ExchangeSetUp(TSetUp& setUp, const TVars& vars);
 
     // The index of the first field with that name, or -1.
     int FindField(const std::string& name) const;

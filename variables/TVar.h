@@ -9,6 +9,7 @@
 #include "variables/TOperator.h"
 #include "variables/TVarStep.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     static constexpr int DatabaseField = 7;
     static constexpr int FunctionOnly = 8;
     static constexpr int RunModes13Only = 9;
+    // The kinds a label stores; the others are kinds a run gives a variable for a while.
+    static constexpr std::array<int, 6> StoredKinds = {Prompted,       ComputerClock, PrinterClock,
+                                                       FunctionResult, DatabaseField, FunctionOnly};
 
     static constexpr size_t MaxNameLength = 12;
     static constexpr int LifetimeFollowsQuantityMark = -10;

@@ -69,9 +69,10 @@ TOnScreenEdit::TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLea
     if (Mode == 0) {
         const TPoint offset = Label->GetScrollOffset();
         const TRect area = Label->GetSelectionScreenRect(true).OffsetBy(-offset.x, -offset.y);
-        Label->BeginUndoStep(1);
+        // A new paragraph's one undo step is its insertion, begun when it was placed and
+        // recorded when the edit ends.
+        if (!NewParagraph) Label->BeginUndoStep(1);
         Label->DeselectAll();
-        // A new paragraph's one undo step is its insertion, made when the edit ends.
         if (!NewParagraph) Label->RecordUndo(TUndoData::Change, Object);
         if (!area.IsEmpty()) InvalidateWindowRect(area);
         Label->RemoveObject(Object, false);
@@ -114,13 +115,16 @@ TOnScreenEdit::~TOnScreenEdit() {
         if (Mode == 1) {
             Object->SelectState = 0;
         } else if (Object->Contents.empty()) {
-            // The edit's one step now takes the text away; undo brings it back.
-            Label->RecordChangedObjectGone(Object->ID);
+            // The edit's one step takes the text away; undo brings it back.
+            Label->EndUndoStep();
             Label->MarkModified();
             destroy = true;
         } else {
             Object->SelectState = 1;
             Label->AddObject(Object, true);
+            // The step holds the text as the label checks it, inside or outside.
+            Label->CheckObjects();
+            Label->EndUndoStep();
             Label->MarkModified();
         }
     } else if (Mode == 1) {

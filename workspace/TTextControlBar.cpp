@@ -413,6 +413,8 @@ void TTextControlBar::ApplyChange(bool fontCommand, const std::function<bool(con
             }
     }
     label->CheckObjects();
+    // An edit in place keeps its step open until it ends.
+    if (!label->GetInPlaceEditor()) label->EndUndoStep();
     CurrentView->MarkModified();
     CurrentView->Invalidate();
     if (fontCommand) {

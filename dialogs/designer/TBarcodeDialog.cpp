@@ -362,7 +362,7 @@ bool TBarcodeDialog::CanClose() {
         if (shown)
             label_.GetVariables().Add(var);
         else
-            delete var;
+            label_.KeepForUndo(var);
     }
     retired_.clear();
     WriteDefaults();
@@ -382,10 +382,14 @@ void TBarcodeDialog::RemoveOldEanFunction() {
     function->Inputs.clear();
     function->Outputs.clear();
     label_.GetFunctions().Remove(function);
-    delete function;
+    label_.KeepForUndo(function);
     // Its coded output was the object's variable; it waits with the others.
     barcode_.Var = nullptr;
     barcode_.VarID = 0;
+}
+
+bool TBarcodeDialog::HoldsVarId(int id) const {
+    return std::any_of(retired_.begin(), retired_.end(), [id](const TVar* var) { return var->ID == id; });
 }
 
 bool TBarcodeDialog::KeepsOwnSource() const { return eanMode_ && wasEan_ && eanFunction_ && !eanEdited_; }

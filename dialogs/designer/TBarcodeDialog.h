@@ -65,6 +65,7 @@ protected:
     bool CheckStartValue() override;
     void ApplyOwnSource() override;
     bool KeepsOwnSource() const override;
+    bool HoldsVarId(int id) const override;
 
 private:
     static bool IsEanType(int typeId) { return typeId == Ean128Type || typeId == SsccType; }

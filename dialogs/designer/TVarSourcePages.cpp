@@ -436,7 +436,7 @@ TVar* TVarSourcePages::FindPageVar(int id) const {
 }
 
 int TVarSourcePages::NextVarId() const {
-    const auto taken = [&](int id) { return FindPageVar(id) || (made_ && made_->ID == id); };
+    const auto taken = [&](int id) { return FindPageVar(id) || (made_ && made_->ID == id) || HoldsVarId(id); };
     int id = NextFreeVarId(label_.GetVariables(), 0);
     while (taken(id)) ++id;
     return id;
@@ -1000,15 +1000,16 @@ void TVarSourcePages::ConvertConcatenationsToNames(const std::string& newName) {
 }
 
 void TVarSourcePages::DropVariable(TVar* var) {
-    label_.GetVariables().Remove(var);
+    // One that a function or another object still uses stays in the label.
     for (TOperator* function : label_.GetFunctions()) {
         if (function->HasInput(var) || function->HasOutput(var)) return;
     }
     for (TObject* object : label_.GetObjects())
         if (object->Var == var || object->AuxVar == var) return;
+    label_.GetVariables().Remove(var);
     if (object_.Var == var) object_.Var = nullptr;
     if (object_.AuxVar == var) object_.AuxVar = nullptr;
-    delete var;
+    label_.KeepForUndo(var);
 }
 
 bool TVarSourcePages::ShownByOthers(const TVar* var) const {
@@ -1036,7 +1037,7 @@ void TVarSourcePages::RemoveOldVariable() {
         euro_->Targets.clear();
         if (euroInput_) euroInput_->GetFunctions().Remove(euro_);
         label_.GetFunctions().Remove(euro_);
-        delete euro_;
+        label_.KeepForUndo(euro_);
         euro_ = nullptr;
         if (euroInput_) DropVariable(euroInput_);
         euroInput_ = nullptr;
@@ -1048,10 +1049,10 @@ void TVarSourcePages::RemoveOldVariable() {
         conc_->Inputs.clear();
         conc_->Outputs.clear();
         label_.GetFunctions().Remove(conc_);
-        delete conc_;
+        label_.KeepForUndo(conc_);
         conc_ = nullptr;
         label_.GetVariables().Remove(var);
-        delete var;
+        label_.KeepForUndo(var);
         return;
     }
     --var->UseCount;
@@ -1247,7 +1248,7 @@ void TVarSourcePages::UpdateFixedValueVar(const std::string& oldName) {
         TVar* fixedVar = object_.AuxVar;
         object_.AuxVar = nullptr;
         label_.GetVariables().Remove(fixedVar);
-        delete fixedVar;
+        label_.KeepForUndo(fixedVar);
         return;
     }
     const std::string contents = GetContents();

@@ -110,6 +110,8 @@ protected:
     // True when the object's value stays with what the dialog itself made before and
     // nothing of it was changed: applying leaves the object's variables alone.
     virtual bool KeepsOwnSource() const { return false; }
+    // A variable out of the label that OK may put back holds the id: no new one takes it.
+    virtual bool HoldsVarId(int /*id*/) const { return false; }
 
     // Algorithm steps the dialogs call.
     int ChooseFirstPage();

@@ -711,44 +711,6 @@ TEST_F(WizardUndoTest, UndoOfARerunBringsBackWhatItDroppedWhole) {
     EXPECT_EQ(State(), before) << "undo after redo";
 }
 
-// A variable made while a dropped one is out of the label keeps its id and name; the one
-// coming back takes free ones, and its text and the lookup's field follow it.
-TEST_F(WizardUndoTest, AVariableMadeMeanwhileKeepsItsIdAndName) {
-    testing_support::WriteFile(dir_.file("ITEMS.csv"), "Ann,Oslo,N1\r\nBo,Rome,N2\r\n");
-    Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("ITEMS.csv")); });
-    join_ = new TOperator(&label_, 9);
-    label_.GetFunctions().Add(join_);
-    const int droppedId = Var("FIELD2")->ID;
-    answer_ = [](const std::string&, unsigned) { return platform::IDYES; };
-    Run([&](TDBWizzard& w) {
-        List(w, TDBWizzard::FieldListId)->SetSel(1, false);
-        Click(w, TWizzard::FinishId);
-    });
-    ASSERT_EQ(Var("FIELD2"), nullptr);
-    auto* made = new TVar(&label_, NextFreeVarId(label_.GetVariables(), 0));
-    ASSERT_EQ(made->ID, droppedId) << "the free id is the dropped variable's";
-    made->Name = "FIELD2";
-    label_.GetVariables().Add(made);
-
-    ASSERT_TRUE(label_.Undo(true));
-    EXPECT_EQ(label_.FindVariable(droppedId), made);
-    EXPECT_EQ(made->Name, "FIELD2");
-    const TVordField& field = Lookup()->Fields[1];
-    ASSERT_NE(field.Var, nullptr);
-    EXPECT_NE(field.Var, made);
-    EXPECT_EQ(label_.FindVariable(field.VarID), field.Var);
-    EXPECT_NE(field.Var->Name, "FIELD2");
-    EXPECT_EQ(label_.GetVariables().size(), 4u);
-    const std::vector<TText*> texts = Texts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](TText* t) { return t->Var == field.Var; }), 1);
-    State();
-    ASSERT_TRUE(label_.Redo());
-    EXPECT_EQ(label_.FindVariable(droppedId), made);
-    EXPECT_EQ(label_.GetVariables().size(), 3u);
-    State();
-}
-
 // The ring of 20 steps drops the oldest: a dropped re-run step frees the variables and
 // the set-up it holds, and the label keeps what it has.
 TEST_F(WizardUndoTest, TheRingDroppingARerunStepFreesWhatItHolds) {

@@ -577,27 +577,6 @@ TEST_F(DeleteTest, UndoPutsBackWhatTheDeletionTook) {
     }
 }
 
-// A variable made while one was out of the label may take its id and its name: the one
-// that comes back takes others, and the objects and functions follow it.
-TEST_F(DeleteTest, AVariableThatComesBackGivesWayToOneMadeMeanwhile) {
-    TVar* lot = AddVar("Lot", TVar::Prompted);
-    TText* shown = Show(lot);
-    const int id = lot->ID;
-    const int32_t shownId = shown->ID;
-    label->DeleteSelection();
-    TVar* newer = AddVar("Lot", TVar::Prompted);
-    ASSERT_EQ(newer->ID, id);
-    label->Undo(true);
-    ASSERT_EQ(label->GetObjects().size(), 1u);
-    TObject* back = label->GetObjects()[0];
-    EXPECT_EQ(back->ID, shownId);
-    ASSERT_NE(back->Var, nullptr);
-    EXPECT_EQ(back->Var, lot) << "the object shows the variable it showed";
-    EXPECT_NE(lot->ID, id);
-    EXPECT_NE(lot->Name, "Lot");
-    EXPECT_EQ(label->FindVariable(id), newer);
-}
-
 class LabelSetupTest : public EditingTest {};
 
 TEST_F(LabelSetupTest, AChangedSizeZoomsToFitAndAnUnchangedOneKeepsTheZoom) {

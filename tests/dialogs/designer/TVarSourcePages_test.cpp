@@ -11,7 +11,7 @@
 #include "StoredLabel.h"
 #include "TestSupport.h"
 #include "label/TText.h"
-#include "label/TUndoData.h"
+#include "label/TUndoState.h"
 #include "variables/TConcOperator.h"
 #include "variables/TMoneyPicture.h"
 #include "variables/TPicture.h"
@@ -37,6 +37,12 @@ using testing_support::TypeInto;
 namespace {
 
 using Pages = TVarSourcePages;
+
+// The variables and functions of two states of a label are the same, records and all.
+bool SameLists(const TUndoState& one, const TUndoState& other) {
+    return one.Variables == other.Variables && one.Functions == other.Functions && one.VarOrder == other.VarOrder &&
+           one.FunctionOrder == other.FunctionOrder;
+}
 
 // Every stored setting of a variable, by the names the text form gives them.
 std::map<std::string, std::string> Settings(TVar& var) {
@@ -290,29 +296,29 @@ TEST_F(VarSourcePagesTest, UndoTakesADialogsChangeBackAndRedoMakesItAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<TUndoLists> original = kept->SaveLists();
+        const TUndoState original = TUndoState::Take(*kept);
         const std::string beforeOk = testing_support::ReadFile(Save("before.lbt"));
         Edit(Object(c.object), [&](TTextDialog& d) {
             c.change(d);
             SaveGrab(d, "designer_dialogs", std::string("kept_undo_") + c.name);
             Click(d, TWizzard::FinishId);
         });
-        const std::unique_ptr<TUndoLists> changed = kept->SaveLists();
-        EXPECT_FALSE(*changed == *original);
+        const TUndoState changed = TUndoState::Take(*kept);
+        EXPECT_FALSE(SameLists(changed, original));
         const std::string afterOk = testing_support::ReadFile(Save("ok.lbt"));
         ASSERT_TRUE(kept->Undo(true));
-        EXPECT_TRUE(*kept->SaveLists() == *original);
+        EXPECT_TRUE(SameLists(TUndoState::Take(*kept), original));
         const std::string afterUndo = testing_support::ReadFile(Save("undo.lbt"));
         EXPECT_TRUE(afterUndo == beforeOk)
             << testing_support::BytesDifference("after Undo", afterUndo, "before OK", beforeOk);
         ASSERT_NE(Object(c.object).Var, nullptr);
         ASSERT_TRUE(kept->Redo());
-        EXPECT_TRUE(*kept->SaveLists() == *changed);
+        EXPECT_TRUE(SameLists(TUndoState::Take(*kept), changed));
         const std::string afterRedo = testing_support::ReadFile(Save("redo.lbt"));
         EXPECT_TRUE(afterRedo == afterOk)
             << testing_support::BytesDifference("after Redo", afterRedo, "after OK", afterOk);
         ASSERT_TRUE(kept->Undo(true));
-        EXPECT_TRUE(*kept->SaveLists() == *original);
+        EXPECT_TRUE(SameLists(TUndoState::Take(*kept), original));
     }
 }
 

@@ -1,0 +1,1117 @@
+// Seeded chains of editing steps over the corpus, drawn from what the designer offers:
+// moves, resizes, turns, alignments, the text bar, changes on the pages of the property
+// dialogs, every insert tool, deletes, cuts, pastes from another label, the in-place
+// editor and the database wizard. The label is saved after each step; Undo then goes
+// back as far as the ring holds, and Redo forward to the end, each saving exactly the
+// file saved at that point. A failing chain names its seed and its steps.
+#include "dialogs/TDBSelDialog.h"
+#include "dialogs/TDBWizzard.h"
+#include "dialogs/designer/TBarcodeDialog.h"
+#include "dialogs/designer/TEanWizzard.h"
+#include "dialogs/designer/TRectDialog.h"
+#include "dialogs/designer/TTextDialog.h"
+#include "dialogs/designer/TDesignerDialogs.h"
+#include "documents/doc_manager_setup.h"
+#include "documents/vordView.h"
+#include "engine_dialogs/BarDialog.h"
+#include "engine_dialogs/TBarDialogs.h"
+#include "barcode/TBarServer.h"
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
+#include "label/TBarcode.h"
+#include "label/TGraphics.h"
+#include "label/TInPlaceEditor.h"
+#include "label/TText.h"
+#include "label/label_modes.h"
+#include "printing/TBSModule.h"
+#include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
+#include "services/TLanguageModule.h"
+#include "services/messages.h"
+#include "variables/TAppID.h"
+#include "variables/TFormat.h"
+#include "variables/TSeekOperator.h"
+#include "workspace/TFlatButtonGadget.h"
+#include "workspace/TODComboGadget.h"
+#include "workspace/TOnScreenEdit.h"
+#include "workspace/TTextControlBar.h"
+
+#include "controls/widgets/TWizzard.h"
+#include "platform/TButton.h"
+#include "platform/TComboBox.h"
+#include "platform/TListBox.h"
+#include "platform/automation.h"
+#include "platform/global_memory.h"
+#include "platform/message_service.h"
+#include "platform/paths.h"
+
+#include "DialogDriver.h"
+#include "SavedKeys.h"
+#include "StoredLabel.h"
+#include "TestSupport.h"
+#include "tests/workspace/BarTestSupport.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using testing_support::ClickButton;
+using testing_support::ScopedDialogDriver;
+using testing_support::ScopedModalDriver;
+using testing_support::TypeInto;
+
+namespace {
+
+using Pages = TVarSourcePages;
+using Saved = std::map<std::string, std::string>;
+
+constexpr int kCode128 = 11, kEan13 = 1, kSscc = 29;
+
+// The corpus labels a chain edits, and those it pastes from.
+const char* const kLabels[] = {"objects.lbt", "variables.lbt", "functions.lbt", "embedded.lbl"};
+
+class UndoChainTest : public LabelFileTest {
+protected:
+    void SetUp() override {
+        LabelFileTest::SetUp();
+        ASSERT_TRUE(module_);
+        SetLanguageModule(module_.get());
+        SetLabelDialogs(&designer_);
+        std::string error;
+        ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
+        formats_ = ApplicationFormats().size();
+        const std::string resources = platform::JoinPath(platform::ProgramFolder(), "resources");
+        LoadFormatsFile(platform::JoinPath(resources, "FORMATS.DEF"));
+        // The engine's input formats, as the designer adds them at start-up.
+        for (const TBarcodeInputFormat& record : GetBarcodeModule()->InputFormats()) {
+            uint8_t bytes[TFormat::RecordSize];
+            std::memcpy(bytes, &record, sizeof bytes);
+            engineFormats_.push_back(std::make_unique<TFormat>(bytes));
+            ApplicationFormats().push_back(engineFormats_.back().get());
+        }
+        ASSERT_EQ(LoadAppIDs(platform::JoinPath(resources, "APPI.DEF")), 0);
+        TBarServer::SetDialogProvider(&barDialogs_);
+        systemDir_ = std::exchange(DeskTop().SystemDir, system_.path());
+        for (HGLOBAL& defaults : DeskTop().ObjectDefaults) savedDefaults_.push_back(std::exchange(defaults, HGLOBAL(0)));
+        vordView::SetEditorFactory(TOnScreenEdit::Make);
+        SetApplicationLink(&app_);
+        RegisterDocTemplates(manager_);
+        bar_ = std::make_unique<TTextControlBar>(TTextControlBar::WindowId, "Text", &frame_, nullptr, true, QFont());
+        app_.Bars = {bar_.get()};
+        bar_->Layout(1);
+        for (const auto& entry : std::filesystem::directory_iterator(testing_support::TestDataFolder() + "/corpus"))
+            std::filesystem::copy_file(entry.path(), folder_.file(entry.path().filename().string()));
+        testing_support::WriteFile(folder_.file("PARTS.csv"), "B-100,Hinge,4.20\r\nB-200,Nail,0.15\r\n");
+    }
+    void TearDown() override {
+        frame_.View = nullptr;
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+        app_.Bars.clear();
+        bar_.reset();
+        SetApplicationLink(nullptr);
+        vordView::SetEditorFactory(nullptr);
+        for (size_t i = 0; i < savedDefaults_.size(); ++i) {
+            HGLOBAL& defaults = DeskTop().ObjectDefaults[i];
+            if (defaults) GlobalFree(defaults);
+            defaults = savedDefaults_[i];
+        }
+        DeskTop().SystemDir = systemDir_;
+        TBarServer::SetDialogProvider(nullptr);
+        FreeAppIDs();
+        ApplicationFormats().resize(formats_);
+        CloseDatabaseEngine();
+        FreeDriverList();
+        ReleaseBvCatalogue();
+        SetLabelDialogs(nullptr);
+        SetLanguageModule(nullptr);
+        LabelFileTest::TearDown();
+    }
+
+    // ---------------------------------------------------------------- the chain
+
+    struct Chain {
+        explicit Chain(unsigned seed) : Random(seed) {}
+        std::mt19937 Random;
+        vordView* View = nullptr;
+        vordView* Source = nullptr;
+        std::string Extension;
+        std::vector<std::string> Steps;  // what each step did, to replay a failing seed
+        std::vector<Saved> Points;       // the file after each recorded step, the first as opened
+        std::vector<std::string> PointSteps;  // the step that led to each point
+        int Head = 0, Held = 0, Undone = 0;
+
+        int Pick(int below) { return below <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, below - 1)(Random)); }
+        int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
+        TLabel& Label() const { return *View->GetLabel(); }
+    };
+
+    vordView* Open(const std::string& name) { return OpenPath(folder_.file(name)); }
+    vordView* OpenPath(const std::string& path) {
+        TDocument* document = manager_.OpenFile(path);
+        EXPECT_NE(document, nullptr) << path;
+        if (!document) return nullptr;
+        auto* view = dynamic_cast<vordView*>(document->GetFirstView());
+        if (view) {
+            view->resize(600, 400);
+            view->show();
+            view->RefreshLabel();
+        }
+        return view;
+    }
+
+    // The file the label saves now, by its parts: the streams of a label file, the whole
+    // text of a template.
+    Saved Save(Chain& chain) {
+        // As a person sees it before saving: painted, objects waiting for their layout laid out.
+        chain.View->repaint();
+        QApplication::processEvents();
+        auto& document = dynamic_cast<vordDocument&>(chain.View->GetDocument());
+        // A template is written over the keys of the file there: a new file each time.
+        const std::string path = saves_.file("saved" + chain.Extension);
+        std::filesystem::remove(path);
+        document.SetDocPath(path);
+        EXPECT_TRUE(document.Commit(true)) << path << ": " << testing::PrintToString(TakeMessages());
+        if (chain.Extension == ".lbl") return StoredStreams(path);
+        return {{"template", testing_support::ReadFile(path)}};
+    }
+
+    // Everything in the label that points at a variable or function points at one of the
+    // label's own: nothing holds one that left it, or was freed.
+    static std::string Dangling(TLabel& label) {
+        const auto own = [&](const TVar* var) { return !var || label.HasVariable(var); };
+        for (const TObject* object : label.GetObjects())
+            if (!own(object->Var) || !own(object->AuxVar)) return "the object " + object->Name;
+        for (const TOperator* function : label.GetFunctions())
+            for (const std::vector<TVar*>* list : {&function->Inputs, &function->Outputs})
+                for (const TVar* var : *list)
+                    if (!own(var)) return "the function " + function->Name;
+        for (TVar* var : label.GetVariables())
+            for (const TOperator* reader : var->GetFunctions())
+                if (std::find(label.GetFunctions().begin(), label.GetFunctions().end(), reader) ==
+                    label.GetFunctions().end())
+                    return "the readers of " + var->Name;
+        for (const TRFIDBlockData& block : label.RFID.Blocks)
+            if (!own(block.Var)) return "an RFID block";
+        return {};
+    }
+
+    // Takes the ring's state after a step: the label saved after it when the step was
+    // recorded, the same file as before when it was not. True when it was recorded.
+    bool Record(Chain& chain) {
+        TLabel& label = chain.Label();
+        const int head = label.GetUndoHead(), held = label.GetUndoCount(), undone = label.GetUndoneCount();
+        // A new step first drops an undone one (an edit in place taken back with Esc).
+        const int recorded = (head - chain.Head + chain.Undone + TLabel::UndoSlots) % TLabel::UndoSlots;
+        const bool changedRing = head != chain.Head || held != chain.Held || undone != chain.Undone;
+        chain.Head = head;
+        chain.Held = held;
+        chain.Undone = undone;
+        EXPECT_EQ(Dangling(label), "");
+        const Saved now = Save(chain);
+        if (undone > 0 || !changedRing || recorded == 0) {
+            EXPECT_EQ(FirstDifference(now, chain.Points.back()), "") << "a step that recorded nothing changed the file";
+            return false;
+        }
+        EXPECT_EQ(recorded, 1) << "one step records one undo step";
+        chain.Points.push_back(now);
+        chain.PointSteps.push_back(chain.Steps.back());
+        return true;
+    }
+
+    void RunChain(unsigned seed) {
+        // What earlier chains' dialogs stored as defaults for new objects is forgotten: a
+        // seed replays alone.
+        for (HGLOBAL& defaults : DeskTop().ObjectDefaults)
+            if (defaults) defaults = GlobalFree(defaults);
+        Chain chain(seed);
+        const int first = chain.Pick(int(std::size(kLabels)));
+        int second = chain.Pick(int(std::size(kLabels)) - 1);
+        if (second >= first) ++second;
+        const std::string name = kLabels[first];
+        chain.Extension = std::filesystem::path(name).extension().string();
+        chain.Source = Open(kLabels[second]);
+        chain.View = Open(name);
+        ASSERT_NE(chain.View, nullptr);
+        ASSERT_NE(chain.Source, nullptr);
+        frame_.View = chain.View;
+        // As the view checks the label it frames.
+        chain.Label().CheckObjects();
+        chain.Points.push_back(Save(chain));
+        const auto trace = [&] {
+            std::string steps;
+            for (const std::string& step : chain.Steps) steps += "\n  " + step;
+            return "seed " + std::to_string(seed) + " (UNDO_CHAIN_SEED=" + std::to_string(seed) + " replays it) on " +
+                   name + ":" + steps;
+        };
+        const int length = chain.Between(20, 50);
+        for (int n = 0; n < length && !HasFatalFailure(); ++n) {
+            const char* kind = Step(chain);
+            if (Record(chain)) ++met_[kind];
+            if (::testing::Test::HasFailure()) {
+                ADD_FAILURE() << trace();
+                return;
+            }
+        }
+        TLabel& label = chain.Label();
+        // Back as far as the ring holds, then forward to the end. A step the chain ended by
+        // taking back (an edit in place left with Esc) holds a place in the ring.
+        const int ring = TLabel::UndoSlots - label.GetUndoneCount();
+        size_t at = chain.Points.size() - 1;
+        int undone = 0;
+        while (at > 0 && label.Undo(true)) {
+            --at;
+            ++undone;
+            const Saved saved = Save(chain);
+            const std::string difference = Dangling(label) + FirstDifference(saved, chain.Points[at]);
+            if (!difference.empty()) {
+                ADD_FAILURE() << "undo of " << chain.PointSteps[at] << " (point " << at << " of " << chain.Points.size() - 1 << "): " << difference << "\n" << trace();
+                return;
+            }
+        }
+        EXPECT_TRUE(at == 0 || undone == ring) << "undone " << undone << " of " << chain.Points.size() - 1;
+        while (at + 1 < chain.Points.size() && label.Redo()) {
+            ++at;
+            const Saved saved = Save(chain);
+            const std::string difference = Dangling(label) + FirstDifference(saved, chain.Points[at]);
+            if (!difference.empty()) {
+                ADD_FAILURE() << "redo of " << chain.PointSteps[at - 1] << ": " << difference << "\n" << trace();
+                return;
+            }
+        }
+        EXPECT_EQ(at, chain.Points.size() - 1) << trace();
+        frame_.View = nullptr;
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+    }
+
+    // ---------------------------------------------------------------- the steps
+
+    using StepFunction = void (UndoChainTest::*)(Chain&);
+    struct StepKind {
+        const char* name;
+        StepFunction run;
+        int weight;
+    };
+    static const std::vector<StepKind>& Steps() {
+        static const std::vector<StepKind> steps = {
+        {"move", &UndoChainTest::Move, 3},
+        {"resize", &UndoChainTest::Resize, 2},
+        {"rotate", &UndoChainTest::Rotate, 2},
+        {"align", &UndoChainTest::Align, 2},
+        {"font", &UndoChainTest::Font, 2},
+        {"text dialog", &UndoChainTest::TextPages, 3},
+        {"barcode dialog", &UndoChainTest::BarcodePages, 3},
+        {"box dialog", &UndoChainTest::BoxPage, 1},
+        {"picture dialog", &UndoChainTest::PicturePage, 1},
+        {"insert text", &UndoChainTest::InsertText, 2},
+        {"insert barcode", &UndoChainTest::InsertBarcode, 2},
+        {"insert picture", &UndoChainTest::InsertPicture, 1},
+        {"draw", &UndoChainTest::InsertDrawn, 2},
+        {"delete", &UndoChainTest::Delete, 2},
+        {"cut", &UndoChainTest::Cut, 1},
+        {"paste", &UndoChainTest::PasteOther, 2},
+        {"edit in place", &UndoChainTest::EditInPlace, 3},
+        {"database wizard", &UndoChainTest::DatabaseWizard, 1},
+        };
+        return steps;
+    }
+
+    // One step of a kind drawn by the weights; the kind's name.
+    const char* Step(Chain& chain) {
+        int total = 0;
+        for (const StepKind& kind : Steps()) total += kind.weight;
+        int drawn = chain.Pick(total);
+        for (const StepKind& kind : Steps()) {
+            if (drawn < kind.weight) {
+                (this->*kind.run)(chain);
+                return kind.name;
+            }
+            drawn -= kind.weight;
+        }
+        return "";
+    }
+
+    // Objects of the page shown, not embedded ones, that `take` accepts.
+    static std::vector<TObject*> Objects(TLabel& label, const std::function<bool(const TObject&)>& take) {
+        std::vector<TObject*> found;
+        for (TObject* object : label.GetObjects())
+            if (object->Kind != TObject::KindOle && object->nPage == label.Settings.CurrentPage && take(*object))
+                found.push_back(object);
+        return found;
+    }
+    static bool Any(const TObject&) { return true; }
+    static bool Unlocked(const TObject& object) { return !object.LockedPosition; }
+    static bool IsText(const TObject& object) {
+        return object.Kind == TObject::KindText || object.Kind == TObject::KindParagraph;
+    }
+
+    // Selects up to `most` of the objects in their label, at least one; false when there are none.
+    static bool SelectSome(Chain& chain, const std::vector<TObject*>& objects, int most, std::string& what) {
+        return SelectSomeIn(chain, chain.Label(), objects, most, what);
+    }
+    static bool SelectSomeIn(Chain& chain, TLabel& label, const std::vector<TObject*>& objects, int most,
+                             std::string& what) {
+        label.DeselectAll();
+        if (objects.empty()) return false;
+        const int count = chain.Between(1, std::min<int>(most, int(objects.size())));
+        std::vector<TObject*> pool = objects;
+        for (int i = 0; i < count; ++i) {
+            const int at = chain.Pick(int(pool.size()));
+            label.SelectObject(pool[size_t(at)], true);
+            what += " " + pool[size_t(at)]->Name;
+            pool.erase(pool.begin() + at);
+        }
+        return true;
+    }
+
+    static TDC& Tracking() {
+        static QImage image(16, 16, QImage::Format_RGB32);
+        static TDC dc(image);
+        return dc;
+    }
+
+    void Move(Chain& chain) {
+        std::string what = "move";
+        if (!SelectSome(chain, Objects(chain.Label(), Unlocked), 3, what)) return;
+        const TPoint delta(chain.Between(-40, 40), chain.Between(-40, 40));
+        what += " by " + std::to_string(delta.x) + "," + std::to_string(delta.y);
+        chain.Steps.push_back(what);
+        TLabel& label = chain.Label();
+        label.BeginMove();
+        if (label.CanMoveSelection(delta)) label.MoveSelection(Tracking(), delta, false, false);
+        label.EndResize(Tracking());
+    }
+
+    void Resize(Chain& chain) {
+        std::string what = "resize";
+        if (!SelectSome(chain, Objects(chain.Label(), Unlocked), 1, what)) return;
+        TLabel& label = chain.Label();
+        TSize delta(chain.Between(-15, 30), chain.Between(-15, 30));
+        if (chain.Pick(2) == 0) {
+            // By the keyboard: Shift+Right or Shift+Down.
+            const bool across = chain.Pick(2) == 0;
+            what += across ? " across " : " down ";
+            label.BeginResize(across ? TPoint(-1, -1) : TPoint(-2, -2));
+            if (across)
+                delta.cy = 0;
+            else
+                delta.cx = 0;
+        } else {
+            // By the bottom-right handle.
+            TObject* object = label.GetSelection()[0];
+            const TRect r = object->GetRect();
+            const TRect screen = label.GetScreenScale().LabelToDeviceRect(r.left, r.top, r.right, r.bottom);
+            label.BeginResize(TPoint(screen.right, screen.bottom));
+            what += " by its handle ";
+        }
+        what += std::to_string(delta.cx) + "," + std::to_string(delta.cy);
+        chain.Steps.push_back(what);
+        label.ResizeSelection(Tracking(), delta);
+        label.EndResize(Tracking());
+    }
+
+    void Rotate(Chain& chain) {
+        std::string what = "rotate";
+        if (!SelectSome(chain, Objects(chain.Label(), Any), 2, what)) return;
+        chain.Steps.push_back(what);
+        chain.Label().RotateSelection();
+    }
+
+    void Align(Chain& chain) {
+        static const int flags[] = {0x01, 0x02, 0x04, 0x10, 0x20, 0x40, 0x80, 0x08, 0x1011, 0x1044};
+        std::string what = "align";
+        if (!SelectSome(chain, Objects(chain.Label(), Any), 3, what)) return;
+        const int flag = flags[chain.Pick(int(std::size(flags)))];
+        chain.Steps.push_back(what + " with " + std::to_string(flag));
+        chain.Label().AlignSelection(flag);
+    }
+
+    // The text bar as the idle pass enables it and a person clicks or types into it.
+    void Font(Chain& chain) {
+        std::string what = "font";
+        if (!SelectSome(chain, Objects(chain.Label(), IsText), 2, what)) return;
+        chain.Label().UpdateStatus(true);
+        TCommandEnabler enabler(TTextControlBar::CmBoldId);
+        bar_->CeTextFormat(enabler);
+        static const std::pair<const char*, int> buttons[] = {{" bold", TTextControlBar::CmBoldId},
+                                                              {" italic", TTextControlBar::CmItalicId},
+                                                              {" underline", TTextControlBar::CmUnderlineId}};
+        const int choice = chain.Pick(4);
+        if (choice < 3) {
+            chain.Steps.push_back(what + buttons[choice].first);
+            bar_->GetButton(buttons[choice].second).setEnabled(enabler.IsEnabled());
+            QTest::mouseClick(&bar_->GetButton(buttons[choice].second), Qt::LeftButton);
+            return;
+        }
+        const std::string size = std::to_string(chain.Between(6, 30));
+        chain.Steps.push_back(what + " size " + size);
+        QLineEdit* edit = bar_->GetSizeList().lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(size));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // Opens the selected object's dialog as the view's properties command does; `work`
+    // drives it and presses Finish, and a dialog that refuses is cancelled.
+    void Properties(Chain& chain, const std::function<void(TDialog&)>& work) {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (Inner(d)) return;
+            work(d);
+            if (auto* wizard = dynamic_cast<TWizzard*>(&d); wizard && d.isVisible())
+                ClickButton(d.GetControl(TWizzard::FinishId));
+            else if (d.isVisible())
+                ClickButton(d.GetControl(platform::IDOK));
+        });
+        chain.Label().EditObjectProperties({0, 0}, true, 0);
+    }
+
+    // The dialogs a dialog opens (the engine's definition, the EAN/UCC-128 wizard) go to
+    // `inner_`, which the step sets before it opens them: one driver serves a whole step.
+    bool Inner(TDialog& d) {
+        if (!dynamic_cast<BarDialog*>(&d) && !dynamic_cast<TEanWizzard*>(&d)) return false;
+        if (inner_) inner_(d);
+        return true;
+    }
+
+    static void Click(TDialog& d, int id) {
+        QWidget* control = d.GetControl(id);
+        if (!control || !control->isEnabled()) return;
+        if (control->isVisible())
+            ClickButton(control);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->click();
+    }
+    static void Type(TDialog& d, int id, const std::string& text) {
+        QWidget* control = d.GetControl(id);
+        if (control && control->isEnabled() && control->isVisible()) TypeInto(control, QString::fromStdString(text));
+    }
+    // To the kind page, the kind chosen, on to its page.
+    static void ChooseKind(TDialog& d, int kindId) {
+        auto& pages = dynamic_cast<Pages&>(d);
+        for (int i = 0; i < 3 && pages.GetCurrentPage() != Pages::GeneralPage; ++i) Click(d, TWizzard::BackId);
+        Click(d, TWizzard::NextId);
+        if (pages.GetCurrentPage() != Pages::KindPage) return;
+        Click(d, kindId);
+        Click(d, TWizzard::NextId);
+    }
+
+    // One change on the pages of a text or barcode dialog.
+    void ChangeSource(Chain& chain, TDialog& d, std::string& what) {
+        auto& pages = dynamic_cast<Pages&>(d);
+        switch (chain.Pick(8)) {
+        case 0:
+            what += " name";
+            Type(d, pages.GetCurrentPage() == Pages::GeneralPage && dynamic_cast<TTextDialog*>(&d)
+                        ? TTextDialog::NameId
+                        : TBarcodeDialog::NameId,
+                 "Chain" + std::to_string(chain.Pick(100)));
+            break;
+        case 1:
+            what += " fixed contents";
+            for (int i = 0; i < 3 && pages.GetCurrentPage() != Pages::GeneralPage; ++i) Click(d, TWizzard::BackId);
+            Click(d, Pages::FixedId);
+            Type(d, TTextDialog::ContentsId, "C" + std::to_string(chain.Pick(10000)));
+            break;
+        case 2:
+            what += " prompted";
+            ChooseKind(d, Pages::PromptKindId);
+            Type(d, Pages::PromptTextId, "Value " + std::to_string(chain.Pick(100)) + "?");
+            if (chain.Pick(2) == 0) Click(d, Pages::NumericFormatId);
+            break;
+        case 3:
+            what += " counter";
+            ChooseKind(d, Pages::CounterKindId);
+            Type(d, Pages::StartValueId, std::to_string(chain.Between(1, 999)));
+            Type(d, Pages::StepId, std::to_string(chain.Between(1, 9)));
+            Type(d, Pages::CounterPromptId, "Start?");
+            break;
+        case 4:
+            what += " date";
+            ChooseKind(d, Pages::DateKindId);
+            Type(d, Pages::DaysId, std::to_string(chain.Between(0, 30)));
+            break;
+        case 5:
+            what += " time";
+            ChooseKind(d, Pages::TimeKindId);
+            break;
+        case 6:
+            what += " money";
+            ChooseKind(d, Pages::PromptKindId);
+            Type(d, Pages::PromptTextId, "Price?");
+            Click(d, Pages::CurrencyId);
+            break;
+        default:
+            // The page it opens on: its prompt, step or days.
+            what += " its page " + std::to_string(pages.GetCurrentPage());
+            switch (pages.GetCurrentPage()) {
+            case Pages::PromptPage: Type(d, Pages::PromptTextId, "Changed?"); break;
+            case Pages::CounterPage:
+                Type(d, Pages::StepId, std::to_string(chain.Between(2, 9)));
+                Type(d, Pages::CounterPromptId, "Start?");
+                break;
+            case Pages::DateTimePage: Type(d, Pages::DaysId, std::to_string(chain.Between(1, 9))); break;
+            default: break;
+            }
+        }
+    }
+
+    void TextPages(Chain& chain) {
+        std::string what = "text dialog of";
+        if (!SelectSome(chain, Objects(chain.Label(), [](const TObject& o) { return o.Kind == TObject::KindText; }),
+                        1, what))
+            return;
+        Properties(chain, [&](TDialog& d) {
+            if (!dynamic_cast<TTextDialog*>(&d)) return;
+            if (chain.Pick(4) == 0) {
+                what += " inverse";
+                Click(d, TTextDialog::InverseId);
+            } else {
+                ChangeSource(chain, d, what);
+            }
+            chain.Steps.push_back(what);
+        });
+    }
+
+    // In the engine's dialog: the symbology of that type id, then OK.
+    static void ChooseType(TDialog& d, int type) {
+        auto* types = dynamic_cast<TComboBox*>(d.GetControl(BarDialog::IDC_TYPE));
+        if (!types) return;
+        for (int i = 0; i < types->GetCount(); ++i)
+            if (int(types->GetItemData(i) & 0xFFFF) == type) {
+                types->setCurrentIndex(i);
+                emit types->activated(i);
+                ClickButton(d.GetControl(platform::IDOK));
+                return;
+            }
+    }
+
+    // The barcode dialog becomes an SSCC through its definition; the wizard takes the
+    // members of the SSCC group as fixed values.
+    void MakeSscc(TDialog& d) {
+        inner_ = [](TDialog& opened) {
+            if (dynamic_cast<BarDialog*>(&opened)) ChooseType(opened, kSscc);
+            if (auto* wizard = dynamic_cast<TEanWizzard*>(&opened)) {
+                for (const char* value : {"3", "4012345600000001"}) {
+                    if (wizard->GetCurrentPage() != TEanWizzard::SourcePage) break;
+                    Click(*wizard, TEanWizzard::FixedValueId);
+                    Click(*wizard, TWizzard::NextId);
+                    Type(*wizard, TEanWizzard::ValueId, value);
+                    Click(*wizard, TWizzard::NextId);
+                }
+                Click(*wizard, TWizzard::FinishId);
+            }
+        };
+        Click(d, TBarcodeDialog::DefinitionId);
+        Click(d, TWizzard::NextId);
+        inner_ = nullptr;
+    }
+
+    void BarcodePages(Chain& chain) {
+        std::string what = "barcode dialog of";
+        if (!SelectSome(chain, Objects(chain.Label(), [](const TObject& o) { return o.Kind == TObject::KindBarcode; }),
+                        1, what))
+            return;
+        Properties(chain, [&](TDialog& d) {
+            if (!dynamic_cast<TBarcodeDialog*>(&d)) return;
+            switch (chain.Pick(4)) {
+            case 0: {
+                const int type = chain.Pick(2) == 0 ? kCode128 : kEan13;
+                what += " type " + std::to_string(type);
+                inner_ = [type](TDialog& opened) { ChooseType(opened, type); };
+                Click(d, TBarcodeDialog::DefinitionId);
+                inner_ = nullptr;
+                Type(d, TBarcodeDialog::ContentsId, type == kEan13 ? "400638133393" : "B-200");
+                break;
+            }
+            case 1:
+                what += " SSCC";
+                MakeSscc(d);
+                break;
+            default: ChangeSource(chain, d, what);
+            }
+            chain.Steps.push_back(what);
+        });
+    }
+
+    void BoxPage(Chain& chain) {
+        std::string what = "box dialog of";
+        if (!SelectSome(chain, Objects(chain.Label(), [](const TObject& o) { return o.Kind == TObject::KindBox; }), 1,
+                        what))
+            return;
+        const std::string thickness = "0." + std::to_string(chain.Between(1, 9));
+        chain.Steps.push_back(what + " thickness " + thickness);
+        Properties(chain, [&](TDialog& d) {
+            Type(d, TRectDialog::ThicknessXId, thickness);
+            Type(d, TRectDialog::ThicknessYId, thickness);
+        });
+    }
+
+    // The file chooser takes one of the corpus' pictures.
+    ScopedModalDriver ChoosePicture(Chain& chain, std::string& what) {
+        static const char* const pictures[] = {"core16.bmp", "logo.gif", "logo.jpg", "drawing.wmf", "mono.pcx"};
+        const std::string picture = folder_.file(pictures[chain.Pick(int(std::size(pictures)))]);
+        what += " " + std::filesystem::path(picture).filename().string();
+        return ScopedModalDriver([picture](QDialog& dialog) {
+            auto* files = dynamic_cast<QFileDialog*>(&dialog);
+            if (!files) return;
+            files->setDirectory(QFileInfo(QString::fromStdString(picture)).path());
+            testing_support::SelectInFileDialog(*files, QString::fromStdString(picture));
+            if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+                for (QAbstractButton* button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) ClickButton(button);
+        });
+    }
+
+    void PicturePage(Chain& chain) {
+        std::string what = "picture dialog of";
+        if (!SelectSome(chain, Objects(chain.Label(), [](const TObject& o) { return o.Kind == TObject::KindPicture; }),
+                        1, what))
+            return;
+        const ScopedModalDriver driver = ChoosePicture(chain, what);
+        chain.Steps.push_back(what);
+        chain.Label().EditObjectProperties({0, 0}, true, 0);
+    }
+
+    TPoint SomePlace(Chain& chain) {
+        const TLabel& label = chain.Label();
+        const TPoint at(chain.Pick(label.Settings.LabelSizeX * 3 / 4), chain.Pick(label.Settings.LabelSizeY * 3 / 4));
+        return chain.Label().GetScreenScale().LabelToDevicePoint(at.x, at.y);
+    }
+
+    void InsertText(Chain& chain) {
+        const bool withVariable = chain.Pick(2) == 0;
+        std::string what = withVariable ? "insert a text showing" : "insert a fixed text";
+        const TPoint at = SomePlace(chain);
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (!dynamic_cast<TTextDialog*>(&d)) return;
+            if (withVariable)
+                ChangeSource(chain, d, what);
+            else
+                Type(d, TTextDialog::ContentsId, "New " + std::to_string(chain.Pick(1000)));
+            chain.Steps.push_back(what);
+            ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        chain.Label().InsertObject(TObject::KindText, at, withVariable, false, 0);
+    }
+
+    void InsertBarcode(Chain& chain) {
+        const int road = chain.Pick(3);
+        std::string what = road == 0 ? "insert an SSCC" : road == 1 ? "insert a barcode showing" : "insert a barcode";
+        const TPoint at = SomePlace(chain);
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (Inner(d) || !dynamic_cast<TBarcodeDialog*>(&d)) return;
+            if (road == 0)
+                MakeSscc(d);
+            else if (road == 1)
+                ChangeSource(chain, d, what);
+            else
+                Type(d, TBarcodeDialog::ContentsId, "N-" + std::to_string(chain.Pick(1000)));
+            chain.Steps.push_back(what);
+            if (d.isVisible()) ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        chain.Label().InsertObject(TObject::KindBarcode, at, road == 1, false, 0);
+    }
+
+    void InsertPicture(Chain& chain) {
+        std::string what = "insert a picture";
+        const ScopedModalDriver driver = ChoosePicture(chain, what);
+        chain.Steps.push_back(what);
+        chain.Label().InsertObject(TObject::KindPicture, SomePlace(chain), false, false, 0);
+    }
+
+    // A box, line, inverse area or paragraph, drawn out with the mouse; a paragraph is
+    // then typed in place.
+    void InsertDrawn(Chain& chain) {
+        static const uint32_t kinds[] = {TObject::KindBox, TObject::KindLine, TObject::KindInverse,
+                                         TObject::KindParagraph};
+        const uint32_t kind = kinds[chain.Pick(int(std::size(kinds)))];
+        chain.Steps.push_back("draw a new " + std::to_string(kind));
+        TLabel& label = chain.Label();
+        if (label.InsertObject(int(kind), SomePlace(chain), false, false, 0) != 0) return;
+        TSize size(chain.Between(20, 120), chain.Between(10, 60));
+        label.ResizeSelection(Tracking(), size);
+        label.EndResize(Tracking());
+        if (TInPlaceEditor* editor = label.GetInPlaceEditor()) {
+            if (chain.Pick(4) != 0)
+                for (char c : std::string("Note ") + std::to_string(chain.Pick(100))) editor->HandleKey(c, 0, true);
+            editor->HandleKey(Qt::Key_Return, Qt::ControlModifier, false);
+            label.SetInPlaceEditor(nullptr);
+        }
+    }
+
+    void Delete(Chain& chain) {
+        std::string what = "delete";
+        if (!SelectSome(chain, Objects(chain.Label(), Any), 2, what)) return;
+        chain.Steps.push_back(what);
+        chain.Label().DeleteSelection();
+    }
+
+    void Cut(Chain& chain) {
+        std::string what = "cut";
+        if (!SelectSome(chain, Objects(chain.Label(), Any), 2, what)) return;
+        chain.Steps.push_back(what);
+        chain.Label().Cut();
+    }
+
+    void PasteOther(Chain& chain) {
+        std::string what = "paste from the other label";
+        TLabel& source = *chain.Source->GetLabel();
+        // A template keeps no picture of its own: it could not be saved.
+        const bool toTemplate = chain.Extension == ".lbt";
+        const auto pastable = [toTemplate](const TObject& object) {
+            const auto* picture = dynamic_cast<const TGraphics*>(&object);
+            return !toTemplate || !picture || !picture->FileName.empty();
+        };
+        if (!SelectSomeIn(chain, source, Objects(source, pastable), 3, what)) return;
+        chain.Steps.push_back(what);
+        if (source.Copy()) chain.Label().Paste(nullptr);
+    }
+
+    void EditInPlace(Chain& chain) {
+        std::string what = "edit in place";
+        const auto fixed = [](const TObject& o) { return IsText(o) && !o.Var && !o.LockedPosition; };
+        if (!SelectSome(chain, Objects(chain.Label(), fixed), 1, what)) return;
+        TLabel& label = chain.Label();
+        TObject* object = label.GetSelection()[0];
+        // As a click with the text tool starts it.
+        label.SetInPlaceEditor(TOnScreenEdit::Make(label, *object, 0, false));
+        TInPlaceEditor* editor = label.GetInPlaceEditor();
+        if (!editor) return;
+        const int road = chain.Pick(4);
+        if (road == 0) {
+            what += ", emptied";
+            for (int i = 0; i < 200; ++i) editor->HandleKey(Qt::Key_Delete, 0, false);
+            for (int i = 0; i < 200; ++i) editor->HandleKey(Qt::Key_Backspace, 0, false);
+        } else {
+            for (char c : std::string(" x") + std::to_string(chain.Pick(100))) editor->HandleKey(c, 0, true);
+        }
+        chain.Steps.push_back(what + (road == 1 ? ", Esc" : ""));
+        // The key that ends the edit; the view then closes the editor.
+        if (road == 1)
+            editor->HandleKey(Qt::Key_Escape, 0, false);
+        else
+            editor->HandleKey(Qt::Key_Return, Qt::ControlModifier, false);
+        label.SetInPlaceEditor(nullptr);
+    }
+
+    // A lookup the label has: a field more or less; else a new one on a text table.
+    void DatabaseWizard(Chain& chain) {
+        TLabel& label = chain.Label();
+        bool existing = false;
+        for (const TOperator* function : label.GetFunctions()) existing |= function->OperatorKind == TOperator::DatabaseLookup;
+        const int field = chain.Pick(3);
+        chain.Steps.push_back(existing ? "database wizard, field " + std::to_string(field) : "database wizard, new");
+        ScopedDialogDriver driver([&](TDialog& d) {
+            auto* wizard = dynamic_cast<TDBWizzard*>(&d);
+            if (!wizard) return;
+            if (existing) {
+                if (wizard->GetCurrentPage() == TDBWizzard::FieldsPage) {
+                    auto* fields = dynamic_cast<TListBox*>(wizard->GetControl(TDBWizzard::FieldListId));
+                    if (fields && field < fields->GetCount()) {
+                        const std::vector<int> selected = fields->GetSelIndexes();
+                        const bool on = std::find(selected.begin(), selected.end(), field) != selected.end();
+                        fields->SetSel(field, !on);
+                    }
+                }
+            } else {
+                Type(*wizard, TDBWizzard::PathId, folder_.file("PARTS.csv"));
+                for (int guard = 0; guard < 8 && wizard->GetButton(TWizzard::NextId)->isEnabled(); ++guard)
+                    Click(*wizard, TWizzard::NextId);
+            }
+            Click(*wizard, TWizzard::FinishId);
+        });
+        TDBSelDialog host(nullptr, &label, TDBSelDialog::TemplateId, module_.get());
+        host.RunDatabaseWizard();
+    }
+
+    std::unique_ptr<TLanguageModule> module_ = TLanguageModule::Load(TLanguageModule::EnglishModule);
+    TDesignerDialogs designer_;
+    TBarDialogs barDialogs_;
+    vordDocManager manager_;
+    BarFrame frame_;
+    BarApplication app_;
+    std::unique_ptr<TTextControlBar> bar_;
+    std::function<void(TDialog&)> inner_;
+    std::map<std::string, int> met_;  // steps recorded, by kind
+    testing_support::TempDir folder_;
+    testing_support::TempDir saves_;
+    testing_support::TempDir system_;
+    testing_support::ScopedSettingsFolder settings_;
+
+private:
+    size_t formats_ = 0;
+    std::vector<std::unique_ptr<TFormat>> engineFormats_;
+    std::string systemDir_;
+    std::vector<HGLOBAL> savedDefaults_;
+};
+
+// Each seed a chain of 20 to 50 steps, enough seeds that every kind of step is recorded
+// many times. UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs
+// seeds 1 to n.
+TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
+    if (const char* only = std::getenv("UNDO_CHAIN_SEED")) {
+        RunChain(unsigned(std::atoi(only)));
+        return;
+    }
+    const char* seeds = std::getenv("UNDO_CHAIN_SEEDS");
+    for (unsigned seed = 1, last = seeds ? unsigned(std::atoi(seeds)) : 10; seed <= last && !HasFailure(); ++seed)
+        RunChain(seed);
+    if (HasFailure()) return;
+    RecordProperty("steps", testing::PrintToString(met_));
+    for (const StepKind& kind : Steps())
+        EXPECT_GE(met_[kind.name], 6) << kind.name << " of " << testing::PrintToString(met_);
+}
+
+// Undo takes back, and Redo puts again, what a dialog or an insert made or removed beside
+// its object: the text under an SSCC, a prompted variable, a money variable and its
+// conversion. An inserted SSCC stays selected with the text under it.
+TEST_F(UndoChainTest, AStepHoldsWhatItsDialogMadeOrRemoved) {
+    const auto textShowing = [](TLabel& label, const char* name) -> TObject* {
+        for (TObject* object : label.GetObjects())
+            if (object->Kind == TObject::KindText && object->Var && object->Var->Name.starts_with(name)) return object;
+        return nullptr;
+    };
+    const auto find = [](TLabel& label, const char* name) -> TObject* {
+        for (TObject* object : label.GetObjects())
+            if (object->Name == name) return object;
+        return nullptr;
+    };
+    const auto variable = [](TLabel& label, const char* name) { return FindVarByName(label.GetVariables(), name, -1); };
+    const struct {
+        const char* what;
+        const char* file;
+        std::function<void(Chain&)> step;
+        std::function<void(TLabel&)> after;
+        std::function<void(TLabel&)> before;
+    } cases[] = {
+        {"an SSCC made Code 128", "functions.lbt",
+         [&](Chain& chain) {
+             chain.Label().SelectObject(find(chain.Label(), "Sscc"), true);
+             Properties(chain, [&](TDialog& d) {
+                 inner_ = [](TDialog& opened) { ChooseType(opened, kCode128); };
+                 Click(d, TBarcodeDialog::DefinitionId);
+                 inner_ = nullptr;
+                 Type(d, TBarcodeDialog::ContentsId, "B-200");
+             });
+         },
+         [&](TLabel& label) { EXPECT_EQ(find(label, "SsccText"), nullptr); },
+         [&](TLabel& label) {
+             TObject* text = find(label, "SsccText");
+             ASSERT_NE(text, nullptr);
+             EXPECT_EQ(text->Var, variable(label, "EanV 20"));
+         }},
+        {"Code 128 made an SSCC", "objects.lbt",
+         [&](Chain& chain) {
+             chain.Label().SelectObject(find(chain.Label(), "Code128"), true);
+             Properties(chain, [&](TDialog& d) { MakeSscc(d); });
+         },
+         [&](TLabel& label) { EXPECT_NE(textShowing(label, "TextEAN"), nullptr); },
+         [&](TLabel& label) {
+             EXPECT_EQ(textShowing(label, "TextEAN"), nullptr);
+             EXPECT_EQ(variable(label, "TextEAN"), nullptr);
+         }},
+        {"a text inserted with a prompted variable", "variables.lbt",
+         [&](Chain& chain) {
+             ScopedDialogDriver driver([&](TDialog& d) {
+                 ChooseKind(d, Pages::PromptKindId);
+                 Type(d, Pages::PromptTextId, "Weight?");
+                 ClickButton(d.GetControl(TWizzard::FinishId));
+             });
+             chain.Label().InsertObject(TObject::KindText, SomePlace(chain), true, false, 0);
+         },
+         [&](TLabel& label) { EXPECT_EQ(label.GetVariables().size(), 11u); },
+         [&](TLabel& label) { EXPECT_EQ(label.GetVariables().size(), 10u); }},
+        {"a text inserted with a money variable", "variables.lbt",
+         [&](Chain& chain) {
+             ScopedDialogDriver driver([&](TDialog& d) {
+                 ChooseKind(d, Pages::PromptKindId);
+                 Type(d, Pages::PromptTextId, "Price?");
+                 Click(d, Pages::CurrencyId);
+                 ClickButton(d.GetControl(TWizzard::FinishId));
+             });
+             chain.Label().InsertObject(TObject::KindText, SomePlace(chain), true, false, 0);
+         },
+         [&](TLabel& label) { EXPECT_EQ(label.GetFunctions().size(), 1u); },
+         [&](TLabel& label) {
+             EXPECT_EQ(label.GetFunctions().size(), 0u);
+             EXPECT_EQ(label.GetVariables().size(), 10u);
+         }},
+        {"an SSCC inserted", "objects.lbt",
+         [&](Chain& chain) {
+             ScopedDialogDriver driver([&](TDialog& d) {
+                 if (Inner(d)) return;
+                 MakeSscc(d);
+                 if (d.isVisible()) ClickButton(d.GetControl(TWizzard::FinishId));
+             });
+             chain.Label().InsertObject(TObject::KindBarcode, SomePlace(chain), false, false, 0);
+         },
+         [&](TLabel& label) {
+             TObject* text = textShowing(label, "TextEAN");
+             ASSERT_NE(text, nullptr);
+             EXPECT_TRUE(text->IsSelected()) << "the text under the symbol moves with it";
+             EXPECT_EQ(label.GetSelection().size(), 2u);
+         },
+         [&](TLabel& label) { EXPECT_EQ(textShowing(label, "TextEAN"), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chain chain(0);
+        chain.Extension = std::filesystem::path(c.file).extension().string();
+        chain.View = Open(c.file);
+        ASSERT_NE(chain.View, nullptr);
+        TLabel& label = chain.Label();
+        const Saved before = Save(chain);
+        label.DeselectAll();
+        c.step(chain);
+        const Saved after = Save(chain);
+        ASSERT_NE(FirstDifference(after, before), "");
+        c.after(label);
+        ASSERT_TRUE(label.Undo(true));
+        EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "");
+        c.before(label);
+        ASSERT_TRUE(label.Redo());
+        EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), after), "");
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+    }
+}
+
+// A text of a join shared with another text: the pages walked through another kind and
+// back to the join, then OK. The other text keeps what it shows, and Undo gives back the
+// file as it was.
+TEST_F(UndoChainTest, AJoinVisitedThroughAnotherKindLeavesTheOtherTextsOfTheJoin) {
+    Chain chain(0);
+    chain.Extension = ".lbt";
+    chain.View = Open("functions.lbt");
+    ASSERT_NE(chain.View, nullptr);
+    TLabel& label = chain.Label();
+    label.CheckObjects();
+    const Saved before = Save(chain);
+    TText* a = nullptr;
+    TText* b = nullptr;
+    for (TObject* object : label.GetObjects()) {
+        if (object->Name == "JoinedA") a = static_cast<TText*>(object);
+        if (object->Name == "JoinedB") b = static_cast<TText*>(object);
+    }
+    ASSERT_TRUE(a && b);
+    const std::string shown = b->Contents;
+    label.DeselectAll();
+    label.SelectObject(a, true);
+    Properties(chain, [](TDialog& d) {
+        auto& pages = dynamic_cast<Pages&>(d);
+        ChooseKind(d, Pages::DateKindId);
+        EXPECT_EQ(pages.GetCurrentPage(), Pages::DateTimePage);
+        ChooseKind(d, Pages::LinkedKindId);
+        EXPECT_EQ(pages.GetCurrentPage(), Pages::LinkedPage);
+    });
+    EXPECT_EQ(b->Contents, shown);
+    label.Undo(true);
+    EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "");
+}
+
+// A fixed text made in its dialog and turned, then another object's counter step changed
+// in its dialog: two Undos leave every variable where objects, functions and the RFID
+// blocks find it (none read back anew, none freed), and the text's value as it was.
+TEST_F(UndoChainTest, UndoKeepsTheVariablesThatObjectsFunctionsAndBindingsHold) {
+    Chain chain(0);
+    chain.Extension = ".lbt";
+    chain.View = Open("functions.lbt");
+    ASSERT_NE(chain.View, nullptr);
+    TLabel& label = chain.Label();
+    TVar* serial = FindVarByName(label.GetVariables(), "Serial", -1);
+    ASSERT_NE(serial, nullptr);
+    ASSERT_EQ(label.RFID.Blocks.at(1).Var, serial);
+    TVar* lot = FindVarByName(label.GetVariables(), "Lot", -1);
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            Type(d, TTextDialog::ContentsId, "Made here");
+            ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        label.InsertObject(TObject::KindText, SomePlace(chain), false, false, 0);
+    }
+    const Saved made = Save(chain);
+    label.RotateSelection();
+    const Saved turned = Save(chain);
+    label.DeselectAll();
+    for (TObject* object : label.GetObjects())
+        if (object->Name == "LotText") label.SelectObject(object, true);
+    Properties(chain, [](TDialog& d) {
+        ASSERT_EQ(dynamic_cast<Pages&>(d).GetCurrentPage(), Pages::CounterPage);
+        Type(d, Pages::StepId, "3");
+        // A counter asked for its start needs a prompt once it is changed.
+        Type(d, Pages::CounterPromptId, "Start?");
+    });
+    EXPECT_EQ(lot->Step.StepInt, 3);
+    ASSERT_TRUE(label.Undo(true));
+    EXPECT_EQ(lot->Step.StepInt, 1) << "the variable itself takes back its step";
+    EXPECT_EQ(FirstDifference(Save(chain), turned), "");
+    ASSERT_TRUE(label.Undo(true));
+    EXPECT_EQ(FirstDifference(Save(chain), made), "");
+    EXPECT_EQ(Dangling(label), "");
+    EXPECT_EQ(FindVarByName(label.GetVariables(), "Serial", -1), serial);
+    EXPECT_EQ(label.RFID.Blocks.at(1).Var, serial) << "the block keeps its variable";
+    // A dialog opened now reads the variables the objects hold.
+    TObject* made_ = nullptr;
+    for (TObject* object : label.GetObjects())
+        if (object->Kind == TObject::KindText && static_cast<TText*>(object)->Contents == "Made here") made_ = object;
+    ASSERT_NE(made_, nullptr) << "the text keeps its value";
+    label.DeselectAll();
+    label.SelectObject(made_, true);
+    Properties(chain, [](TDialog&) {});
+    EXPECT_EQ(FirstDifference(Save(chain), made), "");
+}
+
+// Every label and template of the suite: Copy, Paste and Undo, then Delete and Undo, save
+// the file as it was; Redo saves it as after the paste.
+TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
+    for (const std::string& path : SuiteLabels()) {
+        SCOPED_TRACE(path);
+        Chain chain(0);
+        chain.Extension = std::filesystem::path(path).extension().string();
+        chain.View = OpenPath(path);
+        ASSERT_NE(chain.View, nullptr);
+        TLabel& label = chain.Label();
+        label.CheckObjects();
+        const Saved before = Save(chain);
+        const auto selectAll = [&](const std::function<bool(const TObject&)>& take) {
+            label.DeselectAll();
+            for (TObject* object : label.GetObjects())
+                if (object->Kind != TObject::KindOle && take(*object)) label.SelectObject(object, true);
+            return !label.GetSelection().empty();
+        };
+        if (selectAll(Any) && label.Copy() && label.Paste(nullptr)) {
+            const Saved after = Save(chain);
+            ASSERT_TRUE(label.Undo(true));
+            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "") << "paste undone";
+            ASSERT_TRUE(label.Redo());
+            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), after), "") << "paste redone";
+            ASSERT_TRUE(label.Undo(true));
+        }
+        // What a deletion may take: objects whose variables feed no function.
+        const auto free = [](const TObject& object) {
+            return (!object.Var || object.Var->GetFunctions().empty()) &&
+                   (!object.AuxVar || object.AuxVar->GetFunctions().empty());
+        };
+        if (selectAll(free)) {
+            label.DeleteSelection();
+            ASSERT_TRUE(label.Undo(true));
+            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "") << "delete undone";
+        }
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+    }
+}
+
+}  // namespace
