@@ -30,6 +30,8 @@ constexpr const char* kNamed = "cannot print as designed";
 // Linear symbologies whose data may be any length: Code 39, Code 128 A, B and automatic,
 // Code 93, extended Code 39.
 bool TakesAnyLength(int type) { return type == 6 || type == 7 || type == 8 || type == 11 || type == 19 || type == 33; }
+// A UCC/EAN 128 symbol shows only what an EAN-128 function fills: it keeps its own variable.
+constexpr int kUccEan128 = 26;
 
 std::string Repeated(const std::string& part, size_t length) {
     std::string text;
@@ -64,7 +66,7 @@ protected:
         std::vector<Symbol> symbols;
         for (TObject* object : label.GetObjects()) {
             auto* barcode = dynamic_cast<TBarcode*>(object);
-            if (!barcode || barcode->Contents.empty()) continue;
+            if (!barcode || barcode->Contents.empty() || barcode->BarcodeData.BarID == kUccEan128) continue;
             auto* var = new TPromptVar(&label, NextFreeVarId(label.GetVariables(), 1));
             var->InputType = TVar::Prompted;
             var->Name = var->Description = var->Prompt = "Symbol" + std::to_string(symbols.size() + 1);
@@ -83,6 +85,24 @@ protected:
         return symbols;
     }
 
+    // `stored` copied into a folder of its own in the test's folder, with the files beside
+    // it that are not labels and the picture the text-form templates show.
+    std::string CopyWithNeighbours(const std::string& stored) {
+        namespace fs = std::filesystem;
+        const fs::path source(stored);
+        const fs::path folder = dir_.file("label" + std::to_string(++copies_));
+        fs::create_directory(folder);
+        fs::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp", folder / "colours24.bmp");
+        for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path())) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && extension != ".lbl" && extension != ".lbt")
+                fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+        fs::copy_file(source, folder / source.filename());
+        return (folder / source.filename()).string();
+    }
+    int copies_ = 0;
+
     // The job lines that print the label once, each symbol showing its own contents but
     // `grown`, which shows `value`.
     static std::string PrintJob(const std::string& file, const std::vector<Symbol>& symbols, const std::string& job,
@@ -95,12 +115,13 @@ protected:
 };
 
 TEST_F(SuiteSymbols, EverySymbolPrintsItsOwnContentsAsDesignedAndIsNamedWhenItOutgrowsItsPlace) {
-    std::filesystem::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp",
-                               dir_.file("colours24.bmp"));
     size_t grownSymbols = 0;
-    for (const std::string& path : testing_support::SuiteLabelFiles()) {
-        const std::string stem = std::filesystem::path(path).stem().string();
-        SCOPED_TRACE(path);
+    for (const std::string& stored : testing_support::SuiteLabelFiles()) {
+        const std::string stem = std::filesystem::path(stored).stem().string();
+        SCOPED_TRACE(stored);
+        // Printed from a copy beside copies of its tables and pictures: a lookup writes its
+        // table's schema beside the table, never into the suite's own folders.
+        const std::string path = CopyWithNeighbours(stored);
         // Three fixtures cannot print as they lie (a lookup without its database, a function that
         // names an input the label lacks, a printer's clock on a printer without one): they tell
         // nothing of their symbols. Any other label refused as it lies is a fault.
@@ -111,7 +132,9 @@ TEST_F(SuiteSymbols, EverySymbolPrintsItsOwnContentsAsDesignedAndIsNamedWhenItOu
             EXPECT_TRUE(stem == "dialog_roads" || stem == "ean_missing_input" || stem == "kept_variables") << own;
             continue;
         }
-        const std::string copy = dir_.file(stem + "-bound" + std::filesystem::path(path).extension().string());
+        const std::string copy = (std::filesystem::path(path).parent_path() /
+                                  (stem + "-bound" + std::filesystem::path(path).extension().string()))
+                                     .string();
         const std::vector<Symbol> symbols = BindSymbols(path, copy);
         if (symbols.empty()) continue;
 
