@@ -1,31 +1,13 @@
 #pragma once
-// The suite's labels, and what a saved label holds, to compare two saves: every key of a
-// template by section (an object's section by the object's name), or every stream of a
-// label file.
+// What a saved label holds, to compare two saves: every key of a template by section (an
+// object's section by the object's name), or every stream of a label file.
 #include "StoredLabel.h"
 #include "TemplateLines.h"
 #include "TestSupport.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
-
-// The labels and templates of the suite: the shipped example and the test fixtures, the
-// corpus among them.
-inline std::vector<std::string> SuiteLabels() {
-    std::vector<std::string> files;
-    const std::filesystem::path data = testing_support::TestDataFolder();
-    for (const std::filesystem::path& folder : {data / ".." / ".." / "examples", data}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            const std::string extension = entry.path().extension().string();
-            if (extension == ".lbl" || extension == ".lbt") files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // The keys of the template at `path`, or with `textForm` false the streams of the label file.
 inline std::map<std::string, std::string> SavedKeys(const std::string& path, bool textForm) {

@@ -1077,7 +1077,7 @@ TEST_F(UndoChainTest, UndoKeepsTheVariablesThatObjectsFunctionsAndBindingsHold) 
 // Every label and template of the suite: Copy, Paste and Undo, then Delete and Undo, save
 // the file as it was; Redo saves it as after the paste.
 TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
-    for (const std::string& path : SuiteLabels()) {
+    for (const std::string& path : testing_support::SuiteLabelFiles()) {
         SCOPED_TRACE(path);
         Chain chain(0);
         chain.Extension = std::filesystem::path(path).extension().string();
