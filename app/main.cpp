@@ -47,6 +47,7 @@ void scheduleQuit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CatchTerminationSignals();
     platform::KeepFreedMemoryForReuse();
     NoDisplay = !platform::HasDisplay();
     if (NoDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -83,19 +83,9 @@ void endWhenNotPrinting() {
 
 }  // namespace
 
-void InstallTerminationSignals(std::function<bool()> printingNow, std::function<void()> beforeEnd) {
+void CatchTerminationSignals() {
     if (signalPipe[0] == -1 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
-    printing = std::move(printingNow);
-    handler = std::move(beforeEnd);
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
-        unsigned char byte = 0;
-        if (::read(signalPipe[0], &byte, 1) != 1) return;
-        // The first signal decides how the program ends; a second one ends it at once (onSignal).
-        notifier->setEnabled(false);
-        endWhenNotPrinting();
-    });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -107,6 +97,21 @@ void InstallTerminationSignals(std::function<bool()> printingNow, std::function<
         if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         ::sigaction(number, &action, nullptr);
     }
+}
+
+void InstallTerminationSignals(std::function<bool()> printingNow, std::function<void()> beforeEnd) {
+    if (signalPipe[0] == -1) return;
+    printing = std::move(printingNow);
+    handler = std::move(beforeEnd);
+    // A signal caught before the message loop ran waits in the pipe: the loop takes it first.
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
+        unsigned char byte = 0;
+        if (::read(signalPipe[0], &byte, 1) != 1) return;
+        // The first signal decides how the program ends; a second one ends it at once (onSignal).
+        notifier->setEnabled(false);
+        endWhenNotPrinting();
+    });
 }
 
 void EndAsSignalled(int signal) {

@@ -13,7 +13,12 @@
 // program was started to ignore stays ignored.
 #include <functional>
 
-// `printing` says whether a page loop runs now, which ends by itself at its next label.
+// Catches the signals from the program's first moment, before the application is made:
+// a signal while the program starts stops its job as one after the start does.
+void CatchTerminationSignals();
+
+// Once the application is made: `printing` says whether a page loop runs now, which ends
+// by itself at its next label.
 void InstallTerminationSignals(std::function<bool()> printing, std::function<void()> beforeEnd);
 
 // Ends the program as `signal` would have ended it: a shell reports 128 plus its number.
