@@ -322,8 +322,9 @@ TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
     constexpr int kTimeoutRuns = 10;
     const std::vector<int> gapsMs = {0, 1, 5, 40, 400};
     // The runs are stopped once they have written the first pages. `timeout` stops its runs,
-    // which start together, a little later after their start than a run alone took to
-    // write them.
+    // which start together and share the machine, at twice the time a run alone took to
+    // write them and half a second more: a signal while the system still loads the program
+    // ends it before it can catch anything.
     constexpr qint64 kFirstPages = 20000;
     const auto started = std::chrono::steady_clock::now();
     StoppedRun probe(TStopRoad::Program, 0);
@@ -332,7 +333,7 @@ TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
     while (probe.Written() < kFirstPages && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    const int stopAfterMs = int(took.count()) + 100;
+    const int stopAfterMs = 2 * int(took.count()) + 500;
     ::kill(probe.Designer(), SIGKILL);
 
     for (const TStopRoad road :
