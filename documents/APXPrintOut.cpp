@@ -45,7 +45,6 @@ private:
 APXPrintOut::APXPrintOut(TVordPrinter& printer, std::string_view title, QWidget* parent, TLabel& label, int mode,
                          TPrintRequest& request)
     : TPrintout(title),
-      Parent(parent),
       Printer(printer),
       Request(request),
       Label(label),

@@ -80,7 +80,6 @@ private:
     void SendVariableRecords();
     void SendCountRecord();
 
-    QWidget* Parent;
     TVordPrinter& Printer;
     TPrintRequest& Request;
     TLabel& Label;
