@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -225,6 +226,19 @@ bool SignalTaken(int pid, int signal) {
     return false;
 }
 
+// Whether the program `pid` catches `signal` now: false while the system still loads it (or
+// `timeout` has not yet started it); none once it has ended.
+std::optional<bool> CatchesNow(int pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    bool program = false;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Name:", 0) == 0) program = line.find("quorra3") != std::string::npos;
+        if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) break;
+        if (line.rfind("SigCgt:", 0) == 0) return program && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1);
+    }
+    return std::nullopt;
+}
+
 // How long after the first stop signal the program takes others as the same request.
 constexpr auto kGrace = std::chrono::seconds(3);
 
@@ -344,7 +358,21 @@ TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
         for (const auto& run : runs) ASSERT_GT(run->Designer(), 0);
         // Each run of the other roads is stopped as soon as it has written its first pages.
         std::vector<bool> stopped(runs.size(), road == TStopRoad::Timeout);
+        // A run that `timeout` stops while the system still loads it (a machine busy with
+        // other work) ends by the signal's default, before it can catch or say anything.
+        std::vector<bool> caught(runs.size(), road != TStopRoad::Timeout), ended(runs.size(), false);
         const auto wait = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+        for (bool watching = road == TStopRoad::Timeout; watching && std::chrono::steady_clock::now() < wait;) {
+            watching = false;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                if (caught[i] || ended[i]) continue;
+                const std::optional<bool> catches = CatchesNow(runs[i]->Designer(), runs[i]->Signal());
+                ended[i] = !catches;
+                caught[i] = catches.value_or(false);
+                watching = watching || !(caught[i] || ended[i]);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         while (std::find(stopped.begin(), stopped.end(), false) != stopped.end() &&
                std::chrono::steady_clock::now() < wait) {
             for (size_t i = 0; i < runs.size(); ++i) {
@@ -382,8 +410,12 @@ TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
             const std::regex stopped("The print of demo.lbl was stopped by " + name + " after ([0-9]+) labels?\\.\n");
             const bool printing = std::regex_search(result.err, counted, stopped);
             const int labels = printing ? std::stoi(counted[1]) : 0;
-            EXPECT_EQ(result.err, (printing ? counted.str() : std::string()) + "The job big.job was stopped by " +
-                                      name + " before it ended.\n");
+            // A run stopped while the system loaded it says nothing; one that caught the signal
+            // says what it stopped.
+            if (caught[size_t(i)] || !result.err.empty()) {
+                EXPECT_EQ(result.err, (printing ? counted.str() : std::string()) + "The job big.job was stopped by " +
+                                          name + " before it ended.\n");
+            }
             const std::string written =
                 labels > 0 ? "The print was written to the file " + run.File("big.pdf") + ".\n" : "";
             EXPECT_EQ(result.out, written + "status " + std::to_string(128 + run.Signal()) + "\n");
