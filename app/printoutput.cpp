@@ -20,8 +20,8 @@ std::set<std::string>& madeNames() {
 }
 
 // The first of "<stem>.pdf", "<stem>-2.pdf", ... that this run has not given out and
-// no other run holds, nor, with `keepEarlier`, any file already there; locked by `lock`
-// where it can be opened.
+// no other run holds, nor, with `keepEarlier`, any file already there; its name locked by
+// `lock` where the lock file can be made.
 std::string freeName(const std::string& file, platform::FileLock& lock, bool keepEarlier) {
     const size_t dot = file.rfind('.');
     const size_t slash = file.rfind('/');
@@ -33,7 +33,7 @@ std::string freeName(const std::string& file, platform::FileLock& lock, bool kee
         std::string candidate = n == 1 ? file : stem + "-" + std::to_string(n) + extension;
         std::error_code error;
         if (names.count(candidate) || (keepEarlier && std::filesystem::exists(candidate, error)) ||
-            lock.Take(candidate) == platform::FileLock::Result::Busy)
+            lock.Take(platform::NameLockPath(candidate)) == platform::FileLock::Result::Busy)
             continue;
         names.insert(candidate);
         return candidate;
@@ -77,7 +77,7 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
 }
 
 void EndJobOutput(TJobOutput& output) {
-    // The lock's own empty file goes with it.
+    // The lock file goes with the lock.
     output.Lock.Release();
     std::error_code error;
     if (output.Made && !std::filesystem::exists(output.File, error)) madeNames().erase(output.File);

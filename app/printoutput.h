@@ -14,7 +14,8 @@ struct TJobOutput {
     std::string Name;   // the output name to give the printer; empty: the printer's own
     std::string File;   // the file the print goes to, as a full path; empty for a queue
     bool Made = false;  // a file named after the job title
-    // Held while the print writes a made file, so that no other run takes the name.
+    // Held while the print writes a made file, so that no other run takes the name; the
+    // name itself stays free until the print's file is whole.
     platform::FileLock Lock;
 };
 

@@ -23,16 +23,14 @@ bool NamesFile(const std::string& path, int fd) {
 FileLock::~FileLock() { Release(); }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), created_(other.created_),
-      placeholder_(std::move(other.placeholder_)) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), lockFile_(std::move(other.lockFile_)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         Release();
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
-        created_ = other.created_;
-        placeholder_ = std::move(other.placeholder_);
+        lockFile_ = std::move(other.lockFile_);
     }
     return *this;
 }
@@ -40,15 +38,13 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 FileLock::Result FileLock::Take(const std::string& path, bool wait) {
     Release();
     for (;;) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        const bool created = fd >= 0;
-        if (!created) {
-            if (errno != EEXIST) return Result::Unavailable;
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) {
-                if (errno == ENOENT) continue;  // removed meanwhile: try again
-                return Result::Unavailable;
-            }
+        // Only a file of its own: no link is followed, and a FIFO in its place holds nothing.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (fd < 0) return Result::Unavailable;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return Result::Unavailable;
         }
         int locked = 0;
         do locked = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
@@ -58,29 +54,32 @@ FileLock::Result FileLock::Take(const std::string& path, bool wait) {
             ::close(fd);
             return busy ? Result::Busy : Result::Unavailable;
         }
-        // A holder that gave the lock up may have removed the file it had locked.
+        // A holder that gave the lock up has removed the file it had locked.
         if (!NamesFile(path, fd)) {
             ::close(fd);
             continue;
         }
         fd_ = fd;
         path_ = path;
-        created_ = created;
-        if (created) placeholder_.Watch(path, true);
+        lockFile_.Watch(path, true);
         return Result::Held;
     }
 }
 
 void FileLock::Release() {
     if (fd_ < 0) return;
-    placeholder_.Forget();
+    lockFile_.Forget();
     struct stat opened {};
-    if (created_ && ::fstat(fd_, &opened) == 0 && opened.st_size == 0 && NamesFile(path_, fd_))
-        ::unlink(path_.c_str());
+    if (::fstat(fd_, &opened) == 0 && opened.st_size == 0 && NamesFile(path_, fd_)) ::unlink(path_.c_str());
     ::close(fd_);
     fd_ = -1;
     path_.clear();
-    created_ = false;
+}
+
+std::string NameLockPath(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return file.substr(0, name) + "." + file.substr(name) + ".lock";
 }
 
 }  // namespace platform

@@ -1,10 +1,9 @@
 #pragma once
-// Files a run makes only for a while: the empty file that holds a print's name until the
-// print is renamed over it, the temporary file of a replacement. A program that ends at
-// once (a second stop signal, while the first has not stopped the run) runs no
-// destructor, so each such file is watched while it lives, and RemoveLeftoverFiles, safe
-// in a signal handler, removes those still there: no empty or half-written file is left
-// behind under a name the run chose.
+// Files a run makes only for a while: the lock file that holds a print's name while the
+// print is written, the temporary file of a replacement. A program that ends at once (a
+// stop signal the run could not stop at in time) runs no destructor, so each such file is
+// watched while it lives, and RemoveLeftoverFiles, safe in a signal handler, removes
+// those still there: nothing the run made for a while is left behind.
 #include <string>
 
 namespace platform {
@@ -18,15 +17,17 @@ public:
     TLeftoverFile(const TLeftoverFile&) = delete;
     TLeftoverFile& operator=(const TLeftoverFile&) = delete;
 
-    // Watches the file that `path` names now. With `onlyEmpty` it is removed only while it
-    // is still empty (a placeholder that nothing filled). A name too long to keep, or more
-    // files watched at once than there is room for, leave the file unwatched.
+    // Watches the file that `path` names now, however many others are watched. With
+    // `onlyEmpty` it is removed only while it is still empty (a lock file, which nothing
+    // fills). A file that is not there, or a name longer than a path may be, is not watched.
     void Watch(const std::string& path, bool onlyEmpty);
     // The file is the run's own no more: renamed into its place, removed, or given up.
     void Forget() noexcept;
 
+    struct TSlot;
+
 private:
-    int slot_ = -1;
+    TSlot* slot_ = nullptr;
 };
 
 // Removes every watched file that its name still leads to. Only calls that are safe in
