@@ -132,16 +132,14 @@ bool endSession(TCommandClient& app, bool report = true) {
 }
 
 // Why a label file did not open: the system's reason when it cannot be read (missing,
-// no permission, a folder), else its contents. A FIFO is looked at without waiting for a
-// writer: the open has failed already, and the job goes on.
+// no permission, a folder), what it is when it is no file (a FIFO, a device), else its
+// contents.
 std::string labelProblem(const std::string& path) {
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file < 0) return std::strerror(errno);
-    char byte = 0;
-    const bool readable = ::read(file, &byte, 1) >= 0;
-    const int error = errno;
+    std::string reason;
+    const int file = platform::OpenFileToRead(path, &reason);
+    if (file < 0) return reason;
     ::close(file);
-    return readable ? "it is not a label file, or it is damaged" : std::strerror(error);
+    return "it is not a label file, or it is damaged";
 }
 
 bool commandLabel(TCommandClient& app, const std::string& name) {

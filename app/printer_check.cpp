@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +56,16 @@ std::string systemFile(const char* name) {
 }
 
 // One line of at most 254 characters, cut at its line feed; false at the end of the file.
+// A list of the system folder to read; none when there is no such file (a FIFO or a
+// device in its place is none either, and never waited on).
+FILE* openToRead(const std::string& path) {
+    const int fd = path.empty() ? -1 : platform::OpenFileToRead(path);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "r");
+    if (!file) ::close(fd);
+    return file;
+}
+
 bool readLine(FILE* file, std::string& line) {
     char buffer[kLineRoom + 1];
     if (!std::fgets(buffer, sizeof buffer, file)) return false;
@@ -121,12 +132,12 @@ void SetPrinterProbe(TPrinterProbe newProbe) { probe = std::move(newProbe); }
 void ReadBadPrinterList() {
     std::vector<TBadPrinter>& list = BadPrinterList();
     const std::string listPath = BadPrinterListPath();
-    if (FILE* file = listPath.empty() ? nullptr : std::fopen(listPath.c_str(), "r")) {
+    if (FILE* file = openToRead(listPath)) {
         for (TBadPrinter record; readRecord(file, record);) list.push_back(record);
         std::fclose(file);
     }
     const std::string guardPath = CrashGuardPath();
-    FILE* guard = guardPath.empty() ? nullptr : std::fopen(guardPath.c_str(), "r");
+    FILE* guard = openToRead(guardPath);
     if (!guard) return;
     TBadPrinter record;
     const bool left = readRecord(guard, record) && !record.Name.empty();

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -48,7 +47,7 @@ std::vector<Entry> readEntries() {
         TraceLog("Database passwords ignored: %s can be read by others\r\n", path.c_str());
         return entries;
     }
-    std::ifstream file(path);
+    std::istringstream file(platform::ReadFileBytes(path).value_or(std::string()));
     for (std::string line; std::getline(file, line);) {
         const size_t last = line.rfind('\t');
         if (last == std::string::npos) continue;

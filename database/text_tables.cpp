@@ -78,8 +78,9 @@ bool readLines(const TVordDatabase& database, const std::string& table, std::vec
     QFile file(QString::fromStdString(path));
     if (!file.exists() && QFileInfo(file).suffix().isEmpty())
         file.setFileName(QString::fromStdString(platform::NativePath(path + ".TXT")));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
+    QFile opened;
+    if (!platform::OpenFileToRead(opened, QFile::encodeName(file.fileName()).toStdString())) return false;
+    const QByteArray bytes = opened.readAll();
     const std::string_view raw(bytes.constData(), static_cast<size_t>(bytes.size()));
     const std::string text = platform::TextFileToAnsi(raw, platform::DetectTextEncoding(raw));
     for (size_t at = 0; at < text.size();) {

@@ -161,8 +161,10 @@ void TTextDataSet::InternalOpen() {
 }
 
 void TTextDataSet::ReadLines(const std::string& path) {
+    // A FIFO or a device in the table's place is refused, never waited on.
     QFile file(PathToQString(path));
-    if (!file.open(QIODevice::ReadOnly)) DatabaseError("Cannot open file " + AnsiFromPath(file.fileName()));
+    if (!platform::OpenFileToRead(file, QFile::encodeName(file.fileName()).toStdString()))
+        DatabaseError("Cannot open file " + AnsiFromPath(file.fileName()));
     if (file.size() >= std::numeric_limits<uint32_t>::max())
         DatabaseError("The file " + AnsiFromPath(file.fileName()) + " is too large.");
     // Taken before reading: a change made meanwhile shows at the next open.

@@ -5,6 +5,8 @@
 #include "TXlsxWorkbook.h"
 #include "ansi_paths.h"
 
+#include "platform/paths.h"
+
 #include <QFile>
 
 namespace {
@@ -15,8 +17,10 @@ constexpr char kZipSignature[] = "PK\x03\x04";
 }  // namespace
 
 std::unique_ptr<TWorkbook> TWorkbook::Open(const std::string& nativePath) {
-    QFile file(PathToQString(nativePath));
-    if (!file.open(QIODevice::ReadOnly)) DatabaseError("The file cannot be opened.");
+    // A FIFO or a device in the workbook's place is refused, never waited on.
+    QFile file;
+    if (!platform::OpenFileToRead(file, QFile::encodeName(PathToQString(nativePath)).toStdString()))
+        DatabaseError("The file cannot be opened.");
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith(QByteArray(kCompoundFileSignature, 8))) return std::make_unique<TXlsWorkbook>(nativePath);

@@ -75,8 +75,8 @@ int FindDriverNoCase(const std::string& type) {
 }
 
 bool StartsWithSqliteHeader(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!platform::OpenFileToRead(file, path)) return false;
     return file.read(qint64(std::char_traits<char>::length(kSqliteHeader))) == kSqliteHeader;
 }
 
@@ -485,8 +485,8 @@ TDBWizzard::TextLayout TDBWizzard::DetectLayout(const std::vector<std::string>& 
 
 bool TDBWizzard::ReadPreview() {
     TDBWizData& d = *data_;
-    QFile file(QString::fromStdString(d.TablePath));
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenFileToRead(file, d.TablePath)) {
         ShowMessageById(this, UnreadableFileMessage);
         return false;
     }

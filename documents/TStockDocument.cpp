@@ -1,7 +1,6 @@
 #include "documents/TStockDocument.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "services/messages.h"
 #include "controls/TIO.h"
@@ -84,10 +83,11 @@ bool TStockDocument::Open(int /*mode*/, const std::string& path) {
     if (!path.empty()) SetDocPath(path);
     TLabel* label = GetLabel();
     if (!label) return false;
-    std::ifstream in(platform::NativePath(GetDocPath()), std::ios::binary);
-    if (!in) throw TXOwl(MessageStockFile, "cannot open " + GetDocPath());
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw TXOwl(MessageStockFile, "cannot read " + GetDocPath());
+    // A FIFO or a device in the stock's place is refused, never waited on.
+    std::string reason;
+    const std::optional<std::string> file = platform::ReadFileBytes(platform::NativePath(GetDocPath()), &reason);
+    if (!file) throw TXOwl(MessageStockFile, "cannot read " + GetDocPath() + ": " + reason);
+    const std::string& bytes = *file;
 
     BlockStream block(bytes.size());
     if (!block.Handle()) throw TXOwl(MessageStockFile, "no memory for " + GetDocPath());

@@ -6,7 +6,8 @@
 #include "platform/TXOwl.h"
 #include "platform/paths.h"
 
-#include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -17,8 +18,11 @@ constexpr int MessageStockFile = 1017;
 bool TStockLoader::Open(int, const char* path) {
     if (path) Path = path;
     Head = {};
-    std::ifstream in(platform::NativePath(Path), std::ios::binary);
-    if (!in) throw TXOwl(MessageStockFile, "cannot open " + Path);
+    // A FIFO or a device in the stock's place is refused, never waited on.
+    std::string reason;
+    const std::optional<std::string> read = platform::ReadFileBytes(platform::NativePath(Path), &reason);
+    if (!read) throw TXOwl(MessageStockFile, "cannot read " + Path + ": " + reason);
+    std::istringstream in(*read);
     try {
         TIO io(&in, nullptr);
         if (ReadHeadVersion(io) > LastVersionWithoutPreview) Head.Preview = ReadPreviewBlock(io, in);

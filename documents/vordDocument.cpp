@@ -126,6 +126,9 @@ bool vordDocument::InitDoc() {
     if (GetDocPath().empty() && label && label->Printer.GetError() == PrinterErrorNoDefault)
         label->Printer.ClearError();
     SetOpenMode(DetectOpenMode());
+    // Both forms refuse what is no file before reading it: a FIFO nobody writes, or a
+    // device, would keep the read waiting for good.
+    if (!GetDocPath().empty() && !platform::NotAFileReason(platform::NativePath(GetDocPath())).empty()) return false;
     if (GetTemplate() && GetTemplate()->GetId() == vordDocManager::TextLabelTemplateId) textForm_ = true;
     if (textForm_) {
         file_.reset();

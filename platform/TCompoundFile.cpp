@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -34,17 +32,27 @@ StgResult TCompoundFile::Adopt(std::string bytes) {
 StgResult TCompoundFile::Open(const std::string& path, StgMode mode, std::unique_ptr<TCompoundFile>& file) {
     std::string native = NativePath(path);
     if (native.empty()) return StgResult::FileNotFound;
-    struct stat st;
-    if (::stat(native.c_str(), &st) != 0) return errno == EACCES ? StgResult::AccessDenied : StgResult::FileNotFound;
-    if (!S_ISREG(st.st_mode)) return StgResult::NotCompoundFile;
-    if (mode == StgMode::ReadWrite && ::access(native.c_str(), W_OK) != 0) return StgResult::AccessDenied;
+    const int fd = OpenFileToRead(native);
+    if (fd < 0) {
+        switch (errno) {
+            case EACCES: return StgResult::AccessDenied;
+            case ENOENT:
+            case ENOTDIR: return StgResult::FileNotFound;
+            case EISDIR:
+            case EINVAL: return StgResult::NotCompoundFile;
+            default: return StgResult::ReadFault;
+        }
+    }
+    if (mode == StgMode::ReadWrite && ::access(native.c_str(), W_OK) != 0) {
+        ::close(fd);
+        return StgResult::AccessDenied;
+    }
     // Anything else is refused before it is read whole, however large it is.
-    std::ifstream in(native, std::ios::binary);
-    if (!in) return errno == EACCES ? StgResult::AccessDenied : StgResult::ReadFault;
     char head[sizeof cfb::kSignature];
-    if (!in.read(head, sizeof head) || std::memcmp(head, cfb::kSignature, sizeof head) != 0)
-        return StgResult::NotCompoundFile;
-    in.close();
+    const bool compound =
+        ::read(fd, head, sizeof head) == ssize_t(sizeof head) && std::memcmp(head, cfb::kSignature, sizeof head) == 0;
+    ::close(fd);
+    if (!compound) return StgResult::NotCompoundFile;
     std::optional<std::string> bytes = ReadFileBytes(native);
     if (!bytes) return StgResult::ReadFault;
     std::unique_ptr<TCompoundFile> opened(new TCompoundFile(native, mode));

@@ -128,8 +128,8 @@ std::unique_ptr<TDib> FromBmpFile(std::span<const uint8_t> file) {
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
     if (!path || !*path) return false;
-    QFile file(QString::fromStdString(platform::NativePath(path)));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize) return false;
+    QFile file;
+    if (!platform::OpenFileToRead(file, platform::NativePath(path)) || file.size() > MaxFileSize) return false;
     const QByteArray data = file.readAll();
     bytes.assign(data.begin(), data.end());
     return true;

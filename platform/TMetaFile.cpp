@@ -316,8 +316,8 @@ std::unique_ptr<TMetaFile> TMetaFile::FromBytes(std::span<const uint8_t> bytes) 
 
 bool TMetaFile::IsMetaFileFile(const char* path) {
     if (!path || !*path) return false;
-    QFile file(QString::fromStdString(platform::NativePath(path)));
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!platform::OpenFileToRead(file, platform::NativePath(path))) return false;
     const QByteArray head = file.read(HeaderSize);
     const std::span bytes(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size()));
     if (bytes.size() >= 4 && (uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
@@ -328,8 +328,8 @@ bool TMetaFile::IsMetaFileFile(const char* path) {
 
 std::unique_ptr<TMetaFile> TMetaFile::ReadFile(const char* path) {
     if (!path || !*path) return nullptr;
-    QFile file(QString::fromStdString(platform::NativePath(path)));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize) return nullptr;
+    QFile file;
+    if (!platform::OpenFileToRead(file, platform::NativePath(path)) || file.size() > MaxFileSize) return nullptr;
     const QByteArray data = file.readAll();
     return FromBytes(std::span(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())));
 }

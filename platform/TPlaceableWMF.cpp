@@ -23,8 +23,10 @@ int16_t Short(const QByteArray& b, int at) { return int16_t(uint8_t(b[at]) | uin
 
 TPlaceableWMF::TPlaceableWMF(const char* path) {
     if (!path || !*path) return;
-    QFile file(QString::fromStdString(platform::NativePath(path)));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > TMetaFile::MaxFileSize + PlaceableHeaderSize) return;
+    QFile file;
+    if (!platform::OpenFileToRead(file, platform::NativePath(path)) ||
+        file.size() > TMetaFile::MaxFileSize + PlaceableHeaderSize)
+        return;
     const QByteArray head = file.read(PlaceableHeaderSize + MetaHeaderSize);
     if (head.size() != PlaceableHeaderSize + MetaHeaderSize || DWord(head, 0) != TMetaFile::PlaceableKey) return;
     const qint64 bytes = qint64(DWord(head, PlaceableHeaderSize + MetaSizeOffset)) * 2;

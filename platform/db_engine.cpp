@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -115,8 +116,8 @@ std::string withoutSecret(std::string text, const std::string& secret) {
 }
 
 bool isSqliteFile(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!platform::OpenFileToRead(file, path)) return false;
     const QByteArray head = file.read(sizeof kSqliteHeader - 1);
     return head == QByteArray(kSqliteHeader);
 }
@@ -602,6 +603,11 @@ uint16_t DbiSetDirectory(hDBIDb handle, const std::string& folder) {
     if (!folder.empty()) {
         if (std::string reason = platform::MissingFileReason(database->directory); !reason.empty())
             return fail(DBIERR_UNKNOWNDB, std::move(reason));
+        // Neither a folder nor a file, but a FIFO or a device: no tables, and reading it could wait for good.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(database->directory, ec))
+            if (std::string other = platform::NotAFileReason(database->directory); !other.empty())
+                return fail(DBIERR_UNKNOWNDB, database->directory + ": " + other);
     }
     if (isSqliteFile(database->directory)) {
         database->connection = newConnectionName();

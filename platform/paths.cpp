@@ -3,7 +3,11 @@
 #include "TFileReplacement.h"
 #include "nocase.h"
 
+#include <QFile>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -52,6 +54,23 @@ std::string matchWithoutCase(const std::string& p) {
     return out.native();
 }
 
+// The words for what stands where a file was expected; a folder in the system's words.
+std::string notAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    const char* kind = S_ISFIFO(mode)                   ? "a FIFO"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "something else";
+    return std::string("it is ") + kind + ", not a file";
+}
+
+// What stands at `path` when it is there and no regular file.
+std::optional<mode_t> irregularMode(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+    return status.st_mode;
+}
+
 }  // namespace
 
 std::string NativePath(std::string_view path) {
@@ -73,12 +92,67 @@ std::string MissingFileReason(std::string_view path) {
     return native + ": " + std::strerror(errno);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
+std::string NotAFileReason(const std::string& path) {
+    const std::optional<mode_t> mode = irregularMode(path);
+    return mode ? notAFile(*mode) : std::string();
+}
+
+int OpenFileToRead(const std::string& path, std::string* reason) {
+    auto refuse = [reason](int error, const std::string& why) {
+        if (reason) *reason = why;
+        errno = error;
+        return -1;
+    };
+    auto refuseKind = [&](mode_t mode) { return refuse(S_ISDIR(mode) ? EISDIR : EINVAL, notAFile(mode)); };
+    // Looked at before it is opened, since opening a device may act on it; opened without
+    // waiting, and looked at again, for what may have been put in its place meanwhile.
+    if (const std::optional<mode_t> mode = irregularMode(path)) return refuseKind(*mode);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return refuse(errno, std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return refuse(error, std::strerror(error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refuseKind(status.st_mode);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool OpenFileToRead(QFile& file, const std::string& path, std::string* reason) {
+    const int fd = OpenFileToRead(path, reason);
+    if (fd < 0) return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    if (reason) *reason = file.errorString().toStdString();
+    return false;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string* reason) {
+    const int fd = OpenFileToRead(path, reason);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0) bytes.reserve(size_t(status.st_size));
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (got > 0) {
+            bytes.append(buffer, size_t(got));
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            if (reason) *reason = std::strerror(error);
+            errno = error;
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 std::string ProgramFolder() {

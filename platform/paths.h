@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+class QFile;
+
 namespace platform {
 
 // Backslashes become slashes; a drive letter "X:" is replaced by the folder the
@@ -38,9 +40,25 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // Whether `path` names its place from a root: a slash or backslash first, or a drive letter.
 bool IsAbsolutePath(std::string_view path);
 
-// The bytes of the file at `path` (a native path); none when it cannot be opened. A
-// folder, or a file that cannot be read to its end, gives what was read (for a folder, nothing).
-std::optional<std::string> ReadFileBytes(const std::string& path);
+// What stands at `path` (a native path) when it is no file to read: "it is a FIFO, not a
+// file" (a device or a socket likewise; a folder as the system says it). Reading a FIFO that nobody writes, or a
+// device, may wait for good; so a file that a job or a label names is read only when it
+// is a regular file. Empty for a regular file, and when nothing is there (the open that
+// follows says why).
+std::string NotAFileReason(const std::string& path);
+
+// Opens `path` (a native path) to read when it is a regular file, and never waits on
+// anything else: the descriptor, or -1 with errno set (EISDIR for a folder, EINVAL for
+// another file that is no regular one) and `reason`, when given, saying why as
+// NotAFileReason or the system does.
+int OpenFileToRead(const std::string& path, std::string* reason = nullptr);
+
+// The same for a QFile, which then reads the file and closes it.
+bool OpenFileToRead(QFile& file, const std::string& path, std::string* reason = nullptr);
+
+// The bytes of the file at `path` (a native path), read as OpenFileToRead opens it; none,
+// with errno and `reason` set likewise, when it cannot be opened or read to its end.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string* reason = nullptr);
 
 // Replaces the file at `path` by `bytes`, whole or not at all (TFileReplacement: the old
 // file's permission bits kept, a link written through, synced to the disk). Creates

@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -52,11 +50,9 @@ public:
 
 private:
     void load() {
-        std::ifstream in(platform::NativePath(fileName_), std::ios::binary);
-        if (!in) return;
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        text_ = std::move(bytes).str();
+        std::optional<std::string> bytes = platform::ReadFileBytes(platform::NativePath(fileName_));
+        if (!bytes) return;
+        text_ = std::move(*bytes);
         const std::string_view all(text_);
         size_t pos = 0;
         while (pos < all.size()) {

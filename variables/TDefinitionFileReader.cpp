@@ -14,11 +14,11 @@
 #include "variables/TPicture.h"
 #include "variables/definition_files.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -124,16 +124,17 @@ void TDefinitionFileReader::CheckObjectDefaultsVersion(const std::string& folder
     int32_t version = 0;
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
-        std::ifstream file(path, std::ios::binary);
+        std::string reason;
+        const std::optional<std::string> file = platform::ReadFileBytes(path, &reason);
         if (!file) {
             // A file that is there but cannot be read says nothing about the version.
-            TraceLog(".....DEFVER.DV cannot be read (%s); object defaults kept\r\n", std::strerror(errno));
+            TraceLog(".....DEFVER.DV cannot be read (%s); object defaults kept\r\n", reason.c_str());
             return;
         }
-        unsigned char bytes[4] = {};
-        if (file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
-            version = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                           uint32_t(bytes[3]) << 24);
+        if (file->size() >= 4) {
+            const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>((*file)[i])); };
+            version = static_cast<int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+        }
     }
     if (version == ObjectDefaultsVersion) return;
 
@@ -149,13 +150,13 @@ void TDefinitionFileReader::ReadObjectDefaults(TDeskTop& desk, const std::string
     for (int kind = 0; kind < TDeskTop::ObjectDefaultKinds; ++kind) {
         HGLOBAL& block = desk.ObjectDefaults[static_cast<size_t>(kind)];
         if (block) block = GlobalFree(block);
-        std::ifstream file(FileIn(user, ObjectDefaultsFiles[kind]), std::ios::binary);
-        if (!file) file.open(FileIn(folder, ObjectDefaultsFiles[kind]), std::ios::binary);
+        std::optional<std::string> file = platform::ReadFileBytes(FileIn(user, ObjectDefaultsFiles[kind]));
+        if (!file) file = platform::ReadFileBytes(FileIn(folder, ObjectDefaultsFiles[kind]));
         if (!file) continue;
         const size_t size = ObjectDefaultsSize(kind);
         block = GlobalAlloc(GHND, size);
         if (!block) throw std::bad_alloc();
-        file.read(static_cast<char*>(GlobalLock(block)), static_cast<std::streamsize>(size));
+        std::memcpy(GlobalLock(block), file->data(), std::min(size, file->size()));
         GlobalUnlock(block);
     }
 }

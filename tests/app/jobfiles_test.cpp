@@ -15,6 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -163,12 +166,20 @@ TEST_F(JobFilesTest, MissingJobFileIsReported) {
     EXPECT_TRUE(app_.Calls.empty());
     EXPECT_TRUE(app_.Port.empty());
 
-    // A folder opens, but does not read.
+    // What is no file is refused at once, saying what it is: a folder, a FIFO that nobody
+    // writes (reading it would wait for good), a device.
     std::filesystem::create_directory(dir_.file("folder.job"));
-    shown_.clear();
-    EXPECT_EQ(RunJobFile(app_, dir_.file("folder.job").c_str(), kJobRun), kJobFileUnreadable);
-    EXPECT_EQ(shown_, std::vector<std::string>{"Job file not found\r\n" + dir_.file("folder.job") +
-                                               ": Is a directory"});
+    ASSERT_EQ(::mkfifo(dir_.file("fifo.job").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", dir_.file("device.job"));
+    const std::pair<const char*, const char*> others[] = {{"folder.job", "Is a directory"},
+                                                          {"fifo.job", "it is a FIFO, not a file"},
+                                                          {"device.job", "it is a device, not a file"}};
+    for (const auto& [name, reason] : others) {
+        shown_.clear();
+        EXPECT_EQ(RunJobFile(app_, dir_.file(name).c_str(), kJobRun), kJobFileUnreadable);
+        EXPECT_EQ(shown_, std::vector<std::string>{"Job file not found\r\n" + dir_.file(name) + ": " + reason});
+    }
+    EXPECT_TRUE(app_.Calls.empty());
 }
 
 // A job's status is 1 as soon as one of its lines is refused or fails, whether the job

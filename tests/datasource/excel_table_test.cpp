@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::string fixture(const std::string& name) { return testing_support::TestDataFolder() + "/excel/" + name; }
@@ -233,9 +235,12 @@ TEST(ExcelWorkbook, TheKindComesFromTheFilesFirstBytes) {
     workbook.SetConnected(true);
     EXPECT_EQ(workbook.GetTableNames().size(), 4u);
 
+    // A FIFO that nobody writes is refused at once, as a file that is no workbook.
+    ASSERT_EQ(::mkfifo(folder.file("stalled.xlsx").c_str(), 0600), 0);
     TBvDatabase fake("Fake");
     fake.SetDriver(TBvDbDriver::bdkExcel);
-    for (const std::string& path : {folder.file("fake.xls"), folder.file("missing.xlsx")}) {
+    for (const std::string& path :
+         {folder.file("fake.xls"), folder.file("missing.xlsx"), folder.file("stalled.xlsx")}) {
         fake.SetFileName(path);
         EXPECT_EQ(failure([&] { fake.SetConnected(true); }), "Cannot connect to database '" + path + "'");
         EXPECT_FALSE(fake.Connected());

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace {
 
 using TextTable = TextTableFixture;
@@ -424,6 +426,7 @@ public:
 
 TEST_F(TextTable, EveryFailureHasItsText) {
     write("t.txt", "1\r\n2\r\n");
+    ASSERT_EQ(::mkfifo(folder_.file("stalled.txt").c_str(), 0600), 0);
     struct Case {
         const char* situation;
         std::function<void()> step;
@@ -460,11 +463,15 @@ TEST_F(TextTable, EveryFailureHasItsText) {
          "Cannot perform this operation on a closed database"},
         {"table file not found", [&] { openOn("TestDatabase", "none"); },
          "File " + folder_.file("none.CSV") + " does not exist."},
+        // Refused at once: nobody writes it, and a read would wait for good.
+        {"table file a FIFO", [&] { openOn("TestDatabase", "stalled.txt"); },
+         "Cannot open file " + folder_.file("stalled.txt")},
         {"setter while open", [&] { openedTable(false), table_.SetTableName("x"); },
          "Cannot perform this operation on an open dataset"},
         {"DatabaseName set while open", [&] { table_.SetDatabaseName("x"); },
          "Cannot perform this operation on an open dataset"},
-        {"MaxStrLen set while open", [&] { table_.SetMaxStrLen(5); }, "Cannot perform this operation on an open dataset"},
+        {"MaxStrLen set while open", [&] { table_.SetMaxStrLen(5); },
+         "Cannot perform this operation on an open dataset"},
         {"ReadWrite set while open", [&] { table_.SetReadWrite(true); },
          "Cannot set read/write property while cursor is open."},
         {"field write outside edit or insert", [&] { table_.FindField("LINE")->SetAsString("x"); },

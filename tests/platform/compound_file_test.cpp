@@ -19,6 +19,7 @@
 #include <iostream>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace platform;
 using testing_support::ReadFile;
@@ -524,6 +525,9 @@ TEST(CompoundFile, DamagedFilesGiveAnErrorNotACrash) {
     std::unique_ptr<TCompoundFile> file;
     EXPECT_EQ(TCompoundFile::Open(dir.file("missing.lbl"), StgMode::Read, file), StgResult::FileNotFound);
     EXPECT_EQ(TCompoundFile::Open(dir.path(), StgMode::Read, file), StgResult::NotCompoundFile);
+    // A FIFO that nobody writes is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo(dir.file("stalled.lbl").c_str(), 0600), 0);
+    EXPECT_EQ(TCompoundFile::Open(dir.file("stalled.lbl"), StgMode::Read, file), StgResult::NotCompoundFile);
     EXPECT_EQ(TCompoundFile::Create(dir.file("no/such/folder/new.lbl"), file), StgResult::FileNotFound);
 
     // Cut short or with bytes changed anywhere in its tables: the file opens with an

@@ -6,7 +6,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "platform/TDC.h"
@@ -414,6 +417,23 @@ TEST(TPlaceableWMFTest, AnythingElseGivesNoMetaFile) {
     WriteFile(dir.file("short.wmf"), AsString(shortHeader));
     EXPECT_FALSE(TPlaceableWMF(dir.file("short.wmf").c_str()).HasMetaFile());
     EXPECT_FALSE(TPlaceableWMF(dir.file("none.wmf").c_str()).HasMetaFile());
+}
+
+// A picture that is a FIFO nobody writes, or a device, gives no picture at once: every
+// reader of picture files refuses it instead of waiting on it.
+TEST(PictureReadersTest, NoFileIsWaitedOn) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const char* extension : {".bmp", ".wmf"}) {
+        const std::string fifo = dir.file(std::string("stalled") + extension);
+        std::filesystem::create_symlink(dir.file("fifo"), fifo);
+        SCOPED_TRACE(fifo);
+        EXPECT_FALSE(dibRead(fifo.c_str(), 0));
+        EXPECT_FALSE(TMetaFile::IsMetaFileFile(fifo.c_str()));
+        EXPECT_FALSE(TMetaFile::ReadFile(fifo.c_str()));
+        EXPECT_FALSE(TPlaceableWMF(fifo.c_str()).HasMetaFile());
+    }
+    EXPECT_FALSE(dibRead("/dev/zero", 0));
 }
 
 TEST(TPlaceableWMFTest, LargeMetaFilesAreReadWhole) {

@@ -7,6 +7,8 @@
 
 #include <climits>
 
+#include <sys/stat.h>
+
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -129,6 +131,9 @@ TEST_F(TVordProfileTest, AnotherFileReplacesTheCacheAndMissingFilesGiveDefaults)
     EXPECT_EQ(TVordProfile("HelpIDs", dir_.file("NONE.DEF")).GetInt("ID1", -1), -1);
     WriteFile(dir_.file("EMPTY.DEF"), "");
     EXPECT_EQ(TVordProfile("HelpIDs", dir_.file("EMPTY.DEF")).GetString("ID1", "d"), "d");
+    // A FIFO that nobody writes is no file: defaults at once, never a wait.
+    ASSERT_EQ(::mkfifo(dir_.file("STALLED.DEF").c_str(), 0600), 0);
+    EXPECT_EQ(TVordProfile("HelpIDs", dir_.file("STALLED.DEF")).GetInt("ID1", -1), -1);
 }
 
 TEST(ParseNumberList, ListsAndRanges) {
