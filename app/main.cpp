@@ -12,12 +12,18 @@
 #include "platform/display.h"
 #include "platform/stop_request.h"
 #include "printing/TVordBasePrinter.h"
+#include "workspace/TErrorDialog.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -27,18 +33,53 @@ bool unseenPlatform() {
     return name && platform::IsUnseenPlatform(name);
 }
 
+// A box open at a screen nobody looks at: what it says goes to the standard error, where
+// the check reads it, page after page as a person would read them, and it is answered as
+// its Esc key answers it. Any other dialog is only closed.
+void answerBox(QWidget* box) {
+    QStringList pages;
+    if (auto* error = dynamic_cast<TErrorDialog*>(box)) {
+        pages << error->MessageText()->text();
+        while (error->Button(TErrorDialog::IDC_NEXT)->isEnabled()) {
+            error->CmNext();
+            pages << error->MessageText()->text();
+        }
+    } else if (auto* message = qobject_cast<QMessageBox*>(box)) {
+        pages << message->text();
+    }
+    // Captioned once, as a message with nobody at the screen is written.
+    const QString text = pages.join('\n');
+    const QString title = box->windowTitle();
+    if (!pages.isEmpty())
+        std::fprintf(stderr, "%s\n", (text.startsWith(title + ':') ? text : title + ": " + text).toUtf8().constData());
+    box->close();
+}
+
 // QUORRA3_QUIT_AFTER_MS: a run for tests and smoke checks closes its main window by
 // itself that many milliseconds after the message loop starts, or as soon after as the
-// window is there (a slow start may not have made it yet).
+// window is there (a slow start may not have made it yet); the dialogs and boxes open
+// then, or that the close opens, are answered first (answerBox), one each time, and a
+// close the designer refuses (a print that runs) is asked again.
 void scheduleQuit() {
     const char* delay = std::getenv("QUORRA3_QUIT_AFTER_MS");
     if (!delay || !*delay) return;
     auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [timer] {
+    // The close runs outside the timer's own call, so that the timer answers the boxes the
+    // close opens; meanwhile no other close is asked.
+    auto closing = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [closing] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            answerBox(box);
+            return;
+        }
+        if (*closing) return;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->inherits("QMainWindow")) {
-                timer->stop();
-                window->close();
+            if (window->inherits("QMainWindow") && window->isVisible()) {
+                *closing = true;
+                QTimer::singleShot(0, window, [window, closing] {
+                    window->close();
+                    *closing = false;
+                });
             }
     });
     timer->start(std::atoi(delay));
@@ -49,10 +90,12 @@ void scheduleQuit() {
 int main(int argc, char** argv) {
     CatchTerminationSignals();
     platform::KeepFreedMemoryForReuse();
-    NoDisplay = !platform::HasDisplay();
-    if (NoDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // With no display named Qt could start no platform that shows anything.
+    if (!platform::HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     InstallQtMessageRoute(unseenPlatform());
     QApplication application(argc, argv);
+    // Whether anybody is at the screen is the platform's to say, once, whatever display is named.
+    NoDisplay = !platform::AnybodyAtScreen();
     if (NoDisplay) QApplication::setStyle(new TNoDisplayStyle);
     scheduleQuit();
     vordApp::SetDocManagerFactory(MakeDocManager);

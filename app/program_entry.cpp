@@ -11,6 +11,7 @@
 
 #include "services/TRegProfile.h"
 #include "platform/codepage.h"
+#include "platform/display.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/suite_log.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <csignal>
@@ -115,6 +117,14 @@ void InstallCrashHandler() {
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &action, &previousActions[i]);
 }
 
+std::string NoDisplayText() {
+    const std::string why = platform::DisplayNamed()
+                                ? "Qt's platform " + QGuiApplication::platformName().toStdString() + " shows nothing"
+                                : "DISPLAY and WAYLAND_DISPLAY are not set";
+    return "There is no display to show the designer on (" + why +
+           "). To print with nobody at the screen, run a job file: quorra3 orders.job -x";
+}
+
 int OwlMain(int argc, char** argv) {
     InstallCrashHandler();
     resetStartFlags();
@@ -177,7 +187,7 @@ int OwlMain(int argc, char** argv) {
         if (jobNamed) desk.Silent = true;
         // Where nobody can see the designer, only a job or another program has a use for it.
         if (NoDisplay && !jobNamed && !AutomationRun && !registrar.IsEmbedded()) {
-            platform::MessageBox(kNoDisplayText, *AppReg().Lookup("appname"), platform::MB_OK);
+            platform::MessageBox(NoDisplayText(), *AppReg().Lookup("appname"), platform::MB_OK);
             return kExitNoDisplay;
         }
 

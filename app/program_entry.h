@@ -14,7 +14,7 @@
 // exception reached it (shown in a box titled "Exception"); a job that ends the
 // program gives its own status (see TCommandClient.h), and a job run whose start
 // was cancelled kExitStartCancelled. Started with no display and
-// neither a job file nor automation, it starts nothing: kNoDisplayText goes to the
+// neither a job file nor automation, it starts nothing: NoDisplayText() goes to the
 // standard error and the result is kExitNoDisplay.
 int OwlMain(int argc, char** argv);
 
@@ -23,9 +23,9 @@ inline constexpr int kExitNoDisplay = 3;
 // read, no language module, no printer): nothing of the job ran; the reason has been
 // written to the standard error.
 inline constexpr int kExitStartCancelled = 4;
-inline constexpr char kNoDisplayText[] =
-    "There is no display to show the designer on (DISPLAY and WAYLAND_DISPLAY are not set). "
-    "To print with nobody at the screen, run a job file: quorra3 orders.job -x";
+// Why nobody can see the designer (no display named, or a Qt platform that shows nothing
+// chosen), and what to do instead.
+std::string NoDisplayText();
 
 // Routes Qt's messages. In an `unattended` run Qt's own messages (the platform
 // layer's notices and warnings) go to the trace log when it is on and are otherwise

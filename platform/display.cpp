@@ -1,6 +1,10 @@
 #include "display.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
@@ -15,10 +19,21 @@ std::string_view variable(const char* name) {
 
 bool IsUnseenPlatform(std::string_view name) { return name.starts_with("offscreen") || name.starts_with("minimal"); }
 
+bool DisplayNamed() { return !variable("DISPLAY").empty() || !variable("WAYLAND_DISPLAY").empty(); }
+
 bool HasDisplay() {
-    if (!variable("DISPLAY").empty() || !variable("WAYLAND_DISPLAY").empty()) return true;
+    if (DisplayNamed()) return true;
     const std::string_view platform = variable("QT_QPA_PLATFORM");
     return !platform.empty() && !IsUnseenPlatform(platform);
+}
+
+bool AnybodyAtScreen() {
+    static std::optional<bool> decided;
+    if (decided) return *decided;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->inherits("QApplication")) return false;
+    decided = !IsUnseenPlatform(QGuiApplication::platformName().toStdString());
+    return *decided;
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include "codepage.h"
 #include "display.h"
 
-#include <QGuiApplication>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +59,7 @@ int DefaultAnswer(unsigned style) {
 bool IsUnattended() {
     if (forcedUnattended) return true;
     if (attendedForTests) return false;
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !app->inherits("QApplication")) return true;
-    return IsUnseenPlatform(QGuiApplication::platformName().toStdString());
+    return !AnybodyAtScreen();
 }
 
 void SetUnattended(bool unattended) { forcedUnattended = unattended; }

@@ -46,7 +46,7 @@ int DefaultAnswer(unsigned style);
 // The buttons of the style's button set, in their order.
 std::vector<int> MessageButtons(unsigned style);
 
-// Unattended when set so, or when there is no display to show a box on.
+// Unattended when set so, or when nobody is at the screen (display.h: AnybodyAtScreen).
 bool IsUnattended();
 void SetUnattended(bool unattended);
 

@@ -10,9 +10,9 @@ extern bool AutomationRun;
 // Option "novord": the barcode engine is initialised without asking printer drivers
 // what they print themselves, and no printer counts as one of the suite's own drivers.
 extern bool NoVord;
-// Started with no display (platform/display.h: no DISPLAY or WAYLAND_DISPLAY, and no Qt
-// platform that shows anything): the windows live on Qt's offscreen platform, where
-// nobody sees them. Set by main().
+// Nobody is at the screen (platform/display.h: AnybodyAtScreen, from the platform Qt
+// started): the windows live where nobody sees them, Qt's offscreen platform when no
+// display is named. Set by main() once the application is made.
 extern bool NoDisplay;
 // The program file, the first element of the argument vector made absolute; its
 // folder holds VORDRUN.LOG, the help files and vcheck.exe.

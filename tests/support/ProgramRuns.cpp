@@ -1,5 +1,7 @@
 #include "ProgramRuns.h"
 
+#include "PrivateScreen.h"
+
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
@@ -37,6 +39,14 @@ void takeStopSignals(QProcess& process) {
 }
 
 }  // namespace
+
+EnvironmentChanges AtAScreen() {
+    const PrivateScreen& screen = PrivateScreen::Shared();
+    return {{"QT_QPA_PLATFORM", "xcb"},
+            {"DISPLAY", screen.Display()},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"XDG_RUNTIME_DIR", screen.RuntimeFolder()}};
+}
 
 void StartProgram(QProcess& process, const QStringList& arguments, const std::string& folder,
                   const EnvironmentChanges& extraEnv) {

@@ -23,10 +23,10 @@ struct ProgramResult {
     std::string err;  // the standard error
 };
 
-// A screen nobody looks at: Qt's offscreen platform, with a display named (which that
-// platform never opens). The program takes the offscreen platform alone for no display,
-// where a run ends as one with no display does.
-inline EnvironmentChanges AtAScreen() { return {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ":0"}}; }
+// A screen nobody looks at, but where a person could be: the test program's private X
+// server (PrivateScreen.h) and Qt's xcb platform. Qt's offscreen and minimal platforms are
+// no screen, whatever display is named: a run on them is a run with nobody at the screen.
+EnvironmentChanges AtAScreen();
 
 // Starts the built program (quorra3 beside the test binary) with `arguments` in `folder`,
 // in the test's environment changed by `extraEnv`.
