@@ -17,11 +17,8 @@
 #include <QFileDialog>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -29,18 +26,6 @@ namespace {
 constexpr int kMsgJobFileNotOpened = 1136;
 // What runLines gives when a stop asked for from outside ended the job before its end.
 constexpr int kJobStopped = -1;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole job file; false, with errno set, when it cannot be read to its end (a
-// folder opens, but reading it fails).
-bool readAll(std::FILE* file, std::string& bytes) {
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
-    return !std::ferror(file);
-}
 
 // The lines of a job file: a line ends in LF, CR LF or CR alone, as the programs that
 // write job files end them.
@@ -71,9 +56,9 @@ bool exists(const std::string& name) {
     return std::filesystem::exists(platform::NativePath(name), error);
 }
 
-// Message 1136, naming the file and the system's reason.
-void reportUnreadable(const std::string& path, int error) {
-    ErrorStack().PushPath(path, std::strerror(error));
+// Message 1136, naming the file and the reason.
+void reportUnreadable(const std::string& path, const std::string& reason) {
+    ErrorStack().PushPath(path, reason);
     ShowMessageById(nullptr, kMsgJobFileNotOpened);
 }
 
@@ -101,7 +86,10 @@ int runLines(TCommandClient& app, std::string_view text, int source) {
     while (lines.Next(line)) {
         // Comments are skipped whatever their length.
         if (line.empty() || line.front() == ';') continue;
-        if (platform::StopRequested()) return kJobStopped;
+        if (platform::StopRequested()) {
+            platform::StopReached();
+            return kJobStopped;
+        }
         // Never split: the tail of a long value must not run as a command of its own. The
         // limit counts characters, so that a line is the same in every encoding.
         if (const size_t limit = bytesOfCharacters(line, kMaxJobLine, utf8); limit < line.size()) {
@@ -123,14 +111,14 @@ bool containsAny(const std::string& text, const std::vector<std::string_view>& m
 int RunJobFile(TCommandClient& app, const char* path, int source) {
     app.CmdPort().clear();
     const std::string native = platform::NativePath(path ? path : "");
-    std::string text;
-    {
-        const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));
-        if (!file || !readAll(file.get(), text)) {
-            reportUnreadable(native, errno);
-            return kJobFileUnreadable;
-        }
+    // A job file that is a FIFO or a device is refused at once, as one that is missing.
+    std::string reason;
+    const std::optional<std::string> read = platform::ReadFileBytes(native, &reason);
+    if (!read) {
+        reportUnreadable(native, reason);
+        return kJobFileUnreadable;
     }
+    const std::string& text = *read;
     // A job started while another one prints has a status of its own.
     const bool outerFailed = std::exchange(app.JobFailed, false);
     const bool outerNamed = std::exchange(app.JobNamedObjects, false);

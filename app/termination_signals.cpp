@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,16 +25,29 @@ constexpr int kPrintCheckMs = 50;
 // Signals that come within this time of the first are the same request: `timeout` sends
 // its signal to the program and then to its process group, a hangup reaches every
 // process of the terminal, and a person may press Ctrl+C twice. A run stops at its next
-// label well within it.
+// label well within it; one that has not come to a point where it stops by its end waits
+// where a stop cannot reach it (a FIFO, a stalled file system, a query that runs on).
 constexpr int64_t kGraceNs = 3'000'000'000;
+// A run that came to its stop within the grace has this much longer to finish what it
+// made (the pages of its print, the settings); a finish that waits longer is ended too.
+constexpr int64_t kFinishNs = 5'000'000'000;
 
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// The grace's timer signals this when it runs out.
+constexpr int kGraceSignal = SIGALRM;
 
 int signalPipe[2] = {-1, -1};
+timer_t graceTimer{};
+bool graceTimerMade = false;
 std::function<bool()> printing;
 std::function<void()> handler;
+// When the first stop signal came (0 while none did): the one exchange that sets it
+// decides which signal was first.
 std::atomic<int64_t> firstSignalAt{0};
+// The grace ran out on a run that had come to its stop: it is finishing.
+std::atomic<bool> finishing{false};
 static_assert(std::atomic<int64_t>::is_always_lock_free, "a signal handler writes it");
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler writes it");
 
 int64_t monotonicNs() {
     timespec now{};
@@ -41,33 +55,63 @@ int64_t monotonicNs() {
     return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Only what is safe in a signal handler: the request is raised and the message loop woken.
-// A signal after the grace means the first could not stop the program (it waits in a call
-// that does not return, on a FIFO or a stalled file system): it ends the program at once,
-// as it would without a handler, leaving none of the files the run made for a while. The
-// stop signals are blocked while the handler runs, so the raised one arrives as it returns.
+// Safe in a signal handler: the grace's timer runs out `ns` from now.
+void armGraceTimer(int64_t ns) {
+    if (!graceTimerMade) return;
+    itimerspec once{};
+    once.it_value.tv_sec = time_t(ns / 1'000'000'000);
+    once.it_value.tv_nsec = long(ns % 1'000'000'000);
+    ::timer_settime(graceTimer, 0, &once, nullptr);
+}
+
+// Ends the program at once, as `number` would without a handler, leaving none of the
+// files the run made for a while. Only calls that are safe in a signal handler.
+[[noreturn]] void endAtOnce(int number) {
+    platform::RemoveLeftoverFiles();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(number, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(number);
+    // A signal whose default is not to end the program.
+    ::_exit(128 + number);
+}
+
+// Only what is safe in a signal handler. The first signal raises the request, starts the
+// grace and wakes the message loop; one in the grace is the same request; one after it,
+// while the first has not ended the program, ends it at once. The stop signals are blocked
+// while the handler runs, so the raised one arrives as it returns.
 void onSignal(int number) {
     const int savedErrno = errno;
-    if (platform::StopRequested() != 0) {
-        if (monotonicNs() - firstSignalAt.load() < kGraceNs) {
-            errno = savedErrno;
-            return;
-        }
-        platform::RemoveLeftoverFiles();
-        struct sigaction fallback {};
-        fallback.sa_handler = SIG_DFL;
-        sigemptyset(&fallback.sa_mask);
-        ::sigaction(number, &fallback, nullptr);
-        ::raise(number);
+    const int64_t now = std::max<int64_t>(monotonicNs(), 1);
+    int64_t first = 0;
+    if (firstSignalAt.compare_exchange_strong(first, now)) {
+        platform::RequestStop(number);
+        armGraceTimer(kGraceNs);
+        const unsigned char byte = static_cast<unsigned char>(number);
+        const ssize_t written = ::write(signalPipe[1], &byte, 1);
+        (void)written;
+    } else if (now - first >= kGraceNs) {
+        endAtOnce(number);
+    }
+    errno = savedErrno;
+}
+
+// The grace ran out: a run that came to its stop finishes what it made, in the time a
+// finish takes; any other waits where the stop cannot reach it, and ends as a signal after
+// the grace ends it.
+void onGraceEnd(int) {
+    const int savedErrno = errno;
+    if (platform::IsStopReached() && !finishing.exchange(true)) {
+        armGraceTimer(kFinishNs);
         errno = savedErrno;
         return;
     }
-    firstSignalAt.store(monotonicNs());
-    platform::RequestStop(number);
-    const unsigned char byte = static_cast<unsigned char>(number);
-    const ssize_t written = ::write(signalPipe[1], &byte, 1);
-    (void)written;
-    errno = savedErrno;
+    endAtOnce(platform::StopRequested());
 }
 
 // A print that runs stops at its next label and finishes what it printed; the program
@@ -77,8 +121,23 @@ void endWhenNotPrinting() {
         QTimer::singleShot(kPrintCheckMs, QCoreApplication::instance(), endWhenNotPrinting);
         return;
     }
+    platform::StopReached();
     if (handler) std::exchange(handler, nullptr)();
     EndAsSignalled(platform::StopRequested());
+}
+
+// The timer of the grace, made before any signal can come: a handler cannot make one.
+void makeGraceTimer() {
+    struct sigaction action {};
+    action.sa_handler = onGraceEnd;
+    sigemptyset(&action.sa_mask);
+    for (int number : kStopSignals) sigaddset(&action.sa_mask, number);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(kGraceSignal, &action, nullptr) != 0) return;
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = kGraceSignal;
+    graceTimerMade = ::timer_create(CLOCK_MONOTONIC, &event, &graceTimer) == 0;
 }
 
 }  // namespace
@@ -86,10 +145,12 @@ void endWhenNotPrinting() {
 void CatchTerminationSignals() {
     if (signalPipe[0] == -1 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
+    if (!graceTimerMade) makeGraceTimer();
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     for (int number : kStopSignals) sigaddset(&action.sa_mask, number);
+    sigaddset(&action.sa_mask, kGraceSignal);
     action.sa_flags = SA_RESTART;
     for (int number : kStopSignals) {
         // A signal the program was started to ignore (nohup, a script's background job) stays ignored.
@@ -108,7 +169,7 @@ void InstallTerminationSignals(std::function<bool()> printingNow, std::function<
     QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
         unsigned char byte = 0;
         if (::read(signalPipe[0], &byte, 1) != 1) return;
-        // The first signal decides how the program ends; a second one ends it at once (onSignal).
+        // The first signal decides how the program ends; a later one ends it at once (onSignal).
         notifier->setEnabled(false);
         endWhenNotPrinting();
     });

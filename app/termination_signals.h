@@ -6,11 +6,15 @@
 // no label file is written) and the signal ends the program as it would have without
 // a handler. A job that the stop ended closes the program itself, which then ends the
 // same way (EndAsSignalled). Signals that come together (`timeout`, which signals the
-// program and then its process group) are one request; a signal that comes after a
-// grace of some seconds, in which the first has not stopped the program, ends it at
-// once, wherever it waits, as the signal would without a handler, and removes the files
-// the run made for a while (the empty file holding a print's name). A signal the
-// program was started to ignore stays ignored.
+// program and then its process group) are one request. One signal is enough wherever the
+// run waits: a run that has not come to a point where it stops by the end of a grace of
+// some seconds (a read of a stalled file system, a query that runs on), or that then takes
+// longer than a finish takes, is ended at once, as the signal would without a handler,
+// and the files the run made for a while are removed; so is one that a signal after the
+// grace finds still running. A signal the program was started to ignore stays ignored.
+//
+// The grace is a POSIX timer whose signal (SIGALRM) ends the program from its handler, so
+// that it runs out also while the one thread of the program waits in a system call.
 #include <functional>
 
 // Catches the signals from the program's first moment, before the application is made:

@@ -13,6 +13,7 @@ bool Alive(const TPrintJobState& state) {
 // abort window cancels it; a file keeps the pages made, and ends as a whole document.
 // A run with no device context simply ends.
 void StopJob(const TPrintDC* dc, TPrintJobState& state) {
+    platform::StopReached();
     if (dc && dc->SendsToQueue()) {
         state.Abort = true;
     }

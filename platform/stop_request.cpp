@@ -8,7 +8,9 @@ namespace platform {
 namespace {
 
 std::atomic<int> stopSignal{0};
+std::atomic<bool> stopReached{false};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler writes it");
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads it");
 
 }  // namespace
 
@@ -19,7 +21,16 @@ void RequestStop(int signal) noexcept {
 
 int StopRequested() noexcept { return stopSignal.load(std::memory_order_relaxed); }
 
-void ClearStopRequest() noexcept { stopSignal.store(0, std::memory_order_relaxed); }
+void StopReached() noexcept {
+    if (StopRequested()) stopReached.store(true);
+}
+
+bool IsStopReached() noexcept { return stopReached.load(); }
+
+void ClearStopRequest() noexcept {
+    stopSignal.store(0, std::memory_order_relaxed);
+    stopReached.store(false);
+}
 
 std::string SignalName(int signal) {
     const char* abbreviation = sigabbrev_np(signal);

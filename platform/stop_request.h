@@ -13,6 +13,11 @@ void RequestStop(int signal) noexcept;
 // The signal that asked for the stop; 0 while none did. A relaxed read, cheap enough to
 // be asked at every label.
 int StopRequested() noexcept;
+// The run has come to a point where it stops (a print at its next label, a job between
+// its lines, the message loop): what follows only finishes what it made. A run that has
+// not come to one by the end of the stop's grace is ended at once. Safe in a signal handler.
+void StopReached() noexcept;
+bool IsStopReached() noexcept;
 // Takes the request back, as a test that raised one does.
 void ClearStopRequest() noexcept;
 // The signal's name as the system spells it ("SIGTERM"), for messages.

@@ -4,6 +4,7 @@
 // be unsaved; a settings file that cannot be read is not written over; SIGTERM, SIGHUP
 // and SIGINT save the settings and the window's place as a close does; a job leaves the
 // recent files alone.
+#include "HeldPrinterCheck.h"
 #include "ProgramRuns.h"
 #include "TestSupport.h"
 
@@ -22,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,36 +96,23 @@ testing_support::ProgramResult RunAtScreen(const SettingsRun& run, bool withoutP
     return testing_support::FinishProgram(process, kRunTimeoutMs);
 }
 
-// Opens the FIFO for writing once the program has opened it for reading.
-int OpenWhenRead(const std::string& fifo, QProcess& process) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
-    while (std::chrono::steady_clock::now() < until && process.state() != QProcess::NotRunning) {
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) return fd;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
-
 // A job runs while another program saves the toolbox's place; the job, which changed
 // none of the settings, leaves that place and writes no other value.
 TEST(SettingsRuns, AJobKeepsWhatAnotherProgramSavedWhileItRan) {
     SettingsRun run;
-    const std::string job = run.File("held.job");
-    ASSERT_EQ(::mkfifo(job.c_str(), 0666), 0);
+    // The run counts the printers at its start, after it has read its settings, and waits
+    // there while the other program saves.
+    WriteFile(run.SettingsFile("WIN.INI"), "[windows]\n");
+    testing_support::HeldPrinterCheck check(run.Folder(), run.Settings());
+    WriteFile(run.File("held.job"), "LABEL demo.lbl\r\nPORT " + run.File("held.pdf") + "\r\nPRINT 1\r\nQUIT\r\n");
     QProcess process;
     testing_support::StartProgram(process, {"held.job", "-x"}, run.Folder(), run.Environment(false));
-    // The program reads its job file after its settings: while it waits for the job's
-    // lines, the other program saves.
-    const int fd = OpenWhenRead(job, process);
-    ASSERT_GE(fd, 0) << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(check.WaitedOnBy(int(process.processId()))) << process.readAllStandardError().toStdString();
     {
         const ScopedEnvironment settings = run.Open();
         testing_support::WriteUserInt(kDesktop, "ToolBoxX", 777);
     }
-    const std::string lines = "LABEL demo.lbl\r\nPORT " + run.File("held.pdf") + "\r\nPRINT 1\r\nQUIT\r\n";
-    ASSERT_EQ(::write(fd, lines.data(), lines.size()), ssize_t(lines.size()));
-    ::close(fd);
+    check.Release();
     const testing_support::ProgramResult result = testing_support::FinishProgram(process, kRunTimeoutMs);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(std::filesystem::exists(run.File("held.pdf")));

@@ -3,6 +3,7 @@
 // its next label, keeping the pages made as a whole document, named, and the shell
 // reports the signal; a print session that a stop ends keeps what it printed; and a job
 // file that ends with its session open at a display leaves a designer that closes as usual.
+#include "HeldPrinterCheck.h"
 #include "OutsideReaders.h"
 #include "ProgramRuns.h"
 #include "RunningDesigner.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -35,6 +37,7 @@
 namespace {
 
 using testing_support::EnvironmentChanges;
+using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -198,32 +201,179 @@ TEST(StoppedRuns, ASignalEndsALongPrintAtItsNextLabel) {
     }
 }
 
-// Whether the program waits in the opening of a FIFO, as the kernel names where it sleeps.
-bool WaitsOnAFifo(int pid) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-        std::string waiting;
-        std::ifstream("/proc/" + std::to_string(pid) + "/wchan") >> waiting;
-        if (waiting.find("fifo") != std::string::npos || waiting.find("partner") != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// A label that is no file is refused at once, in either form, naming it and saying what
+// it is: a FIFO that nobody writes (reading it would wait for good), a folder, a device.
+// The job fails at that line and the program ends with its status.
+TEST(StoppedRuns, ALabelThatIsNoFileIsRefusedAtOnce) {
+    struct Case {
+        const char* label;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"stalled.lbl", "it is a FIFO, not a file"},
+        {"stalled.lbt", "it is a FIFO, not a file"},
+        {"folder.lbl", "Is a directory"},
+        {"device.lbl", "it is a device, not a file"},
+    };
+    std::vector<std::unique_ptr<JobRun>> runs;
+    for (const Case& c : cases) {
+        runs.push_back(std::make_unique<JobRun>("LABEL " + std::string(c.label) + "\nPRINT 1\nQUIT\n", false));
+        JobRun& run = *runs.back();
+        const std::string place = run.File(c.label);
+        if (std::string(c.label).starts_with("stalled")) ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+        if (std::string(c.label) == "folder.lbl") std::filesystem::create_directory(place);
+        if (std::string(c.label) == "device.lbl") std::filesystem::create_symlink("/dev/null", place);
+        run.Start({"big.job"});
     }
-    return false;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.label);
+        const testing_support::ProgramResult result = testing_support::FinishProgram(runs[i]->Shell, kRunTimeoutMs);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "status 1\n");
+        EXPECT_EQ(result.err, "VordLabel QK - " + std::string(c.label) +
+                                  ": The file cannot be opened.\nLABEL: cannot "
+                                  "open the label " +
+                                  c.label + ": " + c.reason + "\n");
+    }
 }
 
-// Whether `signal` has been taken by the program: it is pending no more.
-bool SignalTaken(int pid, int signal) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
-    const unsigned long long bit = 1ULL << (signal - 1);
-    while (std::chrono::steady_clock::now() < until) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        unsigned long long pending = 0;
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
-                pending |= std::stoull(line.substr(7), nullptr, 16);
-        if (!(pending & bit)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// A run that waits where no stop reaches it: started while another designer of the same
+// system folder is checking its printers, and never lets go, it waits for the check before
+// its first line.
+class WaitingRun : public JobRun {
+public:
+    explicit WaitingRun(const QStringList& wrapper = {})
+        : JobRun("PRINT 1\nQUIT\n", false), check_(Folder(), File("settings")) {
+        testing_support::StartProgramInOwnSession(Shell, wrapper, {"big.job"}, Folder(), Environment());
+        started_ = std::chrono::steady_clock::now();
     }
-    return false;
+
+    bool Waits() { return check_.WaitedOnBy(Program()); }
+    std::chrono::steady_clock::time_point Started() const { return started_; }
+
+private:
+    testing_support::HeldPrinterCheck check_;
+    std::chrono::steady_clock::time_point started_;
+};
+
+// How long after the first stop signal the program takes others as the same request, and
+// ends a run that has not come to a point where it stops.
+constexpr auto kGrace = std::chrono::seconds(3);
+// A stop signal ends any run within this time.
+constexpr auto kStopWithin = std::chrono::seconds(5);
+
+// One stop signal ends a run wherever it waits: the run never comes to a label or a line
+// to stop at, and at the end of the grace it ends as the signal would, saying nothing (it
+// got nowhere). A second signal within the grace is the same request and ends it no
+// sooner; and plain `timeout`, which signals once and then waits, ends it too.
+TEST(StoppedRuns, OneSignalEndsARunThatWaits) {
+    struct Case {
+        int signal;
+        bool twice;  // again a second after the first
+    };
+    const Case cases[] = {{SIGTERM, false}, {SIGINT, true}};
+    std::vector<std::unique_ptr<WaitingRun>> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) runs.push_back(std::make_unique<WaitingRun>());
+    {
+        // `timeout` signals a second after it started the program, which is waiting by then
+        // or still being loaded (a busy machine), when the signal's default ends it.
+        WaitingRun timed({"timeout", "1"});
+        const testing_support::ProgramResult result = testing_support::FinishProgram(timed.Shell, kRunTimeoutMs);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "status 124\n") << "timeout's own status for a program it stopped";
+        EXPECT_LT(std::chrono::steady_clock::now() - timed.Started(), std::chrono::seconds(1) + kStopWithin);
+    }
+
+    std::vector<std::chrono::steady_clock::time_point> sent;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int pid = runs[i]->Program();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(runs[i]->Waits());
+        sent.push_back(std::chrono::steady_clock::now());
+        ASSERT_EQ(::kill(pid, cases[i].signal), 0);
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (!cases[i].twice) continue;
+        std::this_thread::sleep_until(sent[i] + std::chrono::seconds(1));
+        ASSERT_EQ(::kill(runs[i]->Program(), cases[i].signal), 0);
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(platform::SignalName(cases[i].signal) + (cases[i].twice ? " twice" : ""));
+        const testing_support::ProgramResult result = testing_support::FinishProgram(runs[i]->Shell, kRunTimeoutMs);
+        const auto took = std::chrono::steady_clock::now() - sent[i];
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "status " + std::to_string(128 + cases[i].signal) + "\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_GE(took, kGrace) << "the signals within the grace are one request";
+        EXPECT_LT(took, kStopWithin);
+    }
+}
+
+// A long print killed by SIGKILL (a service manager's last resort, the out-of-memory
+// killer) at a moment drawn at random from its whole run: no file under the print's name is
+// empty or half written. The folder holds an earlier print of the job, a whole one, or the
+// new print whole, or, in a folder that held none, nothing; and the next run there takes
+// the name the killed one held.
+TEST(StoppedRuns, SigkillLeavesNoFileThatIsNotAWholePrint) {
+    constexpr int kRuns = 6;
+    const std::string lines = "PRINT 2000\nQUIT\n";
+    // How long a run of the print takes alone: the moments are drawn from it and a little more.
+    JobRun probe(lines, false);
+    const auto started = std::chrono::steady_clock::now();
+    probe.Start({"big.job"});
+    ASSERT_TRUE(testing_support::FinishProgram(probe.Shell, kRunTimeoutMs).finished);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    const std::string earlier = ReadFile(probe.File("big.pdf"));
+    ASSERT_EQ(testing_support::PdfPageCount(probe.File("big.pdf")), 200);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> moment(0, int(whole.count() * 6 / 5));
+    std::vector<std::unique_ptr<JobRun>> runs;
+    std::vector<int> killAfter, pids;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(std::make_unique<JobRun>(lines, false));
+        if (i % 2) WriteFile(runs.back()->File("big.pdf"), earlier);
+        killAfter.push_back(moment(random));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& run : runs) {
+        run->Start({"big.job"});
+        pids.push_back(run->Program());
+    }
+    std::vector<size_t> order(kRuns);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return killAfter[a] < killAfter[b]; });
+    for (const size_t i : order) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(killAfter[i]));
+        if (pids[i] > 0) ::kill(pids[i], SIGKILL);
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        JobRun& run = *runs[size_t(i)];
+        SCOPED_TRACE("run " + std::to_string(i) + ", killed after " + std::to_string(killAfter[size_t(i)]) + " ms");
+        ASSERT_TRUE(testing_support::FinishProgram(run.Shell, kRunTimeoutMs).finished);
+        for (const std::string& entry : testing_support::FolderEntries(run.Folder())) {
+            if (!entry.starts_with("big") || !entry.ends_with(".pdf")) continue;
+            EXPECT_EQ(entry, "big.pdf") << "the name the run held";
+            const std::string pdf = ReadFile(run.File(entry));
+            EXPECT_TRUE(pdf.ends_with("%%EOF\n")) << entry << " is whole";
+            EXPECT_EQ(testing_support::PdfPageCount(run.File(entry)), 200) << entry;
+        }
+        if (i % 2 == 0) continue;
+        EXPECT_TRUE(std::filesystem::exists(run.File("big.pdf"))) << "the earlier print, or the new one";
+    }
+    // The name a killed run held is free for the next run, which leaves no lock behind.
+    JobRun& next = *runs.front();
+    WriteFile(next.File("next.job"), "LABEL demo.lbl\nPRINTJOBNAME big\nPRINT 1\nQUIT\n");
+    next.Shell.close();
+    testing_support::StartProgramInShell(next.Shell, {"next.job"}, next.Folder(), next.Environment());
+    const testing_support::ProgramResult result = testing_support::FinishProgram(next.Shell, kRunTimeoutMs);
+    EXPECT_EQ(result.out, "The print was written to the file " + next.File("big.pdf") + ".\nstatus 0\n");
+    for (const std::string& entry : testing_support::FolderEntries(next.Folder()))
+        EXPECT_FALSE(entry.ends_with(".lock")) << entry;
 }
 
 // Whether the program `pid` catches `signal` now: false while the system still loads it (or
@@ -234,47 +384,10 @@ std::optional<bool> CatchesNow(int pid, int signal) {
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("Name:", 0) == 0) program = line.find("quorra3") != std::string::npos;
         if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) break;
-        if (line.rfind("SigCgt:", 0) == 0) return program && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1);
+        if (line.rfind("SigCgt:", 0) == 0)
+            return program && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1);
     }
     return std::nullopt;
-}
-
-// How long after the first stop signal the program takes others as the same request.
-constexpr auto kGrace = std::chrono::seconds(3);
-
-// A job that waits before its first line (its job file a FIFO that nobody writes) never
-// reaches a label to stop at: the first signal is taken and the program waits on; a
-// signal soon after it is the same request, and the program waits on still; one after
-// the grace ends it at once, as the shell reports the signal.
-TEST(StoppedRuns, ASignalAfterTheGraceEndsAJobThatWaits) {
-    const int stops[] = {SIGTERM, SIGINT};
-    std::vector<std::unique_ptr<JobRun>> runs;
-    for (size_t i = 0; i < std::size(stops); ++i) {
-        runs.push_back(std::make_unique<JobRun>("", false));
-        ASSERT_EQ(::mkfifo(runs.back()->File("stalled.job").c_str(), 0600), 0);
-        runs.back()->Start({"stalled.job"});
-    }
-    std::vector<std::chrono::steady_clock::time_point> firstSent;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const int pid = runs[i]->Program();
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(WaitsOnAFifo(pid));
-        firstSent.push_back(std::chrono::steady_clock::now());
-        ASSERT_EQ(::kill(pid, stops[i]), 0);
-        ASSERT_TRUE(SignalTaken(pid, stops[i]));
-        ASSERT_EQ(::kill(pid, stops[i]), 0);
-        ASSERT_TRUE(SignalTaken(pid, stops[i]));
-    }
-    for (size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(platform::SignalName(stops[i]));
-        std::this_thread::sleep_until(firstSent[i] + kGrace + std::chrono::milliseconds(500));
-        EXPECT_TRUE(WaitsOnAFifo(runs[i]->Program())) << "the signals within the grace cannot end the wait";
-        ASSERT_EQ(::kill(runs[i]->Program(), stops[i]), 0);
-        const testing_support::ProgramResult result = testing_support::FinishProgram(runs[i]->Shell, kRunTimeoutMs);
-        ASSERT_TRUE(result.finished);
-        EXPECT_EQ(result.out, "status " + std::to_string(128 + stops[i]) + "\n");
-        EXPECT_EQ(result.err, "");
-    }
 }
 
 // The ways a long run is stopped from outside with its stop signal coming twice: by

@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -256,20 +255,6 @@ TEST(UnattendedRun, TheExitStatusSaysHowTheJobWent) {
     RunCases(cases);
 }
 
-// A label that is a FIFO cannot be read: the job fails at its line at once, saying why,
-// and never waits for something to write into it.
-TEST(UnattendedRun, ALabelThatIsAFifoFailsAtOnce) {
-    ProgramRun run({"fifo_label", "LABEL stalled.lbl\nPRINT 1\nQUIT\n", {"{job}"}, 1, {},
-                    "VordLabel QK - stalled.lbl: The file cannot be opened.\n"
-                    "LABEL: cannot open the label stalled.lbl: it is not a label file, or it is damaged\n"});
-    ASSERT_EQ(::mkfifo(run.File("stalled.lbl").c_str(), 0600), 0);
-    run.Start();
-    const testing_support::ProgramResult result = testing_support::FinishProgram(run.Process, kRunTimeoutMs);
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.status, run.Case.status);
-    EXPECT_EQ(result.err, run.Case.errors);
-}
-
 // Every print file is named on the standard output, whichever way its name came: a
 // PORT that is a file (with a folder, or in the current one), or the PDF printer's own
 // name after the job.
@@ -312,7 +297,7 @@ TEST(UnattendedRun, APrintNeverWritesTheFileAnotherRunIsWriting) {
     ProgramRun run({"busy", "LABEL demo.lbl\nPRINTJOBNAME busy\nPRINT 1\nPORT busy.pdf\nPRINT 1\nQUIT\n", {"{job}"},
                     0, {}, ""});
     platform::FileLock other;
-    ASSERT_EQ(other.Take(run.File("busy.pdf")), platform::FileLock::Result::Held);
+    ASSERT_EQ(other.Take(platform::NameLockPath(run.File("busy.pdf"))), platform::FileLock::Result::Held);
     run.Start();
     ASSERT_TRUE(run.Process.waitForFinished(kRunTimeoutMs));
     EXPECT_EQ(run.Process.exitCode(), 0) << run.Process.readAllStandardError().toStdString();
@@ -343,24 +328,31 @@ TEST(UnattendedRun, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
     });
 }
 
-// Qt's offscreen and minimal platforms show nothing: chosen where no display is named,
-// the program runs as with no display at all, and a job whose line fails before its QUIT
-// still ends the program.
+// Qt's offscreen and minimal platforms show nothing, whether a display is named or not:
+// the program runs as with no display at all, a job whose line fails before its QUIT still
+// ends the program, and a start with no job says why nobody can see the designer.
 TEST(UnattendedRun, AQtPlatformThatShowsNothingIsNoDisplay) {
     for (const char* platform : {"offscreen", "minimal"}) {
-        SCOPED_TRACE(platform);
-        RunCases(
-            {
-                {"fails_without_x",
-                 "LABEL demo.lbl\nSET Nosuch=1\nPRINT 1\nQUIT\n",
-                 {"{job}"},
-                 1,
-                 {},
-                 kUnknownVariable},
-                {"no_quit", "LABEL demo.lbl\nPRINTJOBNAME no_quit\nPRINT 1\n", {"{job}"}, 0, {"no_quit.pdf"}, ""},
-                {"no_arguments", "", {}, 3, {}, kNoDisplay},
-            },
-            {}, {{"QT_QPA_PLATFORM", platform}});
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(std::string(platform) + (named ? " with DISPLAY set" : ""));
+            const std::string noDisplay = named ? Replaced(kNoDisplay, "DISPLAY and WAYLAND_DISPLAY are not set",
+                                                           "Qt's platform " + std::string(platform) + " shows nothing")
+                                                : std::string(kNoDisplay);
+            testing_support::EnvironmentChanges environment = {{"QT_QPA_PLATFORM", platform}};
+            if (named) environment.emplace_back("DISPLAY", ":0");
+            RunCases(
+                {
+                    {"fails_without_x",
+                     "LABEL demo.lbl\nSET Nosuch=1\nPRINT 1\nQUIT\n",
+                     {"{job}"},
+                     1,
+                     {},
+                     kUnknownVariable},
+                    {"no_quit", "LABEL demo.lbl\nPRINTJOBNAME no_quit\nPRINT 1\n", {"{job}"}, 0, {"no_quit.pdf"}, ""},
+                    {"no_arguments", "", {}, 3, {}, noDisplay},
+                },
+                {}, environment);
+        }
     }
 }
 

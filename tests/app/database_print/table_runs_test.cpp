@@ -17,6 +17,9 @@
 #include "TablesDesigner.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -26,12 +29,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -316,35 +316,43 @@ TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
     }
 }
 
-// A run that waits before its first label (its lookup reads a workbook that is a FIFO
-// nobody writes) holds the name of its print with an empty file. The first stop signal
-// cannot end the wait; one after the grace ends the program at once, and the empty file
-// goes with it.
-TEST_F(TableRunsTest, ARunEndedAtOnceLeavesNoEmptyPrintFile) {
-    ASSERT_EQ(::mkfifo(dir_.file("stalled.xlsx").c_str(), 0600), 0);
-    MakePeopleLabel("stalled.lbl", Source{"workbook", "EXCEL", false}, dir_.file("stalled.xlsx"), false);
+// A run that waits in its print where no stop reaches it (its lookup's query waits for a
+// table that another program holds locked) holds the name of its print with a lock file
+// beside it, while the name itself holds no file. One stop signal ends the run at the end
+// of the grace, and nothing is left behind: no file under the print's name, no lock.
+TEST_F(TableRunsTest, ARunEndedAtOnceLeavesNothingBehind) {
+    MakePeopleLabel("stalled.lbl", kPostgres, MakePeople(kPostgres), false);
     testing_support::WriteFile(dir_.file("stalled.job"), "LABEL stalled.lbl\nPRINTJOBNAME stalled\nPRINT UNLIMITED\n");
     const auto before = testing_support::FolderEntries(dir_.path());
-    QProcess shell;
-    testing_support::StartProgramInShell(shell, {"stalled.job", "-x"}, dir_.path(), {{"QT_QPA_PLATFORM", "offscreen"}});
-    const int pid = testing_support::ProgramUnderShell(shell, 60000);
-    ASSERT_GT(pid, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::string waiting;
-    while (std::chrono::steady_clock::now() < until && waiting.find("partner") == std::string::npos) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::ifstream("/proc/" + std::to_string(pid) + "/wchan") >> waiting;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QODBC", "other");
+        other.setDatabaseName("vord_trust");
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        ASSERT_TRUE(other.transaction());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("LOCK TABLE people IN ACCESS EXCLUSIVE MODE")) << hold.lastError().text().toStdString();
+
+        QProcess shell;
+        testing_support::StartProgramInShell(shell, {"stalled.job", "-x"}, dir_.path(),
+                                             {{"QT_QPA_PLATFORM", "offscreen"}});
+        const int pid = testing_support::ProgramUnderShell(shell, 60000);
+        ASSERT_GT(pid, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(dir_.file(".stalled.pdf.lock")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(std::filesystem::exists(dir_.file(".stalled.pdf.lock"))) << "the print's name is held";
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("stalled.pdf"))) << "by no file under it";
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const testing_support::ProgramResult result = testing_support::FinishProgram(shell, 60000);
+        const auto took = std::chrono::steady_clock::now() - signalled;
+        EXPECT_EQ(result.out, "status 143\n");
+        EXPECT_GE(took, std::chrono::seconds(3)) << "a grace to come to a stop";
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_EQ(testing_support::FolderEntries(dir_.path()), before) << "nothing is left behind";
+        other.rollback();
     }
-    ASSERT_NE(waiting.find("partner"), std::string::npos) << "the run waits on the FIFO";
-    ASSERT_EQ(testing_support::ReadFile(dir_.file("stalled.pdf")), "") << "the print's name is held";
-    const auto first = std::chrono::steady_clock::now();
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    std::this_thread::sleep_until(first + std::chrono::milliseconds(3500));
-    EXPECT_EQ(shell.state(), QProcess::Running) << "the first signal cannot end the wait";
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    const testing_support::ProgramResult result = testing_support::FinishProgram(shell, 60000);
-    EXPECT_EQ(result.out, "status 143\n");
-    EXPECT_EQ(testing_support::FolderEntries(dir_.path()), before) << "nothing is left behind";
+    QSqlDatabase::removeDatabase("other");
 }
 
 // A missing SQLite file, text table or workbook: the line fails naming the file with the
