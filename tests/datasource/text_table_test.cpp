@@ -463,9 +463,10 @@ TEST_F(TextTable, EveryFailureHasItsText) {
          "Cannot perform this operation on a closed database"},
         {"table file not found", [&] { openOn("TestDatabase", "none"); },
          "File " + folder_.file("none.CSV") + " does not exist."},
-        // Refused at once: nobody writes it, and a read would wait for good.
+        // A FIFO nobody writes is no table file, never waited on: the names tried after it
+        // are not there either.
         {"table file a FIFO", [&] { openOn("TestDatabase", "stalled.txt"); },
-         "Cannot open file " + folder_.file("stalled.txt")},
+         "File " + folder_.file("stalled.txt.CSV") + " does not exist."},
         {"setter while open", [&] { openedTable(false), table_.SetTableName("x"); },
          "Cannot perform this operation on an open dataset"},
         {"DatabaseName set while open", [&] { table_.SetDatabaseName("x"); },
