@@ -220,7 +220,9 @@ TEST(StoppedRuns, ALabelThatIsNoFileIsRefusedAtOnce) {
         runs.push_back(std::make_unique<JobRun>("LABEL " + std::string(c.label) + "\nPRINT 1\nQUIT\n", false));
         JobRun& run = *runs.back();
         const std::string place = run.File(c.label);
-        if (std::string(c.label).starts_with("stalled")) ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+        if (std::string(c.label).starts_with("stalled")) {
+            ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0);
+        }
         if (std::string(c.label) == "folder.lbl") std::filesystem::create_directory(place);
         if (std::string(c.label) == "device.lbl") std::filesystem::create_symlink("/dev/null", place);
         run.Start({"big.job"});

@@ -109,7 +109,9 @@ TEST(Paths, OnlyARegularFileIsReadAndNothingElseIsWaitedOn) {
         }
         QFile file;
         EXPECT_EQ(platform::OpenFileToRead(file, path), c.bytes.has_value());
-        if (c.bytes) EXPECT_EQ(file.readAll().toStdString(), *c.bytes);
+        if (c.bytes) {
+            EXPECT_EQ(file.readAll().toStdString(), *c.bytes);
+        }
     }
     ::close(listening);
 }

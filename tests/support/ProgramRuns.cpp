@@ -42,10 +42,7 @@ void takeStopSignals(QProcess& process) {
 
 EnvironmentChanges AtAScreen() {
     const PrivateScreen& screen = PrivateScreen::Shared();
-    return {{"QT_QPA_PLATFORM", "xcb"},
-            {"DISPLAY", screen.Display()},
-            {"WAYLAND_DISPLAY", std::nullopt},
-            {"XDG_RUNTIME_DIR", screen.RuntimeFolder()}};
+    return {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", screen.Display()}, {"XDG_RUNTIME_DIR", screen.RuntimeFolder()}};
 }
 
 void StartProgram(QProcess& process, const QStringList& arguments, const std::string& folder,
