@@ -273,8 +273,6 @@ void TLabelWizard::SetupWindow() {
         TakenUnit = Unit;
         const DEVMODE* devMode = Label->Printer.GetSetup().GetDevMode();
         TakenPaperCode = devMode ? devMode->dmPaperSize : int16_t(-1);
-    }
-    if (!Reloading) {
         const QSize size = rollPreview_->size().expandedTo(sheetPreview_->size());
         PreviewBitmap = QImage(size, QImage::Format_RGB32);
         PreviewLabel = std::make_unique<TLabel>(false);
