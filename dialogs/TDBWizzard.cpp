@@ -28,6 +28,7 @@
 #include "platform/paths.h"
 #include "platform/screen_font.h"
 #include "platform/text_encoding.h"
+#include "platform/text_lines.h"
 #include "platform/window_styles.h"
 
 #include <QFile>
@@ -457,15 +458,9 @@ bool TDBWizzard::FillTableList() {
 
 std::vector<std::string> TDBWizzard::PreviewLinesOf(const std::string& head) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (lines.size() < PreviewLines) {
-        const size_t end = head.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(head.substr(start));
-            break;
-        }
-        lines.push_back(head.substr(start, end - start));
-        start = end + (head.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    for (const std::string_view line : platform::TextLines(head)) {
+        if (lines.size() == PreviewLines) break;
+        lines.emplace_back(line);
     }
     lines.resize(PreviewLines);
     return lines;
@@ -483,19 +478,23 @@ TDBWizzard::TextLayout TDBWizzard::DetectLayout(const std::vector<std::string>& 
     return {true, ',', true};
 }
 
+std::optional<std::vector<std::string>> TDBWizzard::PreviewOfFile(const std::string& path) {
+    QFile file;
+    if (!platform::OpenFileToRead(file, path)) return std::nullopt;
+    // The first bytes alone, so that a table of any size shows at once. The lines are
+    // Windows-1252 text, whose characters the field widths count, as the table reads them.
+    const QByteArray raw = file.read(PreviewBytes);
+    return PreviewLinesOf(platform::TextFileHeadToAnsi(std::string_view(raw.constData(), size_t(raw.size()))));
+}
+
 bool TDBWizzard::ReadPreview() {
     TDBWizData& d = *data_;
-    QFile file;
-    if (!platform::OpenFileToRead(file, d.TablePath)) {
+    const std::optional<std::vector<std::string>> preview = PreviewOfFile(d.TablePath);
+    if (!preview) {
         ShowMessageById(this, UnreadableFileMessage);
         return false;
     }
-    // Read as the table itself is read: its encoding is told from the whole file, and the
-    // lines are Windows-1252 text, whose characters the field widths count.
-    const QByteArray raw = file.readAll();
-    const std::string_view bytes(raw.constData(), size_t(raw.size()));
-    const std::string ansi = platform::TextFileToAnsi(bytes, platform::DetectTextEncoding(bytes));
-    const std::vector<std::string> lines = PreviewLinesOf(ansi.substr(0, PreviewBytes));
+    const std::vector<std::string>& lines = *preview;
     QString text;
     for (const std::string& line : lines) text += platform::AnsiToUnicode(line) + "\r\n";
     Preview()->setPlainText(text);

@@ -6,6 +6,7 @@
 #include "controls/widgets/TWizzard.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPlainTextEdit;
@@ -62,6 +63,9 @@ public:
     std::string BuildBrowseFilter() const;
     // The preview's three lines of the file's first bytes; a line ends at CR LF, LF or CR.
     static std::vector<std::string> PreviewLinesOf(const std::string& head);
+    // The preview's lines of the file at `path`, from its first bytes alone; nothing when
+    // it cannot be read.
+    static std::optional<std::vector<std::string>> PreviewOfFile(const std::string& path);
     struct TextLayout {
         bool Delimited;
         char Separator;

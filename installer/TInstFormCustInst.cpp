@@ -128,6 +128,9 @@ TInstFormCustInst::TInstFormCustInst(QWidget* parent) : TInstForm(parent) {
     connect(ButtonDetails, &QPushButton::clicked, this, [this] { Handle([this] { ButtonDetailsClick(); }); });
     connect(ButtonBack, &QPushButton::clicked, this, [this] { Handle([this] { ButtonBackClick(); }); });
     connect(ButtonDest, &QPushButton::clicked, this, [this] { Handle([this] { ButtonDestClick(); }); });
+    connect(Edit1, &QLineEdit::editingFinished, this, [this] {
+        if (!Edit1->hasFocus()) Handle([this] { static_cast<void>(TakeTypedFolder()); });
+    });
     new TTranslator(this);
 }
 
@@ -213,13 +216,15 @@ void TInstFormCustInst::WMSelectionChanged() {
     LabelDescription->setText(QString::fromStdString(GetItemDescription(item)));
     ButtonDetails->setEnabled(HasItemChildren(item));
     ButtonBack->setEnabled(IsNested(item));
-    ButtonDest->setEnabled(item->OwnDestination && Engine().InstallKind != INSTALLKIND_WORKSTATION);
+    // A folder is typed where one can be chosen: an item without a folder of its own
+    // takes its parent's.
+    const bool choosable =
+        item->OwnDestination && Engine().InstallKind != INSTALLKIND_WORKSTATION && item->Name != kDatabaseEngine;
+    ButtonDest->setEnabled(choosable);
     Edit1->setText(QString::fromStdString(GetItemDestPath(item)));
+    Edit1->setReadOnly(!choosable);
     RefreshSelected();
     PostTotals();
-    const bool fixed = item->Name == kDatabaseEngine;
-    Edit1->setReadOnly(fixed);
-    if (fixed) ButtonDest->setEnabled(false);
 }
 
 void TInstFormCustInst::RefreshSelected() {
@@ -278,8 +283,26 @@ void TInstFormCustInst::ButtonDestClick() {
     PostSelection();
 }
 
+bool TInstFormCustInst::TakeTypedFolder() {
+    if (!current_ || Edit1->isReadOnly()) return true;
+    const std::string typed = Edit1->text().toStdString();
+    const std::string folder = GetItemDestPath(current_);
+    if (typed == folder) return true;
+    if (HasExistingLocation(current_) && AskQuestion(TextItemAlreadyInstalled) != MyMessage::mrYes) {
+        Edit1->setText(QString::fromStdString(folder));
+        return false;
+    }
+    if (!SetItemDestination(current_, typed, true, false)) return false;
+    PostSelection();
+    return true;
+}
+
 void TInstFormCustInst::bNextClick() {
     TInstForm::bNextClick();
+    if (!TakeTypedFolder()) {
+        SetModalResult(0);
+        return;
+    }
     if (!IsValidDestination(GetDestinationDir())) {
         ShowError(TextInvalidPath, {GetDestinationDir()});
         SetModalResult(0);

@@ -54,6 +54,9 @@ private:
     void ButtonDetailsClick();
     void ButtonBackClick();
     void ButtonDestClick();
+    // The folder typed into the field becomes the current item's, as one the browser
+    // gives; false when it was refused or not wanted.
+    bool TakeTypedFolder();
     void RefreshSelected();
     // The item of the level that the row stands for.
     TItemNode* ItemOfRow(int row) const;

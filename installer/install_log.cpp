@@ -6,6 +6,8 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
+#include "platform/text_lines.h"
 
 #include <QString>
 
@@ -558,12 +560,10 @@ bool ParseInstallLog(const std::string& path) {
     if (!in) return false;
     std::ostringstream bytes;
     bytes << in.rdbuf();
+    // The mark goes before the text is told apart: it is UTF-8 either way.
+    const std::string text = decode(std::string(platform::WithoutMark(bytes.str())));
     std::vector<std::string> lines;
-    std::istringstream text(decode(bytes.str()));
-    for (std::string line; std::getline(text, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-    }
+    for (const std::string_view line : platform::TextLines(text)) lines.emplace_back(line);
     LogReader(std::move(lines)).Read();
     ApplyLoggedVariables();
     Engine().InstallLogRead = true;

@@ -92,6 +92,7 @@ void TLabelSettings::Read(TIO& stream, TLabel& label) {
         ReadUnit(io, URadiusY, LabelDimensions, resY);
         for (TUnit* offset : {&UOffsetX, &UOffsetY})
             if (!(offset->value >= 0)) offset->value = 0;  // negative or not a number
+        KeepUnitsInStep(label);
         if (v > 19) {
             DefaultQuantity = ReadInt(io);
             io.Read(PrintPages);
@@ -163,18 +164,30 @@ void TLabelSettings::Write(TIO& stream, TLabel& label) {
     WriteSubStream(io, 9, [&] { io.Write(static_cast<int>(nLabelProcessingOrder)); });
 }
 
-void TLabelSettings::SetupUnits(TLabel& label) {
+std::array<TLabelSettings::TUnitLength, 10> TLabelSettings::UnitLengths(TLabel& label) {
     const int x = label.GetPrinterScale().ResolutionX, y = label.GetPrinterScale().ResolutionY;
-    ULabelSizeX.Setup(LabelDimensions, LabelSizeX, x);
-    ULabelSizeY.Setup(LabelDimensions, LabelSizeY, y);
-    UOffsetX.Setup(LabelDimensions, LabelOffsetX, x);
-    UOffsetY.Setup(LabelDimensions, LabelOffsetY, y);
-    UGapX.Setup(LabelDimensions, GapX, x);
-    UGapY.Setup(LabelDimensions, GapY, y);
-    UPaperSizeX.Setup(LabelDimensions, PaperSizeX, x);
-    UPaperSizeY.Setup(LabelDimensions, PaperSizeY, y);
-    URadiusX.Setup(LabelDimensions, RadiusX / 2, x);
-    URadiusY.Setup(LabelDimensions, RadiusY / 2, y);
+    return {{{ULabelSizeX, LabelSizeX, x},
+             {ULabelSizeY, LabelSizeY, y},
+             {UOffsetX, LabelOffsetX, x},
+             {UOffsetY, LabelOffsetY, y},
+             {UGapX, GapX, x},
+             {UGapY, GapY, y},
+             {UPaperSizeX, PaperSizeX, x},
+             {UPaperSizeY, PaperSizeY, y},
+             {URadiusX, RadiusX / 2, x},
+             {URadiusY, RadiusY / 2, y}}};
+}
+
+void TLabelSettings::SetupUnits(TLabel& label) {
+    for (const TUnitLength& length : UnitLengths(label))
+        length.Unit.Setup(LabelDimensions, length.Printed, length.Resolution);
+}
+
+void TLabelSettings::KeepUnitsInStep(TLabel& label) {
+    // The label prints its device values.
+    for (const TUnitLength& length : UnitLengths(label))
+        if (length.Unit.GetIntValue() != length.Printed)
+            length.Unit.Setup(LabelDimensions, length.Printed, length.Resolution);
 }
 
 void TLabelSettings::UpdateDeviceValues() {

@@ -7,6 +7,7 @@
 // edits them, as a TUnit in the label's unit; SetupUnits and UpdateDeviceValues keep
 // the two in step. The record is the second block of a label or stock file, and the
 // section "SETTINGS" (key group "labelset") of a label template.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
     void SetupUnits(TLabel& label);
     // The device values back from the TUnit fields (radii: twice the value).
     void UpdateDeviceValues();
+    // Each TUnit field that gives another length than its device value (left out of a
+    // template, stored otherwise, or the paper the printer gave) is rebuilt from it, as
+    // SetupUnits builds it.
+    void KeepUnitsInStep(TLabel& label);
 
     std::string Title;
     std::string Description;
@@ -69,4 +74,13 @@ public:
     int32_t nPages = 1;
     int32_t CurrentPage = 1;
     int32_t nLabelProcessingOrder = 0;
+
+private:
+    // A TUnit field with the device value it stands for and the resolution of its axis.
+    struct TUnitLength {
+        TUnit& Unit;
+        int32_t Printed;
+        int Resolution;
+    };
+    std::array<TUnitLength, 10> UnitLengths(TLabel& label);
 };

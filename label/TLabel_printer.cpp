@@ -415,7 +415,11 @@ void TLabel::LayOutLabels(bool fullRecalc) {
         WritePaperSize(Printer, std::max(s.PageSizeX, s.PaperSizeX), std::max(s.PageSizeY, s.PaperSizeY));
         changed = true;
     }
-    if (changed) s.SetupUnits(*this);
+    // The printer gives the paper: its size in the user's unit follows.
+    if (changed)
+        s.SetupUnits(*this);
+    else
+        s.KeepUnitsInStep(*this);
 
     const int resolutionX = GetPrinterScale().ResolutionX, resolutionY = GetPrinterScale().ResolutionY;
     for (TUnit* unit : {&s.ULabelSizeX, &s.UOffsetX, &s.UGapX, &s.URadiusX, &s.UPaperSizeX,  //

@@ -3,6 +3,7 @@
 #include "numbers.h"
 #include "paths.h"
 #include "text_encoding.h"
+#include "text_lines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,10 +62,8 @@ public:
         const std::string bytes = file.value_or(std::string());
         // The lines stay in the file's encoding, so that a rewrite keeps what it does not change.
         encoding_ = DetectTextEncoding(bytes);
-        std::istringstream in{std::string(WithoutMark(bytes))};
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        for (const std::string_view text : TextLines(bytes)) {
+            const std::string line(text);
             std::string t = trim(line);
             if (!t.empty() && t.front() == '[') {
                 size_t close = t.find(']');

@@ -3,6 +3,7 @@
 #include "nocase.h"
 #include "paths.h"
 #include "suite_log.h"
+#include "text_lines.h"
 
 #include <cerrno>
 #include <charconv>
@@ -269,12 +270,8 @@ bool parseValue(std::string_view line, Value& v) {
 int parse(const std::string& text, Key& root) {
     int broken = 0;
     Key* current = &root;
-    std::istringstream in(text);
-    std::string raw;
-    while (std::getline(in, raw)) {
-        std::string_view line(raw);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
+    for (std::string_view line : platform::TextLines(text)) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             current = nullptr;

@@ -40,4 +40,18 @@ std::string_view WithoutMark(std::string_view bytes) {
     return bytes.substr(0, Utf8Mark.size()) == Utf8Mark ? bytes.substr(Utf8Mark.size()) : bytes;
 }
 
+std::string TextFileHeadToAnsi(std::string_view head) {
+    // A UTF-8 character is at most 4 bytes: its lead byte lies at most 3 back.
+    std::string_view whole = head;
+    for (size_t back = 1; back <= std::min<size_t>(3, head.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(head[head.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (length > back) whole = head.substr(0, head.size() - back);
+        break;
+    }
+    const TextEncoding encoding = DetectTextEncoding(whole);
+    return TextFileToAnsi(encoding == TextEncoding::Ansi ? head : whole, encoding);
+}
+
 }  // namespace platform

@@ -23,5 +23,8 @@ QString TextFileToUnicode(std::string_view bytes);
 inline constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 // The bytes after the byte-order mark, or all of them when they have none.
 std::string_view WithoutMark(std::string_view bytes);
+// The first bytes of a file as Windows-1252 text, in the encoding they tell; a UTF-8
+// character that the cut left unfinished is left out.
+std::string TextFileHeadToAnsi(std::string_view head);
 
 }  // namespace platform

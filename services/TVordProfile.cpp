@@ -3,6 +3,8 @@
 #include "textcompare.h"
 
 #include "platform/paths.h"
+#include "platform/text_encoding.h"
+#include "platform/text_lines.h"
 
 #include <algorithm>
 #include <climits>
@@ -52,16 +54,11 @@ private:
     void load() {
         std::optional<std::string> bytes = platform::ReadFileBytes(platform::NativePath(fileName_));
         if (!bytes) return;
-        text_ = std::move(*bytes);
-        const std::string_view all(text_);
-        size_t pos = 0;
-        while (pos < all.size()) {
-            const size_t end = std::min(all.find_first_of("\r\n", pos), all.size());
-            const std::string_view line = all.substr(pos, end - pos);
+        // Read as the profile calls read the same file: a file in UTF-8 gives its text in
+        // Windows-1252.
+        text_ = platform::TextFileToAnsi(*bytes, platform::DetectTextEncoding(*bytes));
+        for (const std::string_view line : platform::TextLines(text_))
             if (!line.empty() && !startsAfterSpaces(line, ';')) lines_.push_back(line);
-            pos = all.find_first_not_of("\r\n", end);
-            if (pos == std::string_view::npos) break;
-        }
     }
 
     void selectSection(const std::string& section) {

@@ -4,7 +4,8 @@
 // holds the lines of the file read last, so that reading section after section of
 // a file reads the file once.
 //
-// Rules: lines end at CR or LF (empty lines are dropped); a line whose first
+// Rules: a file in UTF-8 (with or without its byte-order mark) reads as Windows-1252
+// text; lines end at CR or LF (empty lines are dropped); a line whose first
 // character other than spaces is ';' is a comment; only the space counts as white
 // space. A section starts at the line "[name]" (name without regard to case, nothing
 // else on the line) and ends before the next line that begins with '[' after

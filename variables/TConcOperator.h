@@ -10,8 +10,7 @@
 class TConcOperator : public TOperator {
 public:
     static constexpr int MaxParts = 512;
-    // The dialogs keep separators to 4 characters, yet the escape form of CR LF
-    // (#0D#0A) takes 6: stored separators of up to 10 characters are kept whole.
+    // A separator of up to 10 characters, room for escape forms such as CR LF's #0D#0A.
     static constexpr size_t SeparatorSize = 11;
     static constexpr int MaxOutputLength = 4095;
 

@@ -459,8 +459,10 @@ void TTextControlBar::CmAlignment(int id) {
 }
 
 int TTextControlBar::ReadSize() const {
+    // The size the box shows: a size typed over it leaves the entry chosen before selected.
     const int index = SizeList->GetSelIndex();
-    std::string text = index >= 0 ? SizeList->GetString(index) : SizeList->GetText();
+    std::string text = SizeList->GetText();
+    if (text.empty() && index >= 0) text = SizeList->GetString(index);
     text = text.substr(0, MaxSizeText);
     // The leading decimal number, as atol reads it; a size that is not positive or does
     // not fit a size in tenths of a point counts as none.
@@ -571,7 +573,9 @@ void TTextControlBar::CheckContent(TText& text, TLabel& label) {
 // ---------------------------------------------------------------- the lists' events
 
 bool TTextControlBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == SizeList->lineEdit() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    // The keys reach the list's edit field through the list, which holds the focus.
+    const bool sizeKey = watched == SizeList || watched == SizeList->lineEdit();
+    if (sizeKey && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             SizeEditProc(event);

@@ -180,12 +180,14 @@ void TBarcodeDialog::NextClicked() {
 
 int TBarcodeDialog::RunEanWizard() {
     eanData_->Sscc = working_.BarID == SsccType;
+    const std::string before = eanData_->Record();
     int answer = platform::IDCANCEL;
     {
         TEanWizzard wizard(this, &label_, eanData_.get(), bitmapModule_, GetModule());
         answer = wizard.Execute();
     }
-    if (answer == platform::IDOK || answer == TEanWizzard::FinishResult) {
+    // A composition the wizard left as it was keeps the barcode's own function and contents.
+    if ((answer == platform::IDOK || answer == TEanWizzard::FinishResult) && eanData_->Record() != before) {
         contents_->SetText(eanData_->Text);
         eanEdited_ = true;
     }

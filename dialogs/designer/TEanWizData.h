@@ -32,4 +32,8 @@ public:
     std::string Text;
     // The entries must include identifier "00".
     bool Sscc = false;
+
+    // What the composition holds: the separators and each entry with its variable's
+    // record, so that a run of the wizard can tell whether it changed anything.
+    std::string Record() const;
 };

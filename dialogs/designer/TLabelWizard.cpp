@@ -268,6 +268,11 @@ void TLabelWizard::SetupWindow() {
     Xfer.SingleLabels = !Xfer.Sheets;
     WriteControls();
     if (!Reloading) {
+        // The fields as the label gives them, before the printer's answers adjust them.
+        Taken = Xfer;
+        TakenUnit = Unit;
+        const DEVMODE* devMode = Label->Printer.GetSetup().GetDevMode();
+        TakenPaperCode = devMode ? devMode->dmPaperSize : int16_t(-1);
         const QSize size = rollPreview_->size().expandedTo(sheetPreview_->size());
         PreviewBitmap = QImage(size, QImage::Format_RGB32);
         PreviewLabel = std::make_unique<TLabel>(false);
@@ -276,8 +281,22 @@ void TLabelWizard::SetupWindow() {
     ApplyPrinterSelection();
     UpdatePageSize();
     DefaultPrinterChanged();
+    if (!Reloading) WalkToCurrentPage();
     UpdatePreview();
     ChangeProperty();
+}
+
+void TLabelWizard::WalkToCurrentPage() {
+    // Back from the label page of a label set up before leads through the pages Next
+    // would have taken to it, once the printer and the media are known.
+    HistoryCount = 0;
+    History[HistoryCount++] = PrinterPage;
+    for (int page = PrinterPage; page != CurrentPage && HasNextPageOf(page);) {
+        page = GetNextPage(page);
+        if (!HasNextPageOf(page)) break;
+        History[HistoryCount++] = page;
+    }
+    if (CurrentPage != PrinterPage) History[HistoryCount++] = CurrentPage;
 }
 
 void TLabelWizard::TakeFieldsFromLabel() {
@@ -786,10 +805,12 @@ bool TLabelWizard::CanClose() {
         PageSizeChanged();
         if (!Validate()) return false;
     }
-    WriteLabel();
-    if (!PreviewApply) BindPrinter();
-    Label->Settings.DefaultPrinter = Xfer.UseDefaultPrinter != 0;
-    Label->Settings.MediaSheets = Xfer.Sheets != 0;
+    bool changed = WriteLabel();
+    TLabelSettings& s = Label->Settings;
+    changed = changed || s.DefaultPrinter != (Xfer.UseDefaultPrinter != 0) || s.MediaSheets != (Xfer.Sheets != 0);
+    if (!PreviewApply) BindPrinter(changed);
+    s.DefaultPrinter = Xfer.UseDefaultPrinter != 0;
+    s.MediaSheets = Xfer.Sheets != 0;
     return true;
 }
 
@@ -827,9 +848,54 @@ bool TLabelWizard::Validate() {
     return true;
 }
 
-void TLabelWizard::WriteLabel() {
+bool TLabelWizard::WriteLabel() {
     TLabelSettings& s = Label->Settings;
-    const TLabelWizardXfer& x = Xfer;
+    s.OptimizeCopies = Xfer.OptimizeCopies != 0;
+    if (PreviewApply) {
+        WriteFields(s, Xfer, SelectedPaperCode());
+        s.LabelDimensions = Unit;
+        s.UpdateDeviceValues();
+        return true;
+    }
+    // A length is written where the fields give it another value than the fields as taken
+    // from the label give: what nobody changed stays as the label has it, to the last
+    // hundredth of a millimetre and in its own form (an odd corner radius, an offset the
+    // margin side would give otherwise).
+    TLabelSettings now = s, was = s;
+    WriteFields(now, Xfer, SelectedPaperCode());
+    WriteFields(was, Taken, TakenPaperCode);
+    using S = TLabelSettings;
+    const std::pair<TUnit S::*, int32_t S::*> lengths[] = {{&S::ULabelSizeX, &S::LabelSizeX},
+                                                           {&S::ULabelSizeY, &S::LabelSizeY},
+                                                           {&S::UOffsetX, &S::LabelOffsetX},
+                                                           {&S::UOffsetY, &S::LabelOffsetY},
+                                                           {&S::UGapX, &S::GapX},
+                                                           {&S::UGapY, &S::GapY},
+                                                           {&S::UPaperSizeX, &S::PaperSizeX},
+                                                           {&S::UPaperSizeY, &S::PaperSizeY}};
+    bool changed = false;
+    for (const auto& [unit, device] : lengths) {
+        if ((now.*unit).unit == (was.*unit).unit && (now.*unit).GetIntValue() == (was.*unit).GetIntValue()) continue;
+        s.*unit = now.*unit;
+        s.*device = (now.*unit).GetIntValue();
+        changed = true;
+    }
+    for (int32_t S::*count : {&S::WEBX, &S::WEBY}) {
+        if (now.*count == was.*count) continue;
+        s.*count = now.*count;
+        changed = true;
+    }
+    if (Unit != TakenUnit) {
+        s.LabelDimensions = Unit;
+        for (TUnit S::*unit : {&S::ULabelSizeX, &S::ULabelSizeY, &S::UOffsetX, &S::UOffsetY, &S::UGapX, &S::UGapY,
+                               &S::UPaperSizeX, &S::UPaperSizeY, &S::URadiusX, &S::URadiusY})
+            (s.*unit).ConvertTo(Unit);
+        changed = true;
+    }
+    return changed;
+}
+
+void TLabelWizard::WriteFields(TLabelSettings& s, const TLabelWizardXfer& x, int16_t paperCode) const {
     s.URadiusX = CornerRadiusX;
     s.URadiusY = CornerRadiusY;
     if (x.Sheets) {
@@ -844,7 +910,7 @@ void TLabelWizard::WriteLabel() {
     } else {
         s.ULabelSizeX = x.RowLabelWidth;
         s.ULabelSizeY = x.RowLabelHeight;
-        WriteRollOffsets();
+        WriteRollOffsets(s, x, paperCode);
         if (Landscape) {
             s.WEBY = x.RowCount;
             s.WEBX = 1;
@@ -859,14 +925,9 @@ void TLabelWizard::WriteLabel() {
     }
     s.UPaperSizeX = x.PageWidth;
     s.UPaperSizeY = x.PageHeight;
-    s.LabelDimensions = Unit;
-    s.UpdateDeviceValues();
-    s.OptimizeCopies = x.OptimizeCopies != 0;
 }
 
-void TLabelWizard::WriteRollOffsets() {
-    TLabelSettings& s = Label->Settings;
-    const TLabelWizardXfer& x = Xfer;
+void TLabelWizard::WriteRollOffsets(TLabelSettings& s, const TLabelWizardXfer& x, int16_t paperCode) const {
     if (x.MarginLeft || x.MarginTop) {
         if (x.MarginLeft) {
             s.UOffsetX = x.Margin;
@@ -879,8 +940,7 @@ void TLabelWizard::WriteRollOffsets() {
     }
     s.UOffsetX.SetIntValue(0);
     s.UOffsetY.SetIntValue(0);
-    const int selected = SelectedPaper();
-    if (selected < 0 || Papers[size_t(selected)].Code == DMPAPER_USER) return;
+    if (paperCode < 0 || paperCode == DMPAPER_USER) return;
     const int64_t across = Landscape ? 1 : x.RowCount, down = Landscape ? x.RowCount : 1;
     const int64_t gap = x.RowGap.GetIntValue(), margin = x.Margin.GetIntValue();
     if (x.MarginRight) {
@@ -896,7 +956,12 @@ void TLabelWizard::WriteRollOffsets() {
     }
 }
 
-void TLabelWizard::BindPrinter() {
+int16_t TLabelWizard::SelectedPaperCode() const {
+    const int selected = SelectedPaper();
+    return selected < 0 ? int16_t(-1) : Papers[size_t(selected)].Code;
+}
+
+void TLabelWizard::BindPrinter(bool relayout) {
     TPrintDialog::TData& target = Label->Printer.GetSetup();
     const TPrintDialog::TData& working = Printer->GetSetup();
     const bool switchDriver = working.GetDeviceName() != target.GetDeviceName() && Printer->IsOwnDriver();
@@ -913,6 +978,13 @@ void TLabelWizard::BindPrinter() {
         const DEVMODE* previous = target.GetDevMode();
         if (previous && previous->dmOrientation != devMode->dmOrientation) Label->OrientationChanged = true;
     }
+    // The same printer and page on an unchanged layout: nothing to lay out again.
+    const bool samePrinter = working.GetDriverName() == target.GetDriverName() &&
+                             working.GetDeviceName() == target.GetDeviceName() &&
+                             working.GetOutputName() == target.GetOutputName() &&
+                             std::equal(copy.begin(), copy.end(), target.GetDevModeBytes(),
+                                        target.GetDevModeBytes() + target.GetDevModeSize());
+    if (samePrinter && !relayout) return;
     target.SetDevMode(copy.data(), copy.size());
     target.SetDevNames(working.GetDriverName(), working.GetDeviceName(), working.GetOutputName());
     try {
@@ -938,7 +1010,9 @@ int TLabelWizard::GetNextPage(int page) {
     }
 }
 
-bool TLabelWizard::HasNextPage() { return CurrentPage != RollPage && CurrentPage != SheetPage; }
+bool TLabelWizard::HasNextPage() { return HasNextPageOf(CurrentPage); }
+
+bool TLabelWizard::HasNextPageOf(int page) { return page != RollPage && page != SheetPage; }
 
 // ---------------------------------------------------------------- stocks
 

@@ -21,6 +21,7 @@ class TComboBox;
 class TExNumEdit;
 class TLabel;
 class TLabelButton;
+class TLabelSettings;
 class TRadioButton;
 class TStockFiles;
 class TUnitEdit;
@@ -139,6 +140,9 @@ protected:
 private:
     // The steps of set-up, printer selection and the close check.
     void TakeFieldsFromLabel();
+    // The page history as if Next had led from the printer page to the current page.
+    void WalkToCurrentPage();
+    static bool HasNextPageOf(int page);
     void TakeMarginFromLabel();
     void TakePhysicalPage(DEVMODE& devMode);
     void TakeOwnDriver();
@@ -147,9 +151,14 @@ private:
     void SetMediaButtons();
     void FillPaperList();
     bool Validate();
-    void WriteLabel();
-    void WriteRollOffsets();
-    void BindPrinter();
+    // Writes the fields into the label; true when any of its lengths, counts or unit changed.
+    bool WriteLabel();
+    // The label's fields as the wizard's fields `x` give them, on a paper of that code.
+    void WriteFields(TLabelSettings& s, const TLabelWizardXfer& x, int16_t paperCode) const;
+    void WriteRollOffsets(TLabelSettings& s, const TLabelWizardXfer& x, int16_t paperCode) const;
+    int16_t SelectedPaperCode() const;
+    // Binds the label to the working printer, laid out again unless nothing changed.
+    void BindPrinter(bool relayout);
 
     void ReadControls();
     void WriteControls();
@@ -172,6 +181,10 @@ private:
     bool TakeStockPrinter(TLabel& stock, bool& turned);
 
     TLabelWizardXfer Xfer;
+    // The fields, unit and paper as taken from the label: Finish writes what differs.
+    TLabelWizardXfer Taken;
+    int TakenUnit = 0;
+    int16_t TakenPaperCode = -1;
     TStockFiles* StockFiles = nullptr;
     // The resolution the last printer selection's context gave.
     int PrinterResX = 300, PrinterResY = 300;

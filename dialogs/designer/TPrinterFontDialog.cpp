@@ -66,6 +66,15 @@ void TPrinterFontDialog::SetupWindow() {
         if (platform::EqualNoCase(faces_[size_t(i)].Name, face)) faceList_->SetSelIndex(i);
     if (QListWidgetItem* chosen = faceList_->currentItem()) faceList_->scrollToItem(chosen);
     FaceChosen();
+    first_ = Shown();
+}
+
+TPrinterFontDialog::TChoice TPrinterFontDialog::Shown() const {
+    // The size the box shows: one typed over it leaves the entry chosen before selected.
+    const int sizeIndex = sizeList_->GetSelIndex();
+    std::string size = sizeList_->GetText();
+    if (size.empty() && sizeIndex >= 0) size = sizeList_->GetString(sizeIndex);
+    return {ChosenFace(), styleList_->GetSelIndex(), scriptList_->GetSelIndex(), size};
 }
 
 // A face the printer does not list by its own name (Arial, which the system's fonts
@@ -110,11 +119,13 @@ void TPrinterFontDialog::FaceChosen() {
 }
 
 bool TPrinterFontDialog::CanClose() {
-    const int index = ChosenFace();
+    const TChoice choice = Shown();
+    const int index = choice.Face;
     if (index < 0) return false;
-    const int sizeIndex = sizeList_->GetSelIndex();
-    const int points = platform::ParseInt32(sizeIndex >= 0 ? sizeList_->GetString(sizeIndex) : sizeList_->GetText());
+    const int points = platform::ParseInt32(choice.Size);
     if (points <= 0) return false;
+    changed_ = choice != first_;
+    if (!changed_) return TDialog::CanClose();
     const std::string& name = faces_[size_t(index)].Name;
     std::memset(font_.lfFaceName, 0, sizeof font_.lfFaceName);
     std::memcpy(font_.lfFaceName, name.data(), std::min(name.size(), sizeof font_.lfFaceName - 1));

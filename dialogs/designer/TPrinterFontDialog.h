@@ -28,6 +28,9 @@ public:
 
     const LOGFONT& GetFont() const { return font_; }
     int GetPointSize() const { return pointSize_; }
+    // Whether OK came with another face, style, script or size than the chooser showed
+    // first; without one, the font and the size stay as they were given.
+    bool IsChanged() const { return changed_; }
 
 private:
     struct Face {
@@ -39,6 +42,13 @@ private:
     void ListShownFace();
     void FaceChosen();
     int ChosenFace() const;
+    // What the lists show: the face, style and script chosen and the size's text.
+    struct TChoice {
+        int Face = -1, Style = -1, Script = -1;
+        std::string Size;
+        bool operator==(const TChoice&) const = default;
+    };
+    TChoice Shown() const;
 
     TLabel& label_;
     LOGFONT font_;
@@ -48,4 +58,6 @@ private:
     TComboBox* styleList_;
     TComboBox* sizeList_;
     TComboBox* scriptList_;
+    TChoice first_;
+    bool changed_ = false;
 };

@@ -53,19 +53,31 @@ void TRectDialog::SetupWindow() {
     ChangeProperty();
 }
 
-void TRectDialog::LimitThickness(bool xAxis) {
-    if (IsClosing()) return;
+bool TRectDialog::LimitThickness(bool xAxis) {
+    if (IsClosing()) return false;
     TransferData(tdGetData);
     TUnit& thickness = thickness_[xAxis ? 0 : 1];
     const int32_t half = (xAxis ? box_.Rect.Height() : box_.Rect.Width()) / 2;
-    if (thickness.GetIntValue() <= half) return;
+    if (thickness.GetIntValue() <= half) return false;
     thickness.SetIntValue(half);
     (xAxis ? thicknessX_ : thicknessY_)->Transfer(&thickness, tdSetData);
+    return true;
 }
 
 bool TRectDialog::CanClose() {
     TransferData(tdGetData);
     if (!TWizzard::CanClose()) return false;
+    // Enter closes the dialog with the focus still in the edit: a typed thickness meets
+    // its limit here, and the dialog stays open on the value it became. A box stored
+    // thicker keeps what it has while nobody changes it.
+    const int32_t stored[2] = {box_.UThickness_X.GetIntValue(), box_.UThickness_Y.GetIntValue()};
+    for (bool xAxis : {true, false}) {
+        TUnitEdit* edit = xAxis ? thicknessX_ : thicknessY_;
+        if (thickness_[xAxis ? 0 : 1].GetIntValue() != stored[xAxis ? 0 : 1] && LimitThickness(xAxis)) {
+            FocusControl(edit);
+            return false;
+        }
+    }
     box_.UThickness_X = thickness_[0];
     box_.UThickness_Y = thickness_[1];
     box_.Thickness_X = thickness_[0].GetIntValue();

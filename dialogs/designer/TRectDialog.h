@@ -30,8 +30,9 @@ public:
     TUnitEdit* GetThicknessEdit(bool xAxis) const { return xAxis ? thicknessX_ : thicknessY_; }
 
 private:
-    // A thickness above half the box's height (x) or width (y) becomes that half.
-    void LimitThickness(bool xAxis);
+    // A thickness above half the box's height (x) or width (y) becomes that half, shown
+    // in its edit; true when it did.
+    bool LimitThickness(bool xAxis);
 
     TLabel& label_;
     TRectangle& box_;

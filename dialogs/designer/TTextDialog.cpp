@@ -104,7 +104,7 @@ void TTextDialog::SetContentsValidator() {
 
 void TTextDialog::ChooseFont() {
     TPrinterFontDialog chooser(this, label_, chosenFont_, chosenSize_, GetModule());
-    if (chooser.Execute() != platform::IDOK) return;
+    if (chooser.Execute() != platform::IDOK || !chooser.IsChanged()) return;
     TakeFont(chooser.GetFont(), chooser.GetPointSize());
 }
 

@@ -657,7 +657,9 @@ void TVarSourcePages::FillLinkedList() {
     const std::string& separator = conc_->GetSeparator();
     const int index = separator.empty() ? 0 : separator == CrLf ? 1 : 2;
     for (int i = 0; i < 3; ++i) separators_[i]->setChecked(i == index);
-    if (index == 2) separatorText_->SetText(separator.substr(0, MaxSeparator));
+    if (index == 2) separatorText_->SetText(separator);
+    keptSeparator_ = separator;
+    shownSeparator_ = separatorText_->GetText();
 }
 
 void TVarSourcePages::FillPictureList(int type) {
@@ -1150,8 +1152,9 @@ void TVarSourcePages::TakeParts(TConcOperator& conc) {
 
 std::string TVarSourcePages::ChosenSeparator() const {
     if (Checked(*separators_[1])) return CrLf;
-    if (Checked(*separators_[2])) return separatorText_->GetText().substr(0, MaxSeparator);
-    return {};
+    if (!Checked(*separators_[2])) return {};
+    const std::string typed = separatorText_->GetText();
+    return typed == shownSeparator_ && !typed.empty() ? keptSeparator_ : typed.substr(0, MaxSeparator);
 }
 
 TVar* TVarSourcePages::MakeConcatenation(std::unique_ptr<TVar> output) {

@@ -17,6 +17,7 @@
 // again when its own set-up changes the pages); its CanClose checks its own fields, then
 // CheckSource, ConvertConcatenationsToNames, and ApplySource.
 #include "dialogs/designer/TObjectWizard.h"
+#include "variables/TConcOperator.h"
 #include "variables/TVarDialogXfer.h"
 
 #include <cstdint>
@@ -72,7 +73,9 @@ public:
     static constexpr int NoContentsMessage = 1010, NoPromptMessage = 1200, NoStartMessage = 1201,
                          NoPictureMessage = 1202, NoEndMessage = 1258, NoFieldMessage = 1274, NoPartsMessage = 1292;
     static constexpr int NameUsedMessage = 1291, NoNameMessage = 1293;
-    static constexpr int MaxLength = 255, MaxSeparator = 4;
+    static constexpr int MaxLength = 255;
+    // The own separator takes what a join holds.
+    static constexpr int MaxSeparator = int(TConcOperator::SeparatorSize) - 1;
 
     TVarSourcePages(TWindow* parent, TLabel& label, TObject& object, bool withVariable, const TDialogPages& pages,
                     const TModule* bitmapModule, const TModule* module);
@@ -293,6 +296,8 @@ private:
     TBitmapButton* partDown_;
     TRadioButton* separators_[3];
     TEdit* separatorText_;
+    // The join's separator and what its edit showed of it: an edit nobody touched keeps it.
+    std::string keptSeparator_, shownSeparator_;
 
     // The object's variable the pages were filled from, as the variable dialog's record
     // (its own picture list comes back with its kind), and the kind they showed it as.

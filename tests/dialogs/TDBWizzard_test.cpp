@@ -43,6 +43,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <functional>
 
 using testing_support::SaveGrab;
@@ -78,6 +80,24 @@ TEST(TextPreview, LinesEndAtAnyBreakAndTheLayoutFollowsTheCounts) {
             EXPECT_EQ(layout.Separator, c.separator) << c.what;
         }
     }
+}
+
+// The preview reads the first bytes of a table alone: a table of three gigabytes (a sparse
+// file, quick to make) shows its first lines at once; a character the cut splits is left
+// out, and a file that cannot be read gives none.
+TEST(TextPreview, ATableOfAnySizeShowsItsFirstLinesAtOnce) {
+    testing_support::TempDir dir;
+    const std::string huge = dir.file("HUGE.txt");
+    testing_support::WriteFile(huge, "CODE;NAME\r\nA1;Anna\r\nB2;Bo\r\n");
+    std::filesystem::resize_file(huge, 3ull << 30);
+    EXPECT_EQ(TDBWizzard::PreviewOfFile(huge), (Lines{"CODE;NAME", "A1;Anna", "B2;Bo"}));
+
+    // UTF-8 ("ä" first), with an "ü" whose second byte lies beyond the first bytes.
+    const std::string cut = dir.file("CUT.txt");
+    const std::string xs(TDBWizzard::PreviewBytes - 3, 'x');
+    testing_support::WriteFile(cut, "\xC3\xA4" + xs + "\xC3\xBC tail");
+    EXPECT_EQ(TDBWizzard::PreviewOfFile(cut), (Lines{"\xE4" + xs, "", ""}));
+    EXPECT_EQ(TDBWizzard::PreviewOfFile(dir.file("NONE.txt")), std::nullopt);
 }
 
 // A SQLite file of two tables, and a view whose table has gone, so that its fields cannot be read.

@@ -355,6 +355,7 @@ TEST_F(DocumentStorageTest, AStockIsOnePlainFileSavedAsItWasRead) {
     auto label = MakeLabel(true);
     label->Settings.Title = "Stock";
     label->Settings.LabelSizeX = 5000;
+    label->Settings.SetupUnits(*label);
     TCommonDocData::HandOver(label.release(), true);
     {
         TStockDocument document;

@@ -84,6 +84,27 @@ TEST_F(InstallLog, ReadingEdgeCases) {
     EXPECT_TRUE(GetLogApplications().empty());
 }
 
+// A log edited by hand keeps what it says whatever the editor wrote: the mark of UTF-8
+// before it, lines ended by CR LF, LF or a CR alone.
+TEST_F(InstallLog, EveryLineEndAndTheMarkReadTheSame) {
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            SCOPED_TRACE(std::string(*mark ? "mark, " : "") + (*end == '\n' ? "LF" : end[1] ? "CR LF" : "CR"));
+            ResetInstallLog();
+            std::string text = mark;
+            for (const char* line : {"[Groups]", "SETUP", "PRGMAIN", "[Application]", "PRGMAIN", "[Languages]", "ENG",
+                                     "GER", "[Folders]", "/opt/x"})
+                text += std::string(line) + end;
+            ASSERT_TRUE(Read(text));
+            EXPECT_EQ(names(GetLogRoot(LOG_GROUPS)), (std::vector<std::string>{"SETUP", "PRGMAIN"}));
+            EXPECT_EQ(names(GetLogRoot(LOG_LANGUAGES)), (std::vector<std::string>{"ENG", "GER"}));
+            TLogApplication* program = FindLogApplication("PRGMAIN");
+            ASSERT_NE(program, nullptr);
+            EXPECT_EQ(names(program->Section(LOG_FOLDERS)), (std::vector<std::string>{"/opt/x"}));
+        }
+    }
+}
+
 TEST_F(InstallLog, RecordersAddOnlyWhatIsNew) {
     EXPECT_EQ(LogFolder("/opt/x"), nullptr);  // no current block: nothing is kept
     SelectLogApplication("PRGMAIN");

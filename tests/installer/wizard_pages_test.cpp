@@ -274,6 +274,42 @@ TEST_F(WizardPages, CustomPageLevelsTotalsAndRequirements) {
     });
 }
 
+// The folder field of the custom page takes a folder typed into it as the folder button
+// takes one: Next gives it to the item, or stays on a folder that cannot be used. An item
+// without a folder of its own shows its parent's, read-only.
+TEST_F(WizardPages, CustomPageTakesATypedFolder) {
+    ReplaceInScript("[PRGMAIN]\n", "[PRGMAIN]\nHASDEST=TRUE\n");
+    ASSERT_TRUE(Load());
+    TFormMain main;
+    SetInstallType(INSTALLTYPE_FULL);
+    const std::string typed = prefix_.file("typed program");
+    bool closed = false;
+    ShowPage(PAGE_CUSTINST, [&](QDialog& d) {
+        auto& page = static_cast<TInstFormCustInst&>(d);
+        QTest::qWait(1);
+        ASSERT_EQ(page.CurrentItem(), FindItem("PRGMAIN", nullptr, true));
+        EXPECT_FALSE(page.Edit1->isReadOnly());
+        Type(d, "Edit1", QString::fromStdString(prefix_.file("a*b")));
+        Click(d, "bNext");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Messages.back(),
+                  "Path \"" + prefix_.file("a*b") + "\" is write-protected, too long or not a valid path.");
+        const auto* list = page.CheckList;
+        const int h = list->ItemHeight();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(60, h + h / 2));  // Languages
+        QTest::qWait(1);
+        EXPECT_EQ(page.CurrentItem(), FindItem("LANGS", nullptr, true));
+        EXPECT_TRUE(page.Edit1->isReadOnly());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(60, h / 2));
+        QTest::qWait(1);
+        Type(d, "Edit1", QString::fromStdString(typed));
+        Click(d, "bNext");
+        closed = !d.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(GetItemDestPath(FindItem("PRGMAIN", nullptr, true)), typed);
+}
+
 TEST_F(WizardPages, PrinterPages) {
     testing_support::TempDir source;
     const std::string folder = source.file("drivers here");

@@ -50,6 +50,8 @@ std::unique_ptr<TLabel> LabelFileTest::MakeSampleLabel() {
     l.Settings.Title = "Sample";
     l.Settings.LabelSizeX = 6000;
     l.Settings.LabelSizeY = 4000;
+    // The lengths in the user's unit say the same, as the designer keeps them.
+    l.Settings.SetupUnits(l);
 
     auto* counter = new TPromptVar(&l, 1);
     counter->Name = "Serial";

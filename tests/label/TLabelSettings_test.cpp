@@ -123,6 +123,63 @@ TEST_F(TLabelSettingsTest, BothFormsRoundTripExactly) {
     EXPECT_EQ(profileText(fromText, dir.file("b.lbt")), first);
 }
 
+// A template written by hand may leave the lengths in the user's unit out: each one it
+// leaves out is the length the label prints with, in the label's unit; one it gives that
+// says the same stays as written.
+TEST_F(TLabelSettingsTest, UnitLengthsLeftOutOrSayingOthersAreTheLengthsItPrints) {
+    auto label = MakeLabel();
+    label->SetTextFormat(true);
+    testing_support::TempDir dir;
+    const std::string file = dir.file("hand.lbt");
+    testing_support::WriteFile(
+        file,
+        "[SETTINGS]\r\nPageSizeX=20000\r\nPageSizeY=28000\r\nLabelSizeX=6000\r\nLabelSizeY=5000\r\n"
+        "LabelOffsetX=500\r\nLabelOffsetY=700\r\nWEBX=3\r\nWEBY=4\r\nGapX=250\r\nGapY=300\r\n"
+        "RadiusX=401\r\nRadiusY=200\r\nPaperSizeX=21000\r\nPaperSizeY=29700\r\n"
+        "LabelDimensions=3\r\nUGapY=3.0\r\n");
+    TLabelSettings read;
+    {
+        TProfileIO io(file.c_str());
+        io.SetVersion(29);
+        read.Read(io, *label);
+    }
+    using S = TLabelSettings;
+    const struct {
+        TUnit S::*unit;
+        int32_t length;
+        bool y;
+    } cases[] = {{&S::ULabelSizeX, 6000, false},  {&S::ULabelSizeY, 5000, true},  {&S::UOffsetX, 500, false},
+                 {&S::UOffsetY, 700, true},       {&S::UGapX, 250, false},        {&S::UGapY, 300, true},
+                 {&S::UPaperSizeX, 21000, false}, {&S::UPaperSizeY, 29700, true}, {&S::URadiusX, 200, false},
+                 {&S::URadiusY, 100, true}};
+    const TDeviceScale& scale = label->GetPrinterScale();
+    for (const auto& c : cases) {
+        const TUnit& unit = read.*c.unit;
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(unit.unit, TUnit::Millimetre);
+        EXPECT_EQ(unit.GetIntValue(), c.length);
+        EXPECT_EQ(unit.resolution, c.y ? scale.ResolutionY : scale.ResolutionX);
+    }
+    // As the label wizard gives the lengths back: what prints stays.
+    read.UpdateDeviceValues();
+    EXPECT_EQ(read.LabelSizeX, 6000);
+    EXPECT_EQ(read.LabelOffsetY, 700);
+    EXPECT_EQ(read.PaperSizeY, 29700);
+
+    // A label file whose lengths in the user's unit say others (the page for the label).
+    label->SetTextFormat(false);
+    TLabelSettings written = Sample();
+    written.SetupUnits(*label);
+    written.ULabelSizeX.value = 210;
+    written.UOffsetY.value = 0;
+    TLabelSettings binary;
+    ReadSplit(binary, *label, WriteSplit(written, *label));
+    EXPECT_EQ(binary.ULabelSizeX.GetIntValue(), 10000);
+    EXPECT_EQ(binary.UOffsetY.GetIntValue(), 450);
+    EXPECT_EQ(binary.URadiusX.GetIntValue(), 150);
+    EXPECT_EQ(binary.ULabelSizeX.unit, TUnit::Millimetre);
+}
+
 TEST_F(TLabelSettingsTest, OlderFilesLeaveLaterItemsAtTheirDefaults) {
     auto label = MakeLabel();
     TLabelSettings written = Sample();
@@ -180,6 +237,8 @@ TEST_F(TLabelSettingsTest, SubStreamsTakeDefaultsWhenMissingAndStocksHaveNone) {
     EXPECT_EQ(fromStock.nPages, 1);
 }
 
+// A negative offset reads as 0; one in the user's unit then gives the device offset the
+// label prints with, as every length in the user's unit does.
 TEST_F(TLabelSettingsTest, NegativeOffsetsReadAsZero) {
     auto label = MakeLabel();
     TLabelSettings written = Sample();
@@ -189,8 +248,9 @@ TEST_F(TLabelSettingsTest, NegativeOffsetsReadAsZero) {
     TLabelSettings read;
     ReadSplit(read, *label, WriteSplit(written, *label));
     EXPECT_EQ(read.LabelOffsetX, 0);
-    EXPECT_EQ(double(read.UOffsetY.value), 0);
     EXPECT_EQ(double(read.UOffsetX.value), 0);
+    EXPECT_EQ(read.LabelOffsetY, 450);
+    EXPECT_EQ(read.UOffsetY.GetIntValue(), 450);
 }
 
 TEST_F(TLabelSettingsTest, DeviceValuesComeBackFromTheirUnitsButForAnOddRadius) {

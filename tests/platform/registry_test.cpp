@@ -188,6 +188,27 @@ TEST(Registry, ChangesOnDiskAreSeenByTheNextCall) {
     RegCloseKey(k);
 }
 
+// A settings file as any editor writes it: with the mark of UTF-8 before it, and lines
+// ended by CR LF, LF or a CR alone, each reads the same.
+TEST(Registry, EveryLineEndAndTheMarkReadTheSame) {
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            SCOPED_TRACE(std::string(*mark ? "mark, " : "") + (*end == '\n' ? "LF" : end[1] ? "CR LF" : "CR"));
+            ScopedSettingsFolder settings;
+            WriteFile(userFile(settings), std::string(mark) + "[Software\\QK]" + end + "\"Count\"=dword:0000002a" +
+                                              end + end + "[Software\\QK\\Sub]" + end + "\"Name\"=\"from the file\"" +
+                                              end);
+            HKEY k = create(HKEY_CURRENT_USER, "Software\\QK", KEY_READ);
+            EXPECT_EQ(query(k, "Count").bytes, std::string("\x2a\0\0\0", 4));
+            EXPECT_EQ(subKeys(k), std::vector<std::string>{"Sub"});
+            HKEY sub = create(k, "Sub", KEY_READ);
+            EXPECT_EQ(query(sub, "Name").bytes, "from the file");
+            RegCloseKey(sub);
+            RegCloseKey(k);
+        }
+    }
+}
+
 // Setting a value to what it holds writes nothing: the file, which every write
 // replaces, keeps its inode; a new value, type or name is written as always.
 TEST(Registry, SettingTheSameValueLeavesTheFileAlone) {

@@ -36,3 +36,26 @@ TEST(TextFiles, AreReadAsUtf8OnlyWhenTheySayOrProveIt) {
     EXPECT_EQ(platform::AnsiToTextFile("M\xFCller", TextEncoding::Utf8), "M\xC3\xBCller");
     EXPECT_EQ(platform::AnsiToTextFile("M\xFCller", TextEncoding::Ansi), "M\xFCller");
 }
+
+// The first bytes of a file tell its encoding as the whole file would, though the cut may
+// fall inside a character of UTF-8, which is then left out.
+TEST(TextFiles, TheirFirstBytesReadAsTheWholeFileWould) {
+    const struct {
+        const char* name;
+        std::string head;
+        std::string text;
+    } cases[] = {
+        {"UTF-8 cut after a lead byte", "M\xC3\xBCller K\xC3", "M\xFCller K"},
+        {"UTF-8 cut inside three bytes", "\xC3\xA9 \xE2\x82", "\xE9 "},
+        {"UTF-8 whole to the end", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},
+        {"the mark and a cut",
+         "\xEF\xBB\xBF"
+         "ab\xC3",
+         "ab"},
+        {"Windows-1252 ending in a letter", "M\xFCller K\xF6", "M\xFCller K\xF6"},
+        {"Windows-1252 ending in what looks like a lead byte", "caf\xE9", "caf\xE9"},
+        {"ASCII", "a,b\r\n", "a,b\r\n"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::TextFileHeadToAnsi(c.head), c.text) << c.name;
+}

@@ -1,11 +1,16 @@
 #include "services/TVordProfile.h"
 #include "services/numberlist.h"
+#include "platform/profile.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -134,6 +139,52 @@ TEST_F(TVordProfileTest, AnotherFileReplacesTheCacheAndMissingFilesGiveDefaults)
     // A FIFO that nobody writes is no file: defaults at once, never a wait.
     ASSERT_EQ(::mkfifo(dir_.file("STALLED.DEF").c_str(), 0600), 0);
     EXPECT_EQ(TVordProfile("HelpIDs", dir_.file("STALLED.DEF")).GetInt("ID1", -1), -1);
+}
+
+// A definition or settings file as any editor writes it: the mark of UTF-8 before it and
+// lines ended by CR LF, LF or a CR alone, in any mix. The fast reader and the profile calls
+// each read every key as from the same file written plainly, the first section too.
+// Seeded: the failing seed is printed.
+TEST(DefinitionFiles, EveryLineEndAndTheMarkReadAsThePlainFile) {
+    const std::vector<std::string> lines = {"[GENERAL]",       "nCurrencies=2",  "",           "; Rate=9",
+                                            "[Currency1]",     "Name=Euro",      "Rate= 1.0 ", "[Currency2]",
+                                            "Name=\"Pound \"", "Symbol=\xC2\xA3"};
+    const std::pair<const char*, const char*> keys[] = {{"GENERAL", "nCurrencies"}, {"Currency1", "Name"},
+                                                        {"Currency1", "Rate"},      {"Currency2", "Name"},
+                                                        {"Currency2", "Symbol"},    {"Currency1", "Missing"}};
+    TempDir dir;
+    using Values = std::vector<std::string>;
+    const auto read = [&](const std::string& path) {
+        Values values;
+        ReleaseProfileCache();
+        for (const auto& [section, key] : keys) {
+            values.push_back(TVordProfile(section, path).GetString(key, "<def>"));
+            char buffer[64];
+            GetPrivateProfileString(section, key, "<def>", buffer, sizeof buffer, path.c_str());
+            values.emplace_back(buffer);
+        }
+        return values;
+    };
+    std::string plain;
+    for (const std::string& line : lines) plain += line + "\r\n";
+    WriteFile(dir.file("plain.DEF"), plain);
+    const Values expected = read(dir.file("plain.DEF"));
+    ASSERT_EQ(expected[0], "2");
+    ASSERT_EQ(expected[8], "\xA3");
+    ASSERT_EQ(expected[9], "\xA3");
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        std::mt19937 random(seed);
+        std::string text = seed % 2 ? "\xEF\xBB\xBF" : "";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            static const char* const ends[] = {"\r\n", "\n", "\r"};
+            const bool last = i + 1 == lines.size();
+            text += lines[i] + (last && random() % 2 ? "" : ends[random() % 3]);
+        }
+        const std::string path = dir.file("seed" + std::to_string(seed) + ".DEF");
+        WriteFile(path, text);
+        EXPECT_EQ(read(path), expected) << "seed " << seed;
+    }
+    ReleaseProfileCache();
 }
 
 TEST(ParseNumberList, ListsAndRanges) {

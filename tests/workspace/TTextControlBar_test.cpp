@@ -89,11 +89,13 @@ protected:
         QTest::keyClick(popup, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // Types into the size list as a person does: the keys go to the list, which holds the
+    // focus and hands them to its edit field.
     void TypeSize(const char* text, Qt::Key key = Qt::Key_Return) {
-        QLineEdit* edit = Bar->GetSizeList().lineEdit();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, key);
+        auto& list = Bar->GetSizeList();
+        list.lineEdit()->selectAll();
+        QTest::keyClicks(&list, text);
+        QTest::keyClick(&list, key);
         QApplication::processEvents();
     }
     void Select(std::initializer_list<TObject*> objects) {
@@ -220,6 +222,31 @@ TEST_F(TextBarTest, ATypedSizeAppliesOnEnterAndANoSizeChangesNothing) {
         TypeSize(refused);
         EXPECT_EQ(text->PtSizeY, 150) << refused;
         EXPECT_EQ(Bar->GetSizeList().GetText(), "") << refused;
+    }
+}
+
+// A size that begins no entry of the list (5, 6) is typed over the entry shown before:
+// it applies, to the selected text and with nothing selected to new texts, and the box
+// shows the size the text has.
+TEST_F(TextBarTest, ASizeTypedOffTheListAppliesAndTheBoxShowsIt) {
+    ASSERT_TRUE(IdlePass());
+    TText* text = AddText("Liberation Sans", 100);
+    const std::pair<const char*, int> sizes[] = {{"5", 50}, {"6", 60}, {"64", 640}, {"10", 100}};
+    Select({text});
+    for (const auto& [typed, tenths] : sizes) {
+        TypeSize(typed);
+        EXPECT_EQ(text->PtSizeY, tenths) << typed;
+        Select({text});
+        EXPECT_EQ(Bar->GetSizeList().GetText(), typed) << typed;
+    }
+    for (const auto& [typed, tenths] : sizes) {
+        Select({});
+        TypeSize(typed, Qt::Key_Tab);
+        TText next(&Label(), 0);
+        next.ApplyDefaults();
+        EXPECT_EQ(next.PtSizeY, tenths) << typed;
+        Select({});
+        EXPECT_EQ(Bar->GetSizeList().GetText(), typed) << typed;
     }
 }
 

@@ -437,6 +437,45 @@ TEST_F(LabelWizardTest, CancelLeavesTheLabelAsItWas) {
     EXPECT_EQ(label->Settings.WEBX, before.WEBX);
 }
 
+// A label set up before opens on the label page of its media; Back then leads through the
+// pages Next would have taken, and Next from each of them back to where Back came from.
+TEST_F(LabelWizardTest, ALabelSetUpBeforeOpensOnItsLabelPageAndBackGoesToThePageBefore) {
+    const struct {
+        bool sheets;
+        std::vector<int> pages;
+    } cases[] = {
+        {true,
+         {TLabelWizard::SheetPage, TLabelWizard::PaperPage, TLabelWizard::StockPage, TLabelWizard::MediaPage,
+          TLabelWizard::PrinterPage}},
+        {false,
+         {TLabelWizard::RollPage, TLabelWizard::PaperPage, TLabelWizard::StockPage, TLabelWizard::MediaPage,
+          TLabelWizard::PrinterPage}},
+    };
+    // A roll on the user-defined paper: the set-up keeps it single labels.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheets ? "sheets" : "roll");
+        label->SetFirstSetup(false);
+        label->Settings.MediaSheets = c.sheets;
+        if (!c.sheets) {
+            label->Printer.GetSetup().GetDevMode()->dmPaperSize = DMPAPER_USER;
+            label->ApplyPrinter(false, false);
+        }
+        RunSetup([&](TLabelWizard& wizard) {
+            std::vector<int> backed{wizard.GetCurrentPage()};
+            while (wizard.GetCurrentPage() != TLabelWizard::PrinterPage && backed.size() < 8) {
+                Click(wizard, TWizzard::BackId);
+                backed.push_back(wizard.GetCurrentPage());
+            }
+            EXPECT_EQ(backed, c.pages);
+            for (auto page = c.pages.rbegin() + 1; page != c.pages.rend(); ++page) {
+                Click(wizard, TWizzard::NextId);
+                EXPECT_EQ(wizard.GetCurrentPage(), *page);
+            }
+            wizard.Destroy(platform::IDCANCEL);
+        });
+    }
+}
+
 TEST_F(LabelWizardTest, OnAnOwnDriverNextLeadsToTheStockPageWithTheMediaFixed) {
     InstallOwnDriver(*label);
     GetCXPrinterInfo(nullptr);

@@ -10,6 +10,7 @@
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <filesystem>
@@ -89,6 +90,47 @@ TEST_F(RectDialogTest, AThicknessAboveHalfTheBoxIsHalvedAndNewBoxesTakeTheThickn
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->Thickness_X, 500);
     EXPECT_EQ(drawn->Thickness_Y, 600);
+}
+
+// Enter closes the dialog with the focus still in the edit: a typed thickness above half
+// the box becomes that half there, shown while the dialog stays open; a box stored
+// thicker keeps its edges while nobody changes them.
+TEST_F(RectDialogTest, AThicknessTypedAndEnteredMeetsItsLimitBeforeTheBoxTakesIt) {
+    const struct {
+        int id;
+        const char* typed;
+        const char* shown;
+        int32_t thickness;
+    } cases[] = {{TRectDialog::ThicknessXId, "6", "5", 500},
+                 {TRectDialog::ThicknessYId, "30", "20", 2000},
+                 {TRectDialog::ThicknessXId, nullptr, nullptr, 800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "stored");
+        TRectangle* box = AddBox();
+        if (!c.typed) {
+            box->Thickness_X = 800;
+            box->SetupUnits();
+        }
+        int enters = 0;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            QWidget* edit = d.GetControl(c.typed ? c.id : TRectDialog::ThicknessXId);
+            if (c.typed) {
+                TypeInto(d, c.id, c.typed);
+                QTest::keyClick(edit, Qt::Key_Return);
+                ++enters;
+                ASSERT_TRUE(d.isVisible());
+                EXPECT_EQ(qobject_cast<TUnitEdit*>(edit)->text(), c.shown);
+                EXPECT_EQ(QApplication::focusWidget(), edit);
+            }
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            ++enters;
+        });
+        label->EditObjectProperties({0, 0}, true, 0);
+        EXPECT_EQ(enters, c.typed ? 2 : 1);
+        EXPECT_EQ(c.id == TRectDialog::ThicknessXId ? box->Thickness_X : box->Thickness_Y, c.thickness);
+        label->RemoveObject(box, true);
+    }
 }
 
 // A settings folder where no file can be made (a file stands in its place): the box keeps

@@ -17,6 +17,7 @@
 #include "variables/TPicture.h"
 #include "variables/TPromptVar.h"
 
+#include "platform/TListBox.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 
@@ -259,6 +260,37 @@ TEST_F(VarSourcePagesTest, AJoinKeepsThePartsTheEditedObjectDoesNotGive) {
     EXPECT_EQ(join->Parts, (std::vector<int>{date->ID, batch->ID, hidden->ID}));
     EXPECT_EQ(join->Inputs, (std::vector<TVar*>{date, batch, hidden}));
     EXPECT_TRUE(hidden->GetFunctions().Contains(join));
+}
+
+// A join holds a separator of up to 10 characters: its edit takes as many, and one
+// nobody edited stays whole when only the parts change.
+TEST_F(VarSourcePagesTest, AJoinsSeparatorStaysWholeWhenOnlyItsPartsChange) {
+    auto* join = dynamic_cast<TConcOperator*>(Var(6)->GetSourceFunction());
+    ASSERT_NE(join, nullptr);
+    const struct {
+        const char* stored;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"<==>>", nullptr, "<==>>"},   {"0123456789", nullptr, "0123456789"},
+        {"#0D#0A", nullptr, "#0D#0A"}, {"\n", nullptr, "\n"},
+        {"/", "<==>>+", "<==>>+"},     {"<==>>", "0123456789AB", "0123456789"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        join->SetSeparator(c.stored);
+        const std::vector<int> parts = join->Parts;
+        Edit(Object("JoinedA"), [&](TTextDialog& d) {
+            ASSERT_EQ(d.GetCurrentPage(), Pages::LinkedPage);
+            auto* list = qobject_cast<TListBox*>(d.GetControl(Pages::PartsId));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            Click(d, Pages::PartDownId);
+            if (c.typed) TypeInto(d, Pages::SeparatorTextId, c.typed);
+            Click(d, TWizzard::FinishId);
+        });
+        EXPECT_EQ(join->Parts, (std::vector<int>{parts[1], parts[0]}));
+        EXPECT_EQ(join->GetSeparator(), c.kept);
+    }
 }
 
 // A refused Finish, then Cancel: the variable the text showed is still its own.

@@ -3,6 +3,7 @@
 // field of the variable page changed, undone and redone: the saved file is the one before
 // the change and the one after it.
 #include "dialogs/designer/TBarcodeDialog.h"
+#include "dialogs/designer/TLabelWizard.h"
 #include "dialogs/designer/TRectDialog.h"
 #include "dialogs/designer/TTextDialog.h"
 
@@ -12,9 +13,11 @@
 #include "StoredLabel.h"
 #include "TestSupport.h"
 #include "label/TObject.h"
+#include "variables/TAppID.h"
 
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
+#include "platform/paths.h"
 
 #include <QLineEdit>
 
@@ -44,12 +47,15 @@ protected:
         DeskTop().SystemDir = system_.path();
         for (HGLOBAL& defaults : DeskTop().ObjectDefaults)
             savedDefaults_.push_back(std::exchange(defaults, HGLOBAL(0)));
+        // The identifiers an EAN/UCC-128 barcode is composed of, as the program loads them.
+        ASSERT_EQ(LoadAppIDs(platform::JoinPath(platform::ProgramFolder(), "resources/APPI.DEF")), 0);
         platform::SetMessageAnswerer([this](const std::string&, const std::string& text, unsigned) {
             shown_.push_back(text);
             return platform::IDOK;
         });
     }
     void TearDown() override {
+        FreeAppIDs();
         for (size_t i = 0; i < savedDefaults_.size(); ++i) {
             HGLOBAL& defaults = DeskTop().ObjectDefaults[i];
             if (defaults) GlobalFree(defaults);
@@ -87,13 +93,22 @@ protected:
             if (!object) continue;
             const std::string name = object->Name;
             bool ran = false;
+            int depth = 0;
             std::set<std::string> writable;
+            // The object's dialog, and the dialogs `work` opens from it, each closed with
+            // Finish or OK unless it closed with the one it opened.
             ScopedDialogDriver driver([&](TDialog& d) {
+                const bool outer = depth++ == 0;
                 ran = true;
-                writable = work(d);
-                auto* finish = qobject_cast<QAbstractButton*>(d.GetControl(TWizzard::FinishId));
-                ASSERT_NE(finish, nullptr);
-                QTest::mouseClick(finish, Qt::LeftButton);
+                std::set<std::string> written = work(d);
+                if (outer) writable = std::move(written);
+                if (d.isVisible()) {
+                    auto* finish = qobject_cast<QAbstractButton*>(d.GetControl(TWizzard::FinishId));
+                    auto* ok = qobject_cast<QAbstractButton*>(d.GetControl(platform::IDOK));
+                    ASSERT_TRUE(finish || ok);
+                    QTest::mouseClick(finish ? finish : ok, Qt::LeftButton);
+                }
+                --depth;
             });
             label.DeselectAll();
             label.SelectObject(object, true);
@@ -128,22 +143,38 @@ protected:
         }
     }
 
-    // Saves the file as it opened, then after `work`: the two are the same.
-    void CheckEveryFile(const std::function<std::set<std::string>(TDialog&)>& work) {
-        int opened = 0;
+    using TWork = std::function<void(vordDocument&, bool textForm, const std::map<std::string, std::string>& before)>;
+
+    // Each file as it lies (as people write them, keys left out) and as the designer saved
+    // it: saved as it opened, then after `work`, the two are the same.
+    void CheckEveryFile(const TWork& work) {
         for (const std::string& path : testing_support::SuiteLabelFiles()) {
-            SCOPED_TRACE(path);
             const bool textForm = path.ends_with(".lbt");
-            // Opened where it lies, beside the pictures it names; only saved elsewhere.
-            std::unique_ptr<vordDocument> document = OpenStoredLabel(path, textForm);
-            ASSERT_NE(document->GetLabel(), nullptr);
-            // As the label view checks the label it frames.
-            document->GetLabel()->CheckObjects();
-            const std::map<std::string, std::string> before = Save(*document, "before", textForm);
-            EditEveryObject(*document, textForm, before, work, opened);
-            EXPECT_EQ(FirstDifference(Save(*document, "after", textForm), before), "");
+            const std::string saved = folder_.file(std::string("saved") + (textForm ? ".lbt" : ".lbl"));
+            for (const std::string& opened : {path, saved}) {
+                SCOPED_TRACE(opened == path ? path : path + " as saved");
+                // Opened where it lies, beside the pictures it names; only saved elsewhere.
+                std::unique_ptr<vordDocument> document = OpenStoredLabel(opened, textForm);
+                ASSERT_NE(document->GetLabel(), nullptr);
+                // As the label view checks the label it frames.
+                document->GetLabel()->CheckObjects();
+                const std::map<std::string, std::string> before = Save(*document, "before", textForm);
+                if (opened == path)
+                    std::filesystem::copy_file(folder_.file(std::string("before") + (textForm ? ".lbt" : ".lbl")),
+                                               saved, std::filesystem::copy_options::overwrite_existing);
+                work(*document, textForm, before);
+                EXPECT_EQ(FirstDifference(Save(*document, "after", textForm), before), "");
+            }
         }
-        EXPECT_GT(opened, 10);
+    }
+
+    // Every object's dialog of every file, driven by `work`.
+    void EditEveryFile(const std::function<std::set<std::string>(TDialog&)>& work) {
+        int opened = 0;
+        CheckEveryFile([&](vordDocument& document, bool textForm, const std::map<std::string, std::string>& before) {
+            EditEveryObject(document, textForm, before, work, opened);
+        });
+        EXPECT_GT(opened, 20);
     }
 
     testing_support::TempDir folder_;
@@ -156,14 +187,28 @@ private:
     std::vector<HGLOBAL> savedDefaults_;
 };
 
+// The dialogs an object's dialog opens are finished without a change too: a text's font
+// chooser, and the EAN/UCC-128 wizard of such a barcode, whose Finish closes both.
 TEST_F(OkWithoutChangeTest, EveryObjectOfEveryLabelSavesAsItWas) {
-    CheckEveryFile([](TDialog&) { return std::set<std::string>{}; });
+    int chosen = 0, composed = 0;
+    EditEveryFile([&](TDialog& d) {
+        if (dynamic_cast<TTextDialog*>(&d) && d.GetControl(TTextDialog::FontButtonId)->isEnabled()) {
+            ++chosen;
+            QTest::mouseClick(d.GetControl(TTextDialog::FontButtonId), Qt::LeftButton);
+        } else if (auto* barcode = dynamic_cast<TBarcodeDialog*>(&d); barcode && barcode->IsEanMode()) {
+            ++composed;
+            QTest::mouseClick(d.GetControl(TWizzard::NextId), Qt::LeftButton);
+        }
+        return std::set<std::string>{};
+    });
+    EXPECT_GT(chosen, 10);
+    EXPECT_GT(composed, 2);
 }
 
 // The prompt's text, the counter's step or the date's days: one field of the page the
 // dialog opens on, written into the variable alone, then Undo.
 TEST_F(OkWithoutChangeTest, AChangeOnTheVariablePageUndoneSavesAsItWas) {
-    CheckEveryFile([](TDialog& d) -> std::set<std::string> {
+    EditEveryFile([](TDialog& d) -> std::set<std::string> {
         auto* pages = dynamic_cast<TVarSourcePages*>(&d);
         if (!pages) return {};
         switch (pages->GetCurrentPage()) {
@@ -191,3 +236,23 @@ TEST_F(OkWithoutChangeTest, AChangeOnTheVariablePageUndoneSavesAsItWas) {
 }
 
 }  // namespace
+
+// Label Setup, opened on the page of the label's media and finished at once.
+TEST_F(OkWithoutChangeTest, LabelSetupFinishedWithoutAChangeSavesAsItWas) {
+    CheckEveryFile([this](vordDocument& document, bool, const std::map<std::string, std::string>&) {
+        bool ran = false;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            ran = true;
+            ASSERT_NE(dynamic_cast<TLabelWizard*>(&d), nullptr);
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetControl(TWizzard::FinishId)), Qt::LeftButton);
+        });
+        shown_.clear();
+        document.GetLabel()->LabelSetup();
+        EXPECT_TRUE(ran);
+        // Nothing to refuse in a layout nobody changed (the label's own check may still say
+        // that a picture is missing).
+        for (int refusal : {TLabelWizard::OffsetMessage, TLabelWizard::GapMessage, TLabelWizard::LabelSizeMessage,
+                            TLabelWizard::NoFitMessage})
+            for (const std::string& message : shown_) EXPECT_NE(message.find(LoadResString(refusal)), 0u) << message;
+    });
+}
