@@ -176,7 +176,8 @@ void TVordFrame::FillWindowMenu(QMenu* menu) {
     int n = 0;
     for (QMdiSubWindow* window : Client->subWindowList()) {
         if (n == 0) menu->addSeparator()->setData(kFirstChildMenuId);
-        QAction* action = menu->addAction(QString("&%1 %2").arg(n + 1).arg(window->windowTitle()));
+        QAction* action =
+            menu->addAction(QString("&%1 %2").arg(QString::number(n + 1), FileMenuText(window->windowTitle())));
         action->setData(kFirstChildMenuId + ++n);
         action->setCheckable(true);
         action->setChecked(window == Client->activeSubWindow());
