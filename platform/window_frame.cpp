@@ -20,10 +20,11 @@ constexpr char kPlacerName[] = "platform::FramePlacer";
 // right, top, bottom); none before it has framed it. Qt's own figure, taken from the
 // window tree, may be read while the frame is still being made and then kept.
 QMargins ManagerMargins(const QWindow& window) {
+    // Other platforms (offscreen among them) may answer for X11 with no connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return window.frameMargins();
+    xcb_connection_t* connection = x11 && QGuiApplication::platformName() == "xcb" ? x11->connection() : nullptr;
+    if (!connection) return window.frameMargins();
     if (!window.handle()) return {};
-    xcb_connection_t* connection = x11->connection();
     static const xcb_atom_t extents = [connection] {
         constexpr char name[] = "_NET_FRAME_EXTENTS";
         const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(

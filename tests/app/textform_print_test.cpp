@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,14 @@ protected:
         StartIdle();
     }
 
+    // The template `text` written as `name` and opened by a job, as the designer shows it.
+    vordView& OpenTemplate(const std::string& name, const std::string& text, const std::string& moreLines = {}) {
+        WriteFile(dir_.file(name), text);
+        RunJob("open.job", "LABEL " + dir_.file(name) + "\n" + moreLines);
+        vordChild* child = App->GetClient()->GetActiveChild();
+        if (!child) throw std::runtime_error(name + " opened no window: " + ::testing::PrintToString(Messages));
+        return dynamic_cast<vordView&>(*child->GetClientWindow());
+    }
 
     // Prints two shipping labels from the template at `label` into `<job>.pdf`.
     std::string PrintShipping(const std::string& label, const std::string& job) {
@@ -375,7 +384,7 @@ TEST_F(TextFormPrintTest, AHandWrittenTemplateSavedAgainPrintsTheSame) {
 // Variable Names shows of its variable, as it shows after a turn through Variable Values:
 // not empty and zero-wide, out of sight and out of reach.
 TEST_F(TextFormPrintTest, ABoundTextWithoutContentsOpensShowingItsVariable) {
-    WriteFile(dir_.file("bound.lbt"), R"([GENERAL]
+    TLabel& label = *OpenTemplate("bound.lbt", R"([GENERAL]
 Magic=VordLabel
 Version=29
 PrnDevice=PDF
@@ -399,11 +408,8 @@ VarID=1
 lfFaceName="Arial"
 PtSizeY=140
 ScaleFactor=100
-)");
-    RunJob("open.job", "LABEL " + dir_.file("bound.lbt") + "\n");
-    vordChild* child = App->GetClient()->GetActiveChild();
-    ASSERT_NE(child, nullptr);
-    TLabel& label = *dynamic_cast<vordView&>(*child->GetClientWindow()).GetLabel();
+)")
+                         .GetLabel();
     ASSERT_EQ(label.GetObjects().size(), 1u);
     const auto& text = dynamic_cast<const TText&>(*label.GetObjects()[0]);
     const std::string opened = text.Contents;
@@ -420,7 +426,7 @@ ScaleFactor=100
 // they print: each the same size on both, whatever keys it leaves out (the scale, the
 // size); measured on the screen by its ink, on paper by pdftotext's box of its word.
 TEST_F(TextFormPrintTest, TheScreenShowsTheTextsAsTheyPrint) {
-    WriteFile(dir_.file("sizes.lbt"), R"([GENERAL]
+    vordView& view = OpenTemplate("sizes.lbt", R"([GENERAL]
 Magic=VordLabel
 Version=29
 PrnDevice=PDF
@@ -453,28 +459,24 @@ Kind=301
 RectLeft=300
 RectTop=2300
 Contents="Unsized"
-)");
-    RunJob("open.job", "LABEL " + dir_.file("sizes.lbt") + "\nPRINTJOBNAME sizes\nPRINT 1\n");
+)",
+                                  "PRINTJOBNAME sizes\nPRINT 1\n");
     ASSERT_TRUE(std::filesystem::exists(dir_.file("sizes.pdf"))) << ::testing::PrintToString(Messages);
     std::map<std::string, std::pair<double, double>> printed;  // width and height, label units
     for (const testing_support::PdfWord& word : testing_support::PdfWords(dir_.file("sizes.pdf")))
         printed[word.text] = {(word.xMax - word.xMin) * 2540 / 72, (word.yMax - word.yMin) * 2540 / 72};
 
-    vordChild* child = App->GetClient()->GetActiveChild();
-    ASSERT_NE(child, nullptr);
-    auto* view = dynamic_cast<vordView*>(child->GetClientWindow());
-    ASSERT_NE(view, nullptr);
-    TLabel& label = *view->GetLabel();
-    child->resize(1400, 1000);
+    TLabel& label = *view.GetLabel();
+    App->GetClient()->GetActiveChild()->resize(1400, 1000);
     // Zoomed in far, where a size under one printer dot is some screen pixels.
     label.SetZoom(600);
     label.SetupScroller(0);
-    view->viewport()->update();
+    view.viewport()->update();
     QApplication::processEvents();
-    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    testing_support::SaveGrab(*view, "app", "template_texts_zoomed_in");
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    testing_support::SaveGrab(view, "app", "template_texts_zoomed_in");
     const TDeviceScale& screen = label.GetScreenScale();
-    const TPoint origin = view->GetScrollOrigin();
+    const TPoint origin = view.GetScrollOrigin();
     for (TObject* object : label.GetObjects()) {
         const std::string contents = dynamic_cast<TText&>(*object).Contents;
         SCOPED_TRACE(contents);

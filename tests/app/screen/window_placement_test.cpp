@@ -5,6 +5,7 @@
 #include "DesignerUser.h"
 #include "FramedScreen.h"
 #include "LabelBuilder.h"
+#include "ProgramRuns.h"
 
 #include "documents/APXProdDialog.h"
 #include "documents/TSimulateDialog.h"
@@ -148,6 +149,19 @@ TEST_F(FramedWindows, AFloatingBarComesBackAboveTheMainWindow) {
         return at(frame) != stacking.end() && at(bar) != stacking.end() && at(frame) < at(bar);
     })) << "the bar above the main window";
     SaveGrab(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "app", "floating_bar_over_main_window");
+}
+
+// At Qt's offscreen platform with a live display named, Qt may answer for X11 with no
+// connection: the program starts, places its window and ends as ever.
+TEST_F(FramedWindows, TheProgramAtTheOffscreenPlatformWithALiveDisplayStartsAndQuits) {
+    const testing_support::ProgramResult run =
+        testing_support::RunProgram({}, dir_.path(),
+                                    {{"QT_QPA_PLATFORM", "offscreen"},
+                                     {"DISPLAY", FramedScreen::Current()->Display().toStdString()},
+                                     {"QUORRA3_QUIT_AFTER_MS", "300"},
+                                     {"BRIMVALE_SETTINGS_DIR", dir_.file("settings")},
+                                     {"XDG_DATA_HOME", dir_.file("data")}});
+    EXPECT_TRUE(run.finished && run.normalExit && run.status == 0) << run.status << " " << run.err;
 }
 
 }  // namespace
