@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusTipEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -175,7 +176,8 @@ void TVordFrame::FillWindowMenu(QMenu* menu) {
     int n = 0;
     for (QMdiSubWindow* window : Client->subWindowList()) {
         if (n == 0) menu->addSeparator()->setData(kFirstChildMenuId);
-        QAction* action = menu->addAction(QString("&%1 %2").arg(n + 1).arg(window->windowTitle()));
+        QAction* action =
+            menu->addAction(QString("&%1 %2").arg(QString::number(n + 1), FileMenuText(window->windowTitle())));
         action->setData(kFirstChildMenuId + ++n);
         action->setCheckable(true);
         action->setChecked(window == Client->activeSubWindow());
@@ -370,9 +372,12 @@ void TVordFrame::BuildBarsIfShown() {
     build();
 }
 
-void TVordFrame::showEvent(QShowEvent* event) {
-    TDecoratedFrame::showEvent(event);
-    BuildBarsIfShown();
+void TVordFrame::ShowFloatingBarsAbove() {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* slip = dynamic_cast<TFloatingSlipEx*>(child); slip && slip->isVisible()) {
+            slip->hide();
+            slip->show();
+        }
 }
 
 void TVordFrame::changeEvent(QEvent* event) {
@@ -575,12 +580,26 @@ bool TVordFrame::DispatchEnabler(TCommandEnabler& enabler) {
 }
 
 bool TVordFrame::event(QEvent* event) {
+    // Sent once the frame's window has gone to the screen: bars made now go after it, and
+    // bars made before it go again once it is shown.
+    if (event->type() == QEvent::ShowToParent) {
+        BuildBarsIfShown();
+        if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+    }
     // Hints go to the status bar's message area, not over its fields.
     if (event->type() == QEvent::StatusTip) {
         if (StatusBar) StatusBar->SetText(platform::UnicodeToAnsi(static_cast<QStatusTipEvent*>(event)->tip()));
         return true;
     }
     return TDecoratedFrame::event(event);
+}
+
+bool TVordFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        ShowFloatingBarsAbove();
+    }
+    return TDecoratedFrame::eventFilter(watched, event);
 }
 
 void TVordFrame::closeEvent(QCloseEvent* event) {

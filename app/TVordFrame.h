@@ -128,7 +128,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -137,6 +137,10 @@ protected:
 private:
     std::vector<TCommandTarget*> HandlerChain() const;
     void BuildBarsIfShown();
+    // Bars floating before the frame was on the screen are shown again once it is, so that
+    // a window manager keeps them above the frame they belong to: it links a window to the
+    // one it belongs to only when that one was on the screen first.
+    void ShowFloatingBarsAbove();
     bool IsBarShown(TDockableControlBarEx* bar, bool enabled) const;
     // The application's harbor; null outside a run.
     THarborEx* Harbor() const;

@@ -13,7 +13,7 @@ const std::vector<Layout>& mainMenuLayout() {
         {1, {24331, 24332, 24333, 24334, 24339, 0,   112, 119,   0, 24337,
              24340, 24338, 24342, 146,   0,     131, 196, 24345, 0, 24310}},
         {2, {24321, 24329, 0, 24322, 24323, 24324}},
-        {3, {116, 115, 117, 0, 165, 166, 0, 109, 150, 153, 154, 0, 123, 122}},
+        {3, {116, 115, 117, 0, 165, 166, 0, 109, 150, 153, 154, 0, 123, 122, 200}},
         {4, {113, 130}},
         {5, {118, 149}},
         {kWindowPopup, {24361, 24362, 24363, 24364, 24365}},
@@ -65,6 +65,7 @@ QKeySequence AcceleratorFor(int commandId) {
         {24333, QKeySequence(Qt::CTRL | Qt::Key_S)}, {24337, QKeySequence(Qt::CTRL | Qt::Key_P)},
         {24321, QKeySequence(Qt::CTRL | Qt::Key_Z)}, {24322, QKeySequence(Qt::CTRL | Qt::Key_X)},
         {24323, QKeySequence(Qt::CTRL | Qt::Key_C)}, {24324, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {200, QKeySequence(Qt::CTRL | Qt::Key_U)},
     };
     auto it = keys.find(commandId);
     return it == keys.end() ? QKeySequence() : it->second;

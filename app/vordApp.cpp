@@ -460,7 +460,7 @@ void vordApp::EvNewView(TViewLink& view) {
         if (const QPixmap icon = ApplicationModule().LoadBitmap(label ? kLabelViewIcon : kStockViewIcon); !icon.isNull())
             child->setWindowIcon(icon);
         client->ShowChild(*child, maximize);
-        if (label) child->UnitButton->setEnabled(true);
+        child->UnitButton->setEnabled(true);
         view.AttachToChild(*child);
         child->SetLabel(view.GetLabel());
         if (label) child->Layout(true);

@@ -40,6 +40,11 @@ vordChild::vordChild(vordClient& client, const std::string& title, TViewLink* vi
     VertRuler = new TRuler(Body, false);
     VertRuler->setObjectName("VertRuler");
     UnitButton = new TUnitButton(Body, UnitButtonId, "cm", 0, 0, 18, 18);
+    // The button gives this window command 200, as the View menu does.
+    connect(UnitButton, &QPushButton::clicked, this, [this] {
+        if (vordApp* app = vordApp::Instance(); app && app->ShowCommandHelp(NextUnitCommand)) return;
+        CmNextUnit();
+    });
     if (QWidget* window = GetClientWindow()) {
         window->setParent(Body);
         UnitButton->SetWheelTarget(window);

@@ -240,6 +240,8 @@ bool vordClient::DispatchCommand(int id) {
 bool vordClient::DispatchEnabler(TCommandEnabler& enabler) {
     switch (enabler.GetId()) {
         case CmLabelSetupId: CeLabelSetup(enabler); return true;
+        // Nothing keeps the language from being chosen.
+        case CmLanguageId: enabler.Enable(true); return true;
         case CmSnapToGridId: CeSnapToGrid(enabler); return true;
         case CmShowGridId: CeShowGrid(enabler); return true;
         case CmDataPreviewOffId: CeDataPreview(enabler, 0); return true;

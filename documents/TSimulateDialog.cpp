@@ -8,6 +8,7 @@
 #include "platform/TStatic.h"
 #include "platform/codepage.h"
 #include "platform/message_service.h"
+#include "platform/window_frame.h"
 
 #include <QPushButton>
 #include <QTimerEvent>
@@ -36,7 +37,14 @@ TSimulateDialog::TSimulateDialog(TWindow* parent, int lastLabel, int count, TPri
 
 void TSimulateDialog::SetupWindow() {
     THelpDialog::SetupWindow();
-    if (Corner) move(Corner->x - frameGeometry().width(), Corner->y - frameGeometry().height());
+    if (Corner) {
+        // The frame's corner goes where the last step's was, its title bar included.
+        const QPoint corner(Corner->x, Corner->y);
+        platform::PlaceWindowFrame(*this, [this, corner](const QMargins& margins) {
+            const QSize frame = size().grownBy(margins);
+            return QRect(corner - QPoint(frame.width(), frame.height()), frame);
+        });
+    }
 
     char text[40];
     if (Count < 2)

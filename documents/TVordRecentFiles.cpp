@@ -2,6 +2,7 @@
 
 #include "services/TDeskTop.h"
 #include "services/TRegProfile.h"
+#include "services/menu_resource.h"
 #include "services/textcompare.h"
 
 #include <QAction>
@@ -128,7 +129,8 @@ void TVordRecentFiles::RebuildMenu(QMenu* menu) {
         if (entry.empty() || entry == kAbsent) continue;
         const int id = FirstCommand + i;
         // An entry is a path of this system, in UTF-8.
-        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(entry)), menu);
+        auto* action = new QAction(
+            QString("&%1 %2").arg(QString::number(i + 1), FileMenuText(QString::fromStdString(entry))), menu);
         action->setData(id);
         QObject::connect(action, &QAction::triggered, menu, [this, id] { CmMruFile(id); });
         // Entries only ever go empty at the end; counting the inserted ones keeps a

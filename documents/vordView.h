@@ -150,7 +150,8 @@ public:
 
     // The popup menu of a right click at a window point, its items enabled as their
     // commands are (null when the label cannot be edited); ShowPopupMenu runs it.
-    std::unique_ptr<QMenu> MakePopupMenu(const TPoint& point);
+    // `on`: the object whose menu it is, whatever lies at the point (the keyboard's menu).
+    std::unique_ptr<QMenu> MakePopupMenu(const TPoint& point, TObject* on = nullptr);
     TPoint GetPopupPoint() const { return PopupPoint; }
     TObject* GetPopupObject() const { return PopupObject; }
     // Menu 32406: the view's Edit and Object groups, which the frame shows while a
@@ -259,11 +260,11 @@ private:
     static TEditorFactory& EditorFactory();
     // The label view whose window lies under a screen point, or null.
     static vordView* ViewAt(const QPoint& global);
-    void ShowPopupMenu(const TPoint& point);
-    // Where the menu asked for from the keyboard (Shift+F10, the menu key) is shown, in
-    // window coordinates: on the selection when the pointer is not on a selected object,
-    // else at the pointer.
-    TPoint KeyboardPopupPoint();
+    void ShowPopupMenu(const TPoint& point, TObject* on = nullptr);
+    // The menu asked for from the keyboard (Shift+F10, the menu key): the first selected
+    // object's, on it, when the pointer is not on a selected object; else the menu of what
+    // lies at the pointer.
+    void ShowKeyboardPopupMenu();
 
     int DisplayUnit;
     int MouseMode = ModePointer;

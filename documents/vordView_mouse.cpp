@@ -830,9 +830,9 @@ void vordView::EvKeyDown(int key, unsigned modKeys) {
             break;
         case Qt::Key_Delete: DispatchCommand(CmDeleteId); break;
         case Qt::Key_F10:
-            if (modKeys & ShiftKey) ShowPopupMenu(KeyboardPopupPoint());
+            if (modKeys & ShiftKey) ShowKeyboardPopupMenu();
             break;
-        case Qt::Key_Menu: ShowPopupMenu(KeyboardPopupPoint()); break;
+        case Qt::Key_Menu: ShowKeyboardPopupMenu(); break;
         case Qt::Key_Left: dx = -step; break;
         case Qt::Key_Right: dx = step; break;
         case Qt::Key_Up: dy = -step; break;

@@ -61,7 +61,7 @@ std::optional<TMenuResource> vordView::LoadMenu(const TLanguageModule& module, i
     return LoadMenuResource(module, menuId, *layouts);
 }
 
-std::unique_ptr<QMenu> vordView::MakePopupMenu(const TPoint& point) {
+std::unique_ptr<QMenu> vordView::MakePopupMenu(const TPoint& point, TObject* on) {
     TLabel* label = Label();
     if (!label || !CanEditObjects(false, false)) return nullptr;
     PopupPoint = point;
@@ -69,7 +69,7 @@ std::unique_ptr<QMenu> vordView::MakePopupMenu(const TPoint& point) {
     const TPoint at = ToLabel(point);
     int menuId = EmptyMenu;
     TObject* object = nullptr;
-    if (TObject* embedded = label->OleObjectAt(at)) {
+    if (TObject* embedded = on ? (on->Kind == TObject::KindOle ? on : nullptr) : label->OleObjectAt(at)) {
         // Without an OLE layer the object itself is what the menu acts on.
         menuId = OleMenu;
         InvalidateSelection();
@@ -77,7 +77,7 @@ std::unique_ptr<QMenu> vordView::MakePopupMenu(const TPoint& point) {
         label->SelectObject(embedded, true);
         MouseMode = ModeSelected;
         InvalidateSelection();
-    } else if ((object = label->ObjectAt(at))) {
+    } else if ((object = on ? on : label->ObjectAt(at))) {
         menuId = object->Kind == TObject::KindBarcode ? BarcodeMenu : ObjectMenu;
     }
     const std::optional<TMenuResource> resource = LoadViewResource(menuId);
@@ -118,20 +118,29 @@ std::unique_ptr<QMenu> vordView::MakePopupMenu(const TPoint& point) {
     return menu;
 }
 
-TPoint vordView::KeyboardPopupPoint() {
+void vordView::ShowKeyboardPopupMenu() {
     TLabel* label = Label();
-    if (!label || label->GetSelection().size() == 0) return MousePoint;
-    if (TObject* under = label->ObjectAt(ToLabel(MousePoint)); under && under->IsSelected()) return MousePoint;
-    // The middle of the first selected object: the menu of the object a person works on.
-    const TRect& rect = label->GetSelection()[0]->GetRect();
+    if (!label || label->GetSelection().size() == 0) {
+        ShowPopupMenu(MousePoint);
+        return;
+    }
+    if (TObject* under = label->ObjectAt(ToLabel(MousePoint)); under && under->IsSelected()) {
+        ShowPopupMenu(MousePoint);
+        return;
+    }
+    // The menu of the first selected object, the one a person works on, at its middle.
+    // Not the menu of what lies at that point: a box is hit only on its edges, and its
+    // middle may be empty space or another object.
+    TObject* selected = label->GetSelection()[0];
+    const TRect& rect = selected->GetRect();
     const TPoint middle =
         label->GetScreenScale().LabelToDevicePoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     const TPoint origin = GetScrollOrigin();
-    return TPoint(middle.x - origin.x, middle.y - origin.y);
+    ShowPopupMenu(TPoint(middle.x - origin.x, middle.y - origin.y), selected);
 }
 
-void vordView::ShowPopupMenu(const TPoint& point) {
-    std::unique_ptr<QMenu> menu = MakePopupMenu(point);
+void vordView::ShowPopupMenu(const TPoint& point, TObject* on) {
+    std::unique_ptr<QMenu> menu = MakePopupMenu(point, on);
     if (!menu) return;
     QPoint global = viewport()->mapToGlobal(QPoint(point.x, point.y));
     if (PopupObject) global -= QPoint(ObjectMenuShift, ObjectMenuShift);

@@ -95,10 +95,10 @@ public:
     TObjectPainter(TLabel& label, TDC& dc, const TRect& clip) : label_(label), dc_(dc), clip_(clip) {}
 
     // The status admits the object: normal, drawn on the screen, or invalid while
-    // invalid elements are printed.
+    // invalid elements are printed. A test run's labels show what prints.
     bool Admits(const TObject* object) const {
-        return object->Status == 0 || !label_.IsPrinterScale() ||
-               (object->Status == 1 && DeskTop().PrintInvalidElements);
+        const bool printed = label_.IsPrinterScale() || label_.PaintMode == 2;
+        return object->Status == 0 || !printed || (object->Status == 1 && DeskTop().PrintInvalidElements);
     }
     bool Meets(const TObject* object, int inflate = 0) const {
         return object->nPage == label_.Settings.CurrentPage &&

@@ -16,6 +16,7 @@
 #include "controls/message_ids.h"
 #include "printing/TSVisor.h"
 #include "platform/TDC.h"
+#include "platform/TFontMetrics.h"
 #include "platform/TXOwl.h"
 #include "platform/charset.h"
 #include "stream_forms.h"
@@ -716,8 +717,10 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     if (version < 25 && !IsVordFont) {
         PtSizeX = 0;
     }
-    if (version > 26) {
-        io.Read(value);
+    if (version > 26) io.Read(value);
+    // A template that leaves the scale out reads 0, a width no text has: such a text keeps
+    // its own width, as it always printed.
+    if (version > 26 && value > 0) {
         ScaleFactor = value;
         ScaleFactorStale = false;
         ApplyScaleFactor = !defaultsOnly;
@@ -853,6 +856,13 @@ LOGFONT TText::DeviceFont(const TDeviceScale& scale, bool screen) const {
     font.lfEscapement = font.lfOrientation = RotateFlag == 255 ? Rotation * 10 : Rotation * 900;
     font.lfHeight = -scale.LabelToDevice(kPoints.DeviceToLabel(PtSizeY, false), false);
     font.lfWidth = PtSizeX != 0 ? scale.LabelToDevice(kPoints.DeviceToLabel(PtSizeX, true), true) : 0;
+    // A size under one printer dot is none on the printer, which prints the font's own
+    // width and its default height: the screen shows what prints, not a sliver.
+    if (const TDeviceScale* printer = screen ? MeasureScale() : nullptr) {
+        if (HeightInPrinterDots(*printer) == 0)
+            font.lfHeight = -scale.LabelToDevice(kPoints.DeviceToLabel(DefaultFontPoints * 10, false), false);
+        if (WidthInPrinterDots(*printer) == 0) font.lfWidth = 0;
+    }
     return font;
 }
 

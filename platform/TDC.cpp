@@ -892,7 +892,7 @@ TDC::TRealizedFont TDC::Realize() const {
         std::rotate(entries.begin(), kept, kept + 1);
         return entries.front().Realized;
     }
-    TRealizedFont realized{TFontMetrics(lf, ScaleX(), ScaleY(), info_.DpiY / 6.0)};  // twelve points by default
+    TRealizedFont realized{TFontMetrics(lf, ScaleX(), ScaleY(), info_.DpiY * DefaultFontPoints / 72.0)};
     realized.Angle = lf.lfEscapement / 10.0;
     realized.Underline = lf.lfUnderline != 0;
     realized.StrikeOut = lf.lfStrikeOut != 0;

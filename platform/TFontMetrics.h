@@ -22,6 +22,9 @@
 
 #include "gdi.h"
 
+// The size of a font whose lfHeight is 0: a device draws it at its default height.
+inline constexpr int DefaultFontPoints = 12;
+
 class TFontMetrics {
 public:
     // The font of `font` with an em of `emDots` (ignored unless lfHeight is 0) and an

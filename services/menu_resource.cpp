@@ -24,3 +24,17 @@ std::optional<TMenuResource> LoadMenuResource(const TLanguageModule& module, int
     }
     return menu;
 }
+
+QString FileMenuText(const QString& path) {
+    QString shown = path;
+    if (shown.size() > MaxFileMenuText) {
+        const QString cut = QStringLiteral("...");
+        qsizetype head = MaxFileMenuText / 3;
+        qsizetype tail = shown.size() - (MaxFileMenuText - head - cut.size());
+        // A character beyond the basic plane is two code units: neither side cuts one in two.
+        if (shown[head - 1].isHighSurrogate()) --head;
+        if (shown[tail].isLowSurrogate()) ++tail;
+        shown = shown.left(head) + cut + shown.mid(tail);
+    }
+    return shown.replace('&', QStringLiteral("&&"));
+}

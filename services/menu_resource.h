@@ -3,6 +3,8 @@
 // the program's, the texts are the module's: "D<menu>.<n>" is the title of pop-up n,
 // "D<menu>.<command>" the text of a command's item. A menu whose texts the module
 // lacks is not valid.
+#include <QString>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,3 +33,11 @@ struct TMenuLayout {
 // The menu with the module's texts; nothing when any of its texts is missing.
 std::optional<TMenuResource> LoadMenuResource(const TLanguageModule& module, int menuId,
                                               const std::vector<TMenuLayout>& layouts);
+
+// Paths longer than this are cut in their middle in a menu.
+inline constexpr qsizetype MaxFileMenuText = 80;
+
+// A file's name or path as a menu entry shows it: an "&" in it as written, not taken for
+// the mark of an access key, and a path too long for a menu cut in its middle, so that
+// its start and its file's own name show.
+QString FileMenuText(const QString& path);

@@ -22,16 +22,14 @@ constexpr QRgb kBitmapGround = qRgb(192, 192, 192);
 // The check mark: seven columns three dots high, each column's first row.
 constexpr int kCheckColumnTops[] = {2, 3, 4, 3, 2, 1, 0};
 
-std::string entryText(const QAction& action) {
-    std::string text = platform::UnicodeToAnsi(action.text());
-    if (text.size() > TBmpMenu::MaxText) text.resize(TBmpMenu::MaxText);
-    return text;
-}
+// Unicode, as the entry has it: a file's name in the Window menu or among the recent
+// files may hold any character.
+QString entryText(const QAction& action) { return action.text().left(qsizetype(TBmpMenu::MaxText)); }
 
-// Where a text splits into label and accelerator: the first tab, else the first backspace.
-size_t acceleratorSplit(const std::string& text) {
-    const size_t tab = text.find('\t');
-    return tab != std::string::npos ? tab : text.find('\b');
+// Where a text splits into label and accelerator: the first tab, else the first backspace; -1 for none.
+qsizetype acceleratorSplit(const QString& text) {
+    const qsizetype tab = text.indexOf('\t');
+    return tab >= 0 ? tab : text.indexOf('\b');
 }
 
 void setDot(TDC& dc, int x, int y, TColor color) { FillColorRect(dc, x, y, 1, 1, color); }
@@ -77,20 +75,20 @@ void TBmpMenu::Convert(QWidget* menu, int level) {
         QAction* action = actions[position];
         if (QMenu* popup = action->menu()) {
             Convert(popup, level + 1);
-            if (const std::string text = entryText(*action); !text.empty())
+            if (const QString text = entryText(*action); !text.isEmpty())
                 FindOrMake(menu, action, level == 1 ? TitleKind : PopupKind, static_cast<int>(position), text);
             continue;
         }
         const int id = action->data().toInt();
         if (action->isSeparator() || id <= 0) continue;
-        const std::string text = entryText(*action);
-        if (text.empty()) continue;
+        const QString text = entryText(*action);
+        if (text.isEmpty()) continue;
         LoadImage(id);
         FindOrMake(menu, action, id, static_cast<int>(position), text);
     }
 }
 
-TBmpMenuItem& TBmpMenu::FindOrMake(QWidget* menu, QAction* action, int id, int position, const std::string& text) {
+TBmpMenuItem& TBmpMenu::FindOrMake(QWidget* menu, QAction* action, int id, int position, const QString& text) {
     int image = id < 0 ? id : -1;
     for (const TBmpMenuImageItem& entry : ImagesByCommand)
         if (id > 0 && entry.Id == id) image = entry.Image;
@@ -130,9 +128,9 @@ QImage TBmpMenu::CelOf(const QImage& bitmap) {
 }
 
 QSize TBmpMenu::MeasureBmpMenuItem(const TBmpMenuItem& item, const QFont& font, int menuHeight) const {
-    if (item.Text.empty()) return QSize(100, CelHeight + 3);
+    if (item.Text.isEmpty()) return QSize(100, CelHeight + 3);
     const QFontMetrics metrics(font);
-    const QString text = platform::AnsiToUnicode(item.Text);
+    const QString& text = item.Text;
     if (item.Id == TitleKind) return metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, text);
     const int height = std::max(menuHeight, CelHeight + 3);
     const int extent = metrics.size(Qt::TextSingleLine | Qt::TextExpandTabs, text).width();
@@ -159,7 +157,7 @@ void TBmpMenu::DrawBmpMenuItem(QPainter& painter, const QRect& rect, const TBmpM
     TRect text = whole;
     QFont itemFont = font;
     if (state.Default) itemFont.setWeight(QFont::Bold);
-    const QString label = platform::AnsiToUnicode(item.Text);
+    const QString& label = item.Text;
     const int mnemonic = Qt::TextShowMnemonic | Qt::TextSingleLine;
     auto drawText = [&](const TRect& r, int flags, const QString& s, const QColor& color) {
         QPainter ink(&canvas);
@@ -261,16 +259,14 @@ void TBmpMenu::DrawBmpMenuItem(QPainter& painter, const QRect& rect, const TBmpM
     text.top += (text.Height() - metrics.height()) / 2;
     text.left += 2;
     text.right -= 15;
-    const size_t split = acceleratorSplit(item.Text);
+    const qsizetype split = acceleratorSplit(item.Text);
     auto drawLabel = [&](const TRect& r, const QColor& color) {
-        if (split == std::string::npos) {
+        if (split < 0) {
             drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | mnemonic, label, color);
             return;
         }
-        drawText(r, Qt::AlignLeft | Qt::AlignTop | mnemonic,
-                 platform::AnsiToUnicode(std::string_view(item.Text).substr(0, split)), color);
-        drawText(r, Qt::AlignRight | Qt::AlignTop | mnemonic,
-                 platform::AnsiToUnicode(std::string_view(item.Text).substr(split + 1)), color);
+        drawText(r, Qt::AlignLeft | Qt::AlignTop | mnemonic, label.left(split), color);
+        drawText(r, Qt::AlignRight | Qt::AlignTop | mnemonic, label.mid(split + 1), color);
     };
     if (!state.Enabled && !state.Selected) {
         drawLabel(TRect(text.left + 1, text.top + 1, text.right - 1, text.bottom - 1), colors.color(QPalette::Light));
@@ -288,7 +284,7 @@ int TBmpMenu::MenuChar(QChar key, const QMenu& menu) const {
     for (qsizetype position = actions.size(); position-- > 0;) {
         const TBmpMenuItem* item = Find(actions[position]);
         if (!item || item->Id == 0) continue;
-        const QString text = platform::AnsiToUnicode(item->Text).toLower();
+        const QString text = item->Text.toLower();
         const qsizetype amp = text.indexOf('&');
         if (amp >= 0 && amp + 1 < text.size() && text[amp + 1] == typed) return static_cast<int>(position);
     }
@@ -299,17 +295,17 @@ std::string TBmpMenu::GetHintText(int commandId, size_t size) const {
     if (size == 0) return {};
     auto found = std::find_if(Items.begin(), Items.end(), [&](const auto& item) { return item->Id == commandId; });
     if (found == Items.end()) return {};
-    std::string text = (*found)->Text;
-    const bool cut = text.size() > size - 1;
-    if (cut) text.resize(size - 1);
-    std::string accelerator;
-    if (const size_t split = acceleratorSplit(text); split != std::string::npos) {
-        if (AcceleratorsInHints && !cut) accelerator = text.substr(split + 1);
-        text.erase(split);
+    QString text = (*found)->Text;
+    const bool cut = size_t(text.size()) > size - 1;
+    if (cut) text.truncate(qsizetype(size - 1));
+    QString accelerator;
+    if (const qsizetype split = acceleratorSplit(text); split >= 0) {
+        if (AcceleratorsInHints && !cut) accelerator = text.mid(split + 1);
+        text.truncate(split);
     }
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    if (const size_t amp = text.find('&'); amp != std::string::npos) text.erase(amp, 1);
-    if (AcceleratorsInHints && !cut && !accelerator.empty() && text.size() + accelerator.size() + 3 < size)
+    while (text.endsWith('.')) text.chop(1);
+    if (const qsizetype amp = text.indexOf('&'); amp >= 0) text.remove(amp, 1);
+    if (AcceleratorsInHints && !cut && !accelerator.isEmpty() && size_t(text.size() + accelerator.size()) + 3 < size)
         text += " (" + accelerator + ")";
-    return text;
+    return platform::UnicodeToAnsi(text);
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ struct TBmpMenuItem {
     int Image = -1;          // index of the command's image; the kind for a pop-up entry
     int Id = 0;              // command id, or a kind: -2 pop-up entry, -4 menu-bar title
     int Position = 0;
-    std::string Text;        // at most MaxText characters, the accelerator included
+    QString Text;            // at most MaxText characters, the accelerator included
 };
 
 // Which image belongs to which command.
@@ -88,7 +89,7 @@ public:
 private:
     void Purge();
     void Convert(QWidget* menu, int level);
-    TBmpMenuItem& FindOrMake(QWidget* menu, QAction* action, int id, int position, const std::string& text);
+    TBmpMenuItem& FindOrMake(QWidget* menu, QAction* action, int id, int position, const QString& text);
     int LoadImage(int commandId);
 
     const TModule* Module;

@@ -183,6 +183,7 @@ std::unique_ptr<QMenu> THarborEx::BuildToolbarMenu(bool rebuild) {
         char text[300];
         std::snprintf(text, sizeof text, "&%d %s", number, LoadResString(textId).c_str());
         auto* action = new QAction(platform::AnsiToUnicode(text), popup);
+        action->setData(command);
         action->setCheckable(true);
         action->setChecked(bar.isVisibleTo(&Frame));
         connect(action, &QAction::triggered, &Frame, [this, command] { SendCommand(&Frame, command); });

@@ -5,6 +5,7 @@
 
 #include "services/commands.h"
 #include "platform/registry.h"
+#include "platform/window_frame.h"
 
 #include <array>
 #include <utility>
@@ -55,9 +56,8 @@ void THarborManagement::LoadWindowPlacement() {
     switch (show) {
         case ShowNormal: {
             // The stored rectangle is the window's, with its border and title.
-            const QSize decoration = frame.frameGeometry().size() - frame.size();
-            frame.move(left, top);
-            frame.resize(right - left - decoration.width(), bottom - top - decoration.height());
+            const QRect rect(QPoint(left, top), QSize(right - left, bottom - top));
+            platform::PlaceWindowFrame(frame, [rect](const QMargins&) { return rect; });
             break;
         }
         case ShowMaximized: frame.showMaximized(); break;

@@ -32,7 +32,7 @@ void TUnitButton::SetUnit(int unit) {
     update();
 }
 
-// The button is disabled, and a disabled widget would drop the wheel.
+// A disabled widget would drop the wheel, and the button has no use for it.
 bool TUnitButton::event(QEvent* event) {
     if (event->type() != QEvent::Wheel) return QPushButton::event(event);
     if (!WheelTarget) return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The small button in the corner between a label window's rulers: it shows the unit
-// the rulers count in ("cm", "in", "dot", "mm"). It takes no input; a mouse wheel over
-// it goes on to the label view.
+// the rulers count in ("cm", "in", "dot", "mm"). It is made disabled; once its window
+// enables it, a click on it asks that window for the next unit. A mouse wheel over it
+// goes on to the label view.
 #include <QPushButton>
 
 class TUnitButton : public QPushButton {

@@ -4,6 +4,7 @@
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
 
+#include "workspace/TBmpMenu.h"
 #include "workspace/TVordStatusBar.h"
 
 namespace {
@@ -158,6 +159,38 @@ TEST_F(LabelWindows, ALabelOpenedAfterTileStaysWithinTheWorkspace) {
     EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
                                        << placed.height() << " in " << area.width() << "x" << area.height();
     Grab("windows_after_tile");
+}
+
+}  // namespace
+
+namespace {
+
+// The Window menu names each label window by its file's name as written, letters beyond
+// the labels' code page and an "&" included, and draws that name.
+TEST_F(LabelWindows, TheWindowMenuShowsEachFileNameAsWritten) {
+    {
+        ScopedDialogDriver driver([&](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        StartInteractive();
+    }
+    const std::vector<std::string> names = {"Größe-東京.lbl", "Tom &Jerry.lbl"};
+    for (const std::string& name : names) {
+        LabelBuilder b(1);
+        ASSERT_TRUE(b.Save(dir_.file(name)));
+        OpenThroughDialog(dir_.file(name));
+    }
+    std::vector<std::string> entries, drawn;
+    for (int id : {kFirstWindowEntry, kFirstWindowEntry + 1}) {
+        QAction* entry = MenuItem(id);
+        ASSERT_NE(entry, nullptr);
+        entries.push_back(entry->text().toStdString());
+        const TBmpMenuItem* record = Frame().GetBmpMenu().Find(entry);
+        ASSERT_NE(record, nullptr);
+        drawn.push_back(record->Text.toStdString());
+    }
+    const std::vector<std::string> expected = {"&1 Größe-東京.lbl", "&2 Tom &&Jerry.lbl"};
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(drawn, expected);
+    Grab("windows_named_as_written");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include "DialogDriver.h"
 #include "LabelBuilder.h"
+#include "OutsideReaders.h"
 #include "app/TVordFrame.h"
 #include "services/TCommandEnabler.h"
+#include "services/TDeskTop.h"
 #include "services/TRegProfile.h"
 #include "services/messages.h"
 #include "app/vordChild.h"
@@ -23,6 +25,7 @@
 #include "variables/TVars.h"
 #include "variables/modes.h"
 #include "label/TBarcode.h"
+#include "label/TText.h"
 #include "printing/own_driver_records.h"
 #include "platform/RecordingDriver.h"
 #include "platform/TStatic.h"
@@ -41,6 +44,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 
 using testing_support::ScopedDialogDriver;
@@ -290,6 +294,91 @@ TEST_F(PrintMenuTest, PrintNowInTheTestRunPrintsOnceAndTheDialogReturns) {
     const std::vector<std::string> pdfs = pdfsIn(dir_.path());
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(printedCodes(pdfs[0], 4, dir_.file("now")), (std::vector<std::string>{"A1", "A1", "A1"}));
+}
+
+// The label points of a template's text objects, as the designer shows them in `view`
+// now: whether anything but the label's ground is drawn where each text lies, by its
+// contents.
+std::map<std::string, bool> DrawnTexts(vordView& view) {
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TLabel& label = *view.GetLabel();
+    const TColor ground = DeskTop().Label;
+    const QRgb groundRgb = qRgb(ground.Red(), ground.Green(), ground.Blue());
+    const TPoint origin = view.GetScrollOrigin();
+    std::map<std::string, bool> drawn;
+    for (TObject* object : label.GetObjects()) {
+        auto* text = dynamic_cast<TText*>(object);
+        if (!text) continue;
+        const TRect r = object->GetRect();
+        const TRect window = label.GetScreenScale().LabelToDeviceRect(r.left, r.top, r.right, r.bottom);
+        bool inked = false;
+        for (int y = window.top - origin.y; y < window.bottom - origin.y; ++y)
+            for (int x = window.left - origin.x; x < window.right - origin.x; ++x)
+                inked = inked || (shown.valid(x, y) && shown.pixel(x, y) != groundRgb);
+        drawn[text->Contents] = inked;
+    }
+    return drawn;
+}
+
+// A test run shows on its labels what the print holds: a text marked "Not printed",
+// which the designer shows on the label, is on neither; the other text is on both.
+TEST_F(PrintMenuTest, ATestRunShowsWhatPrints) {
+    testing_support::WriteFile(dir_.file("marked.lbt"), R"([GENERAL]
+Magic=VordLabel
+Version=29
+PrnDevice=PDF
+nTexts=2
+[SETTINGS]
+PaperFormat=9
+PaperSizeX=21000
+PaperSizeY=29700
+LabelSizeX=10000
+LabelSizeY=4000
+LabelOffsetX=1000
+LabelOffsetY=1000
+WEBX=1
+WEBY=2
+GapY=500
+[TEXT1]
+Kind=301
+RectLeft=500
+RectTop=500
+Contents="PRINTED"
+lfFaceName="Arial"
+PtSizeY=140
+ScaleFactor=100
+[TEXT2]
+Kind=301
+Status=2
+RectLeft=500
+RectTop=2000
+Contents="HIDDEN"
+lfFaceName="Arial"
+PtSizeY=140
+ScaleFactor=100
+)");
+    RunJob("open.job", "LABEL " + dir_.file("marked.lbt") + "\n");
+    vordView& view = *View();
+    const std::map<std::string, bool> designed = DrawnTexts(view);
+    EXPECT_EQ(designed, (std::map<std::string, bool>{{"HIDDEN", true}, {"PRINTED", true}}));
+    std::map<std::string, bool> tested;
+    int dialogs = 0;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        if (dynamic_cast<TSimulateDialog*>(&d)) {
+            tested = DrawnTexts(view);
+            testing_support::SaveGrab(view, "app", "test_run_leaves_out_what_does_not_print");
+            click(d, TSimulateDialog::PrintId);
+        } else {
+            click(d, ++dialogs == 1 ? platform::IDOK : platform::IDCANCEL);
+        }
+    });
+    Client->CmFilePrintPreview();
+    EXPECT_EQ(tested, (std::map<std::string, bool>{{"HIDDEN", false}, {"PRINTED", true}}));
+    const std::vector<std::string> pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::string printed = testing_support::PdfText(pdfs[0]);
+    EXPECT_NE(printed.find("PRINTED"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("HIDDEN"), std::string::npos) << printed;
 }
 
 TEST_F(PrintMenuTest, PrintingIsOffInPageViewAndPrinterSetupForTheDefaultPrinter) {

@@ -221,7 +221,7 @@ TEST_F(Shell, AViewThatFailsToSetUpLeavesNoChildBehind) {
 TEST_F(Shell, AStockViewShowsItsDimensionsPanel) {
     FakeView* stock = Open("/tmp/shelf.stk");
     EXPECT_TRUE(stock->Child->Dimensions->isVisibleTo(stock->Child));
-    EXPECT_FALSE(stock->Child->UnitButton->isEnabled());
+    EXPECT_TRUE(stock->Child->UnitButton->isEnabled()) << "a stock's units step too";
     FakeView* label = Open("/tmp/a.lbl");
     EXPECT_TRUE(!label->Child->Dimensions || !label->Child->Dimensions->isVisibleTo(label->Child));
     EXPECT_TRUE(label->Child->UnitButton->isEnabled());

@@ -8,6 +8,10 @@
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"
 #include "label/TLabel.h"
+#include "label/TText.h"
+#include "documents/vordView.h"
+#include "app/vordClient.h"
+#include "app/vordChild.h"
 #include "variables/clock.h"
 
 #include "OutsideReaders.h"
@@ -24,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -195,6 +200,14 @@ protected:
         StartIdle();
     }
 
+    // The template `text` written as `name` and opened by a job, as the designer shows it.
+    vordView& OpenTemplate(const std::string& name, const std::string& text, const std::string& moreLines = {}) {
+        WriteFile(dir_.file(name), text);
+        RunJob("open.job", "LABEL " + dir_.file(name) + "\n" + moreLines);
+        vordChild* child = App->GetClient()->GetActiveChild();
+        if (!child) throw std::runtime_error(name + " opened no window: " + ::testing::PrintToString(Messages));
+        return dynamic_cast<vordView&>(*child->GetClientWindow());
+    }
 
     // Prints two shipping labels from the template at `label` into `<job>.pdf`.
     std::string PrintShipping(const std::string& label, const std::string& job) {
@@ -365,6 +378,122 @@ TEST_F(TextFormPrintTest, AHandWrittenTemplateSavedAgainPrintsTheSame) {
         EXPECT_EQ(DecodeLabel(pdf, 10, 150, 100, 130), symbols) << saved;
     }
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// A text bound to a variable whose template leaves its contents out opens showing what
+// Variable Names shows of its variable, as it shows after a turn through Variable Values:
+// not empty and zero-wide, out of sight and out of reach.
+TEST_F(TextFormPrintTest, ABoundTextWithoutContentsOpensShowingItsVariable) {
+    TLabel& label = *OpenTemplate("bound.lbt", R"([GENERAL]
+Magic=VordLabel
+Version=29
+PrnDevice=PDF
+nPromptVariables=1
+nTexts=1
+[SETTINGS]
+LabelSizeX=6000
+LabelSizeY=4000
+WEBX=1
+WEBY=1
+[PROMPTVAR1]
+ID=1
+Name="Item"
+InputType=1
+Length=8
+[TEXT1]
+Kind=301
+RectLeft=300
+RectTop=300
+VarID=1
+lfFaceName="Arial"
+PtSizeY=140
+ScaleFactor=100
+)")
+                         .GetLabel();
+    ASSERT_EQ(label.GetObjects().size(), 1u);
+    const auto& text = dynamic_cast<const TText&>(*label.GetObjects()[0]);
+    const std::string opened = text.Contents;
+    const TRect openedRect = text.GetRect();
+    EXPECT_EQ(opened, "????????");
+    for (int mode : {vordClient::CmDataPreviewOnId, vordClient::CmDataPreviewOffId})
+        ASSERT_TRUE(App->GetClient()->DispatchCommand(mode));
+    EXPECT_EQ(text.Contents, opened);
+    EXPECT_EQ(text.GetRect(), openedRect);
+    EXPECT_GT(openedRect.Width(), 1000);
+}
+
+// The texts of a template written by hand as the designer shows them, zoomed in, and as
+// they print: each the same size on both, whatever keys it leaves out (the scale, the
+// size); measured on the screen by its ink, on paper by pdftotext's box of its word.
+TEST_F(TextFormPrintTest, TheScreenShowsTheTextsAsTheyPrint) {
+    vordView& view = OpenTemplate("sizes.lbt", R"([GENERAL]
+Magic=VordLabel
+Version=29
+PrnDevice=PDF
+nTexts=3
+[SETTINGS]
+PaperFormat=9
+PaperSizeX=21000
+PaperSizeY=29700
+LabelSizeX=6000
+LabelSizeY=4000
+WEBX=1
+WEBY=1
+[TEXT1]
+Kind=301
+RectLeft=300
+RectTop=300
+Contents="Scaled"
+lfFaceName="Arial"
+PtSizeY=140
+ScaleFactor=100
+[TEXT2]
+Kind=301
+RectLeft=300
+RectTop=1300
+Contents="Unscaled"
+lfFaceName="Arial"
+PtSizeY=140
+[TEXT3]
+Kind=301
+RectLeft=300
+RectTop=2300
+Contents="Unsized"
+)",
+                                  "PRINTJOBNAME sizes\nPRINT 1\n");
+    ASSERT_TRUE(std::filesystem::exists(dir_.file("sizes.pdf"))) << ::testing::PrintToString(Messages);
+    std::map<std::string, std::pair<double, double>> printed;  // width and height, label units
+    for (const testing_support::PdfWord& word : testing_support::PdfWords(dir_.file("sizes.pdf")))
+        printed[word.text] = {(word.xMax - word.xMin) * 2540 / 72, (word.yMax - word.yMin) * 2540 / 72};
+
+    TLabel& label = *view.GetLabel();
+    App->GetClient()->GetActiveChild()->resize(1400, 1000);
+    // Zoomed in far, where a size under one printer dot is some screen pixels.
+    label.SetZoom(600);
+    label.SetupScroller(0);
+    view.viewport()->update();
+    QApplication::processEvents();
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    testing_support::SaveGrab(view, "app", "template_texts_zoomed_in");
+    const TDeviceScale& screen = label.GetScreenScale();
+    const TPoint origin = view.GetScrollOrigin();
+    for (TObject* object : label.GetObjects()) {
+        const std::string contents = dynamic_cast<TText&>(*object).Contents;
+        SCOPED_TRACE(contents);
+        const TRect r = object->GetRect();
+        const TRect window = screen.LabelToDeviceRect(r.left, r.top, r.right, r.bottom).OffsetBy(-origin.x, -origin.y);
+        QRect ink;
+        for (int y = std::max(0, window.top); y < std::min(shown.height(), window.bottom); ++y)
+            for (int x = std::max(0, window.left); x < std::min(shown.width(), window.right); ++x)
+                if (IsDark(shown, x, y)) ink |= QRect(x, y, 1, 1);
+        ASSERT_TRUE(printed.count(contents));
+        const auto [width, height] = printed[contents];
+        // Ink stops short of a word's box by the side bearings, and above and below by the
+        // ascent and descent that no letter of these words fills.
+        EXPECT_NEAR(screen.DeviceToLabel(ink.width(), true), width, width * 0.15);
+        EXPECT_GT(screen.DeviceToLabel(ink.height(), false), height * 0.5);
+        EXPECT_LT(screen.DeviceToLabel(ink.height(), false), height * 1.1);
+    }
 }
 
 }  // namespace

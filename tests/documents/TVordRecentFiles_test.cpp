@@ -161,4 +161,32 @@ TEST_F(RecentFilesTest, TheMenuShowsEachNameAsWritten) {
                                                      "&3 " + names[0], "-", "Exit"}));
 }
 
+// An "&" in a name is shown, not taken for the mark of an access key; a path too long for
+// the screen shows its start and its file's name, and opens whole.
+TEST_F(RecentFilesTest, AMenuEntryShowsAnAmpersandAndCutsALongPathInItsMiddle) {
+    const std::string deep = "/l/" + std::string(150, 'a') + "/" + std::string(150, 'b') + "/Shelf 東京.lbl";
+    const struct {
+        std::string path;
+        std::string shown;  // after "&1 "
+    } cases[] = {
+        {"/l/Tom &Jerry.lbt", "/l/Tom &&Jerry.lbt"},
+        {"/l/&&.lbl", "/l/&&&&.lbl"},
+        {deep, "/l/" + std::string(23, 'a') + "..." + std::string(38, 'b') + "/Shelf 東京.lbl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TVordRecentFiles files(4);
+        files.MoveToTop(c.path);
+        QMenu menu;
+        fillFileMenu(menu);
+        files.RebuildMenu(&menu);
+        ASSERT_EQ(menu.actions().size(), 7);
+        EXPECT_EQ(menu.actions()[4]->text().toStdString(), "&1 " + c.shown);
+        std::string opened;
+        ASSERT_TRUE(files.GetMenuText(TVordRecentFiles::FirstCommand, opened));
+        EXPECT_EQ(opened, c.path);
+        files.RemoveEntry(0);
+    }
+}
+
 }  // namespace

@@ -710,14 +710,21 @@ TEST_F(ViewCommandsTest, PopupsFollowWhatLiesUnderThePoint) {
 
 // From the keyboard (Shift+F10, the menu key) the menu is the selected object's, shown on
 // it, unless the pointer lies on a selected object; with nothing selected it is the menu of
-// what lies under the pointer.
+// what lies under the pointer. A box is hit only on its edges: its middle, empty or on
+// another object, still gives the box's menu.
 TEST_F(ViewCommandsTest, TheKeyboardsMenuIsTheSelectedObjects) {
     TText* a = text(500, 500);
     TText* b = text(2500, 500);
+    const TRect ra = a->GetRect();
+    TRectangle* aroundA = box({ra.left - 300, ra.top - 300, ra.right + 300, ra.bottom + 300});
+    TRectangle* hollow = box({3000, 2000, 4500, 3000});
     const TPoint empty = at(4800, 200);
+    ASSERT_EQ(lbl().ObjectAt(TPoint(centre(aroundA).x + view->GetScrollOrigin().x,
+                                    centre(aroundA).y + view->GetScrollOrigin().y)),
+              a);
     const struct {
         const char* name;
-        TText* selected;
+        TObject* selected;
         TPoint pointer;
         int key;
         TObject* menu;
@@ -726,6 +733,8 @@ TEST_F(ViewCommandsTest, TheKeyboardsMenuIsTheSelectedObjects) {
         {"pointer off the label's objects", b, empty, Qt::Key_F10, b},
         {"menu key", b, empty, Qt::Key_Menu, b},
         {"pointer on the selected object", b, centre(b), Qt::Key_F10, b},
+        {"a box, its middle empty", hollow, empty, Qt::Key_F10, hollow},
+        {"a box, a text at its middle", aroundA, empty, Qt::Key_Menu, aroundA},
         {"nothing selected, pointer on an object", nullptr, centre(a), Qt::Key_F10, a},
         {"nothing selected, pointer off", nullptr, empty, Qt::Key_F10, nullptr},
     };

@@ -13,6 +13,10 @@ class QWidget;
 
 namespace testing_support {
 
+// The body of a test binary's main; with `framedScreen` its tests run on a FramedScreen
+// of their own where Xvfb and openbox are installed, else on the offscreen platform.
+int RunTestProgram(int argc, char** argv, bool framedScreen = false);
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:

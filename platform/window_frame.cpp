@@ -1,0 +1,121 @@
+#include "window_frame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr char kPlacerName[] = "platform::FramePlacer";
+
+// The margins the window manager says it framed the window with (_NET_FRAME_EXTENTS, left,
+// right, top, bottom); none before it has framed it. Qt's own figure, taken from the
+// window tree, may be read while the frame is still being made and then kept.
+QMargins ManagerMargins(const QWindow& window) {
+    // Other platforms (offscreen among them) may answer for X11 with no connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 && QGuiApplication::platformName() == "xcb" ? x11->connection() : nullptr;
+    if (!connection) return window.frameMargins();
+    if (!window.handle()) return {};
+    static const xcb_atom_t extents = [connection] {
+        constexpr char name[] = "_NET_FRAME_EXTENTS";
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }();
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, xcb_window_t(window.winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4 * 4) return {};
+    const auto* value = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+}
+
+// Places its window, and places it again once the window manager has framed it.
+class TFramePlacer : public QObject {
+public:
+    TFramePlacer(QWidget& window, TFramePlace place) : QObject(&window), Window(window), Place(std::move(place)) {
+        setObjectName(kPlacerName);
+    }
+
+    // Places the window for the margins its frame has now; true when they are known.
+    bool Apply() {
+        const QMargins margins = Margins();
+        const QRect frame = Place(margins);
+        if (Known(margins)) {
+            Window.setGeometry(frame.marginsRemoved(margins));
+            return true;
+        }
+        // Moved by its frame's corner, which a window manager keeps when it frames it.
+        Window.move(frame.topLeft());
+        Window.resize(frame.size());
+        return false;
+    }
+
+    // Watches the window, and its window-system window once it has one, for its framing.
+    void Watch() {
+        Window.installEventFilter(this);
+        if (QWindow* handle = Window.windowHandle()) handle->installEventFilter(this);
+    }
+
+protected:
+    // A framed window moves or is resized, or shows its content: its margins are known
+    // then. A window shown with no frame (no window manager) keeps the place it has.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &Window && event->type() == QEvent::Show)
+            if (QWindow* handle = Window.windowHandle()) handle->installEventFilter(this);
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Expose) return false;
+        const QMargins margins = Margins();
+        if (Known(margins) || (type == QEvent::Expose && margins.isNull())) {
+            Window.removeEventFilter(this);
+            if (QWindow* handle = Window.windowHandle()) handle->removeEventFilter(this);
+            if (Known(margins)) Apply();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    // Margins that make no frame, or no sense.
+    static bool Known(const QMargins& margins) {
+        return !margins.isNull() && margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
+               margins.bottom() >= 0;
+    }
+    QMargins Margins() const {
+        const QWindow* handle = Window.windowHandle();
+        return handle ? ManagerMargins(*handle) : QMargins();
+    }
+
+    QWidget& Window;
+    TFramePlace Place;
+};
+
+}  // namespace
+
+void PlaceWindowFrame(QWidget& window, TFramePlace place) {
+    // A placing still waiting for the frame gives way to this one.
+    for (QObject* earlier : window.findChildren<QObject*>(kPlacerName, Qt::FindDirectChildrenOnly)) {
+        window.removeEventFilter(earlier);
+        if (QWindow* handle = window.windowHandle()) handle->removeEventFilter(earlier);
+        earlier->deleteLater();
+    }
+    auto* placer = new TFramePlacer(window, std::move(place));
+    if (placer->Apply())
+        delete placer;
+    else
+        placer->Watch();
+}
+
+}  // namespace platform
