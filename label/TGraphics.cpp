@@ -558,17 +558,17 @@ void TGraphics::Read(TIO& io, bool defaultsOnly) {
             if (!Has(FileName, "?")) FileName += "?";
         }
     }
-    if (v > 8) {
+    if (ReadsFields(io, v > 8, 2)) {
         io.Read(VMirror);
         io.Read(HMirror);
     }
-    if (v > 12) {
+    if (ReadsFields(io, v > 12)) {
         int grm = 0;
         io.Read(grm);
         GRM = grm;
     }
     MemoryCard = false;
-    if (v > 24) {
+    if (ReadsFields(io, v > 24)) {
         io.Read(MemoryCard);
         if (MemoryCard) {
             short size = 0;

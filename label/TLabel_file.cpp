@@ -222,7 +222,8 @@ bool TLabel::Read() {
         profile->Read(magic, TextMagicBuffer);
         Version = ReadInt(*profile);
         if (Version == 0) Version = TextFormDefaultVersion;
-        profile->SetVersion(Version);
+        // No version filter: every key is read by its name, and the version decides
+        // only what a key the file leaves out reads as.
         stream = profile.get();
     } else {
         bodyStream_.Rewind();
@@ -253,25 +254,26 @@ bool TLabel::Read() {
 
     Settings.Read(io, *this);
     if (Settings.DefaultPrinter && Printer.GetError() == PrinterErrorNoDefault) Printer.ClearError();
-    if (Version >= 2) io.Read(PrinterNotDefined);
-    if (Version >= 8) CurrentUnit = ReadInt(io);
+    if (ReadsFields(io, Version >= 2)) io.Read(PrinterNotDefined);
+    if (ReadsFields(io, Version >= 8)) CurrentUnit = ReadInt(io);
     if (!readPrinterBinding(io, profile != nullptr)) return false;
 
-    if (Version >= 6 && Version <= 24) {
+    if (ReadsFields(io, Version >= 6 && Version <= 24)) {
         clearDatabases();
         if (!ReadDatabases(databases_, io, false)) {
             clearDatabases();
             return false;
         }
     }
-    if (Version >= 3) {
+    // The text form names its lists' counts, whatever version it states.
+    if (Version >= 3 || profile) {
         for (TOperator* function : functions_) delete function;
         functions_.Clear();
         for (TVar* var : variables_) delete var;
         variables_.Clear();
         bool read = ReadVariables(variables_, io, false);
         if (read) {
-            if (Version < 4)
+            if (Version < 4 && !profile)
                 ReadInt(io);
             else
                 read = ReadFunctions(functions_, io, false);
@@ -628,8 +630,8 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
         }
         if (!clipboard && !textForm)
             readBlock("", "", [&] { return std::make_unique<TOleObject>(this, 0); }, nothing);
-        if (Version >= 1) readPictures(list, io, clipboard);
-        if (Version >= 5) {
+        if (Version >= 1 || textForm) readPictures(list, io, clipboard);
+        if (Version >= 5 || textForm) {
             TBSModule* engine = GetBarcodeModule();
             if (engine) engine->StartPrinterCache(&Printer);
             try {

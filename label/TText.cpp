@@ -716,7 +716,7 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     if (version < 25 && !IsVordFont) {
         PtSizeX = 0;
     }
-    if (version > 26) {
+    if (ReadsFields(io, version > 26)) {
         io.Read(value);
         ScaleFactor = value;
         ScaleFactorStale = false;

@@ -43,6 +43,8 @@ constexpr int DialogPlaceStream = 6;
 constexpr int DialogFieldsStream = 7;
 constexpr int FilterStream = 10;
 constexpr int MaxFields = SHRT_MAX;
+// The keys of a lookup's own database after its name: DriverType to DBPassword.
+constexpr int DatabaseSettingKeys = 9;
 
 bool IsProfile(TIO& io) { return dynamic_cast<TProfileIO*>(&io) != nullptr; }
 
@@ -168,7 +170,8 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
     const int version = FunctionVersion(*this);
     ReadDatabase(io, version);
     TableName = ReadText(io);
-    if (version >= 23) {
+    // The text form names each field's keys whatever version it states.
+    if (version >= 23 || IsProfile(io)) {
         ReadFields(io, labelVars, version);
     } else {
         ReadOldFields(io, labelVars);
@@ -178,7 +181,7 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
     io.Read(Lifetime);
     SQL = ReadText(io);
     CustomSQL = false;
-    if (version >= 18) io.Read(CustomSQL);
+    if (ReadsFields(io, version >= 18)) io.Read(CustomSQL);
 
     int count = 0;
     io.Read(count);
@@ -194,13 +197,13 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
     ConvertEveryLabelLifetime();
 
     ASCIIDefined = false;
-    if (version >= 14) io.Read(ASCIIDefined);
+    if (ReadsFields(io, version >= 14)) io.Read(ASCIIDefined);
     if (version >= 14 && version <= 22) {
-        if (ASCIIDefined) ReadOldTextLayout(io);
+        if (ASCIIDefined && !IsProfile(io)) ReadOldTextLayout(io);
         DropUnreferencedOutputs(labelVars);
     }
     SkipRecords = 0;
-    if (version >= 25) {
+    if (ReadsFields(io, version >= 25)) {
         Long32 skip;
         io.Read(skip);
         SkipRecords = skip;
@@ -217,12 +220,15 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
 }
 
 void TSeekOperator::ReadDatabase(TIO& io, int version) {
-    if (version >= 25) {
+    // A template of an older version that gives the lookup's own database settings holds
+    // them whole.
+    if (version >= 25 || HoldsKeys(io, 1, DatabaseSettingKeys)) {
         database_->Read(io);
         return;
     }
     // Older labels name a database of the label's own list.
     const std::string name = ReadText(io);
+    PassKeys(io, DatabaseSettingKeys);
     if (std::vector<TVordDatabase*>* list = GetLabel() ? GetLabel()->GetDatabases() : nullptr) {
         if (TVordDatabase* found = FindDatabaseByName(*list, name)) *database_ = *found;
     }
@@ -233,14 +239,15 @@ void TSeekOperator::ReadFields(TIO& io, TVars& labelVars, int version) {
     io.Read(count);
     CheckStoredCount(count, MaxFields, "lookup fields");
     Fields.clear();
-    StartCounter(io, version >= 28 ? 6 : 5);
+    const bool profile = IsProfile(io);
+    StartCounter(io, version >= 28 || profile ? 6 : 5);
     int offset = 0;
     for (int i = 0; i < count; ++i) {
         TVordField field;
         io.Read(field.Number);
         field.Name = ReadText(io);
         io.Read(field.Width);
-        if (version >= 28) {
+        if (ReadsFields(io, version >= 28)) {
             io.Read(field.Offset);
         } else {
             field.Offset = offset;

@@ -367,4 +367,34 @@ TEST_F(TextFormPrintTest, AHandWrittenTemplateSavedAgainPrintsTheSame) {
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
+// The print order, the second page and a form's name of a template are read by their own
+// keys whatever version it states or leaves out (read as version 24): three labels across
+// print 0003 0002 0001 from right to left, a second page follows, and the form's name is
+// no flag.
+TEST_F(TextFormPrintTest, ATemplatePrintsItsOrderAndPagesWhateverTheVersion) {
+    const std::string body =
+        "PrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnPromptVariables=1\nnTexts=2\n"
+        "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=6000\nLabelSizeY=3000\n"
+        "LabelOffsetX=500\nLabelOffsetY=500\nWEBX=3\nWEBY=1\nGapX=500\nUseForm=TRUE\nFormName=\"Letter\"\nnPages=2\n"
+        "nLabelProcessingOrder=2\n"
+        "[PROMPTVAR1]\nID=1\nName=\"Serial\"\nInputType=1\nLength=4\nJustification=2\nPadCharacter=48\nFormatID=1\n"
+        "DefaultValue=\"0001\"\nDefaultType=1\nIncrementType=1\nStepInt=1\n"
+        "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nVarID=1\nContents=\"0001\"\nlfFaceName=\"Arial\"\nPtSizeY=120\n"
+        "[TEXT2]\nKind=301\nRectLeft=500\nRectTop=500\nnPage=2\nContents=\"back\"\nlfFaceName=\"Arial\"\nPtSizeY=120\n";
+    for (const char* version : {"", "19", "24", "28", "29"}) {
+        SCOPED_TRACE(std::string("Version=") + version);
+        const std::string name = std::string("order") + version;
+        WriteFile(dir_.file(name + ".lbt"), std::string("[GENERAL]\nMagic=VordLabel\n") +
+                                                (*version ? std::string("Version=") + version + "\n" : "") + body);
+        std::string errors;
+        EXPECT_EQ(RunForStatus(name + ".job", "LABEL " + name + ".lbt\nPRINTJOBNAME " + name + "\nPRINT 3\n", errors), 0)
+            << errors;
+        const std::string pdf = dir_.file(name + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << errors;
+        const std::vector<std::string> seen = Observations(pdf, dir_.file(name));
+        const std::vector<std::string> printed(seen.begin(), seen.begin() + std::min<size_t>(seen.size(), 3));
+        EXPECT_EQ(printed, (std::vector<std::string>{"text 0003 0002 0001", "text back back back", "pages 2"}));
+    }
+}
+
 }  // namespace
