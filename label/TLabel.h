@@ -510,6 +510,7 @@ private:
     void countVariableUse();
     void linkPromptsToObjects();
     void dropUnusedFunctionOutputs();
+    void readObjectInto(TObject& object, TIO& io, bool clipboard);
     TObject* readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard);
     void readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard);
     void setZoomValue(int zoom);

@@ -580,15 +580,19 @@ bool TLabel::ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clip
 
 // One object record of a list block: with the clipboard flag its id comes first;
 // otherwise it takes the label's next id.
-TObject* TLabel::readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard) {
+void TLabel::readObjectInto(TObject& object, TIO& io, bool clipboard) {
     if (clipboard) {
         unsigned int id = 0;
         io.Read(id);
-        object->ID = int32_t(id);
+        object.ID = int32_t(id);
     } else {
-        object->ID = lastObjectId_++;
+        object.ID = lastObjectId_++;
     }
-    object->Read(io, false);
+    object.Read(io, false);
+}
+
+TObject* TLabel::readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard) {
+    readObjectInto(*object, io, clipboard);
     return object.release();
 }
 
@@ -650,21 +654,21 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
     return true;
 }
 
-// Pictures are read one by one: a picture that cannot be loaded is reported and
-// dropped, and the next one is read.
+// Pictures are read one by one: a picture that cannot be loaded is reported and kept
+// with its place and its file's name, so that a save keeps it and every print names it.
 void TLabel::readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
     const int count = ReadRecordCount(io, clipboard, "GRAPHICS%d");
     for (int n = 1; n <= count; ++n) {
         RecordStream record(io, clipboard, "GRAPHICS%d", n, "graphics");
         auto picture = std::make_unique<TGraphics>(this, 0);
-        TObject* object = nullptr;
         try {
-            object = readObjectRecord(std::move(picture), *record, clipboard);
+            readObjectInto(*picture, *record, clipboard);
         } catch (const TXGraphLoad& error) {
             ErrorStack().PushString(FormatText(LoadResString(TextPictureNotLoaded), {error.GetFileName()}));
             Questions().Ask(*this, error.TextId());
-            continue;
+            picture->NotLoaded = true;
         }
+        TObject* object = picture.release();
         if (clipboard)
             list.Add(object);
         else

@@ -397,4 +397,67 @@ TEST_F(TextFormPrintTest, ATemplatePrintsItsOrderAndPagesWhateverTheVersion) {
     }
 }
 
+// A picture a template gives only its place prints at its own size, turned as it is
+// turned: a 300 x 150 picture turned a quarter stands 150 wide and 300 high, not squashed
+// into 300 x 150.
+TEST_F(TextFormPrintTest, ATurnedPictureGivenOnlyItsPlacePrintsAtItsTurnedSize) {
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir_.file("wide.bmp"))));
+    for (const int rotation : {0, 90, 180, 270}) {
+        SCOPED_TRACE(rotation);
+        const std::string name = "turned" + std::to_string(rotation);
+        WriteFile(dir_.file(name + ".lbt"),
+                  "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnGraphics=1\n"
+                  "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=8000\nLabelSizeY=8000\n"
+                  "WEBX=1\nWEBY=1\n[GRAPHICS1]\nKind=303\nRectLeft=1000\nRectTop=1000\nRotation=" +
+                      std::to_string(rotation) + "\nFileName=\"wide.bmp\"\n");
+        RunJob(name + ".job", "LABEL " + name + ".lbt\nPRINTJOBNAME " + name + "\nPRINT 1\n");
+        const std::string pdf = dir_.file(name + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
+        const QImage page = testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(name));
+        QRect ink;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (IsDark(page, x, y)) ink |= QRect(x, y, 1, 1);
+        const bool upright = rotation % 180 != 0;
+        EXPECT_NEAR(ink.width(), upright ? 150 : 300, 2);
+        EXPECT_NEAR(ink.height(), upright ? 300 : 150, 2);
+    }
+}
+
+// A fixed picture whose file is missing keeps its place and its file's name: every print
+// names it as an object that cannot print as designed (status 5 with invalid elements
+// printed), and the label saved keeps it, so that it prints once the file is there.
+TEST_F(TextFormPrintTest, AFixedPictureWhoseFileIsMissingIsNamedAndKept) {
+    WriteFile(dir_.file("logo.lbt"),
+              "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnTexts=1\nnGraphics=1\n"
+              "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=8000\nLabelSizeY=8000\n"
+              "WEBX=1\nWEBY=1\n[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nContents=\"Shelf\"\nlfFaceName=\"Arial\"\n"
+              "PtSizeY=120\n[GRAPHICS1]\nKind=303\nName=\"Logo\"\nRectLeft=1000\nRectTop=2000\nRectRight=3540\n"
+              "RectBottom=3270\nFileName=\"logo.bmp\"\n");
+    std::string errors;
+    EXPECT_EQ(RunForStatus("missing.job", "LABEL logo.lbt\nPRINTJOBNAME missing\nPRINT 1\n", errors), 5);
+    EXPECT_NE(errors.find("the object Logo cannot print as designed: The picture cannot be loaded: logo.bmp"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(testing_support::PdfText(dir_.file("missing.pdf")).find("Shelf"), std::string::npos);
+    Messages.clear();
+    SaveAsLabelFile("logo.lbt", "logo.lbl");
+
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir_.file("logo.bmp"))));
+    EXPECT_EQ(RunForStatus("found.job", "LABEL logo.lbl\nPRINTJOBNAME found\nPRINT 1\n", errors), 0) << errors;
+    const auto dark = [&](const std::string& name) {
+        const QImage page = testing_support::RenderPdfPage(dir_.file(name + ".pdf"), 300, 1, dir_.file(name));
+        int count = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) count += IsDark(page, x, y);
+        return count;
+    };
+    // Its place is 300 x 150 dots at 300 dpi.
+    EXPECT_GT(dark("found"), dark("missing") + 300 * 150 * 9 / 10) << "the picture prints from the label saved without it";
+}
+
 }  // namespace
