@@ -20,6 +20,7 @@
 #include "variables/TSeekOperator.h"
 #include "variables/TTimePicture.h"
 #include "variables/TVar.h"
+#include "variables/function_support.h"
 
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
@@ -192,6 +193,7 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
     // One undo step: the lookup, its variables and the texts for them, and what it destroys,
     // come back whole.
     label.BeginUndoStep(1);
+    const TVarRooms rooms = TakeVarRooms(vars);
 
     TVordDatabase& settings = lookup.GetDatabase();
     settings.DriverType = data.Database.DriverType;
@@ -283,6 +285,7 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
         if (keepsVariable(&old)) destroy(old.Var);
 
     label.GetFunctions().Add(made ? made.release() : &lookup);
+    FollowPartLengths(vars, label.GetFunctions(), rooms);
     if (data.CreateTexts) PlaceTexts(lookup);
     label.UpdateVariableValues(&lookup, true, true);
     label.RecordUndo(TUndoData::LookupSetUp, label.GetSelection());

@@ -491,6 +491,9 @@ private:
     void insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat, const QMimeData* data);
     int editOneObject(TObject& object, unsigned char barcodeOption);
     int aroundDialog(TObject& object, const std::function<int()>& dialog);
+    // An object's dialog: when it applied, the functions that read a variable whose
+    // length it changed size their outputs anew, down what they feed.
+    int objectDialog(const std::function<int()>& dialog);
     int editPicture(TGraphics& picture);
     void dropObjectWithVariables(TObject& object);
     void dropUnusedSource(TVar* result);
