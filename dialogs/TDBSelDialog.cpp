@@ -233,8 +233,6 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
         RemoveOutput(lookup, var);
         label.DropVariable(var);
     };
-    const bool lengthAsWidth = settings.DriverType == "DBASE" || settings.DriverType == "PARADOX" ||
-                               settings.DriverType == "MSACCESS";
     auto nextFresh = fresh.begin();
     lookup.Fields.clear();
     for (int i = 0; i < data.Fields.GetItemsInContainer(); ++i) {
@@ -260,7 +258,10 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
             field.VarID = var->ID;
             var->Name = VariableName(vars, field.Name);
             var->InputType = TVar::DatabaseField;
-            var->Length = lengthAsWidth ? field.Width : std::min(kTextLength, field.Width);
+            // The column's own width, where its table declares one: its values are printed
+            // whole or refused, never cut. The data source server's tables (text files,
+            // workbooks) declare none and list every column as wide as it keeps.
+            var->Length = settings.IsServerDriver() ? std::min(kTextLength, field.Width) : field.Width;
             var->Lifetime = -1;
             if (field.Type == kDateType) {
                 UsePictures<TDatePicture>(*var, label, kDateFormat, "MM/DD/YY");
