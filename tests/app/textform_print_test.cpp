@@ -460,4 +460,72 @@ TEST_F(TextFormPrintTest, AFixedPictureWhoseFileIsMissingIsNamedAndKept) {
     EXPECT_GT(dark("found"), dark("missing") + 300 * 150 * 9 / 10) << "the picture prints from the label saved without it";
 }
 
+// A symbol prints its value or is refused naming why, never printed as if made: a Code
+// 39's asterisks frame the value as its contents mask shows it; a Codabar shorter than its
+// start and stop, or a check digit by an algorithm that is not installed, is named at
+// the print (status 5 as the fixed object prints without it, 1 as a variable's value is
+// refused at PRINT, naming the variable even where its prompt asks nothing).
+TEST_F(TextFormPrintTest, SymbolsPrintTheirValueOrAreRefusedNamingWhy) {
+    struct Case {
+        const char* name;
+        std::string barcode;
+        const char* job;
+        int status;
+        const char* text;    // on the page, when given
+        const char* symbol;  // ZXingReader's text of it, when given
+        const char* error;   // a part of the standard error, when given
+    };
+    const std::string check = "Param002=1\nParam003=1\nParam004=1\n";
+    const std::string missing = "CustomCD=TRUE\nCustomCDName=\"NoSuchAlgo\"\n";
+    const char* notInstalled = "The check-digit algorithm \"NoSuchAlgo\" is not installed.";
+    const Case cases[] = {
+        {"mask39", "BarID=6\nContents=\"12345\"\nContentsMask=\"AB-##-#\"\nMaskCharacter=35\n", "", 0, "*AB-12-345*",
+         "12345", nullptr},
+        {"maskext39", "BarID=33\nContents=\"12345\"\nContentsMask=\"AB-##-#\"\nMaskCharacter=35\n", "", 0,
+         "*AB-12-345*", "12345", nullptr},
+        {"codabar", "BarID=10\nContents=\"A123B\"\n" + check, "", 0, "A1239B", "1239", nullptr},
+        {"codabar1", "BarID=10\nContents=\"A\"\n" + check, "", 5, nullptr, nullptr,
+         "cannot print as designed: The data does not have a length this barcode allows."},
+        {"nosuch", "BarID=5\nContents=\"12345\"\n" + missing + check, "", 5, nullptr, nullptr, notInstalled},
+        {"nosuchvar", "VarID=1\nBarID=5\nContents=\"12345\"\n" + missing + check, "SET Code=12345\n", 1, nullptr,
+         nullptr, notInstalled},
+        {"refused", "VarID=1\nBarID=6\nContents=\"1234\"\n", "SET Code=12a4\n", 1, nullptr, nullptr,
+         "Error in variable Code."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir_.file(std::string(c.name) + ".lbt"),
+                  "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\n"
+                  "nPromptVariables=1\nnBarcodes=1\n[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\n"
+                  "LabelSizeX=15000\nLabelSizeY=5000\nWEBX=1\nWEBY=1\n[PROMPTVAR1]\nID=1\nName=\"Code\"\nInputType=1\n"
+                  "Length=10\n[BARCODE1]\nKind=304\nRectLeft=500\nRectTop=500\n" +
+                      c.barcode);
+        Messages.clear();
+        std::string errors;
+        EXPECT_EQ(RunForStatus(std::string(c.name) + ".job",
+                               "LABEL " + std::string(c.name) + ".lbt\nPRINTJOBNAME " + c.name + "\n" + c.job + "PRINT 1\n",
+                               errors),
+                  c.status)
+            << errors;
+        // The messages a job shows go to the standard error; here the running designer keeps them.
+        for (const std::string& message : Messages) errors += message + "\n";
+        if (c.error) {
+            EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        }
+        const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
+        EXPECT_EQ(std::filesystem::exists(pdf), c.status != 1);
+        if (c.text) {
+            EXPECT_NE(testing_support::PdfText(pdf).find(c.text), std::string::npos);
+        }
+        if (c.symbol) {
+            const auto symbols = testing_support::DecodeBarcodes(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(c.name)));
+            ASSERT_EQ(symbols.size(), 1u);
+            EXPECT_EQ(symbols.front().text, c.symbol);
+        } else if (std::filesystem::exists(pdf)) {
+            EXPECT_TRUE(testing_support::DecodeBarcodes(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(c.name))).empty())
+                << "no symbol prints as if made";
+        }
+    }
+}
+
 }  // namespace
