@@ -36,6 +36,7 @@ constexpr int DetailRecordsUsedUp = 15012;
 constexpr int DetailSkippedPastEnd = 15013;
 constexpr int DetailNoRecord = 15014;
 constexpr int DetailValueTooLong = 15005;
+constexpr int DetailValueUnheld = 15064;
 // An object cannot print the value of its variable: a record's value longer than it holds.
 constexpr int ErrorValueCannotPrint = 1051;
 constexpr int RunModeKeepingPlace = 2;
@@ -66,15 +67,23 @@ bool UsedElsewhere(const TVar& var, const TOperator& except, const TOperators& f
 }
 
 // A record's value into its variable, whole: one longer than the variable holds (the
-// length of its field) would print cut, and is refused with its length; the caller names
-// the variable. The blanks that a fixed-width column pads with are no part of it.
-int TakeFieldValue(TVar& var, const std::string& value) {
+// length of its field) would print cut, and one with characters labels cannot hold (given
+// in `unheld`) would print them as '?': both are refused, named; the caller names the
+// variable. The blanks that a fixed-width column pads with are no part of it.
+int TakeFieldValue(TVar& var, const std::string& value, const std::string& unheld) {
+    if (!unheld.empty()) {
+        const std::string format = LoadResString(DetailValueUnheld);
+        const size_t at = std::min(format.find("%s"), format.size());
+        ErrorStack().PushOutward(platform::TOutwardText::FromModel(format.substr(0, at)) + platform::TOutwardText::Utf8(unheld) +
+                                 platform::TOutwardText::FromModel(format.substr(std::min(at + 2, format.size()))));
+        return ErrorValueCannotPrint;
+    }
     const std::string given = value.substr(0, value.find_last_not_of(' ') + 1);
     if (!var.HasPictureForm() && static_cast<long long>(given.size()) > var.GetMaxLength()) {
         ErrorStack().PushString(FormatText(LoadResString(DetailValueTooLong), {var.GetMaxLength(), given}));
         return ErrorValueCannotPrint;
     }
-    return var.SetText(value);
+    return var.SetText(var.HasPictureForm() ? value : given);
 }
 
 bool Contains(const std::string& text, std::initializer_list<const char*> words) {
@@ -563,13 +572,13 @@ int TSeekOperator::EvaluateThroughOnce() {
     }
     for (const TVordField& field : Fields) {
         if (!field.Selected || !field.Var) continue;
-        std::string value;
-        if (!cursor_->GetFieldValue(field.Name, value)) {
+        std::string value, unheld;
+        if (!cursor_->GetFieldValue(field.Name, value, &unheld)) {
             ErrorStack().PushString(HeaderText());
             ErrorStack().SetMessage(LoadResString(ErrorFieldMissing) + field.Name);
             return ErrorRecords;
         }
-        if (const int result = TakeFieldValue(*field.Var, value)) {
+        if (const int result = TakeFieldValue(*field.Var, value, unheld)) {
             ErrorStack().SetSubject(field.Var);
             return result;
         }
@@ -688,13 +697,13 @@ int TSeekOperator::ReadRecord(bool preview) {
         if (!var) continue;
         if (!preview && !var->IsUsed(false)) continue;
         if (var->InputType == TVar::FromOutside) continue;
-        std::string value;
-        if (!cursor_->GetFieldValue(field.Name, value) && !preview) {
+        std::string value, unheld;
+        if (!cursor_->GetFieldValue(field.Name, value, &unheld) && !preview) {
             ErrorStack().SetMessage(LoadResString(ErrorFieldMissing) + field.Name);
             return ErrorRecords;
         }
         // The preview shows what fits; a print takes the value whole or not at all.
-        if (const int result = preview ? var->SetText(value) : TakeFieldValue(*var, value)) {
+        if (const int result = preview ? var->SetText(value) : TakeFieldValue(*var, value, unheld)) {
             ErrorStack().SetSubject(var);
             return result;
         }
