@@ -371,6 +371,14 @@ void TTextDataSet::DoOnCalcFields() {
     TDataSet::DoOnCalcFields();
 }
 
+const TBvCalcDataSet* TTextDataSet::SplitValueOf(const TField& field, TValueSpan& span) const {
+    const auto k = static_cast<size_t>(field.FieldNo() - 2);
+    const TBvCalcDataSet* split = DelimitedSplitOf(*this);
+    if (!split || k >= recordValues_.size()) return nullptr;
+    span = recordValues_[k];
+    return split;
+}
+
 std::optional<std::string> TTextDataSet::GetFieldData(const TField& field) const {
     if (!HasRecord()) return std::nullopt;
     if (field.IsCalculated()) return TDataSet::GetFieldData(field);
@@ -378,10 +386,10 @@ std::optional<std::string> TTextDataSet::GetFieldData(const TField& field) const
     if (isDataLineField(field)) {
         text = recordText_;
     } else {
-        const auto k = static_cast<size_t>(field.FieldNo() - 2);
-        const TBvCalcDataSet* split = DelimitedSplitOf(*this);
-        if (!split || k >= recordValues_.size()) return std::nullopt;
-        const auto [begin, end] = recordValues_[k];
+        TValueSpan span;
+        const TBvCalcDataSet* split = SplitValueOf(field, span);
+        if (!split) return std::nullopt;
+        const auto [begin, end] = span;
         text = UnquoteValue(std::string_view(recordText_).substr(begin, end - begin), split->Separator,
                             split->Delimiter);
         text.resize(std::min(text.size(), static_cast<size_t>(MaxStrLen())));
@@ -397,10 +405,10 @@ std::optional<std::string> TTextDataSet::UnheldValue(const TField& field) const 
     if (isDataLineField(field)) {
         value = recordUnheld_;
     } else {
-        const auto k = static_cast<size_t>(field.FieldNo() - 2);
-        const TBvCalcDataSet* split = DelimitedSplitOf(*this);
-        if (!split || k >= recordValues_.size()) return std::nullopt;
-        const auto [begin, end] = recordValues_[k];
+        TValueSpan span;
+        const TBvCalcDataSet* split = SplitValueOf(field, span);
+        if (!split) return std::nullopt;
+        const auto [begin, end] = span;
         const std::u16string text = recordUnheld_.toStdU16String();
         value = QString::fromStdU16String(UnquoteValue(std::u16string_view(text).substr(begin, end - begin),
                                                        platform::AnsiCharToUnicode(split->Separator),

@@ -9,6 +9,7 @@
 // a line added later the next number; tags are never reused while the table is open.
 #include "datasource/TDataSet.h"
 
+#include "datasource/split_line.h"
 #include "platform/text_encoding.h"
 
 #include <cstdint>
@@ -75,6 +76,9 @@ private:
     void CheckReadWrite() const;
     void InsertRecordLine();
     bool SplitsLines() const;
+    // Where a split value of the record lies (its quotes still in it), with the split
+    // record that cut it; null for a field the split gives no value.
+    const TBvCalcDataSet* SplitValueOf(const TField& field, TValueSpan& span) const;
     std::string_view Line(size_t index) const;
     // Keeps a line's new text after the file's own, so that no other line moves.
     void SetLine(size_t index, std::string_view text);
