@@ -161,6 +161,22 @@ protected:
         testing_support::WriteFile(dir_.file(name), lines);
         return RunBuiltProgram(dir_.file(name));
     }
+
+    // Prints every record of a shelf table (a place and an item of itemLength) into
+    // <kind>.pdf until the table ends or a record stops the print.
+    testing_support::ProgramResult PrintShelf(const Source& source, const std::string& alias, const std::string& table,
+                                              const char* pos, const char* item, int itemLength) {
+        LabelBuilder b(kLabelsPerSheet);
+        auto* seek = AddLookup(b, "Items", source, alias, table);
+        b.Show(AddLookupField(b, seek, "Pos", 1, pos, 2));
+        b.Show(AddLookupField(b, seek, "Item", 2, item, itemLength));
+        const std::string label = dir_.file(std::string(source.kind) + ".lbl");
+        if (!b.Save(label)) {
+            ADD_FAILURE() << "cannot save " << label;
+            return {};
+        }
+        return Run("shelf.job", "LABEL " + label + "\nPRINTJOBNAME " + source.kind + "\nPRINT UNLIMITED\nQUIT\n");
+    }
 };
 
 TEST_F(TableRunsTest, AFilteredLookupWalksItsMatchesWithoutAQuantityAndKeepsTheFirstWithOne) {
@@ -293,14 +309,7 @@ TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
     for (const Case& c :
          {Case{kCsv, dir_.path()}, Case{kSqlite, dir_.file("shelf.db")}, Case{kPostgres, "vord_trust"}}) {
         SCOPED_TRACE(c.source.kind);
-        LabelBuilder b(kLabelsPerSheet);
-        auto* seek = AddLookup(b, "Items", c.source, c.alias, "shelf");
-        b.Show(AddLookupField(b, seek, "Pos", 1, "pos", 2));
-        b.Show(AddLookupField(b, seek, "Item", 2, "item", 10));
-        const std::string label = dir_.file(std::string(c.source.kind) + ".lbl");
-        ASSERT_TRUE(b.Save(label));
-        const testing_support::ProgramResult run =
-            Run("shelf.job", "LABEL " + label + "\nPRINTJOBNAME " + c.source.kind + "\nPRINT UNLIMITED\nQUIT\n");
+        const testing_support::ProgramResult run = PrintShelf(c.source, c.alias, "shelf", "pos", "item", 10);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
                   "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
@@ -346,14 +355,7 @@ TEST_F(TableRunsTest, AValueLabelsCannotHoldStopsThePrintAtItsRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.kind);
-        LabelBuilder b(kLabelsPerSheet);
-        auto* seek = AddLookup(b, "Items", c.source, c.alias, c.table);
-        b.Show(AddLookupField(b, seek, "Pos", 1, c.pos, 2));
-        b.Show(AddLookupField(b, seek, "Item", 2, c.item, 14));
-        const std::string label = dir_.file(std::string(c.source.kind) + ".lbl");
-        ASSERT_TRUE(b.Save(label));
-        const testing_support::ProgramResult run =
-            Run("shelf.job", "LABEL " + label + "\nPRINTJOBNAME " + c.source.kind + "\nPRINT UNLIMITED\nQUIT\n");
+        const testing_support::ProgramResult run = PrintShelf(c.source, c.alias, c.table, c.pos, c.item, 14);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
                   "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
