@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -525,6 +527,68 @@ TEST_F(TextFormPrintTest, SymbolsPrintTheirValueOrAreRefusedNamingWhy) {
             EXPECT_TRUE(testing_support::DecodeBarcodes(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(c.name))).empty())
                 << "no symbol prints as if made";
         }
+    }
+}
+
+
+// A join or a check digit longer than its output variable, as a template holds it after its
+// parts grew, is refused at PRINT naming the output, and no page is written; one that fits
+// prints whole.
+TEST_F(TextFormPrintTest, AFunctionsValueLongerThanItsOutputIsRefusedNeverCut) {
+    struct Case {
+        const char* name;
+        const char* order;
+        const char* parcel;
+        const char* error;  // a part of the standard error, when refused
+    };
+    const Case cases[] = {
+        {"fits", "1234567890123456", "987654321", nullptr},
+        {"join", "12345678901234567890", "987654321", "Error in variable OrderParcel."},
+        {"check", "1234567890123456", "9876543210", "Error in variable Checked."},
+    };
+    // The join was made for an order number of 16 (27 = 16 + 1 + 10) and the order number
+    // now takes 40; the check digit's output has no room for the digit of a full parcel number.
+    WriteFile(dir_.file("order.lbt"),
+              "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnPromptVariables=2\n"
+              "nGenVariables=2\nnConcFunctions=1\nnAlgoFunctions=1\nnTexts=2\n"
+              "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=18000\nLabelSizeY=4000\n"
+              "WEBX=1\nWEBY=1\n"
+              "[PROMPTVAR1]\nID=1\nName=\"Order\"\nInputType=1\nLength=40\n"
+              "[PROMPTVAR2]\nID=2\nName=\"Parcel\"\nInputType=1\nLength=10\n"
+              "[VARIABLE1]\nID=11\nName=\"OrderParcel\"\nInputType=5\nLength=27\n"
+              "[VARIABLE2]\nID=12\nName=\"Checked\"\nInputType=5\nLength=10\n"
+              "[CONC1]\nID=1\nName=\"Joined\"\nOperatorKind=1\nnInputVars=2\nInVar1=1\nInVar2=2\nnOutputVars=1\n"
+              "OutVar1=11\nSeparator=\"-\"\nnVariables=2\nVarID1=1\nVarID2=2\n"
+              "[ALGO1]\nID=2\nName=\"Check\"\nOperatorKind=6\nnInputVars=1\nInVar1=2\nnOutputVars=1\nOutVar1=12\n"
+              "AlgoName=\"Modulo 11\"\n"
+              "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nVarID=11\nContents=\"x\"\nlfFaceName=\"Arial\"\n"
+              "PtSizeY=100\n"
+              "[TEXT2]\nKind=301\nRectLeft=500\nRectTop=2000\nVarID=12\nContents=\"x\"\nlfFaceName=\"Arial\"\n"
+              "PtSizeY=100\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages.clear();
+        std::string errors;
+        EXPECT_EQ(RunForStatus(std::string(c.name) + ".job",
+                               "LABEL order.lbt\nPRINTJOBNAME " + std::string(c.name) + "\nSET Order=" + c.order +
+                                   "\nSET Parcel=" + c.parcel + "\nPRINT 1\n",
+                               errors),
+                  c.error ? 1 : 0)
+            << errors;
+        // The running designer keeps the messages a job shows on the standard error.
+        for (const std::string& message : Messages) errors += message + "\n";
+        const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
+        if (c.error) {
+            EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+            EXPECT_FALSE(std::filesystem::exists(pdf));
+            continue;
+        }
+        const std::string text = testing_support::PdfText(pdf);
+        EXPECT_NE(text.find(std::string(c.order) + "-" + c.parcel), std::string::npos) << text;
+        // The parcel number with its check digit, on a line of its own.
+        const size_t checked = text.find(std::string("\n") + c.parcel);
+        ASSERT_NE(checked, std::string::npos) << text;
+        EXPECT_NE(std::isdigit(static_cast<unsigned char>(text[checked + 1 + std::strlen(c.parcel)])), 0) << text;
     }
 }
 
