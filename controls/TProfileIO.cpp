@@ -440,6 +440,18 @@ TMissingKeyScope::~TMissingKeyScope() {
     if (io_) io_->SetMissingKeyValues(before_);
 }
 
+int ReadCount(TIO& io) {
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    int count = 0;
+    if (profile)
+        count = profile->ReadWholeNumber();
+    else
+        io.Read(count);
+    if (count >= 0 && count <= MaxStoredCount) return count;
+    const std::string name = profile ? profile->GetCurrentKey() : std::string("a stored count");
+    throw TXOwl(TextReadFailed, name + " is " + std::to_string(count) + ", outside 0 to " + std::to_string(MaxStoredCount));
+}
+
 bool ReadsFields(TIO& io, bool inVersion, int count) {
     auto* profile = dynamic_cast<TProfileIO*>(&io);
     return profile ? profile->ReadsKeys(inVersion, count) : inVersion;
@@ -452,16 +464,4 @@ bool HoldsKeys(TIO& io, int skip, int count) {
 
 void PassKeys(TIO& io, int count) {
     if (auto* profile = dynamic_cast<TProfileIO*>(&io)) profile->PassKeys(count);
-}
-
-int ReadCount(TIO& io) {
-    auto* profile = dynamic_cast<TProfileIO*>(&io);
-    int count = 0;
-    if (profile)
-        count = profile->ReadWholeNumber();
-    else
-        io.Read(count);
-    if (count >= 0 && count <= MaxStoredCount) return count;
-    const std::string name = profile ? profile->GetCurrentKey() : std::string("a stored count");
-    throw TXOwl(TextReadFailed, name + " is " + std::to_string(count) + ", outside 0 to " + std::to_string(MaxStoredCount));
 }

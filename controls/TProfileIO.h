@@ -164,6 +164,11 @@ private:
     const TProfileIO::TKeyValues* before_ = nullptr;
 };
 
+// Reads a stored count of records or items. A count the binary form cannot hold (outside
+// 0 to 32767) is damage in either form: it fails with 10003, naming the count's key in
+// the text form, before anything is made for it.
+int ReadCount(TIO& io);
+
 // Whether a reader reads the next `count` fields, which the file's version has when
 // `inVersion`: just then in the binary form; in the text form also when the file holds
 // one of their keys, the keys of fields not read passed (TProfileIO::ReadsKeys).
@@ -172,8 +177,3 @@ bool ReadsFields(TIO& io, bool inVersion, int count = 1);
 bool HoldsKeys(TIO& io, int skip, int count);
 // Passes the next `count` keys of the text form; nothing in the binary form.
 void PassKeys(TIO& io, int count);
-
-// Reads a stored count of records or items. A count the binary form cannot hold (outside
-// 0 to 32767) is damage in either form: it fails with 10003, naming the count's key in
-// the text form, before anything is made for it.
-int ReadCount(TIO& io);

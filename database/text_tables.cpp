@@ -87,7 +87,8 @@ bool readLines(const TVordDatabase& database, const std::string& table, std::vec
         file.setFileName(QString::fromStdString(platform::NativePath(path + ".TXT")));
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
-    const QString text = platform::TextFileToUnicode(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const std::string_view raw(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const QString text = platform::TextFileToUnicode(raw);
     for (qsizetype at = 0; at < text.size();) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), at);
         if (end < 0) end = text.size();

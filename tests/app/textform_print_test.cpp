@@ -337,38 +337,6 @@ TEST_F(TextFormPrintTest, TemplatesPrintAsTheyAlwaysHave) {
     }
 }
 
-// A label opened from a hand-written template and saved as a label file and as a
-// template again prints as the template did: nothing that was in it is lost.
-TEST_F(TextFormPrintTest, AHandWrittenTemplateSavedAgainPrintsTheSame) {
-    WriteFile(dir_.file("shipping.lbt"), Fixture("shipping.lbt"));
-    PrintShipping("shipping.lbt", "original");
-    const std::string expected = testing_support::PdfText(dir_.file("original.pdf"), true);
-    ASSERT_NE(expected.find("Parcel 0041"), std::string::npos) << ::testing::PrintToString(Messages);
-
-    TCommonDocData::HandOver(new TLabel(false), false);
-    vordDocument document(true);
-    document.SetDocPath(dir_.file("shipping.lbt"));
-    ASSERT_TRUE(document.InitDoc());
-    ASSERT_TRUE(document.Open(0)) << ::testing::PrintToString(Messages);
-    document.SetDocPath(dir_.file("again.lbt"));
-    ASSERT_TRUE(document.Commit(true));
-    document.SetTextForm(false);
-    document.SetDocPath(dir_.file("again.lbl"));
-    ASSERT_TRUE(document.Commit(true));
-
-    for (const char* saved : {"again.lbt", "again.lbl"}) {
-        const std::string job = std::string("from-") + saved[6] + saved[7];
-        PrintShipping(saved, job);
-        const std::string pdf = dir_.file(job + ".pdf");
-        ASSERT_TRUE(std::filesystem::exists(pdf)) << saved << ::testing::PrintToString(Messages);
-        EXPECT_EQ(testing_support::PdfText(pdf, true), expected) << saved;
-        const std::multimap<std::string, std::string> symbols{
-            {"Code128", "SHIP-2030-A"}, {"EAN-13", "4006381333931"}, {"QRCode", "Parcel for Müller, Köln"}};
-        EXPECT_EQ(DecodeLabel(pdf, 10, 150, 100, 130), symbols) << saved;
-    }
-    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
-}
-
 // The print order, the second page and a form's name of a template are read by their own
 // keys whatever version it states or leaves out (read as version 24): three labels across
 // print 0003 0002 0001 from right to left, a second page follows, and the form's name is
@@ -590,6 +558,38 @@ TEST_F(TextFormPrintTest, AFunctionsValueLongerThanItsOutputIsRefusedNeverCut) {
         ASSERT_NE(checked, std::string::npos) << text;
         EXPECT_NE(std::isdigit(static_cast<unsigned char>(text[checked + 1 + std::strlen(c.parcel)])), 0) << text;
     }
+}
+
+// A label opened from a hand-written template and saved as a label file and as a
+// template again prints as the template did: nothing that was in it is lost.
+TEST_F(TextFormPrintTest, AHandWrittenTemplateSavedAgainPrintsTheSame) {
+    WriteFile(dir_.file("shipping.lbt"), Fixture("shipping.lbt"));
+    PrintShipping("shipping.lbt", "original");
+    const std::string expected = testing_support::PdfText(dir_.file("original.pdf"), true);
+    ASSERT_NE(expected.find("Parcel 0041"), std::string::npos) << ::testing::PrintToString(Messages);
+
+    TCommonDocData::HandOver(new TLabel(false), false);
+    vordDocument document(true);
+    document.SetDocPath(dir_.file("shipping.lbt"));
+    ASSERT_TRUE(document.InitDoc());
+    ASSERT_TRUE(document.Open(0)) << ::testing::PrintToString(Messages);
+    document.SetDocPath(dir_.file("again.lbt"));
+    ASSERT_TRUE(document.Commit(true));
+    document.SetTextForm(false);
+    document.SetDocPath(dir_.file("again.lbl"));
+    ASSERT_TRUE(document.Commit(true));
+
+    for (const char* saved : {"again.lbt", "again.lbl"}) {
+        const std::string job = std::string("from-") + saved[6] + saved[7];
+        PrintShipping(saved, job);
+        const std::string pdf = dir_.file(job + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << saved << ::testing::PrintToString(Messages);
+        EXPECT_EQ(testing_support::PdfText(pdf, true), expected) << saved;
+        const std::multimap<std::string, std::string> symbols{
+            {"Code128", "SHIP-2030-A"}, {"EAN-13", "4006381333931"}, {"QRCode", "Parcel for Müller, Köln"}};
+        EXPECT_EQ(DecodeLabel(pdf, 10, 150, 100, 130), symbols) << saved;
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
 }  // namespace

@@ -286,40 +286,6 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
     }
 }
 
-// A value longer than its field's length in the label would print cut: the print stops at
-// its record, naming the variable, the value and where the print stopped, after the
-// labels before it, which are written; in a CSV table, an SQLite file and a PostgreSQL
-// table alike. The blanks that a fixed-width column pads a value with are no part of it.
-TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
-    const std::vector<std::string> items{"Kaffee", "Tee", "Öl für Küche", "Zucker"};
-    std::vector<QString> statements{"DROP TABLE IF EXISTS shelf", "CREATE TABLE shelf (pos VARCHAR(2), item CHAR(14))"};
-    std::string csv;
-    for (size_t i = 0; i < items.size(); ++i) {
-        statements.push_back(
-            QString("INSERT INTO shelf VALUES ('%1', '%2')").arg(i + 1).arg(QString::fromStdString(items[i])));
-        csv += std::to_string(i + 1) + "," + items[i] + "\r\n";
-    }
-    testing_support::WriteFile(dir_.file("shelf.csv"), csv);
-    RunSql("QSQLITE", QString::fromStdString(dir_.file("shelf.db")), statements);
-    RunSql("QODBC", "vord_trust", statements);
-    struct Case {
-        Source source;
-        std::string alias;
-    };
-    for (const Case& c :
-         {Case{kCsv, dir_.path()}, Case{kSqlite, dir_.file("shelf.db")}, Case{kPostgres, "vord_trust"}}) {
-        SCOPED_TRACE(c.source.kind);
-        const testing_support::ProgramResult run = PrintShelf(c.source, c.alias, "shelf", "pos", "item", 10);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err,
-                  "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
-                  "of shelf\nThe value may have at most 10 characters: \"Öl für Küche\".\nPRINT failed: The print "
-                  "stopped on an error after 2 labels, at Items: record 3 of shelf.\n");
-        EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
-                  (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
-    }
-}
-
 // A value with characters that labels cannot hold (Windows-1252 lacks them) stops the print
 // at its record, the variable and the value named as the table holds it, after the labels
 // before it, which are written; it never prints as '?'. In a CSV table, an SQLite file, a
@@ -362,6 +328,40 @@ TEST_F(TableRunsTest, AValueLabelsCannotHoldStopsThePrintAtItsRecord) {
                   "of " + std::string(c.table) + "\nThe value \"東京 Tee\" holds characters that labels cannot hold "
                   "(they hold Windows-1252).\nPRINT failed: The print stopped on an error after 2 labels, at Items: "
                   "record 3 of " + c.table + ".\n");
+        EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
+                  (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
+    }
+}
+
+// A value longer than its field's length in the label would print cut: the print stops at
+// its record, naming the variable, the value and where the print stopped, after the
+// labels before it, which are written; in a CSV table, an SQLite file and a PostgreSQL
+// table alike. The blanks that a fixed-width column pads a value with are no part of it.
+TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
+    const std::vector<std::string> items{"Kaffee", "Tee", "Öl für Küche", "Zucker"};
+    std::vector<QString> statements{"DROP TABLE IF EXISTS shelf", "CREATE TABLE shelf (pos VARCHAR(2), item CHAR(14))"};
+    std::string csv;
+    for (size_t i = 0; i < items.size(); ++i) {
+        statements.push_back(
+            QString("INSERT INTO shelf VALUES ('%1', '%2')").arg(i + 1).arg(QString::fromStdString(items[i])));
+        csv += std::to_string(i + 1) + "," + items[i] + "\r\n";
+    }
+    testing_support::WriteFile(dir_.file("shelf.csv"), csv);
+    RunSql("QSQLITE", QString::fromStdString(dir_.file("shelf.db")), statements);
+    RunSql("QODBC", "vord_trust", statements);
+    struct Case {
+        Source source;
+        std::string alias;
+    };
+    for (const Case& c :
+         {Case{kCsv, dir_.path()}, Case{kSqlite, dir_.file("shelf.db")}, Case{kPostgres, "vord_trust"}}) {
+        SCOPED_TRACE(c.source.kind);
+        const testing_support::ProgramResult run = PrintShelf(c.source, c.alias, "shelf", "pos", "item", 10);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
+                  "of shelf\nThe value may have at most 10 characters: \"Öl für Küche\".\nPRINT failed: The print "
+                  "stopped on an error after 2 labels, at Items: record 3 of shelf.\n");
         EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
                   (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
     }

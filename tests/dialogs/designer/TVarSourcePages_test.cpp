@@ -261,6 +261,22 @@ TEST_F(VarSourcePagesTest, AJoinKeepsThePartsTheEditedObjectDoesNotGive) {
     EXPECT_TRUE(hidden->GetFunctions().Contains(join));
 }
 
+// A refused Finish, then Cancel: the variable the text showed is still its own.
+TEST_F(VarSourcePagesTest, ARefusedPageLeavesTheOldVariable) {
+    TVar* day = Object("DayText").Var;
+    const std::map<std::string, std::string> before = Settings(*day);
+    Edit(Object("DayText"), [&](TTextDialog& d) {
+        ChooseKind(d, Pages::CounterKindId);
+        TypeInto(d, Pages::StartValueId, "");
+        Click(d, TWizzard::FinishId);
+        EXPECT_TRUE(d.isVisible()) << "no start value: refused";
+    });
+    EXPECT_FALSE(shown.empty());
+    ASSERT_EQ(Object("DayText").Var, day);
+    EXPECT_EQ(Var(4), day);
+    EXPECT_EQ(Settings(*day), before);
+}
+
 // A join's part made longer in its object's dialog: the join takes the new length, so that
 // its value is never cut (the two other texts show it), and one Undo takes both back.
 TEST_F(VarSourcePagesTest, AJoinFollowsTheLengthOfAPartMadeLonger) {
@@ -277,22 +293,6 @@ TEST_F(VarSourcePagesTest, AJoinFollowsTheLengthOfAPartMadeLonger) {
     ASSERT_TRUE(kept->Undo(true));
     EXPECT_EQ(serial->Length, 4);
     EXPECT_EQ(joined->Length, 9);
-}
-
-// A refused Finish, then Cancel: the variable the text showed is still its own.
-TEST_F(VarSourcePagesTest, ARefusedPageLeavesTheOldVariable) {
-    TVar* day = Object("DayText").Var;
-    const std::map<std::string, std::string> before = Settings(*day);
-    Edit(Object("DayText"), [&](TTextDialog& d) {
-        ChooseKind(d, Pages::CounterKindId);
-        TypeInto(d, Pages::StartValueId, "");
-        Click(d, TWizzard::FinishId);
-        EXPECT_TRUE(d.isVisible()) << "no start value: refused";
-    });
-    EXPECT_FALSE(shown.empty());
-    ASSERT_EQ(Object("DayText").Var, day);
-    EXPECT_EQ(Var(4), day);
-    EXPECT_EQ(Settings(*day), before);
 }
 
 // Undo takes back a change in place and a change of kind, so that the saved file is the file
