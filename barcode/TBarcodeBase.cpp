@@ -271,10 +271,15 @@ void TBarcodeBase::GetProperty(std::string& out, const std::string& name) {
         return;
     }
     if (name != UnmadeSettingProperty) return;
-    if (const int text = UnmadeSetting()) out = EngineText(text);
+    out = UnmadeSettingText();
 }
 
 int TBarcodeBase::UnmadeSetting() const { return 0; }
+
+std::string TBarcodeBase::UnmadeSettingText() const {
+    const int text = UnmadeSetting();
+    return text ? EngineText(text) : std::string();
+}
 int TBarcodeBase::ModuleDots() const { return 0; }
 bool TBarcodeBase::AllowsContentsMask() { return true; }
 

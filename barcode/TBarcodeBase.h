@@ -68,6 +68,9 @@ public:
     // whatever the data, and says why; 0 when every setting can be printed. Stored
     // labels keep such a setting: the dialog refuses it and a print names it.
     virtual int UnmadeSetting() const;
+    // The text of UnmadeSetting, naming the setting's value where it has one; empty when
+    // every setting can be printed.
+    virtual std::string UnmadeSettingText() const;
     // The narrowest module across the bars, device units; 0 when the symbology has none
     // that a fit could narrow (ModuleWidthProperty).
     virtual int ModuleDots() const;

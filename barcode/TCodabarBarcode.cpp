@@ -33,12 +33,12 @@ char TCodabarBarcode::CalcCheckDigit(const char* text, int length) {
 }
 
 int TCodabarBarcode::Validate(const char* text, int length) {
-    if (length <= 0) return BS_BAD_DATA;
-    if (ExceedsMaxCharacters(length)) return BS_BAD_LENGTH;
+    if (length <= 0 || LacksAlgorithm()) return BS_BAD_DATA;
+    // A start and a stop character at the least, and the check character between them
+    // where the operator gives it.
+    if (length < (includeCD_ && !autoCD_ ? 3 : 2) || ExceedsMaxCharacters(length)) return BS_BAD_LENGTH;
     const std::string content(text, static_cast<size_t>(length));
     if (includeCD_ && !autoCD_) {
-        // Start, check and stop characters at the least.
-        if (length < 3) return BS_BAD_CHECK_DIGIT;
         const std::string body = RemoveCheckCharacter(content);
         if (CalcCheckDigit(body.data(), static_cast<int>(body.size())) != GetCheckCharacter(content))
             return BS_BAD_CHECK_DIGIT;

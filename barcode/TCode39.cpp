@@ -92,6 +92,7 @@ char TCode32::CalcCheckDigit(const char* text, int length) {
 // Validation and encoding
 
 int TCode39::ValidateSymbolText(const std::string& symbolText, const char* text, int length) {
+    if (LacksAlgorithm()) return BS_BAD_DATA;
     for (char c : symbolText)
         if (!IsCode39DataChar(c)) return BS_BAD_DATA;
     // The check character is made whether or not the symbol carries it: a named rule
@@ -190,13 +191,10 @@ void TCode39::RefreshAsterisks() {
     if (TPrinterDriver* driver = CachedDriver()) asterisksInText_ = !driver->CapsD2(typeId_, graphicsForced_);
 }
 
-std::string TCode39::HumanTextOf(const char* text, int length) {
-    std::string copy = TLinearBarcode::HumanTextOf(text, length);
-    if (!preEncoded_) {
-        RefreshAsterisks();
-        if (asterisksInText_) copy = "*" + copy + "*";
-    }
-    return copy;
+std::string TCode39::FramedText(const std::string& masked) {
+    if (preEncoded_) return masked;
+    RefreshAsterisks();
+    return asterisksInText_ ? "*" + masked + "*" : masked;
 }
 
 std::string TExtCode39::HumanTextOf(const char* text, int length) {
@@ -213,10 +211,11 @@ std::string TExtCode39::HumanTextOf(const char* text, int length) {
                             : '\0';
             if (check != '\0') copy += check;
         }
-        copy = "*" + copy + "*";
     }
     return copy;
 }
+
+std::string TExtCode39::FramedText(const std::string& masked) { return preEncoded_ ? masked : "*" + masked + "*"; }
 
 std::string TCode32::HumanTextOf(const char* text, int length) {
     // A placeholder stays as it is.

@@ -37,9 +37,8 @@ protected:
     // A new symbol of a type of the family.
     explicit TCode39(int typeId);
 
-    // The value with its computed check character where the text is to show it,
-    // framed by asterisks unless the printer frames it.
-    std::string HumanTextOf(const char* text, int length) override;
+    // The text framed by asterisks unless the printer frames it.
+    std::string FramedText(const std::string& masked) override;
     std::string SampleText() const override { return "TEST"; }
     // Draws the characters the bars carry (framed by '*').
     int DrawSymbol(const std::string& chars, int narrow, int wide);
@@ -47,6 +46,7 @@ protected:
     void RefreshAsterisks();
     // The printer barcode type of the native block.
     virtual int NativeType() const { return 6; }
+    bool TakesNamedAlgorithm() const override { return true; }
     // Validation of the characters the check character is computed over.
     int ValidateSymbolText(const std::string& symbolText, const char* text, int length);
 
@@ -67,8 +67,10 @@ public:
 
 protected:
     // The printable characters as typed, the check character computed over their
-    // full-ASCII pairs, framed by asterisks.
+    // full-ASCII pairs.
     std::string HumanTextOf(const char* text, int length) override;
+    // Always framed by asterisks.
+    std::string FramedText(const std::string& masked) override;
     int NativeType() const override { return 33; }
 };
 
@@ -90,6 +92,9 @@ public:
 protected:
     // The eight digits and their check digit; a placeholder as it is.
     std::string HumanTextOf(const char* text, int length) override;
+    // A Code 32 text has no asterisks.
+    std::string FramedText(const std::string& masked) override { return masked; }
+    bool TakesNamedAlgorithm() const override { return false; }
     std::string SampleText() const override { return "02608901"; }
 
 private:

@@ -1,6 +1,7 @@
 #include "TLinearBarcode.h"
 
 #include "BarDialogXfer.h"
+#include "TBarServer.h"
 #include "custom_check_digit.h"
 #include "device_units.h"
 #include "engine_results.h"
@@ -14,6 +15,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr int TextNoAlgorithm = 1133;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -59,6 +62,19 @@ char TLinearBarcode::CustomCheckDigit(const char* text, int length) const {
     return IsDigit(char(out[0])) ? char(out[0]) : '\0';
 }
 
+bool TLinearBarcode::LacksAlgorithm() const {
+    return TakesNamedAlgorithm() && includeCD_ && customCD_ && !IsAlgorithmInstalled(customCDName_);
+}
+
+int TLinearBarcode::UnmadeSetting() const { return LacksAlgorithm() ? TextNoAlgorithm : 0; }
+
+std::string TLinearBarcode::UnmadeSettingText() const {
+    if (!LacksAlgorithm()) return TBarcodeBase::UnmadeSettingText();
+    std::string text = EngineText(TextNoAlgorithm);
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, customCDName_);
+    return text;
+}
+
 std::string TLinearBarcode::WithCheckCharacter(const std::string& text, char check) const { return text + check; }
 
 bool TLinearBarcode::ExceedsMaxCharacters(int length) const {
@@ -66,7 +82,7 @@ bool TLinearBarcode::ExceedsMaxCharacters(int length) const {
 }
 
 int TLinearBarcode::ValidateDigits(const char* text, int length) {
-    if (length < 1) return BS_BAD_DATA;
+    if (length < 1 || LacksAlgorithm()) return BS_BAD_DATA;
     if (ExceedsMaxCharacters(length)) return BS_BAD_LENGTH;
     if (includeCD_ && !autoCD_ && CalcCheckDigit(text, length - 1) != text[length - 1]) return BS_BAD_CHECK_DIGIT;
     for (int i = 0; i < length; ++i)
@@ -142,6 +158,7 @@ std::string TLinearBarcode::HumanTextOf(const char* text, int length) {
 int TLinearBarcode::MakeHumanText(const char* text, int length) {
     const std::string shown = HumanTextOf(text, length);
     const int result = TBarcodeBase::MakeHumanText(shown.data(), static_cast<int>(shown.size()));
+    humanText_ = FramedText(humanText_);
     LayOutText();
     return result;
 }

@@ -31,9 +31,13 @@ public:
     void GetModuleChoices(TAxisData& x, TAxisData& y, TDeviceScale& device, TPrinterDriver* driver) override;
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
-    // The text the symbol shows for the value (HumanTextOf), masked and laid out.
+    // The text the symbol shows for the value (HumanTextOf), masked, framed and laid out.
     int MakeHumanText(const char* text, int length) final;
     bool CanPrintNatively() override { return !includeCD_; }
+    // A check character by a named algorithm that the check-digit set does not hold: no
+    // value of the symbol prints, and the text names the algorithm.
+    int UnmadeSetting() const override;
+    std::string UnmadeSettingText() const override;
     virtual void CreateTextFont();
     // The check character of the first `length` characters; character code 0 when there
     // is none (a named algorithm that gives no digit).
@@ -71,6 +75,9 @@ protected:
     // computed check character where the text is to show it ('?' while the value is a
     // variable's).
     virtual std::string HumanTextOf(const char* text, int length);
+    // The text as the contents mask made it, with the start and stop marks the symbology
+    // shows around the value: none here. They take no place of the mask.
+    virtual std::string FramedText(const std::string& masked) { return masked; }
     // The value with its check character in the symbology's place: at the end here.
     virtual std::string WithCheckCharacter(const std::string& text, char check) const;
     // The sample value, and the value that stands for a variable's of n characters
@@ -101,6 +108,10 @@ protected:
     // The digit of the named check-digit algorithm; character code 0 when it gives
     // none or no digit, '0' when it fails.
     char CustomCheckDigit(const char* text, int length) const;
+    // The symbol carries a check character by a named algorithm that is not installed.
+    bool LacksAlgorithm() const;
+    // Its check character may come from a named algorithm of the check-digit set.
+    virtual bool TakesNamedAlgorithm() const { return false; }
     // The human text's count, zeroed positions, text font and placement.
     void LayOutText();
     // The pattern of a new symbol out of the encoder's block: BS_OK, or

@@ -19,6 +19,8 @@ public:
 
     using TLinearBarcode::TLinearBarcode;
 
+    bool TakesNamedAlgorithm() const override { return true; }
+
     // Pre-encoded printer data kept as it stands; otherwise BS_ENCODING_FAILED for a
     // value the symbology refuses.
     int SetData(const char* text, int length) override {

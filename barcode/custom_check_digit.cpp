@@ -6,6 +6,12 @@
 
 #include <algorithm>
 
+bool IsAlgorithmInstalled(const std::string& name) {
+    TBarServer* server = GetVordBarServer();
+    TAlgo* algo = server ? server->GetAlgo() : nullptr;
+    return algo && algo->GetID(name) >= 0;
+}
+
 int RunCustomAlgorithm(const std::string& name, const char* text, int length, unsigned char (&out)[10]) {
     std::fill(std::begin(out), std::end(out), static_cast<unsigned char>(0));
     TBarServer* server = GetVordBarServer();

@@ -11,4 +11,7 @@ inline constexpr int NoCheckDigitSet = -2;
 // NoCheckDigitSet when the engine has no set, NoSuchAlgorithm when the set has no
 // algorithm of that name; otherwise the algorithm's result (below 1: no check
 // character).
+// Whether the check-digit set that the engine received holds an algorithm of that name.
+bool IsAlgorithmInstalled(const std::string& name);
+
 int RunCustomAlgorithm(const std::string& name, const char* text, int length, unsigned char (&out)[10]);

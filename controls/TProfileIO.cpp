@@ -144,6 +144,42 @@ std::string TProfileIO::nextGroupKey() {
     return spare;
 }
 
+std::vector<std::string> TProfileIO::peekKeys(int count) {
+    const int row = row_, fieldIndex = fieldIndex_, item = item_, spare = spare_;
+    const bool pastEnd = pastEnd_;
+    const std::string key = key_;
+    std::vector<std::string> keys;
+    for (int i = 0; i < count; ++i) {
+        GetNextTopic();
+        keys.push_back(key_);
+    }
+    row_ = row;
+    fieldIndex_ = fieldIndex;
+    item_ = item;
+    spare_ = spare;
+    pastEnd_ = pastEnd;
+    key_ = key;
+    return keys;
+}
+
+bool TProfileIO::holds(const std::string& key) const { return FileValue(key) || FileValue(key + "_1"); }
+
+bool TProfileIO::HoldsKeys(int skip, int count) {
+    const std::vector<std::string> keys = peekKeys(skip + count);
+    return std::any_of(keys.begin() + std::min(skip, int(keys.size())), keys.end(),
+                       [&](const std::string& key) { return holds(key); });
+}
+
+void TProfileIO::PassKeys(int count) {
+    for (int i = 0; i < count; ++i) GetNextTopic();
+}
+
+bool TProfileIO::ReadsKeys(bool inVersion, int count) {
+    if (inVersion || HoldsKeys(0, count)) return true;
+    PassKeys(count);
+    return false;
+}
+
 std::optional<std::string> TProfileIO::FileValue(const std::string& key) const {
     if (section_.empty() || key.empty() || !session_) return std::nullopt;
     return platform::ProfileValue(fileName_, section_, key);
@@ -414,4 +450,18 @@ int ReadCount(TIO& io) {
     if (count >= 0 && count <= MaxStoredCount) return count;
     const std::string name = profile ? profile->GetCurrentKey() : std::string("a stored count");
     throw TXOwl(TextReadFailed, name + " is " + std::to_string(count) + ", outside 0 to " + std::to_string(MaxStoredCount));
+}
+
+bool ReadsFields(TIO& io, bool inVersion, int count) {
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    return profile ? profile->ReadsKeys(inVersion, count) : inVersion;
+}
+
+bool HoldsKeys(TIO& io, int skip, int count) {
+    auto* profile = dynamic_cast<TProfileIO*>(&io);
+    return profile && profile->HoldsKeys(skip, count);
+}
+
+void PassKeys(TIO& io, int count) {
+    if (auto* profile = dynamic_cast<TProfileIO*>(&io)) profile->PassKeys(count);
 }

@@ -1,5 +1,7 @@
 #include "IBvDataSource.h"
 
+#include "platform/codepage.h"
+
 namespace {
 
 // The members called, each asked for its dispatch id once for the class.
@@ -32,6 +34,9 @@ TAutoProxy::Member FreeBookmark{"FreeBookmark"};
 }  // namespace member
 
 TVariant i2(int value) { return TVariant(static_cast<int16_t>(value)); }
+
+// A field value that holds a character Windows-1252 lacks, given whole in UTF-8.
+constexpr int32_t StatusUnheldValue = 6;
 
 }  // namespace
 
@@ -96,10 +101,17 @@ bool IBvDataSource::Prior() { return Succeeds(member::Prior); }
 
 bool IBvDataSource::Last() { return Succeeds(member::Last); }
 
-bool IBvDataSource::GetFieldValue(const std::string& field, std::string& value) {
+bool IBvDataSource::GetFieldValue(const std::string& field, std::string& value, std::string* unheld) {
     TVariant error(static_cast<int16_t>(0));
-    value = ToText(Invoke(member::GetFieldValue, DISPATCH_METHOD, {TVariant(field), TVariant::Ref(error)}));
-    return ToInteger(error) == 0;
+    const TVariant answer = Invoke(member::GetFieldValue, DISPATCH_METHOD, {TVariant(field), TVariant::Ref(error)});
+    return ReadFieldAnswer(ToText(answer), ToInteger(error), value, unheld);
+}
+
+bool ReadFieldAnswer(std::string answer, int32_t status, std::string& value, std::string* unheld) {
+    const bool whole = status == StatusUnheldValue;
+    value = whole ? platform::Utf8ToAnsi(answer) : answer;
+    if (unheld) *unheld = whole ? std::move(answer) : std::string();
+    return status == 0 || whole;
 }
 
 int32_t IBvDataSource::RecordCount() {

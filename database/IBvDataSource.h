@@ -33,7 +33,9 @@ public:
     bool Next();
     bool Prior();
     bool Last();
-    bool GetFieldValue(const std::string& field, std::string& value);
+    // `unheld`: the value whole in UTF-8 when it holds a character that Windows-1252
+    // lacks (ReadFieldAnswer), else empty.
+    bool GetFieldValue(const std::string& field, std::string& value, std::string* unheld = nullptr);
     // The records of the open table or query.
     int32_t RecordCount();
     int32_t GetBookmark();
@@ -43,3 +45,8 @@ public:
 private:
     bool Succeeds(Member& member, const std::vector<TVariant>& args = {});
 };
+
+// A GetFieldValue answer of the data source or the record selection form: status 0 gives
+// the value in Windows-1252; status 6 a value that holds a character Windows-1252 lacks,
+// which comes in UTF-8: `unheld` takes it and `value` its '?' form. False for any other.
+bool ReadFieldAnswer(std::string answer, int32_t status, std::string& value, std::string* unheld);

@@ -1,5 +1,7 @@
 #include "IRecordForm.h"
 
+#include "database/IBvDataSource.h"
+
 namespace {
 
 // The members called, each asked for its dispatch id once for the class.
@@ -65,10 +67,10 @@ int32_t IRecordForm::GetRecordCount() { return ToInteger(Invoke(member::GetRecor
 bool IRecordForm::Next() { return ToBool(Invoke(member::Next, DISPATCH_METHOD, {})); }
 bool IRecordForm::Prev() { return ToBool(Invoke(member::Prev, DISPATCH_METHOD, {})); }
 
-bool IRecordForm::GetFieldValue(const std::string& field, std::string& value) {
+bool IRecordForm::GetFieldValue(const std::string& field, std::string& value, std::string* unheld) {
     TVariant error(static_cast<int16_t>(0));
-    value = ToText(Invoke(member::GetFieldValue, DISPATCH_METHOD, {TVariant(field), TVariant::Ref(error)}));
-    return ToInteger(error) == 0;
+    const TVariant answer = Invoke(member::GetFieldValue, DISPATCH_METHOD, {TVariant(field), TVariant::Ref(error)});
+    return ReadFieldAnswer(ToText(answer), ToInteger(error), value, unheld);
 }
 
 void IRecordForm::Close() { Invoke(member::Close, DISPATCH_METHOD, {}, false); }

@@ -39,8 +39,9 @@ public:
     int32_t GetRecordCount();
     bool Next();
     bool Prev();
-    // False when the field is not found; `value` is then empty.
-    bool GetFieldValue(const std::string& field, std::string& value);
+    // False when the field is not found; `value` is then empty. `unheld` as for the data
+    // source (ReadFieldAnswer).
+    bool GetFieldValue(const std::string& field, std::string& value, std::string* unheld = nullptr);
     void Close();
 
 private:

@@ -154,34 +154,32 @@ void explainMissingServerTable(const TVordDatabase& database, const std::string&
 
 }  // namespace
 
-std::string FormatFieldValue(const QVariant& value, const TDbiFieldDesc& field) {
+std::string FormatFieldValue(const QVariant& value, const TDbiFieldDesc& field, std::string& unheld) {
+    unheld.clear();
     if (!value.isValid() || value.isNull()) return {};
+    const bool bytes = value.metaType().id() == QMetaType::QByteArray;
+    const auto text = [&] { return bytes ? value.toByteArray().toStdString() : platform::UnicodeToAnsi(value.toString(), unheld); };
     switch (field.type) {
     case 1: case 9: {
-        std::string text = value.metaType().id() == QMetaType::QByteArray
-                               ? value.toByteArray().toStdString()
-                               : platform::UnicodeToAnsi(value.toString());
-        if (field.length > 0) text = text.substr(0, static_cast<size_t>(field.length) + ExtraFieldChars);
-        return text;
+        std::string cut = text();
+        if (field.length > 0) cut = cut.substr(0, static_cast<size_t>(field.length) + ExtraFieldChars);
+        return cut;
     }
     case 2: {
         const QDate date = dateOf(value);
-        return date.isValid() ? dateText(date) : platform::UnicodeToAnsi(value.toString());
+        return date.isValid() ? dateText(date) : text();
     }
-    case 3:
-        return value.metaType().id() == QMetaType::QByteArray ? value.toByteArray().toStdString()
-                                                               : platform::UnicodeToAnsi(value.toString());
+    case 3: return text();
     case 4: return boolOf(value) ? "True" : "False";
     case 5: case 6: case 12: case 13: case 14: return std::to_string(value.toLongLong());
     case 7: case 8: return floatText(value.toDouble());
     case 10: {
         const QTime time = timeOf(value);
-        return time.isValid() ? timeText(time) : platform::UnicodeToAnsi(value.toString());
+        return time.isValid() ? timeText(time) : text();
     }
     case 11: {
         const QDateTime stamp = dateTimeOf(value);
-        return stamp.isValid() ? dateText(stamp.date()) + " " + timeText(stamp.time())
-                               : platform::UnicodeToAnsi(value.toString());
+        return stamp.isValid() ? dateText(stamp.date()) + " " + timeText(stamp.time()) : text();
     }
     default: return {};
     }
@@ -399,10 +397,10 @@ bool TVordCursor::keepSmallServerResult(const std::string& key, int32_t count) {
             std::vector<QVariant>& row = result.rows.emplace_back();
             // The table's fields that the result has, as the first record shows them.
             for (const TDbiFieldDesc& field : fields_) {
-                std::string value;
-                const bool found = source.GetFieldValue(field.name, value);
+                std::string value, unheld;
+                const bool found = source.GetFieldValue(field.name, value, &unheld);
                 if (result.rows.size() == 1 && found) result.fields.push_back(field);
-                if (found) row.emplace_back(platform::AnsiToUnicode(value));
+                if (found) row.emplace_back(unheld.empty() ? platform::AnsiToUnicode(value) : QString::fromStdString(unheld));
             }
             if (row.size() != result.fields.size()) return false;
         }
@@ -693,40 +691,55 @@ bool TVordCursor::moveToEnd(bool first) {
 
 // ---------------------------------------------------------------- values
 
-bool TVordCursor::engineValue(int number, std::string& text) {
-    if (cached_) {
-        text = FormatFieldValue(cached_->rows[static_cast<size_t>(cachedAt_)][static_cast<size_t>(number - 1)],
-                                fields_[static_cast<size_t>(number - 1)]);
-        return true;
-    }
+std::optional<QVariant> TVordCursor::rawValue(int number) {
+    if (cached_) return cached_->rows[static_cast<size_t>(cachedAt_)][static_cast<size_t>(number - 1)];
     QVariant value;
     const uint16_t error = DbiGetField(handle_, number, value);
     if (error != DBIERR_NONE) {
         ReportDatabaseError(error);
-        return false;
+        return std::nullopt;
     }
-    text = FormatFieldValue(value, fields_[static_cast<size_t>(number - 1)]);
+    return value;
+}
+
+bool TVordCursor::engineValue(int number, std::string& text, std::string& unheld) {
+    const std::optional<QVariant> value = rawValue(number);
+    if (!value) return false;
+    text = FormatFieldValue(*value, fields_[static_cast<size_t>(number - 1)], unheld);
     return true;
 }
 
-bool TVordCursor::cutFromLine(const LayoutField& field, std::string& text) {
-    std::string line;
-    if (!engineValue(1, line)) return false;
-    const size_t offset = static_cast<size_t>(std::max(field.offset, 0));
-    const size_t end = offset + static_cast<size_t>(std::max(field.width, 0));
+// The field's characters of the line as the table holds it: each character the code page
+// lacks stands in one place of the line, as its '?' does.
+bool TVordCursor::cutFromLine(const LayoutField& field, std::string& text, std::string& unheld) {
+    const std::optional<QVariant> value = rawValue(1);
+    if (!value) return false;
+    const QString line = value->toString();
+    const qsizetype offset = std::max(field.offset, 0);
+    const qsizetype end = offset + std::max(field.width, 0);
     text.clear();
+    unheld.clear();
     // A field that runs past the end of its line reads as empty.
-    if (line.size() < offset || line.size() < end) return true;
-    text = line.substr(offset, end - offset);
-    text.erase(text.find_last_not_of(' ') + 1);
+    if (line.size() < end) return true;
+    QString cut = line.mid(offset, end - offset);
+    while (cut.endsWith(QLatin1Char(' '))) cut.chop(1);
+    text = platform::UnicodeToAnsi(cut, unheld);
     return true;
 }
 
-bool TVordCursor::GetFieldValue(const std::string& name, std::string& text) {
+bool TVordCursor::GetFieldValue(const std::string& name, std::string& text, std::string* unheld) {
+    std::string held;
+    const bool read = fieldValue(name, text, held);
+    if (unheld) *unheld = std::move(held);
+    return read;
+}
+
+bool TVordCursor::fieldValue(const std::string& name, std::string& text, std::string& unheld) {
+    unheld.clear();
     if (!open_) return false;
     if (mode_ == PickedRecords) {
         try {
-            return RecordFormProxy() && RecordFormProxy()->GetFieldValue(name, text);
+            return RecordFormProxy() && RecordFormProxy()->GetFieldValue(name, text, &unheld);
         } catch (const TXAuto&) {
             return false;
         }
@@ -738,7 +751,7 @@ bool TVordCursor::GetFieldValue(const std::string& name, std::string& text) {
             return true;
         }
         try {
-            return database_->GetDataSource()->GetFieldValue(name, text);
+            return database_->GetDataSource()->GetFieldValue(name, text, &unheld);
         } catch (const TXAuto&) {
             return false;
         }
@@ -751,15 +764,15 @@ bool TVordCursor::GetFieldValue(const std::string& name, std::string& text) {
         }
         const int n = static_cast<int>(inLayout - layout_.begin()) + 1;
         if (static_cast<int>(fields_.size()) >= n && (!isAsciiDriver() || database_->Delimited))
-            return engineValue(n, text);
-        return cutFromLine(*inLayout, text);
+            return engineValue(n, text, unheld);
+        return cutFromLine(*inLayout, text, unheld);
     }
     const int n = FindField(name);
     if (n < 0) {
         text.clear();
         return false;
     }
-    return engineValue(n, text);
+    return engineValue(n, text, unheld);
 }
 
 int TVordCursor::FindField(const std::string& name) const {

@@ -50,7 +50,10 @@ public:
     bool Prev();
     bool First();
     bool Last();
-    bool GetFieldValue(const std::string& name, std::string& text);
+    // A field of the current record in Windows-1252. `unheld`, when given, takes the value
+    // as the table holds it, in UTF-8, when it has a character that Windows-1252 lacks
+    // (`text` then shows it as '?'), and is empty otherwise.
+    bool GetFieldValue(const std::string& name, std::string& text, std::string* unheld = nullptr);
     // The field's type code, 0 when no field has that name.
     int GetFieldType(const std::string& name) const;
     // The field's number from 1, or -1.
@@ -118,8 +121,11 @@ private:
     bool keepSmallResult(const std::string& key);
     void serveCached(const CachedResult& result);
     bool cachedMove(int target);
-    bool engineValue(int number, std::string& text);
-    bool cutFromLine(const LayoutField& field, std::string& text);
+    // The value of the current record's field `number` (from 1), read or kept.
+    std::optional<QVariant> rawValue(int number);
+    bool engineValue(int number, std::string& text, std::string& unheld);
+    bool cutFromLine(const LayoutField& field, std::string& text, std::string& unheld);
+    bool fieldValue(const std::string& name, std::string& text, std::string& unheld);
 
     TVordDatabase* database_;
     bool open_ = false;
@@ -141,8 +147,9 @@ private:
 };
 
 // The text of one engine field value of the given type: dates "MM/DD/YYYY", floats
-// without decimals when whole, else with six, booleans "True"/"False", null empty.
-std::string FormatFieldValue(const QVariant& value, const TDbiFieldDesc& field);
+// without decimals when whole, else with six, booleans "True"/"False", null empty. A text
+// that Windows-1252 cannot hold is also given whole in `unheld` (UTF-8), else that is empty.
+std::string FormatFieldValue(const QVariant& value, const TDbiFieldDesc& field, std::string& unheld);
 
 // The program's one selection form proxy, made by the first open in mode 2; null
 // before. Released at the end of the program.

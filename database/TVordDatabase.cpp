@@ -16,6 +16,7 @@
 #include "services/tracelog.h"
 #include "services/utilities.h"
 #include "controls/TIO.h"
+#include "controls/TProfileIO.h"
 
 #include "platform/TXAuto.h"
 #include "platform/TOutwardText.h"
@@ -126,23 +127,22 @@ bool TVordDatabase::Read(TIO& io) {
     // stays in step and the stored driver is written back as it was.
     io.Read(Alias);
     io.Read(IsAlias);
-    if (version < 14) {
-        Delimited = true;
-        Separator = ',';
-        Delimiter = '"';
-        FileMask = "*.txt";
-    } else {
+    if (ReadsFields(io, version >= 14, 4)) {
         io.Read(Delimited);
         io.Read(Separator);
         io.Read(Delimiter);
         io.Read(FileMask);
-    }
-    if (version < 26) {
-        AutoBrowse = true;
     } else {
-        io.Read(AutoBrowse);
+        Delimited = true;
+        Separator = ',';
+        Delimiter = '"';
+        FileMask = "*.txt";
     }
-    if (version > 26) io.Read(DBPassword);
+    if (ReadsFields(io, version >= 26))
+        io.Read(AutoBrowse);
+    else
+        AutoBrowse = true;
+    if (ReadsFields(io, version > 26)) io.Read(DBPassword);
     return !drivers.empty();
 }
 

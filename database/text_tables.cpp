@@ -5,6 +5,7 @@
 
 #include "services/delimited.h"
 
+#include "platform/codepage.h"
 #include "platform/db_engine.h"
 #include "platform/nocase.h"
 #include "platform/paths.h"
@@ -48,32 +49,38 @@ TextLayout layoutOf(const TVordDatabase& database, const std::string& table) {
     return layout;
 }
 
-std::vector<std::string> splitLine(const std::string& line, const TextLayout& layout, size_t columns) {
-    std::vector<std::string> values;
+std::vector<QString> splitLine(const QString& line, const TextLayout& layout, size_t columns) {
+    const std::u16string text = line.toStdU16String();
+    std::vector<QString> values;
     for (size_t n = 1; n <= columns; ++n)
-        values.push_back(ExtractDelimitedField(line, static_cast<int>(n), layout.delimiter, layout.separator, nullptr,
-                                               nullptr));
+        values.push_back(QString::fromStdU16String(ExtractDelimitedField(
+            text, static_cast<int>(n), platform::AnsiCharToUnicode(layout.delimiter),
+            platform::AnsiCharToUnicode(layout.separator))));
     return values;
 }
 
 // The number of fields of the widest line, for a delimited table without a schema.
-size_t countFields(const std::vector<std::string>& lines, const TextLayout& layout) {
+size_t countFields(const std::vector<QString>& lines, const TextLayout& layout) {
+    const QChar delimiter(platform::AnsiCharToUnicode(layout.delimiter)),
+        separator(platform::AnsiCharToUnicode(layout.separator));
     size_t widest = 1;
-    for (const std::string& line : lines) {
+    for (const QString& line : lines) {
         size_t fields = 1;
         bool quoted = false;
-        for (char c : line) {
-            if (c == layout.delimiter) quoted = !quoted;
-            else if (c == layout.separator && !quoted) ++fields;
+        for (QChar c : line) {
+            if (c == delimiter) quoted = !quoted;
+            else if (c == separator && !quoted) ++fields;
         }
         widest = std::max(widest, fields);
     }
     return widest;
 }
 
-// The table's lines in Windows-1252; false when its file cannot be read. A table named
-// without its extension is its ".TXT" file, as the table is found when the database opens.
-bool readLines(const TVordDatabase& database, const std::string& table, std::vector<std::string>& lines) {
+// The table's lines as the file holds them, in Unicode, so that a value that Windows-1252
+// cannot hold is refused where it is read, not printed as '?'; false when its file cannot
+// be read. A table named without its extension is its ".TXT" file, as the table is found
+// when the database opens.
+bool readLines(const TVordDatabase& database, const std::string& table, std::vector<QString>& lines) {
     const std::string path = platform::NativePath(platform::JoinPath(database.GetResolvedPath(), table));
     QFile file(QString::fromStdString(path));
     if (!file.exists() && QFileInfo(file).suffix().isEmpty())
@@ -82,21 +89,21 @@ bool readLines(const TVordDatabase& database, const std::string& table, std::vec
     if (!platform::OpenFileToRead(opened, QFile::encodeName(file.fileName()).toStdString())) return false;
     const QByteArray bytes = opened.readAll();
     const std::string_view raw(bytes.constData(), static_cast<size_t>(bytes.size()));
-    const std::string text = platform::TextFileToAnsi(raw, platform::DetectTextEncoding(raw));
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        while (!line.empty() && line.back() == '\r') line.pop_back();
+    const QString text = platform::TextFileToUnicode(raw);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        if (end < 0) end = text.size();
+        QString line = text.mid(at, end - at);
+        while (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         lines.push_back(std::move(line));
         at = end + 1;
     }
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (!lines.empty() && lines.back().isEmpty()) lines.pop_back();
     return true;
 }
 
 // The columns of a delimited table: its schema's fields, else one per value of its widest line.
-void nameColumns(TextLayout& layout, const std::vector<std::string>& lines) {
+void nameColumns(TextLayout& layout, const std::vector<QString>& lines) {
     if (!layout.columns.empty()) return;
     for (size_t n = 1, count = countFields(lines, layout); n <= count; ++n)
         layout.columns.push_back("Field" + std::to_string(n));
@@ -105,27 +112,27 @@ void nameColumns(TextLayout& layout, const std::vector<std::string>& lines) {
 }  // namespace
 
 uint16_t LoadTextTable(const TVordDatabase& database, const std::string& table) {
-    std::vector<std::string> lines;
+    std::vector<QString> lines;
     if (!readLines(database, table, lines)) {
         hDBICur none = 0;
         // The engine says in its own words that the table is missing.
         return DbiOpenTable(database.GetHandle(), table, "ASCIIDRV", true, none);
     }
     TextLayout layout = layoutOf(database, table);
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<QString>> rows;
     rows.reserve(lines.size());
     if (!layout.delimited) {
         layout.columns = {WholeLineColumn};
-        for (std::string& line : lines) rows.push_back({std::move(line)});
+        for (QString& line : lines) rows.push_back({std::move(line)});
     } else {
         nameColumns(layout, lines);
-        for (const std::string& line : lines) rows.push_back(splitLine(line, layout, layout.columns.size()));
+        for (const QString& line : lines) rows.push_back(splitLine(line, layout, layout.columns.size()));
     }
     return DbiLoadMemTable(database.GetHandle(), table, layout.columns, rows);
 }
 
 std::vector<std::string> TextTableColumns(const TVordDatabase& database, const std::string& table) {
-    std::vector<std::string> lines;
+    std::vector<QString> lines;
     if (!readLines(database, table, lines)) return {};
     TextLayout layout = layoutOf(database, table);
     if (!layout.delimited) return {};

@@ -2,6 +2,9 @@
 
 #include "EDatabaseError.h"
 #include "TBvCalcDataSet.h"
+#include "TBvCalcField.h"
+
+#include "platform/codepage.h"
 
 #include "platform/nocase.h"
 
@@ -387,6 +390,21 @@ void TDataSet::DoOnCalcFields() {
 std::optional<std::string> TDataSet::GetFieldData(const TField& field) const {
     if (!hasRecord_ || !field.IsCalculated() || field.Offset() < 0) return std::nullopt;
     return calcValues_.at(static_cast<size_t>(field.Offset()));
+}
+
+std::optional<std::string> TDataSet::UnheldValue(const TField& field) const {
+    const TBvCalcField* record = field.IsCalculated() ? field.CalcRecord() : nullptr;
+    if (!hasRecord_ || !record) return std::nullopt;
+    const TField* source = record->SourceField.empty() ? (fields_.empty() ? nullptr : fields_.front())
+                                                       : FindField(record->SourceField);
+    if (!source || source == &field) return std::nullopt;
+    // A source that holds only what Windows-1252 holds gives such sub-fields too; each of
+    // its characters stands where its Windows-1252 form has one.
+    const std::optional<std::string> whole = UnheldValue(*source);
+    if (!whole) return std::nullopt;
+    const QString slice = QString::fromStdString(*whole).mid(record->Offset, record->Len);
+    if (platform::FirstNotInAnsi(slice) < 0) return std::nullopt;
+    return slice.toStdString();
 }
 
 void TDataSet::SetFieldData(TField& field, const std::optional<std::string>& value) {

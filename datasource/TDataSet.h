@@ -109,6 +109,10 @@ public:
 
     // Field values, as TField reads and writes them.
     virtual std::optional<std::string> GetFieldData(const TField& field) const;
+    // The field's value as the source holds it, in UTF-8, when it has a character that
+    // Windows-1252 lacks (its value in Windows-1252 shows it as '?'); nothing otherwise.
+    // Here a sub-field's, cut from its source field's.
+    virtual std::optional<std::string> UnheldValue(const TField& field) const;
     void SetFieldData(TField& field, const std::optional<std::string>& value);
 
 protected:

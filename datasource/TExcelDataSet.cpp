@@ -6,6 +6,7 @@
 #include "TSheetCells.h"
 #include "calc_records.h"
 
+#include "platform/codepage.h"
 #include "platform/nocase.h"
 
 #include <algorithm>
@@ -115,12 +116,17 @@ void TExcelDataSet::InternalClose() {
     index_ = -1;
 }
 
-std::string TExcelDataSet::CellText(int32_t row, int32_t column) const {
+QString TExcelDataSet::CellUnicode(int32_t row, int32_t column) const {
     if (!sheet_) return {};
     const int64_t sheetRow = int64_t{skipY_} + row;
     const int64_t sheetColumn = int64_t{skipX_} + column;
     if (sheetRow < 1 || sheetColumn < 1 || sheetRow > UINT32_MAX || sheetColumn > UINT32_MAX) return {};
-    return std::string(sheet_->Text(static_cast<uint32_t>(sheetRow), static_cast<uint32_t>(sheetColumn)));
+    const std::string_view text = sheet_->Text(static_cast<uint32_t>(sheetRow), static_cast<uint32_t>(sheetColumn));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string TExcelDataSet::CellText(int32_t row, int32_t column) const {
+    return platform::UnicodeToAnsi(CellUnicode(row, column));
 }
 
 TGetResult TExcelDataSet::GetRecord(TGetMode mode, bool doCheck) {
@@ -152,6 +158,13 @@ std::optional<std::string> TExcelDataSet::GetFieldData(const TField& field) cons
     text.resize(std::min(text.size(), static_cast<size_t>(std::max(MaxStrLen(), 0))));
     if (text.empty()) return std::nullopt;
     return text;
+}
+
+std::optional<std::string> TExcelDataSet::UnheldValue(const TField& field) const {
+    if (!HasRecord() || field.FieldKind() != TFieldKind::fkData) return TDataSet::UnheldValue(field);
+    const QString text = CellUnicode(recordIndex_ + 2, field.FieldNo()).left(std::max(MaxStrLen(), 0));
+    if (platform::FirstNotInAnsi(text) < 0) return std::nullopt;
+    return text.toStdString();
 }
 
 int32_t TExcelDataSet::RecNo() const { return RecNoOfIndex(index_, records_); }

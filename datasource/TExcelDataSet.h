@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <QString>
+
 class TBvDatabase;
 class TSheetCells;
 
@@ -37,6 +39,7 @@ public:
     void SetRecNo(int32_t number) override;
     int32_t RecordCount() const override { return records_; }
     std::optional<std::string> GetFieldData(const TField& field) const override;
+    std::optional<std::string> UnheldValue(const TField& field) const override;
 
 protected:
     void InternalOpen() override;
@@ -51,7 +54,9 @@ protected:
     void DoOnCalcFields() override;
 
 private:
-    // The text of the data block's cell (row 1 is the header row), not yet cut.
+    // The text of the data block's cell (row 1 is the header row), not yet cut: as the
+    // workbook holds it, and in Windows-1252.
+    QString CellUnicode(int32_t row, int32_t column) const;
     std::string CellText(int32_t row, int32_t column) const;
 
     std::string databaseName_;

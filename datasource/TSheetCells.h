@@ -1,6 +1,7 @@
 #pragma once
-// The cells of one worksheet as text, parsed once: a compact store of the non-empty
-// cells sorted by position, with the used range (the bounding box of those cells).
+// The cells of one worksheet as text (UTF-8, as the workbook holds it), parsed once: a
+// compact store of the non-empty cells sorted by position, with the used range (the
+// bounding box of those cells).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -18,8 +18,8 @@ namespace {
 
 std::string utf8(const std::string& ansi) { return platform::AnsiToUnicode(ansi).toStdString(); }
 
-std::string ansi(const unsigned char* text, int bytes) {
-    return platform::UnicodeToAnsi(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes));
+std::string ansi(const unsigned char* text, int bytes, std::string& unheld) {
+    return platform::UnicodeToAnsi(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes), unheld);
 }
 
 // A name as SQL spells it whatever it holds: in double quotes, inner quotes doubled.
@@ -89,8 +89,10 @@ void copyTable(sqlite3* db, TDataSet& table, const std::string& alias) {
         for (size_t i = 0; i < fields.size(); ++i) {
             const std::optional<std::string> value = fields[i]->Value();
             const int column = static_cast<int>(i + 1);
+            // The copy holds what the table holds, also what Windows-1252 lacks.
             if (value)
-                sqlite3_bind_text(row.get(), column, utf8(*value).c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(row.get(), column, table.UnheldValue(*fields[i]).value_or(utf8(*value)).c_str(), -1,
+                                  SQLITE_TRANSIENT);
             else
                 sqlite3_bind_null(row.get(), column);
         }
@@ -247,6 +249,7 @@ void TSqlQuery::InternalOpen() {
     const int columns = sqlite3_column_count(statement.get());
     std::vector<int> kinds(static_cast<size_t>(columns), SQLITE_NULL);
     rows_.clear();
+    unheld_.clear();
     int step = SQLITE_OK;
     while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
         std::vector<std::optional<std::string>> row(static_cast<size_t>(columns));
@@ -259,7 +262,9 @@ void TSqlQuery::InternalOpen() {
                 case SQLITE_NULL: break;
                 default: {
                     const unsigned char* text = sqlite3_column_text(statement.get(), c);
-                    row[static_cast<size_t>(c)] = ansi(text, sqlite3_column_bytes(statement.get(), c));
+                    std::string unheld;
+                    row[static_cast<size_t>(c)] = ansi(text, sqlite3_column_bytes(statement.get(), c), unheld);
+                    if (!unheld.empty()) unheld_.emplace(std::make_pair(rows_.size(), size_t(c)), std::move(unheld));
                 }
             }
         }
@@ -276,6 +281,7 @@ void TSqlQuery::InternalOpen() {
 
 void TSqlQuery::InternalClose() {
     rows_ = {};
+    unheld_.clear();
     DestroyFields();
     index_ = -1;
 }
@@ -297,6 +303,13 @@ std::optional<std::string> TSqlQuery::GetFieldData(const TField& field) const {
     const auto& row = rows_[static_cast<size_t>(recordIndex_)];
     const auto column = static_cast<size_t>(field.FieldNo() - 1);
     return column < row.size() ? row[column] : std::nullopt;
+}
+
+std::optional<std::string> TSqlQuery::UnheldValue(const TField& field) const {
+    if (!HasRecord() || field.FieldKind() != TFieldKind::fkData) return TDataSet::UnheldValue(field);
+    const auto found = unheld_.find({static_cast<size_t>(recordIndex_), static_cast<size_t>(field.FieldNo() - 1)});
+    if (found == unheld_.end()) return std::nullopt;
+    return found->second;
 }
 
 int32_t TSqlQuery::RecNo() const { return RecNoOfIndex(index_, static_cast<int32_t>(rows_.size())); }

@@ -10,6 +10,7 @@
 #include "datasource/TDataSet.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -37,6 +38,7 @@ public:
     void SetRecNo(int32_t number) override;
     int32_t RecordCount() const override { return static_cast<int32_t>(rows_.size()); }
     std::optional<std::string> GetFieldData(const TField& field) const override;
+    std::optional<std::string> UnheldValue(const TField& field) const override;
 
 protected:
     void InternalOpen() override;
@@ -63,6 +65,8 @@ private:
     std::string copyKey_;
 
     std::vector<std::vector<std::optional<std::string>>> rows_;
+    // The values, by row and column, that hold characters Windows-1252 lacks, in UTF-8.
+    std::map<std::pair<size_t, size_t>, std::string> unheld_;
     int32_t index_ = -1;
     int32_t recordIndex_ = 0;
 };

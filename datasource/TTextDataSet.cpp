@@ -8,6 +8,7 @@
 #include "line_scrambler.h"
 #include "split_line.h"
 
+#include "platform/codepage.h"
 #include "platform/nocase.h"
 #include "platform/paths.h"
 
@@ -180,16 +181,26 @@ void TTextDataSet::ReadLines(const std::string& path) {
     // A scrambled file is the suite's own, in Windows-1252; others may come in UTF-8.
     encoding_ = password_.empty() ? platform::DetectTextEncoding(text_) : platform::TextEncoding::Ansi;
     beyondAnsi_ = false;
+    QString whole;
     if (encoding_ != platform::TextEncoding::Ansi) {
         std::string ansi = platform::TextFileToAnsi(text_, encoding_);
         beyondAnsi_ = platform::AnsiToTextFile(ansi, encoding_) != platform::WithoutMark(text_);
+        if (beyondAnsi_) whole = platform::TextFileToUnicode(text_);
         text_ = std::move(ansi);
     }
     const auto found = findLines(text_);
     lines_.clear();
     lines_.reserve(found.size());
-    for (const auto& [offset, length] : found)
-        lines_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length), static_cast<int32_t>(lines_.size() + 1)});
+    unheldLines_.clear();
+    for (const auto& [offset, length] : found) {
+        const auto tag = static_cast<int32_t>(lines_.size() + 1);
+        lines_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length), tag});
+        // Each UTF-16 unit of the file's text became one character here, so the line
+        // stands at the same place in both.
+        if (!beyondAnsi_) continue;
+        QString line = whole.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length));
+        if (platform::FirstNotInAnsi(line) >= 0) unheldLines_.emplace(tag, std::move(line));
+    }
     // Unscrambling keeps every line's length, so the lines stay where they are.
     if (!password_.empty() && !SplitsLines())
         for (size_t i = 0; i < lines_.size(); ++i)
@@ -255,6 +266,8 @@ TGetResult TTextDataSet::GetRecord(TGetMode mode, bool doCheck) {
     if (const TBvCalcDataSet* split = DelimitedSplitOf(*this); split && splitCount_ > 0)
         recordValues_ = SplitLine(recordText_, split->Separator, split->Delimiter, splitCount_);
     recordTag_ = lines_[static_cast<size_t>(index_)].Tag;
+    const auto unheld = unheldLines_.find(recordTag_);
+    recordUnheld_ = unheld == unheldLines_.end() ? QString() : unheld->second.left(static_cast<qsizetype>(longest));
     return TGetResult::grOK;
 }
 
@@ -275,6 +288,7 @@ void TTextDataSet::InternalGotoBookmark(TBookmark bookmark) {
 
 void TTextDataSet::InternalInitRecord() {
     recordText_.clear();
+    recordUnheld_.clear();
     recordValues_.clear();
     recordCut_ = false;
     recordTag_ = 0;
@@ -359,6 +373,14 @@ void TTextDataSet::DoOnCalcFields() {
     TDataSet::DoOnCalcFields();
 }
 
+const TBvCalcDataSet* TTextDataSet::SplitValueOf(const TField& field, TValueSpan& span) const {
+    const auto k = static_cast<size_t>(field.FieldNo() - 2);
+    const TBvCalcDataSet* split = DelimitedSplitOf(*this);
+    if (!split || k >= recordValues_.size()) return nullptr;
+    span = recordValues_[k];
+    return split;
+}
+
 std::optional<std::string> TTextDataSet::GetFieldData(const TField& field) const {
     if (!HasRecord()) return std::nullopt;
     if (field.IsCalculated()) return TDataSet::GetFieldData(field);
@@ -366,16 +388,37 @@ std::optional<std::string> TTextDataSet::GetFieldData(const TField& field) const
     if (isDataLineField(field)) {
         text = recordText_;
     } else {
-        const auto k = static_cast<size_t>(field.FieldNo() - 2);
-        const TBvCalcDataSet* split = DelimitedSplitOf(*this);
-        if (!split || k >= recordValues_.size()) return std::nullopt;
-        const auto [begin, end] = recordValues_[k];
+        TValueSpan span;
+        const TBvCalcDataSet* split = SplitValueOf(field, span);
+        if (!split) return std::nullopt;
+        const auto [begin, end] = span;
         text = UnquoteValue(std::string_view(recordText_).substr(begin, end - begin), split->Separator,
                             split->Delimiter);
         text.resize(std::min(text.size(), static_cast<size_t>(MaxStrLen())));
     }
     if (text.empty()) return std::nullopt;
     return text;
+}
+
+std::optional<std::string> TTextDataSet::UnheldValue(const TField& field) const {
+    if (field.IsCalculated()) return TDataSet::UnheldValue(field);
+    if (!HasRecord() || recordUnheld_.isEmpty()) return std::nullopt;
+    QString value;
+    if (isDataLineField(field)) {
+        value = recordUnheld_;
+    } else {
+        TValueSpan span;
+        const TBvCalcDataSet* split = SplitValueOf(field, span);
+        if (!split) return std::nullopt;
+        const auto [begin, end] = span;
+        const std::u16string text = recordUnheld_.toStdU16String();
+        value = QString::fromStdU16String(UnquoteValue(std::u16string_view(text).substr(begin, end - begin),
+                                                       platform::AnsiCharToUnicode(split->Separator),
+                                                       platform::AnsiCharToUnicode(split->Delimiter)));
+        value.truncate(MaxStrLen());
+    }
+    if (platform::FirstNotInAnsi(value) < 0) return std::nullopt;
+    return value.toStdString();
 }
 
 int32_t TTextDataSet::RecNo() const { return RecNoOfIndex(index_, static_cast<int32_t>(lines_.size())); }

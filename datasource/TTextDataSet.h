@@ -9,12 +9,16 @@
 // a line added later the next number; tags are never reused while the table is open.
 #include "datasource/TDataSet.h"
 
+#include "datasource/split_line.h"
 #include "platform/text_encoding.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include <QString>
 
 class TBvDatabase;
 
@@ -45,6 +49,7 @@ public:
     void SetRecNo(int32_t number) override;
     int32_t RecordCount() const override;
     std::optional<std::string> GetFieldData(const TField& field) const override;
+    std::optional<std::string> UnheldValue(const TField& field) const override;
 
 protected:
     void InternalOpen() override;
@@ -71,6 +76,9 @@ private:
     void CheckReadWrite() const;
     void InsertRecordLine();
     bool SplitsLines() const;
+    // Where a split value of the record lies (its quotes still in it), with the split
+    // record that cut it; null for a field the split gives no value.
+    const TBvCalcDataSet* SplitValueOf(const TField& field, TValueSpan& span) const;
     std::string_view Line(size_t index) const;
     // Keeps a line's new text after the file's own, so that no other line moves.
     void SetLine(size_t index, std::string_view text);
@@ -92,6 +100,9 @@ private:
     // characters that Windows-1252 cannot hold is never written, so that none is lost.
     platform::TextEncoding encoding_ = platform::TextEncoding::Ansi;
     bool beyondAnsi_ = false;
+    // The lines, by tag, that hold characters Windows-1252 lacks, as the file holds them:
+    // each character stands where its Windows-1252 form has one.
+    std::unordered_map<int32_t, QString> unheldLines_;
     std::vector<TLine> lines_;
     int32_t index_ = -1;
     int32_t nextTag_ = 0;
@@ -106,4 +117,6 @@ private:
     std::vector<std::pair<size_t, size_t>> recordValues_;
     bool recordCut_ = false;
     int32_t recordTag_ = 0;
+    // The record's text as the file holds it, when its line is one of unheldLines_.
+    QString recordUnheld_;
 };

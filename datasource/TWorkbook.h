@@ -16,7 +16,8 @@ public:
 
     // Windows-1252, in the workbook's order; chart sheets are not worksheets.
     const std::vector<std::string>& SheetNames() const { return sheetNames_; }
-    // Throws EDatabaseError with the reason when the sheet cannot be read.
+    // Throws EDatabaseError with the reason when the sheet cannot be read. Its cells hold
+    // their texts as the workbook does, in UTF-8.
     std::shared_ptr<const TSheetCells> Sheet(size_t index);
 
 protected:

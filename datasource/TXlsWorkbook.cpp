@@ -141,7 +141,7 @@ TSheetCells TXlsWorkbook::ReadSheet(size_t index) {
                 case FREEXL_CELL_INT: text = NumberText(value.value.int_value); break;
                 case FREEXL_CELL_DOUBLE: text = NumberText(value.value.double_value); break;
                 case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT: text = ansiFromUtf8(value.value.text_value); break;
+                case FREEXL_CELL_SST_TEXT: text = value.value.text_value ? value.value.text_value : ""; break;
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
                 case FREEXL_CELL_TIME: {

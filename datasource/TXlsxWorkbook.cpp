@@ -224,7 +224,7 @@ void TXlsxWorkbook::ReadSharedStrings(const std::string& part) {
     QXmlStreamReader xml(device.get());
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si") sharedStrings_.push_back(ansi(readStringItem(xml)));
+        if (xml.isStartElement() && xml.name() == u"si") sharedStrings_.push_back(readStringItem(xml).toStdString());
     }
     failOn(xml, part);
 }
@@ -303,9 +303,9 @@ TSheetCells TXlsxWorkbook::ReadSheet(size_t index) {
                     DatabaseError("The cell's shared string " + value.toStdString() + " is missing.");
                 text = sharedStrings_[item];
             } else if (type == u"inlineStr") {
-                text = ansi(inlineText);
+                text = inlineText.toStdString();
             } else if (type == u"str" || type == u"e") {
-                text = ansi(decodeEscapes(value));
+                text = decodeEscapes(value).toStdString();
             } else if (type == u"b") {
                 text = BooleanText(value.trimmed() == u"1");
             } else if (type == u"d") {

@@ -22,12 +22,15 @@ std::vector<TValueSpan> SplitLine(std::string_view line, char separator, char de
     return values;
 }
 
-std::string UnquoteValue(std::string_view value, char separator, char delimiter) {
-    if (delimiter == '\0') return std::string(value);
-    std::string out;
+namespace {
+
+template <class Char>
+std::basic_string<Char> unquote(std::basic_string_view<Char> value, Char separator, Char delimiter) {
+    if (delimiter == Char(0)) return std::basic_string<Char>(value);
+    std::basic_string<Char> out;
     bool quoted = false;
     for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
+        const Char c = value[i];
         if (c == delimiter) {
             if (i != 0 && i + 1 < value.size() && value[i + 1] == delimiter) {
                 out += delimiter;
@@ -42,4 +45,14 @@ std::string UnquoteValue(std::string_view value, char separator, char delimiter)
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string UnquoteValue(std::string_view value, char separator, char delimiter) {
+    return unquote(value, separator, delimiter);
+}
+
+std::u16string UnquoteValue(std::u16string_view value, char16_t separator, char16_t delimiter) {
+    return unquote(value, separator, delimiter);
 }

@@ -18,3 +18,5 @@ std::vector<TValueSpan> SplitLine(std::string_view line, char separator, char de
 // A value without its quotes: a delimiter first opens quotes, a doubled delimiter is
 // one delimiter, a single one toggles quoting; a separator outside quotes ends it.
 std::string UnquoteValue(std::string_view value, char separator, char delimiter);
+// The same over UTF-16 text.
+std::u16string UnquoteValue(std::u16string_view value, char16_t separator, char16_t delimiter);

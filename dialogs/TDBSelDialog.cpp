@@ -20,6 +20,7 @@
 #include "variables/TSeekOperator.h"
 #include "variables/TTimePicture.h"
 #include "variables/TVar.h"
+#include "variables/function_support.h"
 
 #include "platform/TXOwl.h"
 #include "platform/message_service.h"
@@ -192,6 +193,7 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
     // One undo step: the lookup, its variables and the texts for them, and what it destroys,
     // come back whole.
     label.BeginUndoStep(1);
+    const TVarRooms rooms = TakeVarRooms(vars);
 
     TVordDatabase& settings = lookup.GetDatabase();
     settings.DriverType = data.Database.DriverType;
@@ -231,8 +233,6 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
         RemoveOutput(lookup, var);
         label.DropVariable(var);
     };
-    const bool lengthAsWidth = settings.DriverType == "DBASE" || settings.DriverType == "PARADOX" ||
-                               settings.DriverType == "MSACCESS";
     auto nextFresh = fresh.begin();
     lookup.Fields.clear();
     for (int i = 0; i < data.Fields.GetItemsInContainer(); ++i) {
@@ -258,7 +258,10 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
             field.VarID = var->ID;
             var->Name = VariableName(vars, field.Name);
             var->InputType = TVar::DatabaseField;
-            var->Length = lengthAsWidth ? field.Width : std::min(kTextLength, field.Width);
+            // The column's own width, where its table declares one: its values are printed
+            // whole or refused, never cut. The data source server's tables (text files,
+            // workbooks) declare none and list every column as wide as it keeps.
+            var->Length = settings.IsServerDriver() ? std::min(kTextLength, field.Width) : field.Width;
             var->Lifetime = -1;
             if (field.Type == kDateType) {
                 UsePictures<TDatePicture>(*var, label, kDateFormat, "MM/DD/YY");
@@ -283,6 +286,7 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
         if (keepsVariable(&old)) destroy(old.Var);
 
     label.GetFunctions().Add(made ? made.release() : &lookup);
+    FollowPartLengths(vars, label.GetFunctions(), rooms);
     if (data.CreateTexts) PlaceTexts(lookup);
     label.UpdateVariableValues(&lookup, true, true);
     label.RecordUndo(TUndoData::LookupSetUp, label.GetSelection());

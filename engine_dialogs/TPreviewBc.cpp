@@ -26,8 +26,8 @@ void TPreviewBc::Rebuild(BarDialogXfer& xfer) {
     object_ = server->CreateFromXfer(xfer);
     refusal_.clear();
     if (object_) {
-        if (const int text = object_->UnmadeSetting()) {
-            refusal_ = EngineText(text);
+        if (std::string text = object_->UnmadeSettingText(); !text.empty()) {
+            refusal_ = std::move(text);
             object_.reset();
         } else if (object_->SetSampleData() != 0) {
             object_.reset();

@@ -628,7 +628,7 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
     if (!defaultsOnly) io.Read(Contents);
     auto* profile = dynamic_cast<TProfileIO*>(&io);
     std::unique_ptr<TProfileIO> enginePart;
-    if (v > 6) {
+    if (v > 6 || profile) {
         // A template may leave out any key of the record and of the engine's part: each
         // reads as its symbology gives it to a new barcode.
         const std::unique_ptr<TProfileIO> defaults = profile ? SymbologyDefaults(*profile) : nullptr;

@@ -176,7 +176,8 @@ TGraphics::TGraphics(const TGraphics& other)
       MemoryCard(other.MemoryCard),
       PrinterGraphic(other.PrinterGraphic),
       DriverRotates(other.DriverRotates),
-      DriverMirrors(other.DriverMirrors) {
+      DriverMirrors(other.DriverMirrors),
+      NotLoaded(other.NotLoaded) {
     if (other.TransformedDib) NeedsLayout = true;
 }
 
@@ -209,7 +210,9 @@ void TGraphics::AdjustToLabel() {
     TObject::AdjustToLabel();
     if (!SizeFromPicture) return;
     SizeFromPicture = false;
-    if (Rect.Width() == 0 || Rect.Height() == 0) Rect = TRect(Rect.TopLeft(), OrigSizeInLabelUnits());
+    // Its own size as it prints: turned, a wide picture stands upright.
+    if (Rect.Width() == 0 || Rect.Height() == 0)
+        Rect = TRect(Rect.TopLeft(), FitRotatedSize(NaturalSize, Rect, OrigSizeInLabelUnits(), Rotation));
 }
 
 void TGraphics::Rotate(const TRect& around) {
@@ -355,6 +358,7 @@ void TGraphics::LoadPicture(bool reading) {
             }
         }
         if (!reading) SetSizeAtAnchor(OrigSizeInLabelUnits());
+        NotLoaded = false;
     } catch (const TXOwl& failure) {
         if (MemoryCard) {
             FallBackToDownload();
@@ -558,17 +562,17 @@ void TGraphics::Read(TIO& io, bool defaultsOnly) {
             if (!Has(FileName, "?")) FileName += "?";
         }
     }
-    if (v > 8) {
+    if (ReadsFields(io, v > 8, 2)) {
         io.Read(VMirror);
         io.Read(HMirror);
     }
-    if (v > 12) {
+    if (ReadsFields(io, v > 12)) {
         int grm = 0;
         io.Read(grm);
         GRM = grm;
     }
     MemoryCard = false;
-    if (v > 24) {
+    if (ReadsFields(io, v > 24)) {
         io.Read(MemoryCard);
         if (MemoryCard) {
             short size = 0;
@@ -760,6 +764,10 @@ int TGraphics::SetValue(const std::string& value, int record, int slot) {
 // Own drivers and the clipboard.
 
 bool TGraphics::IsUnsupportedByPrinter() {
+    if (NotLoaded && !Var) {
+        StatusText = FormatText(LoadResString(TextValueNotLoaded), {FileName});
+        return true;
+    }
     if (!MemoryCard || !Label) return false;
     const TInternalFonts tables = Label->GetVisor().GetInternalFonts();
     if (tables.Present && (tables.Rotations & (1 << std::clamp(GetQuarterTurns(), 0, 3)))) return false;

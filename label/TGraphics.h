@@ -87,6 +87,9 @@ public:
     TInternalFontRecord PrinterGraphic;
     bool DriverRotates = false;
     bool DriverMirrors = false;
+    // Its file could not be loaded when the label was read: the object keeps the name,
+    // and a fixed picture is named at every print as one that cannot print as designed.
+    bool NotLoaded = false;
 
 private:
     bool IsBitmap() const { return GFormat == 1 || GFormat == 3; }

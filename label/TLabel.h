@@ -491,6 +491,9 @@ private:
     void insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat, const QMimeData* data);
     int editOneObject(TObject& object, unsigned char barcodeOption);
     int aroundDialog(TObject& object, const std::function<int()>& dialog);
+    // An object's dialog: when it applied, the functions that read a variable whose
+    // length it changed size their outputs anew, down what they feed.
+    int objectDialog(const std::function<int()>& dialog);
     int editPicture(TGraphics& picture);
     void dropObjectWithVariables(TObject& object);
     void dropUnusedSource(TVar* result);
@@ -510,6 +513,7 @@ private:
     void countVariableUse();
     void linkPromptsToObjects();
     void dropUnusedFunctionOutputs();
+    void readObjectInto(TObject& object, TIO& io, bool clipboard);
     TObject* readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard);
     void readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard);
     void setZoomValue(int zoom);

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int TextBuffer = 255;
+// The unit and the ten lengths in it.
+constexpr int UnitKeys = 11;
 
 std::string ReadText(TIO& io) {
     char buffer[TextBuffer];
@@ -78,7 +80,7 @@ void TLabelSettings::Read(TIO& stream, TLabel& label) {
     PaperFormat = ReadInt(io);
     PaperSizeX = ReadLong(io);
     PaperSizeY = ReadLong(io);
-    if (v > 7) {
+    if (ReadsFields(io, v > 7, UnitKeys)) {
         LabelDimensions = ReadInt(io);
         ReadUnit(io, ULabelSizeX, LabelDimensions, resX);
         ReadUnit(io, ULabelSizeY, LabelDimensions, resY);
@@ -93,18 +95,19 @@ void TLabelSettings::Read(TIO& stream, TLabel& label) {
         for (TUnit* offset : {&UOffsetX, &UOffsetY})
             if (!(offset->value >= 0)) offset->value = 0;  // negative or not a number
         KeepUnitsInStep(label);
-        if (v > 19) {
-            DefaultQuantity = ReadInt(io);
-            io.Read(PrintPages);
-        }
     } else {
         SetupUnits(label);
     }
-    if (v > 22)
+    // Files from version 20 on hold them after the units.
+    if (ReadsFields(io, v > 19, 2)) {
+        DefaultQuantity = ReadInt(io);
+        io.Read(PrintPages);
+    }
+    if (ReadsFields(io, v > 22))
         io.Read(OptimizeCopies);
     else
         OptimizeCopies = DeskTop().EnableCopies;
-    if (v > 28) {
+    if (ReadsFields(io, v > 28, 2)) {
         io.Read(DefaultPrinter);
         io.Read(MediaSheets);
     } else {

@@ -32,6 +32,7 @@
 #include "platform/TXOwl.h"
 #include "variables/TOperator.h"
 #include "variables/TVar.h"
+#include "variables/function_support.h"
 
 namespace {
 
@@ -179,7 +180,8 @@ void TLabel::insertText(int32_t id, TPoint at, bool withVariable) {
     prepareNewText(*text);
     // Before the dialog: the variables and functions it makes belong to the insert.
     BeginUndoStep(1);
-    if (LabelDialogs().EditText(*this, *text, TextObjectPages, withVariable) != TLabelDialogs::IdOk) {
+    if (objectDialog([&] { return LabelDialogs().EditText(*this, *text, TextObjectPages, withVariable); }) !=
+        TLabelDialogs::IdOk) {
         DecLastObjectId();
         return;
     }
@@ -253,7 +255,8 @@ void TLabel::insertBarcode(int32_t id, TPoint at, bool withVariable) {
     // Before the dialog: the variables, functions and objects it makes belong to the insert.
     BeginUndoStep(1);
     // A cancelled dialog leaves the selection as it was, as a text's does.
-    if (LabelDialogs().EditBarcode(*this, *barcode, BarcodeObjectPages, withVariable, 0) != TLabelDialogs::IdOk) {
+    if (objectDialog([&] { return LabelDialogs().EditBarcode(*this, *barcode, BarcodeObjectPages, withVariable, 0); }) !=
+        TLabelDialogs::IdOk) {
         DecLastObjectId();
         return;
     }
@@ -422,12 +425,19 @@ int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
     };
     int result = TLabelDialogs::IdCancel;
     try {
-        result = dialog();
+        result = objectDialog(dialog);
     } catch (...) {
         putBack();
         throw;
     }
     putBack();
+    return result;
+}
+
+int TLabel::objectDialog(const std::function<int()>& dialog) {
+    const TVarRooms rooms = TakeVarRooms(variables_);
+    const int result = dialog();
+    if (result == TLabelDialogs::IdOk) FollowPartLengths(variables_, functions_, rooms);
     return result;
 }
 

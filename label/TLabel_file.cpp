@@ -222,7 +222,8 @@ bool TLabel::Read() {
         profile->Read(magic, TextMagicBuffer);
         Version = ReadInt(*profile);
         if (Version == 0) Version = TextFormDefaultVersion;
-        profile->SetVersion(Version);
+        // No version filter: every key is read by its name, and the version decides
+        // only what a key the file leaves out reads as.
         stream = profile.get();
     } else {
         bodyStream_.Rewind();
@@ -253,25 +254,26 @@ bool TLabel::Read() {
 
     Settings.Read(io, *this);
     if (Settings.DefaultPrinter && Printer.GetError() == PrinterErrorNoDefault) Printer.ClearError();
-    if (Version >= 2) io.Read(PrinterNotDefined);
-    if (Version >= 8) CurrentUnit = ReadInt(io);
+    if (ReadsFields(io, Version >= 2)) io.Read(PrinterNotDefined);
+    if (ReadsFields(io, Version >= 8)) CurrentUnit = ReadInt(io);
     if (!readPrinterBinding(io, profile != nullptr)) return false;
 
-    if (Version >= 6 && Version <= 24) {
+    if (ReadsFields(io, Version >= 6 && Version <= 24)) {
         clearDatabases();
         if (!ReadDatabases(databases_, io, false)) {
             clearDatabases();
             return false;
         }
     }
-    if (Version >= 3) {
+    // The text form names its lists' counts, whatever version it states.
+    if (Version >= 3 || profile) {
         for (TOperator* function : functions_) delete function;
         functions_.Clear();
         for (TVar* var : variables_) delete var;
         variables_.Clear();
         bool read = ReadVariables(variables_, io, false);
         if (read) {
-            if (Version < 4)
+            if (Version < 4 && !profile)
                 ReadInt(io);
             else
                 read = ReadFunctions(functions_, io, false);
@@ -578,15 +580,19 @@ bool TLabel::ReadDatabases(std::vector<TVordDatabase*>& list, TIO& io, bool clip
 
 // One object record of a list block: with the clipboard flag its id comes first;
 // otherwise it takes the label's next id.
-TObject* TLabel::readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard) {
+void TLabel::readObjectInto(TObject& object, TIO& io, bool clipboard) {
     if (clipboard) {
         unsigned int id = 0;
         io.Read(id);
-        object->ID = int32_t(id);
+        object.ID = int32_t(id);
     } else {
-        object->ID = lastObjectId_++;
+        object.ID = lastObjectId_++;
     }
-    object->Read(io, false);
+    object.Read(io, false);
+}
+
+TObject* TLabel::readObjectRecord(std::unique_ptr<TObject> object, TIO& io, bool clipboard) {
+    readObjectInto(*object, io, clipboard);
     return object.release();
 }
 
@@ -628,8 +634,8 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
         }
         if (!clipboard && !textForm)
             readBlock("", "", [&] { return std::make_unique<TOleObject>(this, 0); }, nothing);
-        if (Version >= 1) readPictures(list, io, clipboard);
-        if (Version >= 5) {
+        if (Version >= 1 || textForm) readPictures(list, io, clipboard);
+        if (Version >= 5 || textForm) {
             TBSModule* engine = GetBarcodeModule();
             if (engine) engine->StartPrinterCache(&Printer);
             try {
@@ -648,21 +654,21 @@ bool TLabel::ReadObjects(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
     return true;
 }
 
-// Pictures are read one by one: a picture that cannot be loaded is reported and
-// dropped, and the next one is read.
+// Pictures are read one by one: a picture that cannot be loaded is reported and kept
+// with its place and its file's name, so that a save keeps it and every print names it.
 void TLabel::readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard) {
     const int count = ReadRecordCount(io, clipboard, "GRAPHICS%d");
     for (int n = 1; n <= count; ++n) {
         RecordStream record(io, clipboard, "GRAPHICS%d", n, "graphics");
         auto picture = std::make_unique<TGraphics>(this, 0);
-        TObject* object = nullptr;
         try {
-            object = readObjectRecord(std::move(picture), *record, clipboard);
+            readObjectInto(*picture, *record, clipboard);
         } catch (const TXGraphLoad& error) {
             ErrorStack().PushString(FormatText(LoadResString(TextPictureNotLoaded), {error.GetFileName()}));
             Questions().Ask(*this, error.TextId());
-            continue;
+            picture->NotLoaded = true;
         }
+        TObject* object = picture.release();
         if (clipboard)
             list.Add(object);
         else

@@ -443,7 +443,7 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
     io.Read(kind);
     Kind = kind;
     if (!defaultsOnly) {
-        if (v > 4) {
+        if (ReadsFields(io, v > 4)) {
             int status = 0;
             io.Read(status);
             Status = status;
@@ -458,9 +458,7 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
         // as 0, before the near ones. Such an object has no size until it takes its own.
         if (IsProfileStream(io))
             Rect = TRect(Rect.left, Rect.top, std::max(Rect.left, Rect.right), std::max(Rect.top, Rect.bottom));
-        if (v < 8) {
-            SetupUnits();
-        } else {
+        if (ReadsFields(io, v >= 8, 4)) {
             const int unit = Label ? Label->GetUnit() : 0;
             for (TUnit* u : {&UX, &UY, &UW, &UH}) {
                 u->ReadValue(io);
@@ -468,6 +466,8 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
             }
             SetUnitResolution();
             UnitsStale = !(UX.value != 0 && UY.value != 0 && UW.value != 0 && UH.value != 0);
+        } else {
+            SetupUnits();
         }
     }
     io.Read(Color);
@@ -479,7 +479,7 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
     ReadSubStream(io, 9, readFlag, [&] {
         if (Rotation > 3) RotateFlag = 255;
     });
-    if (!defaultsOnly && v > 2) {
+    if (!defaultsOnly && ReadsFields(io, v > 2, 2)) {
         int formatId = 0, varId = 0;
         io.Read(formatId);
         FormatID = formatId;
@@ -490,7 +490,7 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
         if (!Var && VarID > 9999 && Label) Label->MissingVariableValues = true;
     }
     int zOrder = -1;
-    if (v >= 16) io.Read(zOrder);
+    if (ReadsFields(io, v >= 16)) io.Read(zOrder);
     // Defaults carry no drawing order (older ones may hold one): a new object goes on top.
     if (!defaultsOnly) ZOrder = zOrder;
     ReadSubStream(io, 2, [&] {

@@ -6,6 +6,7 @@
 #include "services/TDeskTop.h"
 #include "services/messages.h"
 #include "controls/TIO.h"
+#include "controls/TProfileIO.h"
 #include "printing/TSVisor.h"
 #include "platform/TDC.h"
 
@@ -316,7 +317,7 @@ void TRectangle::Read(TIO& io, bool defaultsOnly) {
     io.Read(y);
     Thickness_X = x;
     Thickness_Y = y;
-    if (!Label || Label->GetVersion() > 11) {
+    if (ReadsFields(io, !Label || Label->GetVersion() > 11, 2)) {
         const int unit = Label ? Label->GetUnit() : 0;
         UThickness_X.ReadValue(io);
         UThickness_Y.ReadValue(io);

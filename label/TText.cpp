@@ -717,10 +717,11 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     if (version < 25 && !IsVordFont) {
         PtSizeX = 0;
     }
-    if (version > 26) io.Read(value);
+    const bool scaled = ReadsFields(io, version > 26);
+    if (scaled) io.Read(value);
     // A template that leaves the scale out reads 0, a width no text has: such a text keeps
     // its own width, as it always printed.
-    if (version > 26 && value > 0) {
+    if (scaled && value > 0) {
         ScaleFactor = value;
         ScaleFactorStale = false;
         ApplyScaleFactor = !defaultsOnly;

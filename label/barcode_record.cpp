@@ -9,6 +9,10 @@ namespace {
 
 constexpr int MaskSubStream = 10;
 constexpr int FaceNameBytes = 32;
+// The font's thirteen numbers, its face and its scaling flag.
+constexpr int FontKeys = 15;
+// From ForceGraphicsPrint to CustomCDName.
+constexpr int PrintKeys = 9;
 
 bool ReadFlag(TIO& io) {
     bool value = false;
@@ -53,7 +57,7 @@ void ReadBarcodeData(TBarcodeData& data, TIO& io, bool withFont) {
     data.IsVariable = ReadFlag(io);
     data.nDataLen = ReadInt(io);
     data.nHumanPos = ReadInt(io);
-    if (withFont) {
+    if (ReadsFields(io, withFont, FontKeys)) {
         LOGFONT font = data.Font;
         font.lfHeight = ReadInt(io);
         font.lfWidth = ReadInt(io);
@@ -75,11 +79,11 @@ void ReadBarcodeData(TBarcodeData& data, TIO& io, bool withFont) {
         data.Font = font;
         data.AutoScale = ReadFlag(io);
     }
-    if (data.Version < 2)
-        data.PrnDoIt = 1;
-    else
+    if (ReadsFields(io, data.Version >= 2))
         data.PrnDoIt = ReadFlag(io);
-    if (data.Version > 7) {
+    else
+        data.PrnDoIt = 1;
+    if (ReadsFields(io, data.Version > 7, PrintKeys)) {
         data.ForceGraphicsPrint = ReadFlag(io);
         data.DescenderBars = ReadFlag(io);
         data.QuietZone = ReadFlag(io);

@@ -41,10 +41,13 @@ std::optional<char> ansiCode(char16_t u) {
 QString AnsiToUnicode(std::string_view ansi) {
     QString out;
     out.reserve(static_cast<qsizetype>(ansi.size()));
-    for (unsigned char c : ansi) {
-        out.append(QChar(c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : char16_t(c)));
-    }
+    for (char c : ansi) out.append(QChar(AnsiCharToUnicode(c)));
     return out;
+}
+
+char16_t AnsiCharToUnicode(char ansi) {
+    const auto c = static_cast<unsigned char>(ansi);
+    return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : char16_t(c);
 }
 
 std::string UnicodeToAnsi(const QString& text) {
@@ -58,6 +61,11 @@ qsizetype FirstNotInAnsi(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i)
         if (!ansiCode(text[i].unicode())) return i;
     return -1;
+}
+
+std::string UnicodeToAnsi(const QString& text, std::string& unheld) {
+    unheld = FirstNotInAnsi(text) < 0 ? std::string() : text.toStdString();
+    return UnicodeToAnsi(text);
 }
 
 std::string AnsiToUtf8(std::string_view ansi) { return AnsiToUnicode(ansi).toStdString(); }

@@ -9,10 +9,15 @@
 namespace platform {
 
 QString AnsiToUnicode(std::string_view ansi);
+// One Windows-1252 character in Unicode.
+char16_t AnsiCharToUnicode(char ansi);
 // Characters that Windows-1252 lacks become '?'.
 std::string UnicodeToAnsi(const QString& text);
 // Where the first character that Windows-1252 lacks starts in `text`; -1 when it holds them all.
 qsizetype FirstNotInAnsi(const QString& text);
+// As UnicodeToAnsi; `unheld` is the text in UTF-8 when it holds a character that
+// Windows-1252 lacks, and empty when it holds them all.
+std::string UnicodeToAnsi(const QString& text, std::string& unheld);
 
 // A Windows-1252 text in UTF-8, as file names, the standard output and error and logs take it.
 std::string AnsiToUtf8(std::string_view ansi);

@@ -1061,7 +1061,7 @@ uint16_t DbiSetToBookMark(hDBICur handle, int32_t bookmark) {
 }
 
 uint16_t DbiLoadMemTable(hDBIDb handle, const std::string& table, const std::vector<std::string>& columns,
-                         const std::vector<std::vector<std::string>>& rows) {
+                         const std::vector<std::vector<QString>>& rows) {
     Database* database = findDatabase(handle);
     if (!database) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
     if (!database->alias.empty() || !database->connection.isEmpty())
@@ -1081,7 +1081,8 @@ uint16_t DbiLoadMemTable(hDBIDb handle, const std::string& table, const std::vec
     // Each column as wide as its longest value, so that the field's length carries it whole.
     std::vector<size_t> widths(columns.size(), 1);
     for (const auto& row : rows)
-        for (size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+        for (size_t i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], static_cast<size_t>(row[i].size()));
     QStringList declared, markers;
     for (size_t i = 0; i < columns.size(); ++i) {
         declared << QStringLiteral("%1 VARCHAR(%2)").arg(quoteIdentifier(columns[i])).arg(widths[i]);
@@ -1101,7 +1102,7 @@ uint16_t DbiLoadMemTable(hDBIDb handle, const std::string& table, const std::vec
     }
     for (const auto& row : rows) {
         for (size_t i = 0; i < columns.size(); ++i)
-            query.addBindValue(i < row.size() ? platform::AnsiToUnicode(row[i]) : QString(""));
+            query.addBindValue(i < row.size() ? row[i] : QString(""));
         if (!query.exec()) {
             db.rollback();
             return queryFailure(query, context);

@@ -150,9 +150,10 @@ uint16_t DbiGetRecordCount(hDBICur cursor, int32_t& count);
 uint16_t DbiGetBookMark(hDBICur cursor, int32_t& bookmark);
 uint16_t DbiSetToBookMark(hDBICur cursor, int32_t bookmark);
 
-// Makes (or replaces) a table of a folder database in memory, every column text.
+// Makes (or replaces) a table of a folder database in memory, every column text; the
+// columns are named in Windows-1252, the values are as their file holds them.
 uint16_t DbiLoadMemTable(hDBIDb database, const std::string& table, const std::vector<std::string>& columns,
-                         const std::vector<std::vector<std::string>>& rows);
+                         const std::vector<std::vector<QString>>& rows);
 // Whether the folder database already holds the table in memory.
 bool DbiHasMemTable(hDBIDb database, const std::string& table);
 

@@ -83,7 +83,7 @@ uint16_t DbiGetRecordCount(hDBICur cursor, int32_t& count) { return calls().DbiG
 uint16_t DbiGetBookMark(hDBICur cursor, int32_t& bookmark) { return calls().DbiGetBookMark(cursor, bookmark); }
 uint16_t DbiSetToBookMark(hDBICur cursor, int32_t bookmark) { return calls().DbiSetToBookMark(cursor, bookmark); }
 uint16_t DbiLoadMemTable(hDBIDb database, const std::string& table, const std::vector<std::string>& columns,
-                         const std::vector<std::vector<std::string>>& rows) {
+                         const std::vector<std::vector<QString>>& rows) {
     return calls().DbiLoadMemTable(database, table, columns, rows);
 }
 bool DbiHasMemTable(hDBIDb database, const std::string& table) { return calls().DbiHasMemTable(database, table); }

@@ -426,7 +426,12 @@ std::string GetFieldValue(const std::string& name, TVariant& error) {
     if (!s.CurrentRecordMode && s.Position >= 0 && s.Position < static_cast<int32_t>(s.Picked.size()))
         row = s.Picked[static_cast<size_t>(s.Position)];
     if (row < 0 || row >= f.Records.rowCount()) return {};
-    return f.Records.FieldText(row, field);
+    std::string unheld;
+    std::string text = f.Records.FieldText(row, field, unheld);
+    if (unheld.empty()) return text;
+    // Whole in UTF-8, as the data source answers such a value.
+    error = int16_t{6};
+    return unheld;
 }
 
 void Close() {

@@ -45,7 +45,8 @@ std::string timeText(const QTime& time) {
 
 }  // namespace
 
-std::string FormatFieldValue(const QVariant& value, TValueKind kind) {
+std::string FormatFieldValue(const QVariant& value, TValueKind kind, std::string* unheld) {
+    if (unheld) unheld->clear();
     if (!value.isValid() || value.isNull()) return {};
     switch (kind) {
         case TValueKind::Date: return dateText(value.toDate());
@@ -57,7 +58,10 @@ std::string FormatFieldValue(const QVariant& value, TValueKind kind) {
         case TValueKind::Text: break;
     }
     if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().toStdString();
-    return platform::UnicodeToAnsi(value.toString());
+    std::string whole;
+    std::string text = platform::UnicodeToAnsi(value.toString(), whole);
+    if (unheld) *unheld = std::move(whole);
+    return text;
 }
 
 TRecordTable::TRecordTable(QObject* parent) : QAbstractTableModel(parent) {}
@@ -79,6 +83,11 @@ void TRecordTable::Load(TDataSet& dataSet) {
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         std::vector<QVariant> row;
         for (const TField* field : dataSet.Fields()) {
+            // What Windows-1252 lacks is kept as the table holds it, to be shown and named.
+            if (const std::optional<std::string> unheld = dataSet.UnheldValue(*field)) {
+                row.push_back(QVariant(QString::fromStdString(*unheld)));
+                continue;
+            }
             const std::optional<std::string> value = field->Value();
             row.push_back(value ? QVariant(QByteArray::fromStdString(*value)) : QVariant());
         }
@@ -118,7 +127,9 @@ int TRecordTable::columnCount(const QModelIndex& parent) const {
 QVariant TRecordTable::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
     const int field = shown_.at(static_cast<size_t>(index.column()));
-    return platform::AnsiToUnicode(FieldText(index.row(), field));
+    std::string unheld;
+    const std::string text = FieldText(index.row(), field, unheld);
+    return unheld.empty() ? platform::AnsiToUnicode(text) : QString::fromStdString(unheld);
 }
 
 QVariant TRecordTable::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -137,7 +148,7 @@ int TRecordTable::FindField(const QString& name) const {
     return -1;
 }
 
-std::string TRecordTable::FieldText(int row, int field) const {
+std::string TRecordTable::FieldText(int row, int field, std::string& unheld) const {
     const QVariant& value = rows_.at(static_cast<size_t>(row)).at(static_cast<size_t>(field));
-    return FormatFieldValue(value, fields_.at(static_cast<size_t>(field)).Kind);
+    return FormatFieldValue(value, fields_.at(static_cast<size_t>(field)).Kind, &unheld);
 }

@@ -40,8 +40,10 @@ public:
     const QString& FieldName(int column) const;
     // The field of that name, without regard to case, among all fields; -1 when there is none.
     int FindField(const QString& name) const;
-    // The value of field `field` of record `row` as the form hands it out (Windows-1252).
-    std::string FieldText(int row, int field) const;
+    // The value of field `field` of record `row` as the form hands it out (Windows-1252);
+    // `unheld` is the value whole in UTF-8 when it holds a character that Windows-1252
+    // lacks, and empty otherwise.
+    std::string FieldText(int row, int field, std::string& unheld) const;
 
 private:
     void setColumns(std::vector<TColumn> columns);
@@ -52,5 +54,6 @@ private:
 };
 
 // Dates "%2.2d/%2.2d/%d" (month, day, year), times "%2.2d:%2.2d:%2.2d", both joined by a
-// blank; a value that is not there reads as empty text.
-std::string FormatFieldValue(const QVariant& value, TValueKind kind);
+// blank; a value that is not there reads as empty text. A text that Windows-1252 cannot
+// hold is also given whole in `unheld` (UTF-8) when given, else that is empty.
+std::string FormatFieldValue(const QVariant& value, TValueKind kind, std::string* unheld = nullptr);

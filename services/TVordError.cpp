@@ -67,7 +67,8 @@ TOutwardText TVordError::itemText(const Entry& item, bool quotePrompt) const {
             std::string format = LoadResString(VariableTextId);
             if (format.size() > kFormatLimit) format.resize(kFormatLimit);
             const TVarErrorInfo info = varInfoReader ? varInfoReader(item.item) : TVarErrorInfo{};
-            if (quotePrompt && info.prompted)
+            // A prompt that asks nothing names no variable: its name does.
+            if (quotePrompt && info.prompted && !info.promptText.empty())
                 return TOutwardText::FromModel(
                     FormatText(format, {"\"" + info.promptText.substr(0, kPromptLimit) + "\""}));
             return TOutwardText::FromModel(FormatText(format, {info.name}));

@@ -11,6 +11,8 @@
 // there); beyond the last field the result is empty and they are left as they are.
 std::string ExtractDelimitedField(const std::string& text, int field, char quote, char separator, int* start,
                                   int* end);
+// The same over UTF-16 text, for lines read in Unicode.
+std::u16string ExtractDelimitedField(const std::u16string& text, int field, char16_t quote, char16_t separator);
 
 // Entry `entry` (counted from 1) of a list of names: quoted names joined by ',' as the
 // database engine gives them, or the data source server's lines, each ended by CR LF;

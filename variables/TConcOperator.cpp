@@ -97,28 +97,20 @@ bool TConcOperator::Write(TIO& io) {
 
 int TConcOperator::Evaluate() {
     if (Outputs.empty()) return ErrorVariableMissing;
-    TVar& output = *Outputs.front();
     const std::string separator = DecodedSeparator();
-    size_t remaining = static_cast<size_t>(std::max(output.GetFullLength(), 0));
     std::string text;
     for (size_t i = 0; i < Parts.size(); ++i) {
         TVar* part = FindListVarById(Inputs, Parts[i]);
         if (!part) return ErrorVariableMissing;
         // Leading empty parts put no separator before the first text; later empty
         // parts do.
-        if (i > 0 && !separator.empty() && !text.empty()) {
-            const size_t n = std::min(separator.size(), remaining);
-            text.append(separator, 0, n);
-            remaining -= n;
-        }
+        if (i > 0 && !text.empty()) text += separator;
         std::string printed;
         part->GetPrintText(printed);
-        const size_t n = std::min(printed.size(), remaining);
-        text.append(printed, 0, n);
-        remaining -= n;
-        if (remaining == 0) break;
+        text += printed;
     }
-    return StoreOutputText(output, text);
+    // Whole: a join longer than its output holds is refused there, never cut.
+    return StoreOutputText(*Outputs.front(), text);
 }
 
 void TConcOperator::UpdateOutputs() {

@@ -1,6 +1,7 @@
 #include "variables/TDateAddOperator.h"
 
 #include "controls/TIO.h"
+#include "controls/TProfileIO.h"
 #include "platform/numbers.h"
 #include "variables/TDatePicture.h"
 #include "variables/TFormat.h"
@@ -59,7 +60,7 @@ bool TDateAddOperator::Read(TIO& io, TVars& labelVars) {
     io.Read(Years);
     DateVar = DayVar = MonthVar = YearVar = nullptr;
     bVarDay = bVarMonth = bVarYear = false;
-    if (FunctionVersion(*this) < 24) return true;
+    if (!ReadsFields(io, FunctionVersion(*this) >= 24)) return true;
     int id = 0;
     io.Read(id);
     DateVar = FindListVarById(Inputs, id);

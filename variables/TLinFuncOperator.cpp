@@ -1,6 +1,7 @@
 #include "variables/TLinFuncOperator.h"
 
 #include "controls/TIO.h"
+#include "controls/TProfileIO.h"
 #include "platform/numbers.h"
 #include "variables/TFormat.h"
 #include "variables/TVar.h"
@@ -32,7 +33,7 @@ bool TLinFuncOperator::Read(TIO& io, TVars& labelVars) {
     io.Read(BConst);
     VarX = VarA = VarB = nullptr;
     bVarA = bVarB = DivideForm = false;
-    if (FunctionVersion(*this) < 24) return true;
+    if (!ReadsFields(io, FunctionVersion(*this) >= 24)) return true;
     int id = 0;
     io.Read(id);
     VarX = FindListVarById(Inputs, id);

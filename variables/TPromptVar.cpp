@@ -3,6 +3,7 @@
 #include "services/TVordError.h"
 #include "services/messages.h"
 #include "controls/TIO.h"
+#include "controls/TProfileIO.h"
 #include "controls/message_ids.h"
 #include "variables/TLabelContext.h"
 #include "variables/TVarDialogXfer.h"
@@ -34,7 +35,7 @@ bool TPromptVar::Read(TIO& io) {
     io.Read(DefaultType);
     io.Read(DynamicValue);
     const int version = GetLabel() ? GetLabel()->GetVersion() : CurrentVersion;
-    if (version >= 17) io.Read(ValueRequired);
+    if (ReadsFields(io, version >= 17)) io.Read(ValueRequired);
     // A prompted variable never keeps a label count from the file.
     if (Lifetime > 0) Lifetime = -1;
     return true;

@@ -36,6 +36,7 @@ constexpr int DetailRecordsUsedUp = 15012;
 constexpr int DetailSkippedPastEnd = 15013;
 constexpr int DetailNoRecord = 15014;
 constexpr int DetailValueTooLong = 15005;
+constexpr int DetailValueUnheld = 15064;
 // An object cannot print the value of its variable: a record's value longer than it holds.
 constexpr int ErrorValueCannotPrint = 1051;
 constexpr int RunModeKeepingPlace = 2;
@@ -43,6 +44,8 @@ constexpr int DialogPlaceStream = 6;
 constexpr int DialogFieldsStream = 7;
 constexpr int FilterStream = 10;
 constexpr int MaxFields = SHRT_MAX;
+// The keys of a lookup's own database after its name: DriverType to DBPassword.
+constexpr int DatabaseSettingKeys = 9;
 
 bool IsProfile(TIO& io) { return dynamic_cast<TProfileIO*>(&io) != nullptr; }
 
@@ -64,15 +67,23 @@ bool UsedElsewhere(const TVar& var, const TOperator& except, const TOperators& f
 }
 
 // A record's value into its variable, whole: one longer than the variable holds (the
-// length of its field) would print cut, and is refused with its length; the caller names
-// the variable. The blanks that a fixed-width column pads with are no part of it.
-int TakeFieldValue(TVar& var, const std::string& value) {
+// length of its field) would print cut, and one with characters labels cannot hold (given
+// in `unheld`) would print them as '?': both are refused, named; the caller names the
+// variable. The blanks that a fixed-width column pads with are no part of it.
+int TakeFieldValue(TVar& var, const std::string& value, const std::string& unheld) {
+    if (!unheld.empty()) {
+        const std::string format = LoadResString(DetailValueUnheld);
+        const size_t at = std::min(format.find("%s"), format.size());
+        ErrorStack().PushOutward(platform::TOutwardText::FromModel(format.substr(0, at)) + platform::TOutwardText::Utf8(unheld) +
+                                 platform::TOutwardText::FromModel(format.substr(std::min(at + 2, format.size()))));
+        return ErrorValueCannotPrint;
+    }
     const std::string given = value.substr(0, value.find_last_not_of(' ') + 1);
     if (!var.HasPictureForm() && static_cast<long long>(given.size()) > var.GetMaxLength()) {
         ErrorStack().PushString(FormatText(LoadResString(DetailValueTooLong), {var.GetMaxLength(), given}));
         return ErrorValueCannotPrint;
     }
-    return var.SetText(value);
+    return var.SetText(var.HasPictureForm() ? value : given);
 }
 
 bool Contains(const std::string& text, std::initializer_list<const char*> words) {
@@ -168,7 +179,8 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
     const int version = FunctionVersion(*this);
     ReadDatabase(io, version);
     TableName = ReadText(io);
-    if (version >= 23) {
+    // The text form names each field's keys whatever version it states.
+    if (version >= 23 || IsProfile(io)) {
         ReadFields(io, labelVars, version);
     } else {
         ReadOldFields(io, labelVars);
@@ -178,7 +190,7 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
     io.Read(Lifetime);
     SQL = ReadText(io);
     CustomSQL = false;
-    if (version >= 18) io.Read(CustomSQL);
+    if (ReadsFields(io, version >= 18)) io.Read(CustomSQL);
 
     int count = 0;
     io.Read(count);
@@ -194,13 +206,13 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
     ConvertEveryLabelLifetime();
 
     ASCIIDefined = false;
-    if (version >= 14) io.Read(ASCIIDefined);
+    if (ReadsFields(io, version >= 14)) io.Read(ASCIIDefined);
     if (version >= 14 && version <= 22) {
-        if (ASCIIDefined) ReadOldTextLayout(io);
+        if (ASCIIDefined && !IsProfile(io)) ReadOldTextLayout(io);
         DropUnreferencedOutputs(labelVars);
     }
     SkipRecords = 0;
-    if (version >= 25) {
+    if (ReadsFields(io, version >= 25)) {
         Long32 skip;
         io.Read(skip);
         SkipRecords = skip;
@@ -217,12 +229,15 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
 }
 
 void TSeekOperator::ReadDatabase(TIO& io, int version) {
-    if (version >= 25) {
+    // A template of an older version that gives the lookup's own database settings holds
+    // them whole.
+    if (version >= 25 || HoldsKeys(io, 1, DatabaseSettingKeys)) {
         database_->Read(io);
         return;
     }
     // Older labels name a database of the label's own list.
     const std::string name = ReadText(io);
+    PassKeys(io, DatabaseSettingKeys);
     if (std::vector<TVordDatabase*>* list = GetLabel() ? GetLabel()->GetDatabases() : nullptr) {
         if (TVordDatabase* found = FindDatabaseByName(*list, name)) *database_ = *found;
     }
@@ -233,14 +248,15 @@ void TSeekOperator::ReadFields(TIO& io, TVars& labelVars, int version) {
     io.Read(count);
     CheckStoredCount(count, MaxFields, "lookup fields");
     Fields.clear();
-    StartCounter(io, version >= 28 ? 6 : 5);
+    const bool profile = IsProfile(io);
+    StartCounter(io, version >= 28 || profile ? 6 : 5);
     int offset = 0;
     for (int i = 0; i < count; ++i) {
         TVordField field;
         io.Read(field.Number);
         field.Name = ReadText(io);
         io.Read(field.Width);
-        if (version >= 28) {
+        if (ReadsFields(io, version >= 28)) {
             io.Read(field.Offset);
         } else {
             field.Offset = offset;
@@ -556,13 +572,13 @@ int TSeekOperator::EvaluateThroughOnce() {
     }
     for (const TVordField& field : Fields) {
         if (!field.Selected || !field.Var) continue;
-        std::string value;
-        if (!cursor_->GetFieldValue(field.Name, value)) {
+        std::string value, unheld;
+        if (!cursor_->GetFieldValue(field.Name, value, &unheld)) {
             ErrorStack().PushString(HeaderText());
             ErrorStack().SetMessage(LoadResString(ErrorFieldMissing) + field.Name);
             return ErrorRecords;
         }
-        if (const int result = TakeFieldValue(*field.Var, value)) {
+        if (const int result = TakeFieldValue(*field.Var, value, unheld)) {
             ErrorStack().SetSubject(field.Var);
             return result;
         }
@@ -681,13 +697,13 @@ int TSeekOperator::ReadRecord(bool preview) {
         if (!var) continue;
         if (!preview && !var->IsUsed(false)) continue;
         if (var->InputType == TVar::FromOutside) continue;
-        std::string value;
-        if (!cursor_->GetFieldValue(field.Name, value) && !preview) {
+        std::string value, unheld;
+        if (!cursor_->GetFieldValue(field.Name, value, &unheld) && !preview) {
             ErrorStack().SetMessage(LoadResString(ErrorFieldMissing) + field.Name);
             return ErrorRecords;
         }
         // The preview shows what fits; a print takes the value whole or not at all.
-        if (const int result = preview ? var->SetText(value) : TakeFieldValue(*var, value)) {
+        if (const int result = preview ? var->SetText(value) : TakeFieldValue(*var, value, unheld)) {
             ErrorStack().SetSubject(var);
             return result;
         }

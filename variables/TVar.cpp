@@ -221,7 +221,7 @@ bool TVar::Read(TIO& io) {
     io.ResetCurrentStream();
 
     io.Read(LineLength);
-    if (version >= 11) {
+    if (ReadsFields(io, version >= 11)) {
         io.Read(nLines);
     } else {
         // A line length of 0 or less cannot divide; such a variable has one line.
@@ -246,7 +246,7 @@ bool TVar::Read(TIO& io) {
     bool trace = true;
     io.Read(trace);
     TraceOn = trace;
-    if (version >= 15) {
+    if (ReadsFields(io, version >= 15)) {
         bool used = false;
         io.Read(used);
     }
@@ -438,7 +438,7 @@ std::string TVar::Formatted(const std::string& value) const {
     return out;
 }
 
-int TVar::Validate(std::string& text) {
+int TVar::Validate(const std::string& text) {
     const TFormat& format = format_ ? *format_ : FallbackFormat();
     if (!format.IsTextAllowed(text, input_.get())) {
         PushText(TextFormatRefuses, {format.Name, text});
@@ -462,9 +462,12 @@ int TVar::Validate(std::string& text) {
         return 0;
     }
     if (HasPictureForm()) return CheckPictureLength(text);
-    // Plain texts and list items are cut to their length.
+    // A longer plain text or list item would print cut, whatever gave it.
     const int max = std::max(GetMaxLength(), 0);
-    if (static_cast<int>(text.size()) > max) text.resize(static_cast<size_t>(max));
+    if (static_cast<int>(text.size()) > max) {
+        PushText(TextValueTooLong, {max, text});
+        return ErrorLength;
+    }
     return 0;
 }
 
@@ -506,12 +509,11 @@ int TVar::SetText(const std::string& text) {
         PreviewValue = HasPictureForm() ? text : text.substr(0, static_cast<size_t>(std::max(Length, 0)));
         return 0;
     }
-    std::string checked = text;
-    if (const int result = Validate(checked)) return result;
-    if (checked.empty()) {
+    if (const int result = Validate(text)) return result;
+    if (text.empty()) {
         Value.clear();
-    } else if (std::string parsed; input_->ParseInput(checked, parsed) == TPicture::NotHandled) {
-        Value = checked;
+    } else if (std::string parsed; input_->ParseInput(text, parsed) == TPicture::NotHandled) {
+        Value = text;
     } else {
         Value = parsed;
     }

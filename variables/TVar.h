@@ -76,10 +76,10 @@ public:
     virtual long double GetNumber();
     virtual int SetText(const std::string& text);
     virtual int SetNumberText(const std::string& numberText);
-    // A plain text or list item longer than GetMaxLength is shortened (and succeeds):
-    // callers rely on the cut. A date, time, number or money value that its picture
-    // writes longer than that is refused with 1022, never cut.
-    virtual int Validate(std::string& text);
+    // A plain text or list item longer than GetMaxLength, and a date, time, number or
+    // money value that its picture writes longer than that, are refused with 1022, never
+    // cut, whatever gave them.
+    virtual int Validate(const std::string& text);
     virtual bool IsPadded() const;
     // The length of the longest value the input picture writes; Length for plain texts
     // and list items, five characters a code for binary values.

@@ -7,12 +7,19 @@
 #include "variables/TLabelContext.h"
 #include "variables/TOperator.h"
 #include "variables/TVar.h"
+#include "variables/TVars.h"
 
+#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 constexpr int CurrentVersion = 29;
+
+std::tuple<int, bool, int, int> RoomOf(const TVar& var) {
+    return {var.GetFullLength(), var.Multiline, var.LineLength, var.nLines};
+}
 
 }  // namespace
 
@@ -70,6 +77,34 @@ int StoreOutputNumber(TVar& output, const std::string& numberText) {
     }
     output.SetChanged(true);
     return 0;
+}
+
+TVarRooms TakeVarRooms(const TVars& vars) {
+    TVarRooms rooms;
+    for (const TVar* var : vars) rooms.emplace(var, RoomOf(*var));
+    return rooms;
+}
+
+void FollowPartLengths(const TVars& vars, const TOperators& functions, const TVarRooms& before) {
+    // Variables the edit changed; one it made comes with the functions it sized, and one it
+    // removed is never looked at.
+    std::unordered_set<const TVar*> changed;
+    for (const TVar* var : vars)
+        if (const auto was = before.find(var); was != before.end() && was->second != RoomOf(*var)) changed.insert(var);
+    // Each round goes one function further down; a function feeds no function above it.
+    for (size_t round = 0; round <= functions.size() && !changed.empty(); ++round) {
+        std::unordered_set<const TVar*> next;
+        for (TOperator* function : functions) {
+            const auto reads = [&](const TVar* input) { return changed.count(input) != 0; };
+            if (std::none_of(function->Inputs.begin(), function->Inputs.end(), reads)) continue;
+            std::vector<std::tuple<int, bool, int, int>> outputs;
+            for (const TVar* output : function->Outputs) outputs.push_back(RoomOf(*output));
+            function->UpdateOutputs();
+            for (size_t i = 0; i < function->Outputs.size(); ++i)
+                if (RoomOf(*function->Outputs[i]) != outputs[i]) next.insert(function->Outputs[i]);
+        }
+        changed = std::move(next);
+    }
 }
 
 void RefreshOutputObjects(TVar& output) {

@@ -3,11 +3,15 @@
 // form, finding their variables, storing results and refreshing the objects that
 // show an output.
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class TIO;
 class TOperator;
+class TOperators;
 class TVar;
+class TVars;
 
 // The longest counted text a record may hold, its zero included.
 inline constexpr int MaxStoredText = 32767;
@@ -36,6 +40,15 @@ int StoreOutputNumber(TVar& output, const std::string& numberText);
 
 // Shows the output's designer text in the label objects that show it.
 void RefreshOutputObjects(TVar& output);
+
+// The room of each variable's value (its length with prefix and suffix, and its lines),
+// taken before an edit in the designer.
+using TVarRooms = std::unordered_map<const TVar*, std::tuple<int, bool, int, int>>;
+TVarRooms TakeVarRooms(const TVars& vars);
+// After the edit: the functions that read a variable whose room changed size their
+// outputs anew (UpdateOutputs), and so on down what those outputs feed, so that an
+// output holds its parts whole.
+void FollowPartLengths(const TVars& vars, const TOperators& functions, const TVarRooms& before);
 
 // Takes the function out of the reading-function lists of its inputs.
 void DetachFromInputs(TOperator& function);

@@ -264,6 +264,10 @@ std::string TBvDataSource::GetFieldValue(const std::string& name, TVariant& erro
         error = static_cast<int16_t>(kStatusNoField);
         return {};
     }
+    if (std::optional<std::string> unheld = active->UnheldValue(*field)) {
+        error = static_cast<int16_t>(kStatusUnheldValue);
+        return std::move(*unheld);
+    }
     error = static_cast<int16_t>(kStatusOk);
     return field->AsString();
 }

@@ -24,6 +24,9 @@ inline constexpr int32_t kStatusNoField = 2;
 inline constexpr int32_t kStatusEndOfData = 3;
 inline constexpr int32_t kStatusBeginningOfData = 4;
 inline constexpr int32_t kStatusOpenFailed = 5;
+// GetFieldValue of a value that holds a character Windows-1252 lacks: the value comes
+// whole in UTF-8, so that the designer can name it rather than print it with '?'.
+inline constexpr int32_t kStatusUnheldValue = 6;
 
 // The component numbers the data sources name their objects with: 1, 2, 3 and so on,
 // shared by every thread of the process.

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -345,6 +347,229 @@ TEST_F(TextFormPrintTest, TemplatesPrintAsTheyAlwaysHave) {
                 line.replace(at, 7, today);
         EXPECT_EQ(Observations(pdf, dir_.file(name)), expected);
         EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+    }
+}
+
+// The print order, the second page and a form's name of a template are read by their own
+// keys whatever version it states or leaves out (read as version 24): three labels across
+// print 0003 0002 0001 from right to left, a second page follows, and the form's name is
+// no flag.
+TEST_F(TextFormPrintTest, ATemplatePrintsItsOrderAndPagesWhateverTheVersion) {
+    const std::string body =
+        "PrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnPromptVariables=1\nnTexts=2\n"
+        "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=6000\nLabelSizeY=3000\n"
+        "LabelOffsetX=500\nLabelOffsetY=500\nWEBX=3\nWEBY=1\nGapX=500\nUseForm=TRUE\nFormName=\"Letter\"\nnPages=2\n"
+        "nLabelProcessingOrder=2\n"
+        "[PROMPTVAR1]\nID=1\nName=\"Serial\"\nInputType=1\nLength=4\nJustification=2\nPadCharacter=48\nFormatID=1\n"
+        "DefaultValue=\"0001\"\nDefaultType=1\nIncrementType=1\nStepInt=1\n"
+        "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nVarID=1\nContents=\"0001\"\nlfFaceName=\"Arial\"\nPtSizeY=120\n"
+        "[TEXT2]\nKind=301\nRectLeft=500\nRectTop=500\nnPage=2\nContents=\"back\"\nlfFaceName=\"Arial\"\nPtSizeY=120\n";
+    for (const char* version : {"", "19", "24", "28", "29"}) {
+        SCOPED_TRACE(std::string("Version=") + version);
+        const std::string name = std::string("order") + version;
+        WriteFile(dir_.file(name + ".lbt"), std::string("[GENERAL]\nMagic=VordLabel\n") +
+                                                (*version ? std::string("Version=") + version + "\n" : "") + body);
+        std::string errors;
+        EXPECT_EQ(RunForStatus(name + ".job", "LABEL " + name + ".lbt\nPRINTJOBNAME " + name + "\nPRINT 3\n", errors), 0)
+            << errors;
+        const std::string pdf = dir_.file(name + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << errors;
+        const std::vector<std::string> seen = Observations(pdf, dir_.file(name));
+        const std::vector<std::string> printed(seen.begin(), seen.begin() + std::min<size_t>(seen.size(), 3));
+        EXPECT_EQ(printed, (std::vector<std::string>{"text 0003 0002 0001", "text back back back", "pages 2"}));
+    }
+}
+
+// A picture a template gives only its place prints at its own size, turned as it is
+// turned: a 300 x 150 picture turned a quarter stands 150 wide and 300 high, not squashed
+// into 300 x 150.
+TEST_F(TextFormPrintTest, ATurnedPictureGivenOnlyItsPlacePrintsAtItsTurnedSize) {
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir_.file("wide.bmp"))));
+    for (const int rotation : {0, 90, 180, 270}) {
+        SCOPED_TRACE(rotation);
+        const std::string name = "turned" + std::to_string(rotation);
+        WriteFile(dir_.file(name + ".lbt"),
+                  "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnGraphics=1\n"
+                  "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=8000\nLabelSizeY=8000\n"
+                  "WEBX=1\nWEBY=1\n[GRAPHICS1]\nKind=303\nRectLeft=1000\nRectTop=1000\nRotation=" +
+                      std::to_string(rotation) + "\nFileName=\"wide.bmp\"\n");
+        RunJob(name + ".job", "LABEL " + name + ".lbt\nPRINTJOBNAME " + name + "\nPRINT 1\n");
+        const std::string pdf = dir_.file(name + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << ::testing::PrintToString(Messages);
+        const QImage page = testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(name));
+        QRect ink;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (IsDark(page, x, y)) ink |= QRect(x, y, 1, 1);
+        const bool upright = rotation % 180 != 0;
+        EXPECT_NEAR(ink.width(), upright ? 150 : 300, 2);
+        EXPECT_NEAR(ink.height(), upright ? 300 : 150, 2);
+    }
+}
+
+// A fixed picture whose file is missing keeps its place and its file's name: every print
+// names it as an object that cannot print as designed (status 5 with invalid elements
+// printed), and the label saved keeps it, so that it prints once the file is there.
+TEST_F(TextFormPrintTest, AFixedPictureWhoseFileIsMissingIsNamedAndKept) {
+    WriteFile(dir_.file("logo.lbt"),
+              "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnTexts=1\nnGraphics=1\n"
+              "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=8000\nLabelSizeY=8000\n"
+              "WEBX=1\nWEBY=1\n[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nContents=\"Shelf\"\nlfFaceName=\"Arial\"\n"
+              "PtSizeY=120\n[GRAPHICS1]\nKind=303\nName=\"Logo\"\nRectLeft=1000\nRectTop=2000\nRectRight=3540\n"
+              "RectBottom=3270\nFileName=\"logo.bmp\"\n");
+    std::string errors;
+    EXPECT_EQ(RunForStatus("missing.job", "LABEL logo.lbt\nPRINTJOBNAME missing\nPRINT 1\n", errors), 5);
+    EXPECT_NE(errors.find("the object Logo cannot print as designed: The picture cannot be loaded: logo.bmp"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(testing_support::PdfText(dir_.file("missing.pdf")).find("Shelf"), std::string::npos);
+    Messages.clear();
+    SaveAsLabelFile("logo.lbt", "logo.lbl");
+
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir_.file("logo.bmp"))));
+    EXPECT_EQ(RunForStatus("found.job", "LABEL logo.lbl\nPRINTJOBNAME found\nPRINT 1\n", errors), 0) << errors;
+    const auto dark = [&](const std::string& name) {
+        const QImage page = testing_support::RenderPdfPage(dir_.file(name + ".pdf"), 300, 1, dir_.file(name));
+        int count = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) count += IsDark(page, x, y);
+        return count;
+    };
+    // Its place is 300 x 150 dots at 300 dpi.
+    EXPECT_GT(dark("found"), dark("missing") + 300 * 150 * 9 / 10) << "the picture prints from the label saved without it";
+}
+
+// A symbol prints its value or is refused naming why, never printed as if made: a Code
+// 39's asterisks frame the value as its contents mask shows it; a Codabar shorter than its
+// start and stop, or a check digit by an algorithm that is not installed, is named at
+// the print (status 5 as the fixed object prints without it, 1 as a variable's value is
+// refused at PRINT, naming the variable even where its prompt asks nothing).
+TEST_F(TextFormPrintTest, SymbolsPrintTheirValueOrAreRefusedNamingWhy) {
+    struct Case {
+        const char* name;
+        std::string barcode;
+        const char* job;
+        int status;
+        const char* text;    // on the page, when given
+        const char* symbol;  // ZXingReader's text of it, when given
+        const char* error;   // a part of the standard error, when given
+    };
+    const std::string check = "Param002=1\nParam003=1\nParam004=1\n";
+    const std::string missing = "CustomCD=TRUE\nCustomCDName=\"NoSuchAlgo\"\n";
+    const char* notInstalled = "The check-digit algorithm \"NoSuchAlgo\" is not installed.";
+    const Case cases[] = {
+        {"mask39", "BarID=6\nContents=\"12345\"\nContentsMask=\"AB-##-#\"\nMaskCharacter=35\n", "", 0, "*AB-12-345*",
+         "12345", nullptr},
+        {"maskext39", "BarID=33\nContents=\"12345\"\nContentsMask=\"AB-##-#\"\nMaskCharacter=35\n", "", 0,
+         "*AB-12-345*", "12345", nullptr},
+        {"codabar", "BarID=10\nContents=\"A123B\"\n" + check, "", 0, "A1239B", "1239", nullptr},
+        {"codabar1", "BarID=10\nContents=\"A\"\n" + check, "", 5, nullptr, nullptr,
+         "cannot print as designed: The data does not have a length this barcode allows."},
+        {"nosuch", "BarID=5\nContents=\"12345\"\n" + missing + check, "", 5, nullptr, nullptr, notInstalled},
+        {"nosuchvar", "VarID=1\nBarID=5\nContents=\"12345\"\n" + missing + check, "SET Code=12345\n", 1, nullptr,
+         nullptr, notInstalled},
+        {"refused", "VarID=1\nBarID=6\nContents=\"1234\"\n", "SET Code=12a4\n", 1, nullptr, nullptr,
+         "Error in variable Code."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir_.file(std::string(c.name) + ".lbt"),
+                  "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\n"
+                  "nPromptVariables=1\nnBarcodes=1\n[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\n"
+                  "LabelSizeX=15000\nLabelSizeY=5000\nWEBX=1\nWEBY=1\n[PROMPTVAR1]\nID=1\nName=\"Code\"\nInputType=1\n"
+                  "Length=10\n[BARCODE1]\nKind=304\nRectLeft=500\nRectTop=500\n" +
+                      c.barcode);
+        Messages.clear();
+        std::string errors;
+        EXPECT_EQ(RunForStatus(std::string(c.name) + ".job",
+                               "LABEL " + std::string(c.name) + ".lbt\nPRINTJOBNAME " + c.name + "\n" + c.job + "PRINT 1\n",
+                               errors),
+                  c.status)
+            << errors;
+        // The messages a job shows go to the standard error; here the running designer keeps them.
+        for (const std::string& message : Messages) errors += message + "\n";
+        if (c.error) {
+            EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        }
+        const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
+        EXPECT_EQ(std::filesystem::exists(pdf), c.status != 1);
+        if (c.text) {
+            EXPECT_NE(testing_support::PdfText(pdf).find(c.text), std::string::npos);
+        }
+        if (c.symbol) {
+            const auto symbols = testing_support::DecodeBarcodes(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(c.name)));
+            ASSERT_EQ(symbols.size(), 1u);
+            EXPECT_EQ(symbols.front().text, c.symbol);
+        } else if (std::filesystem::exists(pdf)) {
+            EXPECT_TRUE(testing_support::DecodeBarcodes(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(c.name))).empty())
+                << "no symbol prints as if made";
+        }
+    }
+}
+
+
+// A join or a check digit longer than its output variable, as a template holds it after its
+// parts grew, is refused at PRINT naming the output, and no page is written; one that fits
+// prints whole.
+TEST_F(TextFormPrintTest, AFunctionsValueLongerThanItsOutputIsRefusedNeverCut) {
+    struct Case {
+        const char* name;
+        const char* order;
+        const char* parcel;
+        const char* error;  // a part of the standard error, when refused
+    };
+    const Case cases[] = {
+        {"fits", "1234567890123456", "987654321", nullptr},
+        {"join", "12345678901234567890", "987654321", "Error in variable OrderParcel."},
+        {"check", "1234567890123456", "9876543210", "Error in variable Checked."},
+    };
+    // The join was made for an order number of 16 (27 = 16 + 1 + 10) and the order number
+    // now takes 40; the check digit's output has no room for the digit of a full parcel number.
+    WriteFile(dir_.file("order.lbt"),
+              "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnPromptVariables=2\n"
+              "nGenVariables=2\nnConcFunctions=1\nnAlgoFunctions=1\nnTexts=2\n"
+              "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=18000\nLabelSizeY=4000\n"
+              "WEBX=1\nWEBY=1\n"
+              "[PROMPTVAR1]\nID=1\nName=\"Order\"\nInputType=1\nLength=40\n"
+              "[PROMPTVAR2]\nID=2\nName=\"Parcel\"\nInputType=1\nLength=10\n"
+              "[VARIABLE1]\nID=11\nName=\"OrderParcel\"\nInputType=5\nLength=27\n"
+              "[VARIABLE2]\nID=12\nName=\"Checked\"\nInputType=5\nLength=10\n"
+              "[CONC1]\nID=1\nName=\"Joined\"\nOperatorKind=1\nnInputVars=2\nInVar1=1\nInVar2=2\nnOutputVars=1\n"
+              "OutVar1=11\nSeparator=\"-\"\nnVariables=2\nVarID1=1\nVarID2=2\n"
+              "[ALGO1]\nID=2\nName=\"Check\"\nOperatorKind=6\nnInputVars=1\nInVar1=2\nnOutputVars=1\nOutVar1=12\n"
+              "AlgoName=\"Modulo 11\"\n"
+              "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nVarID=11\nContents=\"x\"\nlfFaceName=\"Arial\"\n"
+              "PtSizeY=100\n"
+              "[TEXT2]\nKind=301\nRectLeft=500\nRectTop=2000\nVarID=12\nContents=\"x\"\nlfFaceName=\"Arial\"\n"
+              "PtSizeY=100\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages.clear();
+        std::string errors;
+        EXPECT_EQ(RunForStatus(std::string(c.name) + ".job",
+                               "LABEL order.lbt\nPRINTJOBNAME " + std::string(c.name) + "\nSET Order=" + c.order +
+                                   "\nSET Parcel=" + c.parcel + "\nPRINT 1\n",
+                               errors),
+                  c.error ? 1 : 0)
+            << errors;
+        // The running designer keeps the messages a job shows on the standard error.
+        for (const std::string& message : Messages) errors += message + "\n";
+        const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
+        if (c.error) {
+            EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+            EXPECT_FALSE(std::filesystem::exists(pdf));
+            continue;
+        }
+        const std::string text = testing_support::PdfText(pdf);
+        EXPECT_NE(text.find(std::string(c.order) + "-" + c.parcel), std::string::npos) << text;
+        // The parcel number with its check digit, on a line of its own.
+        const size_t checked = text.find(std::string("\n") + c.parcel);
+        ASSERT_NE(checked, std::string::npos) << text;
+        EXPECT_NE(std::isdigit(static_cast<unsigned char>(text[checked + 1 + std::strlen(c.parcel)])), 0) << text;
     }
 }
 

@@ -324,10 +324,9 @@ TEST_F(Code39Algorithm, TheNamedAlgorithmGivesTheCheckCharacter) {
     auto verify = Make("Sum mod 7", true, false);
     const std::string given = std::string("12345") + char(out[0]);
     EXPECT_EQ(verify->Validate(given.data(), 6), 0);
-    // A name the set does not know falls back to modulo 43.
+    // A name the set does not know gives no check character, not modulo 43's.
     auto unknown = Make("No such rule", true, true);
-    ASSERT_EQ(unknown->SetData("TEST", 4), 0);
-    EXPECT_EQ(unknown->GetDataText(), "*TESTE*");
+    EXPECT_EQ(unknown->SetData("TEST", 4), 24);
 }
 
 TEST_F(Code39Algorithm, WithoutAnAlgorithmSetANamedRuleRefusesEveryValue) {

@@ -122,11 +122,11 @@ TEST_F(NamedAlgorithm, AnAlgorithmWithoutADigitIsRefused) {
     EXPECT_EQ(Process(data, "12345", Dpi(300)).code, 24);
 }
 
-TEST_F(NamedAlgorithm, AMissingAlgorithmGivesZero) {
+TEST_F(NamedAlgorithm, AMissingAlgorithmIsRefusedNotTakenAsZero) {
     auto object = Make("No such rule");
-    EXPECT_EQ(object->CalcCheckDigit("12345", 5), '0');
-    ASSERT_EQ(object->SetData("12345", 5), 0);
-    EXPECT_EQ(object->GetDataText(), "123450");
+    EXPECT_EQ(object->Validate("12345", 5), 24);
+    EXPECT_EQ(object->SetData("12345", 5), 25);
+    EXPECT_EQ(object->GetDataText(), "");
 }
 
 class Itf14 : public EngineTest {};

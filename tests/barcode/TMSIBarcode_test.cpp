@@ -6,6 +6,7 @@
 #include "barcode/TCodabarBarcode.h"
 #include "barcode/TMSIBarcode.h"
 #include "barcode/codabar_patterns.h"
+#include "barcode/linum3.h"
 #include "barcode/msi_patterns.h"
 #include "checkdigit/TAlgo.h"
 #include "platform/paths.h"
@@ -137,7 +138,13 @@ TEST_F(Codabar, Validation) {
         {true, true, "A" + std::string(48, '1') + "B", 22},
         {true, false, "A1239B", 0},
         {true, false, "A1238B", 23},
-        {true, false, "AB", 23},
+        // Shorter than a start and a stop, or than a start, a given check and a stop: the
+        // one character would be read as both ends, the check put before it.
+        {false, false, "A", 22},
+        {true, true, "A", 22},
+        {false, false, "AB", 0},
+        {true, true, "AB", 0},
+        {true, false, "AB", 22},
     };
     for (const Case& c : cases) {
         auto object = Make<TCodabarBarcode>(c.include, c.automatic, false);
@@ -247,9 +254,39 @@ TEST_F(LinearAlgorithm, ADigitIsCarried) {
     auto msi = Make<TMSIBarcode>(30, "Modulo 11", true);
     ASSERT_EQ(msi->SetData("12345", 5), 0);
     EXPECT_EQ(msi->GetDataText(), std::string("12345") + check);
-    auto missing = Make<TMSIBarcode>(30, "No such rule", true);
-    ASSERT_EQ(missing->SetData("12345", 5), 0);
-    EXPECT_EQ(missing->GetDataText(), "123450");
+}
+
+// A check character by an algorithm that is not installed is no check character: every
+// value is refused, directly and through the engine, and the refusal names the algorithm.
+TEST_F(LinearAlgorithm, AMissingAlgorithmRefusesEveryValueNamingIt) {
+    struct Case {
+        int type;
+        const char* value;
+    };
+    for (const Case c : {Case{5, "12345"}, Case{30, "12345"}, Case{10, "A123B"}, Case{6, "TEST"}, Case{33, "Test"}}) {
+        SCOPED_TRACE(c.type);
+        for (const bool automatic : {true, false}) {
+            TBarcodeData data = Record(c.type);
+            data.CustomCD = 1;
+            data.SetCustomCDName("No such rule");
+            auto object = GetVordBarServer()->CreateFromData(data);
+            dynamic_cast<TLinearBarcode&>(*object).SetCheckDigitFlags(true, automatic, true);
+            EXPECT_EQ(object->Validate(c.value, int(std::strlen(c.value))), 24);
+            EXPECT_EQ(object->UnmadeSettingText(), "The check-digit algorithm \"No such rule\" is not installed.");
+            object->ToBarcodeData(data);
+            EXPECT_EQ(Process(data, c.value, Dpi(300)).code, 24);
+            std::string named;
+            bsGetBarcodeProperty(&named, &data, UnmadeSettingProperty);
+            EXPECT_EQ(named, "The check-digit algorithm \"No such rule\" is not installed.");
+        }
+        // Without the check character in the symbol the name does not matter.
+        TBarcodeData data = Record(c.type);
+        data.CustomCD = 1;
+        data.SetCustomCDName("No such rule");
+        auto plain = GetVordBarServer()->CreateFromData(data);
+        EXPECT_EQ(plain->Validate(c.value, int(std::strlen(c.value))), 0);
+        EXPECT_EQ(plain->UnmadeSettingText(), "");
+    }
 }
 
 TEST_F(LinearAlgorithm, NoDigitIsRefusedInAutomaticMode) {

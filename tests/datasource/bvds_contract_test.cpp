@@ -211,6 +211,18 @@ TEST_F(Bvds, AWalkOfThreeRecordsAnswersItsStatusCodes) {
     EXPECT_EQ(data.call("EOF").I2(), 1) << "and closed again";
 }
 
+// A value that Windows-1252 cannot hold answers status 6 and comes whole in UTF-8, so that
+// the designer names it; a value it holds answers 0 in Windows-1252 as ever.
+TEST_F(Bvds, AValueWindows1252CannotHoldAnswersSixInUtf8) {
+    WriteFile(folder_.file("orders.csv"), "007,\xE6\x9D\xB1\xE4\xBA\xAC,12\r\n008,M\xC3\xBCller,3\r\n");
+    Client data = openOrders();
+    EXPECT_EQ(data.status("First"), 0);
+    EXPECT_EQ(data.value("NAME"), (std::pair<std::string, int16_t>{"\xE6\x9D\xB1\xE4\xBA\xAC", 6}));
+    EXPECT_EQ(data.value("CODE"), (std::pair<std::string, int16_t>{"007", 0}));
+    EXPECT_EQ(data.status("Next"), 0);
+    EXPECT_EQ(data.value("NAME"), (std::pair<std::string, int16_t>{"M\xFCller", 0}));
+}
+
 TEST_F(Bvds, AnEmptyTableAndAFailedOpenAnswerTheirCodes) {
     WriteFile(folder_.file("empty.txt"), "");
     Client data = source();

@@ -406,6 +406,53 @@ TEST_F(WizardTest, ALookupOfEverySourceOpensAgainOnItsTableAndFields) {
     }
 }
 
+// Each field's variable takes its column's own length, whatever the driver: a value that
+// fits its column fits its variable, where a longer one is refused at print. A text
+// table's columns declare none and give 32.
+TEST_F(WizardTest, FieldVariablesTakeTheirColumnsOwnLength) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "widths");
+        db.setDatabaseName(QString::fromStdString(dir_.file("widths.db")));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("CREATE TABLE parcels (code VARCHAR(40), note TEXT, short VARCHAR(3))"));
+    }
+    QSqlDatabase::removeDatabase("widths");
+    testing_support::WriteFile(dir_.file("PARCELS.csv"), "P1,Oslo\r\n");
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* table;
+        std::vector<std::pair<const char*, int>> lengths;
+    };
+    const Case cases[] = {
+        {"sqlite", dir_.file("widths.db"), "parcels", {{"code", 40}, {"note", 256}, {"short", 3}}},
+        {"server_text", dir_.file("PARCELS.csv"), "", {{"FIELD1", 32}, {"FIELD2", 32}}},
+    };
+    QWidget propertyDialog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLabel label(false);
+        RunOn(
+            label,
+            [&](TDBWizzard& w) {
+                TypeInto(w, TDBWizzard::PathId, QString::fromStdString(c.path));
+                if (*c.table) {
+                    Click(w, TWizzard::NextId);
+                    Click(w, TWizzard::BackId);
+                    Choose(w, TDBWizzard::TableListId, c.table);
+                }
+                FinishOrCancel(w);
+            },
+            {}, &propertyDialog);
+        ASSERT_NE(LookupOf(label), nullptr) << testing::PrintToString(messages_);
+        for (const auto& [name, length] : c.lengths) {
+            const TVar* var = FindVarByName(label.GetVariables(), name, -1);
+            ASSERT_NE(var, nullptr) << name;
+            EXPECT_EQ(var->Length, length) << name;
+        }
+    }
+}
+
 // A label may hold a lookup of a server folder without a file mask: the wizard still opens on it.
 TEST_F(WizardTest, AnEmptyFileMaskLeavesTheWizardOpenOnTheMissingFile) {
     Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("CUSTOMERS.csv")); });

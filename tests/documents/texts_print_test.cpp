@@ -104,7 +104,8 @@ protected:
         var->Name = var->Prompt = "Value";
         var->DefaultType = TPromptVar::FixedDefault;
         var->DefaultValue = "Design";
-        var->Length = 60;
+        // Room for every value the tests print: a longer one is refused, never cut.
+        var->Length = 100;
         l.GetVariables().Add(var);
 
         struct Aligned {
@@ -339,7 +340,7 @@ TEST_F(TextsPrint, AJustifiedParagraphFillsItsBoxForEveryValue) {
         size_t lines;
     };
     int run = 0;
-    for (const Case& c : {Case{"The quick brown fox jumps over the lazy dog and runs far away into the dark woods", 3},
+    for (const Case& c : {Case{"The quick brown fox jumps over the lazy dog and runs far away into the dark woods", 4},
                           Case{"Short words in a row of a text", 2}, Case{"", 0},
                           Case{"A longer line of words that wraps to the next line at last", 3}}) {
         SCOPED_TRACE(c.value);

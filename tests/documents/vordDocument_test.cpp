@@ -279,7 +279,7 @@ TEST_F(HostileDocumentTest, ATemplateWithoutTheMagicValueOpens) {
 
 // A picture whose header claims gigabytes is refused unread: the label opens without it,
 // and the picture failure names the file.
-TEST_F(HostileDocumentTest, ALabelNamingAPictureThatClaimsGigabytesOpensWithoutIt) {
+TEST_F(HostileDocumentTest, ALabelNamingAPictureThatClaimsGigabytesOpensWithoutLoadingIt) {
     const std::string bmp = dir_.file("logo.bmp"), pcx = dir_.file("logo.pcx");
     QImage bitmap(8, 8, QImage::Format_RGB32);
     bitmap.fill(Qt::black);
@@ -306,7 +306,15 @@ TEST_F(HostileDocumentTest, ALabelNamingAPictureThatClaimsGigabytesOpensWithoutI
     WriteFile(pcx, header + std::string("\xFF\x00", 2));
 
     auto document = OpenDocument(path, true);
-    EXPECT_EQ(document->GetLabel()->GetObjects().size(), 5u) << "every object but the picture";
+    // The picture keeps its place and its file's name, without a picture: every print names it.
+    EXPECT_EQ(document->GetLabel()->GetObjects().size(), 6u);
+    const TGraphics* picture = nullptr;
+    for (TObject* object : document->GetLabel()->GetObjects())
+        if (auto* graphics = dynamic_cast<TGraphics*>(object)) picture = graphics;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->NotLoaded);
+    EXPECT_EQ(picture->Dib, nullptr);
+    EXPECT_EQ(picture->FileName, pcx);
     EXPECT_EQ(TakeMessage(), "The picture cannot be loaded.\r\nThe picture cannot be loaded: " + pcx);
 }
 

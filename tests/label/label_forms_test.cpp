@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -459,6 +460,80 @@ TEST_F(LabelFormsTest, EveryKeyLeftOutReadsAsTheTableSays) {
     for (const std::string& section : sections) {
         SCOPED_TRACE("[" + section + "] read as version 24");
         compare(unversioned, [&](size_t, const TemplateLine& line) { return line.section == section; });
+    }
+}
+
+// Every key is read by its name, whatever version a template states or leaves out (read
+// as version 24): a template that holds every key reads the same whether it says 29, an
+// older version or none. Over the rich label and the corpus's templates, each written back
+// whole; a text's PtSizeX is 0 in all of them, which versions before 25 give a text that is
+// no printer font whatever the key says.
+TEST_F(LabelFormsTest, EveryKeyIsReadByItsNameWhateverVersionTheFileStates) {
+    std::vector<std::pair<std::string, std::unique_ptr<TLabel>>> sources;
+    sources.emplace_back("rich label", MakeRichLabel());
+    for (const char* name : {"objects.lbt", "variables.lbt", "functions.lbt"}) {
+        auto label = MakeLabel();
+        label->SetTextFormat(true);
+        label->SetDocumentPath(testing_support::TestDataFolder() + "/corpus/" + name);
+        ASSERT_TRUE(label->Read()) << name << testing::PrintToString(TakeMessages());
+        sources.emplace_back(name, std::move(label));
+    }
+    for (auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        // A template is written over the keys of the file there: a new file each time.
+        const std::string whole = dir_.file("whole.lbt");
+        std::filesystem::remove(whole);
+        source->SetTextFormat(true);
+        source->SetDocumentPath(whole);
+        ASSERT_TRUE(source->Write());
+        std::vector<TemplateLine> lines = TemplateLines(ReadFile(whole));
+        for (TemplateLine& line : lines)
+            if (line.key == "PtSizeX") line.value = "0";
+        const auto read = [&](const std::vector<TemplateLine>& text) {
+            std::unique_ptr<TLabel> label;
+            EXPECT_TRUE(ReadTemplate(TemplateText(text), label)) << testing::PrintToString(TakeMessages());
+            TakeMessages();
+            label->SetTextFormat(false);
+            return WriteBody(*label);
+        };
+        const BodyStreams expected = read(lines);
+        for (const char* version : {"", "24", "25", "26", "27", "28"}) {
+            SCOPED_TRACE(std::string("Version=") + version);
+            std::vector<TemplateLine> stated;
+            for (const TemplateLine& line : lines) {
+                if (line.section != "GENERAL" || line.key != "Version")
+                    stated.push_back(line);
+                else if (*version)
+                    stated.push_back({line.section, line.key, version});
+            }
+            ExpectSameBytes(read(stated), expected);
+        }
+    }
+}
+
+// The settings that sub-streams and later versions keep are read by their names in a
+// template of any version: the keys before them that its version lacks no longer shift
+// them two places on.
+TEST_F(LabelFormsTest, TheSettingsOfATemplateOfAnyVersionAreReadByName) {
+    const std::string settings =
+        "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=6000\nLabelSizeY=3000\nWEBX=3\n"
+        "WEBY=1\nDefaultQuantity=7\nOptimizeCopies=TRUE\nMediaSheets=TRUE\nUseForm=TRUE\nFormName=\"Letter\"\n"
+        "nPages=2\nbReadOnlyLabel=TRUE\nnLabelProcessingOrder=2\n";
+    for (const char* version : {"", "5", "19", "22", "24", "28", "29"}) {
+        SCOPED_TRACE(std::string("Version=") + version);
+        const std::string head = std::string("[GENERAL]\nMagic=VordLabel\n") +
+                                 (*version ? std::string("Version=") + version + "\n" : "") + "PrnDevice=PDF\n";
+        std::unique_ptr<TLabel> label;
+        ASSERT_TRUE(ReadTemplate(head + settings, label)) << testing::PrintToString(TakeMessages());
+        const TLabelSettings& read = label->Settings;
+        EXPECT_EQ(read.DefaultQuantity, 7);
+        EXPECT_TRUE(read.OptimizeCopies);
+        EXPECT_FALSE(read.DefaultPrinter);
+        EXPECT_TRUE(read.UseForm);
+        EXPECT_EQ(read.FormName, "Letter");
+        EXPECT_EQ(read.nPages, 2);
+        EXPECT_TRUE(read.bReadOnlyLabel);
+        EXPECT_EQ(read.nLabelProcessingOrder, 2);
     }
 }
 

@@ -75,6 +75,11 @@ TEST_F(TVordErrorTest, VariableTextsQuoteThePromptOfAPromptedSubject) {
     stack_.PushObject(asVar(prompted));  // entries always name the variable
     stack_.GetEntryText(text, 0);
     EXPECT_EQ(text.Text(), "Error in WEIGHT!");
+    // A prompt that asks nothing (a variable only jobs set) names no variable: its name does.
+    const FakeVar unasked{{"CODE", true, ""}};
+    stack_.SetSubject(asVar(unasked));
+    stack_.GetText(text);
+    EXPECT_EQ(text.Text(), "Error in CODE!");
 }
 
 TEST_F(TVordErrorTest, LongFormatAndPromptAreCut) {

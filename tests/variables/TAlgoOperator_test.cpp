@@ -65,6 +65,18 @@ TEST_F(AlgoOperatorTest, BlankPaddedDataGetsNoCharacterOutsideTheRulesDigits) {
     EXPECT_EQ(output_->Value, "03056930902597");
 }
 
+// Data and check digits longer than the output holds are refused, the output named, never
+// cut: the check digits are what would go.
+TEST_F(AlgoOperatorTest, AResultLongerThanItsOutputIsRefusedNotCut) {
+    output_->Length = 6;
+    EXPECT_EQ(function_->Evaluate(), TVar::ErrorLength);
+    EXPECT_EQ(output_->Value, "");
+    EXPECT_EQ(ErrorText().rfind("Error in variable Out.", 0), 0u);
+    output_->Length = 7;
+    ASSERT_EQ(function_->Evaluate(), 0);
+    EXPECT_EQ(output_->Value, "CODE39W");
+}
+
 TEST_F(AlgoOperatorTest, UnknownAlgorithmGives1164) {
     function_->AlgoName = "modulo 43";  // names compare with case
     EXPECT_EQ(function_->Evaluate(), 1164);

@@ -1,5 +1,6 @@
 #include "FunctionsTestSupport.h"
 #include "variables/TConcOperator.h"
+#include "variables/function_support.h"
 
 namespace {
 
@@ -34,18 +35,19 @@ protected:
     TVar* output_ = nullptr;
 };
 
-TEST_F(ConcTest, JoinsThePartsWithinTheOutputsLength) {
+TEST_F(ConcTest, JoinsThePartsWholeOrRefusesThem) {
     struct Case {
         std::vector<std::string> values;
         std::string separator;
         int length;
-        std::string expected;
+        std::string expected;  // empty: refused
     };
     const Case cases[] = {
         {{"A", "", "C"}, "-", 10, "A--C"},    // later empty parts keep their separators
         {{"", "B"}, "-", 10, "B"},            // a leading empty part puts none
-        {{"ABCD", "EFGH"}, ",", 6, "ABCD,E"}, // cut at the output's full length
-        {{"ABCD", "EFGH"}, ",", 4, "ABCD"},
+        {{"ABCD", "EFGH"}, ",", 9, "ABCD,EFGH"},
+        {{"ABCD", "EFGH"}, ",", 8, ""},       // one character too long: never cut
+        {{"ABCD", "EFGH"}, ",", 4, ""},
         {{"AB", "CD"}, "#0D#0A", 10, "AB\r\nCD"},
         {{"A", "B"}, "##", 10, "A#B"},
         {{"A", "B"}, "#", 10, "A#B"},
@@ -58,9 +60,13 @@ TEST_F(ConcTest, JoinsThePartsWithinTheOutputsLength) {
         SCOPED_TRACE(c.separator + " " + c.expected);
         FunctionLabel label;
         TConcOperator* conc = ::Conc(label, c.values, c.separator, c.length);
-        ASSERT_EQ(conc->Evaluate(), 0);
+        ErrorStack().Clear();
+        ASSERT_EQ(conc->Evaluate(), c.expected.empty() ? TVar::ErrorLength : 0);
         EXPECT_EQ(conc->Outputs.front()->Value, c.expected);
-        EXPECT_TRUE(conc->Outputs.front()->IsChanged());
+        EXPECT_EQ(conc->Outputs.front()->IsChanged(), !c.expected.empty());
+        if (c.expected.empty()) {
+            EXPECT_EQ(ErrorText().rfind("Error in variable Out.", 0), 0u);
+        }
     }
 }
 
@@ -79,6 +85,44 @@ TEST_F(ConcTest, RefusalOfTheOutputNamesIt) {
     EXPECT_EQ(conc->Evaluate(), TVar::ErrorFormat);
     EXPECT_EQ(output_->Value, "77");
     EXPECT_EQ(ErrorText().rfind("Error in variable Out.", 0), 0u);
+}
+
+// A part made longer in the designer: the joins that read it, and the joins that read
+// those, take their lengths anew; a join that reads no changed variable keeps its own.
+TEST_F(ConcTest, JoinsFollowTheLengthOfAPartDownTheirChain) {
+    FunctionLabel label;
+    TConcOperator* inner = ::Conc(label, {"A", "B"}, "-", 0);
+    inner->UpdateOutputs();
+    TVar* joined = inner->Outputs.front();
+    auto* outer = new TConcOperator(&label, 2, label.vars, false);
+    TVar* last = label.NewVar(30, "Last");
+    outer->Inputs = {joined, last};
+    outer->Parts = {joined->ID, last->ID};
+    joined->GetFunctions().Add(outer);
+    last->GetFunctions().Add(outer);
+    TVar* whole = label.NewVar(31, "Whole");
+    outer->Outputs.push_back(whole);
+    outer->SetSeparator("/");
+    label.functions.Add(outer);
+    outer->UpdateOutputs();
+    auto* apart = new TConcOperator(&label, 3, label.vars, false);
+    TVar* alone = label.NewVar(40, "Alone");
+    apart->Inputs = {alone};
+    apart->Parts = {alone->ID};
+    alone->GetFunctions().Add(apart);
+    TVar* kept = label.NewVar(41, "Kept");
+    kept->Length = 3;
+    apart->Outputs.push_back(kept);
+    label.functions.Add(apart);
+    ASSERT_EQ(joined->Length, 10 + 1 + 10);
+    ASSERT_EQ(whole->Length, 21 + 1 + 10);
+
+    const TVarRooms before = TakeVarRooms(label.vars);
+    inner->Inputs.front()->Length = 40;
+    FollowPartLengths(label.vars, label.functions, before);
+    EXPECT_EQ(joined->Length, 40 + 1 + 10);
+    EXPECT_EQ(whole->Length, 51 + 1 + 10);
+    EXPECT_EQ(kept->Length, 3) << "no part of it changed";
 }
 
 TEST_F(ConcTest, UpdateOutputsSizesTheOutput) {

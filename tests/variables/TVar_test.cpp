@@ -207,13 +207,14 @@ TEST_F(VarTest, DateCounterStepsByItsPicture) {
 
 // ------------------------------------------------------------ values and errors
 
-TEST_F(VarTest, ValidateCutsLongValuesAndSucceeds) {
+TEST_F(VarTest, ALongerValueIsRefusedNeverCut) {
     TVar* var = label_.NewVar(1, "V");
-    std::string text = "12345678901";
-    EXPECT_EQ(var->Validate(text), 0);
-    EXPECT_EQ(text, "1234567890");
-    EXPECT_EQ(var->SetText("12345678901"), 0);
+    EXPECT_EQ(var->Validate("1234567890"), 0);
+    EXPECT_EQ(var->SetText("1234567890"), 0);
+    ErrorStack().Clear();
+    EXPECT_EQ(var->SetText("12345678901"), TVar::ErrorLength);
     EXPECT_EQ(var->Value, "1234567890");
+    EXPECT_EQ(ErrorText(), "Over 10: 12345678901");
 }
 
 TEST_F(VarTest, ValueErrors) {

@@ -43,20 +43,15 @@ constexpr int kPeople = 1203;
 constexpr int kLabelsPerSheet = 5;
 constexpr char PostgresDriver[] = "PostgreSQL Unicode";
 
-// Names as tables made elsewhere hold them (UTF-8): letters beyond ASCII, a city that
-// Windows-1252 cannot hold, quotes, a comma, a statement.
-constexpr std::array<const char*, 7> kNames = {"Müller", "Ærø", "東京", "O'Brien", "x'); DROP TABLE people; --",
+// Names as tables made elsewhere hold them (UTF-8): letters beyond ASCII that labels hold,
+// quotes, a comma, a statement.
+constexpr std::array<const char*, 7> kNames = {"Müller", "Ærø", "São Paulo", "O'Brien", "x'); DROP TABLE people; --",
                                                "a, b", "Zoë"};
 std::string Name(int i) { return std::string(kNames[size_t(i) % kNames.size()]) + " " + std::to_string(i); }
 std::string Code(int i) { return "P" + std::to_string(10000 + i); }
 // 190 of the 1,203 rows are in group B.
 bool InGroup(int i) { return i % 6 == 0 && i <= 1140; }
 std::string Group(int i) { return InGroup(i) ? "B" : "A"; }
-
-// A label holds Windows-1252: what it cannot hold prints as '?'.
-std::string AsPrinted(const std::string& utf8) {
-    return platform::AnsiToUnicode(platform::UnicodeToAnsi(QString::fromStdString(utf8))).toStdString();
-}
 
 std::string SqlText(const std::string& text) {
     std::string quoted = "'";
@@ -95,7 +90,7 @@ const Source kPostgres{"postgres", PostgresDriver, true};
 std::vector<std::string> PrintedPeople(const std::vector<int>& rows) {
     std::vector<std::string> lines;
     for (int i : rows) {
-        lines.push_back(AsPrinted(Name(i)));
+        lines.push_back(Name(i));
         lines.push_back(Code(i));
     }
     return lines;
@@ -165,6 +160,22 @@ protected:
     testing_support::ProgramResult Run(const std::string& name, const std::string& lines) {
         testing_support::WriteFile(dir_.file(name), lines);
         return RunBuiltProgram(dir_.file(name));
+    }
+
+    // Prints every record of a shelf table (a place and an item of itemLength) into
+    // <kind>.pdf until the table ends or a record stops the print.
+    testing_support::ProgramResult PrintShelf(const Source& source, const std::string& alias, const std::string& table,
+                                              const char* pos, const char* item, int itemLength) {
+        LabelBuilder b(kLabelsPerSheet);
+        auto* seek = AddLookup(b, "Items", source, alias, table);
+        b.Show(AddLookupField(b, seek, "Pos", 1, pos, 2));
+        b.Show(AddLookupField(b, seek, "Item", 2, item, itemLength));
+        const std::string label = dir_.file(std::string(source.kind) + ".lbl");
+        if (!b.Save(label)) {
+            ADD_FAILURE() << "cannot save " << label;
+            return {};
+        }
+        return Run("shelf.job", "LABEL " + label + "\nPRINTJOBNAME " + source.kind + "\nPRINT UNLIMITED\nQUIT\n");
     }
 };
 
@@ -275,6 +286,53 @@ TEST_F(TableRunsTest, APrintStoppedByAFailureFailsItsLineAndSaysWhere) {
     }
 }
 
+// A value with characters that labels cannot hold (Windows-1252 lacks them) stops the print
+// at its record, the variable and the value named as the table holds it, after the labels
+// before it, which are written; it never prints as '?'. In a CSV table, an SQLite file, a
+// PostgreSQL table, a text table of the engine's own driver and a workbook alike.
+TEST_F(TableRunsTest, AValueLabelsCannotHoldStopsThePrintAtItsRecord) {
+    const std::vector<std::string> items{"Kaffee", "Tee", "東京 Tee", "Zucker"};
+    std::vector<QString> statements{"DROP TABLE IF EXISTS shelf", "CREATE TABLE shelf (pos VARCHAR(2), item VARCHAR(14))"};
+    std::string csv = "POS,ITEM\r\n";
+    for (size_t i = 0; i < items.size(); ++i) {
+        statements.push_back(
+            QString("INSERT INTO shelf VALUES ('%1', '%2')").arg(i + 1).arg(QString::fromStdString(items[i])));
+        csv += std::to_string(i + 1) + "," + items[i] + "\r\n";
+    }
+    testing_support::WriteFile(dir_.file("shelf.csv"), csv.substr(csv.find('\n') + 1));
+    std::filesystem::create_directory(dir_.file("engine"));
+    testing_support::WriteFile(dir_.file("engine/shelf.txt"), csv.substr(csv.find('\n') + 1));
+    RunSql("QSQLITE", QString::fromStdString(dir_.file("shelf.db")), statements);
+    RunSql("QODBC", "vord_trust", statements);
+    struct Case {
+        Source source;
+        std::string alias;
+        const char* table;
+        const char* pos;  // the column names the table gives its fields
+        const char* item;
+    };
+    const Case cases[] = {
+        {kCsv, dir_.path(), "shelf", "pos", "item"},
+        {kSqlite, dir_.file("shelf.db"), "shelf", "pos", "item"},
+        {kPostgres, "vord_trust", "shelf", "pos", "item"},
+        {Source{"engine", "ASCIIDRV", false}, dir_.file("engine"), "shelf.txt", "Field1", "Field2"},
+        {Source{"workbook", "EXCEL", false}, testing_support::TestDataFolder() + "/excel/unheld.xlsx", "Shelf$", "POS",
+         "ITEM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.kind);
+        const testing_support::ProgramResult run = PrintShelf(c.source, c.alias, c.table, c.pos, c.item, 14);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
+                  "of " + std::string(c.table) + "\nThe value \"東京 Tee\" holds characters that labels cannot hold "
+                  "(they hold Windows-1252).\nPRINT failed: The print stopped on an error after 2 labels, at Items: "
+                  "record 3 of " + c.table + ".\n");
+        EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
+                  (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
+    }
+}
+
 // A value longer than its field's length in the label would print cut: the print stops at
 // its record, naming the variable, the value and where the print stopped, after the
 // labels before it, which are written; in a CSV table, an SQLite file and a PostgreSQL
@@ -298,14 +356,7 @@ TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
     for (const Case& c :
          {Case{kCsv, dir_.path()}, Case{kSqlite, dir_.file("shelf.db")}, Case{kPostgres, "vord_trust"}}) {
         SCOPED_TRACE(c.source.kind);
-        LabelBuilder b(kLabelsPerSheet);
-        auto* seek = AddLookup(b, "Items", c.source, c.alias, "shelf");
-        b.Show(AddLookupField(b, seek, "Pos", 1, "pos", 2));
-        b.Show(AddLookupField(b, seek, "Item", 2, "item", 10));
-        const std::string label = dir_.file(std::string(c.source.kind) + ".lbl");
-        ASSERT_TRUE(b.Save(label));
-        const testing_support::ProgramResult run =
-            Run("shelf.job", "LABEL " + label + "\nPRINTJOBNAME " + c.source.kind + "\nPRINT UNLIMITED\nQUIT\n");
+        const testing_support::ProgramResult run = PrintShelf(c.source, c.alias, "shelf", "pos", "item", 10);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
                   "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
@@ -388,7 +439,7 @@ TEST_F(TableRunsTest, MissingTablesAreNamedWithTheSystemsReason) {
 
 // A CSV in UTF-8 with or without its mark, or in Windows-1252, prints its letters.
 TEST_F(TableRunsTest, TextTablesInUtf8OrWindows1252PrintTheirLetters) {
-    const std::vector<int> rows{1, 2, 3, 7};  // Ærø, 東京, O'Brien, Müller
+    const std::vector<int> rows{1, 2, 3, 7};  // Ærø, São Paulo, O'Brien, Müller
     struct Case {
         const char* name;
         std::string mark;
@@ -467,7 +518,7 @@ TEST_F(TableRunsTest, AFilteredLookupPastedBesideItsInputsNameKeepsItsFilter) {
         if (!InGroup(i)) continue;
         // The name, then the group shown below the barcode on the line of the code's
         // characters under the barcode.
-        expected.push_back(AsPrinted(Name(i)));
+        expected.push_back(Name(i));
         expected.push_back("B" + Code(i));
     }
     ASSERT_EQ(expected.size(), 4u);

@@ -3,8 +3,8 @@
 xlwt (binary .xls) and openpyxl (.xlsx), both from Debian (python3-xlwt, python3-openpyxl).
 openpyxl writes its strings inline; shared.xlsx is written part by part, for shared strings
 with runs and phonetic runs, cached formula strings, escapes, custom number formats, the
-1904 date system and relationships with their own names and paths; broken.xlsx holds a
-sheet whose XML is cut short.
+1904 date system and relationships with their own names and paths; unheld.xlsx holds
+characters that Windows-1252 lacks; broken.xlsx holds a sheet whose XML is cut short.
 
 Run from anywhere:  /usr/bin/python3 tests/data/excel/make_workbooks.py
 """
@@ -127,6 +127,40 @@ def write_shared(path):
                        "book/sheets/first.xml": SHEET})
 
 
+# unheld.xlsx: a shelf whose third item holds characters Windows-1252 lacks, once as a
+# shared string and once inline.
+UNHELD_BOOK = """<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Shelf" sheetId="1" rel:id="s1"/></sheets>
+</workbook>"""
+UNHELD_RELS = """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheets/first.xml"/>
+<Relationship Id="ss" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+</Relationships>"""
+UNHELD_STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">
+<si><t>ITEM</t></si>
+<si><t>\u6771\u4eac Tee</t></si>
+</sst>"""
+UNHELD_SHEET = """<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>POS</t></is></c><c r="B1" t="s"><v>0</v></c><c r="C1" t="inlineStr"><is><t>NOTE</t></is></c></row>
+<row r="2"><c r="A2"><v>1</v></c><c r="B2" t="inlineStr"><is><t>Kaffee</t></is></c><c r="C2" t="inlineStr"><is><t>M\u00fcller</t></is></c></row>
+<row r="3"><c r="A3"><v>2</v></c><c r="B3" t="inlineStr"><is><t>Tee</t></is></c><c r="C3" t="inlineStr"><is><t>\u00c6r\u00f8</t></is></c></row>
+<row r="4"><c r="A4"><v>3</v></c><c r="B4" t="s"><v>1</v></c><c r="C4" t="inlineStr"><is><t>\u6771\u4eac</t></is></c></row>
+<row r="5"><c r="A5"><v>4</v></c><c r="B5" t="inlineStr"><is><t>Zucker</t></is></c></row>
+</sheetData>
+</worksheet>"""
+
+
+def write_unheld(path):
+    write_parts(path, {"[Content_Types].xml": CONTENT_TYPES, "_rels/.rels": ROOT_RELS,
+                       "book/_rels/main.xml.rels": UNHELD_RELS, "book/main.xml": UNHELD_BOOK,
+                       "book/strings.xml": UNHELD_STRINGS, "book/sheets/first.xml": UNHELD_SHEET})
+
+
 def write_broken(path, good):
     with zipfile.ZipFile(good) as source:
         parts = {name: source.read(name) for name in source.namelist()}
@@ -139,4 +173,5 @@ if __name__ == "__main__":
     write_xls(os.path.join(HERE, "orders.xls"))
     write_xlsx(os.path.join(HERE, "orders.xlsx"))
     write_shared(os.path.join(HERE, "shared.xlsx"))
+    write_unheld(os.path.join(HERE, "unheld.xlsx"))
     write_broken(os.path.join(HERE, "broken.xlsx"), os.path.join(HERE, "orders.xlsx"))

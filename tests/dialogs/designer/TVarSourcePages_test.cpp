@@ -309,6 +309,24 @@ TEST_F(VarSourcePagesTest, ARefusedPageLeavesTheOldVariable) {
     EXPECT_EQ(Settings(*day), before);
 }
 
+// A join's part made longer in its object's dialog: the join takes the new length, so that
+// its value is never cut (the two other texts show it), and one Undo takes both back.
+TEST_F(VarSourcePagesTest, AJoinFollowsTheLengthOfAPartMadeLonger) {
+    TVar* joined = Var(6);
+    TVar* serial = Object("SerialText").Var;
+    ASSERT_EQ(joined->Length, 9);
+    Edit(Object("SerialText"), [&](TTextDialog& d) {
+        TypeInto(d, Pages::CounterLengthId, "12");
+        Click(d, TWizzard::FinishId);
+    });
+    ASSERT_EQ(Object("SerialText").Var, serial);
+    EXPECT_EQ(serial->Length, 12);
+    EXPECT_EQ(joined->Length, 12 + 1 + 4);
+    ASSERT_TRUE(kept->Undo(true));
+    EXPECT_EQ(serial->Length, 4);
+    EXPECT_EQ(joined->Length, 9);
+}
+
 // Undo takes back a change in place and a change of kind, so that the saved file is the file
 // saved before, the objects' texts included; Redo makes it again, so that it is the file
 // saved after OK.
