@@ -268,6 +268,16 @@ bool TText::KeepsLayoutWhilePrinting() const {
     return !relayout;
 }
 
+TRect TText::GetPrintedRect() const {
+    if (Kind != KindText || !KeepsLayoutWhilePrinting()) return Rect;
+    // The device writes the value from the box's corner: as far as the value's own layout.
+    TText measured(*this);
+    measured.NeedsLayout = true;
+    measured.UpdateForPrinter();
+    return TRect(Rect.left, Rect.top, std::max(Rect.right, measured.Rect.right),
+                 std::max(Rect.bottom, measured.Rect.bottom));
+}
+
 void TText::UpdateForPrinter() {
     const TDeviceScale* printer = MeasureScale();
     if (!printer) {
