@@ -84,20 +84,9 @@ protected:
         RunningDesigner::TearDown();
     }
 
-    // `stored` copied into a folder of its own beside copies of the files next to it that are
-    // not labels, and the picture the text-form templates show.
+    // `stored` copied into a folder of its own with its neighbours.
     std::string CopyWithNeighbours(const std::string& stored) {
-        const fs::path source(stored);
-        const fs::path folder = dir_.file("label" + std::to_string(++copies_));
-        fs::create_directory(folder);
-        fs::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp", folder / "colours24.bmp");
-        for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path())) {
-            const std::string extension = entry.path().extension().string();
-            if (entry.is_regular_file() && extension != ".lbl" && extension != ".lbt")
-                fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
-        }
-        fs::copy_file(source, folder / source.filename());
-        return (folder / source.filename()).string();
+        return testing_support::CopyWithNeighbours(stored, dir_.file("label" + std::to_string(++copies_)));
     }
 
     TViewLink* Open(const std::string& file) {
