@@ -269,7 +269,8 @@ bool TText::KeepsLayoutWhilePrinting() const {
 }
 
 TRect TText::GetPrintedRect() const {
-    if (Kind != KindText || !KeepsLayoutWhilePrinting()) return Rect;
+    // A text without a variable was laid out for what it shows: its box is where it prints.
+    if (Kind != KindText || !Var || !KeepsLayoutWhilePrinting()) return Rect;
     // The device writes the value from the box's corner: as far as the value's own layout.
     TText measured(*this);
     measured.NeedsLayout = true;
