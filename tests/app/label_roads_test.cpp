@@ -12,7 +12,6 @@
 #include "label/TInPlaceEditor.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
-#include "platform/TDC.h"
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
 #include "variables/TVar.h"
@@ -161,16 +160,7 @@ protected:
                     by = TPoint((onto.left + onto.right) / 2 - object->GetRect().left,
                                 (onto.top + onto.bottom) / 2 - object->GetRect().top);
                 }
-                label.DeselectAll();
-                label.SelectObject(object, true);
-                QImage canvas(16, 16, QImage::Format_RGB32);
-                TDC tracking(canvas);
-                const TPoint origin = label.GetScreenScale().LabelToDevicePoint(0, 0);
-                const TPoint screen = label.GetScreenScale().LabelToDevicePoint(by.x, by.y);
-                label.BeginMove();
-                label.MoveSelection(tracking, TPoint(screen.x - origin.x, screen.y - origin.y), false, false);
-                label.EndResize(tracking);
-                label.DeselectAll();
+                DragBy(label, *object, by);
                 return "move " + object->Name + " by " + std::to_string(by.x) + "," + std::to_string(by.y);
             }
             case 1: {

@@ -12,7 +12,6 @@
 #include "documents/document_link.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"
-#include "platform/TDC.h"
 #include "services/TDeskTop.h"
 
 #include "OutsideReaders.h"
@@ -165,16 +164,7 @@ protected:
         for (TObject* object : label.GetObjects())
             if (object->Name == name) moved = object;
         ASSERT_NE(moved, nullptr);
-        label.DeselectAll();
-        label.SelectObject(moved, true);
-        QImage canvas(16, 16, QImage::Format_RGB32);
-        TDC tracking(canvas);
-        label.BeginMove();
-        const TPoint screen = label.GetScreenScale().LabelToDevicePoint(by.x, by.y);
-        const TPoint origin = label.GetScreenScale().LabelToDevicePoint(0, 0);
-        label.MoveSelection(tracking, TPoint(screen.x - origin.x, screen.y - origin.y), false, false);
-        label.EndResize(tracking);
-        label.DeselectAll();
+        DragBy(label, *moved, by);
         ASSERT_TRUE(dynamic_cast<TView&>(*view).GetDocument().Commit(true));
     }
     void CloseLabel(const std::string& file) {
