@@ -243,10 +243,13 @@ TPrintClient::~TPrintClient() {
 void TPrintClient::CheckInvalidObjects(TLabel& label) {
     const std::string path = label.GetDocumentPath();
     bool invalid = false;
-    for (const TObject* object : label.GetObjects()) {
+    for (TObject* object : label.GetObjects()) {
         if (object->Status != 1) continue;
-        // A symbol that shows a variable is laid out and checked with each value it prints.
-        if (object->Kind == TObject::KindBarcode && object->Var) continue;
+        // A symbol that shows a variable is laid out and checked with each value it prints,
+        // and any object that shows one is checked against the label with each value.
+        if (object->Var &&
+            (object->Kind == TObject::KindBarcode || (label.LeavesLabel(*object) && !object->IsUnsupportedByPrinter())))
+            continue;
         invalid = true;
         NameObject((path.empty() ? TOutwardText("The label") : TOutwardText::Utf8(path)) + ": the object " +
                    TOutwardText::FromModel(object->Name) +

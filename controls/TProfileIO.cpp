@@ -200,7 +200,7 @@ std::string TProfileIO::readValue(const std::string& key, const char* defaultVal
 }
 
 void TProfileIO::writeValue(const std::string& key, const std::string& value) {
-    if (section_.empty() || key.empty()) return;
+    if (section_.empty() || key.empty() || (only_ && !only_->count(key))) return;
     if (!session_)
         written_[key] = platform::ValueAsRead(value);
     else
@@ -438,6 +438,17 @@ TMissingKeyScope::TMissingKeyScope(TIO& io, const TProfileIO::TKeyValues* given)
 
 TMissingKeyScope::~TMissingKeyScope() {
     if (io_) io_->SetMissingKeyValues(before_);
+}
+
+TWrittenKeysScope::TWrittenKeysScope(TIO& io, const TProfileIO::TKeyValues* only)
+    : io_(only ? dynamic_cast<TProfileIO*>(&io) : nullptr) {
+    if (!io_) return;
+    before_ = io_->GetWrittenKeys();
+    io_->SetWrittenKeys(only);
+}
+
+TWrittenKeysScope::~TWrittenKeysScope() {
+    if (io_) io_->SetWrittenKeys(before_);
 }
 
 int ReadCount(TIO& io) {

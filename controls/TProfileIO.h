@@ -39,6 +39,10 @@ public:
     // the default of their type; null for the defaults again.
     void SetMissingKeyValues(const TKeyValues* values) { missing_ = values; }
     const TKeyValues* GetMissingKeyValues() const { return missing_; }
+    // Only the keys these values hold are written, the others left out of the file; null
+    // writes every key again.
+    void SetWrittenKeys(const TKeyValues* only) { only_ = only; }
+    const TKeyValues* GetWrittenKeys() const { return only_; }
 
     // Chooses the section and the key group (case-insensitive). An unknown group keeps
     // the rows chosen before, with the cursor back at their start.
@@ -147,6 +151,7 @@ private:
     std::optional<platform::ProfileSession> session_;
     TKeyValues written_;
     const TKeyValues* missing_ = nullptr;
+    const TKeyValues* only_ = nullptr;
 };
 
 // For its life, the keys a record leaves out of a template read as `given` holds them
@@ -158,6 +163,21 @@ public:
     ~TMissingKeyScope();
     TMissingKeyScope(const TMissingKeyScope&) = delete;
     TMissingKeyScope& operator=(const TMissingKeyScope&) = delete;
+
+private:
+    TProfileIO* io_;
+    const TProfileIO::TKeyValues* before_ = nullptr;
+};
+
+// For its life, a record writes to a template only the keys `only` holds (such as the keys
+// a template gave); then every key again. Does nothing for a stream that is no profile
+// stream or without `only`.
+class TWrittenKeysScope {
+public:
+    TWrittenKeysScope(TIO& io, const TProfileIO::TKeyValues* only);
+    ~TWrittenKeysScope();
+    TWrittenKeysScope(const TWrittenKeysScope&) = delete;
+    TWrittenKeysScope& operator=(const TWrittenKeysScope&) = delete;
 
 private:
     TProfileIO* io_;

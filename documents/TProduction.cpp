@@ -32,7 +32,9 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -40,8 +42,8 @@ namespace {
 constexpr int kUnlimitedGroup = 9999;
 // "Outside the label area", the reason of an object that leaves the label.
 constexpr int TextOutsideLabel = 7575;
-// "The barcode overlaps the object %s."
-constexpr int TextOverlapsObject = 15035;
+// "The barcode overlaps the object %s." and "The object overlaps the barcode %s."
+constexpr int TextOverlapsObject = 15035, TextOverlapsBarcode = 15036;
 
 bool IsFunctionResult(const TVar& var) {
     return var.InputType == TVar::FunctionResult || var.InputType == TVar::DatabaseField ||
@@ -312,13 +314,8 @@ void TProduction::ClearEvaluated() { Evaluated.clear(); }
 
 void TProduction::SaveStates() {
     StatesSaved = true;
-    // A print from the screen checks its symbols against the layout shown there, leaving the
-    // one the label was laid out with to later prints; a label never laid out for its
-    // printer takes the layout it begins with.
-    if (RunMode == ModePrintDialog)
-        ShownPlaces = Label.TakePlaces();
-    else if (!Label.AreDesignedOverlapsKept())
-        Label.KeepDesignedOverlaps();
+    // A label never laid out for its printer takes the layout it begins with.
+    if (!Label.AreDesignedOverlapsKept()) Label.KeepDesignedOverlaps();
     // The objects are kept by the run that puts values into them. Once the session's run
     // keeps them, from its first sheet to its end, its prints leave them to it: they are
     // put into again before each label the session draws.
@@ -911,22 +908,26 @@ int TProduction::PutLabel(const TLabelValues& values, int position) {
     }
     // Checked once every object holds the label's value: a neighbour may have grown too.
     for (TObject* object : Label.GetObjects())
-        if (object->Kind == TObject::KindBarcode && object->Var && object->Status != 2)
+        if (object->Var && object->Status != 2)
             if (const int result = CheckPlacement(*object)) return result;
     return 0;
 }
 
 int TProduction::CheckPlacement(TObject& object) {
-    const TRect area(0, 0, Label.Settings.LabelSizeX, Label.Settings.LabelSizeY);
+    const bool symbol = object.Kind == TObject::KindBarcode;
+    std::vector<std::string> reasons;
+    if (symbol && object.IsUnsupportedByPrinter()) reasons.push_back(object.StatusText);
+    if (Label.LeavesLabel(object)) reasons.push_back(LoadResString(TextOutsideLabel));
+    if (const TObject* other = Label.FindOverlapped(object))
+        reasons.push_back(FormatText(LoadResString(symbol ? TextOverlapsObject : TextOverlapsBarcode), {other->Name}));
     std::string why;
-    if (object.IsUnsupportedByPrinter())
-        why = object.StatusText;
-    else if (!TLabel::TestRect(area, object.GetRect(), false))
-        why = LoadResString(TextOutsideLabel);
-    else if (const TObject* other = Label.FindOverlapped(object, ShownPlaces ? &*ShownPlaces : nullptr))
-        why = FormatText(LoadResString(TextOverlapsObject), {other->Name});
-    object.Status = why.empty() ? 0 : 1;
-    object.StatusText = why;
+    for (const std::string& reason : reasons) why += (why.empty() ? "" : " ") + reason;
+    // A symbol is laid out here for its value alone; any other object keeps what its value
+    // gave it (a paragraph that does not fit).
+    if (symbol || !why.empty()) {
+        object.Status = why.empty() ? 0 : 1;
+        object.StatusText = why;
+    }
     if (why.empty()) return 0;
     const std::string& path = Label.GetDocumentPath();
     const platform::TOutwardText named =

@@ -26,7 +26,6 @@
 #include "variables/TVar.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,8 +152,8 @@ public:
     bool IsStoppedByError() const { return StoppedByError; }
     const std::string& GetStopPlace() const { return StopPlace; }
     // Each object that a value of the run laid out where it cannot print as designed
-    // (a symbol that outgrows its place or leaves the label), named with its reason once
-    // a run; outward texts.
+    // (a symbol that outgrows its place, an object that leaves the label or covers more of
+    // another than the design does), named with its reasons once a run; outward texts.
     const std::vector<platform::TOutwardText>& GetMisplacedObjects() const { return Misplaced; }
 
 private:
@@ -193,9 +192,9 @@ private:
     int TakeLabel(int position, TLabelValues& values);
     // Puts `values` into the objects of the label at sheet position `position`.
     int PutLabel(const TLabelValues& values, int position);
-    // A symbol laid out for its value is checked against its place, the label and the
-    // objects around it: 0, or 1051 when it cannot print as designed and invalid elements
-    // are not printed.
+    // An object laid out for its value is checked against the label and the objects around
+    // it, a symbol against its place too: 0, or 1051 when it cannot print as designed and
+    // invalid elements are not printed.
     int CheckPlacement(TObject& object);
     void SetSheetCopies(bool counterAtBoundary);
     // The own driver counts sheets itself (the counter flag of its limits record).
@@ -243,9 +242,6 @@ private:
     int FailureId = 0;
     platform::TOutwardText Refusal;
     std::vector<platform::TOutwardText> Misplaced;
-    // A print from the screen: where the objects lay as it began, which its symbols are
-    // checked against.
-    std::optional<TLabel::TPlaces> ShownPlaces;
     const TOperator* FailedFunction = nullptr;
 
     // What the run has begun and must undo at its end.

@@ -223,6 +223,9 @@ bool vordDocument::Commit(bool /*force*/) {
     if (written) {
         WrittenUnder();
         NotifyCommitted();
+        // The design is now the file's: a job on the open label names what a read of the
+        // file names. A copy written elsewhere (File > Send) leaves it.
+        if (!IsWritingCopy() && label->AreDesignedOverlapsKept()) label->KeepDesignedOverlaps();
     }
     // A failed save leaves the document modified, so that closing asks again.
     SetDirty(!written);

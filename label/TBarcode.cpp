@@ -137,7 +137,8 @@ TBarcode::TBarcode(TLabel* label, int32_t id, int x, int y) : TObject(label, id,
 }
 
 TBarcode::TBarcode(const TBarcode& other)
-    : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), BoxFit(other.BoxFit) {
+    : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), GivenAsPlace(other.GivenAsPlace),
+      BoxFit(other.BoxFit) {
     AssignBarcodeData(BarcodeData, other.BarcodeData);
     if (other.Box) {
         Box = std::make_unique<TBox>();
@@ -362,7 +363,8 @@ void TBarcode::AdjustToLabel() {
 void TBarcode::TakeTemplatePlace() {
     const std::unique_ptr<TTemplateLayout> layout = std::move(PendingTemplate);
     Rect = layout->Box;
-    if (!IsPositive(layout->Box.Size())) return;
+    GivenAsPlace = !IsPositive(layout->Box.Size());
+    if (GivenAsPlace) return;
     Box = std::make_unique<TBox>();
     Box->Size = layout->Box.Size();
     Box->Given = std::move(layout->Given);
@@ -654,18 +656,33 @@ void TBarcode::Read(TIO& io, bool defaultsOnly) {
 
 void TBarcode::Write(TIO& io, bool defaultsOnly) {
     // A template keeps the rectangle it gave: before its printer laid the object out, and
-    // the box every value is fitted to once it did, whatever value it was last fitted for.
+    // the box every value is fitted to once it did, whatever value it was last fitted for;
+    // a place it gave stays a place, a rectangle of no size at the anchor point.
     std::optional<TRectStandIn> given;
+    const bool textForm = dynamic_cast<TProfileIO*>(&io) != nullptr;
     if (PendingTemplate && !defaultsOnly)
         given.emplace(Rect, PendingTemplate->Box);
-    else if (Box && !defaultsOnly && dynamic_cast<TProfileIO*>(&io))
+    else if (Box && !defaultsOnly && textForm)
         given.emplace(Rect, GetPlace());
+    else if (GivenAsPlace && !defaultsOnly && textForm)
+        given.emplace(Rect, TRect(GetAnchorPosition(), TSize(0, 0)));
     TObject::Write(io, defaultsOnly);
     given.reset();
     const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;
     if (!defaultsOnly) io.Write(Contents);
     WriteBarcodeData(BarcodeData, io, v > 9);
-    if (TBSModule* module = GetBarcodeModule()) module->Save(&io, &BarcodeData, 0);
+    if (TBSModule* module = GetBarcodeModule()) {
+        // A box's symbol is fitted to the box again when the template is read: of the
+        // engine's settings only those the template gave stand over the fit, and only those
+        // are written.
+        const TProfileIO::TKeyValues* given = nullptr;
+        if (textForm && !defaultsOnly && PendingTemplate && IsPositive(PendingTemplate->Box.Size()))
+            given = &PendingTemplate->Given;
+        else if (textForm && !defaultsOnly && Box)
+            given = &Box->Given;
+        const TWrittenKeysScope givenOnly(io, given);
+        module->Save(&io, &BarcodeData, 0);
+    }
 }
 
 bool TBarcode::CheckForPrint(TVar* var, bool withValue) {

@@ -73,6 +73,8 @@ private:
     // The box every value is fitted to; null for a label file's symbol, a template's given
     // only its place, or one resized by hand, which print with their own modules.
     std::unique_ptr<TBox> Box;
+    // A template gave the symbol only its place: a save in the text form writes a place again.
+    bool GivenAsPlace = false;
     // The text id of the engine's reason when it refused the data last encoded; 0 when it took it.
     int EngineRefusal = 0;
     // How the value last laid out lies in the box.

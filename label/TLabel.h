@@ -169,22 +169,22 @@ public:
     static bool TestRect(const TRect& a, const TRect& b, bool intersect);
     bool CanSaveAsText() const;
     // Gives every object its status against the label area and the printer (repainting
-    // those that change), and lets the own-driver interface plan its counters again.
+    // those that change), lets the own-driver interface plan its counters again, and takes
+    // the design's overlaps anew (KeepDesignedOverlaps) once the label was laid out for its
+    // printer, unless a print run holds it.
     void CheckObjects();
-    // Where each object lies, by object id; a symbol that shows a variable where it prints
-    // as designed (TBarcode::GetPlace).
-    using TPlaces = std::unordered_map<int32_t, TRect>;
-    TPlaces TakePlaces() const;
-    // Keeps where each object lies once the label is laid out for its printer, as designed:
-    // the area a symbol shares there with another object is the one it may cover at a print.
-    void KeepDesignedOverlaps() {
-        designedPlaces_ = TakePlaces();
-        designedOverlapsKept_ = true;
-    }
+    // Keeps where each object lies once the label is laid out for its printer, as designed
+    // and as a save writes it: the area a symbol shares there with another object is the
+    // one it may cover at a print.
+    void KeepDesignedOverlaps();
     bool AreDesignedOverlapsKept() const { return designedOverlapsKept_; }
-    // An object on the symbol's page that the symbol covers beyond the area the two share
-    // in `designed` (the places kept when none are given); null when none.
-    const TObject* FindOverlapped(const TObject& symbol, const TPlaces* designed = nullptr) const;
+    // An object on the same page that `object`, reaching beyond its own place as kept,
+    // covers where both lie now beyond the area the two share as kept, where one of the
+    // two is a symbol; a box whose inside holds the symbol is its frame, and an object
+    // around the symbol's place holds it wherever it lies within. Null when none.
+    const TObject* FindOverlapped(const TObject& object) const;
+    // The object, where it prints now, reaches out of the label.
+    bool LeavesLabel(const TObject& object) const;
     // The own-driver interface marks the counters the printer steps itself (TVar's
     // printer stepping); false, with none marked, when the printer cannot hold them all.
     bool PlanPrinterPrompts();
@@ -477,6 +477,12 @@ private:
     void LayOutObjects(std::vector<TObject*>& working, bool fullRecalc, bool newOwnDriver);
 
     void removeContents();
+    // CheckObjects without taking the design's overlaps: values shown on the label are no design.
+    void checkStatuses();
+    // Where each object lies, by object id; a symbol that shows a variable where it prints
+    // as designed (TBarcode::GetPlace).
+    using TPlaces = std::unordered_map<int32_t, TRect>;
+    TPlaces TakePlaces() const;
     // Steps of the editing operations.
     TPoint ScreenToLabel(const TPoint& screenPoint) const;
     static std::string PictureFilter();

@@ -9,6 +9,9 @@
 #include "TLabel.h"
 #include "TLabelView.h"
 #include "TObject.h"
+#include "TPreviewOffScope.h"
+#include "TRectangle.h"
+#include "TText.h"
 #include "services/messages.h"
 #include "printing/print_plan.h"
 #include "variables/TVar.h"
@@ -46,6 +49,17 @@ TRect PlaceOf(const TObject& object) {
     return IsLaidOutByValue(object) ? static_cast<const TBarcode&>(object).GetPlace() : object.GetRect();
 }
 
+// Where the object prints now (a text may write a value past its box).
+TRect PrintedRect(const TObject& object) {
+    return object.Kind == TObject::KindText ? static_cast<const TText&>(object).GetPrintedRect() : object.GetRect();
+}
+
+// A box holds what lies inside its lines: a frame around a symbol is no overlap.
+bool Frames(const TObject& box, const TRect& inside) {
+    return box.Kind == TObject::KindBox &&
+           TLabel::TestRect(static_cast<const TRectangle&>(box).InnerOutline(), inside, false);
+}
+
 }  // namespace
 
 TLabel::TPlaces TLabel::TakePlaces() const {
@@ -54,30 +68,57 @@ TLabel::TPlaces TLabel::TakePlaces() const {
     return places;
 }
 
-const TObject* TLabel::FindOverlapped(const TObject& symbol, const TPlaces* places) const {
-    if (!places) places = &designedPlaces_;
-    const auto designed = [places](const TObject& object) {
-        const auto kept = places->find(object.ID);
-        return kept != places->end() ? kept->second : PlaceOf(object);
+void TLabel::KeepDesignedOverlaps() {
+    // Of the objects as a save writes them, whatever values they show: a fresh read of the
+    // file takes the same.
+    const TPreviewOffScope asSaved(*this);
+    designedPlaces_ = TakePlaces();
+    designedOverlapsKept_ = true;
+}
+
+const TObject* TLabel::FindOverlapped(const TObject& object) const {
+    const auto designed = [this](const TObject& o) {
+        const auto kept = designedPlaces_.find(o.ID);
+        return kept != designedPlaces_.end() ? kept->second : PlaceOf(o);
     };
-    const TRect place = designed(symbol);
+    const TRect now = PrintedRect(object), place = designed(object);
+    // Within its design it reaches nothing it did not reach there; a neighbour that grew
+    // into it answers for that itself.
+    if (now.IsEmpty() || TestRect(place, now, false)) return nullptr;
     for (const TObject* other : objects_) {
-        if (!CanMeet(symbol, *other)) continue;
-        const TRect around = designed(*other);
-        const TRect covered = symbol.GetRect() & around;
+        if (!CanMeet(object, *other)) continue;
+        // Only a symbol suffers from what lies over it, and only a symbol's bars cover
+        // what another object shows.
+        const bool symbolFirst = object.Kind == TObject::KindBarcode;
+        if (!symbolFirst && other->Kind != TObject::KindBarcode) continue;
+        const TRect there = PrintedRect(*other);
+        const TRect covered = now & there;
         if (covered.IsEmpty()) continue;
-        // A frame or a background around the symbol's place holds it wherever it lies within.
-        if (!place.IsEmpty() && TestRect(around, place, false)) {
-            if (!TestRect(around, symbol.GetRect(), false)) return other;
+        const TObject& symbol = symbolFirst ? object : *other;
+        const TObject& neighbour = symbolFirst ? *other : object;
+        if (Frames(neighbour, symbol.GetRect())) continue;
+        // A background around the symbol's place holds it wherever it lies within.
+        if (neighbour.Kind != TObject::KindBox && TestRect(designed(neighbour), designed(symbol), false) &&
+            TestRect(symbolFirst ? there : now, symbol.GetRect(), false))
             continue;
-        }
-        // What the symbol covers of the other object beyond the area the two share by design.
-        if (!TestRect(place, covered, false)) return other;
+        // Beyond the area the two share by design.
+        if (!TestRect(place & designed(*other), covered, false)) return other;
     }
     return nullptr;
 }
 
+bool TLabel::LeavesLabel(const TObject& object) const {
+    const TRect printed = PrintedRect(object);
+    return !printed.IsEmpty() && !TestRect(TRect(0, 0, Settings.LabelSizeX, Settings.LabelSizeY), printed, false);
+}
+
 void TLabel::CheckObjects() {
+    checkStatuses();
+    // The design changed: its overlaps are taken from it anew, never from a print's values.
+    if (designedOverlapsKept_ && !production_) KeepDesignedOverlaps();
+}
+
+void TLabel::checkStatuses() {
     const TRect area(0, 0, Settings.LabelSizeX, Settings.LabelSizeY);
     const std::string outside = LoadResString(TextOutsideLabel);
     for (TObject* object : objects_) {

@@ -16,6 +16,7 @@
 #include "TGraphics.h"
 #include "TLabel.h"
 #include "TOleObject.h"
+#include "TPreviewOffScope.h"
 #include "TParagraph.h"
 #include "TRectangle.h"
 #include "TText.h"
@@ -153,31 +154,6 @@ int ReadInt(TIO& io) {
     io.Read(value);
     return value;
 }
-
-// Puts the application's data preview back, with the objects' values, however the
-// write ends.
-class PreviewOffScope {
-public:
-    explicit PreviewOffScope(TLabel& label) : label_(label) {
-        if (!label_.IsInDataPreview()) return;
-        saved_ = DeskTop().VariableViewMode;
-        restore_ = true;
-        DeskTop().VariableViewMode = 0;
-        label_.UpdateVariableValues(nullptr, false, false);
-    }
-    ~PreviewOffScope() {
-        if (!restore_) return;
-        DeskTop().VariableViewMode = saved_;
-        label_.UpdateVariableValues(nullptr, false, false);
-    }
-    PreviewOffScope(const PreviewOffScope&) = delete;
-    PreviewOffScope& operator=(const PreviewOffScope&) = delete;
-
-private:
-    TLabel& label_;
-    bool restore_ = false;
-    int saved_ = 0;
-};
 
 // The label's version is always the current one once a read ends, so that a label
 // that failed to load is never written in an older or unknown layout.
@@ -679,7 +655,7 @@ void TLabel::readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard) 
 // ---------------------------------------------------------------- writing
 
 bool TLabel::Write() {
-    PreviewOffScope previewOff(*this);
+    const TPreviewOffScope previewOff(*this);
     std::unique_ptr<TProfileIO> profile;
     TIO* stream = &bodyStream_;
     if (IsProfileFormat()) {

@@ -299,6 +299,8 @@ void TLabel::UndoStep(TUndoData& step) {
     // they showed: neither are values pushed into them, which would put the variables'
     // designer texts over what the file holds, nor are the others laid out again.
     PlanPrinterPrompts();
+    // The design is the one of that point, and so are its overlaps.
+    if (designedOverlapsKept_) KeepDesignedOverlaps();
     UpdateStatus(true);
 }
 

@@ -137,7 +137,7 @@ void TLabel::UpdateVariableValues(TOperator* changed, bool evaluate, bool check)
         for (TVar* var : variables_) show(var);
     }
     if (engine) engine->EndPrinterCache(&Printer);
-    if (check) CheckObjects();
+    if (check) checkStatuses();
 }
 
 void TLabel::ShowValuesIn(const std::vector<TObject*>& objects) {

@@ -40,6 +40,8 @@ public:
     bool IsLine() const { return Kind == KindLine; }
     bool IsInverse() const { return Kind == KindInverse; }
     bool IsBox() const { return !IsLine() && !IsInverse(); }
+    // The inside of a box, within its lines.
+    TRect InnerOutline() const;
 
     int32_t Thickness_X = 0;  // label units: the height of the top and bottom edges of a box
     int32_t Thickness_Y = 0;  // label units: the width of the left and right edges
@@ -54,7 +56,6 @@ private:
     TPoint HandleJump() const;
     // A rectangle in label units on the device the label draws on, in its pixels.
     TRect ToDevice(const TRect& rect) const;
-    TRect InnerOutline() const;
     // The box's left, right, top and bottom edges, each widened inwards by the slack.
     std::array<TRect, 4> Edges(int64_t slackX, int64_t slackY) const;
 };

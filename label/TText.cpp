@@ -269,6 +269,17 @@ bool TText::KeepsLayoutWhilePrinting() const {
     return !relayout;
 }
 
+TRect TText::GetPrintedRect() const {
+    // A text without a variable was laid out for what it shows: its box is where it prints.
+    if (Kind != KindText || !Var || !KeepsLayoutWhilePrinting()) return Rect;
+    // The device writes the value from the box's corner: as far as the value's own layout.
+    TText measured(*this);
+    measured.NeedsLayout = true;
+    measured.UpdateForPrinter();
+    return TRect(Rect.left, Rect.top, std::max(Rect.right, measured.Rect.right),
+                 std::max(Rect.bottom, measured.Rect.bottom));
+}
+
 void TText::UpdateForPrinter() {
     const TDeviceScale* printer = MeasureScale();
     if (!printer) {

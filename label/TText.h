@@ -40,6 +40,9 @@ public:
     void UpdateContents() override;
     // Measures the lines on the printer and sizes the box.
     void UpdateForPrinter() override;
+    // Where the text prints now: its box, and beyond it as far as a longer value reaches
+    // while the box is kept from the design (a print's single-line value).
+    TRect GetPrintedRect() const;
     // The same with the measures of `dc`, which stands for the label's printer.
     virtual void UpdateForPrinter(TMeasureDC& dc);
     void Read(TIO& io, bool defaultsOnly) override;

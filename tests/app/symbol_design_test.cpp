@@ -3,8 +3,8 @@
 // with the symbols' own contents no symbol is named; a linear symbol given its contents
 // many times over is named (off the label, over a neighbour or out of its box). And the
 // overlaps a label's design holds are the ones it was laid out with for its printer: what
-// a person does in the designer afterwards (values shown on the label, a save, File > Send,
-// a print from the screen) leaves them to the job prints that follow.
+// a person does in the designer afterwards (values shown on the label, File > Send, a print
+// from the screen) leaves them as they are, and a save makes them the file's.
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
 #include "OutsideReaders.h"
@@ -85,21 +85,9 @@ protected:
         return symbols;
     }
 
-    // `stored` copied into a folder of its own in the test's folder, with the files beside
-    // it that are not labels and the picture the text-form templates show.
+    // `stored` copied into a folder of its own with its neighbours.
     std::string CopyWithNeighbours(const std::string& stored) {
-        namespace fs = std::filesystem;
-        const fs::path source(stored);
-        const fs::path folder = dir_.file("label" + std::to_string(++copies_));
-        fs::create_directory(folder);
-        fs::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp", folder / "colours24.bmp");
-        for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path())) {
-            const std::string extension = entry.path().extension().string();
-            if (entry.is_regular_file() && extension != ".lbl" && extension != ".lbt")
-                fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
-        }
-        fs::copy_file(source, folder / source.filename());
-        return (folder / source.filename()).string();
+        return testing_support::CopyWithNeighbours(stored, dir_.file("label" + std::to_string(++copies_)));
     }
     int copies_ = 0;
 
@@ -173,11 +161,13 @@ TEST_F(SuiteSymbols, EverySymbolPrintsItsOwnContentsAsDesignedAndIsNamedWhenItOu
 class DesignedOverlaps : public DesignerUser {};
 
 // A symbol laid out for "AB" with a text 60 mm to its right, its variable's sample value
-// long enough to reach over the text, inside a frame around both. Shown in Variable
-// Values, saved, sent and printed from the screen with the long value (what the screen
-// shows, so named there as nothing), the label still names the symbol when a job prints
-// that value on it; the frame is never named.
-TEST_F(DesignedOverlaps, WhatADesignerDoesAfterTheLayoutLeavesTheDesignToJobs) {
+// long enough to reach over the text, inside a frame around both. Shown in Variable Values
+// (which the design is not), sent and printed from the screen with the long value, the
+// symbol is named there as a job names it on the open label and on its file read afresh.
+// Saved then, the label holds the variable's designer text as its design (as the file does
+// from then on), and again the open label and the file read afresh name the same. The frame
+// is never named.
+TEST_F(DesignedOverlaps, WhatADesignerShowsIsNoDesignAndASaveIsTheFilesDesign) {
     const std::string grown = "SHIP-2030-ABCDEFGH-LONG";
     // Made once the designer runs: the barcode engine gives the symbol its symbology.
     StartPastTheOpenWizard();
@@ -197,7 +187,6 @@ TEST_F(DesignedOverlaps, WhatADesignerDoesAfterTheLayoutLeavesTheDesignToJobs) {
     ASSERT_NE(View(), nullptr);
     Choose(vordClient::CmDataPreviewOnId);
     SaveGrab(Frame(), "app", "designed_overlaps_sample_shown");
-    Choose(vordDocManager::CmFileSaveId);
     Choose(vordApp::CmSendMailId);
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
@@ -209,17 +198,27 @@ TEST_F(DesignedOverlaps, WhatADesignerDoesAfterTheLayoutLeavesTheDesignToJobs) {
         Choose(vordClient::CmFilePrintId);
     }
     ::testing::internal::GetCapturedStdout();
-    const std::string shownErrors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(shownErrors.find(kNamed), std::string::npos) << shownErrors;
+    const std::string shownErrors = ::testing::internal::GetCapturedStderr() + ::testing::PrintToString(Messages);
     EXPECT_TRUE(fs::exists(dir_.file("neighbour.lbl.pdf"))) << ::testing::PrintToString(Messages);
-    for (const std::string& message : Messages) EXPECT_EQ(message.find(kNamed), std::string::npos) << message;
+    EXPECT_NE(shownErrors.find("overlaps the object Batch"), std::string::npos) << shownErrors;
 
-    std::string errors;
-    RunJob("grown.job", "LABEL " + file + "\r\nSET Value=\"" + grown + "\"\r\nPRINTJOBNAME grown\r\nPRINT 1\r\n",
-           &errors);
-    EXPECT_TRUE(fs::exists(dir_.file("grown.pdf"))) << errors;
-    EXPECT_NE(errors.find("overlaps the object Batch"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find(kNamed), errors.rfind(kNamed)) << "the frame is named too: " << errors;
+    // The job's lines for the long value; what it named.
+    const auto job = [&](const std::string& name, bool close) {
+        std::string errors;
+        RunJob(name + ".job",
+               "LABEL " + file + "\r\nSET Value=\"" + grown + "\"\r\nPRINTJOBNAME " + name + "\r\nPRINT 1\r\n" +
+                   (close ? "LABELCLOSE\r\n" : ""),
+               &errors);
+        EXPECT_TRUE(fs::exists(dir_.file(name + ".pdf"))) << errors;
+        EXPECT_EQ(errors.find(kNamed), errors.rfind(kNamed)) << "the frame is named too: " << errors;
+        return errors.find("overlaps the object Batch") != std::string::npos;
+    };
+    EXPECT_TRUE(job("open", false));
+
+    Choose(vordDocManager::CmFileSaveId);
+    const bool open = job("saved-open", false);
+    Choose(vordDocManager::CmFileCloseId);
+    EXPECT_EQ(job("saved-afresh", true), open);
 }
 
 }  // namespace

@@ -316,21 +316,71 @@ TEST_F(SymbolFit, TemplatesNameWhatAValueMakesOfTheirDesign) {
     }
 }
 
-// A template whose symbol stores a sample, opened in the designer (which lays the sample
-// out in the box) and saved as a template again: the box it saves is the box it was given.
-TEST_F(SymbolFit, ATemplateSavedAgainKeepsTheBoxItsSymbolIsFittedTo) {
-    const std::string box = "[BARCODE1]\r\nKind=304\r\nRectLeft=500\r\nRectTop=500\r\nRectRight=4500\r\n"
-                            "RectBottom=2000\r\nVarID=1\r\nBarID=11\r\nContents=\"SAMPLE-1\"\r\n";
-    testing_support::WriteFile(dir_.file("sample.lbt"), SmallTemplate("nBarcodes=1\r\n", box));
-    std::unique_ptr<vordDocument> document = OpenStoredLabel(dir_.file("sample.lbt"), true);
-    document->SetDocPath(dir_.file("again.lbt"));
-    ASSERT_TRUE(document->Commit(true));
-    std::map<std::string, std::string> saved;
-    for (const testing_support::TemplateLine& line :
-         testing_support::TemplateLines(testing_support::ReadFile(dir_.file("again.lbt"))))
-        if (line.section == "BARCODE1" && line.key.rfind("Rect", 0) == 0) saved[line.key] = line.value;
-    EXPECT_EQ(saved, (std::map<std::string, std::string>{
-                         {"RectLeft", "500"}, {"RectTop", "500"}, {"RectRight", "4500"}, {"RectBottom", "2000"}}));
+// A template opened in the designer and saved again without a change keeps what it gave its
+// symbol: a box stays that box (the designer lays the sample out in it), and a symbol given
+// only its place stays a place, a rectangle of no size at its point; Code 128, QR Code and
+// PDF417 alike. The saved template prints a long value as the one it was saved from did:
+// the same status, naming and page.
+TEST_F(SymbolFit, ATemplateSavedAgainKeepsWhatItGaveItsSymbol) {
+    const std::string value = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    struct Case {
+        const char* name;
+        int type;
+        bool box;
+        std::map<std::string, std::string> saved;  // the rectangle's keys
+    };
+    const std::map<std::string, std::string> box = {
+        {"RectLeft", "500"}, {"RectTop", "500"}, {"RectRight", "4500"}, {"RectBottom", "2000"}};
+    const std::map<std::string, std::string> place = {
+        {"RectLeft", "500"}, {"RectTop", "500"}, {"RectRight", "500"}, {"RectBottom", "500"}};
+    const Case cases[] = {
+        {"code128-box", 11, true, box},
+        {"code128-place", 11, false, place},
+        {"qr-place", 28, false, place},
+        {"pdf417-place", 22, false, place},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string rect = c.box ? "RectLeft=500\r\nRectTop=500\r\nRectRight=4500\r\nRectBottom=2000\r\n"
+                                       : "RectLeft=500\r\nRectTop=500\r\n";
+        const std::string given = std::string(c.name) + ".lbt", again = std::string(c.name) + "-again.lbt";
+        testing_support::WriteFile(dir_.file(given),
+                                   SmallTemplate("nBarcodes=1\r\n", "[BARCODE1]\r\nKind=304\r\n" + rect +
+                                                                        "VarID=1\r\nBarID=" + std::to_string(c.type) +
+                                                                        "\r\nContents=\"SAMPLE-1\"\r\n"));
+        std::unique_ptr<vordDocument> document = OpenStoredLabel(dir_.file(given), true);
+        document->SetDocPath(dir_.file(again));
+        ASSERT_TRUE(document->Commit(true));
+        document.reset();
+        std::map<std::string, std::string> saved;
+        for (const testing_support::TemplateLine& line :
+             testing_support::TemplateLines(testing_support::ReadFile(dir_.file(again))))
+            if (line.section == "BARCODE1" && line.key.rfind("Rect", 0) == 0) saved[line.key] = line.value;
+        EXPECT_EQ(saved, c.saved);
+
+        DeskTop().PrintInvalidElements = true;
+        std::vector<QImage> pages;
+        std::vector<int> statuses;
+        std::vector<std::string> named;
+        for (const std::string& file : {given, again}) {
+            const std::string job = std::filesystem::path(file).stem().string();
+            std::string errors;
+            statuses.push_back(RunForStatus(job + ".job",
+                                            "LABEL " + file + "\r\nSET Value=\"" + value + "\"\r\nPRINTJOBNAME " + job +
+                                                "\r\nPRINT 1\r\nLABELCLOSE\r\n",
+                                            errors));
+            for (size_t at; (at = errors.find(job)) != std::string::npos;) errors.erase(at, job.size());
+            named.push_back(errors);
+            pages.push_back(testing_support::RenderPdfPage(dir_.file(job + ".pdf"), 100, 1, dir_.file(job)));
+        }
+        // Given only its place, the symbol grows with the value on the wide label.
+        if (!c.box) {
+            EXPECT_EQ(statuses[0], kJobSucceeded) << named[0];
+        }
+        EXPECT_EQ(statuses[1], statuses[0]) << named[1];
+        EXPECT_EQ(named[1], named[0]);
+        EXPECT_TRUE(pages[0] == pages[1]) << "the saved template prints another page";
+    }
 }
 
 }  // namespace

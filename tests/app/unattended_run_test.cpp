@@ -1222,6 +1222,46 @@ TEST_F(UnattendedPrints, ASymbolFitsItsTemplateBoxOrIsNamed) {
     EXPECT_EQ(texts, std::vector<std::string>{"Parcel 7"});
 }
 
+// A text that shows a prompted value, at 5 mm on a label 150 by 30 mm, 20 points: a value that
+// takes it past the label's side is named as one that takes it past the bottom, and a print
+// of either fails unless invalid elements are printed; a short value prints as given.
+TEST_F(UnattendedPrints, ATextTheValueTakesOffTheLabelIsNamedWhicheverWayItGrows) {
+    const std::string label =
+        "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nnPromptVariables=1\nnTexts=1\n"
+        "[SETTINGS]\nPaperFormat=256\nPaperSizeX=15000\nPaperSizeY=3000\nLabelSizeX=15000\nLabelSizeY=3000\n"
+        "WEBX=1\nWEBY=1\n[PROMPTVAR1]\nID=1\nName=Left\nInputType=1\nLength=40\n"
+        "[TEXT1]\nKind=301\nName=Side\nRectLeft=500\nRectTop=1000\nlfFaceName=Arial\nPtSizeY=200\nVarID=1\n"
+        "Contents=W\n";
+    const auto job = [](const std::string& value, const std::string& name) {
+        return "LABEL side.lbt\nSET Left=\"" + value + "\"\nPRINTJOBNAME " + name + "\nPRINT 1\nQUIT\n";
+    };
+    const std::map<std::string, std::string> files = {{"side.lbt", label}};
+    auto refusing = files;
+    refusing["settings/HKEY_CURRENT_USER.reg"] =
+        "; Brimvale registry store: HKEY_CURRENT_USER\n"
+        "[Software\\Brimvale\\QK\\3.0\\Production]\n\"Print invalid elements\"=\"0\"\n";
+    const std::string wide(25, 'W');
+    const std::string named =
+        "side.lbt: the object Side cannot print as designed with its value: The object lies outside the label.\n";
+    const std::string refused = "PRINT failed: " + named.substr(0, named.size() - 1) +
+                                " Invalid elements are not printed: the print stopped at this label, and none of "
+                                "its labels was printed.\n";
+    RunCases({
+        {"fits", job("WWWWW", "fits"), {"{job}"}, 0, {"fits.pdf"}, "", false, {"WWWWW"}, files},
+        {"side", job(wide, "side"), {"{job}"}, kJobPrintedNotAsDesigned, {"side.pdf"}, named, false, {}, files},
+        {"bottom",
+         job("W\\nW\\nW\\nW", "bottom"),
+         {"{job}"},
+         kJobPrintedNotAsDesigned,
+         {"bottom.pdf"},
+         named,
+         false,
+         {},
+         files},
+        {"side_refused", job(wide, "side_refused"), {"{job}"}, 1, {}, refused, false, {}, refusing},
+    });
+}
+
 // A Code 128 too high for its template's 90 mm wide box takes the widest module with
 // which it fits, down to the narrowest readable one (0.25 mm, 3 dots at 300 dpi). Over
 // boxes from 3 to 15 mm high, each print reads back and lies in its box, its bars no

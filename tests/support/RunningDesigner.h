@@ -18,12 +18,14 @@
 #include "label/label_modes.h"
 #include "platform/message_service.h"
 #include "platform/printers.h"
+#include "platform/TDC.h"
 #include "variables/clock.h"
 
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,20 @@ protected:
     void FixClock(const QDateTime& now) {
         SetClock([now] { return now; });
         clockFixed_ = true;
+    }
+
+    // `object` moved by `by` (label units) on the open `label` as a drag of the mouse moves it.
+    static void DragBy(TLabel& label, TObject& object, TPoint by) {
+        label.DeselectAll();
+        label.SelectObject(&object, true);
+        QImage canvas(16, 16, QImage::Format_RGB32);
+        TDC tracking(canvas);
+        const TPoint origin = label.GetScreenScale().LabelToDevicePoint(0, 0);
+        const TPoint screen = label.GetScreenScale().LabelToDevicePoint(by.x, by.y);
+        label.BeginMove();
+        label.MoveSelection(tracking, TPoint(screen.x - origin.x, screen.y - origin.y), false, false);
+        label.EndResize(tracking);
+        label.DeselectAll();
     }
 
     // Starts the designer with a job that only starts it; the tests' own jobs follow.

@@ -194,6 +194,20 @@ std::vector<std::string> SuiteLabelFiles() {
     return files;
 }
 
+std::string CopyWithNeighbours(const std::string& stored, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path source(stored);
+    fs::create_directory(folder);
+    fs::copy_file(fs::path(TestDataFolder()) / "pictures" / "colours24.bmp", fs::path(folder) / "colours24.bmp");
+    for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path())) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && extension != ".lbl" && extension != ".lbt")
+            fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    fs::copy_file(source, fs::path(folder) / source.filename());
+    return (fs::path(folder) / source.filename()).string();
+}
+
 int ReadUserInt(const std::string& keyPath, const char* name) {
     HKEY key = 0;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;

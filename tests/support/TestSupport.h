@@ -132,6 +132,11 @@ std::string TestDataFolder();
 // The labels and templates of the suite, in the order of their paths: the shipped
 // examples and the test fixtures.
 std::vector<std::string> SuiteLabelFiles();
+// The suite's label `stored` copied into the new folder `folder`, beside copies of the files
+// next to it that are not labels and of the picture the text-form templates show, so that a
+// print of it writes nothing into the suite's own folders (a lookup writes its table's
+// schema beside the table); the copy's path.
+std::string CopyWithNeighbours(const std::string& stored, const std::string& folder);
 
 // A number (DWORD) under HKEY_CURRENT_USER\<keyPath>; -1 when it is missing.
 int ReadUserInt(const std::string& keyPath, const char* name);

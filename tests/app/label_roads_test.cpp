@@ -1,0 +1,228 @@
+// Every label and template of the corpus and the suite prints the same, page for page (pixels),
+// with the same status and the same objects named, three ways: from its file; after it was
+// opened in the designer and saved without a change; and from the designer's open label after
+// a seeded chain of moves, values typed into its texts, values shown on the label and undos,
+// as its saved file read afresh prints it. Each print gives every prompted variable a value
+// longer than its designer text, so that symbols and texts grow where the label lets them.
+// LABEL_ROADS_SEED replays a failing chain.
+#include "app/TCommandClient.h"
+#include "documents/TDocument.h"
+#include "documents/TView.h"
+#include "documents/document_link.h"
+#include "label/TInPlaceEditor.h"
+#include "label/TLabel.h"
+#include "label/TText.h"
+#include "services/TDeskTop.h"
+#include "services/TVordError.h"
+#include "variables/TVar.h"
+#include "workspace/TOnScreenEdit.h"
+
+#include "OutsideReaders.h"
+#include "RunningDesigner.h"
+#include "TestSupport.h"
+
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDpi = 60;
+constexpr int kSteps = 6;
+constexpr unsigned kDefaultSeed = 20261217;
+
+unsigned BaseSeed() {
+    const char* given = std::getenv("LABEL_ROADS_SEED");
+    return given && *given ? unsigned(std::strtoul(given, nullptr, 10)) : kDefaultSeed;
+}
+
+// What a print gave: its status, its standard error with the label's path taken out, and
+// its pages.
+struct Printed {
+    int status = 0;
+    std::string named;
+    std::vector<QImage> pages;
+};
+
+// Where two pages first differ; empty when they are the same.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return "pages of " + std::to_string(a.width()) + "x" + std::to_string(a.height()) + " and " +
+               std::to_string(b.width()) + "x" + std::to_string(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return "first differ at " + std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+
+void ExpectSame(const Printed& a, const Printed& b, const std::string& what) {
+    EXPECT_EQ(a.status, b.status) << what << "\n" << a.named << "\n" << b.named;
+    EXPECT_EQ(a.named, b.named) << what;
+    ASSERT_EQ(a.pages.size(), b.pages.size()) << what;
+    for (size_t i = 0; i < a.pages.size(); ++i)
+        EXPECT_EQ(FirstDifference(a.pages[i], b.pages[i]), "") << what << ", page " << i + 1;
+}
+
+class LabelRoads : public RunningDesigner {
+protected:
+    void SetUp() override {
+        RunningDesigner::SetUp();
+        StartIdle();
+    }
+    void TearDown() override {
+        DeskTop().VariableViewMode = 0;
+        RunningDesigner::TearDown();
+    }
+
+    // `stored` copied into a folder of its own with its neighbours.
+    std::string CopyWithNeighbours(const std::string& stored) {
+        return testing_support::CopyWithNeighbours(stored, dir_.file("label" + std::to_string(++copies_)));
+    }
+
+    TViewLink* Open(const std::string& file) {
+        TDocumentManagerLink* manager = App->GetDocManager();
+        EXPECT_TRUE(manager->OpenDocument(file, false)) << file << ::testing::PrintToString(Messages);
+        return manager->FindDocumentView(file);
+    }
+    static bool Save(TViewLink& view) { return dynamic_cast<TView&>(view).GetDocument().Commit(true); }
+
+    // The SET lines that give each prompted variable of the label open in `view` a value of
+    // digits as long as it takes, up to 14 (a short designer text grows), when it takes one.
+    static std::string Values(TViewLink& view) {
+        std::string lines;
+        for (TVar* var : view.GetLabel()->GetVariables()) {
+            if (var->InputType != TVar::Prompted) continue;
+            for (const int length : {14, 8, 4, 1}) {
+                const std::string value(size_t(std::min(var->Length, length)), '8');
+                if (value.empty() || var->SetValueFromCommand(value, TVar::KeepStep, 0) != 0) continue;
+                lines += "SET " + var->Name + "=\"" + value + "\"\r\n";
+                break;
+            }
+        }
+        ErrorStack().Clear();
+        return lines;
+    }
+
+    // The label printed once by a job with `values`: from its file read afresh, or on the
+    // label open in the designer.
+    Printed Print(const std::string& file, const std::string& values, const std::string& job, bool openLabel) {
+        Printed printed;
+        const std::string pdf = dir_.file(job + ".pdf");
+        printed.status = RunForStatus(job + ".job",
+                                      "LABEL " + file + "\r\n" + values + "PRINTJOBNAME " + job + "\r\nPRINT 1\r\n" +
+                                          (openLabel ? "" : "LABELCLOSE\r\n"),
+                                      printed.named);
+        if (!openLabel)
+            if (TViewLink* left = App->GetDocManager()->FindDocumentView(file)) left->CloseDocument();
+        for (size_t at; (at = printed.named.find(file)) != std::string::npos;)
+            printed.named.replace(at, file.size(), "<label>");
+        if (!fs::exists(pdf)) return printed;
+        for (const std::string& page : testing_support::RenderPdfPages(pdf, kDpi, dir_.file(job)))
+            printed.pages.push_back(QImage(QString::fromStdString(page)).convertToFormat(QImage::Format_RGB32));
+        return printed;
+    }
+
+    // One step of a designer's chain on the open label; what it did.
+    static std::string Step(TLabel& label, std::mt19937& random) {
+        std::vector<TObject*> movable, texts;
+        for (TObject* object : label.GetObjects()) {
+            if (object->LockedPosition) continue;
+            movable.push_back(object);
+            if (object->Kind == TObject::KindText && !object->Var) texts.push_back(object);
+        }
+        const auto pick = [&random](size_t count) {
+            return std::uniform_int_distribution<size_t>(0, count - 1)(random);
+        };
+        std::vector<TObject*> symbols;
+        for (TObject* object : label.GetObjects())
+            if (object->Kind == TObject::KindBarcode) symbols.push_back(object);
+        const int kind = std::uniform_int_distribution<int>(0, 4)(random);
+        switch (kind) {
+            case 0:
+            case 4: {
+                if (movable.empty()) return "nothing to move";
+                TObject* object = movable[pick(movable.size())];
+                TPoint by(std::uniform_int_distribution<int>(-3000, 3000)(random),
+                          std::uniform_int_distribution<int>(-1500, 1500)(random));
+                // Onto a symbol's middle, or a symbol onto another object: where overlaps are made.
+                if (kind == 4 && !symbols.empty()) {
+                    const std::vector<TObject*>& targets = object->Kind == TObject::KindBarcode ? movable : symbols;
+                    const TRect onto = targets[pick(targets.size())]->GetRect();
+                    by = TPoint((onto.left + onto.right) / 2 - object->GetRect().left,
+                                (onto.top + onto.bottom) / 2 - object->GetRect().top);
+                }
+                DragBy(label, *object, by);
+                return "move " + object->Name + " by " + std::to_string(by.x) + "," + std::to_string(by.y);
+            }
+            case 1: {
+                if (texts.empty()) return "no text to type into";
+                TObject* text = texts[pick(texts.size())];
+                label.DeselectAll();
+                label.SelectObject(text, true);
+                label.SetInPlaceEditor(TOnScreenEdit::Make(label, *text, 0, false));
+                TInPlaceEditor* editor = label.GetInPlaceEditor();
+                if (!editor) return "no editor";
+                const std::string typed = " typed in " + std::to_string(pick(1000));
+                for (char c : typed) editor->HandleKey(c, 0, true);
+                editor->HandleKey(Qt::Key_Return, Qt::ControlModifier, false);
+                label.SetInPlaceEditor(nullptr);
+                label.DeselectAll();
+                return "type into " + text->Name;
+            }
+            case 2:
+                DeskTop().VariableViewMode = DeskTop().VariableViewMode == 1 ? 0 : 1;
+                label.UpdateVariableValues(nullptr, true, true);
+                return DeskTop().VariableViewMode == 1 ? "show values" : "show names";
+            default: return label.Undo(false) ? "undo" : "nothing to undo";
+        }
+    }
+
+    int copies_ = 0;
+};
+
+TEST_F(LabelRoads, ALabelPrintsTheSameFromItsFileAfterASaveAndFromTheOpenDesigner) {
+    const unsigned base = BaseSeed();
+    unsigned index = 0;
+    for (const std::string& stored : testing_support::SuiteLabelFiles()) {
+        const unsigned seed = base + index++;
+        const std::string stem = fs::path(stored).stem().string() + std::to_string(index);
+        SCOPED_TRACE(stored + ", seed " + std::to_string(seed) + " (LABEL_ROADS_SEED=" + std::to_string(base) + ")");
+        const std::string file = CopyWithNeighbours(stored);
+
+        TViewLink* view = Open(file);
+        ASSERT_NE(view, nullptr) << ::testing::PrintToString(Messages);
+        const std::string values = Values(*view);
+        view->CloseDocument();
+        const Printed asItLies = Print(file, values, stem + "-file", false);
+
+        // Opened and saved without a change.
+        view = Open(file);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(Save(*view));
+        view->CloseDocument();
+        ExpectSame(asItLies, Print(file, values, stem + "-saved", false), "saved without a change");
+
+        // A designer's chain, saved; the open label against its file read afresh.
+        view = Open(file);
+        ASSERT_NE(view, nullptr);
+        std::mt19937 random(seed);
+        std::string steps;
+        for (int i = 0; i < kSteps; ++i) steps += Step(*view->GetLabel(), random) + "; ";
+        ASSERT_TRUE(Save(*view)) << steps;
+        const Printed open = Print(file, values, stem + "-open", true);
+        view->CloseDocument();
+        DeskTop().VariableViewMode = 0;
+        ExpectSame(open, Print(file, values, stem + "-afresh", false), "after the chain " + steps);
+    }
+}
+
+}  // namespace
