@@ -129,8 +129,7 @@ TUndoState TUndoState::Take(TLabel& label) {
     // An object edited in place is out of the lists while its editor is open.
     if (label.editor_ && label.editor_->GetObject() && !label.FindObject(label.editor_->GetObject()->ID))
         objects.push_back(label.editor_->GetObject());
-    for (TObject* object : objects)
-        if (object->Kind != TObject::KindOle) state.Objects.push_back(ObjectState(*object));
+    for (TObject* object : objects) state.Objects.push_back(ObjectState(*object));
     for (TVar* var : label.variables_) {
         state.Variables.push_back(VarState(*var));
         state.VarOrder.push_back(var->ID);

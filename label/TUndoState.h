@@ -70,8 +70,8 @@ struct TUndoState {
     TRFIDState RFID;
     std::vector<int32_t> Selection;
 
-    // The label as it is. Embedded objects are left out: their parts belong to the
-    // document, which adds and removes them.
+    // The label as it is. The clone of an embedded object shares its part, which so
+    // stays in the document while a step may bring the object back.
     static TUndoState Take(TLabel& label);
     // Keeps in `before` and `after` only what differs between them; the orders, the RFID
     // blocks and the selections stay whole. True when nothing but the selection differs.

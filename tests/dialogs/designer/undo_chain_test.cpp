@@ -1074,8 +1074,8 @@ TEST_F(UndoChainTest, UndoKeepsTheVariablesThatObjectsFunctionsAndBindingsHold) 
     EXPECT_EQ(FirstDifference(Save(chain), made), "");
 }
 
-// Every label and template of the suite: Copy, Paste and Undo, then Delete and Undo, save
-// the file as it was; Redo saves it as after the paste.
+// Every label and template of the suite: Copy, Paste and Undo, then Delete (embedded
+// objects too) and Undo, save the file as it was; Redo saves it as after the paste.
 TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
     for (const std::string& path : testing_support::SuiteLabelFiles()) {
         SCOPED_TRACE(path);
@@ -1089,10 +1089,11 @@ TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
         const auto selectAll = [&](const std::function<bool(const TObject&)>& take) {
             label.DeselectAll();
             for (TObject* object : label.GetObjects())
-                if (object->Kind != TObject::KindOle && take(*object)) label.SelectObject(object, true);
+                if (take(*object)) label.SelectObject(object, true);
             return !label.GetSelection().empty();
         };
-        if (selectAll(Any) && label.Copy() && label.Paste(nullptr)) {
+        const auto notEmbedded = [](const TObject& object) { return object.Kind != TObject::KindOle; };
+        if (selectAll(notEmbedded) && label.Copy() && label.Paste(nullptr)) {
             const Saved after = Save(chain);
             ASSERT_TRUE(label.Undo(true));
             EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "") << "paste undone";
