@@ -144,10 +144,13 @@ int TLabel::InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fr
         }
     } catch (const std::bad_alloc&) {
         DecLastObjectId();
+        // What the dialog's database wizard changed keeps its step.
+        EndUndoStep();
         Questions().Ask(*this, MessageNoMemory);
         return -1;
     } catch (const TXOwl& error) {
         DecLastObjectId();
+        EndUndoStep();
         Questions().Ask(*this, error.TextId());
         return -1;
     }
@@ -179,7 +182,8 @@ void TLabel::insertText(int32_t id, TPoint at, bool withVariable) {
     prepareNewText(*text);
     // Before the dialog: the variables and functions it makes belong to the insert.
     BeginUndoStep(1);
-    if (LabelDialogs().EditText(*this, *text, TextObjectPages, withVariable) != TLabelDialogs::IdOk) {
+    if (hostDialog([&] { return LabelDialogs().EditText(*this, *text, TextObjectPages, withVariable); }) !=
+        TLabelDialogs::IdOk) {
         DecLastObjectId();
         return;
     }
@@ -253,7 +257,8 @@ void TLabel::insertBarcode(int32_t id, TPoint at, bool withVariable) {
     // Before the dialog: the variables, functions and objects it makes belong to the insert.
     BeginUndoStep(1);
     // A cancelled dialog leaves the selection as it was, as a text's does.
-    if (LabelDialogs().EditBarcode(*this, *barcode, BarcodeObjectPages, withVariable, 0) != TLabelDialogs::IdOk) {
+    if (hostDialog([&] { return LabelDialogs().EditBarcode(*this, *barcode, BarcodeObjectPages, withVariable, 0); }) !=
+        TLabelDialogs::IdOk) {
         DecLastObjectId();
         return;
     }
@@ -422,7 +427,7 @@ int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
     };
     int result = TLabelDialogs::IdCancel;
     try {
-        result = dialog();
+        result = hostDialog(dialog);
     } catch (...) {
         putBack();
         throw;
@@ -459,7 +464,6 @@ void TLabel::BeginMove() {
     dragStartBounds_ = GetSelectionBounds(false);
     BeginUndoStep(1);
     RecordUndo(TUndoData::Change, selection_);
-    pressStep_ = undoHead_;
     for (TObject* object : UnlockedSelection(selection_)) {
         object->SelectState = 2;
         object->BeginTracking();
@@ -472,7 +476,6 @@ void TLabel::BeginResize(const TPoint& screenPoint) {
         dragStartBounds_ = GetSelectionBounds(false);
         BeginUndoStep(1);
         RecordUndo(TUndoData::Change, selection_);
-        pressStep_ = undoHead_;
         for (TObject* object : UnlockedSelection(selection_)) {
             object->SelectState = 3;
             object->ActiveHandle = handle;
@@ -495,7 +498,6 @@ void TLabel::BeginResize(const TPoint& screenPoint) {
     DeselectAll();
     if (!found) return;
     RecordUndo(TUndoData::ChangeOne, found);
-    pressStep_ = undoHead_;
     found->BeginTracking();
     SelectObject(found, true);
     found->SelectState = 3;
@@ -569,7 +571,6 @@ void TLabel::EndResize(TDC& dc) {
         break;
     }
     CheckObjects();
-    DropStepIfNothingMoved();
     EndUndoStep();
 }
 

@@ -577,6 +577,65 @@ TEST_F(DeleteTest, UndoPutsBackWhatTheDeletionTook) {
     }
 }
 
+class RingTest : public EditingTest {};
+
+// A step that changes nothing leaves the undo ring as it was: the steps that could be
+// redone stay, and with a full ring the oldest still comes back.
+TEST_F(RingTest, AStepThatChangesNothingLeavesTheRingAsItWas) {
+    TrackingCanvas canvas;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } cases[] = {
+        {"OK without a change",
+         [&] {
+             dialogs.onBox = [](TRectangle&) { return TLabelDialogs::IdOk; };
+             label->EditObjectProperties({0, 0}, true, 0);
+         }},
+        {"align with nothing to move", [&] { label->AlignSelection(0x10); }},
+        {"a click on the selection",
+         [&] {
+             label->BeginMove();
+             label->EndResize(canvas.dc);
+         }},
+        {"a press on a handle and its release",
+         [&] {
+             const TRect r = label->GetSelection()[0]->GetRect();
+             const TRect screen = label->GetScreenScale().LabelToDeviceRect(r.left, r.top, r.right, r.bottom);
+             label->BeginResize({screen.right, screen.bottom});
+             label->EndResize(canvas.dc);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const int steps : {3, TLabel::UndoSlots + 1}) {
+            SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(steps) + " steps");
+            label = NewLabel();
+            TRectangle* box = AddBox(*label, {100, 100, 300, 200});
+            const TRect first = box->GetRect();
+            for (int i = 0; i < steps; ++i) {
+                label->BeginMove();
+                label->MoveSelection(canvas.dc, {10, 0}, false, false);
+                label->EndResize(canvas.dc);
+            }
+            const TRect last = label->GetSelection()[0]->GetRect();
+            ASSERT_TRUE(label->Undo(true));
+            const int held = label->GetUndoCount(), undone = label->GetUndoneCount(), head = label->GetUndoHead();
+            c.step();
+            label->EndUndoStep();
+            EXPECT_EQ(label->GetUndoCount(), held);
+            EXPECT_EQ(label->GetUndoneCount(), undone);
+            EXPECT_EQ(label->GetUndoHead(), head);
+            ASSERT_TRUE(label->Redo()) << "the step undone before can be redone";
+            EXPECT_EQ(label->GetObjects()[0]->GetRect(), last);
+            while (label->Undo(true)) {
+            }
+            const int oldest = std::min(steps, int(TLabel::UndoSlots));
+            EXPECT_EQ(label->GetObjects()[0]->GetRect(), first.OffsetBy(10 * (steps - oldest), 0))
+                << "the oldest step is still there";
+        }
+    }
+}
+
 class LabelSetupTest : public EditingTest {};
 
 TEST_F(LabelSetupTest, AChangedSizeZoomsToFitAndAnUnchangedOneKeepsTheZoom) {

@@ -122,8 +122,10 @@ TEST_F(TLabelTest, TheRingKeepsTwentyStepsAndDropsWhatCouldBeRedone) {
 
     EXPECT_TRUE(label->Redo());
     EXPECT_TRUE(label->Redo());
+    TObject* moved = label->FindObject(box->ID);
     label->BeginUndoStep(1);
-    label->RecordUndo(TUndoData::Change, label->FindObject(box->ID));
+    label->RecordUndo(TUndoData::Change, moved);
+    moved->Rect = moved->Rect.OffsetBy(0, 10);
     EXPECT_FALSE(label->Redo()) << "a new step drops the undone ones";
     EXPECT_EQ(label->GetUndoCount(), 3);
 
