@@ -25,7 +25,9 @@ struct TUndoState {
         int32_t ID = 0;
         std::unique_ptr<TObject> Clone;  // Var and AuxVar null; VarID names the variable
         int32_t AuxVarID = 0;
-        std::string Record;  // as the label file holds it, its drawing place left out
+        // As the label file holds it, its drawing place left out, and the bytes of a
+        // picture kept inside the label, which the clone shares.
+        std::string Record;
         bool operator==(const TObjectState& other) const;
     };
     struct TVarState {

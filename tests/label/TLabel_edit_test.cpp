@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "label/TParagraph.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
+#include "label/TUndoData.h"
 #include "platform/TDC.h"
 #include "variables/TConcOperator.h"
 #include "variables/TEan128Operator.h"
@@ -575,6 +577,42 @@ TEST_F(DeleteTest, UndoPutsBackWhatTheDeletionTook) {
         label->Undo(true);
         EXPECT_EQ(Holdings(*label), before);
     }
+}
+
+class PictureStepTest : public EditingTest {};
+
+// A picture kept inside the label is compared by what its copies share, or else by its
+// bytes: a step that puts other bytes in is recorded and taken back, one that puts the
+// same bytes in records nothing.
+TEST_F(PictureStepTest, AStepSeesWhetherAPictureInsideTheLabelChanged) {
+    const auto image = [](Qt::GlobalColor colour) {
+        QImage made(40, 20, QImage::Format_RGB32);
+        made.fill(colour);
+        return made;
+    };
+    QMimeData clipboard;
+    clipboard.setImageData(image(Qt::red));
+    auto* picture = new TGraphics(label.get(), label->IncLastObjectId(), 100, 100, clipboard, TGraphics::BitmapFormat);
+    label->AddObject(picture, false);
+    const std::vector<uint8_t> red = picture->Dib->GetPacked();
+    const struct {
+        Qt::GlobalColor colour;
+        int steps;
+    } cases[] = {{Qt::red, 0}, {Qt::blue, 1}};
+    for (const auto& c : cases) {
+        TObject* live = label->GetObjects()[0];
+        label->BeginUndoStep(1);
+        label->RecordUndo(TUndoData::Change, live);
+        static_cast<TGraphics*>(live)->Dib = TDib::FromImage(image(c.colour));
+        label->EndUndoStep();
+        EXPECT_EQ(label->GetUndoCount(), c.steps) << c.colour;
+    }
+    const auto shown = [&] { return static_cast<TGraphics*>(label->GetObjects()[0])->Dib->GetPacked(); };
+    const std::vector<uint8_t> blue = shown();
+    ASSERT_TRUE(label->Undo(true));
+    EXPECT_EQ(shown(), red);
+    ASSERT_TRUE(label->Redo());
+    EXPECT_EQ(shown(), blue);
 }
 
 class RingTest : public EditingTest {};
