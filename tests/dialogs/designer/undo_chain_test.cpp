@@ -329,7 +329,7 @@ protected:
         {"rotate", &UndoChainTest::Rotate, 2},
         {"align", &UndoChainTest::Align, 2},
         {"font", &UndoChainTest::Font, 2},
-        {"database button, edit", &UndoChainTest::DatabaseButtonEdit, 1},
+        {"database button, edit", &UndoChainTest::DatabaseButtonEdit, 2},
         {"database button, insert", &UndoChainTest::DatabaseButtonInsert, 1},
         {"text dialog", &UndoChainTest::TextPages, 3},
         {"barcode dialog", &UndoChainTest::BarcodePages, 3},
