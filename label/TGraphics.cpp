@@ -165,8 +165,8 @@ TGraphics::TGraphics(const TGraphics& other)
     : TObject(other),
       FileName(other.FileName),
       GFormat(other.GFormat),
-      Dib(other.Dib ? std::make_unique<TDib>(*other.Dib) : nullptr),
-      MetaFile(other.MetaFile ? std::make_unique<TMetaFile>(*other.MetaFile) : nullptr),
+      Dib(other.Dib),
+      MetaFile(other.MetaFile),
       MetaFileSize(other.MetaFileSize),
       OrigSizeX(other.OrigSizeX),
       OrigSizeY(other.OrigSizeY),
@@ -612,7 +612,21 @@ void TGraphics::Read(TIO& io, bool defaultsOnly) {
     }
 }
 
-void TGraphics::Write(TIO& io, bool defaultsOnly) {
+void TGraphics::Write(TIO& io, bool defaultsOnly) { WriteRecord(io, defaultsOnly, true); }
+
+void TGraphics::WriteWithoutPicture(TIO& io) { WriteRecord(io, false, false); }
+
+bool TGraphics::SamePicture(const TGraphics& other) const {
+    // A picture from a file is its name, which the record holds.
+    if (!FileName.empty() || !other.FileName.empty()) return true;
+    const auto same = [](const auto& one, const auto& another, const auto& bytes) {
+        return one == another || (one && another && bytes(*one) == bytes(*another));
+    };
+    return same(Dib, other.Dib, [](const TDib& dib) -> const auto& { return dib.GetPacked(); }) &&
+           same(MetaFile, other.MetaFile, [](const TMetaFile& file) -> const auto& { return file.GetBits(); });
+}
+
+void TGraphics::WriteRecord(TIO& io, bool defaultsOnly, bool withPicture) {
     TObject::Write(io, defaultsOnly);
     if (!defaultsOnly) {
         // The name goes through a 512-byte buffer.
@@ -632,7 +646,7 @@ void TGraphics::Write(TIO& io, bool defaultsOnly) {
         io.Write(DriverRotates);
         io.Write(DriverMirrors);
     }
-    if (defaultsOnly || !FileName.empty()) return;
+    if (defaultsOnly || !FileName.empty() || !withPicture) return;
     if (IsBitmap()) WriteEmbedded(io, Dib ? &Dib->GetPacked() : nullptr);
     if (GFormat == 2) WriteEmbedded(io, MetaFile ? &MetaFile->GetBits() : nullptr);
 }

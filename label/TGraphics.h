@@ -41,6 +41,11 @@ public:
     void UpdateForPrinter() override;
     void Read(TIO& io, bool defaultsOnly) override;
     void Write(TIO& io, bool defaultsOnly) override;
+    // What an undo step keeps and compares, whatever the size of the picture: the
+    // record without the bytes of a picture kept inside the label, and whether two
+    // objects hold the same such picture (the one a copy shares).
+    void WriteWithoutPicture(TIO& io);
+    bool SamePicture(const TGraphics& other) const;
     bool IsUnsupportedByPrinter() override;
     bool CheckForPrint(TVar* var, bool withValue) override;
     void SaveValue() override;
@@ -74,9 +79,10 @@ public:
     std::string FileName;
     std::string SavedFileName;
     int32_t GFormat = 0;  // 0 none, 1 bitmap, 2 metafile; 3 counts as 1
-    std::unique_ptr<TDib> Dib;
+    // A picture never changes once made: copies of the object share it.
+    std::shared_ptr<const TDib> Dib;
     std::unique_ptr<TDib> TransformedDib;
-    std::unique_ptr<TMetaFile> MetaFile;
+    std::shared_ptr<const TMetaFile> MetaFile;
     TSize MetaFileSize;  // the metafile's play size
     int32_t OrigSizeX = 0, OrigSizeY = 0;  // the picture's natural size in printer dots
     TSize TransformedSize;
@@ -93,6 +99,7 @@ public:
 
 private:
     bool IsBitmap() const { return GFormat == 1 || GFormat == 3; }
+    void WriteRecord(TIO& io, bool defaultsOnly, bool withPicture);
     TSize OrigSizeInLabelUnits() const;
     void LoadMetaFile(const std::string& path);
     void LoadSystemBitmap(const char* name);

@@ -271,12 +271,17 @@ public:
     // Undo ring. An operation calls BeginUndoStep (1) before it changes anything, which
     // keeps the label as it is, and RecordUndo once it knows its step; the step ends with
     // EndUndoStep, or at the next step, Undo or Redo, and keeps then what the operation
-    // made, removed or changed. RecordUndo's objects matter only to an insert recorded
-    // without BeginUndoStep: they are new.
+    // made, removed or changed. Only a step that changed something enters the ring.
+    // RecordUndo's objects matter only to an insert recorded without BeginUndoStep: they
+    // are new. While an object's dialog runs, a step begun inside it is part of the
+    // dialog's step.
     bool BeginUndoStep(unsigned kind);
     bool RecordUndo(int kind, const TVordListImp<TObject>& objects);
     bool RecordUndo(int kind, TObject* object);
     void EndUndoStep();
+    // Ends the recorded step by taking back what it changed (Esc in the in-place
+    // editor); the ring stays as it was.
+    void CancelUndoStep();
     bool Undo(bool advance);
     bool Redo();
     // A variable or function that an operation took out of the label: the step of the
@@ -538,17 +543,17 @@ private:
     // functions' inputs; the step of the operation keeps it.
     void takeOutVariable(TVar* var);
     void takeOutFunction(TOperator* function);
-    // The step being recorded, or the one pending; null outside an operation.
+    // The step of the operation under way; null outside an operation.
     TUndoData* collectingStep();
-    // Ends the open step; true when it changed nothing.
-    bool closeOpenStep();
+    // The recorded step ends, trimmed to what it changed; null when it changed nothing.
+    std::unique_ptr<TUndoData> endRecordedStep();
+    // Ends the recorded step and keeps it in the ring when it changed something.
+    void closeOpenStep();
     void closeEditorForUndo();
-    // The step recorded last.
-    TUndoData& newestStep();
     void DropUndone();
-    // Ends the step a press on the selection began, and forgets it when the press and its
-    // release changed nothing (a click, the first click of a double click).
-    void DropStepIfNothingMoved();
+    // An object's dialog runs: steps begun inside it join the operation's step.
+    bool joining() const;
+    int hostDialog(const std::function<int()>& dialog);
     void SelectIds(const std::vector<int32_t>& ids);
 
     bool stock_;
@@ -586,16 +591,16 @@ private:
     int undoHeld_ = 0;
     int undoUndone_ = 0;
     int undoHead_ = 0;
-    // The step BeginUndoStep (1) began, until it is recorded.
+    // The step of the operation under way, out of the ring until it ends.
     std::unique_ptr<TUndoData> pending_;
-    // The newest step is recorded and its operation has not ended.
+    // The pending step is recorded and its operation has not ended.
     bool stepOpen_ = false;
+    int dialogsOpen_ = 0;  // object dialogs that operations run now
     std::unique_ptr<TInPlaceEditor> editor_;
     bool evaluating_ = false;
     int32_t previewState_ = -1;
     std::vector<TVordDatabase*> databases_;
     TRect dragStartBounds_;
     bool insertPending_ = false;
-    int pressStep_ = -1;  // the ring head after the step a press on the selection recorded
     bool bufferFlag_ = false;
 };

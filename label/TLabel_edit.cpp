@@ -145,10 +145,13 @@ int TLabel::InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fr
         }
     } catch (const std::bad_alloc&) {
         DecLastObjectId();
+        // What the dialog's database wizard changed keeps its step.
+        EndUndoStep();
         Questions().Ask(*this, MessageNoMemory);
         return -1;
     } catch (const TXOwl& error) {
         DecLastObjectId();
+        EndUndoStep();
         Questions().Ask(*this, error.TextId());
         return -1;
     }
@@ -436,7 +439,7 @@ int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
 
 int TLabel::objectDialog(const std::function<int()>& dialog) {
     const TVarRooms rooms = TakeVarRooms(variables_);
-    const int result = dialog();
+    const int result = hostDialog(dialog);
     if (result == TLabelDialogs::IdOk) FollowPartLengths(variables_, functions_, rooms);
     return result;
 }
@@ -469,7 +472,6 @@ void TLabel::BeginMove() {
     dragStartBounds_ = GetSelectionBounds(false);
     BeginUndoStep(1);
     RecordUndo(TUndoData::Change, selection_);
-    pressStep_ = undoHead_;
     for (TObject* object : UnlockedSelection(selection_)) {
         object->SelectState = 2;
         object->BeginTracking();
@@ -482,7 +484,6 @@ void TLabel::BeginResize(const TPoint& screenPoint) {
         dragStartBounds_ = GetSelectionBounds(false);
         BeginUndoStep(1);
         RecordUndo(TUndoData::Change, selection_);
-        pressStep_ = undoHead_;
         for (TObject* object : UnlockedSelection(selection_)) {
             object->SelectState = 3;
             object->ActiveHandle = handle;
@@ -505,7 +506,6 @@ void TLabel::BeginResize(const TPoint& screenPoint) {
     DeselectAll();
     if (!found) return;
     RecordUndo(TUndoData::ChangeOne, found);
-    pressStep_ = undoHead_;
     found->BeginTracking();
     SelectObject(found, true);
     found->SelectState = 3;
@@ -579,7 +579,6 @@ void TLabel::EndResize(TDC& dc) {
         break;
     }
     CheckObjects();
-    DropStepIfNothingMoved();
     EndUndoStep();
 }
 

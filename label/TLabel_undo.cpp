@@ -96,6 +96,9 @@ std::vector<Item*> InOrder(const std::vector<Item*>& items, const std::vector<in
 }  // namespace
 
 bool TLabel::BeginUndoStep(unsigned kind) {
+    // A step begun inside an operation's dialog (the database wizard from its button) is
+    // part of the operation's step.
+    if (kind == 1 && joining()) return true;
     closeOpenStep();
     if (kind == 1) {
         auto pending = std::make_unique<TUndoData>();
@@ -104,15 +107,9 @@ bool TLabel::BeginUndoStep(unsigned kind) {
         pending_ = std::move(pending);
         return true;
     }
-    std::unique_ptr<TUndoData> step = pending_ ? std::move(pending_) : std::make_unique<TUndoData>();
-    if (!step->Start) step->Start = std::make_unique<TUndoState>(TUndoState::Take(*this));
-    std::unique_ptr<TUndoData>& slot = undo_[size_t(undoHead_)];
-    if (undoHeld_ == UndoSlots)
-        slot.reset();
-    else
-        ++undoHeld_;
-    slot = std::move(step);
-    slot->StepKind = kind;
+    if (!pending_) pending_ = std::make_unique<TUndoData>();
+    if (!pending_->Start) pending_->Start = std::make_unique<TUndoState>(TUndoState::Take(*this));
+    pending_->StepKind = kind;
     return true;
 }
 
@@ -126,19 +123,20 @@ void TLabel::DropUndone() {
 }
 
 bool TLabel::RecordUndo(int kind, const TVordListImp<TObject>& objects) {
+    // Inside an operation's dialog the kind waits for the operation, which may record its
+    // own; a cancelled dialog still ends the step with this one.
+    if (joining()) {
+        pending_->StepKind = uint32_t(kind);
+        return true;
+    }
     closeOpenStep();
     // An insert recorded without the state before it: its objects are new.
     const bool withoutStart = !pending_ || !pending_->Start;
     std::vector<int32_t> inserted;
     if (kind == TUndoData::Insert && withoutStart)
         for (const TObject* object : objects) inserted.push_back(object->ID);
-    // The steps that could have been redone hold what an undo took out; a pending step may
-    // hold what this operation took out and is kept.
-    DropUndone();
     BeginUndoStep(unsigned(kind));
-    TUndoData& step = *undo_[size_t(undoHead_)];
-    for (int32_t id : inserted) step.Start->ForgetObject(id);
-    undoHead_ = (undoHead_ + 1) % UndoSlots;
+    for (int32_t id : inserted) pending_->Start->ForgetObject(id);
     stepOpen_ = true;
     return true;
 }
@@ -149,28 +147,51 @@ bool TLabel::RecordUndo(int kind, TObject* object) {
     return RecordUndo(kind, list);
 }
 
-void TLabel::EndUndoStep() { closeOpenStep(); }
-
-bool TLabel::closeOpenStep() {
-    if (!stepOpen_) return false;
-    stepOpen_ = false;
-    TUndoData& step = newestStep();
-    if (!step.Start) return false;
-    step.Before = std::move(*step.Start);
-    step.Start.reset();
-    step.After = TUndoState::Take(*this);
-    return TUndoState::Trim(step.Before, step.After);
+void TLabel::EndUndoStep() {
+    if (joining()) return;
+    // Only what a step begun inside the operation's dialog recorded: the dialog was cancelled.
+    if (pending_ && pending_->StepKind != 0) stepOpen_ = true;
+    closeOpenStep();
 }
 
-void TLabel::DropStepIfNothingMoved() {
-    const bool pressStepNewest = pressStep_ == undoHead_;
-    pressStep_ = -1;
-    if (!pressStepNewest || undoHeld_ == 0 || undoUndone_ > 0) return;
-    if (!closeOpenStep()) return;
-    const size_t slot = SlotBefore(undoHead_, 0);
-    undo_[slot].reset();
-    undoHead_ = int(slot);
-    --undoHeld_;
+bool TLabel::joining() const { return dialogsOpen_ > 0 && pending_; }
+
+int TLabel::hostDialog(const std::function<int()>& dialog) {
+    ++dialogsOpen_;
+    try {
+        const int result = dialog();
+        --dialogsOpen_;
+        return result;
+    } catch (...) {
+        --dialogsOpen_;
+        throw;
+    }
+}
+
+std::unique_ptr<TUndoData> TLabel::endRecordedStep() {
+    if (!stepOpen_) return nullptr;
+    stepOpen_ = false;
+    std::unique_ptr<TUndoData> step = std::move(pending_);
+    step->Before = std::move(*step->Start);
+    step->Start.reset();
+    step->After = TUndoState::Take(*this);
+    if (TUndoState::Trim(step->Before, step->After)) return nullptr;
+    return step;
+}
+
+// A step that changed something enters the ring: the steps that could have been redone
+// go, and with 20 held the oldest. One that changed nothing leaves the ring as it was.
+void TLabel::closeOpenStep() {
+    std::unique_ptr<TUndoData> step = endRecordedStep();
+    if (!step) return;
+    DropUndone();
+    if (undoHeld_ < UndoSlots) ++undoHeld_;
+    undo_[size_t(undoHead_)] = std::move(step);
+    undoHead_ = (undoHead_ + 1) % UndoSlots;
+}
+
+void TLabel::CancelUndoStep() {
+    if (std::unique_ptr<TUndoData> step = endRecordedStep()) UndoStep(*step);
 }
 
 void TLabel::KeepForUndo(TVar* var) {
@@ -189,10 +210,7 @@ void TLabel::KeepForUndo(TOperator* function) {
         delete function;
 }
 
-TUndoData* TLabel::collectingStep() {
-    if (stepOpen_) return &newestStep();
-    return pending_.get();
-}
+TUndoData* TLabel::collectingStep() { return pending_.get(); }
 
 bool TLabel::Undo(bool advance) {
     closeEditorForUndo();
@@ -212,7 +230,7 @@ bool TLabel::Redo() {
     return Undo(false);
 }
 
-// The edit in place ends as kept: the step it recorded is the newest.
+// The edit in place ends as kept, its step the newest.
 void TLabel::closeEditorForUndo() {
     if (!editor_ || editor_->GetMode() != 0) return;
     editor_->SetState(2);
@@ -257,8 +275,6 @@ void TLabel::DropVariable(TVar* var) {
 }
 
 // ---------------------------------------------------------------- undoing and redoing
-
-TUndoData& TLabel::newestStep() { return *undo_[SlotBefore(undoHead_, 0)]; }
 
 TVar* TLabel::ownVariable(int32_t id) const { return id ? FindVarById(variables_, id) : nullptr; }
 

@@ -2,7 +2,7 @@
 // An embedded object on a label (307): where a part of the label's document sits, under
 // which name, with the common object fields. Objects and parts are bound by name after
 // loading and whenever parts come or go; copies share the part through a counted holder.
-// OLE objects cannot be turned and are not kept in the undo ring.
+// OLE objects cannot be turned; a step of the undo ring holds its copies and so the part.
 #include "TObject.h"
 
 class TOcPart;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "TGraphics.h"
 #include "TInPlaceEditor.h"
 #include "TLabel.h"
 #include "TObject.h"
@@ -60,7 +61,12 @@ TUndoState::TObjectState ObjectState(TObject& object) {
     const int32_t zOrder = object.ZOrder;
     object.ZOrder = -1;
     try {
-        state.Record = WriteUndoRecord([&](TIO& io) { object.Write(io, false); });
+        state.Record = WriteUndoRecord([&](TIO& io) {
+            if (auto* picture = dynamic_cast<TGraphics*>(&object))
+                picture->WriteWithoutPicture(io);
+            else
+                object.Write(io, false);
+        });
     } catch (...) {
         object.ZOrder = zOrder;
         throw;
@@ -105,8 +111,12 @@ TUndoState::TFunctionState FunctionState(TOperator& function) {
 }  // namespace
 
 bool TUndoState::TObjectState::operator==(const TObjectState& other) const {
-    return ID == other.ID && Record == other.Record && AuxVarID == other.AuxVarID && Clone && other.Clone &&
-           Clone->VarID == other.Clone->VarID;
+    if (ID != other.ID || Record != other.Record || AuxVarID != other.AuxVarID || !Clone || !other.Clone ||
+        Clone->VarID != other.Clone->VarID)
+        return false;
+    const auto* picture = dynamic_cast<const TGraphics*>(Clone.get());
+    const auto* otherPicture = dynamic_cast<const TGraphics*>(other.Clone.get());
+    return !picture || !otherPicture || picture->SamePicture(*otherPicture);
 }
 
 bool TUndoState::TRFIDState::operator==(const TRFIDState& other) const {
@@ -129,8 +139,7 @@ TUndoState TUndoState::Take(TLabel& label) {
     // An object edited in place is out of the lists while its editor is open.
     if (label.editor_ && label.editor_->GetObject() && !label.FindObject(label.editor_->GetObject()->ID))
         objects.push_back(label.editor_->GetObject());
-    for (TObject* object : objects)
-        if (object->Kind != TObject::KindOle) state.Objects.push_back(ObjectState(*object));
+    for (TObject* object : objects) state.Objects.push_back(ObjectState(*object));
     for (TVar* var : label.variables_) {
         state.Variables.push_back(VarState(*var));
         state.VarOrder.push_back(var->ID);

@@ -25,7 +25,9 @@ struct TUndoState {
         int32_t ID = 0;
         std::unique_ptr<TObject> Clone;  // Var and AuxVar null; VarID names the variable
         int32_t AuxVarID = 0;
-        std::string Record;  // as the label file holds it, its drawing place left out
+        // As the label file holds it, its drawing place left out, and the bytes of a
+        // picture kept inside the label, which the clone shares.
+        std::string Record;
         bool operator==(const TObjectState& other) const;
     };
     struct TVarState {
@@ -70,8 +72,8 @@ struct TUndoState {
     TRFIDState RFID;
     std::vector<int32_t> Selection;
 
-    // The label as it is. Embedded objects are left out: their parts belong to the
-    // document, which adds and removes them.
+    // The label as it is. The clone of an embedded object shares its part, which so
+    // stays in the document while a step may bring the object back.
     static TUndoState Take(TLabel& label);
     // Keeps in `before` and `after` only what differs between them; the orders, the RFID
     // blocks and the selections stay whole. True when nothing but the selection differs.

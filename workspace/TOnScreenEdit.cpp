@@ -130,20 +130,22 @@ TOnScreenEdit::~TOnScreenEdit() {
     } else if (Mode == 1) {
         Object->SelectState = 0;
     } else {
-        // The undo step puts back the object as it was and keeps the edited one.
+        // The edit's step puts back the object as it was and goes with the edited one:
+        // the undo ring stays as it was before the edit.
+        const int32_t id = Object->ID;
         Object->SelectState = 1;
         Label->AddObject(Object, true);
-        Label->Undo(true);
-        if (TObject* restored = Label->FindObject(Object->ID)) {
-            shown = restored;
+        Label->CancelUndoStep();
+        shown = Label->FindObject(id);
+        if (shown) {
             Label->DeselectAll();
-            Label->SelectObject(restored, true);
+            Label->SelectObject(shown, true);
         }
         if (TLabelView* view = Label->GetWindow()) view->Invalidate();
     }
     if (OwnsPrinterDC) Label->SetPrinterDC(nullptr);
     HideCursor();
-    if (TLabelView* view = Label->GetWindow()) {
+    if (TLabelView* view = Label->GetWindow(); view && shown) {
         const int state = shown->SelectState;
         shown->SelectState = 4;
         view->InvalidateObject(shown);

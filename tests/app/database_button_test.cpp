@@ -2,11 +2,16 @@
 // dialog, as a person reaches it: the toolbox's variable pop-up places a new object
 // that shows a database field, and the button opens the database wizard over the
 // dialog. It reaches the frame's database bar by its type, whatever other bars and
-// windows the frame holds.
+// windows the frame holds. What the wizard makes there is part of the dialog's undo step.
 #include "DesignerUser.h"
 
 #include "dialogs/TDBWizzard.h"
 #include "dialogs/designer/TVarSourcePages.h"
+#include "platform/TButton.h"
+#include "variables/TOperator.h"
+#include "variables/TVar.h"
+#include "workspace/TDBControlBar.h"
+#include "workspace/TFlatButtonGadget.h"
 #include "workspace/TVarsGadgetEx.h"
 
 #include <QMenu>
@@ -44,6 +49,127 @@ protected:
         EXPECT_TRUE(picked) << "item " << item;
     }
 };
+
+// A text bound to a field through the wizard its dialog's button opens, on a placed fixed
+// text (the edit road) and on a new text (the insert road): one undo step. Undo gives the
+// label back as it was, the text at its place in the drawing order; Redo brings the
+// look-up, its fields and the binding back, the field counted as shown, so that the
+// database bar refuses to delete the look-up.
+TEST_F(DatabaseButton, TheWizardFromTheButtonIsPartOfTheDialogsStep) {
+    constexpr int kTextTool = 204, kDatabaseTextItem = 34794, kDatabaseBarSlot = 4;
+    testing_support::WriteFile(dir_.file("PARTS.csv"), "B-100,Hinge,4.20\r\nB-200,Nail,0.15\r\n");
+    StartWithNewLabel();
+    // On the dialog's database page: the button, the wizard on the table, then the field.
+    const auto bindToField = [&](TDialog& d) {
+        if (auto* wizard = dynamic_cast<TDBWizzard*>(&d)) {
+            TypeInto(wizard->GetControl(TDBWizzard::PathId), QString::fromStdString(dir_.file("PARTS.csv")));
+            for (int guard = 0; guard < 8 && wizard->GetButton(TWizzard::NextId)->isEnabled(); ++guard)
+                testing_support::ClickButton(wizard->GetButton(TWizzard::NextId));
+            testing_support::ClickButton(wizard->GetControl(TWizzard::FinishId));
+            return;
+        }
+        auto& pages = dynamic_cast<TVarSourcePages&>(d);
+        if (pages.GetCurrentPage() == TVarSourcePages::GeneralPage) {
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
+            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseKindId));
+            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+        }
+        ASSERT_EQ(pages.GetCurrentPage(), TVarSourcePages::DatabasePage);
+        testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseButtonId));
+        Pick(d.GetControl(TVarSourcePages::FieldId), "FIELD1");
+        testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+    };
+    const auto field = [&] { return FindVarByName(Label().GetVariables(), "FIELD1", -1); };
+    const auto lookups = [&] {
+        int count = 0;
+        for (const TOperator* function : Label().GetFunctions()) count += function->OperatorKind == TOperator::DatabaseLookup;
+        return count;
+    };
+    const auto bound = [&](const char* road) {
+        SCOPED_TRACE(road);
+        TText* text = nullptr;
+        for (TObject* object : Label().GetObjects())
+            if (object->Var && object->Var == field()) text = static_cast<TText*>(object);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Var->UseCount, 1);
+        EXPECT_EQ(lookups(), 1);
+    };
+    const auto deleteLookupRefused = [&] {
+        auto& bar = *dynamic_cast<TDBControlBar*>(Frame().ControlBars[kDatabaseBarSlot]);
+        QApplication::processEvents();
+        Frame().UpdateCommandEnablers();
+        for (QWidget* gadget : bar.GetGadgets())
+            if (auto* button = dynamic_cast<TFlatButtonGadget*>(gadget);
+                button && button->GetId() == TDBControlBar::CmDeleteFunctionId) {
+                ASSERT_TRUE(button->isEnabled());
+                Messages.clear();
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        EXPECT_EQ(Messages.size(), 1u) << "the look-up's field is shown";
+        EXPECT_EQ(lookups(), 1);
+        EXPECT_NE(field(), nullptr);
+    };
+
+    // The edit road: a fixed text under another text, opened by a double click.
+    for (const std::pair<const char*, int>& text : {std::pair("FIXED", 10 * kMm), std::pair("ABOVE", 20 * kMm)}) {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            TypeInto(d.GetControl(TTextDialog::ContentsId), text.first);
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        PlaceWithTool(kTextTool, vordView::ModeTextTool, TPoint(10 * kMm, text.second));
+    }
+    ASSERT_EQ(Label().GetObjects().size(), 2u);
+    TObject* fixed = nullptr;
+    for (TObject* object : Label().GetZOrder())
+        if (static_cast<TText*>(object)->Contents == "FIXED") fixed = object;
+    ASSERT_NE(fixed, nullptr);
+    const int32_t id = fixed->ID, order = fixed->ZOrder;
+    const auto shown = [&] {
+        const TObject* object = Label().FindObject(id);
+        return object && object->Var ? object->Var->Name : std::string();
+    };
+    const std::string fixedValue = shown();
+    const int steps = Label().GetUndoCount();
+    PressTool(vordView::CmPointerId);
+    {
+        ScopedDialogDriver driver(bindToField);
+        const TRect r = fixed->GetRect();
+        DoubleClick(At(r.left + 10, (r.top + r.bottom) / 2));
+        BackToFrame();
+    }
+    bound("edit road");
+    EXPECT_EQ(Label().GetUndoCount(), steps + 1) << "one step";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), fixedValue);
+    EXPECT_EQ(static_cast<TText*>(Label().FindObject(id))->Contents, "FIXED");
+    EXPECT_EQ(Label().FindObject(id)->ZOrder, order) << "the text keeps its place in the drawing order";
+    EXPECT_EQ(field(), nullptr);
+    EXPECT_EQ(lookups(), 0);
+    Choose(kRedoId);
+    bound("edit road redone");
+    EXPECT_EQ(Label().FindObject(id)->ZOrder, order);
+    deleteLookupRefused();
+
+    // The insert road: a new text showing a field, from the text tool's pop-up.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(lookups(), 0);
+    const size_t objects = Label().GetObjects().size();
+    {
+        ScopedDialogDriver driver(bindToField);
+        ChooseFromToolMenu(kTextTool, kDatabaseTextItem);
+        Click(At(10 * kMm, 30 * kMm));
+    }
+    bound("insert road");
+    ASSERT_EQ(Label().GetObjects().size(), objects + 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Label().GetObjects().size(), objects);
+    EXPECT_EQ(field(), nullptr);
+    EXPECT_EQ(lookups(), 0);
+    Choose(kRedoId);
+    bound("insert road redone");
+    deleteLookupRefused();
+}
 
 TEST_F(DatabaseButton, OpensTheWizardOverTheTextAndTheBarcodeDialog) {
     StartPastTheOpenWizard();

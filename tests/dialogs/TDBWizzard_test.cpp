@@ -797,7 +797,12 @@ TEST_F(WizardUndoTest, TheRingDroppingARerunStepFreesWhatItHolds) {
     ASSERT_TRUE(label_.Redo());
     const LookupState kept = State();
     TObject* text = Texts().front();
-    for (int i = 0; i < TLabel::UndoSlots; ++i) label_.RecordUndo(TUndoData::Change, text);
+    for (int i = 0; i < TLabel::UndoSlots; ++i) {
+        label_.BeginUndoStep(1);
+        label_.RecordUndo(TUndoData::Change, text);
+        text->Rect = text->Rect.OffsetBy(10, 0);
+        label_.EndUndoStep();
+    }
     EXPECT_EQ(label_.GetUndoCount(), TLabel::UndoSlots);
     while (label_.Undo(true)) {}
     EXPECT_EQ(State(), kept) << "no step of the ring reaches the re-run any more";

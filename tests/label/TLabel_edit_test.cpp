@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "label/TParagraph.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
+#include "label/TUndoData.h"
 #include "platform/TDC.h"
 #include "variables/TConcOperator.h"
 #include "variables/TEan128Operator.h"
@@ -574,6 +576,101 @@ TEST_F(DeleteTest, UndoPutsBackWhatTheDeletionTook) {
         EXPECT_EQ(Holdings(*label), deleted);
         label->Undo(true);
         EXPECT_EQ(Holdings(*label), before);
+    }
+}
+
+class PictureStepTest : public EditingTest {};
+
+// A picture kept inside the label is compared by what its copies share, or else by its
+// bytes: a step that puts other bytes in is recorded and taken back, one that puts the
+// same bytes in records nothing.
+TEST_F(PictureStepTest, AStepSeesWhetherAPictureInsideTheLabelChanged) {
+    const auto image = [](Qt::GlobalColor colour) {
+        QImage made(40, 20, QImage::Format_RGB32);
+        made.fill(colour);
+        return made;
+    };
+    QMimeData clipboard;
+    clipboard.setImageData(image(Qt::red));
+    auto* picture = new TGraphics(label.get(), label->IncLastObjectId(), 100, 100, clipboard, TGraphics::BitmapFormat);
+    label->AddObject(picture, false);
+    const std::vector<uint8_t> red = picture->Dib->GetPacked();
+    const struct {
+        Qt::GlobalColor colour;
+        int steps;
+    } cases[] = {{Qt::red, 0}, {Qt::blue, 1}};
+    for (const auto& c : cases) {
+        TObject* live = label->GetObjects()[0];
+        label->BeginUndoStep(1);
+        label->RecordUndo(TUndoData::Change, live);
+        static_cast<TGraphics*>(live)->Dib = TDib::FromImage(image(c.colour));
+        label->EndUndoStep();
+        EXPECT_EQ(label->GetUndoCount(), c.steps) << c.colour;
+    }
+    const auto shown = [&] { return static_cast<TGraphics*>(label->GetObjects()[0])->Dib->GetPacked(); };
+    const std::vector<uint8_t> blue = shown();
+    ASSERT_TRUE(label->Undo(true));
+    EXPECT_EQ(shown(), red);
+    ASSERT_TRUE(label->Redo());
+    EXPECT_EQ(shown(), blue);
+}
+
+class RingTest : public EditingTest {};
+
+// A step that changes nothing leaves the undo ring as it was: the steps that could be
+// redone stay, and with a full ring the oldest still comes back.
+TEST_F(RingTest, AStepThatChangesNothingLeavesTheRingAsItWas) {
+    TrackingCanvas canvas;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } cases[] = {
+        {"OK without a change",
+         [&] {
+             dialogs.onBox = [](TRectangle&) { return TLabelDialogs::IdOk; };
+             label->EditObjectProperties({0, 0}, true, 0);
+         }},
+        {"align with nothing to move", [&] { label->AlignSelection(0x10); }},
+        {"a click on the selection",
+         [&] {
+             label->BeginMove();
+             label->EndResize(canvas.dc);
+         }},
+        {"a press on a handle and its release",
+         [&] {
+             const TRect r = label->GetSelection()[0]->GetRect();
+             const TRect screen = label->GetScreenScale().LabelToDeviceRect(r.left, r.top, r.right, r.bottom);
+             label->BeginResize({screen.right, screen.bottom});
+             label->EndResize(canvas.dc);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const int steps : {3, TLabel::UndoSlots + 1}) {
+            SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(steps) + " steps");
+            label = NewLabel();
+            TRectangle* box = AddBox(*label, {100, 100, 300, 200});
+            const TRect first = box->GetRect();
+            for (int i = 0; i < steps; ++i) {
+                label->BeginMove();
+                label->MoveSelection(canvas.dc, {10, 0}, false, false);
+                label->EndResize(canvas.dc);
+            }
+            const TRect last = label->GetSelection()[0]->GetRect();
+            ASSERT_TRUE(label->Undo(true));
+            const int held = label->GetUndoCount(), undone = label->GetUndoneCount(), head = label->GetUndoHead();
+            c.step();
+            label->EndUndoStep();
+            EXPECT_EQ(label->GetUndoCount(), held);
+            EXPECT_EQ(label->GetUndoneCount(), undone);
+            EXPECT_EQ(label->GetUndoHead(), head);
+            ASSERT_TRUE(label->Redo()) << "the step undone before can be redone";
+            EXPECT_EQ(label->GetObjects()[0]->GetRect(), last);
+            while (label->Undo(true)) {
+            }
+            const int oldest = std::min(steps, int(TLabel::UndoSlots));
+            EXPECT_EQ(label->GetObjects()[0]->GetRect(), first.OffsetBy(10 * (steps - oldest), 0))
+                << "the oldest step is still there";
+        }
     }
 }
 

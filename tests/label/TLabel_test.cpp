@@ -122,8 +122,10 @@ TEST_F(TLabelTest, TheRingKeepsTwentyStepsAndDropsWhatCouldBeRedone) {
 
     EXPECT_TRUE(label->Redo());
     EXPECT_TRUE(label->Redo());
+    TObject* moved = label->FindObject(box->ID);
     label->BeginUndoStep(1);
-    label->RecordUndo(TUndoData::Change, label->FindObject(box->ID));
+    label->RecordUndo(TUndoData::Change, moved);
+    moved->Rect = moved->Rect.OffsetBy(0, 10);
     EXPECT_FALSE(label->Redo()) << "a new step drops the undone ones";
     EXPECT_EQ(label->GetUndoCount(), 3);
 
@@ -356,12 +358,18 @@ TEST_F(TLabelTest, EmbeddedObjectsBindToPartsByName) {
     EXPECT_EQ(static_cast<TOleObject*>(label->GetObjects()[0])->PartName, "Part1");
     EXPECT_EQ(parts.size(), 1u);
 
-    // Copies share the part; the part goes with the last of them.
-    TObject* copy = kept->Clone();
-    label->RemoveObject(kept, true);
-    EXPECT_EQ(parts.size(), 1u) << "the copy still holds the part";
+    // Copies share the part; the part goes with the last of them. (The label above keeps
+    // copies in its undo steps.)
+    auto other = MakeLabel();
+    TOcPartList own;
+    auto* shown = new TOleObject(other.get(), other->IncLastObjectId());
+    shown->SetPart(own.Add(std::make_unique<TOcPart>("Part1", TRect())));
+    other->AddObject(shown, false);
+    TObject* copy = shown->Clone();
+    other->RemoveObject(shown, true);
+    EXPECT_EQ(own.size(), 1u) << "the copy still holds the part";
     delete copy;
-    EXPECT_EQ(parts.size(), 0u);
+    EXPECT_EQ(own.size(), 0u);
 }
 
 TEST_F(TLabelTest, EmbeddedObjectsNeitherTurnNorTakeClicksNorSaveAsText) {
@@ -378,10 +386,45 @@ TEST_F(TLabelTest, EmbeddedObjectsNeitherTurnNorTakeClicksNorSaveAsText) {
     ole->Rotate(ole->Rect);
     EXPECT_EQ(ole->Rotation, 0);
     EXPECT_EQ(ole->Rect, TRect(100, 100, 300, 300));
-    // The undo ring never keeps an embedded object.
+}
+
+// A deleted embedded object comes back whole with Undo: the step holds the part, which so
+// stays in the document, and Redo takes the object again. The part goes with the step.
+TEST_F(TLabelTest, UndoBringsBackADeletedEmbeddedObjectWithItsPart) {
+    auto label = MakeLabel();
+    UseUnitScreen(*label);
+    TOcPartList parts;
+    TOcPart* part = parts.Add(std::make_unique<TOcPart>("Part1", TRect(0, 0, 100, 100)));
+    TOleObject* ole = label->InsertOleObject(part);
+    ole->Rect = TRect(100, 100, 300, 300);
+    label->DeleteSelection();
+    EXPECT_EQ(label->FindOleObject(part), nullptr);
+    EXPECT_EQ(parts.size(), 1u) << "the step holds the part";
+    ASSERT_TRUE(label->Undo(true));
+    TOleObject* back = label->FindOleObject(part);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPart(), part);
+    EXPECT_EQ(back->Rect, TRect(100, 100, 300, 300));
+    EXPECT_TRUE(back->IsSelected());
+    ASSERT_TRUE(label->Redo());
+    EXPECT_EQ(label->FindOleObject(part), nullptr);
+    ASSERT_TRUE(label->Undo(true));
+    ASSERT_NE(label->FindOleObject(part), nullptr);
+    // Deleted again and the step dropped by a new one: the part leaves the document.
+    label->DeleteSelection();
+    ASSERT_TRUE(label->Undo(true));
+    label->DeleteSelection();
+    TRectangle* box = AddBox(*label, {0, 0, 100, 100});
     label->BeginUndoStep(1);
-    label->RecordUndo(TUndoData::Delete, ole);
-    label->RemoveObject(ole, true);
-    EXPECT_TRUE(label->Undo(true));
-    EXPECT_EQ(label->GetObjects().size(), 1u);
+    label->RecordUndo(TUndoData::Change, box);
+    box->Rect = box->Rect.OffsetBy(10, 0);
+    label->EndUndoStep();
+    EXPECT_EQ(parts.size(), 1u) << "the delete is still in the ring";
+    for (int i = 0; i < TLabel::UndoSlots; ++i) {
+        label->BeginUndoStep(1);
+        label->RecordUndo(TUndoData::Change, label->FindObject(box->ID));
+        label->FindObject(box->ID)->Rect = label->FindObject(box->ID)->Rect.OffsetBy(10, 0);
+        label->EndUndoStep();
+    }
+    EXPECT_EQ(parts.size(), 0u) << "the step that held the part left the ring";
 }

@@ -9,16 +9,20 @@
 #include "label/TText.h"
 #include "variables/TFormat.h"
 #include "variables/TPromptVar.h"
+#include "platform/TDC.h"
 #include "platform/charset.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using testing_support::SaveGrab;
 
@@ -421,11 +425,87 @@ TEST_F(EditorTest, TheViewTypesIntoATextThroughTheRegisteredEditor) {
     ASSERT_NE(Label().GetInPlaceEditor(), nullptr);
     QTest::keyClicks(View->viewport(), "cd");
     EXPECT_EQ(Text->Contents, "abcd");
+    const int32_t id = Text->ID;
     QTest::keyClick(View->viewport(), Qt::Key_Escape);
     EXPECT_EQ(Label().GetInPlaceEditor(), nullptr);
-    TObject* restored = Label().FindObject(Text->ID);
+    // The edited object went with the edit's step.
+    TObject* restored = Label().FindObject(id);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(static_cast<TText*>(restored)->Contents, "ab");
+    vordView::SetEditorFactory(nullptr);
+}
+
+// Esc ends an edit through the view as if it had not begun: the undo ring stays as it
+// was, the step undone before can still be redone, and with a full ring the oldest step
+// still comes back. Ctrl+Enter keeps the edit as one step.
+TEST_F(EditorTest, EscLeavesTheUndoRingAsItWasAndCtrlEnterRecordsOneStep) {
+    vordView::SetEditorFactory(TOnScreenEdit::Make);
+    QImage canvas(16, 16, QImage::Format_RGB32);
+    TDC tracking(canvas);
+    for (const bool escaped : {true, false}) {
+        for (const int moves : {3, TLabel::UndoSlots + 1}) {
+            SCOPED_TRACE(std::string(escaped ? "Esc" : "Ctrl+Enter") + " after " + std::to_string(moves) + " moves");
+            for (TObject* object : std::vector<TObject*>(Label().GetObjects().begin(), Label().GetObjects().end()))
+                Label().RemoveObject(object, true);
+            Text = AddText("Arial", 200, 500, 500);
+            Text->Contents = "ab";
+            Text->UpdateForPrinter();
+            const int32_t id = Text->ID;
+            const auto text = [&] { return static_cast<TText*>(Label().FindObject(id)); };
+            std::vector<TRect> places = {Text->GetRect()};
+            for (int i = 0; i < moves; ++i) {
+                Label().DeselectAll();
+                Label().SelectObject(text(), true);
+                Label().BeginMove();
+                Label().MoveSelection(tracking, {0, 10}, false, false);
+                Label().EndResize(tracking);
+                places.push_back(text()->GetRect());
+            }
+            ASSERT_TRUE(Label().Undo(true));
+            const TRect undone = text()->GetRect();
+            ASSERT_EQ(undone, places[size_t(moves) - 1]);
+            const int held = Label().GetUndoCount(), head = Label().GetUndoHead();
+            View->setFocus();
+            View->SetMode(vordView::ModeTextTool);
+            const TPoint screen =
+                Label().GetScreenScale().LabelToDevicePoint(undone.right - 1, undone.top + undone.Height() / 2);
+            const TPoint offset = View->GetScrollOrigin();
+            QTest::mouseClick(View->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(screen.x - offset.x, screen.y - offset.y));
+            ASSERT_NE(Label().GetInPlaceEditor(), nullptr);
+            QTest::keyClicks(View->viewport(), "cd");
+            if (escaped)
+                QTest::keyClick(View->viewport(), Qt::Key_Escape);
+            else
+                QTest::keyClick(View->viewport(), Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_EQ(Label().GetInPlaceEditor(), nullptr);
+            ASSERT_NE(text(), nullptr);
+            EXPECT_EQ(text()->Contents, escaped ? "ab" : "abcd");
+            // The edit takes the place of the move undone before it.
+            EXPECT_EQ(Label().GetUndoCount(), held);
+            if (escaped) {
+                EXPECT_EQ(Label().GetUndoneCount(), 1);
+                EXPECT_EQ(Label().GetUndoHead(), head);
+                ASSERT_TRUE(Label().Redo()) << "the move undone before";
+                EXPECT_EQ(text()->GetRect(), places.back());
+                EXPECT_EQ(text()->Contents, "ab");
+            } else {
+                EXPECT_EQ(Label().GetUndoneCount(), 0);
+                EXPECT_FALSE(Label().Redo());
+                ASSERT_TRUE(Label().Undo(true));
+                EXPECT_EQ(text()->Contents, "ab");
+                ASSERT_TRUE(Label().Redo());
+                EXPECT_EQ(text()->Contents, "abcd");
+            }
+            const int kept = std::min(moves, int(TLabel::UndoSlots));
+            for (int i = 0; i < kept; ++i) ASSERT_TRUE(Label().Undo(true)) << i;
+            EXPECT_EQ(text()->Contents, "ab");
+            EXPECT_EQ(text()->GetRect(), places[size_t(moves - kept)]) << "the oldest step comes back";
+            if (moves > TLabel::UndoSlots) {
+                EXPECT_FALSE(Label().Undo(true));
+            }
+        }
+    }
     vordView::SetEditorFactory(nullptr);
 }
 

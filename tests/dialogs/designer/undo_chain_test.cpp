@@ -5,6 +5,7 @@
 // back as far as the ring holds, and Redo forward to the end, each saving exactly the
 // file saved at that point. A failing chain names its seed and its steps.
 #include "dialogs/TDBSelDialog.h"
+#include "dialogs/TDBWizardLink.h"
 #include "dialogs/TDBWizzard.h"
 #include "dialogs/designer/TBarcodeDialog.h"
 #include "dialogs/designer/TEanWizzard.h"
@@ -31,10 +32,12 @@
 #include "variables/TAppID.h"
 #include "variables/TFormat.h"
 #include "variables/TSeekOperator.h"
+#include "workspace/TDBControlBar.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TODComboGadget.h"
 #include "workspace/TOnScreenEdit.h"
 #include "workspace/TTextControlBar.h"
+#include "workspace/database_wizard.h"
 
 #include "controls/widgets/TWizzard.h"
 #include "platform/TButton.h"
@@ -84,6 +87,13 @@ constexpr int kCode128 = 11, kEan13 = 1, kSscc = 29;
 // The corpus labels a chain edits, and those it pastes from.
 const char* const kLabels[] = {"objects.lbt", "variables.lbt", "functions.lbt", "embedded.lbl"};
 
+// The shell's answers, with the frame's database bar, which a dialog's "Database..." asks for.
+class ChainApplication : public BarApplication {
+public:
+    TCommandTarget* GetDatabaseBar() override { return DatabaseBar; }
+    TCommandTarget* DatabaseBar = nullptr;
+};
+
 class UndoChainTest : public LabelFileTest {
 protected:
     void SetUp() override {
@@ -113,6 +123,10 @@ protected:
         bar_ = std::make_unique<TTextControlBar>(TTextControlBar::WindowId, "Text", &frame_, nullptr, true, QFont());
         app_.Bars = {bar_.get()};
         bar_->Layout(1);
+        databaseBar_ = std::make_unique<TDBControlBar>(TDBControlBar::WindowId, "Database", &frame_, nullptr, false,
+                                                       QFont());
+        app_.DatabaseBar = databaseBar_.get();
+        SetDatabaseWizard(&databaseWizard_);
         for (const auto& entry : std::filesystem::directory_iterator(testing_support::TestDataFolder() + "/corpus"))
             std::filesystem::copy_file(entry.path(), folder_.file(entry.path().filename().string()));
         testing_support::WriteFile(folder_.file("PARTS.csv"), "B-100,Hinge,4.20\r\nB-200,Nail,0.15\r\n");
@@ -122,6 +136,9 @@ protected:
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
         app_.Bars.clear();
         bar_.reset();
+        SetDatabaseWizard(nullptr);
+        app_.DatabaseBar = nullptr;
+        databaseBar_.reset();
         SetApplicationLink(nullptr);
         vordView::SetEditorFactory(nullptr);
         for (size_t i = 0; i < savedDefaults_.size(); ++i) {
@@ -312,6 +329,8 @@ protected:
         {"rotate", &UndoChainTest::Rotate, 2},
         {"align", &UndoChainTest::Align, 2},
         {"font", &UndoChainTest::Font, 2},
+        {"database button, edit", &UndoChainTest::DatabaseButtonEdit, 2},
+        {"database button, insert", &UndoChainTest::DatabaseButtonInsert, 1},
         {"text dialog", &UndoChainTest::TextPages, 3},
         {"barcode dialog", &UndoChainTest::BarcodePages, 3},
         {"box dialog", &UndoChainTest::BoxPage, 1},
@@ -479,10 +498,12 @@ protected:
         chain.Label().EditObjectProperties({0, 0}, true, 0);
     }
 
-    // The dialogs a dialog opens (the engine's definition, the EAN/UCC-128 wizard) go to
-    // `inner_`, which the step sets before it opens them: one driver serves a whole step.
+    // The dialogs a dialog opens (the engine's definition, the EAN/UCC-128 wizard, the
+    // database wizard) go to `inner_`, which the step sets before it opens them: one
+    // driver serves a whole step.
     bool Inner(TDialog& d) {
-        if (!dynamic_cast<BarDialog*>(&d) && !dynamic_cast<TEanWizzard*>(&d)) return false;
+        if (!dynamic_cast<BarDialog*>(&d) && !dynamic_cast<TEanWizzard*>(&d) && !dynamic_cast<TDBWizzard*>(&d))
+            return false;
         if (inner_) inner_(d);
         return true;
     }
@@ -569,21 +590,86 @@ protected:
         }
     }
 
-    void TextPages(Chain& chain) {
-        std::string what = "text dialog of";
+    // The dialog of one text the chain picks, `change` made on its pages.
+    void TextDialog(Chain& chain, std::string what, const std::function<void(TDialog&, std::string&)>& change) {
         if (!SelectSome(chain, Objects(chain.Label(), [](const TObject& o) { return o.Kind == TObject::KindText; }),
                         1, what))
             return;
         Properties(chain, [&](TDialog& d) {
             if (!dynamic_cast<TTextDialog*>(&d)) return;
+            change(d, what);
+            chain.Steps.push_back(what);
+        });
+    }
+
+    void TextPages(Chain& chain) {
+        TextDialog(chain, "text dialog of", [&](TDialog& d, std::string& what) {
             if (chain.Pick(4) == 0) {
                 what += " inverse";
                 Click(d, TTextDialog::InverseId);
             } else {
                 ChangeSource(chain, d, what);
             }
-            chain.Steps.push_back(what);
         });
+    }
+
+    // On a text dialog's database page: "Database...", the wizard on the table (a field
+    // more or less of a look-up the label has), then one of its fields, and Finish.
+    void BindThroughDatabaseButton(Chain& chain, TDialog& d, std::string& what) {
+        auto& pages = dynamic_cast<Pages&>(d);
+        if (pages.GetCurrentPage() != Pages::DatabasePage) ChooseKind(d, Pages::DatabaseKindId);
+        if (pages.GetCurrentPage() != Pages::DatabasePage) return;
+        bool existing = false;
+        for (const TOperator* function : chain.Label().GetFunctions())
+            existing |= function->OperatorKind == TOperator::DatabaseLookup;
+        const int field = chain.Pick(3), chosen = chain.Pick(3);
+        what += existing ? ", the wizard's field " + std::to_string(field) : ", a new look-up";
+        what += ", field " + std::to_string(chosen);
+        inner_ = [&](TDialog& opened) {
+            auto* driven = dynamic_cast<TDBWizzard*>(&opened);
+            if (!driven) return;
+            TDBWizzard& wizard = *driven;
+            bool toggled = false;
+            for (int guard = 0; guard < 8; ++guard) {
+                if (wizard.GetCurrentPage() == TDBWizzard::TablePage && !existing)
+                    Type(wizard, TDBWizzard::PathId, folder_.file("PARTS.csv"));
+                auto* fields = dynamic_cast<TListBox*>(wizard.GetControl(TDBWizzard::FieldListId));
+                if (wizard.GetCurrentPage() == TDBWizzard::FieldsPage && existing && !toggled && fields &&
+                    field < fields->GetCount()) {
+                    const std::vector<int> selected = fields->GetSelIndexes();
+                    fields->SetSel(field, std::find(selected.begin(), selected.end(), field) == selected.end());
+                    toggled = true;
+                }
+                if (!wizard.GetButton(TWizzard::NextId)->isEnabled()) break;
+                Click(wizard, TWizzard::NextId);
+            }
+            Click(wizard, TWizzard::FinishId);
+        };
+        Click(d, Pages::DatabaseButtonId);
+        inner_ = nullptr;
+        auto* fields = dynamic_cast<TComboBox*>(d.GetControl(Pages::FieldId));
+        if (fields && fields->GetCount() > 0) {
+            const int index = chosen % fields->GetCount();
+            fields->setCurrentIndex(index);
+            emit fields->activated(index);
+        }
+    }
+
+    void DatabaseButtonEdit(Chain& chain) {
+        TextDialog(chain, "database button of",
+                   [&](TDialog& d, std::string& what) { BindThroughDatabaseButton(chain, d, what); });
+    }
+
+    void DatabaseButtonInsert(Chain& chain) {
+        std::string what = "insert a text by the database button";
+        const TPoint at = SomePlace(chain);
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (Inner(d) || !dynamic_cast<TTextDialog*>(&d)) return;
+            BindThroughDatabaseButton(chain, d, what);
+            chain.Steps.push_back(what);
+            if (d.isVisible()) ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        chain.Label().InsertObject(TObject::KindText, at, true, false, 0);
     }
 
     // In the engine's dialog: the symbology of that type id, then OK.
@@ -791,17 +877,25 @@ protected:
         label.SetInPlaceEditor(TOnScreenEdit::Make(label, *object, 0, false));
         TInPlaceEditor* editor = label.GetInPlaceEditor();
         if (!editor) return;
-        const int road = chain.Pick(4);
+        // Emptied, typed, typed over two lines with Enter, typed and taken back with Esc, or
+        // left with Esc at once.
+        const int road = chain.Pick(6);
         if (road == 0) {
             what += ", emptied";
             for (int i = 0; i < 200; ++i) editor->HandleKey(Qt::Key_Delete, 0, false);
             for (int i = 0; i < 200; ++i) editor->HandleKey(Qt::Key_Backspace, 0, false);
-        } else {
+        } else if (road != 5) {
             for (char c : std::string(" x") + std::to_string(chain.Pick(100))) editor->HandleKey(c, 0, true);
         }
-        chain.Steps.push_back(what + (road == 1 ? ", Esc" : ""));
+        if (road == 2) {
+            what += ", Enter";
+            editor->HandleKey(Qt::Key_Return, 0, false);
+            editor->HandleKey('y', 0, true);
+        }
+        const bool escaped = road == 1 || road == 5;
+        chain.Steps.push_back(what + (road == 5 ? ", Esc at once" : escaped ? ", Esc" : ""));
         // The key that ends the edit; the view then closes the editor.
-        if (road == 1)
+        if (escaped)
             editor->HandleKey(Qt::Key_Escape, 0, false);
         else
             editor->HandleKey(Qt::Key_Return, Qt::ControlModifier, false);
@@ -843,8 +937,10 @@ protected:
     TBarDialogs barDialogs_;
     vordDocManager manager_;
     BarFrame frame_;
-    BarApplication app_;
+    ChainApplication app_;
     std::unique_ptr<TTextControlBar> bar_;
+    std::unique_ptr<TDBControlBar> databaseBar_;
+    TDBWizardLink databaseWizard_;
     std::function<void(TDialog&)> inner_;
     std::map<std::string, int> met_;  // steps recorded, by kind
     testing_support::TempDir folder_;
@@ -868,7 +964,7 @@ TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
         return;
     }
     const char* seeds = std::getenv("UNDO_CHAIN_SEEDS");
-    for (unsigned seed = 1, last = seeds ? unsigned(std::atoi(seeds)) : 10; seed <= last && !HasFailure(); ++seed)
+    for (unsigned seed = 1, last = seeds ? unsigned(std::atoi(seeds)) : 14; seed <= last && !HasFailure(); ++seed)
         RunChain(seed);
     if (HasFailure()) return;
     RecordProperty("steps", testing::PrintToString(met_));
@@ -1089,10 +1185,12 @@ TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
         const auto selectAll = [&](const std::function<bool(const TObject&)>& take) {
             label.DeselectAll();
             for (TObject* object : label.GetObjects())
-                if (object->Kind != TObject::KindOle && take(*object)) label.SelectObject(object, true);
+                if (take(*object)) label.SelectObject(object, true);
             return !label.GetSelection().empty();
         };
-        if (selectAll(Any) && label.Copy() && label.Paste(nullptr)) {
+        // Embedded objects stay out of the clipboard; a delete takes them too.
+        const auto notEmbedded = [](const TObject& object) { return object.Kind != TObject::KindOle; };
+        if (selectAll(notEmbedded) && label.Copy() && label.Paste(nullptr)) {
             const Saved after = Save(chain);
             ASSERT_TRUE(label.Undo(true));
             EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "") << "paste undone";
