@@ -289,9 +289,32 @@ public:
     // step it is deleted.
     void KeepForUndo(TVar* var);
     void KeepForUndo(TOperator* function);
-    // The variable leaves the label with the objects that show it (the database wizard's
-    // Finish on a field no longer read); the step of the operation keeps it.
+    // The objects that show the variable leave the label (the database wizard's Finish on
+    // a field no longer read), and the variable with them unless something else refers to it.
     void DropVariable(TVar* var);
+
+    // Whether a variable is still used, one question for every road that takes one out
+    // (TLabel_integrity.cpp): the references to it of the objects that show it or keep it as
+    // their fixed value, of every function (inputs, outputs and own members: a join's parts, a
+    // lookup's fields and parameters, a conversion's targets), and of the RFID blocks; those of
+    // `except` left out.
+    int CountVariableUses(const TVar& var, const TOperator* except = nullptr) const;
+    bool IsVariableUsed(const TVar& var, const TOperator* except = nullptr) const {
+        return CountVariableUses(var, except) > 0;
+    }
+    // Some output of the function is used by something other than the function itself.
+    bool IsFunctionUsed(const TOperator& function) const;
+    // Takes the variable out of the label, into the step of the operation, when nothing
+    // refers to it; true when it went.
+    bool RemoveVariableIfUnused(TVar* var);
+    // The function leaves the label with its outputs when nothing but the function itself
+    // refers to them; with `withInputs` its inputs go too, those nothing else refers to.
+    void RemoveFunctionIfUnused(TOperator& function, bool withInputs);
+    // The first fault of the label's wholeness, or empty: ids and variable names unique,
+    // every reference to a variable resolves to one of the label's, each variable's use
+    // count is the count of objects showing it and its readers are the functions that read
+    // it, and nothing the undo ring holds is still in or referred to by the label.
+    std::string CheckIntegrity() const;
     int GetUndoCount() const { return undoHeld_; }
     int GetUndoneCount() const { return undoUndone_; }
     // The ring slot the next step takes.
@@ -539,9 +562,8 @@ private:
     void putRFID(const TUndoState& target, const TUndoState& other, const std::vector<TVar*>& gone);
     // The label's own variable of that id (not a pasted one), or null.
     TVar* ownVariable(int32_t id) const;
-    // The variable or function leaves the label, with its places among the objects and the
-    // functions' inputs; the step of the operation keeps it.
-    void takeOutVariable(TVar* var);
+    // The function leaves the label and the readers of its inputs; the step of the
+    // operation keeps it.
     void takeOutFunction(TOperator* function);
     // The step of the operation under way; null outside an operation.
     TUndoData* collectingStep();

@@ -683,7 +683,7 @@ void TLabel::DeleteSelection() {
     UpdateStatus(true);
 }
 
-// The object goes, and what no other object needs any more goes with it.
+// The object goes, and what nothing else refers to any more goes with it.
 void TLabel::dropObjectWithVariables(TObject& object) {
     TVar* var = object.Var;
     TVar* aux = object.AuxVar;
@@ -691,47 +691,31 @@ void TLabel::dropObjectWithVariables(TObject& object) {
     if (var) --var->UseCount;
     if (var && var->InputType == TVar::FunctionOnly) {
         // The variable goes with its source function, as one of its outputs.
-        if (TOperator* source = var->GetSourceFunction()) {
-            const std::vector<TVar*> outputs = source->Outputs;
-            takeOutFunction(source);
-            if (std::find(outputs.begin(), outputs.end(), var) == outputs.end()) takeOutVariable(var);
-            for (TVar* output : outputs) takeOutVariable(output);
-        } else {
-            takeOutVariable(var);
-        }
-    } else if (var && var->InputType != TVar::FunctionResult && var->InputType != TVar::DatabaseField) {
-        // Another object showing the variable keeps it.
-        if (var->UseCount <= 0) takeOutVariable(var);
-    } else if (var && var->InputType == TVar::FunctionResult && var->UseCount <= 0) {
+        if (TOperator* source = var->GetSourceFunction())
+            RemoveFunctionIfUnused(*source, false);
+        else
+            RemoveVariableIfUnused(var);
+    } else if (var && var->InputType == TVar::FunctionResult) {
         dropUnusedSource(var);
+    } else if (var && var->InputType != TVar::DatabaseField) {
+        RemoveVariableIfUnused(var);
     }
-    if (aux) takeOutVariable(aux);
+    RemoveVariableIfUnused(aux);
     RemoveObject(&object, true);
 }
 
 // A result no object shows any more: an unused EAN/UCC-128 or currency function goes
 // with its inputs and outputs, an unused concatenation with its outputs.
 void TLabel::dropUnusedSource(TVar* result) {
-    TOperator* source = nullptr;
-    for (TOperator* function : functions_)
-        if (function->HasOutput(result)) {
-            source = function;
-            break;
-        }
-    if (!source || source->IsUsed(false)) return;
-    const int kind = source->OperatorKind;
-    std::vector<TVar*> vars;
-    if (kind == TOperator::Ean128 || kind == TOperator::Currency) {
-        for (const std::vector<TVar*>* list : {&source->Inputs, &source->Outputs})
-            for (TVar* var : *list)
-                if (std::find(vars.begin(), vars.end(), var) == vars.end()) vars.push_back(var);
-    } else if (kind == TOperator::Concatenation) {
-        vars = source->Outputs;
-    } else {
+    for (TOperator* function : functions_) {
+        if (!function->HasOutput(result)) continue;
+        const int kind = function->OperatorKind;
+        if (kind == TOperator::Ean128 || kind == TOperator::Currency)
+            RemoveFunctionIfUnused(*function, true);
+        else if (kind == TOperator::Concatenation)
+            RemoveFunctionIfUnused(*function, false);
         return;
     }
-    takeOutFunction(source);
-    for (TVar* var : vars) takeOutVariable(var);
 }
 
 // ---------------------------------------------------------------- label set-up

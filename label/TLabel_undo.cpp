@@ -237,23 +237,6 @@ void TLabel::closeEditorForUndo() {
     editor_.reset();
 }
 
-void TLabel::takeOutVariable(TVar* var) {
-    for (TObject* object : objects_) {
-        if (object->Var == var) {
-            object->Var = nullptr;
-            object->VarID = 0;
-            --var->UseCount;
-        }
-        if (object->AuxVar == var) object->AuxVar = nullptr;
-    }
-    for (TOperator* function : functions_) {
-        std::erase(function->Inputs, var);
-        var->GetFunctions().Remove(function);
-    }
-    variables_.Remove(var);
-    KeepForUndo(var);
-}
-
 void TLabel::takeOutFunction(TOperator* function) {
     for (TVar* var : variables_) var->GetFunctions().Remove(function);
     function->Inputs.clear();
@@ -271,7 +254,7 @@ void TLabel::DropVariable(TVar* var) {
         --var->UseCount;
         RemoveObject(object, true);
     }
-    takeOutVariable(var);
+    RemoveVariableIfUnused(var);
 }
 
 // ---------------------------------------------------------------- undoing and redoing

@@ -161,6 +161,11 @@ void TConcOperator::SaveVarRefs() {
     ReferencesKept = true;
 }
 
+void TConcOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
+    TOperator::CollectVarRefs(refs);
+    for (int id : Parts) refs.push_back({nullptr, id});
+}
+
 void TConcOperator::RestoreVarRefs() {
     if (!ReferencesKept) return;
     for (size_t i = 0; i < Parts.size() && i < keptPositions_.size(); ++i) {

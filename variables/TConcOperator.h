@@ -27,6 +27,7 @@ public:
     void UpdateOutputs() override;
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
+    void CollectVarRefs(std::vector<TVarRef>& refs) const override;
 
     // Keeps the separator within its 10 characters.
     void SetSeparator(const std::string& separator);

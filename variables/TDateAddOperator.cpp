@@ -143,6 +143,12 @@ void TDateAddOperator::SaveVarRefs() {
     ReferencesKept = true;
 }
 
+void TDateAddOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
+    TOperator::CollectVarRefs(refs);
+    for (const TVar* var : {DateVar, DayVar, MonthVar, YearVar})
+        if (var) refs.push_back({var, var->ID});
+}
+
 void TDateAddOperator::RestoreVarRefs() {
     if (!ReferencesKept) return;
     auto find = [&](const std::string& name) { return name.empty() ? nullptr : FindListVarByName(Inputs, name); };

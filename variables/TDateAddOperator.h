@@ -20,6 +20,7 @@ public:
     void UpdateOutputs() override;
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
+    void CollectVarRefs(std::vector<TVarRef>& refs) const override;
 
     bool bVarDay = false;
     bool bVarMonth = false;

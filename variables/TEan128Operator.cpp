@@ -457,6 +457,13 @@ void TEan128Operator::RenameKeptOutput(const std::string& from, const std::strin
     if (keptHuman_ == from) keptHuman_ = to;
 }
 
+void TEan128Operator::CollectVarRefs(std::vector<TVarRef>& refs) const {
+    TOperator::CollectVarRefs(refs);
+    for (const TVar* output : {CodedOutput, HumanOutput})
+        if (output) refs.push_back({output, output->ID});
+    for (const Part& part : Parts) refs.push_back({nullptr, part.VariableID});
+}
+
 void TEan128Operator::RestoreVarRefs() {
     if (!ReferencesKept) return;
     for (size_t i = 0; i < Parts.size() && i < keptPositions_.size(); ++i) {

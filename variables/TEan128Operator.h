@@ -42,6 +42,7 @@ public:
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
     bool IsEan128CodedOutput(const TVar* var) const override;
+    void CollectVarRefs(std::vector<TVarRef>& refs) const override;
     // An output renamed while its references are kept by name keeps its role.
     void RenameKeptOutput(const std::string& from, const std::string& to);
 

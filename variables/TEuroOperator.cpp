@@ -112,6 +112,13 @@ void TEuroOperator::SaveVarRefs() {
     ReferencesKept = true;
 }
 
+void TEuroOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
+    TOperator::CollectVarRefs(refs);
+    // A target without a variable writes back the id it was read with.
+    for (const TEuroVar& target : Targets)
+        refs.push_back(target.Var ? TVarRef{target.Var, target.Var->ID} : TVarRef{nullptr, target.VarID});
+}
+
 void TEuroOperator::RestoreVarRefs() {
     if (!ReferencesKept) return;
     for (TEuroVar& target : Targets)

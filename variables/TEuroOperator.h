@@ -25,6 +25,7 @@ public:
     int Evaluate() override;
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
+    void CollectVarRefs(std::vector<TVarRef>& refs) const override;
 
     // The first currency of the application's list with that name, or null.
     static TEuroCurrency* FindCurrency(const std::string& name);

@@ -100,6 +100,12 @@ void TLinFuncOperator::SaveVarRefs() {
     ReferencesKept = true;
 }
 
+void TLinFuncOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
+    TOperator::CollectVarRefs(refs);
+    for (const TVar* var : {VarX, VarA, VarB})
+        if (var) refs.push_back({var, var->ID});
+}
+
 void TLinFuncOperator::RestoreVarRefs() {
     if (!ReferencesKept) return;
     auto find = [&](const std::string& name) { return name.empty() ? nullptr : FindListVarByName(Inputs, name); };

@@ -19,6 +19,7 @@ public:
     void ReplaceVar(TVar* old, TVar* replacement) override;
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
+    void CollectVarRefs(std::vector<TVarRef>& refs) const override;
 
     std::string AConst;
     std::string BConst;

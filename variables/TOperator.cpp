@@ -135,6 +135,11 @@ bool TOperator::DependsOnInputs() const { return true; }
 
 bool TOperator::IsEan128CodedOutput(const TVar*) const { return false; }
 
+void TOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
+    for (const std::vector<TVar*>* list : {&Inputs, &Outputs})
+        for (const TVar* var : *list) refs.push_back({var, var->ID});
+}
+
 bool TOperator::IsUsed(bool any) const {
     // A label file may chain a function's output back into its own inputs; the
     // question is then answered once per function.

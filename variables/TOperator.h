@@ -13,6 +13,13 @@ class TVars;
 
 class TOperator {
 public:
+    // One reference of a function to a variable: a pointer, or an id alone where the
+    // function finds the variable by id when it runs (a join's parts).
+    struct TVarRef {
+        const TVar* Var = nullptr;
+        int ID = 0;
+    };
+
     enum Kind {
         Concatenation = 1,
         Subset = 2,
@@ -60,6 +67,9 @@ public:
     virtual bool DependsOnInputs() const;
     // Whether `var` is this function's EAN/UCC-128 coded-data output.
     virtual bool IsEan128CodedOutput(const TVar* var) const;
+    // Every reference the function holds to a variable: its inputs and outputs, then
+    // the members of its kind. What refers to a variable keeps it in the label.
+    virtual void CollectVarRefs(std::vector<TVarRef>& refs) const;
 
     // Some output variable is used (TVar::IsUsed with the same flag).
     bool IsUsed(bool any) const;

@@ -809,6 +809,15 @@ void TSeekOperator::SaveVarRefs() {
     ReferencesKept = true;
 }
 
+void TSeekOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
+    TOperator::CollectVarRefs(refs);
+    // A field without a variable writes back the id it was read with.
+    for (const TVordField& field : Fields)
+        refs.push_back(field.Var ? TVarRef{field.Var, field.Var->ID} : TVarRef{nullptr, field.VarID});
+    for (const auto& param : Params)
+        if (param->Var) refs.push_back({param->Var, param->Var->ID});
+}
+
 void TSeekOperator::RestoreVarRefs() {
     if (!ReferencesKept) return;
     for (const auto& param : Params) param->Var = FindListVarByName(Inputs, param->KeptName);

@@ -39,6 +39,7 @@ public:
     void ReplaceVar(TVar* old, TVar* replacement) override;
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
+    void CollectVarRefs(std::vector<TVarRef>& refs) const override;
     // A changed input triggers the lookup only when it filters by its inputs.
     bool DependsOnInputs() const override { return bUseFilter; }
     // Whether running out of records can end a run without a quantity: not when the

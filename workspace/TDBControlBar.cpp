@@ -144,7 +144,8 @@ void TDBControlBar::CmDeleteFunction() {
     TLabel* label = CurrentView ? CurrentView->GetLabel() : nullptr;
     if (!label || label->GetInPlaceEditor()) return;
     if (TOperator* function = FirstLookup(*label)) {
-        if (function->IsUsed(true)) {
+        // Used while anything of the label refers to one of its outputs.
+        if (label->IsFunctionUsed(*function)) {
             ErrorStack().Clear();
             ShowMessageById(this, FunctionInUseMessage);
             return;

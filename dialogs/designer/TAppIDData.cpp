@@ -43,5 +43,6 @@ TAppIDData& TAppIDData::operator=(const TAppIDData& other) {
     IdentifierID = other.IdentifierID;
     Multiplier = other.Multiplier;
     CalcCheckDigit = other.CalcCheckDigit;
+    LabelVarID = other.LabelVarID;
     return *this;
 }

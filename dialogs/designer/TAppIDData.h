@@ -28,6 +28,10 @@ public:
     TLabel* Label;
     TVars* VarList;
     int Multiplier = 0;  // index in the multiplier or length list, 0 to 9
+    // The label's variable the entry stands for (an input of the function the wizard
+    // edits), kept through edits so that the input keeps its name and id; 0 for an entry
+    // the wizard made.
+    int LabelVarID = 0;
 
 private:
     // The smallest id from 1 up that neither the list nor the label uses.

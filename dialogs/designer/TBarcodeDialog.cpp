@@ -33,6 +33,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -130,8 +132,11 @@ void TBarcodeDialog::LoadEanFunction() {
         auto* entry = new TAppIDData(&label_, &data.Vars, false);
         entry->IdentifierID = part.AppID;
         entry->Multiplier = part.Multiplier;
-        if (TVar* input = FindListVarById(eanFunction_->Inputs, part.VariableID))
+        entry->LabelVarID = part.VariableID;
+        if (TVar* input = FindListVarById(eanFunction_->Inputs, part.VariableID)) {
             entry->TakeVar(new TPromptVar(*input));
+            loadedInputs_.try_emplace(input->ID, std::make_unique<TPromptVar>(*input));
+        }
         data.Entries[size_t(data.EntryCount++)] = entry;
     }
     TVar* human = eanFunction_->HumanOutput;
@@ -186,11 +191,9 @@ int TBarcodeDialog::RunEanWizard() {
         TEanWizzard wizard(this, &label_, eanData_.get(), bitmapModule_, GetModule());
         answer = wizard.Execute();
     }
-    // A composition the wizard left as it was keeps the barcode's own function and contents.
-    if ((answer == platform::IDOK || answer == TEanWizzard::FinishResult) && eanData_->Record() != before) {
+    // A composition the wizard left as it was keeps the barcode's own contents.
+    if ((answer == platform::IDOK || answer == TEanWizzard::FinishResult) && eanData_->Record() != before)
         contents_->SetText(eanData_->Text);
-        eanEdited_ = true;
-    }
     ChangeProperty();
     if (answer == TEanWizzard::FinishResult) {
         if (CanFinish()) FinishClicked();
@@ -352,49 +355,88 @@ bool TBarcodeDialog::CanClose() {
     }
     const std::string oldName = barcode_.Name;
     ConvertConcatenationsToNames(name);
-    if (wasEan_ && eanFunction_ && !KeepsOwnSource()) RemoveOldEanFunction();
     if (!eanMode_ && !IsVariableChosen()) barcode_.Contents = contents_->GetText();
     barcode_.Name = name;
     barcode_.BarcodeData = working_;
+    if (KeepsOwnSource() && EanDataChanged()) ComposeEanFunction(*eanFunction_);
+    TEan128Operator* givenUp = wasEan_ && !eanMode_ && eanFunction_ ? GiveUpEanFunction() : nullptr;
     ApplySource(oldName);
-    for (TVar* var : retired_) {
-        const bool shown = std::any_of(label_.GetObjects().begin(), label_.GetObjects().end(),
-                                       [var](TObject* object) { return object->Var == var || object->AuxVar == var; });
-        // Another object still showing one keeps it in the label.
-        if (shown)
-            label_.GetVariables().Add(var);
-        else
-            label_.KeepForUndo(var);
-    }
+    // The function goes once nothing but itself refers to its outputs (a join may show its
+    // text), and what it no longer reads once nothing else refers to it.
+    if (givenUp) label_.RemoveFunctionIfUnused(*givenUp, true);
+    for (TVar* var : retired_) label_.RemoveVariableIfUnused(var);
     retired_.clear();
     WriteDefaults();
     barcode_.Status = notPrinted_->GetCheck() == BF_CHECKED ? 2 : 0;
     return true;
 }
 
-void TBarcodeDialog::RemoveOldEanFunction() {
-    TEan128Operator* function = eanFunction_;
-    eanFunction_ = nullptr;
-    for (std::vector<TVar*>* list : {&function->Inputs, &function->Outputs})
-        for (TVar* var : *list) {
-            var->GetFunctions().Remove(function);
-            label_.GetVariables().Remove(var);
-            retired_.push_back(var);
-        }
-    function->Inputs.clear();
-    function->Outputs.clear();
-    label_.GetFunctions().Remove(function);
-    label_.KeepForUndo(function);
-    // Its coded output was the object's variable; it waits with the others.
+TEan128Operator* TBarcodeDialog::GiveUpEanFunction() {
+    // Its coded output was the object's variable.
+    if (barcode_.Var) --barcode_.Var->UseCount;
     barcode_.Var = nullptr;
     barcode_.VarID = 0;
+    return std::exchange(eanFunction_, nullptr);
 }
 
-bool TBarcodeDialog::HoldsVarId(int id) const {
-    return std::any_of(retired_.begin(), retired_.end(), [id](const TVar* var) { return var->ID == id; });
+void TBarcodeDialog::Retire(TVar* var) {
+    if (std::find(retired_.begin(), retired_.end(), var) == retired_.end()) retired_.push_back(var);
 }
 
-bool TBarcodeDialog::KeepsOwnSource() const { return eanMode_ && wasEan_ && eanFunction_ && !eanEdited_; }
+bool TBarcodeDialog::KeepsOwnSource() const { return eanMode_ && wasEan_ && eanFunction_; }
+
+int TBarcodeDialog::TakeEntryChanges(TVar* input, const TPromptVar& entry, const TPromptVar& loaded) {
+    int changes = 0;
+    const auto take = [&](bool changed, const std::function<void(TVar&)>& write) {
+        if (!changed) return;
+        ++changes;
+        if (input) write(*input);
+    };
+    auto* prompt = dynamic_cast<TPromptVar*>(input);
+    const auto fixed = [](const TPromptVar& var) { return var.DefaultType == TPromptVar::FixedDefault; };
+    // The wizard knows a fixed value or a prompted one: a prompted input keeps its kind of default.
+    take(fixed(entry) != fixed(loaded), [&](TVar&) {
+        if (prompt) prompt->DefaultType = entry.DefaultType;
+    });
+    take(entry.DefaultValue != loaded.DefaultValue, [&](TVar&) {
+        if (prompt) prompt->DefaultValue = entry.DefaultValue;
+    });
+    take(entry.Prompt != loaded.Prompt, [&](TVar&) {
+        if (prompt) prompt->Prompt = entry.Prompt;
+    });
+    take(entry.IncrementType != loaded.IncrementType, [&](TVar& var) { var.IncrementType = entry.IncrementType; });
+    take(entry.Step.StepInt != loaded.Step.StepInt, [&](TVar& var) { var.Step.StepInt = entry.Step.StepInt; });
+    take(entry.GetRepeatCount(1) != loaded.GetRepeatCount(1),
+         [&](TVar& var) { var.SetRepeatCount(entry.GetRepeatCount(1)); });
+    take(entry.FixedLength != loaded.FixedLength, [&](TVar& var) { var.FixedLength = entry.FixedLength; });
+    take(entry.Length != loaded.Length, [&](TVar& var) { var.Length = entry.Length; });
+    take(entry.GetFormat() != loaded.GetFormat(), [&](TVar& var) { var.SetFormat(entry.GetFormat()); });
+    return changes;
+}
+
+const TPromptVar* TBarcodeDialog::LoadedInput(int id) const {
+    const auto found = loadedInputs_.find(id);
+    return found == loadedInputs_.end() ? nullptr : found->second.get();
+}
+
+bool TBarcodeDialog::EanDataChanged() const {
+    const TEanWizData& data = *eanData_;
+    const TEan128Operator& function = *eanFunction_;
+    if (data.LeftSeparator != function.LeftSeparator || data.RightSeparator != function.RightSeparator ||
+        size_t(data.EntryCount) != function.Parts.size())
+        return true;
+    for (size_t i = 0; i < function.Parts.size(); ++i) {
+        const TAppIDData& entry = *data.Entries[i];
+        const TEan128Operator::Part& part = function.Parts[i];
+        if (entry.LabelVarID != part.VariableID || entry.IdentifierID != part.AppID ||
+            entry.Multiplier != part.Multiplier)
+            return true;
+        const TPromptVar* loaded = LoadedInput(entry.LabelVarID);
+        if (bool(entry.Var) != bool(loaded) || (loaded && TakeEntryChanges(nullptr, *entry.Var, *loaded) > 0))
+            return true;
+    }
+    return false;
+}
 
 void TBarcodeDialog::ApplyOwnSource() {
     if (eanMode_)
@@ -407,41 +449,66 @@ void TBarcodeDialog::MakeEanFunction() {
     TVars& vars = label_.GetVariables();
     auto* function = new TEan128Operator(&label_, NextFreeOperatorId(label_.GetFunctions()), vars, true);
     function->SetName(Numbered(eanData_->Sscc ? "SSCC %d" : "Ean %d", function->ID));
-    function->LeftSeparator = eanData_->LeftSeparator;
-    function->RightSeparator = eanData_->RightSeparator;
+    label_.GetFunctions().Add(function);
+    TVar* coded = function->CodedOutput;
+    barcode_.Var = coded;
+    barcode_.VarID = coded->ID;
+    coded->UseCount = 1;
+    ComposeEanFunction(*function);
+}
+
+void TBarcodeDialog::ComposeEanFunction(TEan128Operator& function) {
+    TVars& vars = label_.GetVariables();
+    function.LeftSeparator = eanData_->LeftSeparator;
+    function.RightSeparator = eanData_->RightSeparator;
+    const std::vector<TVar*> before = std::exchange(function.Inputs, {});
+    for (TVar* input : before) input->GetFunctions().Remove(&function);
+    function.Parts.clear();
     const int separators = (eanData_->LeftSeparator ? 1 : 0) + (eanData_->RightSeparator ? 1 : 0);
     int codedLength = 0, humanLength = 0;
     for (int i = 0; i < eanData_->EntryCount; ++i) {
         const TAppIDData& entry = *eanData_->Entries[size_t(i)];
-        if (!entry.Var) continue;
-        auto* input = new TPromptVar(*entry.Var);
-        input->ID = NextFreeVarId(vars, 0);
         const TAppID* identifier = FindAppIdById(entry.IdentifierID);
-        if (identifier)
-            input->Name = MakeUniqueName(vars, identifier->Description.substr(0, TVar::MaxNameLength).c_str());
-        input->GetFunctions().Add(function);
-        vars.Add(input);
-        function->Parts.push_back({input->ID, entry.IdentifierID, entry.Multiplier});
-        function->Inputs.push_back(input);
+        // An input that stays keeps its name and id and takes only what was changed.
+        TVar* input = entry.LabelVarID ? FindListVarById(before, entry.LabelVarID) : nullptr;
+        const TPromptVar* loaded = input ? LoadedInput(input->ID) : nullptr;
+        if (input && entry.Var && loaded) {
+            TakeEntryChanges(input, *entry.Var, *loaded);
+        } else if (entry.Var) {
+            auto* made = new TPromptVar(*entry.Var);
+            made->ID = NextFreeVarId(vars, 0);
+            if (identifier)
+                made->Name = MakeUniqueName(vars, identifier->Description.substr(0, TVar::MaxNameLength).c_str());
+            vars.Add(made);
+            input = made;
+        } else if (!input && !entry.LabelVarID) {
+            continue;
+        }
+        function.Parts.push_back({input ? input->ID : entry.LabelVarID, entry.IdentifierID, entry.Multiplier});
+        if (input && !function.HasInput(input)) {
+            input->GetFunctions().Add(&function);
+            function.Inputs.push_back(input);
+        }
         const int length = identifier ? identifier->MaxLen : UnknownIdentifierLength;
         codedLength += length;
         humanLength += length + separators;
     }
-    TVar* coded = function->CodedOutput;
-    TVar* human = function->HumanOutput;
-    coded->Length = codedLength;
-    coded->Value = eanData_->SampleData;
+    for (TVar* var : before)
+        if (!function.HasInput(var)) Retire(var);
+    TVar* coded = function.CodedOutput;
+    TVar* human = function.HumanOutput;
+    TSize symbol;
+    if (coded) {
+        coded->Length = codedLength;
+        coded->Value = eanData_->SampleData;
+        std::string text;
+        coded->GetDisplayText(text, true, false);
+        barcode_.Contents = text;
+        Encodes(text, &symbol);
+    }
+    if (!human) return;
     human->Length = humanLength;
     human->Value = eanData_->Text;
-    barcode_.Var = coded;
-    barcode_.VarID = coded->ID;
-    coded->UseCount = 1;
-    label_.GetFunctions().Add(function);
-    std::string text;
-    coded->GetDisplayText(text, true, false);
-    barcode_.Contents = text;
-    TSize symbol;
-    Encodes(text, &symbol);
     std::string humanText;
     human->GetDisplayText(humanText, true, false);
     PlaceHumanText(human, humanText, symbol);
@@ -449,9 +516,12 @@ void TBarcodeDialog::MakeEanFunction() {
 
 void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text, const TSize& symbol) {
     if (humanText_) {
-        humanText_->Var = human;
-        humanText_->VarID = human->ID;
-        ++human->UseCount;
+        if (humanText_->Var != human) {
+            if (humanText_->Var) --humanText_->Var->UseCount;
+            humanText_->Var = human;
+            humanText_->VarID = human->ID;
+            ++human->UseCount;
+        }
         humanText_->SetValue(text, -1, -1);
         if (!humanText_->IsSelected()) {
             label_.RemoveObject(humanText_, false);
@@ -487,6 +557,7 @@ void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text, const 
 
 void TBarcodeDialog::RemoveHumanText() {
     if (TLabelView* view = label_.GetWindow()) view->InvalidateObject(humanText_);
+    if (humanText_->Var) --humanText_->Var->UseCount;
     humanText_->Var = nullptr;
     humanText_->VarID = 0;
     label_.RemoveObject(humanText_, true);

@@ -9,6 +9,7 @@
 #include "barcode/TBarcodeData.h"
 #include "platform/geometry.h"
 
+#include <map>
 #include <memory>
 
 class TBarcode;
@@ -17,6 +18,7 @@ class TEan128Operator;
 class TEanWizData;
 class TEdit;
 class TFormat;
+class TPromptVar;
 class TText;
 class TVordEdit;
 
@@ -65,7 +67,6 @@ protected:
     bool CheckStartValue() override;
     void ApplyOwnSource() override;
     bool KeepsOwnSource() const override;
-    bool HoldsVarId(int id) const override;
 
 private:
     static bool IsEanType(int typeId) { return typeId == Ean128Type || typeId == SsccType; }
@@ -83,9 +84,23 @@ private:
     bool ProveFinalContents();
     // The coded text the EAN/UCC-128 function would give for the wizard data.
     std::string ComposeEanContents() const;
-    // Takes the old EAN/UCC-128 function out of the label; its variables wait in `retired_`.
-    void RemoveOldEanFunction();
+    // The object no longer shows the EAN/UCC-128 function's output; the function, or null.
+    TEan128Operator* GiveUpEanFunction();
+    // An input the function no longer reads: once the dialog has applied, it goes unless
+    // something else refers to it.
+    void Retire(TVar* var);
+    // The wizard data differs from the function it was loaded from.
+    bool EanDataChanged() const;
+    // The changes of an entry's variable since it was loaded, written into `input` when
+    // given; their number.
+    static int TakeEntryChanges(TVar* input, const TPromptVar& entry, const TPromptVar& loaded);
+    // The input of that id as the wizard data was loaded from it, or null.
+    const TPromptVar* LoadedInput(int id) const;
     void MakeEanFunction();
+    // The function takes the wizard data: separators, parts, inputs (those that stay keep
+    // their names and ids), the outputs' lengths and values, the contents and the text
+    // under the symbol.
+    void ComposeEanFunction(TEan128Operator& function);
     void PlaceHumanText(TVar* human, const std::string& text, const TSize& symbol);
     void RemoveHumanText();
     // Writes the object's defaults, with rotation 0, to DB.DOB and the defaults block.
@@ -98,11 +113,12 @@ private:
     bool openDefinition_;
     bool eanMode_ = false;
     bool wasEan_ = false;  // the type when the dialog opened
-    bool eanEdited_ = false;  // the EAN/UCC wizard was finished with OK
     TEan128Operator* eanFunction_ = nullptr;
     TText* humanText_ = nullptr;
     TRect humanRect_;
     std::vector<TVar*> retired_;
+    // The function's inputs as the wizard data was loaded from them, by id.
+    std::map<int, std::unique_ptr<TPromptVar>> loadedInputs_;
     TVordEdit* contents_;
     TEdit* symbology_;
     TEdit* name_;

@@ -436,7 +436,7 @@ TVar* TVarSourcePages::FindPageVar(int id) const {
 }
 
 int TVarSourcePages::NextVarId() const {
-    const auto taken = [&](int id) { return FindPageVar(id) || (made_ && made_->ID == id) || HoldsVarId(id); };
+    const auto taken = [&](int id) { return FindPageVar(id) || (made_ && made_->ID == id); };
     int id = NextFreeVarId(label_.GetVariables(), 0);
     while (taken(id)) ++id;
     return id;
@@ -992,7 +992,8 @@ void TVarSourcePages::ConvertConcatenationsToNames(const std::string& newName) {
     // An object that keeps its name and the variables it shows leaves the joins as they are:
     // a fixed text stays fixed with its fixed-value variable, only its value may change.
     const PageValues now = ReadPageValues();
-    const bool keepsVariables = computedElsewhere_ || KeepsKind(now) || (!object_.Var && !now.Variable);
+    const bool keepsVariables =
+        computedElsewhere_ || KeepsOwnSource() || KeepsKind(now) || (!object_.Var && !now.Variable);
     if (newName == object_.Name && !(object_.Var && object_.AuxVar) && keepsVariables) return;
     for (TOperator* function : label_.GetFunctions()) {
         if (function->OperatorKind != TOperator::Concatenation) continue;
@@ -1001,33 +1002,15 @@ void TVarSourcePages::ConvertConcatenationsToNames(const std::string& newName) {
     }
 }
 
-void TVarSourcePages::DropVariable(TVar* var) {
-    // One that a function or another object still uses stays in the label.
-    for (TOperator* function : label_.GetFunctions()) {
-        if (function->HasInput(var) || function->HasOutput(var)) return;
-    }
-    for (TObject* object : label_.GetObjects())
-        if (object->Var == var || object->AuxVar == var) return;
-    label_.GetVariables().Remove(var);
-    if (object_.Var == var) object_.Var = nullptr;
-    if (object_.AuxVar == var) object_.AuxVar = nullptr;
-    label_.KeepForUndo(var);
-}
-
-bool TVarSourcePages::ShownByOthers(const TVar* var) const {
-    return std::any_of(label_.GetObjects().begin(), label_.GetObjects().end(), [&](const TObject* other) {
-        return other != &object_ && (other->Var == var || other->AuxVar == var);
-    });
-}
-
 void TVarSourcePages::RemoveOldVariable() {
     TVar* var = object_.Var;
     if (!var) return;
     object_.Var = nullptr;
     object_.VarID = 0;
-    if ((euro_ || conc_) && ShownByOthers(var)) {
-        // The function's result stays with the objects that still show it.
-        --var->UseCount;
+    --var->UseCount;
+    TOperator* source = euro_ ? static_cast<TOperator*>(euro_) : conc_;
+    if (source && label_.IsFunctionUsed(*source)) {
+        // The function's result stays with what still refers to it.
         euro_ = nullptr;
         euroInput_ = nullptr;
         conc_ = nullptr;
@@ -1041,26 +1024,18 @@ void TVarSourcePages::RemoveOldVariable() {
         label_.GetFunctions().Remove(euro_);
         label_.KeepForUndo(euro_);
         euro_ = nullptr;
-        if (euroInput_) DropVariable(euroInput_);
+        label_.RemoveVariableIfUnused(euroInput_);
         euroInput_ = nullptr;
-        DropVariable(var);
-        return;
-    }
-    if (conc_) {
+    } else if (conc_) {
         for (TVar* input : conc_->Inputs) input->GetFunctions().Remove(conc_);
         conc_->Inputs.clear();
         conc_->Outputs.clear();
         label_.GetFunctions().Remove(conc_);
         label_.KeepForUndo(conc_);
         conc_ = nullptr;
-        label_.GetVariables().Remove(var);
-        label_.KeepForUndo(var);
-        return;
     }
-    --var->UseCount;
-    // A database field stays with its lookup; another object may still show any other.
-    if (var->InputType == TVar::DatabaseField || var->UseCount > 0) return;
-    DropVariable(var);
+    // A database field stays with its lookup, any other with what still refers to it.
+    label_.RemoveVariableIfUnused(var);
 }
 
 std::unique_ptr<TVar> TVarSourcePages::MakeDefaults(Kind kind) const {
@@ -1250,8 +1225,7 @@ void TVarSourcePages::UpdateFixedValueVar(const std::string& oldName) {
     if (object_.Var && object_.AuxVar) {
         TVar* fixedVar = object_.AuxVar;
         object_.AuxVar = nullptr;
-        label_.GetVariables().Remove(fixedVar);
-        label_.KeepForUndo(fixedVar);
+        label_.RemoveVariableIfUnused(fixedVar);
         return;
     }
     const std::string contents = GetContents();

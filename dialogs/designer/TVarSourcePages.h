@@ -113,8 +113,6 @@ protected:
     // True when the object's value stays with what the dialog itself made before and
     // nothing of it was changed: applying leaves the object's variables alone.
     virtual bool KeepsOwnSource() const { return false; }
-    // A variable out of the label that OK may put back holds the id: no new one takes it.
-    virtual bool HoldsVarId(int /*id*/) const { return false; }
 
     // Algorithm steps the dialogs call.
     int ChooseFirstPage();
@@ -197,8 +195,6 @@ private:
     // Sets the join's parts (one a list entry) and separator from the linked page.
     void TakeParts(TConcOperator& conc);
     std::string ChosenSeparator() const;
-    // True when an object of the label other than the edited one shows the variable.
-    bool ShownByOthers(const TVar* var) const;
 
     void MakeControls();
     void Handlers();
@@ -259,8 +255,6 @@ private:
     void ApplyPendingFixedVars();
     void ApplyPendingWidths();
     void ReevaluateFunctions();
-    // Takes the variable out of the label and deletes it when nothing else holds it.
-    void DropVariable(TVar* var);
 
     TRadioButton* kinds_[6];
     TEdit* promptText_;

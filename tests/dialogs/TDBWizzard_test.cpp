@@ -31,6 +31,8 @@
 #include "OutsideReaders.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -724,9 +726,9 @@ protected:
     TOperator* join_ = nullptr;
 };
 
-// A re-run that drops a field and changes the set-up is one undo step: Undo brings back
-// the field's text, its variable under the same id and name, the function input it fed
-// and the lookup as it was, so that a print fills every text again; Redo drops them again.
+// A re-run that drops a field and changes the set-up is one undo step: the field's text
+// goes, its variable stays while a function reads it; Undo brings back the text, the
+// lookup as it was, so that a print fills every text again; Redo drops them again.
 TEST_F(WizardUndoTest, UndoOfARerunBringsBackWhatItDroppedWhole) {
     testing_support::WriteFile(dir_.file("ITEMS.csv"), "Ann,Oslo,N1\r\nBo,Rome,N2\r\nCy,Kyiv,N3\r\n");
     Run([&](TDBWizzard& w) { FinishWithPath(w, dir_.file("ITEMS.csv")); });
@@ -757,13 +759,15 @@ TEST_F(WizardUndoTest, UndoOfARerunBringsBackWhatItDroppedWhole) {
         SaveGrab(w, "dialogs", "wizard_rerun_drops_a_field");
         Click(w, TWizzard::FinishId);
     });
-    ASSERT_EQ(Var("FIELD2"), nullptr);
     EXPECT_EQ(Texts().size(), 2u);
     EXPECT_EQ(Lookup()->SeekType, TSeekOperator::PickedRecords);
     EXPECT_EQ(label_.GetUndoCount(), stepsBefore + 1) << "the re-run is one step";
+    EXPECT_EQ(label_.CheckIntegrity(), "");
     const LookupState after = State();
-    EXPECT_EQ(after.joinInputs, (std::vector<int>{Var("FIELD1")->ID, Var("FIELD3")->ID}))
-        << "the function no longer reads the dropped variable";
+    // The lookup no longer fills the dropped field, but the function still reads its variable.
+    ASSERT_NE(Var("FIELD2"), nullptr);
+    EXPECT_EQ(std::count(after.outputs.begin(), after.outputs.end(), Var("FIELD2")->ID), 0);
+    EXPECT_EQ(after.joinInputs, before.joinInputs) << "the function keeps what it reads";
 
     ASSERT_TRUE(label_.Undo(true));
     EXPECT_EQ(State(), before);

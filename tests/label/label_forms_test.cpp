@@ -539,11 +539,11 @@ TEST_F(LabelFormsTest, TheSettingsOfATemplateOfAnyVersionAreReadByName) {
 
 class RfidVariableTest : public LabelFileTest {};
 
-// Deleting the last object that shows a prompted variable takes the variable out of the
-// label; an RFID block bound to it loses it when it goes for good (here: when its undo
-// step is pushed out of the ring), and the label is written without it. Run under the
-// sanitizers, a block that kept pointing at the variable reads freed memory.
-TEST_F(RfidVariableTest, BlocksLetGoOfAVariableThatGoes) {
+// Deleting the last object that shows a prompted variable leaves the variable in the label
+// while an RFID block is bound to it: the label is written with the binding, before and
+// after Undo and Redo, and also once the deletion's undo step is pushed out of the ring.
+// Run under the sanitizers, a block left pointing at a freed variable reads freed memory.
+TEST_F(RfidVariableTest, ABlockKeepsTheVariableItIsBoundTo) {
     auto label = MakeSampleLabel();
     TLabel& l = *label;
     auto* serial = new TPromptVar(&l, NextFreeVarId(l.GetVariables(), 0));
@@ -561,33 +561,30 @@ TEST_F(RfidVariableTest, BlocksLetGoOfAVariableThatGoes) {
     bound.RFIDBlockVarID = serial->ID;
     l.RFID.Blocks.push_back(bound);
     const int serialId = serial->ID;
+    const auto writtenBinding = [&] {
+        auto read = MakeLabel();
+        EXPECT_TRUE(ReadBody(*read, WriteBody(l)));
+        return read->RFID.Blocks.size() == 2 ? read->RFID.Blocks[1].RFIDBlockVarID : -2;
+    };
 
+    const int32_t textId = text->ID;
     l.SelectObject(text, true);
     l.DeleteSelection();
-    EXPECT_EQ(l.FindVariable(serialId), nullptr) << "out of the label";
-    {
-        auto read = MakeLabel();
-        ASSERT_TRUE(ReadBody(*read, WriteBody(l)));
-        ASSERT_EQ(read->RFID.Blocks.size(), 2u);
-        EXPECT_EQ(read->RFID.Blocks[1].RFIDBlockVarID, -1) << "written without the variable while it is out";
-    }
+    EXPECT_EQ(l.FindObject(textId), nullptr);
+    EXPECT_EQ(l.FindVariable(serialId), serial) << "the block still reads it";
+    EXPECT_EQ(l.CheckIntegrity(), "");
+    EXPECT_EQ(writtenBinding(), serialId);
     l.Undo(true);
-    ASSERT_EQ(l.FindVariable(serialId), serial) << "undo brings it back";
-    {
-        auto read = MakeLabel();
-        ASSERT_TRUE(ReadBody(*read, WriteBody(l)));
-        EXPECT_EQ(read->RFID.Blocks[1].RFIDBlockVarID, serialId) << "and the block shows it again";
-    }
+    EXPECT_EQ(l.FindVariable(serialId), serial);
+    EXPECT_EQ(l.CheckIntegrity(), "");
+    EXPECT_EQ(writtenBinding(), serialId);
     l.Redo();
-    // Twenty further steps push the deletion out of the ring: the variable is deleted.
+    // Twenty further steps push the deletion out of the ring.
     TObject* box = l.GetObjects()[0];
     for (int step = 0; step < TLabel::UndoSlots; ++step) l.RecordUndo(TUndoData::Change, box);
-    EXPECT_EQ(l.RFID.Blocks[1].Var, nullptr);
-    EXPECT_EQ(l.RFID.Blocks[1].RFIDBlockVarID, -1);
-    auto read = MakeLabel();
-    ASSERT_TRUE(ReadBody(*read, WriteBody(l)));
-    EXPECT_EQ(read->RFID.Blocks[1].RFIDBlockVarID, -1);
-    EXPECT_EQ(read->RFID.Blocks[1].RFIDBlockNum, 7);
+    EXPECT_EQ(l.RFID.Blocks[1].Var, serial);
+    EXPECT_EQ(l.CheckIntegrity(), "");
+    EXPECT_EQ(writtenBinding(), serialId);
 }
 
 }  // namespace

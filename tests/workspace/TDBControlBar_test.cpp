@@ -8,6 +8,8 @@
 #include "services/TDeskTop.h"
 #include "documents/TDocument.h"
 #include "label/TInPlaceEditor.h"
+#include "label/TText.h"
+#include "variables/TConcOperator.h"
 #include "variables/TSeekOperator.h"
 #include "variables/TVar.h"
 #include "variables/TVars.h"
@@ -71,13 +73,12 @@ protected:
         Bar.reset();
         BarTest::TearDown();
     }
-    TOperator* AddLookup(const std::string& name, bool used) {
+    TOperator* AddLookup(const std::string& name) {
         TLabel& label = Label();
         auto* lookup = new TSeekOperator(&label, NextFreeOperatorId(label.GetFunctions()));
         lookup->Name = name;
         auto* output = new TVar(&label, NextFreeVarId(label.GetVariables(), 1));
         output->Name = name + "_FIELD";
-        output->UseCount = used ? 1 : 0;
         label.GetVariables().Add(output);
         lookup->Outputs.push_back(output);
         label.GetFunctions().Add(lookup);
@@ -98,8 +99,8 @@ protected:
 };
 
 TEST_F(DatabaseBarTest, TheFirstLookupIsShownAndDeletedThenTheSecond) {
-    AddLookup("CUSTOMERS", false);
-    AddLookup("ORDERS", false);
+    AddLookup("CUSTOMERS");
+    AddLookup("ORDERS");
     ASSERT_TRUE(Bind());
     EXPECT_FALSE(Bar->GetFunctionList().isEnabled()) << "the list only shows the name";
     EXPECT_EQ(Bar->GetFunctionList().GetText(), "CUSTOMERS");
@@ -120,14 +121,56 @@ TEST_F(DatabaseBarTest, TheFirstLookupIsShownAndDeletedThenTheSecond) {
     EXPECT_FALSE(Enabled(*Bar, TDBControlBar::CmDeleteFunctionId));
 }
 
+// Whatever still refers to a variable of the look-up keeps it: a text that shows it, an
+// RFID block bound to it, another function that reads it.
 TEST_F(DatabaseBarTest, ALookupWhoseVariablesAreUsedIsNotDeleted) {
-    AddLookup("CUSTOMERS", true);
-    ASSERT_TRUE(Bind());
-    TakeMessages();
-    Press(TDBControlBar::CmDeleteFunctionId);
-    EXPECT_EQ(Label().GetFunctions().size(), 1u);
-    EXPECT_EQ(TakeMessages().size(), 1u);
-    EXPECT_FALSE(Manager.GetCurrentDoc()->IsDirty());
+    const struct {
+        const char* what;
+        std::function<void(TVar&)> use;
+    } users[] = {
+        {"a text",
+         [&](TVar& field) {
+             TText* text = AddText("Arial", 100);
+             text->Var = &field;
+             text->VarID = field.ID;
+             ++field.UseCount;
+         }},
+        {"an RFID block",
+         [&](TVar& field) {
+             Label().RFID.RFIDID = 1;
+             Label().RFID.Blocks.push_back({0, 4, "", field.ID, &field});
+         }},
+        {"a join",
+         [&](TVar& field) {
+             TLabel& label = Label();
+             auto* join = new TConcOperator(&label, NextFreeOperatorId(label.GetFunctions()), label.GetVariables(), true);
+             join->Inputs.push_back(&field);
+             join->Parts.push_back(field.ID);
+             field.GetFunctions().Add(join);
+             label.GetFunctions().Add(join);
+         }},
+    };
+    for (const auto& user : users) {
+        SCOPED_TRACE(user.what);
+        TOperator* lookup = AddLookup("CUSTOMERS");
+        user.use(*lookup->Outputs[0]);
+        ASSERT_TRUE(Bind());
+        Manager.GetCurrentDoc()->SetDirty(false);
+        TakeMessages();
+        Press(TDBControlBar::CmDeleteFunctionId);
+        EXPECT_TRUE(Label().GetFunctions().Contains(lookup));
+        EXPECT_EQ(TakeMessages().size(), 1u);
+        EXPECT_FALSE(Manager.GetCurrentDoc()->IsDirty());
+        EXPECT_EQ(Label().CheckIntegrity(), "");
+        // The next user on a new label.
+        Frame.View = nullptr;
+        Manager.CloseDoc(*Manager.GetCurrentDoc());
+        Manager.CmFileNew();
+        View = dynamic_cast<vordView*>(Manager.GetCurrentDoc()->GetFirstView());
+        ASSERT_NE(View, nullptr);
+        View->show();
+        Frame.View = View;
+    }
 }
 
 TEST_F(DatabaseBarTest, TheWizardRunsOnlyWhenRegisteredAndAvailable) {
@@ -142,7 +185,7 @@ TEST_F(DatabaseBarTest, TheWizardRunsOnlyWhenRegisteredAndAvailable) {
     EXPECT_TRUE(wizard.Runs.empty());
 
     wizard.Available = true;
-    wizard.OnRun = [this] { AddLookup("CUSTOMERS", false); };
+    wizard.OnRun = [this] { AddLookup("CUSTOMERS"); };
     Press(TDBControlBar::CmRunDatabaseWizardId);
     EXPECT_EQ(Bar->GetFunctionList().GetText(), "CUSTOMERS") << "the list shows what the wizard made";
     wizard.OnRun = nullptr;

@@ -1,9 +1,14 @@
-// Seeded chains of editing steps over the corpus, drawn from what the designer offers:
-// moves, resizes, turns, alignments, the text bar, changes on the pages of the property
-// dialogs, every insert tool, deletes, cuts, pastes from another label, the in-place
-// editor and the database wizard. The label is saved after each step; Undo then goes
-// back as far as the ring holds, and Redo forward to the end, each saving exactly the
-// file saved at that point. A failing chain names its seed and its steps.
+// Seeded chains of editing steps over the corpus, drawn from a table of what the designer
+// offers: moves, resizes, turns, alignments, the text bar, changes on the pages of the
+// property dialogs, every insert tool, deletes, cuts, pastes from another label, the
+// in-place editor, the database wizard, the EAN/UCC-128 wizard left with and without a
+// change, symbols made EAN/UCC-128 and back, joins over texts (the text under a symbol
+// where there is one), and Undo
+// and Redo between them. After each step the label is checked whole and saved, and the
+// chain follows the ring: Undo and Redo save exactly the file of the point they reach, a
+// new step drops what could have been redone, and past the ring's size the oldest point
+// goes (its step freed). At the end Undo goes back as far as the ring holds and Redo
+// forward to the end. A failing chain names its seed and its steps.
 #include "dialogs/TDBSelDialog.h"
 #include "dialogs/TDBWizardLink.h"
 #include "dialogs/TDBWizzard.h"
@@ -30,6 +35,7 @@
 #include "services/TLanguageModule.h"
 #include "services/messages.h"
 #include "variables/TAppID.h"
+#include "variables/TEan128Operator.h"
 #include "variables/TFormat.h"
 #include "variables/TSeekOperator.h"
 #include "workspace/TDBControlBar.h"
@@ -49,6 +55,8 @@
 #include "platform/paths.h"
 
 #include "DialogDriver.h"
+#include "OutsideReaders.h"
+#include "ProgramRuns.h"
 #include "SavedKeys.h"
 #include "StoredLabel.h"
 #include "TestSupport.h"
@@ -63,10 +71,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -82,10 +92,13 @@ namespace {
 using Pages = TVarSourcePages;
 using Saved = std::map<std::string, std::string>;
 
-constexpr int kCode128 = 11, kEan13 = 1, kSscc = 29;
+constexpr int kCode128 = 11, kEan13 = 1, kEan128 = 26, kSscc = 29;
+// Identifiers of the shipped APPI.DEF: batch or lot (10) and serial number (21).
+constexpr int kBatch = 4, kSerialNumber = 10;
 
 // The corpus labels a chain edits, and those it pastes from.
 const char* const kLabels[] = {"objects.lbt", "variables.lbt", "functions.lbt", "embedded.lbl"};
+constexpr int kFunctionsLabel = 2;
 
 // The shell's answers, with the frame's database bar, which a dialog's "Database..." asks for.
 class ChainApplication : public BarApplication {
@@ -160,16 +173,30 @@ protected:
 
     // ---------------------------------------------------------------- the chain
 
+    struct StepKind;
     struct Chain {
         explicit Chain(unsigned seed) : Random(seed) {}
+        enum class Move { Step, Undo, Redo };
         std::mt19937 Random;
         vordView* View = nullptr;
         vordView* Source = nullptr;
         std::string Extension;
         std::vector<std::string> Steps;  // what each step did, to replay a failing seed
-        std::vector<Saved> Points;       // the file after each recorded step, the first as opened
-        std::vector<std::string> PointSteps;  // the step that led to each point
+        // The ring as the chain expects it: the file at each point the ring reaches, the
+        // oldest first, and the step that led to each (a point not seen yet, the edit a
+        // step took back as it ended, is empty until Redo reaches it); the point the label
+        // is at; the label's ring after the last step.
+        std::vector<std::optional<Saved>> Points;
+        std::vector<std::string> PointSteps;
+        size_t At = 0;
         int Head = 0, Held = 0, Undone = 0;
+        // What the last draw did: a step, or Undo or Redo with what it answered; a step that
+        // must leave the file as it was.
+        Move Last = Move::Step;
+        bool Answer = false;
+        bool Unchanged = false;
+        bool Walking = false;  // back and forth through the whole ring at the end
+        std::vector<const StepKind*> Deck;  // the kinds still to come, the next last
 
         int Pick(int below) { return below <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, below - 1)(Random)); }
         int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
@@ -206,47 +233,75 @@ protected:
         return {{"template", testing_support::ReadFile(path)}};
     }
 
-    // Everything in the label that points at a variable or function points at one of the
-    // label's own: nothing holds one that left it, or was freed.
-    static std::string Dangling(TLabel& label) {
-        const auto own = [&](const TVar* var) { return !var || label.HasVariable(var); };
-        for (const TObject* object : label.GetObjects())
-            if (!own(object->Var) || !own(object->AuxVar)) return "the object " + object->Name;
-        for (const TOperator* function : label.GetFunctions())
-            for (const std::vector<TVar*>* list : {&function->Inputs, &function->Outputs})
-                for (const TVar* var : *list)
-                    if (!own(var)) return "the function " + function->Name;
-        for (TVar* var : label.GetVariables())
-            for (const TOperator* reader : var->GetFunctions())
-                if (std::find(label.GetFunctions().begin(), label.GetFunctions().end(), reader) ==
-                    label.GetFunctions().end())
-                    return "the readers of " + var->Name;
-        for (const TRFIDBlockData& block : label.RFID.Blocks)
-            if (!own(block.Var)) return "an RFID block";
-        return {};
-    }
-
-    // Takes the ring's state after a step: the label saved after it when the step was
-    // recorded, the same file as before when it was not. True when it was recorded.
+    // Follows the ring through the last draw: the label is whole, Undo and Redo answer and
+    // save what the chain expects, a step that records saves a new point (the points that
+    // could have been redone gone, the oldest dropped past the ring's size) and one that
+    // records nothing saves the file as it was. True when the draw did something: recorded
+    // a point, moved in the ring, or was left without a change as it had to be.
     bool Record(Chain& chain) {
         TLabel& label = chain.Label();
+        EXPECT_EQ(label.CheckIntegrity(), "");
         const int head = label.GetUndoHead(), held = label.GetUndoCount(), undone = label.GetUndoneCount();
-        // A new step first drops an undone one (an edit in place taken back with Esc).
-        const int recorded = (head - chain.Head + chain.Undone + TLabel::UndoSlots) % TLabel::UndoSlots;
-        const bool changedRing = head != chain.Head || held != chain.Held || undone != chain.Undone;
+        const bool ringChanged = head != chain.Head || held != chain.Held || undone != chain.Undone;
+        // Recording drops the undone steps first.
+        const int recorded = (head - chain.Head + chain.Undone + 2 * TLabel::UndoSlots) % TLabel::UndoSlots;
         chain.Head = head;
         chain.Held = held;
         chain.Undone = undone;
-        EXPECT_EQ(Dangling(label), "");
         const Saved now = Save(chain);
-        if (undone > 0 || !changedRing || recorded == 0) {
-            EXPECT_EQ(FirstDifference(now, chain.Points.back()), "") << "a step that recorded nothing changed the file";
-            return false;
+        const auto differs = [&](size_t at) {
+            return chain.Points[at] ? FirstDifference(now, *chain.Points[at]) : std::string();
+        };
+        bool did = false;
+        if (chain.Last != Chain::Move::Step) {
+            const bool undo = chain.Last == Chain::Move::Undo;
+            const bool possible = undo ? chain.At > 0 : chain.At + 1 < chain.Points.size();
+            EXPECT_EQ(chain.Answer, possible) << (undo ? "Undo" : "Redo") << " at point " << chain.At << " of "
+                                              << chain.Points.size() - 1;
+            if (chain.Answer && possible) {
+                const std::string step = chain.PointSteps[undo ? chain.At : chain.At + 1];
+                chain.At = undo ? chain.At - 1 : chain.At + 1;
+                EXPECT_EQ(differs(chain.At), "") << (undo ? "undo of " : "redo of ") << step;
+                if (!chain.Points[chain.At]) chain.Points[chain.At] = now;
+                if (!chain.Walking) ++met_[undo ? "undo" : "redo"];
+                did = true;
+            } else {
+                EXPECT_EQ(differs(chain.At), "") << "an Undo or Redo that did nothing changed the file";
+            }
+        } else if (!ringChanged) {
+            EXPECT_EQ(differs(chain.At), "") << "a step that recorded nothing changed the file";
+            did = chain.Unchanged;
+        } else {
+            // A step that changes nothing (OK without a change, Esc in the in-place editor,
+            // a click on the selection) leaves the ring as it was.
+            EXPECT_NE(differs(chain.At), "") << "a step that changes nothing changed the ring";
+            EXPECT_LE(recorded, 1) << "one step records one undo step";
+            // What could have been redone is gone.
+            chain.Points.resize(chain.At + 1);
+            chain.PointSteps.resize(chain.At + 1);
+            if (recorded == 1) {
+                const bool takenBack = undone == 1;
+                chain.Points.push_back(takenBack ? std::nullopt : std::optional<Saved>(now));
+                chain.PointSteps.push_back(chain.Steps.back());
+                if (!takenBack) ++chain.At;
+            }
+            // Past the ring's size the oldest point goes.
+            while (chain.Points.size() > size_t(TLabel::UndoSlots) + 1) {
+                chain.Points.erase(chain.Points.begin());
+                chain.PointSteps.erase(chain.PointSteps.begin());
+                --chain.At;
+                ++met_["past the ring"];
+            }
+            did = recorded == 1 && undone == 0;
         }
-        EXPECT_EQ(recorded, 1) << "one step records one undo step";
-        chain.Points.push_back(now);
-        chain.PointSteps.push_back(chain.Steps.back());
-        return true;
+        if (chain.Unchanged) {
+            EXPECT_EQ(differs(chain.At), "") << "left without a change, the file changed";
+        }
+        EXPECT_EQ(held - undone, int(chain.At)) << "steps the ring can undo";
+        EXPECT_EQ(undone, int(chain.Points.size() - 1 - chain.At)) << "steps the ring can redo";
+        chain.Last = Chain::Move::Step;
+        chain.Unchanged = false;
+        return did;
     }
 
     void RunChain(unsigned seed) {
@@ -255,7 +310,9 @@ protected:
         for (HGLOBAL& defaults : DeskTop().ObjectDefaults)
             if (defaults) defaults = GlobalFree(defaults);
         Chain chain(seed);
-        const int first = chain.Pick(int(std::size(kLabels)));
+        // Every other seed the label with a function of every kind, between them the others in turn.
+        static constexpr int others[] = {0, 1, 3};
+        const int first = seed % 2 == 1 ? kFunctionsLabel : others[(seed / 2) % std::size(others)];
         int second = chain.Pick(int(std::size(kLabels)) - 1);
         if (second >= first) ++second;
         const std::string name = kLabels[first];
@@ -267,49 +324,34 @@ protected:
         frame_.View = chain.View;
         // As the view checks the label it frames.
         chain.Label().CheckObjects();
+        EXPECT_EQ(chain.Label().CheckIntegrity(), "") << name << " as opened";
         chain.Points.push_back(Save(chain));
+        chain.PointSteps.push_back("opening " + name);
         const auto trace = [&] {
             std::string steps;
             for (const std::string& step : chain.Steps) steps += "\n  " + step;
             return "seed " + std::to_string(seed) + " (UNDO_CHAIN_SEED=" + std::to_string(seed) + " replays it) on " +
                    name + ":" + steps;
         };
-        const int length = chain.Between(20, 50);
-        for (int n = 0; n < length && !HasFatalFailure(); ++n) {
-            const char* kind = Step(chain);
+        const auto run = [&](const char* kind) {
             if (Record(chain)) ++met_[kind];
-            if (::testing::Test::HasFailure()) {
-                ADD_FAILURE() << trace();
-                return;
-            }
+            if (!::testing::Test::HasFailure()) return true;
+            ADD_FAILURE() << trace();
+            return false;
+        };
+        const int length = chain.Between(30, 60);
+        for (int n = 0; n < length && !HasFatalFailure(); ++n)
+            if (!run(Step(chain))) return;
+        // Back as far as the ring holds, then forward to the end.
+        chain.Walking = true;
+        while (chain.At > 0) {
+            UndoOne(chain);
+            if (!run("walk back") || !chain.Answer) return;
         }
-        TLabel& label = chain.Label();
-        // Back as far as the ring holds, then forward to the end. A step the chain ended by
-        // taking back (an edit in place left with Esc) holds a place in the ring.
-        const int ring = TLabel::UndoSlots - label.GetUndoneCount();
-        size_t at = chain.Points.size() - 1;
-        int undone = 0;
-        while (at > 0 && label.Undo(true)) {
-            --at;
-            ++undone;
-            const Saved saved = Save(chain);
-            const std::string difference = Dangling(label) + FirstDifference(saved, chain.Points[at]);
-            if (!difference.empty()) {
-                ADD_FAILURE() << "undo of " << chain.PointSteps[at] << " (point " << at << " of " << chain.Points.size() - 1 << "): " << difference << "\n" << trace();
-                return;
-            }
+        while (chain.At + 1 < chain.Points.size()) {
+            RedoOne(chain);
+            if (!run("walk forward") || !chain.Answer) return;
         }
-        EXPECT_TRUE(at == 0 || undone == ring) << "undone " << undone << " of " << chain.Points.size() - 1;
-        while (at + 1 < chain.Points.size() && label.Redo()) {
-            ++at;
-            const Saved saved = Save(chain);
-            const std::string difference = Dangling(label) + FirstDifference(saved, chain.Points[at]);
-            if (!difference.empty()) {
-                ADD_FAILURE() << "redo of " << chain.PointSteps[at - 1] << ": " << difference << "\n" << trace();
-                return;
-            }
-        }
-        EXPECT_EQ(at, chain.Points.size() - 1) << trace();
         frame_.View = nullptr;
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
@@ -332,35 +374,39 @@ protected:
         {"database button, edit", &UndoChainTest::DatabaseButtonEdit, 2},
         {"database button, insert", &UndoChainTest::DatabaseButtonInsert, 1},
         {"text dialog", &UndoChainTest::TextPages, 3},
-        {"barcode dialog", &UndoChainTest::BarcodePages, 3},
-        {"box dialog", &UndoChainTest::BoxPage, 1},
-        {"picture dialog", &UndoChainTest::PicturePage, 1},
+        {"barcode dialog", &UndoChainTest::BarcodePages, 4},
+        {"box dialog", &UndoChainTest::BoxPage, 4},
+        {"picture dialog", &UndoChainTest::PicturePage, 2},
         {"insert text", &UndoChainTest::InsertText, 2},
         {"insert barcode", &UndoChainTest::InsertBarcode, 2},
         {"insert picture", &UndoChainTest::InsertPicture, 1},
         {"draw", &UndoChainTest::InsertDrawn, 2},
         {"delete", &UndoChainTest::Delete, 2},
-        {"cut", &UndoChainTest::Cut, 1},
+        {"cut", &UndoChainTest::Cut, 2},
         {"paste", &UndoChainTest::PasteOther, 2},
-        {"edit in place", &UndoChainTest::EditInPlace, 3},
-        {"database wizard", &UndoChainTest::DatabaseWizard, 1},
+        {"edit in place", &UndoChainTest::EditInPlace, 4},
+        {"database wizard", &UndoChainTest::DatabaseWizard, 4},
+        {"EAN/UCC-128 wizard unchanged", &UndoChainTest::EanWizardUnchanged, 3},
+        {"EAN/UCC-128 wizard changed", &UndoChainTest::EanWizardChanged, 4},
+        {"EAN/UCC-128 type", &UndoChainTest::EanSymbolType, 3},
+        {"join over a text", &UndoChainTest::JoinOverText, 3},
+        {"undo and redo", &UndoChainTest::UndoAndRedo, 4},
         };
         return steps;
     }
 
     // One step of a kind drawn by the weights; the kind's name.
+    // The kinds come from a shuffled deck that holds each as often as its weight, dealt
+    // anew when it runs out: every kind is met about as often as its weight says.
     const char* Step(Chain& chain) {
-        int total = 0;
-        for (const StepKind& kind : Steps()) total += kind.weight;
-        int drawn = chain.Pick(total);
-        for (const StepKind& kind : Steps()) {
-            if (drawn < kind.weight) {
-                (this->*kind.run)(chain);
-                return kind.name;
-            }
-            drawn -= kind.weight;
+        if (chain.Deck.empty()) {
+            for (const StepKind& kind : Steps()) chain.Deck.insert(chain.Deck.end(), size_t(kind.weight), &kind);
+            std::shuffle(chain.Deck.begin(), chain.Deck.end(), chain.Random);
         }
-        return "";
+        const StepKind& kind = *chain.Deck.back();
+        chain.Deck.pop_back();
+        (this->*kind.run)(chain);
+        return kind.name;
     }
 
     // Objects of the page shown, not embedded ones, that `take` accepts.
@@ -685,6 +731,15 @@ protected:
             }
     }
 
+    // The barcode dialog makes its symbol Code 128 or EAN-13 through its definition, with
+    // fixed contents that type takes.
+    void MakeLinear(TDialog& d, int type) {
+        inner_ = [type](TDialog& opened) { ChooseType(opened, type); };
+        Click(d, TBarcodeDialog::DefinitionId);
+        inner_ = nullptr;
+        Type(d, TBarcodeDialog::ContentsId, type == kEan13 ? "400638133393" : "B-200");
+    }
+
     // The barcode dialog becomes an SSCC through its definition; the wizard takes the
     // members of the SSCC group as fixed values.
     void MakeSscc(TDialog& d) {
@@ -717,10 +772,7 @@ protected:
             case 0: {
                 const int type = chain.Pick(2) == 0 ? kCode128 : kEan13;
                 what += " type " + std::to_string(type);
-                inner_ = [type](TDialog& opened) { ChooseType(opened, type); };
-                Click(d, TBarcodeDialog::DefinitionId);
-                inner_ = nullptr;
-                Type(d, TBarcodeDialog::ContentsId, type == kEan13 ? "400638133393" : "B-200");
+                MakeLinear(d, type);
                 break;
             }
             case 1:
@@ -730,6 +782,206 @@ protected:
             default: ChangeSource(chain, d, what);
             }
             chain.Steps.push_back(what);
+        });
+    }
+
+    // ---------------------------------------------------------------- EAN/UCC-128
+
+    static bool IsEanSymbol(const TObject& object) {
+        if (object.Kind != TObject::KindBarcode) return false;
+        const int type = static_cast<const TBarcode&>(object).BarcodeData.BarID;
+        return type == kEan128 || type == kSscc;
+    }
+    // The texts that show the human-readable output of an EAN/UCC-128 function.
+    static std::vector<TObject*> SymbolTexts(TLabel& label) {
+        std::vector<TObject*> texts;
+        for (TObject* object : label.GetObjects())
+            for (TOperator* function : label.GetFunctions())
+                if (auto* ean = dynamic_cast<TEan128Operator*>(function);
+                    ean && object->Var && object->Var == ean->HumanOutput && object->Kind == TObject::KindText)
+                    texts.push_back(object);
+        return texts;
+    }
+
+    static void SelectLine(TListBox& list, int line) {
+        list.scrollToItem(list.item(line));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(line)).center());
+    }
+    // On the identifier page: the identifier of that id, then on to the page after it.
+    static void PickAppId(TEanWizzard& w, int id) {
+        auto* list = dynamic_cast<TListBox*>(w.GetControl(TEanWizzard::AppIdListId));
+        for (int line = 0; list && line < list->GetCount(); ++line)
+            if (int(list->GetItemData(line)) == id) {
+                SelectLine(*list, line);
+                Click(w, TWizzard::NextId);
+                return;
+            }
+    }
+    // From the page an entry is at: Next up to the source page, a fixed value or a prompt
+    // there, on to the list page.
+    static void EntrySource(TEanWizzard& w, const std::string& value, bool prompted) {
+        for (int i = 0; i < 4 && w.GetCurrentPage() != TEanWizzard::SourcePage &&
+                        w.GetCurrentPage() != TEanWizzard::ListPage;
+             ++i)
+            Click(w, TWizzard::NextId);
+        if (w.GetCurrentPage() != TEanWizzard::SourcePage) return;
+        Click(w, prompted ? TEanWizzard::PromptedId : TEanWizzard::FixedValueId);
+        Click(w, TWizzard::NextId);
+        Type(w, prompted ? TEanWizzard::PromptTextId : TEanWizzard::ValueId, value);
+        Click(w, TWizzard::NextId);
+    }
+    // Finish; a wizard that refuses (an SSCC without its "00", an entry on its way) is
+    // cancelled, and the dialog with it.
+    static void LeaveWizard(TEanWizzard& w) {
+        Click(w, TWizzard::FinishId);
+        for (int i = 0; i < 4 && w.isVisible(); ++i) Click(w, platform::IDCANCEL);
+    }
+
+    // One change in the wizard of a symbol that has its data: an entry edited to a prompt,
+    // deleted, added, moved up, or new separators.
+    static void ChangeEanData(Chain& chain, TEanWizzard& w, std::string& what) {
+        auto& entries = *dynamic_cast<TListBox*>(w.GetControl(TEanWizzard::EntryListId));
+        const int count = entries.GetCount();
+        const int entry = chain.Pick(count);
+        if (count == 0) {
+            // A symbol without its data: the wizard starts adding one.
+            what += " serial added";
+            PickAppId(w, kSerialNumber);
+            EntrySource(w, "S1", false);
+            return;
+        }
+        // Deleting or moving takes a second entry.
+        switch (count < 2 ? chain.Pick(2) * 2 : chain.Pick(5)) {
+        case 0:
+            what += " entry " + std::to_string(entry) + " prompted";
+            SelectLine(entries, entry);
+            Click(w, TEanWizzard::EditId);
+            EntrySource(w, "Value " + std::to_string(chain.Pick(100)) + "?", true);
+            break;
+        case 1:
+            what += " entry " + std::to_string(entry) + " deleted";
+            SelectLine(entries, entry);
+            Click(w, TEanWizzard::DeleteId);
+            break;
+        case 2: {
+            const std::string value = "S" + std::to_string(chain.Pick(1000));
+            what += " serial " + value + " added";
+            Click(w, TEanWizzard::AddId);
+            PickAppId(w, kSerialNumber);
+            EntrySource(w, value, false);
+            break;
+        }
+        case 3:
+            what += " entry " + std::to_string(entry + 1) + " up";
+            SelectLine(entries, std::min(entry + 1, count - 1));
+            Click(w, TEanWizzard::UpId);
+            break;
+        default:
+            what += " separators []";
+            Type(w, TEanWizzard::LeftSeparatorId, "[");
+            Type(w, TEanWizzard::RightSeparatorId, "]");
+            break;
+        }
+    }
+
+    // An EAN/UCC-128 symbol's wizard left without a change, by Finish or by Back and the
+    // dialog's Finish: the file is the file before, key for key.
+    void EanWizardUnchanged(Chain& chain) {
+        std::string what = "EAN/UCC-128 wizard unchanged of";
+        if (!SelectSome(chain, Objects(chain.Label(), IsEanSymbol), 1, what)) return;
+        const bool back = chain.Pick(2) == 0;
+        chain.Steps.push_back(what + (back ? ", Back" : ", Finish"));
+        chain.Unchanged = true;
+        Properties(chain, [&](TDialog& d) {
+            inner_ = [back](TDialog& opened) {
+                if (auto* wizard = dynamic_cast<TEanWizzard*>(&opened))
+                    Click(*wizard, back ? TWizzard::BackId : TWizzard::FinishId);
+            };
+            Click(d, TWizzard::NextId);
+            inner_ = nullptr;
+        });
+    }
+
+    void EanWizardChanged(Chain& chain) {
+        std::string what = "EAN/UCC-128 wizard of";
+        if (!SelectSome(chain, Objects(chain.Label(), IsEanSymbol), 1, what)) return;
+        Properties(chain, [&](TDialog& d) {
+            inner_ = [&](TDialog& opened) {
+                auto* wizard = dynamic_cast<TEanWizzard*>(&opened);
+                if (!wizard) return;
+                ChangeEanData(chain, *wizard, what);
+                LeaveWizard(*wizard);
+            };
+            Click(d, TWizzard::NextId);
+            inner_ = nullptr;
+        });
+        chain.Steps.push_back(what);
+    }
+
+    // A symbol made UCC/EAN-128 with a batch number, or an EAN/UCC-128 symbol made Code 128
+    // or EAN-13; their inputs may be shared with other functions, RFID blocks and joins.
+    void EanSymbolType(Chain& chain) {
+        const auto other = [](const TObject& o) { return o.Kind == TObject::KindBarcode && !IsEanSymbol(o); };
+        const std::vector<TObject*> ean = Objects(chain.Label(), IsEanSymbol), others = Objects(chain.Label(), other);
+        const bool fromEan = others.empty() || (!ean.empty() && chain.Pick(2) == 0);
+        std::string what = fromEan ? "EAN/UCC-128 symbol made another type:" : "symbol made UCC/EAN-128:";
+        if (!SelectSome(chain, fromEan ? ean : others, 1, what)) return;
+        Properties(chain, [&](TDialog& d) {
+            if (fromEan) {
+                const int type = chain.Pick(2) == 0 ? kCode128 : kEan13;
+                what += " type " + std::to_string(type);
+                MakeLinear(d, type);
+                return;
+            }
+            const std::string batch = "L" + std::to_string(chain.Pick(1000));
+            what += " batch " + batch;
+            inner_ = [&](TDialog& opened) {
+                if (dynamic_cast<BarDialog*>(&opened)) ChooseType(opened, kEan128);
+                if (auto* wizard = dynamic_cast<TEanWizzard*>(&opened)) {
+                    PickAppId(*wizard, kBatch);
+                    EntrySource(*wizard, batch, false);
+                    LeaveWizard(*wizard);
+                }
+            };
+            Click(d, TBarcodeDialog::DefinitionId);
+            Click(d, TWizzard::NextId);
+            inner_ = nullptr;
+        });
+        chain.Steps.push_back(what);
+    }
+
+    // On the linked page: the object of that name added to the parts.
+    static void ChooseLinkable(TDialog& d, const std::string& name) {
+        auto* choices = dynamic_cast<TComboBox*>(d.GetControl(Pages::LinkableId));
+        for (int i = 0; choices && i < choices->GetCount(); ++i)
+            if (choices->GetString(i) == name) {
+                choices->setCurrentIndex(i);
+                emit choices->activated(i);
+                Click(d, Pages::AddPartId);
+                return;
+            }
+    }
+
+    // A text made a join over another text: the text under an EAN/UCC-128 symbol where the
+    // label has one.
+    void JoinOverText(Chain& chain) {
+        std::string what = "join in";
+        TLabel& label = chain.Label();
+        std::vector<TObject*> parts = SymbolTexts(label);
+        if (parts.empty()) parts = Objects(label, [](const TObject& o) { return o.Kind == TObject::KindText; });
+        // A text whose dialog reaches the linked page: not one of a result computed elsewhere.
+        const auto other = [&](const TObject& o) {
+            return o.Kind == TObject::KindText && (!o.Var || o.Var->InputType == TVar::Prompted) &&
+                   std::find(parts.begin(), parts.end(), &o) == parts.end();
+        };
+        if (parts.empty() || !SelectSome(chain, Objects(label, other), 1, what)) return;
+        const std::string part = parts[size_t(chain.Pick(int(parts.size())))]->Name;
+        what += " with " + part;
+        chain.Steps.push_back(what);
+        Properties(chain, [&](TDialog& d) {
+            if (!dynamic_cast<TTextDialog*>(&d)) return;
+            ChooseKind(d, Pages::LinkedKindId);
+            ChooseLinkable(d, part);
         });
     }
 
@@ -902,6 +1154,31 @@ protected:
         label.SetInPlaceEditor(nullptr);
     }
 
+    void UndoOne(Chain& chain) {
+        chain.Steps.push_back("undo");
+        chain.Last = Chain::Move::Undo;
+        chain.Answer = chain.Label().Undo(true);
+    }
+
+    void RedoOne(Chain& chain) {
+        chain.Steps.push_back("redo");
+        chain.Last = Chain::Move::Redo;
+        chain.Answer = chain.Label().Redo();
+    }
+
+    // Undo one to three steps, then Redo up to as many; each move but the last is followed
+    // here, the last as every step is.
+    void UndoAndRedo(Chain& chain) {
+        const int back = chain.Between(1, 3), forward = chain.Between(0, back);
+        for (int move = 0; move < back + forward && !HasFailure(); ++move) {
+            if (move > 0) Record(chain);
+            if (move < back)
+                UndoOne(chain);
+            else
+                RedoOne(chain);
+        }
+    }
+
     // A lookup the label has: a field more or less; else a new one on a text table.
     void DatabaseWizard(Chain& chain) {
         TLabel& label = chain.Label();
@@ -932,6 +1209,50 @@ protected:
         host.RunDatabaseWizard();
     }
 
+    // The chain edits the corpus label of that name, checked as the view checks it once opened.
+    bool Begin(Chain& chain, const std::string& name) {
+        chain.Extension = std::filesystem::path(name).extension().string();
+        chain.View = Open(name);
+        if (!chain.View) return false;
+        chain.Label().CheckObjects();
+        return true;
+    }
+    static TObject* Named(TLabel& label, const std::string& name) {
+        for (TObject* object : label.GetObjects())
+            if (object->Name == name) return object;
+        return nullptr;
+    }
+    // Selects the object of that name alone and works its dialog as Properties does.
+    void EditNamed(Chain& chain, const std::string& name, const std::function<void(TDialog&)>& work) {
+        TLabel& label = chain.Label();
+        label.DeselectAll();
+        TObject* object = Named(label, name);
+        ASSERT_NE(object, nullptr) << name;
+        label.SelectObject(object, true);
+        Properties(chain, work);
+    }
+    // The document's file printed by the program, with `lines` after its LABEL line: the
+    // text of the PDF, empty when the run printed nothing; the run's status in `status`.
+    std::string Printed(Chain& chain, const std::string& lines, int* status = nullptr) {
+        const std::string path = folder_.file("printed" + chain.Extension);
+        std::filesystem::remove(path);
+        auto& document = dynamic_cast<vordDocument&>(chain.View->GetDocument());
+        document.SetDocPath(path);
+        EXPECT_TRUE(document.Commit(true));
+        const std::string job = folder_.file("printed.job");
+        const std::string pdf = folder_.file("printed.pdf");
+        std::filesystem::remove(pdf);
+        testing_support::WriteFile(job, "LABEL " + path + "\nPRINTJOBNAME printed\n" + lines + "PRINT 1\nQUIT\n");
+        const testing_support::ProgramResult run =
+            testing_support::RunProgram({QString::fromStdString(job)}, folder_.path());
+        EXPECT_TRUE(run.finished && run.normalExit) << run.err;
+        if (status)
+            *status = run.status;
+        else
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+        return std::filesystem::exists(pdf) ? testing_support::PdfText(pdf) : std::string();
+    }
+
     std::unique_ptr<TLanguageModule> module_ = TLanguageModule::Load(TLanguageModule::EnglishModule);
     TDesignerDialogs designer_;
     TBarDialogs barDialogs_;
@@ -955,9 +1276,9 @@ private:
     std::vector<HGLOBAL> savedDefaults_;
 };
 
-// Each seed a chain of 20 to 50 steps, enough seeds that every kind of step is recorded
-// many times. UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs
-// seeds 1 to n.
+// Each seed a chain of 30 to 60 steps, Undo and Redo among them, enough seeds that every
+// kind of step is recorded many times and some chains run past the ring's size.
+// UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs seeds 1 to n.
 TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
     if (const char* only = std::getenv("UNDO_CHAIN_SEED")) {
         RunChain(unsigned(std::atoi(only)));
@@ -970,6 +1291,8 @@ TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
     RecordProperty("steps", testing::PrintToString(met_));
     for (const StepKind& kind : Steps())
         EXPECT_GE(met_[kind.name], 6) << kind.name << " of " << testing::PrintToString(met_);
+    for (const char* move : {"undo", "redo"}) EXPECT_GE(met_[move], 6) << move << " between steps";
+    EXPECT_GT(met_["past the ring"], 0) << "no chain recorded more steps than the ring holds";
 }
 
 // Undo takes back, and Redo puts again, what a dialog or an insert made or removed beside
@@ -1077,10 +1400,10 @@ TEST_F(UndoChainTest, AStepHoldsWhatItsDialogMadeOrRemoved) {
         ASSERT_NE(FirstDifference(after, before), "");
         c.after(label);
         ASSERT_TRUE(label.Undo(true));
-        EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "");
+        EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), before), "");
         c.before(label);
         ASSERT_TRUE(label.Redo());
-        EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), after), "");
+        EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), after), "");
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
 }
@@ -1115,7 +1438,7 @@ TEST_F(UndoChainTest, AJoinVisitedThroughAnotherKindLeavesTheOtherTextsOfTheJoin
     });
     EXPECT_EQ(b->Contents, shown);
     label.Undo(true);
-    EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "");
+    EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), before), "");
 }
 
 // A fixed text made in its dialog and turned, then another object's counter step changed
@@ -1156,7 +1479,7 @@ TEST_F(UndoChainTest, UndoKeepsTheVariablesThatObjectsFunctionsAndBindingsHold) 
     EXPECT_EQ(FirstDifference(Save(chain), turned), "");
     ASSERT_TRUE(label.Undo(true));
     EXPECT_EQ(FirstDifference(Save(chain), made), "");
-    EXPECT_EQ(Dangling(label), "");
+    EXPECT_EQ(label.CheckIntegrity(), "");
     EXPECT_EQ(FindVarByName(label.GetVariables(), "Serial", -1), serial);
     EXPECT_EQ(label.RFID.Blocks.at(1).Var, serial) << "the block keeps its variable";
     // A dialog opened now reads the variables the objects hold.
@@ -1171,7 +1494,8 @@ TEST_F(UndoChainTest, UndoKeepsTheVariablesThatObjectsFunctionsAndBindingsHold) 
 }
 
 // Every label and template of the suite: Copy, Paste and Undo, then Delete and Undo, save
-// the file as it was; Redo saves it as after the paste.
+// the file as it was; Redo saves it as after the paste. None of them breaks the label more
+// than it was stored (one names an input its label lacks).
 TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
     for (const std::string& path : testing_support::SuiteLabelFiles()) {
         SCOPED_TRACE(path);
@@ -1181,6 +1505,7 @@ TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
         ASSERT_NE(chain.View, nullptr);
         TLabel& label = chain.Label();
         label.CheckObjects();
+        const std::string stored = label.CheckIntegrity();
         const Saved before = Save(chain);
         const auto selectAll = [&](const std::function<bool(const TObject&)>& take) {
             label.DeselectAll();
@@ -1193,9 +1518,9 @@ TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
         if (selectAll(notEmbedded) && label.Copy() && label.Paste(nullptr)) {
             const Saved after = Save(chain);
             ASSERT_TRUE(label.Undo(true));
-            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "") << "paste undone";
+            EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), before), stored) << "paste undone";
             ASSERT_TRUE(label.Redo());
-            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), after), "") << "paste redone";
+            EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), after), stored) << "paste redone";
             ASSERT_TRUE(label.Undo(true));
         }
         // What a deletion may take: objects whose variables feed no function.
@@ -1206,8 +1531,308 @@ TEST_F(UndoChainTest, PasteAndDeleteUndoneSaveEveryLabelAsItWas) {
         if (selectAll(free)) {
             label.DeleteSelection();
             ASSERT_TRUE(label.Undo(true));
-            EXPECT_EQ(Dangling(label) + FirstDifference(Save(chain), before), "") << "delete undone";
+            EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), before), stored) << "delete undone";
         }
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+    }
+}
+
+
+// The wizard of each EAN/UCC-128 symbol of the corpus (a function of kind 5, one of the
+// older kind 10, an SSCC) left with Finish, or with Back and the dialog's Finish, without a
+// change: the file is the file before, key for key.
+TEST_F(UndoChainTest, TheWizardLeftWithoutAChangeSavesTheFileAsItWas) {
+    Chain chain(0);
+    ASSERT_TRUE(Begin(chain, "functions.lbt"));
+    TLabel& label = chain.Label();
+    const Saved before = Save(chain);
+    for (const char* symbol : {"Gs1", "Gs1Date", "Sscc"})
+        for (const int leave : {TWizzard::FinishId, TWizzard::BackId}) {
+            SCOPED_TRACE(std::string(symbol) + (leave == TWizzard::BackId ? ", Back" : ", Finish"));
+            EditNamed(chain, symbol, [&](TDialog& d) {
+                inner_ = [leave](TDialog& opened) {
+                    if (auto* wizard = dynamic_cast<TEanWizzard*>(&opened)) Click(*wizard, leave);
+                };
+                Click(d, TWizzard::NextId);
+                inner_ = nullptr;
+            });
+            EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), before), "");
+        }
+}
+
+// A change in the wizard keeps the inputs that stay, with their names and ids, and the
+// function's outputs: what else shows or reads them prints as before, and a job still sets
+// them by name. Undo gives the file back.
+TEST_F(UndoChainTest, AChangeInTheWizardKeepsTheInputsThatStay) {
+    const auto entry = [](TEanWizzard& w, int line) {
+        SelectLine(*dynamic_cast<TListBox*>(w.GetControl(TEanWizzard::EntryListId)), line);
+    };
+    const auto variable = [](TLabel& label, const char* name) { return FindVarByName(label.GetVariables(), name, -1); };
+    const struct {
+        const char* symbol;
+        std::function<void(TEanWizzard&)> change;
+        // The keys of the file that change, besides what objects show and their places;
+        // with an input added, what the label holds then.
+        std::optional<std::map<std::string, std::string>> changed;
+        std::function<void(TLabel&)> check;
+        const char* set;  // SET lines of the job
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"Gs1",
+         [](TEanWizzard& w) {
+             Type(w, TEanWizzard::LeftSeparatorId, "[");
+             Type(w, TEanWizzard::RightSeparatorId, "]");
+         },
+         {{{"[EAN \"Ean 6\"] LeftSeparator", "91"},
+           {"[EAN \"Ean 6\"] RightSeparator", "93"},
+           {"[VARIABLE5] Length", "34"},
+           {"[VARIABLE6] Length", "38"}}},
+         nullptr,
+         "",
+         {"B-100-000017", "[01]04006381333931[10]000017", "000017"}},
+        {"Gs1Date",
+         [&](TEanWizzard& w) {
+             entry(w, 0);
+             Click(w, TEanWizzard::EditId);
+             EntrySource(w, "Serial?", true);
+         },
+         {{{"[PROMPTVAR6] Prompt", "\"Serial?\""}, {"[PROMPTVAR6] Length", "8"}}},
+         nullptr,
+         "SET Serial=7654321\n",
+         {"7654321"}},
+        {"Sscc",
+         [](TEanWizzard& w) {
+             Click(w, TEanWizzard::AddId);
+             PickAppId(w, kSerialNumber);
+             EntrySource(w, "S1", false);
+         },
+         std::nullopt,
+         [&](TLabel& label) {
+             TVar* container = variable(label, "Container");
+             ASSERT_NE(container, nullptr);
+             EXPECT_EQ(container->ID, 5);
+             TVar* serial = variable(label, "Serial numbe");
+             ASSERT_NE(serial, nullptr) << "a new input is named after its identifier";
+             EXPECT_EQ(serial->ID, 27) << "and takes an id of its own";
+         },
+         "SET Container=34012345600000002\n",
+         {"(00)34012345600000002", "(21)S1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        Chain chain(0);
+        ASSERT_TRUE(Begin(chain, "functions.lbt"));
+        TLabel& label = chain.Label();
+        const Saved before = Save(chain);
+        const auto beforeKeys = SavedKeys(saves_.file("saved.lbt"), true);
+        EditNamed(chain, c.symbol, [&](TDialog& d) {
+            inner_ = [&](TDialog& opened) {
+                auto* wizard = dynamic_cast<TEanWizzard*>(&opened);
+                if (!wizard) return;
+                c.change(*wizard);
+                ASSERT_EQ(wizard->GetCurrentPage(), TEanWizzard::ListPage);
+                Click(*wizard, TWizzard::FinishId);
+            };
+            Click(d, TWizzard::NextId);
+            inner_ = nullptr;
+        });
+        EXPECT_EQ(label.CheckIntegrity(), "");
+        Save(chain);
+        std::map<std::string, std::string> changed =
+            ChangedKeys(SavedKeys(saves_.file("saved.lbt"), true), beforeKeys);
+        std::erase_if(changed, [](const auto& key) {
+            const std::string name = key.first.substr(key.first.find("] ") + 2);
+            return name == "Contents" || name.starts_with("Rect") || name == "UX" || name == "UY" || name == "UW" ||
+                   name == "UH";
+        });
+        if (c.changed) {
+            EXPECT_EQ(changed, *c.changed);
+        }
+        if (c.check) c.check(label);
+        // A symbol is laid out for its designer text, so a value of another width may not
+        // fit its box: the run then says so (status 5) and the texts print all the same.
+        int status = -1;
+        const std::string printed = Printed(chain, c.set, &status);
+        EXPECT_TRUE(status == 0 || status == 5) << status;
+        for (const std::string& value : c.printed)
+            EXPECT_NE(printed.find(value), std::string::npos) << value << " in " << printed.substr(0, 400);
+        ASSERT_TRUE(label.Undo(true));
+        EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), before), "");
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+    }
+}
+
+// A symbol made another type gives up its function, but what else reads its variables
+// keeps them: the check digit and the RFID block read Serial once no text shows it, and a
+// join that shows the SSCC's human-readable text keeps the SSCC's function. Undo and Redo
+// give back each file; past the ring's size, when the steps that hold what went are freed,
+// the label is whole and prints.
+TEST_F(UndoChainTest, ASymbolMadeAnotherTypeKeepsWhatOthersStillRead) {
+    Chain chain(0);
+    ASSERT_TRUE(Begin(chain, "functions.lbt"));
+    TLabel& label = chain.Label();
+    const auto code128 = [this](TDialog& d) { MakeLinear(d, kCode128); };
+    std::vector<Saved> points{Save(chain)};
+    EditNamed(chain, "SerialText", [](TDialog& d) { ChooseKind(d, Pages::DateKindId); });
+    points.push_back(Save(chain));
+    EditNamed(chain, "Gs1Date", code128);
+    points.push_back(Save(chain));
+    EditNamed(chain, "CountText", [](TDialog& d) {
+        ChooseKind(d, Pages::LinkedKindId);
+        ChooseLinkable(d, "SsccText");
+    });
+    points.push_back(Save(chain));
+    EditNamed(chain, "Sscc", code128);
+    points.push_back(Save(chain));
+    EXPECT_EQ(label.CheckIntegrity(), "");
+
+    TVar* serial = FindVarByName(label.GetVariables(), "Serial", -1);
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(serial->ID, 6);
+    EXPECT_EQ(label.RFID.Blocks.at(1).Var, serial) << "the block keeps its variable";
+    TOperator* check = FindOperatorByName(label.GetFunctions(), "Check", -1);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->Inputs, std::vector<TVar*>{serial});
+    EXPECT_EQ(FindOperatorByName(label.GetFunctions(), "Ean 7", -1), nullptr) << "nothing else reads its outputs";
+    EXPECT_NE(FindOperatorByName(label.GetFunctions(), "SSCC 8", -1), nullptr) << "a join shows its text";
+    TVar* ssccText = FindVarByName(label.GetVariables(), "EanV 20", -1);
+    ASSERT_NE(ssccText, nullptr);
+    TObject* count = Named(label, "CountText");
+    ASSERT_TRUE(count && count->Var);
+    TOperator* join = count->Var->GetSourceFunction();
+    ASSERT_NE(join, nullptr);
+    EXPECT_TRUE(join->HasInput(ssccText));
+
+    for (size_t at = points.size() - 1; at > 0; --at) {
+        ASSERT_TRUE(label.Undo(true));
+        EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), points[at - 1]), "") << "undo to " << at - 1;
+    }
+    for (size_t at = 1; at < points.size(); ++at) {
+        ASSERT_TRUE(label.Redo());
+        EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), points[at]), "") << "redo to " << at;
+    }
+    // Past the ring's size: the steps that hold the function and the variables that went are freed.
+    label.DeselectAll();
+    label.SelectObject(Named(label, "ItemText"), true);
+    for (int i = 0; i <= TLabel::UndoSlots; ++i) {
+        label.BeginMove();
+        label.MoveSelection(Tracking(), TPoint(1, 0), false, false);
+        label.EndResize(Tracking());
+    }
+    EXPECT_EQ(label.CheckIntegrity(), "");
+    // The check digit function reads the serial a job sets, the join shows the SSCC's text,
+    // and the two symbols print their new type.
+    const std::string printed = Printed(chain, "SET Serial=7654321\nSET Container=34012345600000002\n");
+    for (const char* value : {"7654321", "B-100/(00)340123456000000026"})
+        EXPECT_NE(printed.find(value), std::string::npos) << value << " in " << printed.substr(0, 400);
+    const QImage page = testing_support::RenderPdfPage(folder_.file("printed.pdf"), 300, 1, folder_.file("printed"));
+    for (const char* symbol : {"Gs1Date", "Sscc"}) {
+        // ZXing reads a page's symbols one by one.
+        const TRect r = Named(label, symbol)->GetRect();
+        const double dots = 300 / 2540.0;
+        const QRect area(int((label.Settings.LabelOffsetX + r.left) * dots) - 30,
+                         int((label.Settings.LabelOffsetY + r.top) * dots) - 30, int(r.Width() * dots) + 60,
+                         int(r.Height() * dots) + 60);
+        EXPECT_EQ(testing_support::DecodedTexts(page.copy(area)), std::vector<std::string>{"B-200"}) << symbol;
+    }
+}
+
+// Every road that takes a variable out asks whether anything still refers to it: a text
+// deleted, or given another kind, leaves the variable an RFID block reads in the label, and
+// one nothing else reads goes.
+TEST_F(UndoChainTest, AVariableAnRfidBlockReadsStaysWhenItsTextLetsGo) {
+    const std::string file = R"([GENERAL]
+Magic=VordLabel
+Version=29
+PrnDevice=PDF
+PrnResX=300
+PrnResY=300
+nPromptVariables=2
+nTexts=2
+bRFIDPresent=TRUE
+RFIDID=1
+RFIDAntenna=2
+RFIDnBlocks=1
+RFIDBlockNum1=0
+RFIDBlockType1=4
+RFIDBlockData1=""
+RFIDBlockVarID1=1
+
+[SETTINGS]
+LabelSizeX=10000
+LabelSizeY=5000
+WEBX=1
+WEBY=1
+
+[PROMPTVAR1]
+ID=1
+Name="Tag"
+InputType=1
+Length=8
+DefaultValue="T-1"
+DefaultType=1
+
+[PROMPTVAR2]
+ID=2
+Name="Alone"
+InputType=1
+Length=8
+DefaultValue="A-1"
+DefaultType=1
+
+[TEXT1]
+Kind=301
+Name="TagText"
+RectLeft=300
+RectTop=300
+VarID=1
+Contents="T-1"
+lfFaceName="Arial"
+PtSizeY=120
+
+[TEXT2]
+Kind=301
+Name="AloneText"
+RectLeft=300
+RectTop=1500
+VarID=2
+Contents="A-1"
+lfFaceName="Arial"
+PtSizeY=120
+)";
+    testing_support::WriteFile(folder_.file("tag.lbt"), file);
+    const struct {
+        const char* what;
+        std::function<void(Chain&, const char*)> letGo;
+    } roads[] = {
+        {"deleted",
+         [](Chain& chain, const char* text) {
+             chain.Label().DeselectAll();
+             chain.Label().SelectObject(Named(chain.Label(), text), true);
+             chain.Label().DeleteSelection();
+         }},
+        {"made a date",
+         [this](Chain& chain, const char* text) {
+             EditNamed(chain, text, [](TDialog& d) { ChooseKind(d, Pages::DateKindId); });
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        Chain chain(0);
+        ASSERT_TRUE(Begin(chain, "tag.lbt"));
+        TLabel& label = chain.Label();
+        TVar* tag = FindVarByName(label.GetVariables(), "Tag", -1);
+        ASSERT_NE(tag, nullptr);
+        const Saved before = Save(chain);
+        road.letGo(chain, "TagText");
+        road.letGo(chain, "AloneText");
+        EXPECT_EQ(label.CheckIntegrity(), "");
+        EXPECT_EQ(FindVarByName(label.GetVariables(), "Tag", -1), tag);
+        EXPECT_EQ(label.RFID.Blocks.at(0).Var, tag);
+        EXPECT_EQ(FindVarByName(label.GetVariables(), "Alone", -1), nullptr) << "nothing else reads it";
+        ASSERT_TRUE(label.Undo(true));
+        ASSERT_TRUE(label.Undo(true));
+        EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), before), "");
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
 }
