@@ -37,7 +37,7 @@ constexpr int kOffset = 1000;
 constexpr int kWidth = 10000;
 constexpr int kHeight = 6000;
 constexpr int kSlack = 40;
-constexpr int kLinesHeight = 10000;
+constexpr int kLinesHeight = 10500;
 constexpr int kParagraphsHeight = 10000;
 constexpr TRect kJustifiedBox(200, 6500, 4200, 9500);
 constexpr TRect kOneLineBox(5000, 6500, 9000, 7100);
@@ -84,8 +84,8 @@ std::string Describe(const TRect& r) {
 class TextsPrint : public LabelFileTest {
 protected:
     // A label of texts that all show the variable "Value": left, centred and right
-    // aligned texts and a paragraph that fits its size to its box.
-    std::unique_ptr<TLabel> MakeTextsLabel() {
+    // aligned texts (with `alignedTexts`) and a paragraph that fits its size to its box.
+    std::unique_ptr<TLabel> MakeTextsLabel(bool alignedTexts = true) {
         auto label = MakeLabel();
         TLabel& l = *label;
         l.ApplyPrinter(true, false);
@@ -112,8 +112,9 @@ protected:
             const char* name;
             int left, top, style, anchor;
         };
-        for (const Aligned& a : {Aligned{"left", 200, 200, 0, 0}, Aligned{"centred", 5000, 1000, 2, 1},
-                                 Aligned{"right", 6000, 1800, 3, 2}}) {
+        const std::vector<Aligned> aligned = {Aligned{"left", 200, 200, 0, 0}, Aligned{"centred", 5000, 1000, 2, 1},
+                                              Aligned{"right", 6000, 1800, 3, 2}};
+        for (const Aligned& a : alignedTexts ? aligned : std::vector<Aligned>()) {
             auto* text = new TText(&l, l.IncLastObjectId(), a.left, a.top);
             text->Contents = "Design";
             std::strncpy(text->LogFont.lfFaceName, "Arial", sizeof text->LogFont.lfFaceName - 1);
@@ -137,7 +138,7 @@ protected:
         auto label = MakeTextsLabel();
         TLabel& l = *label;
         l.Settings.LabelSizeY = kLinesHeight;
-        TVar* var = (*l.GetObjects().begin())->Var;
+        TVar* var = l.GetVariables()[0];
         var->Multiline = true;
         var->nLines = 2;  // a value of more lines keeps only the first two
         for (TObject* object : l.GetObjects()) {
@@ -152,14 +153,15 @@ protected:
         return label;
     }
 
-    // The texts label, taller, with more paragraphs below: a justified one showing the
-    // value, one a single line high with a fixed text too long for it, and, with
-    // `oneLine`, one as high that shows the value.
+    // The texts label's paragraph, on a taller label, with more paragraphs below: a
+    // justified one showing the value, one a single line high with a fixed text too long
+    // for it, and, with `oneLine`, one as high that shows the value. No one-line text shows
+    // the value: the long values the paragraphs take would run it off the label.
     std::unique_ptr<TLabel> MakeParagraphsLabel(bool oneLine) {
-        auto label = MakeTextsLabel();
+        auto label = MakeTextsLabel(false);
         TLabel& l = *label;
         l.Settings.LabelSizeY = kParagraphsHeight;
-        TVar* var = (*l.GetObjects().begin())->Var;
+        TVar* var = l.GetVariables()[0];
         struct Box {
             const char* name;
             TRect rect;
@@ -227,7 +229,7 @@ TEST_F(TextsPrint, EachValueKeepsItsAnchorAndTheBoxAndTheDesignComesBack) {
     auto document = StoreAndOpen(MakeTextsLabel(), dir_.file("texts.lbl"));
     TLabel& label = *document->GetLabel();
     const std::map<std::string, TRect> designed = Rects(label);
-    auto* var = dynamic_cast<TPromptVar*>((*label.GetObjects().begin())->Var);
+    auto* var = dynamic_cast<TPromptVar*>(label.GetVariables()[0]);
     ASSERT_NE(var, nullptr);
 
     struct Case {
@@ -288,7 +290,7 @@ TEST_F(TextsPrint, LinesOfAValueAlignWithTheirBlanks) {
     auto document = StoreAndOpen(MakeLinesLabel(), dir_.file("lines.lbl"));
     TLabel& label = *document->GetLabel();
     const std::map<std::string, TRect> designed = Rects(label);
-    auto* var = dynamic_cast<TPromptVar*>((*label.GetObjects().begin())->Var);
+    auto* var = dynamic_cast<TPromptVar*>(label.GetVariables()[0]);
     ASSERT_NE(var, nullptr);
 
     // Ink of each line of each text, by value.
@@ -332,7 +334,7 @@ TEST_F(TextsPrint, LinesOfAValueAlignWithTheirBlanks) {
 TEST_F(TextsPrint, AJustifiedParagraphFillsItsBoxForEveryValue) {
     auto document = StoreAndOpen(MakeParagraphsLabel(false), dir_.file("justified.lbl"));
     TLabel& label = *document->GetLabel();
-    auto* var = dynamic_cast<TPromptVar*>((*label.GetObjects().begin())->Var);
+    auto* var = dynamic_cast<TPromptVar*>(label.GetVariables()[0]);
     ASSERT_NE(var, nullptr);
 
     struct Case {
@@ -377,7 +379,7 @@ TEST_F(TextsPrint, AJustifiedParagraphFillsItsBoxForEveryValue) {
 TEST_F(TextsPrint, AParagraphTooSmallForItsText) {
     auto document = StoreAndOpen(MakeParagraphsLabel(true), dir_.file("too small.lbl"));
     TLabel& label = *document->GetLabel();
-    auto* var = dynamic_cast<TPromptVar*>((*label.GetObjects().begin())->Var);
+    auto* var = dynamic_cast<TPromptVar*>(label.GetVariables()[0]);
     ASSERT_NE(var, nullptr);
     const bool printInvalid = DeskTop().PrintInvalidElements;
 

@@ -152,7 +152,8 @@ TEST_F(FramedWindows, AFloatingBarComesBackAboveTheMainWindow) {
 }
 
 // At Qt's offscreen platform with a live display named, Qt may answer for X11 with no
-// connection: the program starts, places its window and ends as ever.
+// connection: the program starts, finds nobody at a screen it shows nothing on, says so
+// and ends as ever, without a crash.
 TEST_F(FramedWindows, TheProgramAtTheOffscreenPlatformWithALiveDisplayStartsAndQuits) {
     const testing_support::ProgramResult run =
         testing_support::RunProgram({}, dir_.path(),
@@ -161,7 +162,8 @@ TEST_F(FramedWindows, TheProgramAtTheOffscreenPlatformWithALiveDisplayStartsAndQ
                                      {"QUORRA3_QUIT_AFTER_MS", "300"},
                                      {"BRIMVALE_SETTINGS_DIR", dir_.file("settings")},
                                      {"XDG_DATA_HOME", dir_.file("data")}});
-    EXPECT_TRUE(run.finished && run.normalExit && run.status == 0) << run.status << " " << run.err;
+    EXPECT_TRUE(run.finished && run.normalExit && run.status == 3) << run.status << " " << run.err;
+    EXPECT_NE(run.err.find("There is no display to show the designer on"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -1596,7 +1596,8 @@ TEST_F(UndoChainTest, AChangeInTheWizardKeepsTheInputsThatStay) {
              Click(w, TEanWizzard::EditId);
              EntrySource(w, "Serial?", true);
          },
-         {{{"[PROMPTVAR6] Prompt", "\"Serial?\""}, {"[PROMPTVAR6] Length", "8"}}},
+         // The check digit over the serial follows its longer input.
+         {{{"[PROMPTVAR6] Prompt", "\"Serial?\""}, {"[PROMPTVAR6] Length", "8"}, {"[VARIABLE11] Length", "9"}}},
          nullptr,
          "SET Serial=7654321\n",
          {"7654321"}},
