@@ -51,7 +51,8 @@ TRect PlaceOf(const TObject& object) {
 
 // Where the object prints now (a text may write a value past its box).
 TRect PrintedRect(const TObject& object) {
-    return object.Kind == TObject::KindText ? static_cast<const TText&>(object).GetPrintedRect() : object.GetRect();
+    const auto* text = dynamic_cast<const TText*>(&object);
+    return text ? text->GetPrintedRect() : object.GetRect();
 }
 
 // A box holds what lies inside its lines: a frame around a symbol is no overlap.

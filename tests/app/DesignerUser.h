@@ -104,16 +104,9 @@ protected:
     }
 
     // The definition files of the program's system folder, copied into the test's folder.
-    // Not the printer check's lock and guard: programs started at the same time make and
-    // remove them there, and another program's guard would read as a crash.
     std::string CopyOfProgramSystemFolder() {
         const std::string system = dir_.file("system");
-        fs::create_directory(system);
-        for (const fs::directory_entry& entry :
-             fs::directory_iterator(platform::JoinPath(platform::ProgramFolder(), "system"))) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("chkprint.", 0) != 0) fs::copy_file(entry.path(), platform::JoinPath(system, name));
-        }
+        testing_support::CopyProgramSystemFolder(system);
         return system;
     }
 

@@ -2,8 +2,6 @@
 
 #include "TestSupport.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,10 +12,7 @@ namespace testing_support {
 
 HeldPrinterCheck::HeldPrinterCheck(const std::string& folder, const std::string& settings) {
     const std::string system = folder + "/system";
-    std::filesystem::create_directories(system);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(QCoreApplication::applicationDirPath().toStdString() + "/system"))
-        std::filesystem::copy_file(entry.path(), system + "/" + entry.path().filename().native());
+    CopyProgramSystemFolder(system);
     const std::string file = settings + "/HKEY_CURRENT_USER.reg";
     EXPECT_FALSE(std::filesystem::exists(file)) << "the run's settings are written here";
     WriteFile(file,

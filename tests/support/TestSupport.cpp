@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/stop_request.h"
 
@@ -192,6 +193,14 @@ std::vector<std::string> SuiteLabelFiles() {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+void CopyProgramSystemFolder(const std::string& system) {
+    std::filesystem::create_directories(system);
+    for (const auto& entry : std::filesystem::directory_iterator(platform::JoinPath(platform::ProgramFolder(), "system"))) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("chkprint.")) std::filesystem::copy_file(entry.path(), platform::JoinPath(system, name));
+    }
 }
 
 std::string CopyWithNeighbours(const std::string& stored, const std::string& folder) {

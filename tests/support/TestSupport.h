@@ -137,6 +137,10 @@ std::vector<std::string> SuiteLabelFiles();
 // print of it writes nothing into the suite's own folders (a lookup writes its table's
 // schema beside the table); the copy's path.
 std::string CopyWithNeighbours(const std::string& stored, const std::string& folder);
+// The definition files of the program's system folder copied into the folder `system`, made
+// here. Not the printer check's lock and guard: programs started at the same time make and
+// remove them there, and another program's guard would read as a crash.
+void CopyProgramSystemFolder(const std::string& system);
 
 // A number (DWORD) under HKEY_CURRENT_USER\<keyPath>; -1 when it is missing.
 int ReadUserInt(const std::string& keyPath, const char* name);
