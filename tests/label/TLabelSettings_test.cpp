@@ -144,28 +144,22 @@ TEST_F(TLabelSettingsTest, UnitLengthsLeftOutOrSayingOthersAreTheLengthsItPrints
         read.Read(io, *label);
     }
     using S = TLabelSettings;
-    // Each length taken by its member, where the compiler knows how the settings lay it out.
     const struct {
-        TUnit (*unit)(const S&);
+        TUnit S::*unit;
         int32_t length;
         bool y;
-    } cases[] = {{[](const S& s) { return s.ULabelSizeX; }, 6000, false},
-                 {[](const S& s) { return s.ULabelSizeY; }, 5000, true},
-                 {[](const S& s) { return s.UOffsetX; }, 500, false},
-                 {[](const S& s) { return s.UOffsetY; }, 700, true},
-                 {[](const S& s) { return s.UGapX; }, 250, false},
-                 {[](const S& s) { return s.UGapY; }, 300, true},
-                 {[](const S& s) { return s.UPaperSizeX; }, 21000, false},
-                 {[](const S& s) { return s.UPaperSizeY; }, 29700, true},
-                 {[](const S& s) { return s.URadiusX; }, 200, false},
-                 {[](const S& s) { return s.URadiusY; }, 100, true}};
+    } cases[] = {{&S::ULabelSizeX, 6000, false},  {&S::ULabelSizeY, 5000, true},  {&S::UOffsetX, 500, false},
+                 {&S::UOffsetY, 700, true},       {&S::UGapX, 250, false},        {&S::UGapY, 300, true},
+                 {&S::UPaperSizeX, 21000, false}, {&S::UPaperSizeY, 29700, true}, {&S::URadiusX, 200, false},
+                 {&S::URadiusY, 100, true}};
     const TDeviceScale& scale = label->GetPrinterScale();
     for (const auto& c : cases) {
-        const TUnit unit = c.unit(read);
+        const TUnit& unit = read.*c.unit;
         SCOPED_TRACE(c.length);
         EXPECT_EQ(unit.unit, TUnit::Millimetre);
         EXPECT_EQ(unit.GetIntValue(), c.length);
-        EXPECT_EQ(unit.resolution, c.y ? scale.ResolutionY : scale.ResolutionX);
+        // By value: the label keeps its scale where no reference may be bound to its fields.
+        EXPECT_EQ(int(unit.resolution), int(c.y ? scale.ResolutionY : scale.ResolutionX));
     }
     // As the label wizard gives the lengths back: what prints stays.
     read.UpdateDeviceValues();
