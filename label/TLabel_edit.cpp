@@ -213,7 +213,9 @@ void TLabel::insertBox(int32_t id, TPoint at, TSize size, bool aroundSelection) 
         box->Thickness_Y = printerScale_.DeviceToLabel(1, true);
         box->SetupUnits();
         box->SelectState = 0;
-        AddObject(box.release(), false);
+        TObject* added = box.release();
+        AddObject(added, false);
+        RecordUndo(TUndoData::Insert, added);
         return;
     }
     startDrawing(std::move(box), HandleBottomRight);

@@ -140,21 +140,41 @@ TEST_F(InsertTest, DrawnObjectsWaitForTheDragAndEndResizeRecordsTheInsertion) {
     }
 }
 
-TEST_F(InsertTest, ABoxAroundTheSelectionHasAOneDotFrameAndNoUndoStep) {
-    AddBox(*label, {1000, 1000, 1500, 1400});
-    AddBox(*label, {1200, 1300, 2000, 1800});
+// The box around is one step: Undo takes it back with the selection it framed, Redo puts
+// it back unselected, and nothing else moves.
+TEST_F(InsertTest, ABoxAroundTheSelectionHasAOneDotFrameAndIsOneUndoStep) {
+    TRectangle* first = AddBox(*label, {1000, 1000, 1500, 1400});
+    TRectangle* second = AddBox(*label, {1200, 1300, 2000, 1800});
     ASSERT_EQ(label->InsertObject(TObject::KindBox, {1000, 1000}, true, false, 0), 0);
     ASSERT_EQ(Count(), 3u);
     TRectangle* frame = nullptr;
     for (TObject* object : label->GetObjects())
         if (object->GetWidth() == 1000 && object->GetHeight() == 800) frame = static_cast<TRectangle*>(object);
     ASSERT_NE(frame, nullptr);
+    const int32_t frameId = frame->ID;
     const int dot = label->GetPrinterScale().DeviceToLabel(1, true);
     EXPECT_EQ(frame->Thickness_X, dot);
     EXPECT_EQ(frame->Thickness_Y, dot);
     EXPECT_FALSE(frame->IsSelected());
     EXPECT_EQ(label->GetSelection().size(), 0u);
-    EXPECT_EQ(label->GetUndoCount(), 0);
+    EXPECT_EQ(label->GetUndoCount(), 1);
+    EXPECT_EQ(label->CheckIntegrity(), "");
+
+    ASSERT_TRUE(label->Undo(true));
+    ASSERT_EQ(Count(), 2u);
+    EXPECT_EQ(label->FindObject(frameId), nullptr);
+    EXPECT_EQ(label->GetSelection().size(), 2u) << "the selection it framed";
+    EXPECT_EQ(first->GetRect(), TRect(1000, 1000, 1500, 1400));
+    EXPECT_EQ(second->GetRect(), TRect(1200, 1300, 2000, 1800));
+    EXPECT_FALSE(label->Undo(true));
+
+    ASSERT_TRUE(label->Redo());
+    ASSERT_EQ(Count(), 3u);
+    TObject* again = label->FindObject(frameId);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetRect(), TRect(1000, 1000, 2000, 1800));
+    EXPECT_EQ(static_cast<TRectangle*>(again)->Thickness_X, dot);
+    EXPECT_EQ(label->CheckIntegrity(), "");
 }
 
 TEST_F(InsertTest, ABarcodeTakesItsTurnsAndHandlesFromItsDefinition) {
