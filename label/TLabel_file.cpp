@@ -272,7 +272,6 @@ bool TLabel::Read() {
 
     Version = CurrentVersion;
     PlanPrinterPrompts();
-    dropUnusedFunctionOutputs();
     firstSetup_ = false;
 
     if (!stock_) {
@@ -289,6 +288,8 @@ bool TLabel::Read() {
             }
         }
     }
+    // Once everything that may read an output is read, RFID blocks included.
+    dropUnusedFunctionOutputs();
     return true;
 }
 
@@ -485,23 +486,23 @@ void TLabel::linkPromptsToObjects() {
     }
 }
 
+// An output only its function carries goes when nothing else refers to it (an object, a
+// join that reads it, an RFID block), its function with it once none of its outputs is
+// used; what a function that went read is asked again.
 void TLabel::dropUnusedFunctionOutputs() {
-    std::vector<TVar*> unused;
-    for (TVar* var : variables_)
-        if (var->InputType == TVar::FunctionOnly && var->UseCount == 0) unused.push_back(var);
-    for (TVar* var : unused) {
-        if (TOperator* source = var->GetSourceFunction()) {
-            std::erase(source->Outputs, var);
-            for (TVar* input : source->Inputs) input->GetFunctions().Remove(source);
-            functions_.Remove(source);
-            delete source;
+    for (size_t before = 0; before != variables_.size();) {
+        before = variables_.size();
+        std::vector<TVar*> unused;
+        for (TVar* var : variables_)
+            if (var->InputType == TVar::FunctionOnly && !IsVariableUsed(*var, var->GetSourceFunction()))
+                unused.push_back(var);
+        for (TVar* var : unused) {
+            if (!HasVariable(var)) continue;
+            if (TOperator* source = var->GetSourceFunction())
+                RemoveFunctionIfUnused(*source, false);
+            else
+                RemoveVariableIfUnused(var);
         }
-        for (TOperator* function : functions_) {
-            std::erase(function->Inputs, var);
-            std::erase(function->Outputs, var);
-        }
-        variables_.Remove(var);
-        delete var;
     }
 }
 

@@ -537,6 +537,60 @@ TEST_F(LabelFormsTest, TheSettingsOfATemplateOfAnyVersionAreReadByName) {
     }
 }
 
+// An output only its join carries (CP__12 of functions.lbt, its text made fixed) is read
+// back while an RFID block or another join reads it; only when nothing does it goes, and
+// its join with it.
+TEST_F(LabelFormsTest, AnOutputOnlyItsFunctionCarriesStaysWhileSomethingReadsIt) {
+    std::string base = ReadFile(testing_support::TestDataFolder() + "/corpus/functions.lbt");
+    const auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace(base, "VarID=12\nContents=\"B-100-000017\"", "Contents=\"B-100-000017\"");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        bool kept;
+    } cases[] = {
+        {"nothing", {}, false},
+        {"an RFID block", {{"RFIDBlockVarID2=6", "RFIDBlockVarID2=12"}}, true},
+        {"a join",
+         {{"nConcFunctions=2", "nConcFunctions=3"},
+          {"nGenVariables=14", "nGenVariables=15"},
+          {"[DBVARIABLE1]", "[VARIABLE15]\nID=27\nName=\"Reads\"\nInputType=5\nLength=15\n\n[DBVARIABLE1]"},
+          {"[SUBSET1]", "[CONC3]\nID=12\nName=\"Reader\"\nOperatorKind=1\nnInputVars=1\nInVar1=12\n"
+                        "nOutputVars=1\nOutVar1=27\nnVariables=1\nVarID1=12\n\n[SUBSET1]"}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = base;
+        for (const auto& [from, to] : c.edits) replace(text, from, to);
+        std::unique_ptr<TLabel> label;
+        ASSERT_TRUE(ReadTemplate(text, label)) << testing::PrintToString(TakeMessages());
+        TVar* output = label->FindVariable(12);
+        const TOperator* join = FindOperatorByName(label->GetFunctions(), "Linked", -1);
+        EXPECT_EQ(output != nullptr, c.kept);
+        EXPECT_EQ(join != nullptr, c.kept);
+        if (c.kept) {
+            ASSERT_NE(output, nullptr);
+            EXPECT_EQ(output->Name, "CP__12");
+            ASSERT_NE(join, nullptr);
+            EXPECT_TRUE(join->HasOutput(output));
+        }
+        if (std::string(c.what) == "an RFID block") {
+            EXPECT_EQ(label->RFID.Blocks.at(1).Var, output);
+        }
+        if (std::string(c.what) == "a join") {
+            const TOperator* reader = FindOperatorByName(label->GetFunctions(), "Reader", -1);
+            ASSERT_NE(reader, nullptr);
+            EXPECT_TRUE(reader->HasInput(output));
+        }
+        EXPECT_EQ(label->CheckIntegrity(), "");
+    }
+}
+
 class RfidVariableTest : public LabelFileTest {};
 
 // Deleting the last object that shows a prompted variable leaves the variable in the label
