@@ -13,10 +13,10 @@
 #include "services/messages.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
+#include "label/TObject.h"
+#include "label/TUndoData.h"
 #include "platform/window_styles.h"
 #include "variables/TOperator.h"
-#include "variables/TVar.h"
-#include "variables/TVars.h"
 
 namespace {
 
@@ -150,14 +150,11 @@ void TDBControlBar::CmDeleteFunction() {
             ShowMessageById(this, FunctionInUseMessage);
             return;
         }
-        for (TVar* output : function->Outputs) label->GetVariables().Remove(output);
-        for (TVar* input : function->Inputs) input->GetFunctions().Remove(function);
-        function->Inputs.clear();
-        const std::vector<TVar*> outputs = std::move(function->Outputs);
-        function->Outputs.clear();
-        for (TVar* output : outputs) delete output;
-        label->GetFunctions().Remove(function);
-        delete function;
+        // One step: Undo brings the look-up back with its fields.
+        label->BeginUndoStep(1);
+        label->RemoveFunctionIfUnused(*function, false);
+        label->RecordUndo(TUndoData::Delete, TVordListImp<TObject>());
+        label->EndUndoStep();
         CurrentFunction = nullptr;
         FillFunctionList();
         CurrentView->MarkModified();

@@ -173,6 +173,57 @@ TEST_F(DatabaseBarTest, ALookupWhoseVariablesAreUsedIsNotDeleted) {
     }
 }
 
+// A text showing one field is deleted, then its look-up by the bar: each is one step. Undo
+// brings back the look-up with both its fields, then the text showing its field; Redo
+// takes them away again, and the label is whole at every point.
+TEST_F(DatabaseBarTest, TheBarsDeleteIsOneStepThatUndoTakesBack) {
+    TLabel& label = Label();
+    TOperator* lookup = AddLookup("CUSTOMERS");
+    auto* price = new TVar(&label, NextFreeVarId(label.GetVariables(), 1));
+    price->Name = "PRICE";
+    label.GetVariables().Add(price);
+    lookup->Outputs.push_back(price);
+    for (TVar* field : lookup->Outputs) field->InputType = TVar::DatabaseField;
+    TVar* name = lookup->Outputs[0];
+    TText* text = AddText("Arial", 100);
+    text->Var = name;
+    text->VarID = name->ID;
+    ++name->UseCount;
+    const int32_t textId = text->ID, lookupId = lookup->ID, nameId = name->ID, priceId = price->ID;
+    const auto whole = [&](const char* at, bool withText, bool withLookup) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(label.CheckIntegrity(), "");
+        EXPECT_EQ(label.FindObject(textId) != nullptr, withText);
+        TOperator* found = FindOperatorById(label.GetFunctions(), lookupId);
+        ASSERT_EQ(found != nullptr, withLookup);
+        for (int32_t id : {nameId, priceId}) EXPECT_EQ(label.FindVariable(id) != nullptr, withLookup) << id;
+        if (!found) return;
+        ASSERT_EQ(found->Outputs.size(), 2u);
+        EXPECT_EQ(found->Outputs[0], label.FindVariable(nameId));
+        EXPECT_EQ(found->Outputs[1], label.FindVariable(priceId));
+        if (TObject* shown = label.FindObject(textId)) {
+            EXPECT_EQ(shown->Var, label.FindVariable(nameId));
+        }
+    };
+
+    label.DeselectAll();
+    label.SelectObject(text, true);
+    label.DeleteSelection();
+    ASSERT_TRUE(Bind());
+    Press(TDBControlBar::CmDeleteFunctionId);
+    EXPECT_EQ(Bar->GetFunctionList().GetCount(), 0);
+    EXPECT_EQ(label.GetUndoCount(), 2);
+    whole("deleted", false, false);
+    ASSERT_TRUE(label.Undo(true));
+    whole("the look-up back", false, true);
+    ASSERT_TRUE(label.Undo(true));
+    whole("the text back", true, true);
+    ASSERT_TRUE(label.Redo());
+    whole("the text deleted again", false, true);
+    ASSERT_TRUE(label.Redo());
+    whole("the look-up deleted again", false, false);
+}
+
 TEST_F(DatabaseBarTest, TheWizardRunsOnlyWhenRegisteredAndAvailable) {
     ASSERT_TRUE(Bind());
     Press(TDBControlBar::CmRunDatabaseWizardId);
