@@ -407,7 +407,13 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
         ErrorStack().PushPath(data.FileName, reason);
         ShowMessageById(GetMainWindow(), TextNotWritable);
     }
-    const size_t chosen = data.TemplatePosition(data.FilterIndex);
+    size_t chosen = data.TemplatePosition(data.FilterIndex);
+    // A file is read by its extension: one that names an offered form is written in it,
+    // whatever type the dialog shows.
+    if (save) {
+        const auto named = std::find(templates.begin(), templates.end(), MatchTemplate(data.FileName, true));
+        if (named != templates.end()) chosen = size_t(named - templates.begin());
+    }
     for (size_t i = 0; i < templates.size(); ++i) {
         if (i == chosen)
             templates[i]->SetFlag(TDocTemplate::dtSelected);

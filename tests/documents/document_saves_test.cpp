@@ -6,6 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogDriver.h"
 #include "LabelFileSupport.h"
 #include "TestSupport.h"
 #include "documents/TCommonDocData.h"
@@ -290,6 +296,52 @@ TEST_F(DocumentSavesTest, ASaveAsThatWritesNothingKeepsTheOldName) {
             manager_.CloseDoc(*current);
             messages_.clear();
         }
+    }
+}
+
+// Save As in the real dialog, a name typed with the other form's extension while the file
+// type shows the label's own form: the file is written in the form its extension says, so
+// that File > Open reads it, and the document takes that form.
+TEST_F(DocumentSavesTest, SaveAsWritesTheFormTheTypedExtensionSays) {
+    manager_.SetFileDialogRunner(nullptr);
+    for (const Form& form : Forms) {
+        const Form& to = form.textForm ? Forms[0] : Forms[1];
+        SCOPED_TRACE(std::string(form.extension) + " typed as " + to.extension);
+        TDocument* doc = SaveAndOpen(dir_.file(std::string("old.") + form.extension), form.textForm);
+        ASSERT_NE(doc, nullptr);
+        const std::string target = dir_.file(std::string("pallet.") + to.extension);
+        std::string shownType;
+        {
+            testing_support::ScopedModalDriver driver([&](QDialog& running) {
+                auto& dialog = dynamic_cast<QFileDialog&>(running);
+                shownType = dialog.selectedNameFilter().toStdString();
+                auto* name = running.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                testing_support::TypeInto(name, QString::fromStdString(target));
+                auto* buttons = running.findChild<QDialogButtonBox*>();
+                ASSERT_NE(buttons, nullptr);
+                for (QAbstractButton* button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                        QTest::mouseClick(button, Qt::LeftButton);
+            });
+            manager_.CmFileSaveAs();
+        }
+        EXPECT_NE(shownType.find(std::string("*.") + form.extension), std::string::npos) << shownType;
+        ASSERT_TRUE(std::filesystem::exists(target));
+        EXPECT_EQ(ReadFile(target).starts_with("[GENERAL]"), to.textForm);
+        TDocument* current = manager_.GetCurrentDoc();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetDocPath(), target);
+        EXPECT_EQ(dynamic_cast<vordDocument&>(*current).IsTextForm(), to.textForm);
+        EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+        while (!manager_.GetDocuments().empty()) manager_.CloseDoc(*manager_.GetDocuments().back());
+
+        TDocument* opened = manager_.OpenFile(target);
+        ASSERT_NE(opened, nullptr) << testing::PrintToString(messages_);
+        EXPECT_EQ(dynamic_cast<vordDocument&>(*opened).GetLabel()->GetObjects().size(),
+                  MakeSampleLabel()->GetObjects().size());
+        manager_.CloseDoc(*opened);
+        messages_.clear();
     }
 }
 
