@@ -359,9 +359,17 @@ void vordDocument::ReportWriteFailure(int messageId, const std::string& reason) 
     ShowMessageById(nullptr, messageId);
 }
 
-// Writes the part list; under a new name the parts' storages are copied along.
+// Writes the part list; under a new name the parts' storages are copied along. A part
+// that no object shows and no undo step may bring back leaves the list, and the file.
 bool vordDocument::WritePartList(platform::TCompoundFile& file, bool copyParts) {
     std::shared_ptr<platform::TStorage> root = file.Root();
+    const TLabel* label = GetLabel();
+    for (size_t i = parts_.size(); i-- > 0;) {
+        TOcPart* part = parts_[i];
+        if (label && label->HoldsPart(part->GetName())) continue;
+        if (!copyParts) (void)root->DestroyElement(part->GetName());
+        parts_.Remove(part);
+    }
     std::string bytes;
     PutLE(bytes, nextPartId_, 2);
     PutLE(bytes, uint32_t(parts_.size()), 4);

@@ -400,3 +400,23 @@ TOcPart* TLabel::GetSelectedOlePart() const {
 }
 
 bool TLabel::IsOleObjectSelected() const { return selection_.size() == 1 && selection_[0]->Kind == TObject::KindOle; }
+
+bool TLabel::HoldsPart(const std::string& name) const {
+    const auto shows = [&](const TObject* object) {
+        return object && object->Kind == TObject::KindOle && static_cast<const TOleObject*>(object)->PartName == name;
+    };
+    const auto keeps = [&](const TUndoState& state) {
+        return std::any_of(state.Objects.begin(), state.Objects.end(),
+                           [&](const TUndoState::TObjectState& kept) { return shows(kept.Clone.get()); });
+    };
+    if (std::any_of(objects_.begin(), objects_.end(), shows)) return true;
+    std::vector<const TUndoData*> steps;
+    for (const auto& step : undo_)
+        if (step) steps.push_back(step.get());
+    if (pending_) steps.push_back(pending_.get());
+    return std::any_of(steps.begin(), steps.end(), [&](const TUndoData* step) {
+        return keeps(step->Before) || keeps(step->After) || (step->Start && keeps(*step->Start)) ||
+               std::any_of(step->HeldObjects.begin(), step->HeldObjects.end(),
+                           [&](const TUndoData::THeldObject& held) { return shows(held.Object.get()); });
+    });
+}

@@ -255,6 +255,9 @@ public:
     TOleObject* FindOleObject(const TOcPart* part) const;
     TOcPart* GetSelectedOlePart() const;
     bool IsOleObjectSelected() const;
+    // An embedded object of the label shows the part of that name, or one an undo step may
+    // bring back: the document keeps the part in its file.
+    bool HoldsPart(const std::string& name) const;
 
     // Asks the view to repaint an area of the label, grown by 6 pixels each side.
     void RepaintObjectArea(const TRect& labelRect);

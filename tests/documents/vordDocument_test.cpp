@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -332,6 +333,56 @@ TEST_F(DocumentStorageTest, ALabelWithAnEmbeddedObjectIsNotSavedAsATemplate) {
     EXPECT_TRUE(document->IsDirty());
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(Mentions(TakeMessages(), 1168));
+}
+
+// An embedded object deleted keeps its part in the file while Undo may bring it back; once
+// nothing holds the part (the label opened again), the next save leaves it out, name and
+// storage.
+TEST_F(DocumentStorageTest, APartNothingHoldsIsNotWrittenAgain) {
+    const std::string path = dir_.file("embedded.lbl");
+    std::filesystem::copy_file(testing_support::TestDataFolder() + "/corpus/embedded.lbl", path);
+    // The part list's names, and the storages of the file's root.
+    const auto stored = [&] {
+        std::unique_ptr<platform::TCompoundFile> file;
+        EXPECT_EQ(platform::TCompoundFile::Open(path, platform::StgMode::Read, file), platform::StgResult::Ok);
+        std::vector<platform::StgElement> elements;
+        if (file) file->Root()->EnumElements(elements);
+        std::vector<std::string> storages;
+        for (const platform::StgElement& element : elements)
+            if (element.Kind == platform::StgKind::Storage) storages.push_back(element.Name);
+        return std::pair{StoredStreams(path)["OcDocument"], storages};
+    };
+    std::string part;
+    {
+        auto document = OpenDocument(path);
+        TLabel& label = *document->GetLabel();
+        TOleObject* embedded = nullptr;
+        for (TObject* object : label.GetObjects())
+            if (auto* ole = dynamic_cast<TOleObject*>(object)) embedded = ole;
+        ASSERT_NE(embedded, nullptr);
+        part = embedded->PartName;
+        ASSERT_FALSE(part.empty());
+        ASSERT_NE(stored().first.find(part), std::string::npos);
+        label.DeselectAll();
+        label.SelectObject(embedded, true);
+        label.DeleteSelection();
+        ASSERT_TRUE(document->Commit(true));
+        EXPECT_NE(stored().first.find(part), std::string::npos) << "Undo may bring it back";
+        ASSERT_TRUE(label.Undo(true));
+        ASSERT_TRUE(document->Commit(true));
+        EXPECT_NE(stored().first.find(part), std::string::npos);
+        ASSERT_TRUE(label.Redo());
+        ASSERT_TRUE(document->Commit(true));
+    }
+    auto document = OpenDocument(path);
+    for (TObject* object : document->GetLabel()->GetObjects()) EXPECT_NE(object->Kind, TObject::KindOle);
+    document->SetDirty(true);
+    ASSERT_TRUE(document->Commit(true));
+    const auto [list, storages] = stored();
+    EXPECT_EQ(list.find(part), std::string::npos);
+    EXPECT_EQ(list.size(), 6u) << "the next id and a count of none";
+    EXPECT_EQ(std::count(storages.begin(), storages.end(), part), 0);
+    EXPECT_EQ(document->GetParts().size(), 0u);
 }
 
 TEST_F(DocumentStorageTest, ALabelFileWithoutItsBodyDoesNotOpen) {
