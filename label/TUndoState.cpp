@@ -8,6 +8,7 @@
 #include "TInPlaceEditor.h"
 #include "TLabel.h"
 #include "TObject.h"
+#include "services/TVordError.h"
 #include "controls/TIO.h"
 #include "controls/message_ids.h"
 #include "platform/TXOwl.h"
@@ -89,10 +90,14 @@ TUndoState::TVarState VarState(TVar& var) {
     state.InputType = var.InputType;
     state.Lifetime = var.Lifetime;
     // Writing gives a value set from outside its stored kind back; the variable keeps it.
+    // A variable the binary form cannot hold is no failure here: the error stack is left
+    // as it was, never naming a variable that a later step may free.
+    const TVordError errors = ErrorStack();
     try {
         state.Record = WriteUndoRecord([&](TIO& io) { var.Write(io); });
     } catch (const TXOwl&) {
         state.Unwritable = true;
+        ErrorStack() = errors;
     }
     var.InputType = state.InputType;
     var.Lifetime = state.Lifetime;

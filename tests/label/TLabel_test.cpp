@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "LabelTestSupport.h"
+#include "services/TVordError.h"
 #include "services/messages.h"
 #include "label/TOcPart.h"
 #include "label/TOleObject.h"
 #include "label/TRectangle.h"
 #include "label/TUndoData.h"
+#include "platform/TOutwardText.h"
+#include "variables/TVar.h"
 
 namespace {
 
@@ -132,6 +135,25 @@ TEST_F(TLabelTest, TheRingKeepsTwentyStepsAndDropsWhatCouldBeRedone) {
     auto fresh = MakeLabel();
     EXPECT_FALSE(fresh->Undo(true));
     EXPECT_FALSE(fresh->Redo());
+}
+
+// A step keeps a variable the binary form cannot hold (a name past twelve characters) as it
+// is; the probe that finds it so leaves the error stack as it was, so that no later message
+// names the variable once it is gone.
+TEST_F(TLabelTest, AStepOfAVariableTheFileCannotHoldLeavesTheErrorStackAsItWas) {
+    auto label = MakeLabel();
+    auto* var = new TVar(label.get(), 1);
+    var->Name = "FAR_TOO_LONG_NAME";
+    label->GetVariables().Add(var);
+    ErrorStack().Clear();
+    ErrorStack().PushString("before");
+    label->BeginUndoStep(1);
+    label.reset();
+    platform::TOutwardText text;
+    ErrorStack().GetText(text);
+    EXPECT_EQ(ErrorStack().GetCount(), 1);
+    EXPECT_EQ(text.Text().find("FAR_TOO_LONG"), std::string::npos) << text.Text();
+    ErrorStack().Clear();
 }
 
 TEST_F(TLabelTest, UndoOfADeletionReinsertsCopiesAndRedoDeletesThemAgain) {
