@@ -237,8 +237,11 @@ int TBarcodeDialog::EditDefinition() {
         fixed_->SetCheck(false);
         variable_->SetCheck(false);
     } else if (eanBefore) {
-        fixed_->SetCheck(true);
-        variable_->SetCheck(false);
+        // Another symbology prints what the function composes: the symbol keeps showing its
+        // output, so that it prints what it printed, and nothing of the function goes.
+        const bool keepsOutput = eanFunction_ && barcode_.Var;
+        fixed_->SetCheck(!keepsOutput);
+        variable_->SetCheck(keepsOutput);
     }
     fixed_->setEnabled(!eanMode_);
     variable_->setEnabled(!eanMode_);
@@ -359,24 +362,17 @@ bool TBarcodeDialog::CanClose() {
     barcode_.Name = name;
     barcode_.BarcodeData = working_;
     if (KeepsOwnSource() && EanDataChanged()) ComposeEanFunction(*eanFunction_);
-    TEan128Operator* givenUp = wasEan_ && !eanMode_ && eanFunction_ ? GiveUpEanFunction() : nullptr;
+    TEan128Operator* givenUp = wasEan_ && !eanMode_ ? std::exchange(eanFunction_, nullptr) : nullptr;
     ApplySource(oldName);
-    // The function goes once nothing but itself refers to its outputs (a join may show its
-    // text), and what it no longer reads once nothing else refers to it.
-    if (givenUp) label_.RemoveFunctionIfUnused(*givenUp, true);
+    // The function goes once nothing but itself refers to its outputs (a text or a join may
+    // show its text), and what it no longer reads once nothing else refers to it; while the
+    // symbol shows its code it stays.
+    if (givenUp && !(barcode_.Var && givenUp->HasOutput(barcode_.Var))) label_.RemoveFunctionIfUnused(*givenUp, true);
     for (TVar* var : retired_) label_.RemoveVariableIfUnused(var);
     retired_.clear();
     WriteDefaults();
     barcode_.Status = notPrinted_->GetCheck() == BF_CHECKED ? 2 : 0;
     return true;
-}
-
-TEan128Operator* TBarcodeDialog::GiveUpEanFunction() {
-    // Its coded output was the object's variable.
-    if (barcode_.Var) --barcode_.Var->UseCount;
-    barcode_.Var = nullptr;
-    barcode_.VarID = 0;
-    return std::exchange(eanFunction_, nullptr);
 }
 
 void TBarcodeDialog::Retire(TVar* var) {
@@ -439,10 +435,7 @@ bool TBarcodeDialog::EanDataChanged() const {
 }
 
 void TBarcodeDialog::ApplyOwnSource() {
-    if (eanMode_)
-        MakeEanFunction();
-    else if (wasEan_ && humanText_)
-        RemoveHumanText();
+    if (eanMode_) MakeEanFunction();
 }
 
 void TBarcodeDialog::MakeEanFunction() {
@@ -553,15 +546,6 @@ void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text, const 
     }
     if (TLabelView* view = label_.GetWindow()) view->InvalidateObject(humanText_);
     label_.RepaintObjectArea(humanRect_);
-}
-
-void TBarcodeDialog::RemoveHumanText() {
-    if (TLabelView* view = label_.GetWindow()) view->InvalidateObject(humanText_);
-    if (humanText_->Var) --humanText_->Var->UseCount;
-    humanText_->Var = nullptr;
-    humanText_->VarID = 0;
-    label_.RemoveObject(humanText_, true);
-    humanText_ = nullptr;
 }
 
 void TBarcodeDialog::WriteDefaults() {

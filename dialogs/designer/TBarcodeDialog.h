@@ -84,8 +84,6 @@ private:
     bool ProveFinalContents();
     // The coded text the EAN/UCC-128 function would give for the wizard data.
     std::string ComposeEanContents() const;
-    // The object no longer shows the EAN/UCC-128 function's output; the function, or null.
-    TEan128Operator* GiveUpEanFunction();
     // An input the function no longer reads: once the dialog has applied, it goes unless
     // something else refers to it.
     void Retire(TVar* var);
@@ -102,7 +100,6 @@ private:
     // under the symbol.
     void ComposeEanFunction(TEan128Operator& function);
     void PlaceHumanText(TVar* human, const std::string& text, const TSize& symbol);
-    void RemoveHumanText();
     // Writes the object's defaults, with rotation 0, to DB.DOB and the defaults block.
     void WriteDefaults();
 

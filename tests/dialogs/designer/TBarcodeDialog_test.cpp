@@ -257,6 +257,27 @@ protected:
         return barcode;
     }
 
+    // The label saved and read again, printed to a PDF and its symbols decoded.
+    std::vector<testing_support::DecodedSymbol> PrintedSymbols(const std::string& name) {
+        auto stored = MakeLabel();
+        for (TFormat* format : label->GetFormats())
+            if (format->ID == TFormat::DigitsId || format->ID == TFormat::Ean128CharsId)
+                stored->GetFormats().push_back(new TFormat(*format));
+        EXPECT_TRUE(ReadBody(*stored, WriteBody(*label)));
+        stored->ApplyPrinter(false, false);
+        const std::string pdf = dir_.file(name + ".pdf");
+        TPrintRequest request;
+        request.Quantity = 1;
+        stored->Printer.SetOutputName(pdf.c_str());
+        {
+            APXPrintOut printout(stored->Printer, name.c_str(), nullptr, *stored, TProduction::ModeCommand, request);
+            EXPECT_TRUE(stored->Printer.Print(nullptr, printout, false, false));
+        }
+        const QImage page = testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(name));
+        EXPECT_FALSE(page.isNull());
+        return page.isNull() ? std::vector<testing_support::DecodedSymbol>{} : testing_support::DecodeBarcodes(page);
+    }
+
     TEan128Operator* EanFunction() const {
         for (TOperator* function : label->GetFunctions())
             if (auto* ean = dynamic_cast<TEan128Operator*>(function)) return ean;
@@ -343,52 +364,59 @@ TEST_F(BarcodeDialogTest, Code128MadeAnSsccBuildsItsFunctionAndTheTextUnderTheSy
     EXPECT_GE(text->Rect.left, barcode->Rect.left);
 }
 
-TEST_F(BarcodeDialogTest, AnSsccMadeCode128AgainLosesItsFunctionAndText) {
+// An SSCC made Code 128 prints what it printed: the symbol goes on showing the function's
+// coded output, and neither the function nor the text under the symbol goes. Fixed
+// contents chosen afterwards leave the function to the text that still shows it.
+TEST_F(BarcodeDialogTest, AnSsccMadeCode128KeepsPrintingItsFunctionsData) {
+    // Wide enough for the symbol at the engine's default module.
+    label->Settings.LabelSizeX = 10000;
     TBarcode* barcode = MakeSscc();
-    const size_t objects = Count();
+    TEan128Operator* ean = EanFunction();
+    ASSERT_NE(ean, nullptr);
+    TText* text = TextShowing(ean->HumanOutput);
+    ASSERT_NE(text, nullptr);
+    const size_t objects = Count(), variables = label->GetVariables().size();
     Edit(*barcode, {[&](TBarcodeDialog& d) {
                         EXPECT_TRUE(d.IsEanMode());
-                        EXPECT_EQ(d.GetEanData().EntryCount, 3);
-                        ASSERT_NE(d.GetHumanText(), nullptr);
+                        ASSERT_EQ(d.GetHumanText(), text);
                         Click(d, TBarcodeDialog::DefinitionId);
                         EXPECT_FALSE(d.IsEanMode());
-                        EXPECT_TRUE(Checked(d, Pages::FixedId));
-                        EXPECT_TRUE(Enabled(d, TBarcodeDialog::ContentsId));
+                        EXPECT_TRUE(Checked(d, Pages::VariableId));
+                        EXPECT_FALSE(Checked(d, Pages::FixedId));
+                        EXPECT_FALSE(Enabled(d, TBarcodeDialog::ContentsId));
                         Click(d, TWizzard::FinishId);
                     },
                     [](BarDialog& e) { ChooseType(e, kCode128); }, nullptr});
     EXPECT_EQ(barcode->BarcodeData.BarID, kCode128);
-    EXPECT_EQ(EanFunction(), nullptr);
+    EXPECT_EQ(EanFunction(), ean);
+    EXPECT_EQ(barcode->Var, ean->CodedOutput);
+    EXPECT_EQ(Count(), objects);
+    EXPECT_EQ(TextShowing(ean->HumanOutput), text);
+    EXPECT_EQ(label->GetVariables().size(), variables);
+    EXPECT_EQ(label->CheckIntegrity(), "");
+    const auto symbols = PrintedSymbols("code128");
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].identifier, "]C1");
+    EXPECT_EQ(symbols[0].text, kSsccData);
+
+    Edit(*barcode, {[&](TBarcodeDialog& d) {
+                        Click(d, Pages::FixedId);
+                        TypeInto(d, TBarcodeDialog::ContentsId, "PALLET 7");
+                        Click(d, TWizzard::FinishId);
+                    },
+                    nullptr, nullptr});
     EXPECT_EQ(barcode->Var, nullptr);
-    EXPECT_EQ(Count(), objects - 1);
-    for (TObject* object : label->GetObjects()) EXPECT_NE(object->Kind, TObject::KindText);
-    EXPECT_EQ(barcode->Contents, "(00)312345678900000426");
-    // The function's variables went with it; the contents keep a fixed-value variable.
-    ASSERT_EQ(label->GetVariables().size(), 1u);
-    EXPECT_EQ(label->GetVariables()[0], barcode->AuxVar);
+    EXPECT_EQ(barcode->Contents, "PALLET 7");
+    EXPECT_EQ(EanFunction(), ean) << "the text under the symbol still shows its data";
+    EXPECT_EQ(TextShowing(ean->HumanOutput), text);
+    EXPECT_EQ(label->CheckIntegrity(), "");
 }
 
 TEST_F(BarcodeDialogTest, ASavedSsccPrintsTheComposedElementString) {
     // Wide enough for the symbol at the engine's default module.
     label->Settings.LabelSizeX = 10000;
     MakeSscc();
-    auto stored = MakeLabel();
-    for (TFormat* format : label->GetFormats())
-        if (format->ID == TFormat::DigitsId || format->ID == TFormat::Ean128CharsId)
-            stored->GetFormats().push_back(new TFormat(*format));
-    ASSERT_TRUE(ReadBody(*stored, WriteBody(*label)));
-    stored->ApplyPrinter(false, false);
-    const std::string pdf = dir_.file("sscc.pdf");
-    TPrintRequest request;
-    request.Quantity = 1;
-    stored->Printer.SetOutputName(pdf.c_str());
-    {
-        APXPrintOut printout(stored->Printer, "SSCC", nullptr, *stored, TProduction::ModeCommand, request);
-        ASSERT_TRUE(stored->Printer.Print(nullptr, printout, false, false));
-    }
-    const QImage page = testing_support::RenderPdfPage(pdf, 300, 1, dir_.file("sscc"));
-    ASSERT_FALSE(page.isNull());
-    const auto symbols = testing_support::DecodeBarcodes(page);
+    const auto symbols = PrintedSymbols("sscc");
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0].identifier, "]C1");
     EXPECT_EQ(symbols[0].text, kSsccData);
