@@ -382,6 +382,8 @@ protected:
         {"insert picture", &UndoChainTest::InsertPicture, 1},
         {"draw", &UndoChainTest::InsertDrawn, 2},
         {"delete", &UndoChainTest::Delete, 2},
+        {"box around", &UndoChainTest::BoxAround, 2},
+        {"database bar delete", &UndoChainTest::DeleteLookup, 2},
         {"cut", &UndoChainTest::Cut, 2},
         {"paste", &UndoChainTest::PasteOther, 2},
         {"edit in place", &UndoChainTest::EditInPlace, 4},
@@ -739,6 +741,12 @@ protected:
         inner_ = nullptr;
         Type(d, TBarcodeDialog::ContentsId, type == kEan13 ? "400638133393" : "B-200");
     }
+    // The same, fixed contents chosen: a symbol that showed a function's output gives it up.
+    void MakeLinearFixed(TDialog& d, int type) {
+        MakeLinear(d, type);
+        Click(d, Pages::FixedId);
+        Type(d, TBarcodeDialog::ContentsId, type == kEan13 ? "400638133393" : "B-200");
+    }
 
     // The barcode dialog becomes an SSCC through its definition; the wizard takes the
     // members of the SSCC group as fixed values.
@@ -929,8 +937,12 @@ protected:
         Properties(chain, [&](TDialog& d) {
             if (fromEan) {
                 const int type = chain.Pick(2) == 0 ? kCode128 : kEan13;
-                what += " type " + std::to_string(type);
-                MakeLinear(d, type);
+                const bool fixed = chain.Pick(2) == 0;
+                what += " type " + std::to_string(type) + (fixed ? ", fixed" : "");
+                if (fixed)
+                    MakeLinearFixed(d, type);
+                else
+                    MakeLinear(d, type);
                 return;
             }
             const std::string batch = "L" + std::to_string(chain.Pick(1000));
@@ -1096,6 +1108,44 @@ protected:
         if (!SelectSome(chain, Objects(chain.Label(), Any), 2, what)) return;
         chain.Steps.push_back(what);
         chain.Label().DeleteSelection();
+    }
+
+    // Object > Box Around Selection: a frame of one printer dot around what is selected.
+    void BoxAround(Chain& chain) {
+        std::string what = "box around";
+        if (!SelectSome(chain, Objects(chain.Label(), Any), 3, what)) return;
+        chain.Steps.push_back(what);
+        TLabel& label = chain.Label();
+        const TRect bounds = label.GetSelectionBounds(false);
+        label.InsertObject(TObject::KindBox, label.GetScreenScale().LabelToDevicePoint(bounds.left, bounds.top), true,
+                           false, 0);
+    }
+
+    // The database bar's Delete on the label's first lookup, half the time after the objects
+    // that show its fields were deleted in a step of their own: refused, leaving the file as
+    // it was, while anything uses one of its fields.
+    void DeleteLookup(Chain& chain) {
+        TLabel& label = chain.Label();
+        TOperator* lookup = nullptr;
+        for (TOperator* function : label.GetFunctions())
+            if (!lookup && function->OperatorKind == TOperator::DatabaseLookup) lookup = function;
+        if (lookup && chain.Pick(2) == 0) {
+            std::string what = "delete";
+            const auto showsField = [lookup](const TObject& o) {
+                return o.Var && std::find(lookup->Outputs.begin(), lookup->Outputs.end(), o.Var) != lookup->Outputs.end();
+            };
+            if (SelectSome(chain, Objects(label, showsField), 4, what)) {
+                chain.Steps.push_back(what);
+                label.DeleteSelection();
+                Record(chain);
+            }
+        }
+        chain.Steps.push_back("database bar delete");
+        chain.Unchanged = !lookup || label.IsFunctionUsed(*lookup);
+        // The bar follows the label shown, as the frame's idle pass has it do.
+        TCommandEnabler enabler(TDBControlBar::CmRunDatabaseWizardId);
+        databaseBar_->DispatchEnabler(enabler);
+        databaseBar_->CmDeleteFunction();
     }
 
     void Cut(Chain& chain) {
@@ -1321,14 +1371,17 @@ TEST_F(UndoChainTest, AStepHoldsWhatItsDialogMadeOrRemoved) {
          [&](Chain& chain) {
              chain.Label().SelectObject(find(chain.Label(), "Sscc"), true);
              Properties(chain, [&](TDialog& d) {
-                 inner_ = [](TDialog& opened) { ChooseType(opened, kCode128); };
-                 Click(d, TBarcodeDialog::DefinitionId);
-                 inner_ = nullptr;
-                 Type(d, TBarcodeDialog::ContentsId, "B-200");
+                 MakeLinearFixed(d, kCode128);
              });
          },
-         [&](TLabel& label) { EXPECT_EQ(find(label, "SsccText"), nullptr); },
          [&](TLabel& label) {
+             EXPECT_EQ(find(label, "Sscc")->Var, nullptr);
+             TObject* text = find(label, "SsccText");
+             ASSERT_NE(text, nullptr) << "a text the user placed stays";
+             EXPECT_EQ(text->Var, variable(label, "EanV 20"));
+         },
+         [&](TLabel& label) {
+             EXPECT_EQ(find(label, "Sscc")->Var, variable(label, "EanV 19"));
              TObject* text = find(label, "SsccText");
              ASSERT_NE(text, nullptr);
              EXPECT_EQ(text->Var, variable(label, "EanV 20"));
@@ -1663,16 +1716,17 @@ TEST_F(UndoChainTest, AChangeInTheWizardKeepsTheInputsThatStay) {
     }
 }
 
-// A symbol made another type gives up its function, but what else reads its variables
-// keeps them: the check digit and the RFID block read Serial once no text shows it, and a
-// join that shows the SSCC's human-readable text keeps the SSCC's function. Undo and Redo
+// A symbol made another type with fixed contents gives up its function, but what else reads
+// its variables keeps them: the check digit and the RFID block read Serial once no text shows
+// it, the text under the first symbol keeps its function, and a join that shows the SSCC's
+// human-readable text keeps the SSCC's function. Undo and Redo
 // give back each file; past the ring's size, when the steps that hold what went are freed,
 // the label is whole and prints.
 TEST_F(UndoChainTest, ASymbolMadeAnotherTypeKeepsWhatOthersStillRead) {
     Chain chain(0);
     ASSERT_TRUE(Begin(chain, "functions.lbt"));
     TLabel& label = chain.Label();
-    const auto code128 = [this](TDialog& d) { MakeLinear(d, kCode128); };
+    const auto code128 = [this](TDialog& d) { MakeLinearFixed(d, kCode128); };
     std::vector<Saved> points{Save(chain)};
     EditNamed(chain, "SerialText", [](TDialog& d) { ChooseKind(d, Pages::DateKindId); });
     points.push_back(Save(chain));
@@ -1694,7 +1748,8 @@ TEST_F(UndoChainTest, ASymbolMadeAnotherTypeKeepsWhatOthersStillRead) {
     TOperator* check = FindOperatorByName(label.GetFunctions(), "Check", -1);
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->Inputs, std::vector<TVar*>{serial});
-    EXPECT_EQ(FindOperatorByName(label.GetFunctions(), "Ean 7", -1), nullptr) << "nothing else reads its outputs";
+    EXPECT_NE(FindOperatorByName(label.GetFunctions(), "Ean 7", -1), nullptr) << "the text under it shows its text";
+    EXPECT_NE(Named(label, "Ean7Text"), nullptr);
     EXPECT_NE(FindOperatorByName(label.GetFunctions(), "SSCC 8", -1), nullptr) << "a join shows its text";
     TVar* ssccText = FindVarByName(label.GetVariables(), "EanV 20", -1);
     ASSERT_NE(ssccText, nullptr);
