@@ -250,7 +250,8 @@ TEST_F(CheckObjectsTest, WhicheverGrewCoversOnlyWhatTheDesignShares) {
     const Case cases[] = {
         {symbolKept, textKept, nullptr, nullptr, "as kept: a text designed over the symbol's end"},
         {symbolKept, {200, 1000, 1100, 1300}, nullptr, symbol, "the text grown into the symbol"},
-        {{850, 1000, 2000, 1500}, textKept, text, nullptr, "the symbol grown into the text"},
+        // What a bound text shows for design is no place: the ink both print there is its too.
+        {{850, 1000, 2000, 1500}, textKept, text, symbol, "the symbol grown into the text"},
         {{850, 1000, 2000, 1500}, {200, 1000, 1100, 1300}, text, symbol, "both grown into each other"},
         {{1000, 1000, 2000, 1650}, textKept, nullptr, nullptr, "grown within its frame"},
         {{1000, 1000, 2000, 1690}, textKept, frame, nullptr, "grown across its frame's line"},
