@@ -355,11 +355,8 @@ void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char*
     TPrintRequest request;
     if (!commandRequest(quantity, startPosition, request)) return;
 
-    // The objects show the preview values again afterwards, also after a failure.
-    const OnExit refresh([label] {
-        label->SetPreviewState(0);
-        label->UpdateVariableValues(nullptr, true, true);
-    });
+    // Variable Values shows the values again afterwards, also after a failure.
+    const OnExit refresh([label] { label->ShowValuesAfterPrint(); });
     if (source == kJobRun) {
         // A job print never leaves the label marked as changed.
         const bool wasDirty = document.IsDirty();
@@ -532,6 +529,5 @@ void TPrintClient::CloseSession() {
     if (defaultsChanged && document) document->SetDirty(true);
     label->Settings.CurrentPage = SessionSavedPage;
     afterPrint(view, *label);
-    label->SetPreviewState(0);
-    label->UpdateVariableValues(nullptr, true, true);
+    label->ShowValuesAfterPrint();
 }

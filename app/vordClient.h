@@ -122,9 +122,8 @@ private:
     vordView* GetActiveLabelView() const;
     bool IsPrintingBusy() const;
     // After a command's print dialogs: the values of SET go back to their variables'
-    // own kind and lifetime, and the data preview shows again.
+    // own kind and lifetime.
     static void ReleaseCommandValues(TLabel& label);
-    static void RefreshDataPreview(TLabel& label);
 
     QPointer<vordChild> LastActive;
 };

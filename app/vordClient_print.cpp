@@ -116,11 +116,6 @@ void vordClient::ReleaseCommandValues(TLabel& label) {
     }
 }
 
-void vordClient::RefreshDataPreview(TLabel& label) {
-    label.SetPreviewState(0);
-    label.UpdateVariableValues(nullptr, true, true);
-}
-
 bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<bool(vordView&, TLabel&, TPrintRequest&)>& run) {
     vordView* view = GetActiveLabelView();
     TLabel* label = view ? view->GetLabel() : nullptr;
@@ -144,7 +139,7 @@ bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<bool(vord
         if (typed) OnLabelProduction = false;
     }
     ReleaseCommandValues(*label);
-    RefreshDataPreview(*label);
+    label->ShowValuesAfterPrint();
     return true;
 }
 
@@ -207,7 +202,7 @@ void vordClient::SimulatePrint(vordView* view, TLabel& label, TPrintRequest& req
         if (view) view->SetProduction(nullptr);
         label.Printer.ClearError();
         label.SetProduction(nullptr);
-        RefreshDataPreview(label);
+        label.ShowValuesAfterPrint();
         repaint();
         return;
     }
@@ -419,7 +414,7 @@ void vordClient::DownloadLabel() {
         });
     SetLabelStoringMode(false);
     DeskTop().DownloadRunning = false;
-    RefreshDataPreview(*label);
+    label->ShowValuesAfterPrint();
     RepaintChildren();
 
     // The downloader gets the files only when the print wrote them whole.

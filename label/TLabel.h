@@ -381,6 +381,9 @@ public:
     void UpdateVariableValues(TOperator* changed, bool evaluate, bool check);
     // Only these objects show their variables' values (a paste's objects).
     void ShowValuesIn(const std::vector<TObject*>& objects);
+    // After a print: Variable Values shows where the print left the values; Variable
+    // Names keeps what the objects showed before it, which is what a save writes.
+    void ShowValuesAfterPrint();
     // 0, the variable's error (the variable is the error's subject), or 1140 when no
     // variable has the name (compared in upper case without blanks at either end).
     int SetVariableValue(const char* name, const char* value, int first, int second);

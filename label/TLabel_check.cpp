@@ -44,9 +44,11 @@ bool CanMeet(const TObject& object, const TObject& other) {
 bool IsLaidOutByValue(const TObject& object) { return object.Kind == TObject::KindBarcode && object.Var; }
 
 // Where the object may lie at a print: a symbol that shows a variable wherever its value
-// may take it.
+// may take it; a text that shows one from its corner, whatever it shows for design.
 TRect PlaceOf(const TObject& object) {
-    return IsLaidOutByValue(object) ? static_cast<const TBarcode&>(object).GetPlace() : object.GetRect();
+    if (IsLaidOutByValue(object)) return static_cast<const TBarcode&>(object).GetPlace();
+    if (object.Kind == TObject::KindText && object.Var) return TRect(object.GetRect().TopLeft(), TSize());
+    return object.GetRect();
 }
 
 // Where the object prints now (a text may write a value past its box).

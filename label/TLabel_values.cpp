@@ -153,6 +153,16 @@ void TLabel::ShowValuesIn(const std::vector<TObject*>& objects) {
     if (engine) engine->EndPrinterCache(&Printer);
 }
 
+void TLabel::ShowValuesAfterPrint() {
+    if (!IsDataPreviewMode()) {
+        checkStatuses();
+        return;
+    }
+    // The print ran the functions for its own labels: the preview runs them anew.
+    SetPreviewState(0);
+    UpdateVariableValues(nullptr, true, true);
+}
+
 void TLabel::ShowVarInObjects(const TVar& var, const std::string& text) {
     for (TObject* object : objects_) {
         if (object->Var != &var) continue;

@@ -1,6 +1,6 @@
 #pragma once
 // For its life, the label's objects show what a save writes of them: the application's data
-// preview is left, and put back with the objects' values however the scope ends.
+// preview is set aside, and put back with the objects' values however the scope ends.
 class TLabel;
 
 class TPreviewOffScope {
@@ -14,4 +14,5 @@ private:
     TLabel& label_;
     bool restore_ = false;
     int saved_ = 0;
+    int savedState_ = 0;
 };

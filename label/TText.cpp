@@ -272,12 +272,15 @@ bool TText::KeepsLayoutWhilePrinting() const {
 TRect TText::GetPrintedRect() const {
     // A text without a variable was laid out for what it shows: its box is where it prints.
     if (Kind != KindText || !Var || !KeepsLayoutWhilePrinting()) return Rect;
-    // The device writes the value from the box's corner: as far as the value's own layout.
-    TText measured(*this);
-    measured.NeedsLayout = true;
-    measured.UpdateForPrinter();
-    return TRect(Rect.left, Rect.top, std::max(Rect.right, measured.Rect.right),
-                 std::max(Rect.bottom, measured.Rect.bottom));
+    // The device writes the value from the box's corner, as far as the value's own layout
+    // reaches: the design text the box was kept from prints nowhere.
+    if (!printedSize_ || printedSize_->Contents != Contents) {
+        TText measured(*this);
+        measured.NeedsLayout = true;
+        measured.UpdateForPrinter();
+        printedSize_ = TPrintedSize{Contents, measured.Rect.Size()};
+    }
+    return TRect(Rect.TopLeft(), printedSize_->Size);
 }
 
 void TText::UpdateForPrinter() {
@@ -301,6 +304,8 @@ void TText::UpdateForPrinter() {
 }
 
 void TText::UpdateForPrinter(TMeasureDC& dc) {
+    // The font or the box may have changed since the value was measured.
+    printedSize_.reset();
     if (Status != 2) {
         Status = 0;
     }

@@ -4,6 +4,7 @@
 // and kept in label units; every device draws them at those positions. Base of the
 // paragraph object.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ public:
     void UpdateContents() override;
     // Measures the lines on the printer and sizes the box.
     void UpdateForPrinter() override;
-    // Where the text prints now: its box, and beyond it as far as a longer value reaches
-    // while the box is kept from the design (a print's single-line value).
+    // Where the text prints now: its box, or, while the box is kept from the design (a
+    // print's single-line value), as far as the value itself reaches from its corner.
     TRect GetPrintedRect() const;
     // The same with the measures of `dc`, which stands for the label's printer.
     virtual void UpdateForPrinter(TMeasureDC& dc);
@@ -146,9 +147,18 @@ protected:
     virtual int FixedHeightIndex() const { return ResizeData.SizeY.Current; }
 
 private:
+    // The size a value prints at from the kept box's corner, measured once per value.
+    struct TPrintedSize {
+        std::string Contents;
+        TSize Size;
+    };
+
     void initText();
     // The old layout stays while the object is drawn for the printer.
     bool KeepsLayoutWhilePrinting() const;
     void ScaleToDraggedBox(TMeasureDC& dc, const TDeviceScale& printer, int naturalWidth);
     void SetSizeSteps(TSize box);
+
+    // Every check of a printed label asks where the text prints: one layout answers them.
+    mutable std::optional<TPrintedSize> printedSize_;
 };

@@ -6,7 +6,11 @@
 #include "label/TBarcode.h"
 #include "label/TRectangle.h"
 #include "label/TText.h"
+#include "services/TDeskTop.h"
+#include "variables/TConcOperator.h"
+#include "variables/TPromptVar.h"
 #include "variables/TVar.h"
+#include "variables/modes.h"
 
 namespace {
 
@@ -16,6 +20,22 @@ TRectangle* AddArea(TLabel& label, TRect r, bool inverse = false) {
     label.AddObject(object, false);
     return object;
 }
+
+// A join that counts its runs, as a lookup would read its table at each.
+class CountingJoin : public TConcOperator {
+public:
+    using TConcOperator::TConcOperator;
+    int BeginRun(int factor) override {
+        ++runs;
+        return TConcOperator::BeginRun(factor);
+    }
+    int EndRun() override {
+        ++ends;
+        return TConcOperator::EndRun();
+    }
+    int runs = 0;
+    int ends = 0;
+};
 
 class CheckObjectsTest : public LabelTest {
 protected:
@@ -230,7 +250,8 @@ TEST_F(CheckObjectsTest, WhicheverGrewCoversOnlyWhatTheDesignShares) {
     const Case cases[] = {
         {symbolKept, textKept, nullptr, nullptr, "as kept: a text designed over the symbol's end"},
         {symbolKept, {200, 1000, 1100, 1300}, nullptr, symbol, "the text grown into the symbol"},
-        {{850, 1000, 2000, 1500}, textKept, text, nullptr, "the symbol grown into the text"},
+        // What a bound text shows for design is no place: the ink both print there is its too.
+        {{850, 1000, 2000, 1500}, textKept, text, symbol, "the symbol grown into the text"},
         {{850, 1000, 2000, 1500}, {200, 1000, 1100, 1300}, text, symbol, "both grown into each other"},
         {{1000, 1000, 2000, 1650}, textKept, nullptr, nullptr, "grown within its frame"},
         {{1000, 1000, 2000, 1690}, textKept, frame, nullptr, "grown across its frame's line"},
@@ -254,6 +275,51 @@ TEST_F(CheckObjectsTest, WhicheverGrewCoversOnlyWhatTheDesignShares) {
     EXPECT_EQ(label->FindOverlapped(*symbol), nullptr) << "only its frame around it";
     symbol->Var = nullptr;
     text->Var = nullptr;
+}
+
+// A move in Variable Values takes the design's places again as a save writes them: the
+// preview's functions keep their run (a lookup would read its table again at every move),
+// and the objects show the preview's values afterwards.
+TEST_F(CheckObjectsTest, RetakingTheDesignInThePreviewRunsNoFunctionAgain) {
+    auto* part = new TPromptVar(label.get(), 1);
+    part->Name = "Part";
+    part->InputType = TVar::Prompted;
+    part->DefaultType = TPromptVar::OfferedDefault;
+    part->DefaultValue = "Sample";
+    part->Length = 10;
+    label->GetVariables().Add(part);
+    auto* join = new CountingJoin(label.get(), 1, label->GetVariables(), true);
+    join->Parts = {part->ID};
+    join->Inputs = {part};
+    part->GetFunctions().Add(join);
+    label->GetFunctions().Add(join);
+    TVar* output = join->Outputs.front();
+    auto* text = new TText(label.get(), label->IncLastObjectId(), 100, 100);
+    text->Var = output;
+    ++output->UseCount;
+    label->AddObject(text, false);
+
+    const int mode = DeskTop().VariableViewMode;
+    label->UpdateVariableValues(nullptr, false, false);
+    const std::string designed = text->Contents;
+    DeskTop().VariableViewMode = DataPreviewViewMode;
+    label->UpdateVariableValues(nullptr, true, true);
+    const std::string previewed = text->Contents;
+    ASSERT_EQ(join->runs, 1);
+    ASSERT_NE(previewed, designed);
+
+    label->KeepDesignedOverlaps();
+    label->CheckObjects();
+    EXPECT_EQ(join->runs, 1);
+    EXPECT_EQ(join->ends, 0);
+    EXPECT_EQ(text->Contents, previewed);
+    EXPECT_TRUE(label->IsInDataPreview());
+
+    // Leaving the preview still ends the function's run.
+    DeskTop().VariableViewMode = mode;
+    label->UpdateVariableValues(nullptr, false, false);
+    EXPECT_EQ(join->ends, 1);
+    EXPECT_EQ(text->Contents, designed);
 }
 
 }  // namespace
