@@ -25,6 +25,8 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 constexpr auto kGrace = std::chrono::seconds(3);
+// The time a run that came to its stop has after the grace to finish.
+constexpr auto kFinish = std::chrono::seconds(5);
 // The time a process of the test takes to end once its end is due, on a busy machine.
 constexpr auto kEnding = std::chrono::seconds(2);
 
@@ -65,7 +67,9 @@ TEST_F(TerminationSignals, OneSignalEndsARunThatWaitsAtTheEndOfTheGrace) {
             if (::pipe(never) == 0) (void)!::read(never[0], &byte, 1);
             ::_exit(0);
         },
-        ::testing::KilledBySignal(SIGTERM), "");
+        ::testing::KilledBySignal(SIGTERM),
+        "^The designer was stopped by SIGTERM before it ended: it waited where no stop reaches it, and was "
+        "ended at the end of the grace\\.\n$");
     const auto took = Since(dir_.file("signalled"));
     EXPECT_GE(took, kGrace);
     EXPECT_LT(took, kGrace + kEnding);
@@ -77,16 +81,37 @@ TEST_F(TerminationSignals, OneSignalEndsARunThatWaitsAtTheEndOfTheGrace) {
 TEST_F(TerminationSignals, ARunThatCameToItsStopFinishesButASignalAfterTheGraceEndsIt) {
     EXPECT_EXIT(
         {
+            SetStoppedRunName("The job orders.job");
             StopNow(SIGTERM);
             platform::StopReached();
             std::this_thread::sleep_for(kGrace + std::chrono::milliseconds(500));
             std::raise(SIGINT);
             ::_exit(0);
         },
-        ::testing::KilledBySignal(SIGINT), "");
+        ::testing::KilledBySignal(SIGINT),
+        "^The job orders\\.job was stopped by SIGINT before it ended: another signal after the grace ended it at "
+        "once\\.\n$");
     const auto took = Since(dir_.file("signalled"));
     EXPECT_GE(took, kGrace + std::chrono::milliseconds(500));
     EXPECT_LT(took, kGrace + kEnding);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("temporary")));
+}
+
+// A run that came to its stop but takes longer than a finish takes is ended too, saying so.
+TEST_F(TerminationSignals, ARunThatTakesTooLongToFinishIsEnded) {
+    EXPECT_EXIT(
+        {
+            StopNow(SIGHUP);
+            platform::StopReached();
+            std::this_thread::sleep_for(std::chrono::minutes(1));
+            ::_exit(0);
+        },
+        ::testing::KilledBySignal(SIGHUP),
+        "^The designer was stopped by SIGHUP before it ended: it took too long to finish what it made, and was "
+        "ended\\.\n$");
+    const auto took = Since(dir_.file("signalled"));
+    EXPECT_GE(took, kGrace + kFinish);
+    EXPECT_LT(took, kGrace + kFinish + kEnding);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("temporary")));
 }
 
