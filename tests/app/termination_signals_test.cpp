@@ -41,9 +41,11 @@ protected:
     // The run's process is a copy of the test's, which shares its folder.
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 
-    // In the process of a run: the signals are caught as the program catches them, a file
-    // made for a while is watched, and the moment of the first signal is written down.
+    // In the process of a run: the signals are caught as the program catches them, the run
+    // is named, a file made for a while is watched, and the moment of the first signal is
+    // written down.
     void StopNow(int signal) {
+        SetStoppedRunName("The job orders.job");
         CatchTerminationSignals();
         WriteFile(dir_.file("temporary"), "half");
         made_.Watch(dir_.file("temporary"), false);
@@ -68,7 +70,7 @@ TEST_F(TerminationSignals, OneSignalEndsARunThatWaitsAtTheEndOfTheGrace) {
             ::_exit(0);
         },
         ::testing::KilledBySignal(SIGTERM),
-        "^The designer was stopped by SIGTERM before it ended: it waited where no stop reaches it, and was "
+        "^The job orders\\.job was stopped by SIGTERM before it ended: it waited where no stop reaches it, and was "
         "ended at the end of the grace\\.\n$");
     const auto took = Since(dir_.file("signalled"));
     EXPECT_GE(took, kGrace);
@@ -81,7 +83,6 @@ TEST_F(TerminationSignals, OneSignalEndsARunThatWaitsAtTheEndOfTheGrace) {
 TEST_F(TerminationSignals, ARunThatCameToItsStopFinishesButASignalAfterTheGraceEndsIt) {
     EXPECT_EXIT(
         {
-            SetStoppedRunName("The job orders.job");
             StopNow(SIGTERM);
             platform::StopReached();
             std::this_thread::sleep_for(kGrace + std::chrono::milliseconds(500));
@@ -107,7 +108,7 @@ TEST_F(TerminationSignals, ARunThatTakesTooLongToFinishIsEnded) {
             ::_exit(0);
         },
         ::testing::KilledBySignal(SIGHUP),
-        "^The designer was stopped by SIGHUP before it ended: it took too long to finish what it made, and was "
+        "^The job orders\\.job was stopped by SIGHUP before it ended: it took too long to finish what it made, and was "
         "ended\\.\n$");
     const auto took = Since(dir_.file("signalled"));
     EXPECT_GE(took, kGrace + kFinish);
