@@ -10,6 +10,7 @@
 
 #include "platform/TOutwardText.h"
 #include "platform/codepage.h"
+#include "platform/leftover_files.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
@@ -22,9 +23,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using platform::TOutwardText;
@@ -366,11 +369,31 @@ bool commandSessionEnd(TCommandClient& app, int source) {
     return true;
 }
 
+// The file an import converts into, removed at every end of the line, and watched while
+// it lives, so that a run a signal ends at once leaves it behind neither.
+class TConvertedFile {
+public:
+    explicit TConvertedFile(std::string path) : path_(std::move(path)) { watched_.Watch(path_, false); }
+    ~TConvertedFile() { ::unlink(path_.c_str()); }
+    TConvertedFile(const TConvertedFile&) = delete;
+    TConvertedFile& operator=(const TConvertedFile&) = delete;
+
+private:
+    std::string path_;
+    platform::TLeftoverFile watched_;
+};
+
 bool commandImportLabel(TCommandClient& app, const TJobCommand& command, const std::string& source,
                         const std::string& target) {
     const int library = command.Text.Number1;
     if (library < 0 || library >= DeskTop().ImportFilterCount) {
         ShowMessageById(nullptr, kMsgCannotImport);
+        return false;
+    }
+    // The library reads what it is given: a FIFO nobody writes would hold it for good.
+    const std::string given = platform::NativePath(source);
+    if (const std::string reason = platform::NotAFileReason(given); !reason.empty()) {
+        JobNotice("IMPORTLABEL: cannot import " + TOutwardText::Utf8(given) + ": " + TOutwardText::Utf8(reason));
         return false;
     }
     const std::string folder = folderOrCurrent(DeskTop().ImportDir);
@@ -380,16 +403,13 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command, const s
         JobNotice("IMPORTLABEL: no file for the converted label: " + TOutwardText::Utf8(failure));
         return false;
     }
-    if (!app.ImportLabelFile(library, command.Text.Number2, platform::NativePath(source), converted)) {
-        ::unlink(converted.c_str());
-        return false;
-    }
+    const TConvertedFile made(converted);
+    if (!app.ImportLabelFile(library, command.Text.Number2, given, converted)) return false;
     const std::string saved = platform::NativePath(target);
     if (!app.SaveImportedLabel(converted, saved)) {
         JobNotice("IMPORTLABEL: the label was not saved as " + TOutwardText::Utf8(saved));
         app.JobFailed = true;
     }
-    ::unlink(converted.c_str());
     return true;
 }
 
@@ -596,7 +616,15 @@ bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool conv
     const auto read = [&](TParsedText parsed) {
         return held ? platform::AnsiToUnicode(parsed(command)) : bytes.Read(parsed(command), parsed(high));
     };
-    if (carryOut(app, source, command, decodedTexts(command.Code, read), text)) return true;
+    try {
+        if (carryOut(app, source, command, decodedTexts(command.Code, read), text)) return true;
+    } catch (const std::exception& failure) {
+        // What the system refused on the way (a current folder removed, memory run out)
+        // fails the line, never the run.
+        JobNotice(TOutwardText::Utf8(text.toStdString()) + ": the line failed: " + TOutwardText::Utf8(failure.what()));
+        app.JobFailed = true;
+        return false;
+    }
     // QUIT and RETURN end the job as they should; any other command stops it by failing.
     if (command.Code != kCmdQuit && command.Code != kCmdReturn) app.JobFailed = true;
     return false;

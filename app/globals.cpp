@@ -27,6 +27,7 @@
 #include "variables/TAppID.h"
 #include "variables/TDefPicture.h"
 #include "variables/TDefinitionFileReader.h"
+#include "variables/definition_files.h"
 #include "variables/TEuroCurrency.h"
 #include "variables/TFormat.h"
 #include "workspace/TOnScreenEdit.h"
@@ -121,6 +122,7 @@ void ConstructGlobals() {
 
     algo = std::make_unique<TAlgo>();
     algo->Setup(DeskTop().SystemDir.c_str(), nullptr);
+    CheckDefinitionFile(algo->GetDefFilePath(), false);
     algoDialogs = std::make_unique<TAlgoDialogs>(&ApplicationModule());
     TAlgo::SetDialogProvider(algoDialogs.get());
     SetCheckDigitAlgorithms(algo.get());
@@ -141,6 +143,9 @@ void ConstructGlobals() {
     SetBarcodeModule(bsModule.get());
     SetEncoderTrace([](const std::string& refusal) { TraceLog("%s\r\n", refusal.c_str()); });
     loadEngineFormats();
+    // The functions of a label read their application identifiers from it: a run without it
+    // would fail at the first such function, for no reason it could name.
+    CheckDefinitionFile(DefinitionFilePath("APPI.DEF"), true);
     LoadAppIDs();
     TraceLog(".....InitAppIDList DONE\r\n");
     registerAutomationServers();

@@ -17,9 +17,14 @@
 #include <QFileDialog>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,25 +33,136 @@ constexpr int kMsgJobFileNotOpened = 1136;
 constexpr int kJobStopped = -1;
 
 // The lines of a job file: a line ends in LF, CR LF or CR alone, as the programs that
-// write job files end them.
+// write job files end them. A job in UTF-8 (its byte-order mark, or valid UTF-8 beyond
+// ASCII) is read in UTF-8; any other in the DOS or Windows code page, as OEMTOANSI says.
 class TJobLines {
 public:
-    explicit TJobLines(std::string_view text) : text_(text) {}
+    explicit TJobLines(std::string_view text)
+        : utf8_(platform::DetectTextEncoding(text) != platform::TextEncoding::Ansi),
+          text_(platform::WithoutMark(text)) {}
 
     // The next line without its end; false after the last one.
-    bool Next(std::string_view& line) {
+    bool Next(std::string& line) {
         if (at_ >= text_.size()) return false;
         const size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
-        line = text_.substr(at_, end - at_);
+        line.assign(text_.substr(at_, end - at_));
         at_ = end;
         if (at_ < text_.size() && text_[at_] == '\r') ++at_;
         if (at_ < text_.size() && text_[at_] == '\n') ++at_;
         return true;
     }
+    bool Utf8() const { return utf8_; }
+    bool Stopped() const { return false; }
 
 private:
+    bool utf8_;
     std::string_view text_;
     size_t at_ = 0;
+};
+
+// The lines of a job that a program feeds through a FIFO, taken as they come, ending as
+// TJobLines's do, until the program closes it. The wait for the next line ends at a stop
+// asked for from outside. Its encoding is the one of its byte-order mark, else of its first
+// line beyond ASCII.
+class TFedJobLines {
+public:
+    explicit TFedJobLines(int fd) : fd_(fd) {}
+    ~TFedJobLines() { ::close(fd_); }
+    TFedJobLines(const TFedJobLines&) = delete;
+    TFedJobLines& operator=(const TFedJobLines&) = delete;
+
+    bool Next(std::string& line) {
+        for (;;) {
+            if (takeLine(line)) return true;
+            if (ended_) {
+                if (pending_.empty()) return false;
+                line = std::exchange(pending_, {});
+                decide(line);
+                return true;
+            }
+            if (!fill()) return false;
+        }
+    }
+    bool Utf8() const { return utf8_.value_or(false); }
+    bool Stopped() const { return stopped_; }
+    // The system's reason when reading failed; empty otherwise.
+    const std::string& Failure() const { return failure_; }
+
+private:
+    // How long one wait for the feeding program lasts before the stop is looked at again.
+    static constexpr int kWaitMs = 100;
+    // A line longer than this is handed on unfinished; the job refuses it as too long.
+    static constexpr size_t kMostPending = 65536;
+
+    bool takeLine(std::string& line) {
+        if (skipLineFeed_ && !pending_.empty()) {
+            if (pending_.front() == '\n') pending_.erase(0, 1);
+            skipLineFeed_ = false;
+        }
+        if (!mark_) {
+            // Only the job's first bytes may be its mark.
+            if (!ended_ && pending_.size() < platform::Utf8Mark.size() && platform::Utf8Mark.starts_with(pending_))
+                return false;
+            mark_ = true;
+            if (pending_.starts_with(platform::Utf8Mark)) {
+                pending_.erase(0, platform::Utf8Mark.size());
+                utf8_ = true;
+            }
+        }
+        const size_t end = pending_.find_first_of("\r\n");
+        if (end == std::string::npos) {
+            if (pending_.size() < kMostPending) return false;
+            line = std::exchange(pending_, {});
+        } else {
+            line = pending_.substr(0, end);
+            // A CR may be the first half of a CR LF whose LF has not come yet.
+            skipLineFeed_ = pending_[end] == '\r';
+            pending_.erase(0, end + 1);
+        }
+        decide(line);
+        return true;
+    }
+
+    // The first line beyond ASCII decides the encoding for the rest.
+    void decide(const std::string& line) {
+        if (utf8_) return;
+        if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            utf8_ = platform::DetectTextEncoding(line) != platform::TextEncoding::Ansi;
+    }
+
+    // Waits for more of the job; false when a stop came or reading failed.
+    bool fill() {
+        for (;;) {
+            if (platform::StopRequested()) {
+                stopped_ = true;
+                return false;
+            }
+            pollfd wait{fd_, POLLIN, 0};
+            if (::poll(&wait, 1, kWaitMs) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got > 0) {
+                pending_.append(buffer, size_t(got));
+                return true;
+            }
+            if (got == 0) {
+                ended_ = true;
+                return true;
+            }
+            if (errno == EAGAIN || errno == EINTR) continue;
+            failure_ = std::strerror(errno);
+            return false;
+        }
+    }
+
+    int fd_;
+    std::string pending_;
+    std::optional<bool> utf8_;
+    bool mark_ = false;
+    bool skipLineFeed_ = false;
+    bool ended_ = false;
+    bool stopped_ = false;
+    std::string failure_;
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -75,14 +191,10 @@ size_t bytesOfCharacters(std::string_view line, size_t count, bool utf8) {
 }
 
 // Hands the lines of the job to the executor until one stops the job or the lines
-// end; what the job came to. A job in UTF-8 (its byte-order mark, or valid UTF-8
-// beyond ASCII) is read in UTF-8; any other in the DOS or Windows code page, as
-// OEMTOANSI says.
-int runLines(TCommandClient& app, std::string_view text, int source) {
-    const platform::TextEncoding encoding = platform::DetectTextEncoding(text);
-    const bool utf8 = encoding != platform::TextEncoding::Ansi;
-    TJobLines lines(platform::WithoutMark(text));
-    std::string_view line;
+// end; what the job came to.
+template <typename Lines>
+int runLines(TCommandClient& app, Lines& lines, int source) {
+    std::string line;
     while (lines.Next(line)) {
         // Comments are skipped whatever their length.
         if (line.empty() || line.front() == ';') continue;
@@ -90,13 +202,18 @@ int runLines(TCommandClient& app, std::string_view text, int source) {
             platform::StopReached();
             return kJobStopped;
         }
+        const bool utf8 = lines.Utf8();
         // Never split: the tail of a long value must not run as a command of its own. The
         // limit counts characters, so that a line is the same in every encoding.
         if (const size_t limit = bytesOfCharacters(line, kMaxJobLine, utf8); limit < line.size()) {
-            ReportSyntaxError(app, std::string(line.substr(0, limit)) + "...", JobLineEncoding(app, true, utf8));
+            ReportSyntaxError(app, line.substr(0, limit) + "...", JobLineEncoding(app, true, utf8));
             return kJobLineFailed;
         }
-        if (!ExecuteCommand(app, source, std::string(line).c_str(), true, utf8)) break;
+        if (!ExecuteCommand(app, source, line.c_str(), true, utf8)) break;
+    }
+    if (lines.Stopped()) {
+        platform::StopReached();
+        return kJobStopped;
     }
     return app.JobStatus();
 }
@@ -111,18 +228,35 @@ bool containsAny(const std::string& text, const std::vector<std::string_view>& m
 int RunJobFile(TCommandClient& app, const char* path, int source) {
     app.CmdPort().clear();
     const std::string native = platform::NativePath(path ? path : "");
-    // A job file that is a FIFO or a device is refused at once, as one that is missing.
+    // A job file that is a device or a folder is refused at once, as one that is missing;
+    // one that a program feeds through a FIFO is read as its lines come.
     std::string reason;
-    const std::optional<std::string> read = platform::ReadFileBytes(native, &reason);
-    if (!read) {
+    bool fed = false;
+    const int fd = platform::OpenFileOrFifoToRead(native, fed, &reason);
+    std::optional<std::string> text;
+    if (fd >= 0 && !fed) {
+        ::close(fd);
+        text = platform::ReadFileBytes(native, &reason);
+    }
+    if (fd < 0 || (!fed && !text)) {
         reportUnreadable(native, reason);
         return kJobFileUnreadable;
     }
-    const std::string& text = *read;
     // A job started while another one prints has a status of its own.
     const bool outerFailed = std::exchange(app.JobFailed, false);
     const bool outerNamed = std::exchange(app.JobNamedObjects, false);
-    int status = runLines(app, text, source);
+    int status = kJobSucceeded;
+    if (fed) {
+        TFedJobLines lines(fd);
+        status = runLines(app, lines, source);
+        if (!lines.Failure().empty()) {
+            reportUnreadable(native, lines.Failure());
+            status = kJobFileUnreadable;
+        }
+    } else {
+        TJobLines lines(*text);
+        status = runLines(app, lines, source);
+    }
     app.JobFailed = outerFailed;
     app.JobNamedObjects = outerNamed;
     if (status == kJobStopped) {

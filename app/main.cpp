@@ -27,12 +27,6 @@
 
 namespace {
 
-// Qt draws where nobody sees it: offscreen (also taken when there is no display) or minimal.
-bool unseenPlatform() {
-    const char* name = std::getenv("QT_QPA_PLATFORM");
-    return name && platform::IsUnseenPlatform(name);
-}
-
 // A box open at a screen nobody looks at: what it says goes to the standard error, where
 // the check reads it, page after page as a person would read them, and it is answered as
 // its Esc key answers it. Any other dialog is only closed.
@@ -90,12 +84,15 @@ void scheduleQuit() {
 int main(int argc, char** argv) {
     CatchTerminationSignals();
     platform::KeepFreedMemoryForReuse();
-    // With no display named Qt could start no platform that shows anything.
-    if (!platform::HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    InstallQtMessageRoute(unseenPlatform());
+    // With no display named Qt could start no platform that shows anything; a display named
+    // that does not answer is no display either.
+    setenv("QT_QPA_PLATFORM", platform::HasDisplay() ? platform::PlatformsFallingBackToNone().c_str() : "offscreen", 1);
+    // What Qt says while it tries a display that may not answer is none of the suite's messages.
+    InstallQtMessageRoute(true);
     QApplication application(argc, argv);
     // Whether anybody is at the screen is the platform's to say, once, whatever display is named.
     NoDisplay = !platform::AnybodyAtScreen();
+    InstallQtMessageRoute(NoDisplay);
     if (NoDisplay) QApplication::setStyle(new TNoDisplayStyle);
     scheduleQuit();
     vordApp::SetDocManagerFactory(MakeDocManager);

@@ -5,6 +5,7 @@
 #include "commandexecutor.h"
 #include "commandline.h"
 #include "registration.h"
+#include "termination_signals.h"
 #include "services/startflags.h"
 #include "services/tracelog.h"
 #include "vordApp.h"
@@ -14,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/message_service.h"
 #include "platform/paths.h"
+#include "platform/stop_request.h"
 #include "platform/suite_log.h"
 
 #include <QCoreApplication>
@@ -26,7 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <unistd.h>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -46,17 +49,6 @@ void routeQtMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         TraceLog("Qt: %s\r\n", bytes.constData());
     } else {
         qtDefaultHandler(type, context, text);
-    }
-}
-
-void writeAll(const char* text) {
-    size_t length = 0;
-    while (text[length]) ++length;
-    while (length > 0) {
-        const ssize_t written = write(STDERR_FILENO, text, length);
-        if (written <= 0) return;
-        text += written;
-        length -= static_cast<size_t>(written);
     }
 }
 
@@ -95,10 +87,10 @@ int runApplication(const std::vector<std::string>& commandLine, bool jobRun) {
 void UnhandledExceptionFilter(int signal) {
     if (!crashReported) {
         crashReported = 1;
-        writeAll(kCrashTitle);
-        writeAll(": ");
-        writeAll(kCrashText);
-        writeAll("\n");
+        platform::WriteToStandardError(kCrashTitle);
+        platform::WriteToStandardError(": ");
+        platform::WriteToStandardError(kCrashText);
+        platform::WriteToStandardError("\n");
     }
     restorePreviousHandler(signal);
     raise(signal);
@@ -117,12 +109,27 @@ void InstallCrashHandler() {
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &action, &previousActions[i]);
 }
 
-std::string NoDisplayText() {
-    const std::string why = platform::DisplayNamed()
+std::string NoDisplayText(const std::vector<std::string>& commandLine) {
+    const std::string unreachable = platform::UnreachableDisplay();
+    const std::string why = !unreachable.empty() ? "the display " + unreachable + " cannot be reached"
+                            : platform::DisplayNamed()
                                 ? "Qt's platform " + QGuiApplication::platformName().toStdString() + " shows nothing"
                                 : "DISPLAY and WAYLAND_DISPLAY are not set";
-    return "There is no display to show the designer on (" + why +
-           "). To print with nobody at the screen, run a job file: quorra3 orders.job -x";
+    std::string text = "There is no display to show the designer on (" + why +
+                       "). To print with nobody at the screen, run a job file: quorra3 orders.job -x";
+    // A file named that the program does not take, neither a job nor a label or stock the
+    // designer would open, so that the user learns why it did not run.
+    constexpr std::string_view kDesignerFiles[] = {".lbl", ".LBL", ".lbt", ".LBT", ".stk", ".STK"};
+    for (const std::string& argument : commandLine) {
+        std::string option;
+        const auto opens = [&argument](std::string_view mark) { return argument.find(mark) != std::string::npos; };
+        if (ParseOption(argument, option) || std::any_of(std::begin(kDesignerFiles), std::end(kDesignerFiles), opens))
+            continue;
+        text += "\n" + argument +
+                " was not taken as a job file: only a name that ends in .job is one (a FIFO made with "
+                "mkfifo orders.job is read as its lines come).";
+    }
+    return text;
 }
 
 int OwlMain(int argc, char** argv) {
@@ -182,12 +189,16 @@ int OwlMain(int argc, char** argv) {
             if (MatchesRestOfLine(commandLine, i, "novord", true)) NoVord = true;
         }
         // A start for a job file is silent: the same test the job runner makes.
-        jobNamed = std::any_of(commandLine.begin(), commandLine.end(),
-                               [](const std::string& argument) { return IsJobFileName(argument); });
-        if (jobNamed) desk.Silent = true;
+        const auto job = std::find_if(commandLine.begin(), commandLine.end(),
+                                      [](const std::string& argument) { return IsJobFileName(argument); });
+        jobNamed = job != commandLine.end();
+        if (jobNamed) {
+            desk.Silent = true;
+            SetStoppedRunName("The job " + platform::NativePath(*job));
+        }
         // Where nobody can see the designer, only a job or another program has a use for it.
         if (NoDisplay && !jobNamed && !AutomationRun && !registrar.IsEmbedded()) {
-            platform::MessageBox(NoDisplayText(), *AppReg().Lookup("appname"), platform::MB_OK);
+            platform::MessageBox(NoDisplayText(commandLine), *AppReg().Lookup("appname"), platform::MB_OK);
             return kExitNoDisplay;
         }
 

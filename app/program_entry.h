@@ -9,12 +9,13 @@
 // "silent" (prefix) and "novord" (last argument, lower case). A job file argument
 // makes the start silent too.
 #include <string>
+#include <vector>
 
 // Returns the exit code: 0 after an ordinary or a registration run, -1 when a message
 // exception reached it (shown in a box titled "Exception"); a job that ends the
 // program gives its own status (see TCommandClient.h), and a job run whose start
 // was cancelled kExitStartCancelled. Started with no display and
-// neither a job file nor automation, it starts nothing: NoDisplayText() goes to the
+// neither a job file nor automation, it starts nothing: NoDisplayText goes to the
 // standard error and the result is kExitNoDisplay.
 int OwlMain(int argc, char** argv);
 
@@ -23,9 +24,11 @@ inline constexpr int kExitNoDisplay = 3;
 // read, no language module, no printer): nothing of the job ran; the reason has been
 // written to the standard error.
 inline constexpr int kExitStartCancelled = 4;
-// Why nobody can see the designer (no display named, or a Qt platform that shows nothing
-// chosen), and what to do instead.
-std::string NoDisplayText();
+// Why nobody can see the designer (no display named, one that cannot be reached, or a Qt
+// platform that shows nothing chosen), and what to do instead; each file of `commandLine`
+// (the arguments after the program) that is neither a job nor a label or stock the designer
+// opens is named with why it was not run as a job.
+std::string NoDisplayText(const std::vector<std::string>& commandLine);
 
 // Routes Qt's messages. In an `unattended` run Qt's own messages (the platform
 // layer's notices and warnings) go to the trace log when it is on and are otherwise

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 #include <sys/socket.h>
@@ -35,6 +36,18 @@ constexpr int64_t kFinishNs = 5'000'000'000;
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // The grace's timer signals this when it runs out.
 constexpr int kGraceSignal = SIGALRM;
+
+// Why a run was ended at once, said after "<run> was stopped by <signal> before it ended".
+constexpr char kWaitedTooLong[] = ": it waited where no stop reaches it, and was ended at the end of the grace.\n";
+constexpr char kFinishedTooLong[] = ": it took too long to finish what it made, and was ended.\n";
+constexpr char kSignalAfterGrace[] = ": another signal after the grace ended it at once.\n";
+
+// The name of the run, written whole into the slot not in use before it is taken, so that
+// a handler never reads a half-written one.
+constexpr size_t kRunNameSize = 1024;
+char runNames[2][kRunNameSize] = {"The designer", ""};
+std::atomic<int> runNameSlot{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads it");
 
 int signalPipe[2] = {-1, -1};
 timer_t graceTimer{};
@@ -65,9 +78,20 @@ void armGraceTimer(int64_t ns) {
 }
 
 // Ends the program at once, as `number` would without a handler, leaving none of the
-// files the run made for a while. Only calls that are safe in a signal handler.
-[[noreturn]] void endAtOnce(int number) {
+// files the run made for a while, and says so with `why`. Only calls that are safe in a
+// signal handler.
+[[noreturn]] void endAtOnce(int number, const char* why) {
     platform::RemoveLeftoverFiles();
+    platform::WriteToStandardError(runNames[runNameSlot.load()]);
+    platform::WriteToStandardError(" was stopped by ");
+    if (const char* abbreviation = platform::SignalAbbreviation(number)) {
+        platform::WriteToStandardError("SIG");
+        platform::WriteToStandardError(abbreviation);
+    } else {
+        platform::WriteToStandardError("a signal");
+    }
+    platform::WriteToStandardError(" before it ended");
+    platform::WriteToStandardError(why);
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -96,7 +120,7 @@ void onSignal(int number) {
         const ssize_t written = ::write(signalPipe[1], &byte, 1);
         (void)written;
     } else if (now - first >= kGraceNs) {
-        endAtOnce(number);
+        endAtOnce(number, kSignalAfterGrace);
     }
     errno = savedErrno;
 }
@@ -106,12 +130,13 @@ void onSignal(int number) {
 // the grace ends it.
 void onGraceEnd(int) {
     const int savedErrno = errno;
-    if (platform::IsStopReached() && !finishing.exchange(true)) {
+    if (!platform::IsStopReached()) endAtOnce(platform::StopRequested(), kWaitedTooLong);
+    if (!finishing.exchange(true)) {
         armGraceTimer(kFinishNs);
         errno = savedErrno;
         return;
     }
-    endAtOnce(platform::StopRequested());
+    endAtOnce(platform::StopRequested(), kFinishedTooLong);
 }
 
 // A print that runs stops at its next label and finishes what it printed; the program
@@ -173,6 +198,14 @@ void InstallTerminationSignals(std::function<bool()> printingNow, std::function<
         notifier->setEnabled(false);
         endWhenNotPrinting();
     });
+}
+
+void SetStoppedRunName(const std::string& name) {
+    const int next = 1 - runNameSlot.load();
+    const size_t length = std::min(name.size(), kRunNameSize - 1);
+    std::memcpy(runNames[next], name.data(), length);
+    runNames[next][length] = '\0';
+    runNameSlot.store(next);
 }
 
 void EndAsSignalled(int signal) {

@@ -11,11 +11,13 @@
 // some seconds (a read of a stalled file system, a query that runs on), or that then takes
 // longer than a finish takes, is ended at once, as the signal would without a handler,
 // and the files the run made for a while are removed; so is one that a signal after the
-// grace finds still running. A signal the program was started to ignore stays ignored.
+// grace finds still running; such an ending says on the standard error what it ended and
+// why (SetStoppedRunName). A signal the program was started to ignore stays ignored.
 //
 // The grace is a POSIX timer whose signal (SIGALRM) ends the program from its handler, so
 // that it runs out also while the one thread of the program waits in a system call.
 #include <functional>
+#include <string>
 
 // Catches the signals from the program's first moment, before the application is made:
 // a signal while the program starts stops its job as one after the start does.
@@ -24,6 +26,10 @@ void CatchTerminationSignals();
 // Once the application is made: `printing` says whether a page loop runs now, which ends
 // by itself at its next label.
 void InstallTerminationSignals(std::function<bool()> printing, std::function<void()> beforeEnd);
+
+// What an ending at once names on the standard error ("The job orders.job"), set before the
+// run can wait; "The designer" while none is set.
+void SetStoppedRunName(const std::string& name);
 
 // Ends the program as `signal` would have ended it: a shell reports 128 plus its number.
 [[noreturn]] void EndAsSignalled(int signal);

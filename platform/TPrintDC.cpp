@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "TCupsJob.h"
 
 namespace {
@@ -20,6 +22,9 @@ std::string writeProblem(const std::string& file, const QSaveFile& opened) {
         reason = "it is a folder";
     else if (!std::filesystem::is_directory(folder, error))
         reason = "its folder does not exist";
+    else if (struct stat info {}; ::stat(folder.c_str(), &info) == 0 && info.st_nlink == 0)
+        // A folder removed while the run is in it (its current folder) takes no file.
+        reason = "its folder was removed";
     else
         reason = opened.errorString().toStdString();
     return "The print file " + file + " cannot be written: " + reason + ".";

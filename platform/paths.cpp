@@ -123,6 +123,25 @@ int OpenFileToRead(const std::string& path, std::string* reason) {
     return fd;
 }
 
+int OpenFileOrFifoToRead(const std::string& path, bool& fifo, std::string* reason) {
+    const std::optional<mode_t> mode = irregularMode(path);
+    fifo = mode && S_ISFIFO(*mode);
+    if (!fifo) return OpenFileToRead(path, reason);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (reason) *reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) {
+        // Something else was put in its place meanwhile: taken as it would have been.
+        ::close(fd);
+        fifo = false;
+        return OpenFileToRead(path, reason);
+    }
+    return fd;
+}
+
 bool OpenFileToRead(QFile& file, const std::string& path, std::string* reason) {
     const int fd = OpenFileToRead(path, reason);
     if (fd < 0) return false;

@@ -53,6 +53,11 @@ std::string NotAFileReason(const std::string& path);
 // NotAFileReason or the system does.
 int OpenFileToRead(const std::string& path, std::string* reason = nullptr);
 
+// The same, except that a FIFO is opened too, without waiting for a writer, its descriptor
+// left non-blocking and `fifo` set: what a program feeds through it is read as it comes (a
+// job file), with a wait that the reader can end.
+int OpenFileOrFifoToRead(const std::string& path, bool& fifo, std::string* reason = nullptr);
+
 // The same for a QFile, which then reads the file and closes it.
 bool OpenFileToRead(QFile& file, const std::string& path, std::string* reason = nullptr);
 

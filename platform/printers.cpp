@@ -526,7 +526,9 @@ PrintTarget ResolvePrintTarget(std::string_view device, std::string_view port, s
         target.options = system->options;
     } else {
         const std::string& folder = state().labelsFolder;
-        const std::string base = folder.empty() ? std::filesystem::current_path().native() : NativePath(folder);
+        // A current folder removed since gives none: the file's name alone, which the write refuses.
+        std::error_code removed;
+        const std::string base = folder.empty() ? std::filesystem::current_path(removed).native() : NativePath(folder);
         target.file = JoinPath(base, fileNameOf(jobTitle));
         target.madeName = true;
     }

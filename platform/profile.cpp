@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <system_error>
+
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -57,8 +61,14 @@ public:
     void Load(const std::string& path) {
         sections_.clear();
         sections_.push_back({});  // lines before the first header belong to no section
-        // A folder of that name reads as an empty file.
+        // A folder of that name reads as an empty file, as does a FIFO or a device, which
+        // are then never written over.
+        errno = 0;
         const std::optional<std::string> file = ReadFileBytes(path);
+        struct stat status {};
+        unreadable = !file && ::stat(path.c_str(), &status) == 0
+                         ? std::error_code(errno ? errno : EIO, std::generic_category())
+                         : std::error_code();
         const std::string bytes = file.value_or(std::string());
         // The lines stay in the file's encoding, so that a rewrite keeps what it does not change.
         encoding_ = DetectTextEncoding(bytes);
@@ -154,6 +164,8 @@ public:
     int users = 0;
     // The text as last read or written; none while the file is not there.
     std::optional<std::string> onDisk;
+    // Why the file that is there could not be read; it is then not written over.
+    std::error_code unreadable;
 
 private:
     std::vector<Section> sections_{1};
@@ -174,6 +186,10 @@ Cache& cache() {
 
 bool save(const std::string& path, IniDocument& doc, std::error_code* reason = nullptr) {
     if (!doc.dirty) return true;
+    if (doc.unreadable) {
+        if (reason) *reason = doc.unreadable;
+        return false;
+    }
     // Writes that left the text as it was cost no rewrite of the file.
     std::string text = doc.Text();
     if (text != doc.onDisk && !WriteFileAtomically(path, text, reason)) return false;

@@ -315,7 +315,7 @@ struct Hive {
     bool damaged = false;  // the file held lines that could not be read
     // The file is there but could not be read: it is never written over, so that what it
     // holds is not lost.
-    std::error_code unreadable;
+    std::string unreadable;
 };
 
 struct Handle {
@@ -357,7 +357,9 @@ std::string rootFile(int root) {
 // One stat: every registry call asks whether the file changed.
 void restamp(const std::string& path, Hive& hive) {
     struct stat st {};
-    hive.exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    // Whatever stands under the name (a FIFO, a folder) is there: it is read, or refused,
+    // never taken as missing and written over.
+    hive.exists = ::stat(path.c_str(), &st) == 0;
     hive.stamp = hive.exists ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : 0;
     hive.size = hive.exists ? int64_t(st.st_size) : 0;
 }
@@ -371,12 +373,12 @@ Hive& hiveFor(int root) {
     if (now.exists == hive.exists && now.stamp == hive.stamp && now.size == hive.size) return hive;
     hive = std::move(now);
     if (!hive.exists) return hive;
-    errno = 0;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    std::string reason;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, &reason);
     if (!bytes) {
-        hive.unreadable = std::error_code(errno ? errno : EIO, std::generic_category());
+        hive.unreadable = reason.empty() ? std::strerror(EIO) : reason;
         qCWarning(platform::SuiteLog, "Registry store %s cannot be read (%s); it is not written over.", path.c_str(),
-                  hive.unreadable.message().c_str());
+                  hive.unreadable.c_str());
         return hive;
     }
     int broken = parse(*bytes, hive.root);
@@ -392,9 +394,8 @@ Hive& hiveFor(int root) {
 bool save(int root, Hive& hive) {
     std::string path = rootFile(root);
     std::error_code ec;
-    if (hive.unreadable) {
-        store().lastWriteFailure =
-            path + " cannot be read (" + hive.unreadable.message() + "), so it is not written over";
+    if (!hive.unreadable.empty()) {
+        store().lastWriteFailure = path + " cannot be read (" + hive.unreadable + "), so it is not written over";
         return false;
     }
     if (hive.damaged && hive.exists) fs::copy_file(path, path + ".damaged", fs::copy_options::overwrite_existing, ec);

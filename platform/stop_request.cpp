@@ -1,7 +1,9 @@
 #include "stop_request.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace platform {
 
@@ -33,8 +35,22 @@ void ClearStopRequest() noexcept {
 }
 
 std::string SignalName(int signal) {
-    const char* abbreviation = sigabbrev_np(signal);
+    const char* abbreviation = SignalAbbreviation(signal);
     return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+}
+
+// glibc's table lookup: no lock, no allocation.
+const char* SignalAbbreviation(int signal) noexcept { return sigabbrev_np(signal); }
+
+void WriteToStandardError(const char* text) noexcept {
+    size_t length = std::strlen(text);
+    while (length > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, text, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
 }
 
 }  // namespace platform

@@ -22,5 +22,11 @@ bool IsStopReached() noexcept;
 void ClearStopRequest() noexcept;
 // The signal's name as the system spells it ("SIGTERM"), for messages.
 std::string SignalName(int signal);
+// The same without "SIG" ("TERM"), or null for a number the system does not name. Safe in a
+// signal handler.
+const char* SignalAbbreviation(int signal) noexcept;
+
+// Writes `text` whole to the standard error with write(2) alone: safe in a signal handler.
+void WriteToStandardError(const char* text) noexcept;
 
 }  // namespace platform

@@ -67,6 +67,7 @@ size_t TDefinitionFileReader::ObjectDefaultsSize(int kind) {
 void TDefinitionFileReader::ReadPictures(TDeskTop& desk) {
     problems_.clear();
     const std::string path = FileIn(DefinitionFolder(desk), "PICTURES.DEF");
+    CheckDefinitionFile(path, false);
     LoadPicturesFile(path);
     std::vector<TDefPicture>& pictures = DefaultPictures();
     int n = 0;
@@ -86,6 +87,7 @@ void TDefinitionFileReader::ReadDefinitions(TDeskTop& desk) {
     try {
         ReadFormats(folder);
         ReadHelpIds(folder);
+        CheckDefinitionFile(FileIn(folder, "EURO.DEF"), false);
         LoadCurrencies(FileIn(folder, "EURO.DEF"), &problems_);
         CheckObjectDefaultsVersion(folder);
         if (HasObjectDefaults(platform::SettingsFolder())) CheckObjectDefaultsVersion(platform::SettingsFolder());
@@ -97,6 +99,7 @@ void TDefinitionFileReader::ReadDefinitions(TDeskTop& desk) {
 
 void TDefinitionFileReader::ReadFormats(const std::string& folder) {
     const std::string path = FileIn(folder, "FORMATS.DEF");
+    CheckDefinitionFile(path, false);
     ClearApplicationFormats();
     const int loaded = LoadFormatsFile(path);
     if (loaded == 0) throw TXOwl(TextNotInstalled, "FORMATS.DEF gives no character format: " + path);
@@ -111,6 +114,7 @@ void TDefinitionFileReader::ReadFormats(const std::string& folder) {
 }
 
 void TDefinitionFileReader::ReadHelpIds(const std::string& folder) {
+    CheckDefinitionFile(FileIn(folder, "XHELPS.DEF"), false);
     const TVordProfile profile("HelpIDs", FileIn(folder, "XHELPS.DEF"));
     for (int n = 1; n <= TVordError::MaxKnownIds; ++n) {
         const int id = profile.GetInt(("ID" + std::to_string(n)).c_str(), -1);

@@ -2,12 +2,18 @@
 
 #include "services/TDeskTop.h"
 #include "services/tracelog.h"
+#include "platform/TXOwl.h"
 #include "platform/paths.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
+
+constexpr int TextNotInstalled = 1063;
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -25,6 +31,15 @@ std::string DefinitionFolder(const TDeskTop& desk) {
 
 std::string DefinitionFilePath(const std::string& name) {
     return platform::NativePath(platform::JoinPath(DefinitionFolder(DeskTop()), name));
+}
+
+void CheckDefinitionFile(const std::string& path, bool needed) {
+    std::string reason = platform::NotAFileReason(path);
+    struct stat status {};
+    if (reason.empty() && needed && ::stat(path.c_str(), &status) != 0) reason = std::strerror(errno);
+    if (reason.empty()) return;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    throw TXOwl(TextNotInstalled, name + " cannot be read: " + path + ": " + reason);
 }
 
 void ReportDefinitionProblem(std::vector<std::string>* problems, const std::string& text) {

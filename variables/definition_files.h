@@ -14,6 +14,12 @@ std::string DefinitionFolder(const TDeskTop& desk);
 // The file in the definition folder of the program's settings.
 std::string DefinitionFilePath(const std::string& name);
 
+// Refuses the start (TXOwl 1063, naming the file and what stands there) when the
+// definition file at `path` is there but is no file to read (a FIFO, a device, a folder):
+// reading it could wait for good, and taking it as missing would hide why the run lacks
+// it. With `needed`, a missing one is refused too.
+void CheckDefinitionFile(const std::string& path, bool needed);
+
 // A malformed entry that the reader skipped: a trace line, and the text appended to
 // `problems` when the caller keeps them.
 void ReportDefinitionProblem(std::vector<std::string>* problems, const std::string& text);

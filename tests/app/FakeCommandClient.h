@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     int SessionEndFailure = 0;    // SessionEnd throws TXOwl with this id
     bool ImportSucceeds = true;
     bool SaveImportSucceeds = true;
+    std::string ImportThrows;           // ImportLabelFile throws std::runtime_error with this text
     std::function<void()> DuringPrint;  // runs inside PrintFromCommand, as a print pumps messages
 
     // The command state the application would keep.
@@ -135,6 +137,7 @@ public:
                          const std::string& destination) override {
         Calls.push_back("import " + std::to_string(library) + "," + std::to_string(format) + " " + source);
         ImportedTo = destination;
+        if (!ImportThrows.empty()) throw std::runtime_error(ImportThrows);
         return ImportSucceeds;
     }
     bool SaveImportedLabel(const std::string& convertedPath, const std::string& target) override {

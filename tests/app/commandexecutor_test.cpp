@@ -23,6 +23,8 @@
 #include <optional>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testing_support::ReadFile;
@@ -670,6 +672,41 @@ TEST_F(CommandExecutorTest, ImportLabelChecksTheLibraryIndex) {
     app_.ImportSucceeds = false;
     EXPECT_FALSE(Run(("IMPORTLABEL a.dat," + target + ",1").c_str()));
     EXPECT_FALSE(std::filesystem::exists(app_.ImportedTo));
+}
+
+// The source that IMPORTLABEL hands to the library passes the check every file a job names
+// passes: one that is no file is refused before the library is asked (a FIFO that nobody
+// writes would hold it for good). A conversion that throws fails the line, naming it and
+// what failed, and leaves no converted file behind either.
+TEST_F(CommandExecutorTest, ImportLabelReadsOnlyAFileAndLeavesNoConvertedFile) {
+    DeskTop().ImportFilterCount = 1;
+    const std::string stalled = dir_.file("stalled.dat");
+    ASSERT_EQ(::mkfifo(stalled.c_str(), 0600), 0);
+    const std::string target = dir_.file("b.lbl");
+    WriteFile(dir_.file("a.dat"), "converted by the library");
+    const auto leftovers = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            count += entry.path().filename().native().starts_with("vimp");
+        return count;
+    };
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Run(("IMPORTLABEL " + stalled + "," + target + ",0").c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "IMPORTLABEL: cannot import " + stalled + ": it is a FIFO, not a file\n");
+    EXPECT_TRUE(app_.Calls.empty());
+    EXPECT_TRUE(app_.JobFailed);
+
+    app_.JobFailed = false;
+    app_.ImportThrows = "the library ran out of memory";
+    const std::string line = "IMPORTLABEL " + dir_.file("a.dat") + "," + target + ",0";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Run(line.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + ": the line failed: the library ran out of memory\n");
+    EXPECT_TRUE(app_.JobFailed);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(app_.Calls, std::vector<std::string>{"import 0,0 " + dir_.file("a.dat")});
 }
 
 }  // namespace

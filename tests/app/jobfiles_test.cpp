@@ -8,16 +8,24 @@
 #include "services/messages.h"
 
 #include "platform/message_service.h"
+#include "platform/stop_request.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,13 +174,11 @@ TEST_F(JobFilesTest, MissingJobFileIsReported) {
     EXPECT_TRUE(app_.Calls.empty());
     EXPECT_TRUE(app_.Port.empty());
 
-    // What is no file is refused at once, saying what it is: a folder, a FIFO that nobody
-    // writes (reading it would wait for good), a device.
+    // What is no file is refused at once, saying what it is: a folder, a device (reading it
+    // might act on it, or wait for good).
     std::filesystem::create_directory(dir_.file("folder.job"));
-    ASSERT_EQ(::mkfifo(dir_.file("fifo.job").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/null", dir_.file("device.job"));
     const std::pair<const char*, const char*> others[] = {{"folder.job", "Is a directory"},
-                                                          {"fifo.job", "it is a FIFO, not a file"},
                                                           {"device.job", "it is a device, not a file"}};
     for (const auto& [name, reason] : others) {
         shown_.clear();
@@ -180,6 +186,49 @@ TEST_F(JobFilesTest, MissingJobFileIsReported) {
         EXPECT_EQ(shown_, std::vector<std::string>{"Job file not found\r\n" + dir_.file(name) + ": " + reason});
     }
     EXPECT_TRUE(app_.Calls.empty());
+}
+
+// A job that a program feeds through a FIFO is read as it comes, in the pieces it comes
+// in: a byte-order mark or a CR LF split between two writes is read as one, the last line
+// needs no end, and the job ends when the program closes the FIFO. A stop asked for from
+// outside ends a job that waits for its next line, saying so.
+TEST_F(JobFilesTest, AJobFedThroughAFifoIsReadAsItComes) {
+    const std::string feed = dir_.file("feed.job");
+    ASSERT_EQ(::mkfifo(feed.c_str(), 0600), 0);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "fed to its end");
+        app_ = FakeCommandClient();
+        const testing_support::StopRequestCleared cleared;
+        std::thread writer([&feed, stopped] {
+            // Opened once the job has it open to read.
+            const int fd = ::open(feed.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) return;
+            const std::vector<std::string> pieces =
+                stopped ? std::vector<std::string>{"LABEL demo\nSET A=1\n"}
+                        : std::vector<std::string>{"\xEF\xBB", "\xBF" "LABEL demo\r", "\nSET A=1\r\n", "SET B=\xC3\xA9"};
+            for (const std::string& piece : pieces) {
+                if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+            if (stopped) platform::RequestStop(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(stopped ? 1000 : 0));
+            ::close(fd);
+        });
+        ::testing::internal::CaptureStderr();
+        const int status = RunJobFile(app_, feed.c_str(), kJobRun);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        writer.join();
+        if (stopped) {
+            EXPECT_EQ(status, kJobLineFailed);
+            EXPECT_EQ(errors, "The job " + feed + " was stopped by SIGTERM before it ended.\n");
+            EXPECT_EQ(Sets(), std::vector<std::string>{"A=1,-9999,-9999"});
+        } else {
+            EXPECT_EQ(status, kJobSucceeded);
+            EXPECT_EQ(errors, "");
+            EXPECT_EQ(Sets(), (std::vector<std::string>{"A=1,-9999,-9999", "B=\xE9,-9999,-9999"}));
+        }
+        EXPECT_TRUE(shown_.empty());
+    }
 }
 
 // A job's status is 1 as soon as one of its lines is refused or fails, whether the job

@@ -31,6 +31,7 @@
 
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +241,106 @@ TEST(StoppedRuns, ALabelThatIsNoFileIsRefusedAtOnce) {
     }
 }
 
+// A display number no X server of this machine listens on: neither its socket in
+// /tmp/.X11-unix nor an abstract one of that name is there.
+std::string DisplayWithNoServer() {
+    std::ifstream sockets("/proc/net/unix");
+    const std::string listening((std::istreambuf_iterator<char>(sockets)), std::istreambuf_iterator<char>());
+    for (int number = 597;; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (!std::filesystem::exists(socket) && listening.find(socket) == std::string::npos)
+            return ":" + std::to_string(number);
+    }
+}
+
+const std::string kNoDisplay =
+    "VordLabel QK: There is no display to show the designer on ({why}). To print with nobody at the screen, run a "
+    "job file: quorra3 orders.job -x\n";
+
+std::string NoDisplayBecause(const std::string& why) {
+    std::string text = kNoDisplay;
+    return text.replace(text.find("{why}"), 5, why);
+}
+
+// A run ends as it should wherever it is started: where DISPLAY names a display that is
+// not there (a cron job that inherited a desktop's DISPLAY, an ssh session whose forwarding
+// ended), a job runs and prints as with no display, and the designer says there is none to
+// show it on; a file named that is no job file is named with why it did not run; a run
+// whose current folder was removed as it started runs the lines that need no current folder
+// and fails the first that does, saying why. Each says on the standard error no more than that.
+TEST(StoppedRuns, ARunEndsAsItShouldWhereverItIsStarted) {
+    const std::string display = DisplayWithNoServer();
+    const std::string notTaken =
+        " was not taken as a job file: only a name that ends in .job is one (a FIFO made with mkfifo orders.job "
+        "is read as its lines come).\n";
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool displayNamed;
+        bool folderRemoved;
+        std::string out;  // {dir}: the run's folder
+        std::string err;
+    };
+    const std::string printed = "The print was written to the file {dir}/big.pdf.\n";
+    const Case cases[] = {
+        {"job, no server", {"big.job", "-x"}, true, false, printed + "status 0\n", ""},
+        {"designer, no server",
+         {},
+         true,
+         false,
+         "status 3\n",
+         NoDisplayBecause("the display " + display + " cannot be reached")},
+        {"not a job file",
+         {"/dev/null", "-x"},
+         false,
+         false,
+         "status 3\n",
+         NoDisplayBecause("DISPLAY and WAYLAND_DISPLAY are not set") + "/dev/null" + notTaken},
+        {"folder removed",
+         {"{dir}/away.job"},
+         false,
+         true,
+         "status 1\n",
+         "big: The print file big.pdf cannot be written: its folder was removed.\nPRINT failed: The printer "
+         "reported an error; the print did not finish.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobRun run("PRINT 1\nQUIT\n", false);
+        const auto inFolder = [&run](std::string text) {
+            for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, run.Folder());
+            return text;
+        };
+        QStringList arguments;
+        for (const QString& argument : c.arguments)
+            arguments << QString::fromStdString(inFolder(argument.toStdString()));
+        EnvironmentChanges environment;
+        if (c.displayNamed) environment = {{"DISPLAY", display}, {"XDG_SESSION_TYPE", std::nullopt}};
+        if (c.folderRemoved) {
+            // The lines that need no current folder run; a print whose file goes there cannot.
+            WriteFile(run.File("away.job"), "LABEL " + run.File("demo.lbl") + "\nCREATEFILE " + run.File("before.txt") +
+                                                "\nPRINTJOBNAME big\nPRINT 1\nCREATEFILE " + run.File("after.txt") +
+                                                "\nQUIT\n");
+            std::filesystem::create_directory(run.File("gone"));
+            testing_support::StartProgramInOwnSession(run.Shell, {"sh", "-c", "rmdir \"$PWD\" && exec \"$@\"", "sh"},
+                                                      arguments, run.File("gone"), run.Environment(environment));
+        } else {
+            run.Start(arguments, environment);
+        }
+        const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, inFolder(c.out));
+        EXPECT_EQ(result.err, inFolder(c.err));
+        if (c.folderRemoved) {
+            EXPECT_TRUE(std::filesystem::exists(run.File("before.txt")));
+            EXPECT_FALSE(std::filesystem::exists(run.File("after.txt"))) << "the job stops at the failing line";
+        }
+        if (c.out.starts_with(printed)) {
+            EXPECT_EQ(Serials(run.File("big.pdf")), CountTo(1));
+        }
+    }
+}
+
 // A run that waits where no stop reaches it: started while another designer of the same
 // system folder is checking its printers, and never lets go, it waits for the check before
 // its first line.
@@ -266,8 +367,8 @@ constexpr auto kGrace = std::chrono::seconds(3);
 constexpr auto kStopWithin = std::chrono::seconds(5);
 
 // One stop signal ends a run wherever it waits: the run never comes to a label or a line
-// to stop at, and at the end of the grace it ends as the signal would, saying nothing (it
-// got nowhere). A second signal within the grace is the same request and ends it no
+// to stop at, and at the end of the grace it ends as the signal would, saying what it
+// ended and why. A second signal within the grace is the same request and ends it no
 // sooner; and plain `timeout`, which signals once and then waits, ends it too.
 TEST(StoppedRuns, OneSignalEndsARunThatWaits) {
     struct Case {
@@ -301,14 +402,103 @@ TEST(StoppedRuns, OneSignalEndsARunThatWaits) {
         ASSERT_EQ(::kill(runs[i]->Program(), cases[i].signal), 0);
     }
     for (size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(platform::SignalName(cases[i].signal) + (cases[i].twice ? " twice" : ""));
+        const std::string name = platform::SignalName(cases[i].signal);
+        SCOPED_TRACE(name + (cases[i].twice ? " twice" : ""));
         const testing_support::ProgramResult result = testing_support::FinishProgram(runs[i]->Shell, kRunTimeoutMs);
         const auto took = std::chrono::steady_clock::now() - sent[i];
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.out, "status " + std::to_string(128 + cases[i].signal) + "\n");
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, "The job big.job was stopped by " + name +
+                                  " before it ended: it waited where no stop reaches it, and was ended at the end "
+                                  "of the grace.\n");
         EXPECT_GE(took, kGrace) << "the signals within the grace are one request";
         EXPECT_LT(took, kStopWithin);
+    }
+}
+
+// Opens the FIFO `path` to write once a reader has it open; -1 when none did in time.
+int OpenFeed(const std::string& path) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+bool Feed(int fd, const std::string& lines) {
+    return ::write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+}
+
+bool AppearsInTime(const std::string& path) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(path);
+}
+
+// A job file that a program feeds through a FIFO, acting between the lines, is read as its
+// lines come: a line runs before the next is written, and the job ends when the program
+// closes the FIFO. One signal ends a run that waits for its next line at once, the lines
+// before it done, saying that the job was stopped.
+TEST(StoppedRuns, AJobFedThroughAFifoIsReadAsItsLinesCome) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped while it waits" : "fed to its end");
+        JobRun run("", false);
+        const std::string feed = run.File("feed.job");
+        ASSERT_EQ(::mkfifo(feed.c_str(), 0600), 0);
+        run.Start({"feed.job", "-x"});
+        const int fd = OpenFeed(feed);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(Feed(fd,
+                         "LABEL demo.lbl\nPRINTJOBNAME fed\nSET Serial=000007\nSET EAN13Code=999999999999\n"
+                         "CREATEFILE first.txt\n"));
+        EXPECT_TRUE(AppearsInTime(run.File("first.txt"))) << "the lines written so far ran";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_FALSE(std::filesystem::exists(run.File("fed.pdf")));
+        const auto sent = std::chrono::steady_clock::now();
+        if (stopped) {
+            ASSERT_EQ(::kill(run.Program(), SIGTERM), 0);
+        } else {
+            ASSERT_TRUE(Feed(fd, "PRINT 1\nQUIT\n"));
+        }
+        const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
+        ::close(fd);
+        ASSERT_TRUE(result.finished);
+        if (stopped) {
+            EXPECT_LT(std::chrono::steady_clock::now() - sent, kGrace) << "the wait for a line is a point to stop at";
+            EXPECT_EQ(result.out, "status 143\n");
+            EXPECT_EQ(result.err, "The job feed.job was stopped by SIGTERM before it ended.\n");
+            EXPECT_FALSE(std::filesystem::exists(run.File("fed.pdf")));
+        } else {
+            EXPECT_EQ(result.out, "The print was written to the file " + run.File("fed.pdf") + ".\nstatus 0\n");
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(Serials(run.File("fed.pdf")), std::vector<int>{7});
+        }
+    }
+}
+
+// IMPORTLABEL hands its library only a file: a source that is a FIFO nobody writes is
+// refused at once, named with what it is, and the run leaves no converted file behind.
+TEST(StoppedRuns, AnImportSourceThatIsNoFileIsRefusedAtOnce) {
+    JobRun run("IMPORTLABEL stalled.dat,imported.lbl,0\nCREATEFILE after.txt\nQUIT\n", false);
+    ASSERT_EQ(::mkfifo(run.File("stalled.dat").c_str(), 0600), 0);
+    std::filesystem::create_directories(run.File("settings"));
+    WriteFile(run.File("settings/HKEY_LOCAL_MACHINE.reg"),
+              "; Brimvale registry store: HKEY_LOCAL_MACHINE\n[Software\\Brimvale\\QK\\3.0\\Import]\n"
+              "\"nFilters\"=dword:00000001\n\"Filter1\"=\"vordimp.so\"\n");
+    const auto started = std::chrono::steady_clock::now();
+    run.Start({"big.job"});
+    const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
+    ASSERT_TRUE(result.finished);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(result.out, "status 1\n");
+    EXPECT_EQ(result.err, "IMPORTLABEL: cannot import stalled.dat: it is a FIFO, not a file\n");
+    for (const std::string& entry : testing_support::FolderEntries(run.Folder())) {
+        EXPECT_FALSE(entry.starts_with("vimp")) << entry;
+        EXPECT_NE(entry, "after.txt");
+        EXPECT_NE(entry, "imported.lbl");
     }
 }
 

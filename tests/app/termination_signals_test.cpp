@@ -25,6 +25,8 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 constexpr auto kGrace = std::chrono::seconds(3);
+// The time a run that came to its stop has after the grace to finish.
+constexpr auto kFinish = std::chrono::seconds(5);
 // The time a process of the test takes to end once its end is due, on a busy machine.
 constexpr auto kEnding = std::chrono::seconds(2);
 
@@ -39,9 +41,11 @@ protected:
     // The run's process is a copy of the test's, which shares its folder.
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 
-    // In the process of a run: the signals are caught as the program catches them, a file
-    // made for a while is watched, and the moment of the first signal is written down.
+    // In the process of a run: the signals are caught as the program catches them, the run
+    // is named, a file made for a while is watched, and the moment of the first signal is
+    // written down.
     void StopNow(int signal) {
+        SetStoppedRunName("The job orders.job");
         CatchTerminationSignals();
         WriteFile(dir_.file("temporary"), "half");
         made_.Watch(dir_.file("temporary"), false);
@@ -65,7 +69,9 @@ TEST_F(TerminationSignals, OneSignalEndsARunThatWaitsAtTheEndOfTheGrace) {
             if (::pipe(never) == 0) (void)!::read(never[0], &byte, 1);
             ::_exit(0);
         },
-        ::testing::KilledBySignal(SIGTERM), "");
+        ::testing::KilledBySignal(SIGTERM),
+        "^The job orders\\.job was stopped by SIGTERM before it ended: it waited where no stop reaches it, and was "
+        "ended at the end of the grace\\.\n$");
     const auto took = Since(dir_.file("signalled"));
     EXPECT_GE(took, kGrace);
     EXPECT_LT(took, kGrace + kEnding);
@@ -83,10 +89,30 @@ TEST_F(TerminationSignals, ARunThatCameToItsStopFinishesButASignalAfterTheGraceE
             std::raise(SIGINT);
             ::_exit(0);
         },
-        ::testing::KilledBySignal(SIGINT), "");
+        ::testing::KilledBySignal(SIGINT),
+        "^The job orders\\.job was stopped by SIGINT before it ended: another signal after the grace ended it at "
+        "once\\.\n$");
     const auto took = Since(dir_.file("signalled"));
     EXPECT_GE(took, kGrace + std::chrono::milliseconds(500));
     EXPECT_LT(took, kGrace + kEnding);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("temporary")));
+}
+
+// A run that came to its stop but takes longer than a finish takes is ended too, saying so.
+TEST_F(TerminationSignals, ARunThatTakesTooLongToFinishIsEnded) {
+    EXPECT_EXIT(
+        {
+            StopNow(SIGHUP);
+            platform::StopReached();
+            std::this_thread::sleep_for(std::chrono::minutes(1));
+            ::_exit(0);
+        },
+        ::testing::KilledBySignal(SIGHUP),
+        "^The job orders\\.job was stopped by SIGHUP before it ended: it took too long to finish what it made, and was "
+        "ended\\.\n$");
+    const auto took = Since(dir_.file("signalled"));
+    EXPECT_GE(took, kGrace + kFinish);
+    EXPECT_LT(took, kGrace + kFinish + kEnding);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("temporary")));
 }
 

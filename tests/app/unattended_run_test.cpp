@@ -526,6 +526,19 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          {},
          {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/empty")},
           {"empty/README", "no definition files"}}},
+        // The functions of a label read their identifiers from APPI.DEF: a run without it
+        // fails before its first line, naming it, not at a function's print.
+        {"no_appi",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         "Error: Application unproperly installed. Please install application from original disks.\nAPPI.DEF "
+         "cannot be read: {dir}/formats_only/APPI.DEF: No such file or directory\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/formats_only")},
+          {"formats_only/FORMATS.DEF", "[FORMAT0]\nID=0\nName=All\nCodes=1..255\n"}}},
         {"no_language",
          job,
          {"{job}", "-x"},

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -159,6 +161,22 @@ TEST(Profile, WritesThatCannotBeStoredStayForTheRun) {
     EXPECT_EQ(get("windows", "device", "", ini), "PDF,PDF,PDF:");
     EXPECT_EQ(get("PrinterPorts", "PDF", "", ini), "PDF,PDF:");
     EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+// A file that is there but cannot be read (a FIFO, a device, a folder in its place) reads
+// as empty and is never written over: a write fails and what stands there stays.
+TEST(Profile, AFileThatCannotBeReadIsNotWrittenOver) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.ini"), folder = dir.file("folder.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    for (const std::string& ini : {fifo, folder}) {
+        SCOPED_TRACE(ini);
+        EXPECT_EQ(get("windows", "device", "none", ini), "none");
+        EXPECT_FALSE(WritePrivateProfileString("windows", "device", "PDF,PDF,PDF:", ini.c_str()));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST(Profile, FileWithoutFolderLivesInTheSettingsFolder) {

@@ -389,6 +389,34 @@ TEST(Registry, AFileThatCannotBeReadIsNotWrittenOver) {
     EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
 }
 
+// So is a FIFO or a folder in the file's place: a read would wait for good or find
+// nothing, and a write would put a file where it stands.
+TEST(Registry, AFifoOrAFolderInPlaceOfTheFileIsNotWrittenOver) {
+    struct Case {
+        bool fifo;
+        const char* reason;
+    };
+    for (const Case c : {Case{true, "it is a FIFO, not a file"}, Case{false, "Is a directory"}}) {
+        SCOPED_TRACE(c.reason);
+        ScopedSettingsFolder settings;
+        const std::string file = userFile(settings);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(file);
+        }
+        int32_t r = 0;
+        const HKEY key = create(HKEY_CURRENT_USER, "Software\\Recent", KEY_READ | KEY_WRITE, &r);
+        EXPECT_EQ(r, ERROR_WRITE_FAULT);
+        EXPECT_EQ(key, HKEY(0));
+        EXPECT_NE(platform::LastRegistryWriteFailure().find("HKEY_CURRENT_USER.reg cannot be read (" +
+                                                            std::string(c.reason) + "), so it is not written over"),
+                  std::string::npos)
+            << platform::LastRegistryWriteFailure();
+        EXPECT_TRUE(c.fifo ? std::filesystem::is_fifo(file) : std::filesystem::is_directory(file));
+    }
+}
+
 TEST(Registry, MangledFilesNeverCrashTheLoad) {
     ScopedSettingsFolder settings;
     HKEY k = create(HKEY_CURRENT_USER, "Software\\Brimvale\\QK\\3.0\\DESKTOP");

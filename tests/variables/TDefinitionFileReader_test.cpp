@@ -10,8 +10,10 @@
 #include "variables/TEuroCurrency.h"
 #include "variables/TEuroOperator.h"
 #include "variables/TPicture.h"
+#include "variables/definition_files.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +145,52 @@ TEST_F(DefinitionFilesTest, FormatsAreRequired) {
     EXPECT_EQ(ApplicationFormats()[1]->AllowedCount(), 10);
     ASSERT_EQ(reader_.GetProblems().size(), 1u);
     EXPECT_NE(reader_.GetProblems()[0].find("FORMAT1"), std::string::npos);
+}
+
+// A definition file that is there but is no file (a FIFO nobody writes, a folder) fails the
+// load at once, naming the file and what it is; a FIFO read as missing would hide why the
+// run lacks its entries. APPI.DEF, which the application start reads, is needed whole.
+TEST_F(DefinitionFilesTest, ADefinitionFileThatIsNoFileFailsTheLoad) {
+    Write("FORMATS.DEF", MinimalFormats);
+    for (const char* name : {"PICTURES.DEF", "XHELPS.DEF", "EURO.DEF"}) Write(name, "");
+    struct Case {
+        const char* name;
+        bool fifo;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"PICTURES.DEF", true, "it is a FIFO, not a file"}, {"XHELPS.DEF", true, "it is a FIFO, not a file"},
+        {"EURO.DEF", false, "Is a directory"},             {"FORMATS.DEF", true, "it is a FIFO, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = system_.file(c.name);
+        std::filesystem::rename(path, path + ".kept");
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(path);
+        }
+        try {
+            ReadAll();
+            ADD_FAILURE() << "read";
+        } catch (const TXOwl& e) {
+            EXPECT_EQ(e.TextId(), 1063);
+            EXPECT_EQ(e.Detail(), std::string(c.name) + " cannot be read: " + path + ": " + c.reason);
+        }
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".kept", path);
+    }
+    ReadAll();
+
+    const std::string appi = system_.file("APPI.DEF");
+    try {
+        CheckDefinitionFile(appi, true);
+        ADD_FAILURE() << "a missing APPI.DEF";
+    } catch (const TXOwl& e) {
+        EXPECT_EQ(e.Detail(), "APPI.DEF cannot be read: " + appi + ": No such file or directory");
+    }
+    EXPECT_NO_THROW(CheckDefinitionFile(appi, false));
 }
 
 TEST_F(DefinitionFilesTest, HelpIdsStopAtTheFirstGap) {
