@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,20 @@ int lastPositionOf(const QMenu& menu, int id) {
     for (int i = int(actions.size()) - 1; i >= 0; --i)
         if (!actions[i]->isSeparator() && actions[i]->data().toInt() == id) return i;
     return -1;
+}
+
+bool isEntry(const QAction& action) {
+    const int id = action.data().toInt();
+    return !action.isSeparator() && id >= TVordRecentFiles::FirstCommand &&
+           id < TVordRecentFiles::FirstCommand + TVordRecentFiles::MaxCapacity;
+}
+
+// The entries `menu` shows, in order: their commands and texts.
+std::vector<std::pair<int, QString>> shownEntries(const QMenu& menu) {
+    std::vector<std::pair<int, QString>> shown;
+    for (const QAction* action : menu.actions())
+        if (isEntry(*action)) shown.emplace_back(action->data().toInt(), action->text());
+    return shown;
 }
 
 bool holdsCommand(const QMenu& menu, int id) {
@@ -103,6 +119,22 @@ bool TVordRecentFiles::CmMruFile(int id) {
 
 void TVordRecentFiles::RebuildMenu(QMenu* menu) {
     if (!menu) return;
+    // The entries as the profile holds them now.
+    std::vector<std::pair<int, QString>> wanted;
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string entry = ReadEntry(i);
+        if (entry.empty() || entry == kAbsent) continue;
+        // An entry is a path of this system, in UTF-8.
+        wanted.emplace_back(FirstCommand + i,
+                            QString("&%1 %2").arg(QString::number(i + 1), FileMenuText(QString::fromStdString(entry))));
+    }
+    // The enabler runs while the menu is open: items made again under the pointer or the
+    // keyboard's highlight could never be chosen, so a list that has not changed stays.
+    if (shownEntries(*menu) == wanted &&
+        (wanted.empty() || (SeparatorAdded && SeparatorMenu == menu)))
+        return;
+
     // Take the old entries and their separator out.
     int exitPosition = lastPositionOf(*menu, ExitCommand);
     if (exitPosition > 1 && SeparatorAdded && menu->actions()[exitPosition - 1]->isSeparator()) {
@@ -111,9 +143,7 @@ void TVordRecentFiles::RebuildMenu(QMenu* menu) {
     }
     if (holdsCommand(*menu, FirstCommand)) {
         for (QAction* action : menu->actions())
-            if (!action->isSeparator() && action->data().toInt() >= FirstCommand &&
-                action->data().toInt() < FirstCommand + MaxCapacity)
-                delete action;
+            if (isEntry(*action)) delete action;
     }
 
     // Put the current ones in above Exit.
@@ -123,16 +153,10 @@ void TVordRecentFiles::RebuildMenu(QMenu* menu) {
         return position >= 0 && position < actions.size() ? actions[position] : nullptr;
     };
     int inserted = 0;
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i) {
-        const std::string entry = ReadEntry(i);
-        if (entry.empty() || entry == kAbsent) continue;
-        const int id = FirstCommand + i;
-        // An entry is a path of this system, in UTF-8.
-        auto* action = new QAction(
-            QString("&%1 %2").arg(QString::number(i + 1), FileMenuText(QString::fromStdString(entry))), menu);
+    for (const auto& [id, text] : wanted) {
+        auto* action = new QAction(text, menu);
         action->setData(id);
-        QObject::connect(action, &QAction::triggered, menu, [this, id] { CmMruFile(id); });
+        QObject::connect(action, &QAction::triggered, menu, [this, id = id] { CmMruFile(id); });
         // Entries only ever go empty at the end; counting the inserted ones keeps a
         // gap from placing an entry below Exit.
         menu->insertAction(actionAt(exitPosition + inserted), action);
