@@ -20,6 +20,8 @@ constexpr char kSection[] = "MRU";
 constexpr char kCountValue[] = "Count";
 // What an entry whose value does not exist reads as.
 constexpr char kAbsent[] = "Default";
+// The separator put in between the entries and Exit.
+constexpr char kSeparatorName[] = "RecentFilesSeparator";
 
 std::string entryName(int index) { return "MRU" + std::to_string(index); }
 
@@ -43,12 +45,6 @@ std::vector<std::pair<int, QString>> shownEntries(const QMenu& menu) {
     for (const QAction* action : menu.actions())
         if (isEntry(*action)) shown.emplace_back(action->data().toInt(), action->text());
     return shown;
-}
-
-bool holdsCommand(const QMenu& menu, int id) {
-    const QList<QAction*> actions = menu.actions();
-    return std::any_of(actions.begin(), actions.end(),
-                       [id](QAction* a) { return !a->isSeparator() && a->data().toInt() == id; });
 }
 
 }  // namespace
@@ -131,23 +127,18 @@ void TVordRecentFiles::RebuildMenu(QMenu* menu) {
     }
     // The enabler runs while the menu is open: items made again under the pointer or the
     // keyboard's highlight could never be chosen, so a list that has not changed stays.
-    if (shownEntries(*menu) == wanted &&
-        (wanted.empty() || (SeparatorAdded && SeparatorMenu == menu)))
-        return;
+    // Each menu that shows the entries (the designer's and a label window's) has its own
+    // separator.
+    QAction* separator = menu->findChild<QAction*>(kSeparatorName, Qt::FindDirectChildrenOnly);
+    if (shownEntries(*menu) == wanted && (separator != nullptr) == !wanted.empty()) return;
 
     // Take the old entries and their separator out.
-    int exitPosition = lastPositionOf(*menu, ExitCommand);
-    if (exitPosition > 1 && SeparatorAdded && menu->actions()[exitPosition - 1]->isSeparator()) {
-        SeparatorAdded = false;
-        if (menu == SeparatorMenu) delete menu->actions()[exitPosition - 1];
-    }
-    if (holdsCommand(*menu, FirstCommand)) {
-        for (QAction* action : menu->actions())
-            if (isEntry(*action)) delete action;
-    }
+    delete separator;
+    for (QAction* action : menu->actions())
+        if (isEntry(*action)) delete action;
 
     // Put the current ones in above Exit.
-    exitPosition = lastPositionOf(*menu, ExitCommand);
+    const int exitPosition = lastPositionOf(*menu, ExitCommand);
     auto actionAt = [menu](int position) {
         const QList<QAction*> actions = menu->actions();
         return position >= 0 && position < actions.size() ? actions[position] : nullptr;
@@ -162,9 +153,10 @@ void TVordRecentFiles::RebuildMenu(QMenu* menu) {
         menu->insertAction(actionAt(exitPosition + inserted), action);
         ++inserted;
     }
-    if (inserted > 0 && !SeparatorAdded) {
-        SeparatorMenu = menu;
-        SeparatorAdded = true;
-        menu->insertSeparator(actionAt(exitPosition + inserted));
+    if (inserted > 0) {
+        auto* made = new QAction(menu);
+        made->setSeparator(true);
+        made->setObjectName(kSeparatorName);
+        menu->insertAction(actionAt(exitPosition + inserted), made);
     }
 }

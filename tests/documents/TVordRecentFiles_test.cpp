@@ -168,6 +168,16 @@ TEST_F(RecentFilesTest, AnUnchangedListLeavesTheMenuItemsAsTheyAre) {
     EXPECT_EQ(items(menu), (std::vector<std::string>{"24331", "24332", "24333", "-", "&1 /l/c.lbl", "&2 /l/b.lbl",
                                                      "&3 /l/a.lbl", "-", "Exit"}))
         << "a changed list shows at once";
+
+    // The designer's File menu and a label window's are kept up to date in turn: each
+    // has the entries and one separator.
+    QMenu other;
+    fillFileMenu(other);
+    for (int i = 0; i < 3; ++i)
+        for (QMenu* each : {&menu, &other}) files.RebuildMenu(each);
+    for (QMenu* each : {&menu, &other})
+        EXPECT_EQ(items(*each), (std::vector<std::string>{"24331", "24332", "24333", "-", "&1 /l/c.lbl", "&2 /l/b.lbl",
+                                                          "&3 /l/a.lbl", "-", "Exit"}));
 }
 
 // Names are paths of this system, in UTF-8: the menu shows each as written, also beyond
