@@ -517,7 +517,8 @@ TDocument* vordDocManager::RemakeDocument(TDocument& doc, TDocTemplate& tpl, boo
         TCommonDocData::HandOver(nullptr, stock);
         return nullptr;
     }
-    if (!made->GetDocData() || made->GetDocData()->GetLabel() != label) throw std::runtime_error("Can not downcast vordDoc");
+    if (!made->GetDocData() || made->GetDocData()->GetLabel() != label)
+        throw std::runtime_error("Can not downcast vordDoc");
     return made;
 }
 

@@ -411,11 +411,10 @@ TEST_F(PrintMenuTest, AStoppedTestRunLeavesTheCounterWhereItWas) {
     });
     ChooseFromFileMenu(vordClient::CmFilePrintPreviewId);
     EXPECT_EQ(offered, (std::vector<std::string>{"000001", "000001", "000001"}));
-    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"000001", "000002"},
-                                                            {"000003", "000004"},
-                                                            {"000001", "000002"},
-                                                            {"000003", "000004"}}));
-    EXPECT_EQ(static_cast<TPromptVar*>(FindVarByName(view.GetLabel()->GetVariables(), "Serial", -1))->DefaultValue, "000001");
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{
+                         {"000001", "000002"}, {"000003", "000004"}, {"000001", "000002"}, {"000003", "000004"}}));
+    EXPECT_EQ(static_cast<TPromptVar*>(FindVarByName(view.GetLabel()->GetVariables(), "Serial", -1))->DefaultValue,
+              "000001");
 }
 
 // The label points of a template's text objects, as the designer shows them in `view`
