@@ -121,6 +121,7 @@ void vordChild::ShowDimensions(TLabel* label) {
     }
     Dimensions->setEnabled(true);
     Dimensions->show();
+    Dimensions->raise();
     Layout(false);
 }
 

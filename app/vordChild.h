@@ -44,9 +44,9 @@ public:
     void Layout(bool showPanel);
     void SetUnits(int unit);
     int GetUnit() const;
-    void ShowDimensions(TLabel* label);
-    void HideDimensions();
-    void UpdateDimensions();
+    void ShowDimensions(TLabel* label) override;
+    void HideDimensions() override;
+    void UpdateDimensions() override;
 
     // Status texts, shown while this child is the status bar's active child.
     void ShowPosition(double x, double y, int unit) override;

@@ -25,6 +25,7 @@
 #include "printing/printer_table.h"
 #include "documents/vordView.h"
 #include "label/TLabel.h"
+#include "variables/TPromptVar.h"
 #include "variables/TVar.h"
 #include "variables/modes.h"
 
@@ -52,6 +53,30 @@ public:
 
 private:
     TProduction& Run;
+};
+
+// The values the print dialog typed into the label's variables (it sets them as a job
+// does), to be put back after a pass of a test run stepped them on.
+class TTypedValues {
+public:
+    explicit TTypedValues(TLabel& label) {
+        for (TVar* var : label.GetVariables())
+            if (auto* prompted = dynamic_cast<TPromptVar*>(var); prompted && var->InputType == TVar::FromOutside)
+                Typed.push_back({prompted, prompted->Value, prompted->SavedValue});
+    }
+    void Restore() const {
+        for (const TTyped& typed : Typed) {
+            typed.Var->Value = typed.Value;
+            typed.Var->SavedValue = typed.Saved;
+        }
+    }
+
+private:
+    struct TTyped {
+        TPromptVar* Var;
+        std::string Value, Saved;
+    };
+    std::vector<TTyped> Typed;
 };
 
 TPrintClient* printClient() {
@@ -158,8 +183,12 @@ void vordClient::CmFilePrint() {
 void vordClient::CmFilePrintPreview() {
     LoopOnPrintDialog(APXProdDialog::ModePreview, [this](vordView& view, TLabel& label, TPrintRequest& request) {
         const TPrintRequest asked = request;
-        bool ran = true;
+        const TTypedValues typed(label);
+        bool ran = true, printed = false;
         do {
+            // Each pass starts from what was typed, as the request does: a pass steps the
+            // counters on as it shows them.
+            typed.Restore();
             request.Mode = asked.Mode;
             request.Quantity = asked.Quantity;
             request.Printed = asked.Printed;
@@ -168,7 +197,7 @@ void vordClient::CmFilePrintPreview() {
             request.StartPosition = asked.StartPosition;
             request.PrintToFile = asked.PrintToFile;
             if (request.SimulationState == TPrintRequest::SimulationPrint) {
-                ran = printOnce(&view, label, request);
+                ran = printed = printOnce(&view, label, request);
                 request.SimulationState = TPrintRequest::SimulationShown;
                 RepaintChildren();
             } else {
@@ -178,7 +207,10 @@ void vordClient::CmFilePrintPreview() {
             }
         } while (request.SimulationState == TPrintRequest::SimulationRestart ||
                  request.SimulationState == TPrintRequest::SimulationPrint);
-        return ran;
+        // A test run prints nothing: the counters stay where they were, and the values
+        // typed are offered again. A print offers what follows it, as File > Print does.
+        if (!printed) typed.Restore();
+        return ran && printed;
     });
 }
 

@@ -28,4 +28,9 @@ public:
     virtual void SetRulerRanges(const TSize& /*range*/) {}
     // The caption: the document's title (UTF-8), which a save under another name changes.
     virtual void SetTitle(const char* /*title*/) {}
+    // The dimensions panel: shown read-only with `label`, hidden, or filled again. A
+    // child without one ignores them.
+    virtual void ShowDimensions(TLabel* /*label*/) {}
+    virtual void HideDimensions() {}
+    virtual void UpdateDimensions() {}
 };

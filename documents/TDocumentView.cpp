@@ -182,6 +182,18 @@ void TDocumentView::SetRulerMarks(int xRange, int yRange, int xPos, int yPos) {
 
 void TDocumentView::InvalidateRulers() { ViewData.InvalidateRulers(); }
 
+void TDocumentView::ShowDimensions() {
+    if (TChildLink* child = ViewData.GetChild()) child->ShowDimensions(GetLabel());
+}
+
+void TDocumentView::HideDimensions() {
+    if (TChildLink* child = ViewData.GetChild()) child->HideDimensions();
+}
+
+void TDocumentView::UpdateDimensions() {
+    if (TChildLink* child = ViewData.GetChild()) child->UpdateDimensions();
+}
+
 void TDocumentView::MarkModified() {
     GetDocument().SetDirty(true);
     ViewData.ShowModified(true);

@@ -67,6 +67,10 @@ public:
     void SetRulerMarks(int xRange, int yRange, int xPos, int yPos) override;
     void InvalidateRulers() override;
     void MarkModified() override;
+    // TLabelView: the child's dimensions panel, which page view shows.
+    void ShowDimensions() override;
+    void HideDimensions() override;
+    void UpdateDimensions() override;
 
 protected:
     // A mouse event's point in window pixels, and a window rectangle as Qt's.

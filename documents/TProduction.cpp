@@ -456,7 +456,9 @@ int TProduction::BeginVariables() {
         if (result != 0) return result;
         TPromptVar* prompted = AsPrompted(var);
         if (!prompted) continue;
-        if (Request.SimulationState == TPrintRequest::SimulationPrint) {
+        // A fixed value was never asked: it starts where the test run started it.
+        if (Request.SimulationState == TPrintRequest::SimulationPrint &&
+            prompted->DefaultType != TPromptVar::FixedDefault) {
             prompted->Value = prompted->SavedValue;
             prompted->SetValueGiven(true);
         }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,8 @@ constexpr char kSection[] = "MRU";
 constexpr char kCountValue[] = "Count";
 // What an entry whose value does not exist reads as.
 constexpr char kAbsent[] = "Default";
+// The separator put in between the entries and Exit.
+constexpr char kSeparatorName[] = "RecentFilesSeparator";
 
 std::string entryName(int index) { return "MRU" + std::to_string(index); }
 
@@ -29,10 +33,18 @@ int lastPositionOf(const QMenu& menu, int id) {
     return -1;
 }
 
-bool holdsCommand(const QMenu& menu, int id) {
-    const QList<QAction*> actions = menu.actions();
-    return std::any_of(actions.begin(), actions.end(),
-                       [id](QAction* a) { return !a->isSeparator() && a->data().toInt() == id; });
+bool isEntry(const QAction& action) {
+    const int id = action.data().toInt();
+    return !action.isSeparator() && id >= TVordRecentFiles::FirstCommand &&
+           id < TVordRecentFiles::FirstCommand + TVordRecentFiles::MaxCapacity;
+}
+
+// The entries `menu` shows, in order: their commands and texts.
+std::vector<std::pair<int, QString>> shownEntries(const QMenu& menu) {
+    std::vector<std::pair<int, QString>> shown;
+    for (const QAction* action : menu.actions())
+        if (isEntry(*action)) shown.emplace_back(action->data().toInt(), action->text());
+    return shown;
 }
 
 }  // namespace
@@ -103,44 +115,48 @@ bool TVordRecentFiles::CmMruFile(int id) {
 
 void TVordRecentFiles::RebuildMenu(QMenu* menu) {
     if (!menu) return;
+    // The entries as the profile holds them now.
+    std::vector<std::pair<int, QString>> wanted;
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        const std::string entry = ReadEntry(i);
+        if (entry.empty() || entry == kAbsent) continue;
+        // An entry is a path of this system, in UTF-8.
+        wanted.emplace_back(FirstCommand + i,
+                            QString("&%1 %2").arg(QString::number(i + 1), FileMenuText(QString::fromStdString(entry))));
+    }
+    // The enabler runs while the menu is open: items made again under the pointer or the
+    // keyboard's highlight could never be chosen, so a list that has not changed stays.
+    // Each menu that shows the entries (the designer's and a label window's) has its own
+    // separator.
+    QAction* separator = menu->findChild<QAction*>(kSeparatorName, Qt::FindDirectChildrenOnly);
+    if (shownEntries(*menu) == wanted && (separator != nullptr) == !wanted.empty()) return;
+
     // Take the old entries and their separator out.
-    int exitPosition = lastPositionOf(*menu, ExitCommand);
-    if (exitPosition > 1 && SeparatorAdded && menu->actions()[exitPosition - 1]->isSeparator()) {
-        SeparatorAdded = false;
-        if (menu == SeparatorMenu) delete menu->actions()[exitPosition - 1];
-    }
-    if (holdsCommand(*menu, FirstCommand)) {
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator() && action->data().toInt() >= FirstCommand &&
-                action->data().toInt() < FirstCommand + MaxCapacity)
-                delete action;
-    }
+    delete separator;
+    for (QAction* action : menu->actions())
+        if (isEntry(*action)) delete action;
 
     // Put the current ones in above Exit.
-    exitPosition = lastPositionOf(*menu, ExitCommand);
+    const int exitPosition = lastPositionOf(*menu, ExitCommand);
     auto actionAt = [menu](int position) {
         const QList<QAction*> actions = menu->actions();
         return position >= 0 && position < actions.size() ? actions[position] : nullptr;
     };
     int inserted = 0;
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i) {
-        const std::string entry = ReadEntry(i);
-        if (entry.empty() || entry == kAbsent) continue;
-        const int id = FirstCommand + i;
-        // An entry is a path of this system, in UTF-8.
-        auto* action = new QAction(
-            QString("&%1 %2").arg(QString::number(i + 1), FileMenuText(QString::fromStdString(entry))), menu);
+    for (const auto& [id, text] : wanted) {
+        auto* action = new QAction(text, menu);
         action->setData(id);
-        QObject::connect(action, &QAction::triggered, menu, [this, id] { CmMruFile(id); });
+        QObject::connect(action, &QAction::triggered, menu, [this, id = id] { CmMruFile(id); });
         // Entries only ever go empty at the end; counting the inserted ones keeps a
         // gap from placing an entry below Exit.
         menu->insertAction(actionAt(exitPosition + inserted), action);
         ++inserted;
     }
-    if (inserted > 0 && !SeparatorAdded) {
-        SeparatorMenu = menu;
-        SeparatorAdded = true;
-        menu->insertSeparator(actionAt(exitPosition + inserted));
+    if (inserted > 0) {
+        auto* made = new QAction(menu);
+        made->setSeparator(true);
+        made->setObjectName(kSeparatorName);
+        menu->insertAction(actionAt(exitPosition + inserted), made);
     }
 }

@@ -55,7 +55,5 @@ private:
 
     int Capacity;
     std::unique_ptr<TRegProfile> Profile;
-    QMenu* SeparatorMenu = nullptr;
-    bool SeparatorAdded = false;
     TMessageHandler MessageHandler;
 };

@@ -179,7 +179,8 @@ bool vordDocManager::IsOpenElsewhere(const TDocument& doc, const std::string& pa
     return other && other != &doc;
 }
 
-TDocument* vordDocManager::CreateDoc(TDocTemplate& tpl, const std::string& path, uint32_t flags) {
+TDocument* vordDocManager::CreateDoc(TDocTemplate& tpl, const std::string& path, uint32_t flags,
+                                     const std::string& name) {
     std::unique_ptr<TDocument> doc = tpl.ConstructDoc();
     doc->Manager = this;
     doc->SetTemplate(&tpl);
@@ -193,6 +194,7 @@ TDocument* vordDocManager::CreateDoc(TDocTemplate& tpl, const std::string& path,
         if (!raised) PostDocError(*doc, TextCannotOpen);
         return nullptr;
     }
+    if (newDoc && !name.empty()) doc->SetDocPath(name);
     TDocument* made = doc.get();
     Documents.push_back(std::move(doc));
     CurrentDoc = made;
@@ -515,14 +517,14 @@ TDocument* vordDocManager::RemakeDocument(TDocument& doc, TDocTemplate& tpl, boo
     doc.SetDirty(false);
     CloseDoc(doc);
     TCommonDocData::HandOver(label, stock);
-    TDocument* made = CreateDoc(tpl, std::string(), TDocTemplate::dtNewDoc);
+    TDocument* made = CreateDoc(tpl, std::string(), TDocTemplate::dtNewDoc, path);
     if (!made) {
         // Left waiting, the label would be taken by the next new document of its kind.
         TCommonDocData::HandOver(nullptr, stock);
         return nullptr;
     }
-    if (!made->GetDocData() || made->GetDocData()->GetLabel() != label) throw std::runtime_error("Can not downcast vordDoc");
-    made->SetDocPath(path);
+    if (!made->GetDocData() || made->GetDocData()->GetLabel() != label)
+        throw std::runtime_error("Can not downcast vordDoc");
     return made;
 }
 

@@ -63,8 +63,11 @@ public:
     TDocument* FindDocument(const std::string& path) const;
 
     // Creates a document of the template with the path (none: a new document) and its
-    // view. Failures are reported (PostDocError 32504) and give null.
-    TDocument* CreateDoc(TDocTemplate& tpl, const std::string& path, uint32_t flags = 0);
+    // view. A new document takes `name`, when given, before its view is made: a label
+    // made again to be saved under that name is no new label. Failures are reported
+    // (PostDocError 32504) and give null.
+    TDocument* CreateDoc(TDocTemplate& tpl, const std::string& path, uint32_t flags = 0,
+                         const std::string& name = std::string());
     // Lets the user choose a file (or, with dtNewDoc in `flags`, a type) and creates it.
     TDocument* CreateAnyDoc(const std::string& path, uint32_t flags);
     // Opens a file named by a command or the command line with the template that

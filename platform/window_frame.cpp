@@ -2,11 +2,15 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -15,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr char kPlacerName[] = "platform::FramePlacer";
+constexpr char kKeeperName[] = "platform::NormalFrameKeeper";
 
 // The margins the window manager says it framed the window with (_NET_FRAME_EXTENTS, left,
 // right, top, bottom); none before it has framed it. Qt's own figure, taken from the
@@ -102,7 +107,75 @@ private:
     TFramePlace Place;
 };
 
+bool IsNormal(Qt::WindowStates state) {
+    return !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+// Follows its window's frame while the window is in its normal state, and places the
+// window there again when it is restored from maximised.
+class TNormalFrameKeeper : public QObject {
+public:
+    TNormalFrameKeeper(QWidget& window, const QRect& frame) : QObject(&window), Window(window), Frame(frame) {
+        setObjectName(kKeeperName);
+        Window.installEventFilter(this);
+    }
+
+    QRect Kept() const { return Frame; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &Window) return false;
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize) && Window.isVisible() && IsNormal(Window.windowState()))
+            Frame = Window.frameGeometry();
+        if (type == QEvent::WindowStateChange && IsNormal(Window.windowState()) &&
+            (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized))
+            PlaceWindowFrame(Window, [frame = Frame](const QMargins&) { return frame; });
+        return false;
+    }
+
+private:
+    QWidget& Window;
+    QRect Frame;
+};
+
+TNormalFrameKeeper* KeeperOf(const QWidget& window) {
+    return window.findChild<TNormalFrameKeeper*>(kKeeperName, Qt::FindDirectChildrenOnly);
+}
+
 }  // namespace
+
+QRect FrameOnScreens(const QRect& frame) {
+    QRegion screens;
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestShared = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        screens += area;
+        const QRect common = area.intersected(frame);
+        const qint64 shared = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (shared > bestShared) {
+            bestShared = shared;
+            best = screen;
+        }
+    }
+    if (!best || QRegion(frame).subtracted(screens).isEmpty()) return frame;
+    const QRect area = best->availableGeometry();
+    QRect placed(frame.topLeft(), frame.size().boundedTo(area.size()));
+    placed.moveLeft(std::clamp(placed.left(), area.left(), area.left() + area.width() - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), area.top(), area.top() + area.height() - placed.height()));
+    return placed;
+}
+
+void KeepNormalFrame(QWidget& window, const QRect& frame) {
+    delete KeeperOf(window);
+    new TNormalFrameKeeper(window, frame);
+}
+
+QRect NormalFrame(const QWidget& window) {
+    const TNormalFrameKeeper* keeper = KeeperOf(window);
+    return keeper && !IsNormal(window.windowState()) ? keeper->Kept() : window.frameGeometry();
+}
 
 void PlaceWindowFrame(QWidget& window, TFramePlace place) {
     // A placing still waiting for the frame gives way to this one.

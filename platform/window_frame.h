@@ -20,4 +20,18 @@ using TFramePlace = std::function<QRect(const QMargins& frameMargins)>;
 // margins become known, so that its frame lies exactly where it was asked to.
 void PlaceWindowFrame(QWidget& window, TFramePlace place);
 
+// `frame` where it lies wholly on today's screens; else moved onto the screen it shares
+// most with (the primary one when it shares none), and made no larger than that screen's
+// free area, so that its title bar can be reached. A place kept from another set of
+// screens would bring a window back out of sight.
+QRect FrameOnScreens(const QRect& frame);
+
+// Keeps the frame rectangle `window` has while it is neither maximised nor minimised,
+// starting from `frame`, and puts the window back there whenever it is restored from
+// maximised: a window started maximised was never shown in its normal place.
+void KeepNormalFrame(QWidget& window, const QRect& frame);
+// The frame rectangle of `window` in its normal state: its own while it is in that
+// state, else the one kept for it (its own when none is kept).
+QRect NormalFrame(const QWidget& window);
+
 }  // namespace platform

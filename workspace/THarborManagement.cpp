@@ -53,13 +53,12 @@ void THarborManagement::LoadWindowPlacement() {
     if (!Harbor) return;
     TDecoratedFrame& frame = Harbor->GetFrame();
     const int left = values[1], top = values[2], right = values[3], bottom = values[4], show = values[5];
+    // The stored rectangle is the window's, with its border and title, and its normal
+    // place also when it was left maximised: a restore brings it back there.
+    const QRect rect = platform::FrameOnScreens(QRect(QPoint(left, top), QSize(right - left, bottom - top)));
+    platform::KeepNormalFrame(frame, rect);
     switch (show) {
-        case ShowNormal: {
-            // The stored rectangle is the window's, with its border and title.
-            const QRect rect(QPoint(left, top), QSize(right - left, bottom - top));
-            platform::PlaceWindowFrame(frame, [rect](const QMargins&) { return rect; });
-            break;
-        }
+        case ShowNormal: platform::PlaceWindowFrame(frame, [rect](const QMargins&) { return rect; }); break;
         case ShowMaximized: frame.showMaximized(); break;
         case ShowMinimized:
         case 2:
@@ -77,7 +76,7 @@ bool THarborManagement::SaveWindowPlacement() {
                        nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     const TDecoratedFrame& frame = Harbor->GetFrame();
-    const QRect rect = frame.frameGeometry();
+    const QRect rect = platform::NormalFrame(frame);
     const int show = frame.isMinimized() ? ShowMinimized : frame.isMaximized() ? ShowMaximized : ShowNormal;
     const std::array<int32_t, kPlacementValues.size()> values = {
         PlacementVersion, rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1, show};

@@ -91,9 +91,10 @@ TTextControlBar::TTextControlBar(int id, const char* title, TControlBarFrame* fr
         list->installEventFilter(this);
     }
     SizeList->lineEdit()->installEventFilter(this);
-    // A face name is typed as it stands: completing it would pick one of its
-    // character-set entries ("DejaVu Serif (Baltic)") that nobody chose.
+    // A face name or a size is typed as it stands: completing it would pick an entry
+    // nobody chose (one of a face's character-set entries, 72 for a typed 7).
     NameList->setCompleter(nullptr);
+    SizeList->setCompleter(nullptr);
     connect(NameList, &QComboBox::activated, this, [this] { CmFontName(); });
     connect(SizeList, &QComboBox::activated, this, [this] { CmFontSize(); });
 

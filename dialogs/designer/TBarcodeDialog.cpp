@@ -102,6 +102,9 @@ void TBarcodeDialog::SetupWindow() {
         fixed_->SetCheck(false);
         variable_->SetCheck(false);
         LoadEanFunction();
+        // Finish follows the entries just loaded: a symbol that has them is finished
+        // from its first page, after a new name or "Not printed".
+        ChangeProperty();
         FocusControl(name_);
     }
     fixed_->setEnabled(!eanMode_);

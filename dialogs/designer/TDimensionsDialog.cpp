@@ -8,6 +8,9 @@
 
 TDimensionsDialog::TDimensionsDialog(TWindow* parent, TLabel* label, TResId resId, const TModule* module)
     : THelpDialog(parent, std::move(resId), module), label_(label) {
+    // A panel inside its label window, as its template's child style says, not a window
+    // of its own.
+    setWindowFlags(Qt::Widget);
     auto unitEdit = [this](int id, TUnit* field) {
         auto* edit = new TUnitEdit(this, id, true, -1, -1, 0);
         Bind(edit, field);

@@ -4,6 +4,8 @@
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
 
+#include "app/vordChild.h"
+#include "dialogs/designer/TDimensionsDialog.h"
 #include "workspace/TBmpMenu.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -78,6 +80,26 @@ protected:
     vordChild* second_ = nullptr;
     TPoint firstCentre_;
 };
+
+// Page view shows the label's dimensions in a read-only panel inside the label window,
+// at the corner of its view, and leaving page view hides it.
+TEST_F(LabelWindows, PageViewShowsTheDimensionsPanelInsideTheLabelWindow) {
+    OpenTwoLabels();
+    vordChild* child = App->GetClient()->GetActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(!child->Dimensions || !child->Dimensions->isVisible());
+    Choose(vordView::CmPageViewId);
+    ASSERT_NE(child->Dimensions, nullptr);
+    TDimensionsDialog& panel = *child->Dimensions;
+    EXPECT_FALSE(panel.isWindow()) << "a panel of the label window, no window of its own";
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_FALSE(panel.isEnabled()) << "it only shows the dimensions";
+    EXPECT_EQ(panel.mapTo(child, QPoint(0, 0)), View()->mapTo(child, QPoint(0, 0)));
+    EXPECT_EQ(panel.GetValues().WebY, 1);
+    SaveGrab(Frame(), "app", "page_view_dimensions_panel");
+    Choose(vordView::CmPageViewId);
+    EXPECT_FALSE(panel.isVisible());
+}
 
 // A label window brought to the front again shows the part of its label it showed,
 // centred as before, not a corner of the sheet.

@@ -17,6 +17,7 @@
 #include "documents/APXProdDialog.h"
 #include "documents/TProdEdit.h"
 #include "documents/TDocument.h"
+#include "documents/TProduction.h"
 #include "documents/TSimulateDialog.h"
 #include "documents/TStockView.h"
 #include "printing/TPrintSetupDialog.h"
@@ -294,6 +295,126 @@ TEST_F(PrintMenuTest, PrintNowInTheTestRunPrintsOnceAndTheDialogReturns) {
     const std::vector<std::string> pdfs = pdfsIn(dir_.path());
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(printedCodes(pdfs[0], 4, dir_.file("now")), (std::vector<std::string>{"A1", "A1", "A1"}));
+}
+
+// The values each label of the step dialog's sheet shows, as the view draws them.
+std::vector<std::string> ShownSerials(vordView& view, int labels) {
+    TLabel& label = *view.GetLabel();
+    std::vector<std::string> shown;
+    auto* run = dynamic_cast<TProduction*>(label.GetProduction());
+    if (!run) return shown;
+    for (int i = 0; i < labels; ++i) {
+        run->PrepareLabel(i);
+        for (TObject* object : label.GetObjects())
+            if (object->Kind == TObject::KindText) shown.push_back(static_cast<TText*>(object)->Contents);
+    }
+    return shown;
+}
+
+// A counter typed into the print dialog of a test run: each pass of the run, the print
+// now and a print of the menu or of a job with the same entries hold the same values, and
+// what a test run showed leaves the counter where it was.
+TEST_F(PrintMenuTest, EveryRoadOfATestRunPrintsWhatItsStepDialogShowed) {
+    LabelBuilder b(2);
+    // A real print moves the serial's offered start on; the lot counts from its fixed
+    // start in every print.
+    TPromptVar* serial = b.Serial("Serial", "000001", 6);
+    serial->DynamicValue = true;
+    b.Show(serial);
+    TPromptVar* lot = b.Serial("Lot", "0100", 4);
+    lot->DefaultType = TPromptVar::FixedDefault;
+    b.Show(lot);
+    const std::string path = dir_.file("serial.lbl");
+    ASSERT_TRUE(b.Save(path));
+    RunJob("open.job", "LABEL " + path + "\n");
+    ASSERT_NE(Client->GetActiveChild(), nullptr);
+    vordView& view = *View();
+
+    // Each print dialog takes 000001 and two labels; what each one offered, and what
+    // each pass of the test run showed.
+    std::vector<std::string> offered;
+    std::vector<std::vector<std::string>> passes;
+    const std::vector<int> stepButtons{TSimulateDialog::RestartId, TSimulateDialog::PrintId};
+    int printDialogs = 0;
+    const int lastPrintDialog = 2;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        if (dynamic_cast<TSimulateDialog*>(&d)) {
+            EXPECT_EQ(shownLabels(d), "1 - 2");
+            passes.push_back(ShownSerials(view, 2));
+            click(d, stepButtons[std::min(passes.size(), stepButtons.size()) - 1]);
+            return;
+        }
+        auto* row = qobject_cast<QLineEdit*>(d.GetControl(APXProdDialog::RowEditBase));
+        ASSERT_NE(row, nullptr);
+        offered.push_back(row->text().toStdString());
+        if (++printDialogs == lastPrintDialog) {
+            click(d, platform::IDCANCEL);
+            return;
+        }
+        row->selectAll();
+        QTest::keyClicks(row, "000001");
+        SetQuantity(d, "2");
+        click(d, platform::IDOK);
+    });
+    ChooseFromFileMenu(vordClient::CmFilePrintPreviewId);
+    const std::vector<std::string> firstTwo{"000001", "0100", "000002", "0101"};
+    EXPECT_EQ(passes, (std::vector<std::vector<std::string>>{firstTwo, firstTwo})) << "a restart starts again";
+    std::vector<std::string> pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u) << "print now printed";
+    EXPECT_EQ(PrintedLines(pdfs[0]), firstTwo) << "print now prints what the test run showed";
+    fs::rename(pdfs[0], dir_.file("now.pdf.printed"));
+    // Print now printed two labels from 000001: the dialog offers the next serial.
+    EXPECT_EQ(offered, (std::vector<std::string>{"000001", "000003"}));
+
+    // File > Print with the same entries.
+    printDialogs = 0;
+    offered.clear();
+    ChooseFromFileMenu(vordClient::CmFilePrintId);
+    pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(PrintedLines(pdfs[0]), firstTwo);
+    fs::rename(pdfs[0], dir_.file("menu.pdf.printed"));
+    EXPECT_EQ(offered, (std::vector<std::string>{"000001", "000003"}));
+
+    // A job printing the same values.
+    RunJob("same.job", "LABEL " + path + "\nSET Serial=000001\nPRINT 2\n");
+    pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(PrintedLines(pdfs[0]), firstTwo);
+}
+
+// A test run that stopped on its way leaves the counter where it was: the next test run
+// starts from the same value; what a print printed moves it on.
+TEST_F(PrintMenuTest, AStoppedTestRunLeavesTheCounterWhereItWas) {
+    LabelBuilder b(2);
+    b.Show(b.Serial("Serial", "000001", 6));
+    const std::string path = dir_.file("stopped.lbl");
+    ASSERT_TRUE(b.Save(path));
+    RunJob("open.job", "LABEL " + path + "\n");
+    ASSERT_NE(Client->GetActiveChild(), nullptr);
+    vordView& view = *View();
+    std::vector<std::string> offered;
+    std::vector<std::vector<std::string>> shown;
+    int steps = 0, printDialogs = 0;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        if (dynamic_cast<TSimulateDialog*>(&d)) {
+            shown.push_back(ShownSerials(view, 2));
+            // The second sheet of each run is the last one looked at.
+            click(d, ++steps % 2 == 1 ? TSimulateDialog::NextId : platform::IDCANCEL);
+            return;
+        }
+        auto* row = qobject_cast<QLineEdit*>(d.GetControl(APXProdDialog::RowEditBase));
+        ASSERT_NE(row, nullptr);
+        offered.push_back(row->text().toStdString());
+        SetQuantity(d, "6");
+        click(d, ++printDialogs == 3 ? platform::IDCANCEL : platform::IDOK);
+    });
+    ChooseFromFileMenu(vordClient::CmFilePrintPreviewId);
+    EXPECT_EQ(offered, (std::vector<std::string>{"000001", "000001", "000001"}));
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{
+                         {"000001", "000002"}, {"000003", "000004"}, {"000001", "000002"}, {"000003", "000004"}}));
+    EXPECT_EQ(static_cast<TPromptVar*>(FindVarByName(view.GetLabel()->GetVariables(), "Serial", -1))->DefaultValue,
+              "000001");
 }
 
 // The label points of a template's text objects, as the designer shows them in `view`

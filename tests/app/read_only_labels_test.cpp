@@ -76,6 +76,26 @@ protected:
     }
 };
 
+// Save As of a read-only label makes its document again under the new name: the label
+// is saved, and nothing else happens; no label setup opens as for a new label.
+TEST_F(ReadOnlyLabels, SaveAsUnderANewNameOnlySaves) {
+    OpenReadOnly("kept.lbl");
+    AddText();
+    std::vector<std::string> opened;
+    ScopedDialogDriver dialogs([&](TDialog& d) {
+        opened.push_back(d.metaObject()->className());
+        testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+    });
+    const std::string copy = dir_.file("copy.lbl");
+    EXPECT_EQ(SaveUnder(vordDocManager::CmFileSaveAsId, copy, 1), 1);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->GetDocument().GetDocPath(), copy);
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(View()->GetDocument().IsDirty());
+}
+
 TEST_F(ReadOnlyLabels, SendKeepsTheLabelReadOnlyAndItsFileAsItWas) {
     const std::string bin = dir_.file("bin"), sent = dir_.file("sent");
     fs::create_directory(bin);

@@ -221,6 +221,9 @@ TEST_F(Shell, AViewThatFailsToSetUpLeavesNoChildBehind) {
 TEST_F(Shell, AStockViewShowsItsDimensionsPanel) {
     FakeView* stock = Open("/tmp/shelf.stk");
     EXPECT_TRUE(stock->Child->Dimensions->isVisibleTo(stock->Child));
+    EXPECT_FALSE(stock->Child->Dimensions->isWindow()) << "a panel inside the stock's window";
+    EXPECT_EQ(stock->Child->Dimensions->mapTo(stock->Child, QPoint(0, 0)),
+              stock->Child->GetClientWindow()->mapTo(stock->Child, QPoint(0, 0)));
     EXPECT_TRUE(stock->Child->UnitButton->isEnabled()) << "a stock's units step too";
     FakeView* label = Open("/tmp/a.lbl");
     EXPECT_TRUE(!label->Child->Dimensions || !label->Child->Dimensions->isVisibleTo(label->Child));

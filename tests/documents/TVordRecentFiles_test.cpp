@@ -148,6 +148,38 @@ TEST_F(RecentFilesTest, MenuShowsTheEntriesAboveExit) {
         << "emptied entries and their separator go";
 }
 
+// The enabler asks again and again while the menu is open: the entries stay the same
+// items (the highlighted one stays highlighted) until the list changes.
+TEST_F(RecentFilesTest, AnUnchangedListLeavesTheMenuItemsAsTheyAre) {
+    TVordRecentFiles files(4);
+    QMenu menu;
+    fillFileMenu(menu);
+    files.MoveToTop("/l/a.lbl");
+    files.MoveToTop("/l/b.lbl");
+    files.RebuildMenu(&menu);
+    const QList<QAction*> before = menu.actions();
+    menu.setActiveAction(before[4]);
+    for (int i = 0; i < 3; ++i) files.RebuildMenu(&menu);
+    EXPECT_EQ(menu.actions(), before);
+    EXPECT_EQ(menu.activeAction(), before[4]);
+
+    files.MoveToTop("/l/c.lbl");
+    files.RebuildMenu(&menu);
+    EXPECT_EQ(items(menu), (std::vector<std::string>{"24331", "24332", "24333", "-", "&1 /l/c.lbl", "&2 /l/b.lbl",
+                                                     "&3 /l/a.lbl", "-", "Exit"}))
+        << "a changed list shows at once";
+
+    // The designer's File menu and a label window's are kept up to date in turn: each
+    // has the entries and one separator.
+    QMenu other;
+    fillFileMenu(other);
+    for (int i = 0; i < 3; ++i)
+        for (QMenu* each : {&menu, &other}) files.RebuildMenu(each);
+    for (QMenu* each : {&menu, &other})
+        EXPECT_EQ(items(*each), (std::vector<std::string>{"24331", "24332", "24333", "-", "&1 /l/c.lbl", "&2 /l/b.lbl",
+                                                          "&3 /l/a.lbl", "-", "Exit"}));
+}
+
 // Names are paths of this system, in UTF-8: the menu shows each as written, also beyond
 // ASCII and beyond what the labels' code page holds.
 TEST_F(RecentFilesTest, TheMenuShowsEachNameAsWritten) {

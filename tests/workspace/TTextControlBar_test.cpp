@@ -225,6 +225,19 @@ TEST_F(TextBarTest, ATypedSizeAppliesOnEnterAndANoSizeChangesNothing) {
     }
 }
 
+// A size that begins a listed one (7 of 72, 1 of 10, 3 of 36) is the size typed, not the
+// listed one it begins.
+TEST_F(TextBarTest, ASizeThatBeginsAListedOneIsTheSizeTyped) {
+    ASSERT_TRUE(IdlePass());
+    TText* text = AddText("Liberation Sans", 100);
+    Select({text});
+    for (const auto& [typed, size] : {std::pair{"7", 70}, std::pair{"1", 10}, std::pair{"3", 30}}) {
+        TypeSize(typed);
+        EXPECT_EQ(text->PtSizeY, size) << typed;
+        EXPECT_EQ(Bar->GetSizeList().GetText(), typed);
+    }
+}
+
 // A size that begins no entry of the list (5, 6) is typed over the entry shown before:
 // it applies, to the selected text and with nothing selected to new texts, and the box
 // shows the size the text has.

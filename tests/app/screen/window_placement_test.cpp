@@ -9,9 +9,14 @@
 
 #include "documents/APXProdDialog.h"
 #include "documents/TSimulateDialog.h"
+#include "documents/TVordRecentFiles.h"
+#include "services/TRegProfile.h"
 #include "workspace/TFloatingSlipEx.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -90,6 +95,143 @@ TEST_F(FramedWindows, TheMainWindowComesBackWhereItWasLeft) {
         Quit();
         EXPECT_EQ(StoredPlacement(), left) << Described(StoredPlacement());
     }
+}
+
+// A place kept from another set of screens brings the main window back on today's screen,
+// its title bar in reach; a place on the screen is kept as it was.
+TEST_F(FramedWindows, AMainWindowLeftOffTheScreenComesBackOntoIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QRect left;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"its title bar above the screen", QRect(150, -400, 800, 600), false},
+        {"only a corner of 80 x 40 on the screen", QRect(screen.right() - 79, screen.bottom() - 39, 800, 600), false},
+        {"on a monitor that is gone", QRect(screen.right() + 400, 100, 800, 600), false},
+        {"larger than the screen", QRect(0, 0, screen.width() + 300, screen.height() + 200), false},
+        {"on the screen", QRect(120, 80, 700, 500), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(c.left);
+        ScopedDialogDriver cancel([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        StartProgram();
+        ASSERT_TRUE(Framed(Frame()));
+        if (c.kept) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Frame().frameGeometry() == c.left; }))
+                << Described(Frame().frameGeometry());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(Frame().frameGeometry()); }))
+                << Described(Frame().frameGeometry()) << " on " << Described(screen);
+        }
+        SaveGrab(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "app",
+                 std::string("main_window_back_on_screen_") + (c.kept ? "kept" : "moved"));
+        Quit();
+    }
+}
+
+// Started maximised, the main window is restored to the normal place it was left in, and
+// a close while maximised keeps that place for the next start.
+TEST_F(FramedWindows, RestoredAfterAMaximisedStartTheMainWindowTakesItsNormalPlace) {
+    const QRect normal(150, 90, 800, 610);
+    Store(normal);
+    testing_support::WriteUserInt(kPlacement, "CmdShow", 3);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ScopedDialogDriver cancel([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        StartProgram();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isMaximized(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        if (start == 1) {
+            Frame().showNormal();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Frame().frameGeometry() == normal; }))
+                << Described(Frame().frameGeometry());
+            SaveGrab(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "app", "restored_after_maximised");
+            Frame().showMaximized();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isMaximized(); }));
+        }
+        Quit();
+        EXPECT_EQ(StoredPlacement(), normal) << Described(StoredPlacement());
+        EXPECT_EQ(testing_support::ReadUserInt(kPlacement, "CmdShow"), 3);
+    }
+}
+
+// A recent file of the File menu is reached and opened by the keys alone: the menu opened
+// with Alt+F, the entry highlighted with the arrow keys, opened with Enter. The highlight
+// stays on it while the menu's items are kept up to date.
+TEST_F(FramedWindows, ARecentFileIsHighlightedAndOpenedByTheKeys) {
+    LabelBuilder b(2);
+    b.Show(b.Prompt("Code", "A1", 8));
+    const std::string path = dir_.file("recent.lbl");
+    ASSERT_TRUE(b.Save(path));
+    TRegProfile("MRU", true, false).WriteString("MRU0", path.c_str());
+    StartPastTheOpenWizard();
+    ASSERT_TRUE(Framed(Frame()));
+    testing_support::Activate(Frame());
+    QTest::keyClick(&Frame(), Qt::Key_F, Qt::AltModifier);
+    QMenu* file = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (file = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    const auto highlighted = [&file] { return file->activeAction() ? file->activeAction()->data().toInt() : 0; };
+    // Up from the first item goes round to Exit, then to the recent files above it.
+    for (int i = 0; i < 4 && highlighted() != TVordRecentFiles::FirstCommand; ++i) QTest::keyClick(file, Qt::Key_Up);
+    ASSERT_EQ(highlighted(), TVordRecentFiles::FirstCommand);
+    // Several turns of the frame's command enabling.
+    QTest::qWait(700);
+    EXPECT_EQ(highlighted(), TVordRecentFiles::FirstCommand) << "the highlight stays";
+    SaveGrab(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "app", "recent_file_highlighted");
+    QTest::keyClick(file, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View() != nullptr; })) << "the recent file opened";
+    EXPECT_EQ(View()->GetDocumentPath(), path);
+}
+
+// Every menu of the menu bar walked by the keys alone, with a label open: the arrow keys
+// highlight each item a click could choose, one after the other, and the highlight stays.
+TEST_F(FramedWindows, EveryMenuItemIsReachedByTheArrowKeys) {
+    LabelBuilder b(2);
+    b.Show(b.Prompt("Code", "A1", 8));
+    const std::string path = dir_.file("walk.lbl");
+    ASSERT_TRUE(b.Save(path));
+    TRegProfile("MRU", true, false).WriteString("MRU0", path.c_str());
+    StartPastTheOpenWizard();
+    ASSERT_TRUE(Framed(Frame()));
+    OpenThroughDialog(path);
+    ASSERT_NE(View(), nullptr);
+    testing_support::Activate(Frame());
+    QTest::keyClick(&Frame(), Qt::Key_F, Qt::AltModifier);
+    const QList<QAction*> titles = Frame().menuBar()->actions();
+    for (int m = 0; m < titles.size(); ++m) {
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+            << "menu " << m;
+        SCOPED_TRACE(menu->title().toStdString());
+        std::vector<QAction*> choosable, reached;
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator() && item->isVisible() && item->isEnabled()) choosable.push_back(item);
+        // Once round the menu, disabled items too where the style lets the keys rest on them.
+        for (qsizetype i = 0; i <= menu->actions().size() && reached.size() < choosable.size(); ++i) {
+            if (QAction* at = menu->activeAction();
+                at && std::find(reached.begin(), reached.end(), at) == reached.end())
+                reached.push_back(at);
+            QTest::keyClick(menu, Qt::Key_Down);
+            // A turn of the frame's command enabling between two keys.
+            QTest::qWait(250);
+        }
+        std::string missed;
+        for (QAction* item : choosable)
+            if (std::find(reached.begin(), reached.end(), item) == reached.end())
+                missed += " \"" + item->text().toStdString() + "\"";
+        EXPECT_EQ(missed, "") << "not reached by the keys";
+        if (m == 0) SaveGrab(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "app", "file_menu_by_keys");
+        // The next title: the menu closed, the bar still led by the keys.
+        QTest::keyClick(menu, Qt::Key_Escape);
+        if (m + 1 < titles.size()) {
+            QTest::keyClick(Frame().menuBar(), Qt::Key_Right);
+            QTest::keyClick(Frame().menuBar(), Qt::Key_Down);
+        }
+    }
+    if (QWidget* open = QApplication::activePopupWidget()) QTest::keyClick(open, Qt::Key_Escape);
 }
 
 // The step dialog of a test run keeps its place from step to step, its frame's corner

@@ -412,6 +412,34 @@ TEST_F(BarcodeDialogTest, AnSsccMadeCode128KeepsPrintingItsFunctionsData) {
     EXPECT_EQ(label->CheckIntegrity(), "");
 }
 
+// A symbol that has its entries is finished from its first page: a new name or "Not
+// printed" needs no walk through the wizard, and its function stays as it was.
+TEST_F(BarcodeDialogTest, AnSsccWithItsEntriesFinishesFromItsFirstPage) {
+    TBarcode* barcode = MakeSscc();
+    TEan128Operator* ean = EanFunction();
+    ASSERT_NE(ean, nullptr);
+    const std::string coded = barcode->Contents;
+    int wizards = 0;
+    Edit(*barcode, {[&](TBarcodeDialog& d) {
+                        EXPECT_EQ(d.GetCurrentPage(), Pages::GeneralPage);
+                        EXPECT_TRUE(Enabled(d, TWizzard::FinishId));
+                        auto* name = qobject_cast<QLineEdit*>(d.GetControl(TBarcodeDialog::NameId));
+                        ASSERT_NE(name, nullptr);
+                        name->selectAll();
+                        QTest::keyClicks(name, "Pallet");
+                        testing_support::ClickButton(d.GetControl(TBarcodeDialog::NotPrintedId));
+                        SaveGrab(d, "designer_dialogs", "barcode_page0_sscc_finish");
+                        Click(d, TWizzard::FinishId);
+                    },
+                    nullptr, [&](TEanWizzard&) { ++wizards; }});
+    EXPECT_EQ(wizards, 0);
+    EXPECT_EQ(barcode->Name, "Pallet");
+    EXPECT_EQ(barcode->Status, 2);
+    EXPECT_EQ(EanFunction(), ean);
+    EXPECT_EQ(barcode->Var, ean->CodedOutput);
+    EXPECT_EQ(barcode->Contents, coded);
+}
+
 TEST_F(BarcodeDialogTest, ASavedSsccPrintsTheComposedElementString) {
     // Wide enough for the symbol at the engine's default module.
     label->Settings.LabelSizeX = 10000;
