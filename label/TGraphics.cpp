@@ -562,17 +562,15 @@ void TGraphics::Read(TIO& io, bool defaultsOnly) {
             if (!Has(FileName, "?")) FileName += "?";
         }
     }
-    if (ReadsFields(io, v > 8, 2)) {
-        io.Read(VMirror);
-        io.Read(HMirror);
-    }
-    if (ReadsFields(io, v > 12)) {
+    if (ReadsField(io, v > 8)) io.Read(VMirror);
+    if (ReadsField(io, v > 8)) io.Read(HMirror);
+    if (ReadsField(io, v > 12)) {
         int grm = 0;
         io.Read(grm);
         GRM = grm;
     }
     MemoryCard = false;
-    if (ReadsFields(io, v > 24)) {
+    if (ReadsField(io, v > 24)) {
         io.Read(MemoryCard);
         if (MemoryCard) {
             short size = 0;

@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "TDCMeasure.h"
@@ -711,8 +712,10 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     SpacingY = spacing;
     io.Read(value);
     PtSizeX = value;
+    const bool widthLeftOut = LeftOut(io);
     io.Read(value);
     PtSizeY = value;
+    if (!defaultsOnly) TakeSizeLeftOut(widthLeftOut, LeftOut(io));
     io.Read(IsVordFont);
     io.Read(value);
     Style = value;
@@ -728,7 +731,7 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     if (version < 25 && !IsVordFont) {
         PtSizeX = 0;
     }
-    const bool scaled = ReadsFields(io, version > 26);
+    const bool scaled = ReadsField(io, version > 26);
     if (scaled) io.Read(value);
     // A template that leaves the scale out reads 0, a width no text has: such a text keeps
     // its own width, as it always printed.
@@ -758,6 +761,17 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     });
     NeedsLayout = true;
     RebuildLines();
+}
+
+// A template that gives the font's height or width in printer dots and leaves out the
+// size in points prints at the size it gives.
+void TText::TakeSizeLeftOut(bool widthLeftOut, bool heightLeftOut) {
+    const TDeviceScale* printer = Label ? &Label->GetPrinterScale() : nullptr;
+    if (!printer || printer->ResolutionX <= 0 || printer->ResolutionY <= 0) return;
+    if (heightLeftOut && LogFont.lfHeight != 0)
+        PtSizeY = kPoints.LabelToDevice(printer->DeviceToLabel(std::abs(LogFont.lfHeight), false), false);
+    if (widthLeftOut && LogFont.lfWidth != 0)
+        PtSizeX = kPoints.LabelToDevice(printer->DeviceToLabel(std::abs(LogFont.lfWidth), true), true);
 }
 
 // ---- values ----
