@@ -109,21 +109,26 @@ bool TVordDatabase::operator==(const TVordDatabase& other) const {
            Separator == other.Separator;
 }
 
-bool TVordDatabase::Read(TIO& io, bool settingsInVersion) {
+bool TVordDatabase::Read(TIO& io) {
+    bool held = false;
+    return Read(io, true, held);
+}
+
+bool TVordDatabase::Read(TIO& io, bool settingsInVersion, bool& settingsHeld) {
     const int version = label_ ? label_->GetVersion() : CurrentVersion;
     io.Read(Name);
-    bool held = false;
+    settingsHeld = false;
     // Each setting by its own key: one the record holds counts.
     const auto reads = [&](bool inVersion) {
         const bool read = ReadsField(io, settingsInVersion && inVersion);
-        held = held || read;
+        settingsHeld = settingsHeld || read;
         return read;
     };
+    const std::vector<TDriverRecord>& drivers = DriverList();
     if (reads(true)) {
         char stored[DriverNameSize] = {};
         io.Read(stored, DriverNameSize);
         stored[DriverNameSize - 1] = '\0';
-        const std::vector<TDriverRecord>& drivers = DriverList();
         if (drivers.empty() || FindDriver(stored)) {
             DriverType = stored;
         } else {
@@ -150,7 +155,7 @@ bool TVordDatabase::Read(TIO& io, bool settingsInVersion) {
     else
         AutoBrowse = true;
     if (reads(version > 26)) io.Read(DBPassword);
-    return held;
+    return !drivers.empty();
 }
 
 bool TVordDatabase::Write(TIO& io) {

@@ -231,7 +231,9 @@ void TSeekOperator::ReadDatabase(TIO& io, int version) {
     // its key.
     std::string name;
     if (version >= 25 || IsProfile(io)) {
-        if (database_->Read(io, version >= 25)) return;
+        bool held = false;
+        database_->Read(io, version >= 25, held);
+        if (held) return;
         name = database_->Name;
     } else {
         name = ReadText(io);
