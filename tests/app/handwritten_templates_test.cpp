@@ -16,7 +16,7 @@ namespace {
 
 // A4 without its paper code; a text sized by its font record's printer dots alone; a text
 // and a symbol bound to a variable without contents; a symbol given only its place; a
-// picture whose file is not there.
+// picture whose file is not there, given its box and given only its place.
 constexpr char kShelf[] = R"(; The shelf label a warehouse system writes.
 [GENERAL]
 Magic=VordLabel
@@ -25,7 +25,7 @@ PrnResX=300
 PrnResY=300
 nPromptVariables=1
 nTexts=2
-nGraphics=1
+nGraphics=2
 nBarcodes=2
 
 [SETTINGS]
@@ -70,6 +70,13 @@ RectTop=300
 RectRight=9500
 RectBottom=1500
 FileName="logo.bmp"
+
+[GRAPHICS2]
+Kind=303
+Name="Badge"
+RectLeft=7000
+RectTop=4500
+FileName="badge.bmp"
 
 [BARCODE1]
 Kind=304
@@ -236,6 +243,20 @@ TEST_F(HandWrittenTemplatesTest, TheDesignerShowsEachObjectWhereItPrints) {
     }
     EXPECT_EQ(dynamic_cast<TBarcode&>(*Named("ItemCode")).Contents, "????????");
     EXPECT_EQ(Named("Logo")->GetRect(), TRect(7000, 300, 9500, 1500));
+    // The pictures not there print nothing: each place says why, in red.
+    EXPECT_EQ(Named("Badge")->GetRect().TopLeft(), TPoint(7000, 4500));
+    const QImage shown = View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const char* name : {"Logo", "Badge"}) {
+        SCOPED_TRACE(name);
+        const TRect place = Named(name)->GetWindowRect();
+        int red = 0;
+        for (int y = place.top; y < std::min(shown.height(), place.top + 20); ++y)
+            for (int x = place.left; x < std::min(shown.width(), place.left + 200); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                red += qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+            }
+        EXPECT_GT(red, 30);
+    }
 }
 
 }  // namespace
