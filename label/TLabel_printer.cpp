@@ -139,12 +139,11 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     if (GetWindow() && IsDataPreviewMode()) {
         UpdateVariableValues(nullptr, true, false);
     } else if (GetWindow()) {
-        // A text or symbol bound to a variable that the file leaves empty would lie on the
-        // label unseen, of no size and out of reach: it shows what Variable Names shows of
-        // its variable.
+        // A text bound to a variable that the file leaves empty would lie on the label
+        // unseen and out of reach: it shows what Variable Names shows of its variable.
         std::vector<TObject*> empty;
         for (TObject* object : GetObjects())
-            if (const std::string* contents = ContentsOf(object); contents && object->Var && contents->empty())
+            if (auto* text = dynamic_cast<TText*>(object); text && text->Var && text->Contents.empty())
                 empty.push_back(object);
         ShowValuesIn(empty);
     }

@@ -768,10 +768,12 @@ void TText::Read(TIO& io, bool defaultsOnly) {
 void TText::TakeSizeLeftOut(bool widthLeftOut, bool heightLeftOut) {
     const TDeviceScale* printer = Label ? &Label->GetPrinterScale() : nullptr;
     if (!printer || printer->ResolutionX <= 0 || printer->ResolutionY <= 0) return;
+    // A cell height (positive) is taken as the character height, as near as the record says.
+    const auto dots = [](int32_t value) { return value < -INT32_MAX ? INT32_MAX : std::abs(value); };
     if (heightLeftOut && LogFont.lfHeight != 0)
-        PtSizeY = kPoints.LabelToDevice(printer->DeviceToLabel(std::abs(LogFont.lfHeight), false), false);
+        PtSizeY = kPoints.LabelToDevice(printer->DeviceToLabel(dots(LogFont.lfHeight), false), false);
     if (widthLeftOut && LogFont.lfWidth != 0)
-        PtSizeX = kPoints.LabelToDevice(printer->DeviceToLabel(std::abs(LogFont.lfWidth), true), true);
+        PtSizeX = kPoints.LabelToDevice(printer->DeviceToLabel(dots(LogFont.lfWidth), true), true);
 }
 
 // ---- values ----
