@@ -144,39 +144,26 @@ std::string TProfileIO::nextGroupKey() {
     return spare;
 }
 
-std::vector<std::string> TProfileIO::peekKeys(int count) {
+std::string TProfileIO::peekKey() {
     const int row = row_, fieldIndex = fieldIndex_, item = item_, spare = spare_;
     const bool pastEnd = pastEnd_;
     const std::string key = key_;
-    std::vector<std::string> keys;
-    for (int i = 0; i < count; ++i) {
-        GetNextTopic();
-        keys.push_back(key_);
-    }
+    GetNextTopic();
+    std::string next = std::move(key_);
     row_ = row;
     fieldIndex_ = fieldIndex;
     item_ = item;
     spare_ = spare;
     pastEnd_ = pastEnd;
     key_ = key;
-    return keys;
+    return next;
 }
 
 bool TProfileIO::holds(const std::string& key) const { return FileValue(key) || FileValue(key + "_1"); }
 
-bool TProfileIO::HoldsKeys(int skip, int count) {
-    const std::vector<std::string> keys = peekKeys(skip + count);
-    return std::any_of(keys.begin() + std::min(skip, int(keys.size())), keys.end(),
-                       [&](const std::string& key) { return holds(key); });
-}
-
-void TProfileIO::PassKeys(int count) {
-    for (int i = 0; i < count; ++i) GetNextTopic();
-}
-
-bool TProfileIO::ReadsKeys(bool inVersion, int count) {
-    if (inVersion || HoldsKeys(0, count)) return true;
-    PassKeys(count);
+bool TProfileIO::ReadsKey(bool inVersion) {
+    if (inVersion || holds(peekKey())) return true;
+    GetNextTopic();
     return false;
 }
 
@@ -463,16 +450,7 @@ int ReadCount(TIO& io) {
     throw TXOwl(TextReadFailed, name + " is " + std::to_string(count) + ", outside 0 to " + std::to_string(MaxStoredCount));
 }
 
-bool ReadsFields(TIO& io, bool inVersion, int count) {
+bool ReadsField(TIO& io, bool inVersion) {
     auto* profile = dynamic_cast<TProfileIO*>(&io);
-    return profile ? profile->ReadsKeys(inVersion, count) : inVersion;
-}
-
-bool HoldsKeys(TIO& io, int skip, int count) {
-    auto* profile = dynamic_cast<TProfileIO*>(&io);
-    return profile && profile->HoldsKeys(skip, count);
-}
-
-void PassKeys(TIO& io, int count) {
-    if (auto* profile = dynamic_cast<TProfileIO*>(&io)) profile->PassKeys(count);
+    return profile ? profile->ReadsKey(inVersion) : inVersion;
 }

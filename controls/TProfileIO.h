@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 class TProfileIO : public TIO {
 public:
@@ -57,16 +56,11 @@ public:
     void StopCounter();
     // Makes the next key current; every typed call calls it once, first.
     void GetNextTopic();
-    // Whether a reader reads the next `count` keys, which the file's version has when
-    // `inVersion`. A reader sets no version filter, and every key is read by its name
-    // whatever version the file states: keys the file holds are read also where its
-    // version lacks them, and the keys of fields not read are passed, so that the next
-    // field reads its own key.
-    bool ReadsKeys(bool inVersion, int count);
-    // Whether the file holds one of the `count` keys that follow the next `skip`.
-    bool HoldsKeys(int skip, int count);
-    // Passes the next `count` keys unread.
-    void PassKeys(int count);
+    // Whether a reader reads the next key, which the file's version has when `inVersion`.
+    // A reader sets no version filter, and every key is read by its name whatever version
+    // the file states: a key the file holds is read also where its version lacks it, and
+    // the key of a field not read is passed, so that the next field reads its own key.
+    bool ReadsKey(bool inVersion);
 
     const std::string& GetFileName() const { return fileName_; }
     // The file holds a section of that name with at least one key.
@@ -128,8 +122,8 @@ private:
     std::string describeKey() const;
     void writeValue(const std::string& key, const std::string& value);
     std::string nextGroupKey();
-    // The next `count` keys, the cursor left where it stands.
-    std::vector<std::string> peekKeys(int count);
+    // The next key, the cursor left where it stands.
+    std::string peekKey();
     // The file holds the key, or the hex keys of a raw block under its name.
     bool holds(const std::string& key) const;
 
@@ -189,11 +183,8 @@ private:
 // the text form, before anything is made for it.
 int ReadCount(TIO& io);
 
-// Whether a reader reads the next `count` fields, which the file's version has when
-// `inVersion`: just then in the binary form; in the text form also when the file holds
-// one of their keys, the keys of fields not read passed (TProfileIO::ReadsKeys).
-bool ReadsFields(TIO& io, bool inVersion, int count = 1);
-// The text form holds one of the `count` keys after the next `skip`; never the binary form.
-bool HoldsKeys(TIO& io, int skip, int count);
-// Passes the next `count` keys of the text form; nothing in the binary form.
-void PassKeys(TIO& io, int count);
+// Whether a reader reads the next field, which the file's version has when `inVersion`:
+// just then in the binary form; in the text form also when the file holds the field's own
+// key, the key of a field not read passed (TProfileIO::ReadsKey). A reader asks it of
+// each field a version gates, so that every field is read by its own key.
+bool ReadsField(TIO& io, bool inVersion);

@@ -110,39 +110,51 @@ bool TVordDatabase::operator==(const TVordDatabase& other) const {
 }
 
 bool TVordDatabase::Read(TIO& io) {
+    bool held = false;
+    return Read(io, true, held);
+}
+
+bool TVordDatabase::Read(TIO& io, bool settingsInVersion, bool& settingsHeld) {
     const int version = label_ ? label_->GetVersion() : CurrentVersion;
     io.Read(Name);
-    char stored[DriverNameSize] = {};
-    io.Read(stored, DriverNameSize);
-    stored[DriverNameSize - 1] = '\0';
+    settingsHeld = false;
+    // Each setting by its own key: one the record holds counts.
+    const auto reads = [&](bool inVersion) {
+        const bool read = ReadsField(io, settingsInVersion && inVersion);
+        settingsHeld = settingsHeld || read;
+        return read;
+    };
     const std::vector<TDriverRecord>& drivers = DriverList();
-    if (drivers.empty() || FindDriver(stored)) {
-        DriverType = stored;
-    } else {
-        DriverType = drivers.front().szType;
-        TraceLogLine("Database driver " + platform::TOutwardText::FromModel(stored) + " is not here; " +
-                     platform::TOutwardText::FromModel(DriverType) + " reads the database");
+    if (reads(true)) {
+        char stored[DriverNameSize] = {};
+        io.Read(stored, DriverNameSize);
+        stored[DriverNameSize - 1] = '\0';
+        if (drivers.empty() || FindDriver(stored)) {
+            DriverType = stored;
+        } else {
+            DriverType = drivers.front().szType;
+            TraceLogLine("Database driver " + platform::TOutwardText::FromModel(stored) + " is not here; " +
+                         platform::TOutwardText::FromModel(DriverType) + " reads the database");
+        }
     }
     // Without a driver list the record is still read to its end, so that the stream
     // stays in step and the stored driver is written back as it was.
-    io.Read(Alias);
-    io.Read(IsAlias);
-    if (ReadsFields(io, version >= 14, 4)) {
-        io.Read(Delimited);
-        io.Read(Separator);
-        io.Read(Delimiter);
-        io.Read(FileMask);
-    } else {
-        Delimited = true;
-        Separator = ',';
-        Delimiter = '"';
-        FileMask = "*.txt";
-    }
-    if (ReadsFields(io, version >= 26))
+    if (reads(true)) io.Read(Alias);
+    if (reads(true)) io.Read(IsAlias);
+    // Text tables of files before version 14 are comma-separated.
+    Delimited = true;
+    Separator = ',';
+    Delimiter = '"';
+    FileMask = "*.txt";
+    if (reads(version >= 14)) io.Read(Delimited);
+    if (reads(version >= 14)) io.Read(Separator);
+    if (reads(version >= 14)) io.Read(Delimiter);
+    if (reads(version >= 14)) io.Read(FileMask);
+    if (reads(version >= 26))
         io.Read(AutoBrowse);
     else
         AutoBrowse = true;
-    if (ReadsFields(io, version > 26)) io.Read(DBPassword);
+    if (reads(version > 26)) io.Read(DBPassword);
     return !drivers.empty();
 }
 

@@ -41,6 +41,9 @@ public:
     // the driver list has it, else the list's first driver; with no driver list at all
     // it keeps the stored name, reads the rest of the record and returns false.
     bool Read(TIO& io);
+    // The same, with the settings after the name read where `settingsInVersion` (in a
+    // template also where it gives their keys); `settingsHeld` says whether any was read.
+    bool Read(TIO& io, bool settingsInVersion, bool& settingsHeld);
     bool Write(TIO& io);
 
     // Closes the connection; always true.

@@ -30,6 +30,8 @@ constexpr int TextUnknownFormat = 1013, TextEmptyClipboard = 1014, TextCannotLoa
 constexpr int TextPicture = 7613, TextPrinterPicture = 7828;
 constexpr int TextNotInPrinter = 15017, TextNotListed = 15022, TextNoTurn = 15028, TextNoStoredPictures = 15029,
               TextValueNotLoaded = 15030;
+// The height of the screen's note on a picture not loaded.
+constexpr int ReasonTextPixels = 12;
 constexpr int SubCodeStoredPicture = 6114;
 constexpr size_t DefaultsPicture = 4;
 constexpr int FileNameBuffer = 512;
@@ -537,8 +539,27 @@ void TGraphics::Draw(TDC& dc, const TRect& clip) {
         if (Var && !Label->GetProduction()) frame(TColor(128, 255, 255));
         if (MemoryCard) frame(TColor(128, 128, 255));
         if (Status == 1) frame(TColor(255, 128, 128));
+        if (NotLoaded && !Var) DrawNotLoadedReason(dc, device(Rect));
     }
     TObject::Draw(dc, clip);
+}
+
+std::string TGraphics::NotLoadedReason() const { return FormatText(LoadResString(TextValueNotLoaded), {FileName}); }
+
+// The place shows what prints there: nothing, and why. A place of no size still shows it.
+void TGraphics::DrawNotLoadedReason(TDC& dc, const TRect& place) {
+    LOGFONT font = TagFont;
+    font.lfHeight = ReasonTextPixels;
+    const int saved = dc.SaveDC();
+    if (!place.IsEmpty()) dc.IntersectClipRect(place);
+    dc.SelectObject(TFont(font));
+    const int mode = dc.SetBkMode(TRANSPARENT);
+    const TColor colour = dc.SetTextColor(TColor(192, 0, 0));
+    dc.TextOut(place.left + 2, place.top + 1, NotLoadedReason());
+    dc.SetTextColor(colour);
+    dc.SetBkMode(mode);
+    dc.RestoreFont();
+    dc.RestoreDC(saved);
 }
 
 // The record.
@@ -562,17 +583,15 @@ void TGraphics::Read(TIO& io, bool defaultsOnly) {
             if (!Has(FileName, "?")) FileName += "?";
         }
     }
-    if (ReadsFields(io, v > 8, 2)) {
-        io.Read(VMirror);
-        io.Read(HMirror);
-    }
-    if (ReadsFields(io, v > 12)) {
+    if (ReadsField(io, v > 8)) io.Read(VMirror);
+    if (ReadsField(io, v > 8)) io.Read(HMirror);
+    if (ReadsField(io, v > 12)) {
         int grm = 0;
         io.Read(grm);
         GRM = grm;
     }
     MemoryCard = false;
-    if (ReadsFields(io, v > 24)) {
+    if (ReadsField(io, v > 24)) {
         io.Read(MemoryCard);
         if (MemoryCard) {
             short size = 0;
@@ -779,7 +798,7 @@ int TGraphics::SetValue(const std::string& value, int record, int slot) {
 
 bool TGraphics::IsUnsupportedByPrinter() {
     if (NotLoaded && !Var) {
-        StatusText = FormatText(LoadResString(TextValueNotLoaded), {FileName});
+        StatusText = NotLoadedReason();
         return true;
     }
     if (!MemoryCard || !Label) return false;

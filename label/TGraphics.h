@@ -109,6 +109,10 @@ private:
     // against `against` from the driver's tables (with a variable) or the size steps.
     TSize ChooseFactors(const TRect& against) const;
     void DrawPicture(TDC& dc, const TRect& area, int mode);
+    // Why a fixed picture whose file was not loaded cannot print, and the screen's note
+    // of it at the picture's place.
+    std::string NotLoadedReason() const;
+    void DrawNotLoadedReason(TDC& dc, const TRect& place);
 
     // Read from a template that gives no size: the size comes from the picture.
     bool SizeFromPicture = false;

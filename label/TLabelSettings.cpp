@@ -9,13 +9,12 @@
 #include "controls/TProfileIO.h"
 #include "controls/message_ids.h"
 #include "platform/TXOwl.h"
+#include "platform/devmode.h"
 #include "stream_forms.h"
 
 namespace {
 
 constexpr int TextBuffer = 255;
-// The unit and the ten lengths in it.
-constexpr int UnitKeys = 11;
 
 std::string ReadText(TIO& io) {
     char buffer[TextBuffer];
@@ -60,7 +59,6 @@ void TLabelSettings::Read(TIO& stream, TLabel& label) {
     std::unique_ptr<TProfileIO> section = SettingsSection(stream, label);
     TIO& io = section ? *section : stream;
     const int v = label.GetVersion();
-    const int resX = label.GetPrinterScale().ResolutionX, resY = label.GetPrinterScale().ResolutionY;
     Title = ReadText(io);
     Description = ReadText(io);
     Author = ReadText(io);
@@ -80,39 +78,28 @@ void TLabelSettings::Read(TIO& stream, TLabel& label) {
     PaperFormat = ReadInt(io);
     PaperSizeX = ReadLong(io);
     PaperSizeY = ReadLong(io);
-    if (ReadsFields(io, v > 7, UnitKeys)) {
-        LabelDimensions = ReadInt(io);
-        ReadUnit(io, ULabelSizeX, LabelDimensions, resX);
-        ReadUnit(io, ULabelSizeY, LabelDimensions, resY);
-        ReadUnit(io, UOffsetX, LabelDimensions, resX);
-        ReadUnit(io, UOffsetY, LabelDimensions, resY);
-        ReadUnit(io, UGapX, LabelDimensions, resX);
-        ReadUnit(io, UGapY, LabelDimensions, resY);
-        ReadUnit(io, UPaperSizeX, LabelDimensions, resX);
-        ReadUnit(io, UPaperSizeY, LabelDimensions, resY);
-        ReadUnit(io, URadiusX, LabelDimensions, resX);
-        ReadUnit(io, URadiusY, LabelDimensions, resY);
-        for (TUnit* offset : {&UOffsetX, &UOffsetY})
-            if (!(offset->value >= 0)) offset->value = 0;  // negative or not a number
-        KeepUnitsInStep(label);
-    } else {
-        SetupUnits(label);
+    if (section) MatchPaperFormatAndSize();
+    // Each length in the user's unit by its own key; one left out is the length printed.
+    if (ReadsField(io, v > 7)) LabelDimensions = ReadInt(io);
+    for (const TUnitLength& length : UnitLengths(label)) {
+        if (ReadsField(io, v > 7))
+            ReadUnit(io, length.Unit, LabelDimensions, length.Resolution);
+        else
+            length.Unit.Setup(LabelDimensions, length.Printed, length.Resolution);
     }
+    for (TUnit* offset : {&UOffsetX, &UOffsetY})
+        if (!(offset->value >= 0)) offset->value = 0;  // negative or not a number
+    KeepUnitsInStep(label);
     // Files from version 20 on hold them after the units.
-    if (ReadsFields(io, v > 19, 2)) {
-        DefaultQuantity = ReadInt(io);
-        io.Read(PrintPages);
-    }
-    if (ReadsFields(io, v > 22))
+    if (ReadsField(io, v > 19)) DefaultQuantity = ReadInt(io);
+    if (ReadsField(io, v > 19)) io.Read(PrintPages);
+    if (ReadsField(io, v > 22))
         io.Read(OptimizeCopies);
     else
         OptimizeCopies = DeskTop().EnableCopies;
-    if (ReadsFields(io, v > 28, 2)) {
-        io.Read(DefaultPrinter);
-        io.Read(MediaSheets);
-    } else {
-        DefaultPrinter = MediaSheets = false;
-    }
+    DefaultPrinter = MediaSheets = false;
+    if (ReadsField(io, v > 28)) io.Read(DefaultPrinter);
+    if (ReadsField(io, v > 28)) io.Read(MediaSheets);
     if (label.IsStock()) return;
     ReadSubStream(io, 1, [&] {
         io.Read(UseForm);
@@ -165,6 +152,19 @@ void TLabelSettings::Write(TIO& stream, TLabel& label) {
     WriteSubStream(io, 2, [&] { io.Write(static_cast<int>(nPages)); });
     WriteSubStream(io, 7, [&] { io.Write(bReadOnlyLabel); });
     WriteSubStream(io, 9, [&] { io.Write(static_cast<int>(nLabelProcessingOrder)); });
+}
+
+// A template that leaves out the paper's code or its size means the one the other names:
+// A4's size without a code is A4, not the code 0 no paper has.
+void TLabelSettings::MatchPaperFormatAndSize() {
+    if (PaperFormat <= 0 && PaperSizeX > 0 && PaperSizeY > 0) {
+        PaperFormat = platform::StandardPaperCode({PaperSizeX / 10, PaperSizeY / 10});
+    } else if (PaperSizeX <= 0 && PaperSizeY <= 0) {
+        if (const auto standard = platform::StandardPaperExtent(PaperFormat); standard && PaperFormat > 0) {
+            PaperSizeX = standard->width * 10;
+            PaperSizeY = standard->length * 10;
+        }
+    }
 }
 
 std::array<TLabelSettings::TUnitLength, 10> TLabelSettings::UnitLengths(TLabel& label) {

@@ -83,4 +83,5 @@ private:
         int Resolution;
     };
     std::array<TUnitLength, 10> UnitLengths(TLabel& label);
+    void MatchPaperFormatAndSize();
 };

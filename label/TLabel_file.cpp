@@ -230,11 +230,11 @@ bool TLabel::Read() {
 
     Settings.Read(io, *this);
     if (Settings.DefaultPrinter && Printer.GetError() == PrinterErrorNoDefault) Printer.ClearError();
-    if (ReadsFields(io, Version >= 2)) io.Read(PrinterNotDefined);
-    if (ReadsFields(io, Version >= 8)) CurrentUnit = ReadInt(io);
+    if (ReadsField(io, Version >= 2)) io.Read(PrinterNotDefined);
+    if (ReadsField(io, Version >= 8)) CurrentUnit = ReadInt(io);
     if (!readPrinterBinding(io, profile != nullptr)) return false;
 
-    if (ReadsFields(io, Version >= 6 && Version <= 24)) {
+    if (ReadsField(io, Version >= 6 && Version <= 24)) {
         clearDatabases();
         if (!ReadDatabases(databases_, io, false)) {
             clearDatabases();

@@ -443,7 +443,7 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
     io.Read(kind);
     Kind = kind;
     if (!defaultsOnly) {
-        if (ReadsFields(io, v > 4)) {
+        if (ReadsField(io, v > 4)) {
             int status = 0;
             io.Read(status);
             Status = status;
@@ -458,16 +458,20 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
         // as 0, before the near ones. Such an object has no size until it takes its own.
         if (IsProfileStream(io))
             Rect = TRect(Rect.left, Rect.top, std::max(Rect.left, Rect.right), std::max(Rect.top, Rect.bottom));
-        if (ReadsFields(io, v >= 8, 4)) {
-            const int unit = Label ? Label->GetUnit() : 0;
-            for (TUnit* u : {&UX, &UY, &UW, &UH}) {
-                u->ReadValue(io);
-                u->unit = unit;
-            }
+        // Each of the place and size in the user's unit by its own key; without any, they
+        // come from the place and size.
+        SetupUnits();
+        const int unit = Label ? Label->GetUnit() : 0;
+        bool given = false;
+        for (TUnit* u : {&UX, &UY, &UW, &UH}) {
+            if (!ReadsField(io, v >= 8)) continue;
+            u->ReadValue(io);
+            u->unit = unit;
+            given = true;
+        }
+        if (given) {
             SetUnitResolution();
             UnitsStale = !(UX.value != 0 && UY.value != 0 && UW.value != 0 && UH.value != 0);
-        } else {
-            SetupUnits();
         }
     }
     io.Read(Color);
@@ -479,18 +483,21 @@ void TObject::Read(TIO& io, bool defaultsOnly) {
     ReadSubStream(io, 9, readFlag, [&] {
         if (Rotation > 3) RotateFlag = 255;
     });
-    if (!defaultsOnly && ReadsFields(io, v > 2, 2)) {
-        int formatId = 0, varId = 0;
+    if (!defaultsOnly && ReadsField(io, v > 2)) {
+        int formatId = 0;
         io.Read(formatId);
         FormatID = formatId;
         Format = Label ? Label->FindFormat(FormatID) : nullptr;
+    }
+    if (!defaultsOnly && ReadsField(io, v > 2)) {
+        int varId = 0;
         io.Read(varId);
         VarID = varId;
         Var = Label ? Label->FindVariable(VarID) : nullptr;
         if (!Var && VarID > 9999 && Label) Label->MissingVariableValues = true;
     }
     int zOrder = -1;
-    if (ReadsFields(io, v >= 16)) io.Read(zOrder);
+    if (ReadsField(io, v >= 16)) io.Read(zOrder);
     // Defaults carry no drawing order (older ones may hold one): a new object goes on top.
     if (!defaultsOnly) ZOrder = zOrder;
     ReadSubStream(io, 2, [&] {

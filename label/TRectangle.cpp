@@ -317,13 +317,14 @@ void TRectangle::Read(TIO& io, bool defaultsOnly) {
     io.Read(y);
     Thickness_X = x;
     Thickness_Y = y;
-    if (ReadsFields(io, !Label || Label->GetVersion() > 11, 2)) {
-        const int unit = Label ? Label->GetUnit() : 0;
-        UThickness_X.ReadValue(io);
-        UThickness_Y.ReadValue(io);
-        UThickness_X.unit = UThickness_Y.unit = unit;
-        UThickness_X.resolution = PrinterResolution(true);
-        UThickness_Y.resolution = PrinterResolution(false);
+    const bool inVersion = !Label || Label->GetVersion() > 11;
+    const int unit = Label ? Label->GetUnit() : 0;
+    for (const bool across : {true, false}) {
+        TUnit& thickness = across ? UThickness_X : UThickness_Y;
+        if (!ReadsField(io, inVersion)) continue;
+        thickness.ReadValue(io);
+        thickness.unit = unit;
+        thickness.resolution = PrinterResolution(across);
     }
     MatchLineDirection();
 }

@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "TDCMeasure.h"
@@ -716,8 +717,10 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     SpacingY = spacing;
     io.Read(value);
     PtSizeX = value;
+    const bool widthLeftOut = LeftOut(io);
     io.Read(value);
     PtSizeY = value;
+    if (!defaultsOnly) TakeSizeLeftOut(widthLeftOut, LeftOut(io));
     io.Read(IsVordFont);
     io.Read(value);
     Style = value;
@@ -733,7 +736,7 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     if (version < 25 && !IsVordFont) {
         PtSizeX = 0;
     }
-    const bool scaled = ReadsFields(io, version > 26);
+    const bool scaled = ReadsField(io, version > 26);
     if (scaled) io.Read(value);
     // A template that leaves the scale out reads 0, a width no text has: such a text keeps
     // its own width, as it always printed.
@@ -763,6 +766,19 @@ void TText::Read(TIO& io, bool defaultsOnly) {
     });
     NeedsLayout = true;
     RebuildLines();
+}
+
+// A template that gives the font's height or width in printer dots and leaves out the
+// size in points prints at the size it gives.
+void TText::TakeSizeLeftOut(bool widthLeftOut, bool heightLeftOut) {
+    const TDeviceScale* printer = Label ? &Label->GetPrinterScale() : nullptr;
+    if (!printer || printer->ResolutionX <= 0 || printer->ResolutionY <= 0) return;
+    // A cell height (positive) is taken as the character height, as near as the record says.
+    const auto dots = [](int32_t value) { return value < -INT32_MAX ? INT32_MAX : std::abs(value); };
+    if (heightLeftOut && LogFont.lfHeight != 0)
+        PtSizeY = kPoints.LabelToDevice(printer->DeviceToLabel(dots(LogFont.lfHeight), false), false);
+    if (widthLeftOut && LogFont.lfWidth != 0)
+        PtSizeX = kPoints.LabelToDevice(printer->DeviceToLabel(dots(LogFont.lfWidth), true), true);
 }
 
 // ---- values ----

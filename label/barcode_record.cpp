@@ -9,10 +9,6 @@ namespace {
 
 constexpr int MaskSubStream = 10;
 constexpr int FaceNameBytes = 32;
-// The font's thirteen numbers, its face and its scaling flag.
-constexpr int FontKeys = 15;
-// From ForceGraphicsPrint to CustomCDName.
-constexpr int PrintKeys = 9;
 
 bool ReadFlag(TIO& io) {
     bool value = false;
@@ -57,16 +53,13 @@ void ReadBarcodeData(TBarcodeData& data, TIO& io, bool withFont) {
     data.IsVariable = ReadFlag(io);
     data.nDataLen = ReadInt(io);
     data.nHumanPos = ReadInt(io);
-    if (ReadsFields(io, withFont, FontKeys)) {
-        LOGFONT font = data.Font;
-        font.lfHeight = ReadInt(io);
-        font.lfWidth = ReadInt(io);
-        font.lfEscapement = ReadInt(io);
-        font.lfOrientation = ReadInt(io);
-        font.lfWeight = ReadInt(io);
-        for (uint8_t* byte : {&font.lfItalic, &font.lfUnderline, &font.lfStrikeOut, &font.lfCharSet,
-                              &font.lfOutPrecision, &font.lfClipPrecision, &font.lfQuality, &font.lfPitchAndFamily})
-            io.Read(*byte);
+    LOGFONT font = data.Font;
+    for (int32_t* number : {&font.lfHeight, &font.lfWidth, &font.lfEscapement, &font.lfOrientation, &font.lfWeight})
+        if (ReadsField(io, withFont)) *number = ReadInt(io);
+    for (uint8_t* byte : {&font.lfItalic, &font.lfUnderline, &font.lfStrikeOut, &font.lfCharSet, &font.lfOutPrecision,
+                          &font.lfClipPrecision, &font.lfQuality, &font.lfPitchAndFamily})
+        if (ReadsField(io, withFont)) io.Read(*byte);
+    if (ReadsField(io, withFont)) {
         char face[FaceNameBytes] = {};
         io.Read(static_cast<void*>(face), FaceNameBytes);
         // The stored 32 bytes need not hold a terminator: the name ends within them.
@@ -76,24 +69,23 @@ void ReadBarcodeData(TBarcodeData& data, TIO& io, bool withFont) {
             std::memcpy(font.lfFaceName, face, length);
         else
             std::memcpy(font.lfFaceName, "Arial", 5);
-        data.Font = font;
-        data.AutoScale = ReadFlag(io);
     }
-    if (ReadsFields(io, data.Version >= 2))
+    data.Font = font;
+    if (ReadsField(io, withFont)) data.AutoScale = ReadFlag(io);
+    if (ReadsField(io, data.Version >= 2))
         data.PrnDoIt = ReadFlag(io);
     else
         data.PrnDoIt = 1;
-    if (ReadsFields(io, data.Version > 7, PrintKeys)) {
-        data.ForceGraphicsPrint = ReadFlag(io);
-        data.DescenderBars = ReadFlag(io);
-        data.QuietZone = ReadFlag(io);
-        data.QuietZoneSizeX = ReadLong(io);
-        data.QuietZoneSizeY = ReadLong(io);
-        data.VerMirror = ReadFlag(io);
-        data.HorMirror = ReadFlag(io);
-        data.CustomCD = ReadFlag(io);
-        data.SetCustomCDName(ReadString(io));
-    }
+    const bool printFields = data.Version > 7;
+    if (ReadsField(io, printFields)) data.ForceGraphicsPrint = ReadFlag(io);
+    if (ReadsField(io, printFields)) data.DescenderBars = ReadFlag(io);
+    if (ReadsField(io, printFields)) data.QuietZone = ReadFlag(io);
+    if (ReadsField(io, printFields)) data.QuietZoneSizeX = ReadLong(io);
+    if (ReadsField(io, printFields)) data.QuietZoneSizeY = ReadLong(io);
+    if (ReadsField(io, printFields)) data.VerMirror = ReadFlag(io);
+    if (ReadsField(io, printFields)) data.HorMirror = ReadFlag(io);
+    if (ReadsField(io, printFields)) data.CustomCD = ReadFlag(io);
+    if (ReadsField(io, printFields)) data.SetCustomCDName(ReadString(io));
     ReadSubStream(io, MaskSubStream, [&] {
         const std::string mask = ReadString(io);
         char character = '*';

@@ -12,6 +12,13 @@
 // The stream is the profile text form (a label template), not the binary form.
 inline bool IsProfileStream(const TIO& io) { return dynamic_cast<const TProfileIO*>(&io) != nullptr; }
 
+// The key of the field just read is one the label template leaves out; never so in the
+// binary form.
+inline bool LeftOut(const TIO& io) {
+    const auto* profile = dynamic_cast<const TProfileIO*>(&io);
+    return profile && !profile->FileValue(profile->GetCurrentKey());
+}
+
 // Reads a byte that a template leaving out its key never meant as 0: the record keeps
 // the value it has (its class's). Any other key left out reads as the text form's
 // table says, as stored templates rely on.

@@ -44,6 +44,12 @@ std::optional<PaperExtent> StandardPaperExtent(int paperCode) {
     return kStandardPapers[static_cast<size_t>(paperCode)];
 }
 
+int16_t StandardPaperCode(const PaperExtent& extent) {
+    for (size_t code = 1; code < kStandardPapers.size(); ++code)
+        if (sameSheet(kStandardPapers[code], extent)) return static_cast<int16_t>(code);
+    return DMPAPER_USER;
+}
+
 std::optional<PaperExtent> DevModePaperExtent(const DEVMODE& dm) {
     if (auto standard = StandardPaperExtent(dm.dmPaperSize)) return standard;
     if (dm.dmPaperWidth > 0 && dm.dmPaperLength > 0) return PaperExtent{dm.dmPaperWidth, dm.dmPaperLength};

@@ -81,6 +81,9 @@ struct PaperExtent {
 // The standard sheet of paper codes 0 to 40 (0 is taken as Letter); nothing for
 // any other code, whose size the record itself must give.
 std::optional<PaperExtent> StandardPaperExtent(int paperCode);
+// The first standard code (1 to 40) whose sheet is this one to within a millimetre;
+// DMPAPER_USER for a sheet no standard code names.
+int16_t StandardPaperCode(const PaperExtent& extent);
 
 // The sheet the record describes: the standard sheet of its code, else its own
 // width and length; nothing when neither gives a usable size.

@@ -60,13 +60,16 @@ bool TDateAddOperator::Read(TIO& io, TVars& labelVars) {
     io.Read(Years);
     DateVar = DayVar = MonthVar = YearVar = nullptr;
     bVarDay = bVarMonth = bVarYear = false;
-    if (!ReadsFields(io, FunctionVersion(*this) >= 24)) return true;
-    int id = 0;
-    io.Read(id);
-    DateVar = FindListVarById(Inputs, id);
-    ReadOffsetVar(io, Inputs, bVarDay, DayVar);
-    ReadOffsetVar(io, Inputs, bVarMonth, MonthVar);
-    ReadOffsetVar(io, Inputs, bVarYear, YearVar);
+    // Each by its own key; a variable's id follows its flag only where the flag is set.
+    const bool inVersion = FunctionVersion(*this) >= 24;
+    if (ReadsField(io, inVersion)) {
+        int id = 0;
+        io.Read(id);
+        DateVar = FindListVarById(Inputs, id);
+    }
+    if (ReadsField(io, inVersion)) ReadOffsetVar(io, Inputs, bVarDay, DayVar);
+    if (ReadsField(io, inVersion)) ReadOffsetVar(io, Inputs, bVarMonth, MonthVar);
+    if (ReadsField(io, inVersion)) ReadOffsetVar(io, Inputs, bVarYear, YearVar);
     return true;
 }
 

@@ -33,19 +33,22 @@ bool TLinFuncOperator::Read(TIO& io, TVars& labelVars) {
     io.Read(BConst);
     VarX = VarA = VarB = nullptr;
     bVarA = bVarB = DivideForm = false;
-    if (!ReadsFields(io, FunctionVersion(*this) >= 24)) return true;
+    // Each by its own key; a variable's id follows its flag only where the flag is set.
+    const bool inVersion = FunctionVersion(*this) >= 24;
     int id = 0;
-    io.Read(id);
-    VarX = FindListVarById(Inputs, id);
+    if (ReadsField(io, inVersion)) {
+        io.Read(id);
+        VarX = FindListVarById(Inputs, id);
+    }
     unsigned short a = 0;
-    io.Read(a);
+    if (ReadsField(io, inVersion)) io.Read(a);
     DivideForm = (a & DivideBit) != 0;
     if (a & AIsVariable) {
         io.Read(id);
         VarA = FindListVarById(Inputs, id);
         bVarA = VarA != nullptr;
     }
-    io.Read(bVarB);
+    if (ReadsField(io, inVersion)) io.Read(bVarB);
     if (bVarB) {
         io.Read(id);
         VarB = FindListVarById(Inputs, id);

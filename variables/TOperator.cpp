@@ -77,8 +77,8 @@ bool TOperator::Read(TIO& io, TVars& labelVars) {
     ReadVarList(io, labelVars, Outputs);
     BasedOnQuantity = false;
     Review = false;
-    if (ReadsFields(io, version >= 18)) io.Read(BasedOnQuantity);
-    if (ReadsFields(io, version >= 19)) io.Read(Review);
+    if (ReadsField(io, version >= 18)) io.Read(BasedOnQuantity);
+    if (ReadsField(io, version >= 19)) io.Read(Review);
     for (TVar* input : Inputs) {
         if (!input->GetFunctions().Contains(this)) input->GetFunctions().Add(this);
     }

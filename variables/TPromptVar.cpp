@@ -35,7 +35,7 @@ bool TPromptVar::Read(TIO& io) {
     io.Read(DefaultType);
     io.Read(DynamicValue);
     const int version = GetLabel() ? GetLabel()->GetVersion() : CurrentVersion;
-    if (ReadsFields(io, version >= 17)) io.Read(ValueRequired);
+    if (ReadsField(io, version >= 17)) io.Read(ValueRequired);
     // A prompted variable never keeps a label count from the file.
     if (Lifetime > 0) Lifetime = -1;
     return true;

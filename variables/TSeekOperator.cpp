@@ -44,8 +44,6 @@ constexpr int DialogPlaceStream = 6;
 constexpr int DialogFieldsStream = 7;
 constexpr int FilterStream = 10;
 constexpr int MaxFields = SHRT_MAX;
-// The keys of a lookup's own database after its name: DriverType to DBPassword.
-constexpr int DatabaseSettingKeys = 9;
 
 bool IsProfile(TIO& io) { return dynamic_cast<TProfileIO*>(&io) != nullptr; }
 
@@ -190,7 +188,7 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
     io.Read(Lifetime);
     SQL = ReadText(io);
     CustomSQL = false;
-    if (ReadsFields(io, version >= 18)) io.Read(CustomSQL);
+    if (ReadsField(io, version >= 18)) io.Read(CustomSQL);
 
     int count = 0;
     io.Read(count);
@@ -206,13 +204,13 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
     ConvertEveryLabelLifetime();
 
     ASCIIDefined = false;
-    if (ReadsFields(io, version >= 14)) io.Read(ASCIIDefined);
+    if (ReadsField(io, version >= 14)) io.Read(ASCIIDefined);
     if (version >= 14 && version <= 22) {
         if (ASCIIDefined && !IsProfile(io)) ReadOldTextLayout(io);
         DropUnreferencedOutputs(labelVars);
     }
     SkipRecords = 0;
-    if (ReadsFields(io, version >= 25)) {
+    if (ReadsField(io, version >= 25)) {
         Long32 skip;
         io.Read(skip);
         SkipRecords = skip;
@@ -229,15 +227,18 @@ bool TSeekOperator::Read(TIO& io, TVars& labelVars) {
 }
 
 void TSeekOperator::ReadDatabase(TIO& io, int version) {
-    // A template of an older version that gives the lookup's own database settings holds
-    // them whole.
-    if (version >= 25 || HoldsKeys(io, 1, DatabaseSettingKeys)) {
-        database_->Read(io);
-        return;
+    // A template of an older version may give the lookup's own database settings, each by
+    // its key.
+    std::string name;
+    if (version >= 25 || IsProfile(io)) {
+        bool held = false;
+        database_->Read(io, version >= 25, held);
+        if (held) return;
+        name = database_->Name;
+    } else {
+        name = ReadText(io);
     }
     // Older labels name a database of the label's own list.
-    const std::string name = ReadText(io);
-    PassKeys(io, DatabaseSettingKeys);
     if (std::vector<TVordDatabase*>* list = GetLabel() ? GetLabel()->GetDatabases() : nullptr) {
         if (TVordDatabase* found = FindDatabaseByName(*list, name)) *database_ = *found;
     }
@@ -256,7 +257,7 @@ void TSeekOperator::ReadFields(TIO& io, TVars& labelVars, int version) {
         io.Read(field.Number);
         field.Name = ReadText(io);
         io.Read(field.Width);
-        if (ReadsFields(io, version >= 28)) {
+        if (ReadsField(io, version >= 28)) {
             io.Read(field.Offset);
         } else {
             field.Offset = offset;

@@ -221,7 +221,7 @@ bool TVar::Read(TIO& io) {
     io.ResetCurrentStream();
 
     io.Read(LineLength);
-    if (ReadsFields(io, version >= 11)) {
+    if (ReadsField(io, version >= 11)) {
         io.Read(nLines);
     } else {
         // A line length of 0 or less cannot divide; such a variable has one line.
@@ -246,7 +246,7 @@ bool TVar::Read(TIO& io) {
     bool trace = true;
     io.Read(trace);
     TraceOn = trace;
-    if (ReadsFields(io, version >= 15)) {
+    if (ReadsField(io, version >= 15)) {
         bool used = false;
         io.Read(used);
     }

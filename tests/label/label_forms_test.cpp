@@ -400,7 +400,8 @@ TEST_F(LabelFormsTest, TemplateKeysReadAsWrittenOrAsTheTableSays) {
 
 // Every key of a template, left out, reads as the key written with the table's value
 // (RotateFlag and MaskCharacter with their class's): the label read either way writes
-// the same body. Over the
+// the same body. A text's size left out beside the font record that gives it is the
+// record's, to within a printer dot (the handwritten templates' test prints it). Over the
 // rich label's template key by key, and read as version 24 (without Version) section by
 // section. A barcode's own settings, from the record's Version on, are left to their
 // symbology's defaults instead and are tried where the barcode tests print them.
@@ -448,8 +449,12 @@ TEST_F(LabelFormsTest, EveryKeyLeftOutReadsAsTheTableSays) {
         ExpectSameBytes(WriteBody(*fromLeftOut), WriteBody(*fromWritten));
     };
     const std::vector<TemplateLine> lines = TemplateLines(ReadFile(base));
+    std::set<std::string> sized;  // the sizes the font record gives, by section and key
+    for (const TemplateLine& line : lines)
+        if ((line.key == "lfHeight" || line.key == "lfWidth") && line.value != "0")
+            sized.insert("[" + line.section + "] " + (line.key == "lfHeight" ? "PtSizeY" : "PtSizeX"));
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!tried(lines[i])) continue;
+        if (!tried(lines[i]) || sized.count("[" + lines[i].section + "] " + lines[i].key)) continue;
         SCOPED_TRACE("[" + lines[i].section + "] " + lines[i].key);
         compare(lines, [&](size_t at, const TemplateLine&) { return at == i; });
     }

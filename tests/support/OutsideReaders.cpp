@@ -134,6 +134,13 @@ int PdfPageCount(const std::string& pdf) {
     return -1;
 }
 
+std::string PdfPageSize(const std::string& pdf) {
+    const QString info = QString::fromStdString(Run("pdfinfo", {QString::fromStdString(pdf)}));
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("Page size:")) return line.mid(10).trimmed().toStdString();
+    return {};
+}
+
 std::string PdfText(const std::string& pdf, bool layout) {
     QStringList arguments;
     if (layout) arguments << "-layout";

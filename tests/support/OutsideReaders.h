@@ -40,6 +40,9 @@ void UnitePdfs(const std::vector<std::string>& pdfs, const std::string& into);
 QImage RenderPdfPage(const std::string& pdf, int dpi, int page, const std::string& prefix);
 // The number of pages pdfinfo reads in the PDF; -1 when it cannot read the file.
 int PdfPageCount(const std::string& pdf);
+// The size of the PDF's first page as pdfinfo gives it ("595 x 842 pts (A4)"); empty when
+// it cannot read the file.
+std::string PdfPageSize(const std::string& pdf);
 // The text of the PDF, in reading order or, with `layout`, as laid out on the page.
 std::string PdfText(const std::string& pdf, bool layout = false);
 // The text of the PDF in the order it was drawn, a line for each line of an object.

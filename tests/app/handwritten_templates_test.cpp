@@ -1,0 +1,261 @@
+// Label templates as integrators write them by hand, keys left out (no paper code, no
+// version, bound objects without contents, a symbol given only its place, a picture whose
+// file is missing): they print on the paper and at the sizes they state, the designer shows
+// every object where and as large as it prints, and saving them, plainly or after Label
+// Setup finished without a change, writes every key they gave as they gave it.
+#include "DesignerUser.h"
+#include "TemplateLines.h"
+
+#include "label/TGraphics.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A4 without its paper code; a text sized by its font record's printer dots alone; a text
+// and a symbol bound to a variable without contents; a symbol given only its place; a
+// picture whose file is not there, given its box and given only its place.
+constexpr char kShelf[] = R"(; The shelf label a warehouse system writes.
+[GENERAL]
+Magic=VordLabel
+PrnDevice=PDF
+PrnResX=300
+PrnResY=300
+nPromptVariables=1
+nTexts=2
+nGraphics=2
+nBarcodes=2
+
+[SETTINGS]
+PaperSizeX=21000
+PaperSizeY=29700
+LabelSizeX=10000
+LabelSizeY=6000
+LabelOffsetX=1000
+LabelOffsetY=1000
+WEBX=1
+WEBY=1
+
+[PROMPTVAR1]
+ID=1
+Name="Item"
+InputType=1
+Length=8
+
+[TEXT1]
+Kind=301
+Name="Shelf"
+RectLeft=500
+RectTop=300
+Contents="Shelf"
+lfFaceName="Arial"
+lfHeight=-40
+
+[TEXT2]
+Kind=301
+Name="ItemText"
+RectLeft=500
+RectTop=900
+VarID=1
+lfFaceName="Arial"
+PtSizeY=120
+
+[GRAPHICS1]
+Kind=303
+Name="Logo"
+RectLeft=7000
+RectTop=300
+RectRight=9500
+RectBottom=1500
+FileName="logo.bmp"
+
+[GRAPHICS2]
+Kind=303
+Name="Badge"
+RectLeft=7000
+RectTop=4500
+FileName="badge.bmp"
+
+[BARCODE1]
+Kind=304
+Name="ItemCode"
+RectLeft=500
+RectTop=2000
+VarID=1
+BarID=11
+IsVariable=TRUE
+
+[BARCODE2]
+Kind=304
+Name="ShelfCode"
+RectLeft=5500
+RectTop=2000
+Contents="SHELF-7"
+BarID=11
+)";
+
+// The keys of a template by section and key as it gives them, an object's section by the
+// object's name (a save numbers them in their drawing order), values as a read gives them
+// (quotes taken off).
+std::map<std::string, std::string> GivenKeys(const std::string& text) {
+    const auto unquoted = [](const std::string& value) {
+        return value.size() >= 2 && value.front() == '"' && value.back() == '"' ? value.substr(1, value.size() - 2)
+                                                                                : value;
+    };
+    const std::vector<testing_support::TemplateLine> lines = testing_support::TemplateLines(text);
+    std::map<std::string, std::string> names;
+    for (const testing_support::TemplateLine& line : lines)
+        if (line.key == "Name" && line.section.find("VAR") == std::string::npos)
+            names[line.section] = unquoted(line.value);
+    std::map<std::string, std::string> keys;
+    for (const testing_support::TemplateLine& line : lines) {
+        if (line.key.empty()) continue;
+        const auto name = names.find(line.section);
+        const std::string section =
+            name == names.end() ? line.section
+                                : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
+        keys["[" + section + "] " + line.key] = unquoted(line.value);
+    }
+    return keys;
+}
+
+// Each key the template gave that the saved one writes otherwise (or leaves out), by name.
+std::vector<std::string> WrittenOtherwise(const std::map<std::string, std::string>& given,
+                                          const std::map<std::string, std::string>& saved) {
+    std::vector<std::string> changed;
+    for (const auto& [key, value] : given) {
+        if (key.ends_with("] Magic")) continue;  // the writer's own name for it
+        const auto it = saved.find(key);
+        if (it == saved.end())
+            changed.push_back(key + " left out, was " + value);
+        else if (it->second != value)
+            changed.push_back(key + " = " + it->second + ", was " + value);
+    }
+    return changed;
+}
+
+class HandWrittenTemplatesTest : public DesignerUser {
+protected:
+    // What a print of the template shows: page size, text, symbols.
+    struct Printed {
+        std::string pageSize;
+        std::string text;
+        std::multimap<std::string, std::string> symbols;
+    };
+    Printed Print(const std::string& label, const std::string& job) {
+        std::string errors;
+        RunForStatus(job + ".job", "LABEL " + label + "\nPRINTJOBNAME " + job + "\nSET Item=\"AB123456\"\nPRINT 1\n",
+                     errors);
+        const std::string pdf = dir_.file(job + ".pdf");
+        Printed printed;
+        if (!fs::exists(pdf)) return printed;
+        printed.pageSize = testing_support::PdfPageSize(pdf);
+        printed.text = testing_support::PdfText(pdf, true);
+        for (const auto& symbol :
+             testing_support::DecodeBarcodes(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(job))))
+            printed.symbols.emplace(symbol.format, symbol.text);
+        return printed;
+    }
+
+    // Opened for editing, as File > Open opens it.
+    void Open(const std::string& name) {
+        ASSERT_TRUE(dynamic_cast<vordDocManager&>(*App->GetDocManager()).OpenDocument(dir_.file(name), false))
+            << ::testing::PrintToString(Messages);
+    }
+
+    TObject* Named(const std::string& name) {
+        for (TObject* object : Label().GetObjects())
+            if (object->Name == name) return object;
+        return nullptr;
+    }
+};
+
+// It prints on A4 at the sizes it states, and the designer's save after a plain Save and
+// after Label Setup finished without a change writes every key it gave as it gave it, and
+// prints as it did.
+TEST_F(HandWrittenTemplatesTest, ATemplateSavedWithoutAChangeKeepsEveryKeyItGave) {
+    const std::map<std::string, std::string> given = GivenKeys(kShelf);
+    StartPastTheOpenWizard();
+    testing_support::WriteFile(dir_.file("shelf.lbt"), kShelf);
+    const Printed original = Print("shelf.lbt", "original");
+    EXPECT_EQ(original.pageSize, "595 x 842 pts (A4)");
+    for (const char* shown : {"Shelf", "AB123456"})
+        EXPECT_NE(original.text.find(shown), std::string::npos) << shown << "\n" << original.text;
+    EXPECT_EQ(original.symbols,
+              (std::multimap<std::string, std::string>{{"Code128", "AB123456"}, {"Code128", "SHELF-7"}}));
+    // lfHeight -40 at 300 dpi is 9.6 points: Arial's box of a word is 1.15 of that high.
+    const std::vector<testing_support::PdfWord> words = testing_support::PdfWords(dir_.file("original.pdf"));
+    const auto shelf = std::find_if(words.begin(), words.end(), [](const auto& word) { return word.text == "Shelf"; });
+    ASSERT_NE(shelf, words.end());
+    EXPECT_NEAR(shelf->yMax - shelf->yMin, 9.6 * 1.15, 0.5);
+    Choose(vordDocManager::CmFileCloseId);
+
+    for (const bool setup : {false, true}) {
+        SCOPED_TRACE(setup ? "Label Setup finished" : "saved");
+        const std::string name = setup ? "setup.lbt" : "plain.lbt";
+        testing_support::WriteFile(dir_.file(name), kShelf);
+        Open(name);
+        ASSERT_NE(View(), nullptr) << ::testing::PrintToString(Messages);
+        if (setup) {
+            int shown = 0;
+            ScopedDialogDriver driver([&](TDialog& d) {
+                ++shown;
+                ASSERT_NE(dynamic_cast<TLabelWizard*>(&d), nullptr);
+                testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+            });
+            Choose(vordView::CmLabelSetupId);
+            EXPECT_EQ(shown, 1);
+        }
+        ASSERT_TRUE(View()->GetDocument().Commit(true)) << ::testing::PrintToString(Messages);
+        const std::map<std::string, std::string> saved = GivenKeys(testing_support::ReadFile(dir_.file(name)));
+        EXPECT_EQ(WrittenOtherwise(given, saved), std::vector<std::string>{});
+        // The keys it left out are written as they read.
+        EXPECT_EQ(saved.at("[SETTINGS] PaperFormat"), "9");
+        EXPECT_EQ(saved.at("[TEXT Shelf] lfHeight"), "-40");
+        Choose(vordDocManager::CmFileCloseId);
+
+        const Printed again = Print(name, setup ? "setup" : "plain");
+        EXPECT_EQ(again.pageSize, original.pageSize);
+        EXPECT_EQ(again.text, original.text);
+        EXPECT_EQ(again.symbols, original.symbols);
+    }
+}
+
+// Opened in the designer, every object of it is where and as large as it prints: the
+// bound text without contents shows its variable, the symbol given only its place its own
+// size, and the missing pictures their places with the reason they print nothing.
+TEST_F(HandWrittenTemplatesTest, TheDesignerShowsEachObjectWhereItPrints) {
+    testing_support::WriteFile(dir_.file("shelf.lbt"), kShelf);
+    StartPastTheOpenWizard();
+    Frame().resize(1100, 800);
+    Open("shelf.lbt");
+    ASSERT_NE(View(), nullptr) << ::testing::PrintToString(Messages);
+    Grab("handwritten_template");
+    for (const char* name : {"Shelf", "ItemText", "Logo", "ShelfCode"}) {
+        SCOPED_TRACE(name);
+        TObject* object = Named(name);
+        ASSERT_NE(object, nullptr);
+        const TRect r = object->GetRect();
+        EXPECT_GT(r.Width(), 300) << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+        EXPECT_GT(r.Height(), 200) << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+    }
+    EXPECT_EQ(Named("Logo")->GetRect(), TRect(7000, 300, 9500, 1500));
+    // The pictures not there print nothing: each place says why, in red.
+    EXPECT_EQ(Named("Badge")->GetRect().TopLeft(), TPoint(7000, 4500));
+    const QImage shown = View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const char* name : {"Logo", "Badge"}) {
+        SCOPED_TRACE(name);
+        const TRect place = Named(name)->GetWindowRect();
+        int red = 0;
+        for (int y = place.top; y < std::min(shown.height(), place.top + 20); ++y)
+            for (int x = place.left; x < std::min(shown.width(), place.left + 200); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                red += qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+            }
+        EXPECT_GT(red, 30);
+    }
+}
+
+}  // namespace
