@@ -434,7 +434,7 @@ int TVar::GetPrintLength() const {
     if (input_->GetType() == TPicture::Binary) {
         body = Length;
     } else if (const int written = output_->GetMaxTextLength(); written != TPicture::NotHandled) {
-        body = written;
+        body = std::max(written, GetMaxLength());
     } else {
         body = GetMaxLength();
     }
@@ -507,9 +507,12 @@ int TVar::Validate(const std::string& text) {
         return 0;
     }
     if (HasPictureForm()) return CheckPictureLength(text);
-    // A longer plain text or list item would print cut, whatever gave it.
+    // A longer plain text or list item would print cut, whatever gave it; one that an output
+    // picture of its own writes (a number over a plain input) is measured as it prints.
     const int max = std::max(GetMaxLength(), 0);
-    if (static_cast<int>(text.size()) > max) {
+    const int written = output_->GetMaxTextLength();
+    if (static_cast<int>(text.size()) > max &&
+        (written == TPicture::NotHandled || static_cast<long long>(Formatted(text).size()) > written)) {
         PushText(TextValueTooLong, {max, text});
         return ErrorLength;
     }
