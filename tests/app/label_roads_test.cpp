@@ -336,4 +336,19 @@ TEST_F(LabelRoads, EveryValueALabelCanPrintPrintsWithStatus0BeforeAndAfterASave)
     }
 }
 
+// The corpus's template of lengths prints each join whole, read from outside: a counter of
+// four places past 9999, a date with the names of its day and month, an SSCC's
+// human-readable text with separators of its own, each in a join whose output says less.
+TEST_F(LabelRoads, JoinsPrintTheirPartsAsTheyPrint) {
+    FixClock(QDateTime(QDate(2026, 12, 16), QTime(14, 5, 0)));
+    const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/lengths.lbt");
+    const Printed printed = Print(file, "", "lengths", false, 3);
+    EXPECT_EQ(printed.status, 0) << printed.named << ::testing::PrintToString(Messages);
+    const std::string text = testing_support::PdfText(dir_.file("lengths.pdf"));
+    for (const char* whole :
+         {"B-100/9998", "B-100/9999", "B-100/10000", "L0001 Wednesday, 16 December 2026", "B-100/15 January 2027",
+          "B-100/[00]340123456000000019", "B-100/(01)04006381333931(10)L0001", "B-100/Brass hinge", "L0001 02:05"})
+        EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
+}
+
 }  // namespace
