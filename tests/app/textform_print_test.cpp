@@ -511,7 +511,6 @@ TEST_F(TextFormPrintTest, SymbolsPrintTheirValueOrAreRefusedNamingWhy) {
     }
 }
 
-
 // A join or a check digit longer than its output variable declares, as a template holds it
 // after its parts grew, prints whole: its parts print it, so its output holds it.
 TEST_F(TextFormPrintTest, AFunctionsValuePrintsWholeWhenItsPartsPrintIt) {
