@@ -503,9 +503,10 @@ bool goesIntoTheLabel(int32_t code) { return code == kCmdSet || code == kCmdPrin
 // The line in the labels' code page; what the code page cannot hold of it, quoted for a
 // message, in `unheld`.
 std::string inLabelCodePage(const QString& line, std::string& unheld) {
-    const qsizetype at = platform::FirstNotInAnsi(line);
-    if (at < 0) return platform::UnicodeToAnsi(line);
-    unheld = '"' + line.mid(at, line.at(at).isHighSurrogate() ? 2 : 1).toStdString() + '"';
+    const QString composed = platform::Composed(line);
+    const qsizetype at = platform::FirstNotInAnsi(composed);
+    if (at < 0) return platform::UnicodeToAnsi(composed);
+    unheld = '"' + composed.mid(at, composed.at(at).isHighSurrogate() ? 2 : 1).toStdString() + '"';
     return {};
 }
 

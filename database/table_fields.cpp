@@ -56,8 +56,8 @@ std::string serverSchemaFile(const TVordDatabase& database, const std::string& t
 
 std::string serverFields(TVordDatabase& database, const std::string& table, bool open, FieldSink& sink) {
     const bool text = IsBvTextDriver(database.DriverType) != 0;
-    const std::string schema = serverSchemaFile(database, table);
-    if (QFileInfo::exists(QString::fromStdString(schema))) {
+    if (HasServerSchema(database, table)) {
+        const std::string schema = serverSchemaFile(database, table);
         int n = 0;
         for (const TSchemaItem& item : ReadSchemaSection(schema, table))
             sink.Add(TVordField(++n, item.name, item.width, item.offset, false, nullptr, -1, 1));
@@ -155,7 +155,8 @@ std::string engineFields(TVordDatabase& database, QWidget* parent, const std::st
     }
     int offset = 0;
     for (const TDbiFieldDesc& descriptor : fields) {
-        const int width = database.DriverType == "ASCIIDRV" ? TextDriverWidth : GetFieldWidth(descriptor);
+        // A text table's schema declares its columns' widths.
+        const int width = GetFieldWidth(descriptor);
         sink.Add(TVordField(descriptor.number, descriptor.name, width, offset, false, nullptr, -1, descriptor.type));
         offset += width;
     }
@@ -169,6 +170,10 @@ std::string GetTableFields(TVordDatabase& database, QWidget* parent, const std::
     FieldSink sink(array, list);
     return database.IsServerDriver() ? serverFields(database, table, open, sink)
                                      : engineFields(database, parent, table, showErrors, sink);
+}
+
+bool HasServerSchema(const TVordDatabase& database, const std::string& table) {
+    return QFileInfo::exists(QString::fromStdString(serverSchemaFile(database, table)));
 }
 
 int GetFieldWidth(const TDbiFieldDesc& field) {

@@ -21,6 +21,10 @@ inline constexpr int FieldListFailedMessage = 1190;
 std::string GetTableFields(TVordDatabase& database, QWidget* parent, const std::string& table, bool open,
                            TFieldArray* array, std::vector<std::unique_ptr<TVordField>>* list, bool showErrors);
 
+// Whether the data source server's table has a schema file, which declares its columns'
+// widths.
+bool HasServerSchema(const TVordDatabase& database, const std::string& table);
+
 // The display width of an engine field: a string's length, 255 for long values, 20 for
 // a timestamp, else 10.
 int GetFieldWidth(const TDbiFieldDesc& field);

@@ -10,6 +10,7 @@
 #include "database/IBvDatabase.h"
 #include "database/bv_catalogue.h"
 #include "database/driver_list.h"
+#include "database/table_fields.h"
 #include "label/TLabel.h"
 #include "label/TLabelView.h"
 #include "label/TObject.h"
@@ -258,10 +259,13 @@ bool TDBSelDialog::Apply(TSeekOperator& lookup, std::unique_ptr<TSeekOperator> m
             field.VarID = var->ID;
             var->Name = VariableName(vars, field.Name);
             var->InputType = TVar::DatabaseField;
-            // The column's own width, where its table declares one: its values are printed
-            // whole or refused, never cut. The data source server's tables (text files,
-            // workbooks) declare none and list every column as wide as it keeps.
-            var->Length = settings.IsServerDriver() ? std::min(kTextLength, field.Width) : field.Width;
+            // The column's own width, as its table or its schema declares it: its values
+            // are printed whole or refused, never cut. The data source server's tables
+            // without a schema (text files, workbooks) declare none and list every column
+            // as wide as it keeps.
+            var->Length = settings.IsServerDriver() && !HasServerSchema(settings, data.TableName)
+                              ? std::min(kTextLength, field.Width)
+                              : field.Width;
             var->Lifetime = -1;
             if (field.Type == kDateType) {
                 UsePictures<TDatePicture>(*var, label, kDateFormat, "MM/DD/YY");

@@ -1,5 +1,6 @@
 #include "codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -50,16 +51,24 @@ char16_t AnsiCharToUnicode(char ansi) {
     return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : char16_t(c);
 }
 
+QString Composed(const QString& text) {
+    // Most texts are composed already; only a text with a combining mark is worth the copy.
+    const bool marked = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isMark(); });
+    return marked ? text.normalized(QString::NormalizationForm_C) : text;
+}
+
 std::string UnicodeToAnsi(const QString& text) {
+    const QString composed = Composed(text);
     std::string out;
-    out.reserve(static_cast<size_t>(text.size()));
-    for (QChar qc : text) out += ansiCode(qc.unicode()).value_or('?');
+    out.reserve(static_cast<size_t>(composed.size()));
+    for (QChar qc : composed) out += ansiCode(qc.unicode()).value_or('?');
     return out;
 }
 
 qsizetype FirstNotInAnsi(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!ansiCode(text[i].unicode())) return i;
+    const QString composed = Composed(text);
+    for (qsizetype i = 0; i < composed.size(); ++i)
+        if (!ansiCode(composed[i].unicode())) return i;
     return -1;
 }
 

@@ -11,9 +11,13 @@ namespace platform {
 QString AnsiToUnicode(std::string_view ansi);
 // One Windows-1252 character in Unicode.
 char16_t AnsiCharToUnicode(char ansi);
-// Characters that Windows-1252 lacks become '?'.
+// The text composed (NFC): a letter written with a combining accent (e and U+0301)
+// becomes the one character that Windows-1252 may hold.
+QString Composed(const QString& text);
+// The text composed; characters that Windows-1252 lacks then become '?'.
 std::string UnicodeToAnsi(const QString& text);
-// Where the first character that Windows-1252 lacks starts in `text`; -1 when it holds them all.
+// Where the first character that Windows-1252 lacks starts in `text` composed; -1 when
+// it holds them all.
 qsizetype FirstNotInAnsi(const QString& text);
 // As UnicodeToAnsi; `unheld` is the text in UTF-8 when it holds a character that
 // Windows-1252 lacks, and empty when it holds them all.

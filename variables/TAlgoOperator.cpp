@@ -58,10 +58,16 @@ int TAlgoOperator::Evaluate() {
     return StoreOutputText(*Outputs.front(), std::string(buffer.data()) + reinterpret_cast<const char*>(digits));
 }
 
-void TAlgoOperator::UpdateOutputs() {
-    if (Outputs.empty() || Inputs.empty()) return;
+int TAlgoOperator::GetOutputLength(const TVar& output) const {
+    if (Outputs.empty() || Inputs.empty() || Outputs.front() != &output) return 0;
     const int id = AlgorithmId(AlgoName);
     const int digits = id == -1 ? 1 : applicationAlgorithms->GetCDLen(id);
-    Outputs.front()->Length = Inputs.front()->GetFullLength() + digits;
+    // The input as it prints, a picture's longest text included.
+    return Inputs.front()->GetPrintLength() + digits;
+}
+
+void TAlgoOperator::UpdateOutputs() {
+    if (Outputs.empty() || Inputs.empty()) return;
+    Outputs.front()->Length = GetOutputLength(*Outputs.front());
     RefreshOutputObjects(*Outputs.front());
 }

@@ -23,6 +23,7 @@ public:
     // does not know the algorithm.
     int Evaluate() override;
     void UpdateOutputs() override;
+    int GetOutputLength(const TVar& output) const override;
 
     std::string AlgoName;
 };

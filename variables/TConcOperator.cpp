@@ -113,9 +113,11 @@ int TConcOperator::Evaluate() {
     return StoreOutputText(*Outputs.front(), text);
 }
 
-void TConcOperator::UpdateOutputs() {
-    if (Outputs.empty()) return;
-    TVar& output = *Outputs.front();
+TConcOperator::TOutputShape TConcOperator::GetOutputShape() const {
+    // The parts, as Evaluate joins them: a variable may stand in several.
+    std::vector<const TVar*> parts;
+    for (int id : Parts)
+        if (const TVar* part = FindListVarById(Inputs, id)) parts.push_back(part);
     const bool lineSeparator = separator_ == "\r\n";
     const long long separatorLength = static_cast<long long>(DecodedSeparator().size());
     long long total = 0;
@@ -123,17 +125,18 @@ void TConcOperator::UpdateOutputs() {
     long long width = 0;
     long long widest = 0;
     bool multiLine = false;
-    for (size_t i = 0; i < Inputs.size(); ++i) {
-        const TVar& input = *Inputs[i];
-        total += input.GetFullLength() + (i > 0 ? separatorLength : 0);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const TVar& part = *parts[i];
+        const long long printed = part.GetPrintLength();
+        total += printed + (i > 0 ? separatorLength : 0);
         if (i > 0 && width > 0) width += separatorLength;
-        if (input.Multiline) {
+        if (part.Multiline) {
             multiLine = true;
-            widest = std::max(widest, width + input.LineLength);
-            width = input.LineLength;
-            lines += input.nLines - 1;
+            widest = std::max(widest, width + part.LineLength);
+            width = part.LineLength;
+            lines += part.nLines - 1;
         } else {
-            width += input.GetFullLength();
+            width += printed;
             widest = std::max(widest, width);
         }
         if (lineSeparator) {
@@ -141,17 +144,30 @@ void TConcOperator::UpdateOutputs() {
             width = 0;
         }
     }
+    TOutputShape shape;
     long long length = total;
     if (lineSeparator || multiLine) {
-        output.Multiline = true;
-        output.LineLength = static_cast<int>(std::clamp<long long>(widest, 0, INT_MAX));
-        output.nLines = static_cast<int>(std::clamp<long long>(lines, 0, INT_MAX));
+        shape.Multiline = true;
+        shape.LineLength = static_cast<int>(std::clamp<long long>(widest, 0, INT_MAX));
+        shape.nLines = static_cast<int>(std::clamp<long long>(lines, 0, INT_MAX));
         length = lines * (widest + 2) - 2;
-    } else {
-        output.Multiline = false;
-        output.nLines = 1;
     }
-    output.Length = static_cast<int>(std::clamp<long long>(length, 0, MaxOutputLength));
+    shape.Length = static_cast<int>(std::clamp<long long>(length, 0, MaxOutputLength));
+    return shape;
+}
+
+int TConcOperator::GetOutputLength(const TVar& output) const {
+    return !Outputs.empty() && Outputs.front() == &output ? GetOutputShape().Length : 0;
+}
+
+void TConcOperator::UpdateOutputs() {
+    if (Outputs.empty()) return;
+    TVar& output = *Outputs.front();
+    const TOutputShape shape = GetOutputShape();
+    output.Multiline = shape.Multiline;
+    if (shape.Multiline) output.LineLength = shape.LineLength;
+    output.nLines = shape.nLines;
+    output.Length = shape.Length;
     RefreshOutputObjects(output);
 }
 

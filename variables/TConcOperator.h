@@ -1,7 +1,7 @@
 #pragma once
 // The concatenation (kind 1): joins the printed texts of its parts, one input
-// variable each, with a separator, into its first output, never beyond the output's
-// full length.
+// variable each, with a separator, into its first output; a join longer than the
+// output holds is refused there, never cut.
 #include "variables/TOperator.h"
 
 #include <string>
@@ -25,6 +25,7 @@ public:
     bool Write(TIO& io) override;
     int Evaluate() override;
     void UpdateOutputs() override;
+    int GetOutputLength(const TVar& output) const override;
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
     void CollectVarRefs(std::vector<TVarRef>& refs) const override;
@@ -52,6 +53,15 @@ public:
     std::vector<int> Parts;
 
 private:
+    // The lines and length of the longest join: each part as long as it prints, a
+    // multi-line part with its lines.
+    struct TOutputShape {
+        bool Multiline = false;
+        int LineLength = 0;
+        int nLines = 1;
+        int Length = 0;
+    };
+    TOutputShape GetOutputShape() const;
     void AppendPart(TVar* var);
 
     std::string separator_;

@@ -395,9 +395,7 @@ int TEan128Operator::Evaluate() {
         // any refusal, with the message of the rule it breaks.
         return result < 0 ? -result : result;
     }
-    CodedOutput->Length = static_cast<int>(coded.size());
     if (const int result = StoreOutputText(*CodedOutput, coded)) return result;
-    HumanOutput->Length = static_cast<int>(human.size());
     return StoreOutputText(*HumanOutput, human);
 }
 
@@ -414,17 +412,18 @@ bool TEan128Operator::GetOutputSample(int varId, std::string& out) {
     return true;
 }
 
-void TEan128Operator::UpdateOutputs() {
-    long long codedLength = 0;
-    long long counted = 0;
+std::optional<std::pair<long long, long long>> TEan128Operator::OutputLengths() const {
+    long long coded = 0;
+    long long human = 0;
+    bool endsWithFnc1 = false;
     const TAppID* group = nullptr;
     for (const Part& part : Parts) {
         const TVar* var = FindListVarById(Inputs, part.VariableID);
         const TAppID* identifier = FindAppIdById(part.AppID);
-        if (!var || !identifier) return;
+        if (!var || !identifier) return std::nullopt;
         if (identifier->GroupMember) {
             const TAppID* head = FindAppIdByText(identifier->AppID.c_str());
-            if (!head) return;
+            if (!head) return std::nullopt;
             // Consecutive members of one group count once.
             if (group && group->AppID == head->AppID) continue;
             group = head;
@@ -432,13 +431,29 @@ void TEan128Operator::UpdateOutputs() {
         } else {
             group = nullptr;
         }
-        codedLength += identifier->MaxLen;
-        ++counted;
+        const long long digits = static_cast<long long>(DigitsOf(*identifier, part.Multiplier).size());
+        const long long data = std::max(identifier->MaxLen, 0);
+        endsWithFnc1 = !EndsWithoutSeparator(*identifier);
+        coded += digits + data + (endsWithFnc1 ? 1 : 0);
+        human += (LeftSeparator ? 1 : 0) + digits + (RightSeparator ? 1 : 0) + data;
     }
-    const long long humanLength = codedLength + counted * ((LeftSeparator ? 1 : 0) + (RightSeparator ? 1 : 0));
-    for (auto [output, length] : {std::pair{CodedOutput, codedLength}, std::pair{HumanOutput, humanLength}}) {
+    // The coded data starts with FNC1 and drops the one at its end.
+    coded += endsWithFnc1 ? 0 : 1;
+    return std::pair{coded, human};
+}
+
+int TEan128Operator::GetOutputLength(const TVar& output) const {
+    const auto lengths = OutputLengths();
+    if (!lengths || (&output != CodedOutput && &output != HumanOutput)) return 0;
+    const long long length = &output == CodedOutput ? lengths->first : lengths->second;
+    return static_cast<int>(std::min<long long>(length, INT32_MAX));
+}
+
+void TEan128Operator::UpdateOutputs() {
+    if (!OutputLengths()) return;
+    for (TVar* output : {CodedOutput, HumanOutput}) {
         if (!output) continue;
-        output->Length = static_cast<int>(std::min<long long>(length, INT32_MAX));
+        output->Length = GetOutputLength(*output);
         RefreshOutputObjects(*output);
     }
 }

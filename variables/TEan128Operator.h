@@ -6,7 +6,9 @@
 // identifier between the separators.
 #include "variables/TOperator.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TAppID;
@@ -39,6 +41,9 @@ public:
     int Evaluate() override;
     bool GetOutputSample(int varId, std::string& out) override;
     void UpdateOutputs() override;
+    // The longest text of each output: every identifier with its separators or FNC1,
+    // its data as long as MaxLen allows, the check digit included.
+    int GetOutputLength(const TVar& output) const override;
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
     bool IsEan128CodedOutput(const TVar* var) const override;
@@ -79,6 +84,9 @@ private:
     // Builds both texts from the parts' printed texts (with the checks) or their
     // designer texts (samples, without checks).
     int Compose(std::string& coded, std::string& human, bool sample);
+    // The lengths GetOutputLength gives the coded and the human-readable output;
+    // nothing while a part's variable or identifier is missing.
+    std::optional<std::pair<long long, long long>> OutputLengths() const;
 
     std::string keptCoded_, keptHuman_;
     std::vector<int> keptPositions_;

@@ -127,6 +127,8 @@ bool TOperator::GetOutputSample(int, std::string&) { return false; }
 
 void TOperator::UpdateOutputs() {}
 
+int TOperator::GetOutputLength(const TVar&) const { return 0; }
+
 void TOperator::SaveVarRefs() {}
 
 void TOperator::RestoreVarRefs() {}

@@ -60,6 +60,10 @@ public:
     virtual void ReplaceVar(TVar* old, TVar* replacement);
     virtual bool GetOutputSample(int varId, std::string& out);
     virtual void UpdateOutputs();
+    // The length of the longest text the function writes into `output` (its parts as
+    // they print); 0 when the output keeps the length it has. UpdateOutputs gives each
+    // output this length, and the output's refusal of a value too long asks it too.
+    virtual int GetOutputLength(const TVar& output) const;
     virtual void SaveVarRefs();
     virtual void RestoreVarRefs();
     // Whether a change of an input triggers the function (a database lookup only

@@ -6,6 +6,8 @@
 #include "services/delimited.h"
 #include "variables/function_support.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ErrorVariableMissing = 1065;
@@ -65,8 +67,15 @@ int TSubsetOperator::Evaluate() {
     return StoreOutputText(*Outputs.front(), result);
 }
 
+int TSubsetOperator::GetOutputLength(const TVar& output) const {
+    if (Outputs.empty() || Outputs.front() != &output) return 0;
+    // A field of a delimited line may take the whole line.
+    if (Delimited && !Inputs.empty()) return std::max(Length, Inputs.front()->GetPrintLength());
+    return Length;
+}
+
 void TSubsetOperator::UpdateOutputs() {
     if (Outputs.empty()) return;
-    Outputs.front()->Length = Length;
+    Outputs.front()->Length = GetOutputLength(*Outputs.front());
     RefreshOutputObjects(*Outputs.front());
 }

@@ -14,6 +14,7 @@ public:
     bool Write(TIO& io) override;
     int Evaluate() override;
     void UpdateOutputs() override;
+    int GetOutputLength(const TVar& output) const override;
 
     int Offset = 0;    // first character taken, from 0
     int Length = 10;   // characters taken; also the output's Length

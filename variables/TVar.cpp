@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <new>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -425,7 +426,51 @@ bool TVar::Write(TIO& io) {
 int TVar::GetMaxLength() const {
     if (input_->GetType() == TPicture::Binary) return Saturate(static_cast<long long>(Length) * 5);
     const int written = input_->GetMaxTextLength();
-    return written == TPicture::NotHandled ? Length : written;
+    return written == TPicture::NotHandled ? std::max(Length, FunctionLength()) : written;
+}
+
+int TVar::GetPrintLength() const {
+    long long body = 0;
+    if (input_->GetType() == TPicture::Binary) {
+        body = Length;
+    } else if (const int written = output_->GetMaxTextLength(); written != TPicture::NotHandled) {
+        body = std::max(written, GetMaxLength());
+    } else {
+        body = GetMaxLength();
+    }
+    if (Justification != 0) body = std::max<long long>(body, Length);
+    return Saturate(body + static_cast<long long>(Prefix.size() + Suffix.size()));
+}
+
+namespace {
+
+// The lengths of one measuring: a function's output asks its parts, which may be
+// outputs too. Each is measured once, and a loop that a damaged file closes meets
+// the length the variable declares.
+thread_local std::unordered_map<const TVar*, int>* measuring = nullptr;
+
+}  // namespace
+
+int TVar::FunctionLength() const {
+    const TOperator* source = GetSourceFunction();
+    if (!source) return 0;
+    std::unordered_map<const TVar*, int> lengths;
+    const bool outermost = measuring == nullptr;
+    if (outermost) measuring = &lengths;
+    struct EndMeasuring {
+        explicit EndMeasuring(bool outermost) : outermost_(outermost) {}
+        EndMeasuring(const EndMeasuring&) = delete;
+        EndMeasuring& operator=(const EndMeasuring&) = delete;
+        ~EndMeasuring() {
+            if (outermost_) measuring = nullptr;
+        }
+        bool outermost_;
+    } end(outermost);
+    if (const auto known = measuring->find(this); known != measuring->end()) return known->second;
+    (*measuring)[this] = 0;
+    const int length = source->GetOutputLength(*this);
+    (*measuring)[this] = length;
+    return length;
 }
 
 bool TVar::HasPictureForm() const { return input_->GetMaxTextLength() != TPicture::NotHandled; }
@@ -462,9 +507,12 @@ int TVar::Validate(const std::string& text) {
         return 0;
     }
     if (HasPictureForm()) return CheckPictureLength(text);
-    // A longer plain text or list item would print cut, whatever gave it.
+    // A longer plain text or list item would print cut, whatever gave it; one that an output
+    // picture of its own writes (a number over a plain input) is measured as it prints.
     const int max = std::max(GetMaxLength(), 0);
-    if (static_cast<int>(text.size()) > max) {
+    const int written = output_->GetMaxTextLength();
+    if (static_cast<int>(text.size()) > max &&
+        (written == TPicture::NotHandled || static_cast<long long>(Formatted(text).size()) > written)) {
         PushText(TextValueTooLong, {max, text});
         return ErrorLength;
     }
@@ -506,7 +554,7 @@ int TVar::CheckPictureLength(const std::string& text) const {
 int TVar::SetText(const std::string& text) {
     if (label_ && label_->IsEvaluating()) {
         // A picture shows the whole value in its own form; a plain text is cut.
-        PreviewValue = HasPictureForm() ? text : text.substr(0, static_cast<size_t>(std::max(Length, 0)));
+        PreviewValue = HasPictureForm() ? text : text.substr(0, static_cast<size_t>(std::max(GetMaxLength(), 0)));
         return 0;
     }
     if (const int result = Validate(text)) return result;
@@ -554,9 +602,11 @@ std::string TVar::Justify(const std::string& text) const {
     std::string out = text;
     StripSpaces(out);
     const size_t length = static_cast<size_t>(std::max(Length, 0));
-    // A date, time or number is padded but never cut: its picture wrote all of it.
+    // A date, time or number is padded but never cut: its picture wrote all of it. A
+    // function's output holds what its function writes.
     const bool pictured = HasPictureForm() || output_->GetMaxTextLength() != TPicture::NotHandled;
-    if (out.size() > length && !pictured) out.resize(length);
+    const size_t most = static_cast<size_t>(std::max(GetMaxLength(), 0));
+    if (out.size() > most && !pictured) out.resize(most);
     if (!blankPadding_ && PadCharacter == ' ') return out;
     const size_t d = length > out.size() ? length - out.size() : 0;
     const char pad = static_cast<char>(PadCharacter);

@@ -82,8 +82,13 @@ public:
     virtual int Validate(const std::string& text);
     virtual bool IsPadded() const;
     // The length of the longest value the input picture writes; Length for plain texts
-    // and list items, five characters a code for binary values.
+    // and list items, or what the variable's function writes into it when that is
+    // longer; five characters a code for binary values.
     virtual int GetMaxLength() const;
+    // The length of the longest text GetPrintText writes: what the pictures write, the
+    // padding of the justification, prefix and suffix. Every road that sizes a value
+    // after its parts asks it.
+    int GetPrintLength() const;
     // The input picture stores values in a form of its own (dates, times, numbers, money).
     bool HasPictureForm() const;
     virtual void WrapLines(std::string& text) const;
@@ -223,6 +228,8 @@ private:
     // telling whether it did) starts again at the other limit, or at the value it was given.
     void ApplyRollOver(bool wrapped);
     void WritePlaceholders(std::string& text) const;
+    // What the function whose output this is writes into it (0 for none).
+    int FunctionLength() const;
 
     TLabelContext* label_;
     TFormat* format_ = nullptr;

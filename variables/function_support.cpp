@@ -18,7 +18,7 @@ namespace {
 constexpr int CurrentVersion = 29;
 
 std::tuple<int, bool, int, int> RoomOf(const TVar& var) {
-    return {var.GetFullLength(), var.Multiline, var.LineLength, var.nLines};
+    return {var.GetPrintLength(), var.Multiline, var.LineLength, var.nLines};
 }
 
 }  // namespace

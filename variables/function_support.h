@@ -41,7 +41,7 @@ int StoreOutputNumber(TVar& output, const std::string& numberText);
 // Shows the output's designer text in the label objects that show it.
 void RefreshOutputObjects(TVar& output);
 
-// The room of each variable's value (its length with prefix and suffix, and its lines),
+// The room of each variable's value (the longest text it prints, and its lines),
 // taken before an edit in the designer.
 using TVarRooms = std::unordered_map<const TVar*, std::tuple<int, bool, int, int>>;
 TVarRooms TakeVarRooms(const TVars& vars);

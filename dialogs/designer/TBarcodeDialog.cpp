@@ -40,8 +40,6 @@ namespace {
 
 // The currency conversion of the prompt page and its captions: the text dialog's only.
 constexpr int CurrencyControlIds[] = {337, 338, 339, 340, 8013, 8014};
-// The coded length of a part whose identifier the global list does not hold.
-constexpr int UnknownIdentifierLength = 10;
 
 std::string Numbered(const char* pattern, int n) {
     char text[32];
@@ -460,8 +458,6 @@ void TBarcodeDialog::ComposeEanFunction(TEan128Operator& function) {
     const std::vector<TVar*> before = std::exchange(function.Inputs, {});
     for (TVar* input : before) input->GetFunctions().Remove(&function);
     function.Parts.clear();
-    const int separators = (eanData_->LeftSeparator ? 1 : 0) + (eanData_->RightSeparator ? 1 : 0);
-    int codedLength = 0, humanLength = 0;
     for (int i = 0; i < eanData_->EntryCount; ++i) {
         const TAppIDData& entry = *eanData_->Entries[size_t(i)];
         const TAppID* identifier = FindAppIdById(entry.IdentifierID);
@@ -485,9 +481,6 @@ void TBarcodeDialog::ComposeEanFunction(TEan128Operator& function) {
             input->GetFunctions().Add(&function);
             function.Inputs.push_back(input);
         }
-        const int length = identifier ? identifier->MaxLen : UnknownIdentifierLength;
-        codedLength += length;
-        humanLength += length + separators;
     }
     for (TVar* var : before)
         if (!function.HasInput(var)) Retire(var);
@@ -495,7 +488,8 @@ void TBarcodeDialog::ComposeEanFunction(TEan128Operator& function) {
     TVar* human = function.HumanOutput;
     TSize symbol;
     if (coded) {
-        coded->Length = codedLength;
+        // As long as the function writes it: identifiers, separators and check digits too.
+        coded->Length = function.GetOutputLength(*coded);
         coded->Value = eanData_->SampleData;
         std::string text;
         coded->GetDisplayText(text, true, false);
@@ -503,7 +497,7 @@ void TBarcodeDialog::ComposeEanFunction(TEan128Operator& function) {
         Encodes(text, &symbol);
     }
     if (!human) return;
-    human->Length = humanLength;
+    human->Length = function.GetOutputLength(*human);
     human->Value = eanData_->Text;
     std::string humanText;
     human->GetDisplayText(humanText, true, false);

@@ -201,6 +201,8 @@ TEST_F(CommandExecutorTest, SetValuesComeInTheJobsEncoding) {
         {"SET V=M\xC3\xBCller", true, nullptr, "M\xFCller"},
         {"SET V=\"\xE2\x82\xAC 5\"", true, "OEMTOANSI ON", "\x80 5"},
         {"SET V=M\xC3\xBCller", true, "OEMTOANSI OFF", "M\xFCller"},
+        {"SET V=Cafe\xCC\x81", true, nullptr, "Caf\xE9"},  // e and a combining acute: é
+        {"SET V=Cafx\xCC\x81", true, nullptr, nullptr},    // an acute on x has no place
         {"SET V=\xE6\x9D\xB1", true, nullptr, nullptr},
         {"SET V=a\xF0\x9F\x99\x82", true, nullptr, nullptr},
         {"SET V=M\x81ller", false, nullptr, "M\xFCller"},

@@ -4,7 +4,9 @@
 // a seeded chain of moves, values typed into its texts, values shown on the label and undos,
 // as its saved file read afresh prints it. Each print gives every prompted variable a value
 // longer than its designer text, so that symbols and texts grow where the label lets them.
-// LABEL_ROADS_SEED replays a failing chain.
+// LABEL_ROADS_SEED replays a failing chain. Every label prints too with its defaults and
+// with values at the edges of what its pictures write, before and after a save: a value it
+// can print is never refused.
 #include "app/TCommandClient.h"
 #include "documents/TDocument.h"
 #include "documents/TView.h"
@@ -14,6 +16,7 @@
 #include "label/TText.h"
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
+#include "variables/TPicture.h"
 #include "variables/TVar.h"
 #include "workspace/TOnScreenEdit.h"
 
@@ -21,16 +24,22 @@
 #include "RunningDesigner.h"
 #include "TestSupport.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QImage>
+#include <QTime>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -122,15 +131,56 @@ protected:
         return lines;
     }
 
+    // The SET lines that give each prompted variable of the label open in `view` a value at
+    // the edge of what its picture writes, when it takes one: a number with a digit in every
+    // place (a counter then goes one past it on the next label), the date with the longest
+    // names of day and month, an hour after noon, a text as long as its variable.
+    static std::string EdgeValues(TViewLink& view) {
+        std::string lines;
+        for (TVar* var : view.GetLabel()->GetVariables()) {
+            if (var->InputType != TVar::Prompted) continue;
+            const TPicture& picture = *var->GetInputPicture();
+            std::vector<std::string> candidates;
+            if (picture.GetType() == TPicture::Number || picture.GetType() == TPicture::Money) {
+                std::string nines = picture.GetText();
+                std::replace(nines.begin(), nines.end(), '#', '9');
+                candidates.push_back(nines);
+            } else if (picture.GetType() == TPicture::Date) {
+                // Wednesday, 30 September, typed in the order of the picture's parts.
+                std::string text = picture.GetText();
+                std::transform(text.begin(), text.end(), text.begin(), [](char c) { return char(std::toupper(c)); });
+                std::vector<std::pair<size_t, std::string>> parts;
+                for (const auto& [letter, part] : {std::pair('D', "30"), std::pair('M', "09"), std::pair('Y', "2026")})
+                    if (const size_t at = text.find(letter); at != std::string::npos) parts.emplace_back(at, part);
+                std::sort(parts.begin(), parts.end());
+                std::string typed;
+                for (const auto& part : parts) typed += (typed.empty() ? "" : ".") + part.second;
+                candidates.push_back(typed);
+            } else if (picture.GetType() == TPicture::Time) {
+                candidates = {"22:59:59", "10:59:59 PM"};
+            }
+            for (const int length : {var->Length, 14, 8, 4, 1})
+                candidates.push_back(std::string(size_t(std::clamp(length, 0, 64)), '8'));
+            for (const std::string& value : candidates) {
+                if (value.empty() || var->SetValueFromCommand(value, TVar::KeepStep, 0) != 0) continue;
+                lines += "SET " + var->Name + "=\"" + value + "\"\r\n";
+                break;
+            }
+        }
+        ErrorStack().Clear();
+        return lines;
+    }
+
     // The label printed once by a job with `values`: from its file read afresh, or on the
     // label open in the designer.
-    Printed Print(const std::string& file, const std::string& values, const std::string& job, bool openLabel) {
+    Printed Print(const std::string& file, const std::string& values, const std::string& job, bool openLabel,
+                  int labels = 1) {
         Printed printed;
         printed.began = ClockMinute();
         const std::string pdf = dir_.file(job + ".pdf");
         printed.status = RunForStatus(job + ".job",
-                                      "LABEL " + file + "\r\n" + values + "PRINTJOBNAME " + job + "\r\nPRINT 1\r\n" +
-                                          (openLabel ? "" : "LABELCLOSE\r\n"),
+                                      "LABEL " + file + "\r\n" + values + "PRINTJOBNAME " + job + "\r\nPRINT " +
+                                          std::to_string(labels) + "\r\n" + (openLabel ? "" : "LABELCLOSE\r\n"),
                                       printed.named);
         if (!openLabel)
             if (TViewLink* left = App->GetDocManager()->FindDocumentView(file)) left->CloseDocument();
@@ -235,6 +285,70 @@ TEST_F(LabelRoads, ALabelPrintsTheSameFromItsFileAfterASaveAndFromTheOpenDesigne
         DeskTop().VariableViewMode = 0;
         ExpectSame(open, Print(file, values, stem + "-afresh", false), "after the chain " + steps);
     }
+}
+
+// Every label and template prints with its defaults and with values at the edges of its
+// pictures, two labels each (a counter at its edge goes one past it), on a fixed clock at
+// the longest names of day and month and after noon; again after a save without a change.
+// No value that a variable takes is refused, and a print that names no object prints with
+// status 0; the table of statuses is the same before and after the save.
+TEST_F(LabelRoads, EveryValueALabelCanPrintPrintsWithStatus0BeforeAndAfterASave) {
+    FixClock(QDateTime(QDate(2026, 9, 30), QTime(22, 59, 30)));
+    const std::vector<std::string> refusals = {"does not have the required length", "The value may have at most",
+                                               "writes at most", "cannot hold"};
+    for (const std::string& stored : testing_support::SuiteLabelFiles()) {
+        SCOPED_TRACE(stored);
+        const std::string file = CopyWithNeighbours(stored);
+        const std::string stem = fs::path(stored).stem().string() + std::to_string(copies_);
+        TViewLink* view = Open(file);
+        ASSERT_NE(view, nullptr) << ::testing::PrintToString(Messages);
+        const std::string edges = EdgeValues(*view);
+        view->CloseDocument();
+        // What a print says, on the standard error and in the messages its job shows.
+        const auto print = [&](const std::string& values, const std::string& job) {
+            Messages.clear();
+            Printed printed = Print(file, values, job, false, 2);
+            for (const std::string& message : Messages) printed.named += message + "\n";
+            return printed;
+        };
+        std::vector<Printed> before;
+        for (const std::string& values : {std::string(), edges}) {
+            const Printed printed = print(values, stem + "-before" + std::to_string(before.size()));
+            SCOPED_TRACE(values);
+            for (const std::string& refusal : refusals)
+                EXPECT_EQ(printed.named.find(refusal), std::string::npos) << printed.named;
+            if (printed.named.empty()) {
+                EXPECT_EQ(printed.status, 0);
+            }
+            before.push_back(printed);
+        }
+        view = Open(file);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(Save(*view));
+        view->CloseDocument();
+        size_t index = 0;
+        for (const std::string& values : {std::string(), edges}) {
+            const Printed after = print(values, stem + "-after" + std::to_string(index));
+            EXPECT_EQ(after.status, before[index].status) << values << "\n" << after.named;
+            EXPECT_EQ(after.named, before[index].named) << values;
+            ++index;
+        }
+    }
+}
+
+// The corpus's template of lengths prints each join whole, read from outside: a counter of
+// four places past 9999, a date with the names of its day and month, an SSCC's
+// human-readable text with separators of its own, each in a join whose output says less.
+TEST_F(LabelRoads, JoinsPrintTheirPartsAsTheyPrint) {
+    FixClock(QDateTime(QDate(2026, 12, 16), QTime(14, 5, 0)));
+    const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/lengths.lbt");
+    const Printed printed = Print(file, "", "lengths", false, 3);
+    EXPECT_EQ(printed.status, 0) << printed.named << ::testing::PrintToString(Messages);
+    const std::string text = testing_support::PdfText(dir_.file("lengths.pdf"));
+    for (const char* whole :
+         {"B-100/9998", "B-100/9999", "B-100/10000", "L0001 Wednesday, 16 December 2026", "B-100/15 January 2027",
+          "B-100/[00]340123456000000019", "B-100/(01)04006381333931(10)L0001", "B-100/Brass hinge", "L0001 02:05"})
+        EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
 }
 
 }  // namespace

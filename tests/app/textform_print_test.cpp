@@ -511,24 +511,21 @@ TEST_F(TextFormPrintTest, SymbolsPrintTheirValueOrAreRefusedNamingWhy) {
     }
 }
 
-
-// A join or a check digit longer than its output variable, as a template holds it after its
-// parts grew, is refused at PRINT naming the output, and no page is written; one that fits
-// prints whole.
-TEST_F(TextFormPrintTest, AFunctionsValueLongerThanItsOutputIsRefusedNeverCut) {
+// A join or a check digit longer than its output variable declares, as a template holds it
+// after its parts grew, prints whole: its parts print it, so its output holds it.
+TEST_F(TextFormPrintTest, AFunctionsValuePrintsWholeWhenItsPartsPrintIt) {
     struct Case {
         const char* name;
         const char* order;
         const char* parcel;
-        const char* error;  // a part of the standard error, when refused
     };
     const Case cases[] = {
-        {"fits", "1234567890123456", "987654321", nullptr},
-        {"join", "12345678901234567890", "987654321", "Error in variable OrderParcel."},
-        {"check", "1234567890123456", "9876543210", "Error in variable Checked."},
+        {"fits", "1234567890123456", "987654321"},
+        {"join", "12345678901234567890", "987654321"},
+        {"check", "1234567890123456", "9876543210"},
     };
     // The join was made for an order number of 16 (27 = 16 + 1 + 10) and the order number
-    // now takes 40; the check digit's output has no room for the digit of a full parcel number.
+    // now takes 40; the check digit's output leaves no room for the digit of a full parcel number.
     WriteFile(dir_.file("order.lbt"),
               "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnPromptVariables=2\n"
               "nGenVariables=2\nnConcFunctions=1\nnAlgoFunctions=1\nnTexts=2\n"
@@ -554,16 +551,9 @@ TEST_F(TextFormPrintTest, AFunctionsValueLongerThanItsOutputIsRefusedNeverCut) {
                                "LABEL order.lbt\nPRINTJOBNAME " + std::string(c.name) + "\nSET Order=" + c.order +
                                    "\nSET Parcel=" + c.parcel + "\nPRINT 1\n",
                                errors),
-                  c.error ? 1 : 0)
-            << errors;
-        // The running designer keeps the messages a job shows on the standard error.
-        for (const std::string& message : Messages) errors += message + "\n";
+                  0)
+            << errors << ::testing::PrintToString(Messages);
         const std::string pdf = dir_.file(std::string(c.name) + ".pdf");
-        if (c.error) {
-            EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
-            EXPECT_FALSE(std::filesystem::exists(pdf));
-            continue;
-        }
         const std::string text = testing_support::PdfText(pdf);
         EXPECT_NE(text.find(std::string(c.order) + "-" + c.parcel), std::string::npos) << text;
         // The parcel number with its check digit, on a line of its own.

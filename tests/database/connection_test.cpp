@@ -346,8 +346,8 @@ TEST_F(Connection, AFolderOfTextTablesListsItsFilesQuotedAndTheirSchemaFields) {
     EXPECT_EQ(database.GetTableList(nullptr), "\"A.TXT\",\"B\"\"Q.TXT\"");
     TFieldArray fields;
     EXPECT_EQ(GetTableFields(database, nullptr, "A.TXT", true, &fields, nullptr, false), "CODE,QTY");
-    EXPECT_EQ(fields[1].Width, 32) << "the text driver's fields are 32 wide";
-    EXPECT_EQ(fields[1].Offset, 32);
+    EXPECT_EQ(fields[1].Width, 4) << "as wide as the schema declares";
+    EXPECT_EQ(fields[1].Offset, 6);
     database.Delimited = false;
     EXPECT_EQ(GetTableFields(database, nullptr, "A.TXT", true, &fields, nullptr, false), "")
         << "a fixed-width table's fields come from the wizard";

@@ -55,6 +55,22 @@ TEST_F(UnheldValues, TextTablesGiveThePartsTheirLinesHold) {
     EXPECT_EQ(table_.UnheldValue(*line), "2,\"\xE6\x9D\xB1\xE4\xBA\xAC, Tee\",x");
 }
 
+// A letter written with a combining accent (e and U+0301) is the letter Windows-1252
+// holds: the line is composed first, and each sub-field stands where the composed line has
+// it. An accent that composes with nothing is still given as the table holds it.
+TEST_F(UnheldValues, TextTablesComposeAccentsFirst) {
+    write("menu.csv", "1,Cafe\xCC\x81,M\x75\xCC\x88sli\r\n2,Cafx\xCC\x81,Tee\r\n");
+    RegisterCalcDataSet(table_, std::make_unique<TBvCalcDataSet>(true, ',', '"'));
+    table_.SetTableName("menu.csv");
+    TField& field = table_.CreateField("TAIL", TFieldType::ftString, 2, TFieldKind::fkCalculated);
+    field.SetName(table_.Name() + "TAIL");
+    RegisterCalcField(field, std::make_unique<TBvCalcField>("FIELD3", 1, 2));
+    table_.Open();
+    EXPECT_EQ(Values(table_, "FIELD2"), (Expected{{"Caf\xE9", std::nullopt}, {"Cafx?", "Cafx\xCC\x81"}}));
+    EXPECT_EQ(Values(table_, "FIELD3"), (Expected{{"M\xFCsli", std::nullopt}, {"Tee", std::nullopt}}));
+    EXPECT_EQ(Values(table_, "TAIL"), (Expected{{"\xFCs", std::nullopt}, {"ee", std::nullopt}}));
+}
+
 // A query over such a table holds its values too, and gives them as the table does.
 TEST_F(UnheldValues, AQueryGivesWhatItsTableHolds) {
     write("shelf.csv", "1,Kaffee\r\n2,\xE6\x9D\xB1\xE4\xBA\xAC Tee\r\n");

@@ -410,7 +410,7 @@ TEST_F(WizardTest, ALookupOfEverySourceOpensAgainOnItsTableAndFields) {
 
 // Each field's variable takes its column's own length, whatever the driver: a value that
 // fits its column fits its variable, where a longer one is refused at print. A text
-// table's columns declare none and give 32.
+// table's schema declares its columns' widths; without one they give 32.
 TEST_F(WizardTest, FieldVariablesTakeTheirColumnsOwnLength) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "widths");
@@ -420,6 +420,12 @@ TEST_F(WizardTest, FieldVariablesTakeTheirColumnsOwnLength) {
     }
     QSqlDatabase::removeDatabase("widths");
     testing_support::WriteFile(dir_.file("PARCELS.csv"), "P1,Oslo\r\n");
+    testing_support::WriteFile(dir_.file("SHIPTO.csv"), "S1,Harbour Road 12\r\n");
+    testing_support::WriteFile(dir_.file("SHIPTO.sch"), "[SHIPTO]\nField1=CODE,CHAR,4,0,0\nField2=ADDRESS,CHAR,60,0,4\n");
+    testing_support::WriteFile(dir_.file("STOCK.txt"), "S1,Harbour Road 12\r\n");
+    testing_support::WriteFile(dir_.file("STOCK.SCH"),
+                               "[STOCK]\nField1=CODE,CHAR,4,0,0\nField2=ADDRESS,CHAR,60,0,4\nFileType=VARYING\n"
+                               "Delimiter=\"\nSeparator=,\n");
     struct Case {
         const char* what;
         std::string path;
@@ -429,6 +435,8 @@ TEST_F(WizardTest, FieldVariablesTakeTheirColumnsOwnLength) {
     const Case cases[] = {
         {"sqlite", dir_.file("widths.db"), "parcels", {{"code", 40}, {"note", 256}, {"short", 3}}},
         {"server_text", dir_.file("PARCELS.csv"), "", {{"FIELD1", 32}, {"FIELD2", 32}}},
+        {"server_text_schema", dir_.file("SHIPTO.csv"), "", {{"CODE", 4}, {"ADDRESS", 60}}},
+        {"text_schema", dir_.file("STOCK.txt"), "", {{"CODE", 4}, {"ADDRESS", 60}}},
     };
     QWidget propertyDialog;
     for (const Case& c : cases) {

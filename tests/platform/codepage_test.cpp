@@ -24,11 +24,25 @@ TEST(Codepage, MapsTheWindowsLetters) {
               "fung ??");
 }
 
+// A letter written with a combining accent, as some exports and file systems write it, is
+// the letter Windows-1252 holds; a mark that composes with nothing stays refused.
+TEST(Codepage, ComposesCombiningAccentsFirst) {
+    const struct {
+        const char* utf8;
+        const char* ansi;
+    } cases[] = {{"Cafe\u0301", "Caf\xE9"}, {"Mu\u0308ller", "M\xFCller"}, {"A\u030A", "\xC5"}, {"x\u0301", "x?"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::UnicodeToAnsi(QString::fromUtf8(c.utf8)), c.ansi) << c.utf8;
+        EXPECT_EQ(platform::Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
+    }
+}
+
 TEST(Codepage, FindsTheFirstCharacterWindows1252Lacks) {
     const struct {
         const char* utf8;
         qsizetype at;
-    } cases[] = {{"", -1}, {"Müller € ? \u0081", -1}, {"Preis Ω", 6}, {"a😀b", 1}, {"東京", 0}};
+    } cases[] = {{"", -1},        {"Müller € ? \u0081", -1}, {"Preis Ω", 6}, {"a😀b", 1}, {"東京", 0},
+                 {"Cafe\u0301", -1}, {"Cafx\u0301", 4}};
     for (const auto& c : cases) EXPECT_EQ(platform::FirstNotInAnsi(QString::fromUtf8(c.utf8)), c.at) << c.utf8;
 }
 

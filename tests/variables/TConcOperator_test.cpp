@@ -1,5 +1,6 @@
 #include "FunctionsTestSupport.h"
 #include "variables/TConcOperator.h"
+#include "variables/TPicture.h"
 #include "variables/function_support.h"
 
 namespace {
@@ -67,6 +68,82 @@ TEST_F(ConcTest, JoinsThePartsWholeOrRefusesThem) {
         if (c.expected.empty()) {
             EXPECT_EQ(ErrorText().rfind("Error in variable Out.", 0), 0u);
         }
+    }
+}
+
+// A join holds its parts as they print, not as long as their lengths say: a counter of four
+// places that its picture takes on to 10000, a date with the name of its month, a join over
+// such a join. The output's stored length was made from the parts' lengths, as older labels
+// hold it; what its parts print is never refused, and UpdateOutputs gives it that length.
+TEST_F(ConcTest, AJoinHoldsItsPartsAsTheyPrint) {
+    struct Case {
+        const char* name;
+        int pictureType;
+        const char* picture;
+        const char* output;
+        const char* value;
+        std::string expected;
+        int length;  // after UpdateOutputs
+    };
+    const Case cases[] = {
+        {"counter", TPicture::Number, "9999", nullptr, "10000", "B-100/10000", 5 + 1 + 5},
+        {"month name", TPicture::Date, "DD.MM.YYYY", "DD MMMM YYYY", "16.12.2026", "B-100/16 December 2026",
+         5 + 1 + 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FunctionLabel label;
+        TConcOperator* conc = ::Conc(label, {"B-100", ""}, "/", 5 + 1 + 4);
+        TVar* part = conc->Inputs[1];
+        part->Length = 4;
+        auto input = TPicture::Create(c.pictureType);
+        input->SetText(c.picture);
+        part->SetInputPicture(std::move(input));
+        if (c.output) {
+            auto output = TPicture::Create(c.pictureType);
+            output->SetText(c.output);
+            part->SetOutputPicture(std::move(output));
+        }
+        conc->Inputs[0]->Length = 5;
+        ASSERT_EQ(part->SetText(c.value), 0);
+        TVar* joined = conc->Outputs.front();
+        joined->InputType = TVar::FunctionResult;
+        // A join over the join, its output as long as the parts' lengths say too.
+        auto* outer = new TConcOperator(&label, 2, label.vars, false);
+        outer->Inputs = {joined};
+        outer->Parts = {joined->ID};
+        joined->GetFunctions().Add(outer);
+        TVar* whole = label.NewVar(3, "Whole");
+        whole->InputType = TVar::FunctionResult;
+        whole->Prefix = "[";
+        whole->Length = joined->Length;
+        outer->Outputs.push_back(whole);
+        label.functions.Add(outer);
+
+        ASSERT_EQ(conc->Evaluate(), 0) << ErrorText();
+        EXPECT_EQ(joined->Value, c.expected);
+        ASSERT_EQ(outer->Evaluate(), 0) << ErrorText();
+        EXPECT_EQ(whole->Value, c.expected);
+        conc->UpdateOutputs();
+        outer->UpdateOutputs();
+        EXPECT_EQ(joined->Length, c.length);
+        EXPECT_EQ(whole->Length, c.length);
+    }
+}
+
+// A join that reads its own output, as only a damaged file holds it, is measured and ends:
+// it holds what it joins, within the longest join.
+TEST_F(ConcTest, AJoinOverItsOwnOutputIsMeasuredAndEnds) {
+    TConcOperator* conc = Conc({"AB"}, "-", 4);
+    output_->InputType = TVar::FunctionResult;
+    conc->Inputs.push_back(output_);
+    conc->Parts.push_back(output_->ID);
+    output_->GetFunctions().Add(conc);
+    for (int i = 0; i < 3; ++i) {
+        conc->UpdateOutputs();
+        EXPECT_GE(output_->Length, 10 + 1 + 4);
+        EXPECT_LE(output_->Length, TConcOperator::MaxOutputLength);
+        ASSERT_EQ(conc->Evaluate(), 0) << ErrorText();
     }
 }
 

@@ -137,7 +137,9 @@ TEST_F(Ean128Test, ComposesElementStringsAsGs1Does) {
         EXPECT_EQ(Human()->Value, c.human);
         EXPECT_EQ(Coded()->Value.front(), TEan128Operator::FNC1);
         EXPECT_NE(Coded()->Value.back(), TEan128Operator::FNC1) << "no FNC1 at the end";
-        EXPECT_EQ(Coded()->Length, static_cast<int>(Coded()->Value.size()));
+        // The outputs' lengths hold what the function wrote.
+        EXPECT_LE(static_cast<int>(Coded()->Value.size()), function_->GetOutputLength(*Coded()));
+        EXPECT_LE(static_cast<int>(Human()->Value.size()), function_->GetOutputLength(*Human()));
         std::string reference;
         ASSERT_EQ(Gs1Reference(c.human, reference), 0);
         EXPECT_EQ(AsRead(Coded()->Value), reference);
@@ -316,9 +318,13 @@ TEST_F(Ean128Test, SampleAndLengthsForTheDesigner) {
                   "3102" +
                   weight);
     EXPECT_FALSE(function_->GetOutputSample(999, sample));
+    // The lengths count identifiers, separators, FNC1 and the check digit, as the samples
+    // of parts at their full lengths do.
     function_->UpdateOutputs();
-    EXPECT_EQ(Coded()->Length, 14 + 20 + 6);
-    EXPECT_EQ(Human()->Length, 14 + 20 + 6 + 3 * 2);
+    ASSERT_TRUE(function_->GetOutputSample(Coded()->ID, sample));
+    EXPECT_EQ(Coded()->Length, static_cast<int>(sample.size()));
+    ASSERT_TRUE(function_->GetOutputSample(Human()->ID, sample));
+    EXPECT_EQ(Human()->Length, static_cast<int>(sample.size()));
 }
 
 TEST_F(Ean128Test, MissingPartsGive1065) {

@@ -50,11 +50,21 @@ TEST_F(SubsetTest, MissingVariablesGive1065) {
     EXPECT_EQ(subset_->Evaluate(), 1065);
 }
 
-TEST_F(SubsetTest, UpdateOutputsTakesTheLength) {
-    subset_->Length = 7;
-    subset_->Delimited = true;
-    subset_->UpdateOutputs();
-    EXPECT_EQ(output_->Length, 7);
+// A piece is as long as the subset takes; a field of a delimited line may be the whole line.
+TEST_F(SubsetTest, UpdateOutputsTakesTheLengthOrAWholeDelimitedLine) {
+    struct Case {
+        bool delimited;
+        int inputLength;
+        int expected;
+    };
+    for (const Case& c : {Case{false, 10, 7}, Case{true, 10, 10}, Case{true, 4, 7}}) {
+        SCOPED_TRACE(std::to_string(c.delimited) + " " + std::to_string(c.inputLength));
+        subset_->Length = 7;
+        subset_->Delimited = c.delimited;
+        input_->Length = c.inputLength;
+        subset_->UpdateOutputs();
+        EXPECT_EQ(output_->Length, c.expected);
+    }
 }
 
 TEST(ExtractDelimitedField, SplitsQuotedFields) {

@@ -8,6 +8,7 @@
 #include "services/messages.h"
 #include "variables/TClockVar.h"
 #include "variables/TDatePicture.h"
+#include "variables/TFormat.h"
 #include "variables/TFPPicture.h"
 #include "variables/TMoneyPicture.h"
 #include "variables/TPicture.h"
@@ -16,6 +17,10 @@
 #include "variables/TVarDialogXfer.h"
 #include "variables/modes.h"
 
+#include <QDate>
+#include <QTime>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -382,6 +387,59 @@ TEST_F(VarTest, PictureValuesAreNeverCutToLength) {
     text->Value = "10:15:30 AM";
     text->GetPrintText(out);
     EXPECT_EQ(out, "10:15:30");
+}
+
+// The longest printed text is what every road that sizes a value after its parts asks: no
+// value a variable takes prints longer, and its longest value reaches it. Every day of two
+// years through names of days and months, every minute of a day, numbers at the edges of
+// their places, justified and fixed texts with prefix and suffix.
+TEST_F(VarTest, PrintLengthHoldsEveryTextTheVariablePrints) {
+    struct Case {
+        const char* name;
+        TVar* var;
+        std::vector<std::string> values;
+    };
+    std::vector<std::string> days, minutes;
+    for (QDate day(2026, 1, 1); day.year() < 2028; day = day.addDays(1))
+        days.push_back(day.toString("dd.MM.yyyy").toStdString());
+    for (int minute = 0; minute < 24 * 60; ++minute)
+        minutes.push_back(QTime(minute / 60, minute % 60, 59).toString("HH:mm:ss").toStdString());
+    TVar* named = PictureVar(1, TFormat::DateId, TPicture::Date, "DD.MM.YYYY", "DDDD, DD MMMM YYYY");
+    TVar* shortNames = PictureVar(2, TFormat::DateId, TPicture::Date, "DD.MM.YYYY", "DDD D. MMM YY");
+    TVar* hours = PictureVar(3, TFormat::TimeId, TPicture::Time, "HH:MM:SS", "hh:MM:SS");
+    TVar* count = PictureVar(4, 1, TPicture::Number, "9999");
+    count->Length = 4;
+    TVar* money = PictureVar(5, 0, TPicture::Money, "99999.99");
+    money->Prefix = "Price ";
+    TVar* justified = label_.NewVar(6, "J");
+    justified->Length = 6;
+    justified->Justification = 2;
+    justified->PadCharacter = '0';
+    justified->Suffix = " pcs";
+    TVar* plain = label_.NewVar(7, "P");
+    plain->Length = 5;
+    plain->Prefix = "L";
+    const std::vector<Case> cases = {
+        {"day and month names", named, days},
+        {"short names", shortNames, days},
+        {"hours before and after noon", hours, minutes},
+        {"counter", count, {"0", "9999", "10000"}},
+        {"money", money, {"0", "99999.99", "-99999.99", "1.5"}},
+        {"justified", justified, {"1", "123456", ""}},
+        {"plain", plain, {"A", "ABCDE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t longest = 0;
+        for (const std::string& value : c.values) {
+            ASSERT_EQ(c.var->SetText(value), 0) << value << ": " << ErrorText();
+            std::string out;
+            c.var->GetPrintText(out);
+            EXPECT_LE(out.size(), size_t(c.var->GetPrintLength())) << out;
+            longest = std::max(longest, out.size());
+        }
+        EXPECT_EQ(longest, size_t(c.var->GetPrintLength()));
+    }
 }
 
 TEST_F(VarTest, PreviewValuesLeaveTheValueAlone) {

@@ -353,11 +353,13 @@ TEST_F(BarcodeDialogTest, Code128MadeAnSsccBuildsItsFunctionAndTheTextUnderTheSy
     // Inputs named from their identifiers, members of the label's variables.
     EXPECT_EQ(ean->Inputs[0]->Name, "Extension di");
     EXPECT_EQ(FindVarById(label->GetVariables(), ean->Inputs[1]->ID), ean->Inputs[1]);
-    EXPECT_EQ(ean->CodedOutput->Length, 1 + 9 + 7);
-    EXPECT_EQ(ean->HumanOutput->Length, 1 + 9 + 7 + 3 * 2);
+    // The outputs are as long as the function writes them: the identifier with its
+    // separators and the check digit count, FNC1 in the coded data too.
+    EXPECT_EQ(ean->CodedOutput->Length, static_cast<int>(barcode->Contents.size()));
     TText* text = TextShowing(ean->HumanOutput);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Contents, "(00)312345678900000426");
+    EXPECT_EQ(ean->HumanOutput->Length, static_cast<int>(text->Contents.size()));
     EXPECT_TRUE(text->IsSelected());
     EXPECT_EQ(text->RotateFlag, 255);
     EXPECT_EQ(text->Rect.top, barcode->Rect.bottom);

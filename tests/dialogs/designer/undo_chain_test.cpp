@@ -1638,8 +1638,8 @@ TEST_F(UndoChainTest, AChangeInTheWizardKeepsTheInputsThatStay) {
          },
          {{{"[EAN \"Ean 6\"] LeftSeparator", "91"},
            {"[EAN \"Ean 6\"] RightSeparator", "93"},
-           {"[VARIABLE5] Length", "34"},
-           {"[VARIABLE6] Length", "38"}}},
+           {"[VARIABLE5] Length", "39"},
+           {"[VARIABLE6] Length", "42"}}},
          nullptr,
          "",
          {"B-100-000017", "[01]04006381333931[10]000017", "000017"}},
@@ -1649,8 +1649,13 @@ TEST_F(UndoChainTest, AChangeInTheWizardKeepsTheInputsThatStay) {
              Click(w, TEanWizzard::EditId);
              EntrySource(w, "Serial?", true);
          },
-         // The check digit over the serial follows its longer input.
-         {{{"[PROMPTVAR6] Prompt", "\"Serial?\""}, {"[PROMPTVAR6] Length", "8"}, {"[VARIABLE11] Length", "9"}}},
+         // The check digit over the serial follows its longer input; the outputs of its EAN/UCC-128
+         // data take the lengths the function writes, its identifier included.
+         {{{"[PROMPTVAR6] Prompt", "\"Serial?\""},
+           {"[PROMPTVAR6] Length", "8"},
+           {"[VARIABLE11] Length", "9"},
+           {"[VARIABLE7] Length", "11"},
+           {"[VARIABLE8] Length", "12"}}},
          nullptr,
          "SET Serial=7654321\n",
          {"7654321"}},
