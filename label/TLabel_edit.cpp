@@ -416,7 +416,11 @@ int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
     TObject* before = at != objects_.begin() && at != objects_.end() ? *(at - 1) : nullptr;
     const TSize size = object.GetRect().Size();
     RemoveObject(&object, false);
+    // Out of the lists the label still holds it: what it shows stays in use, and a step
+    // or the check sees it.
+    inDialog_ = &object;
     const auto putBack = [&] {
+        inDialog_ = nullptr;
         AddObject(&object, false);
         if (object.GetRect().Size() != size) return;
         std::vector<TObject*> items(objects_.begin(), objects_.end());

@@ -551,11 +551,15 @@ int TOnScreenEdit::HandleKey(int key, unsigned modifiers, bool character) {
 
 bool TOnScreenEdit::ApplyContents(const std::string& contents) {
     const TRect before = WindowArea();
-    if (!Object->SetValue(contents, -1, -1)) return false;
+    const std::string old = Object->Contents;
+    const bool taken = Object->SetValue(contents, -1, -1);
+    // A paragraph keeps a value past its box while it refuses it: the object goes back
+    // to what it held, and the lines are read again from the contents it now holds.
+    if (!taken && Object->Contents != old) Object->SetValue(old, -1, -1);
     InvalidateWindowRect(before);
     InvalidateWindowRect(WindowArea());
     RefreshLines();
-    return true;
+    return taken;
 }
 
 void TOnScreenEdit::DeleteChar() {

@@ -88,7 +88,8 @@ private:
     // The offset of the caret in the contents.
     size_t CaretOffset() const;
     // Takes a changed contents: the object lays itself out, the old and new areas are
-    // repainted, the lines are read again. False when the object refuses it.
+    // repainted, the lines are read again. False when the object refuses it, which
+    // leaves the object as it was.
     bool ApplyContents(const std::string& contents);
     // The prompted variable's checks on a new contents, which it may wrap anew.
     bool PromptAccepts(unsigned ch, std::string& contents) const;
