@@ -158,6 +158,15 @@ public:
     // ZOrder, and with `destroy` deletes it and renumbers.
     void AddObject(TObject* object, bool atZOrder);
     void RemoveObject(TObject* object, bool destroy);
+    // An object out of the lists for a while (its dialog, the in-place editor): where it
+    // was taken out, and back at its drawing position, beside the object it followed in the
+    // list too while its size stays, so that an edit that changed nothing changes no order.
+    struct TListPlace {
+        TObject* Followed = nullptr;
+        TSize Size;
+    };
+    TListPlace TakeOutOfLists(TObject& object);
+    void PutBackIntoLists(TObject& object, const TListPlace& place);
     void RenumberZOrder();
     TObject* FindObject(int32_t id) const;
     TObject* ObjectAt(const TPoint& screenPoint);

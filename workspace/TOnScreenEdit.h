@@ -7,6 +7,7 @@
 // caret is drawn over the view, turned and slanted with the text.
 #include "TLine.h"
 #include "label/TInPlaceEditor.h"
+#include "label/TLabel.h"
 
 #include <QPointer>
 
@@ -17,7 +18,6 @@
 
 class QTimer;
 class QWidget;
-class TLabel;
 class TText;
 
 class TOnScreenEdit : public TInPlaceEditor {
@@ -117,6 +117,7 @@ private:
     int Mode;
     bool NewParagraph;
     bool OwnsPrinterDC = false;
+    TLabel::TListPlace Place;  // where a design edit took the object out of the lists
     TLine::TLeadByteTest IsLeadByte;
     // The caret window over the view and its blinking.
     QPointer<QWidget> Caret;

@@ -374,7 +374,7 @@ protected:
         {"align", &UndoChainTest::Align, 2},
         {"font", &UndoChainTest::Font, 2},
         {"database button, edit", &UndoChainTest::DatabaseButtonEdit, 2},
-        {"database button, cancelled", &UndoChainTest::DatabaseButtonCancelled, 2},
+        {"database button, cancelled", &UndoChainTest::DatabaseButtonCancelled, 3},
         {"database button, made fixed", &UndoChainTest::DatabaseButtonFixed, 2},
         {"database button, insert", &UndoChainTest::DatabaseButtonInsert, 1},
         {"text dialog", &UndoChainTest::TextPages, 3},
@@ -646,10 +646,12 @@ protected:
     // The dialog of one text the chain picks, `change` made on its pages; with `cancel` the
     // dialog is left by Cancel.
     void TextDialog(Chain& chain, std::string what, const std::function<void(TDialog&, std::string&)>& change,
-                    bool cancel = false) {
-        if (!SelectSome(chain, Objects(chain.Label(), [](const TObject& o) { return o.Kind == TObject::KindText; }),
-                        1, what))
-            return;
+                    bool cancel = false, bool sourcePages = false) {
+        // With `sourcePages` a text whose dialog offers the source pages: none computed elsewhere.
+        const auto take = [sourcePages](const TObject& o) {
+            return o.Kind == TObject::KindText && (!sourcePages || !o.Var || o.Var->InputType != TVar::FunctionResult);
+        };
+        if (!SelectSome(chain, Objects(chain.Label(), take), 1, what)) return;
         Properties(
             chain,
             [&](TDialog& d) {
@@ -725,28 +727,33 @@ protected:
                    [&](TDialog& d, std::string& what) { BindThroughDatabaseButton(chain, d, what); });
     }
 
-    // The wizard run from the dialog, then the dialog left by Cancel: what the wizard did
-    // stays, the text as it was.
+    // The wizard run from the dialog, then the dialog left by Cancel: the dialog takes back
+    // what the wizard did to a look-up the label had, and the file is the file before.
     void DatabaseButtonCancelled(Chain& chain) {
+        for (const TOperator* function : chain.Label().GetFunctions())
+            chain.Unchanged |= function->OperatorKind == TOperator::DatabaseLookup;
         TextDialog(
             chain, "database button of",
             [&](TDialog& d, std::string& what) {
                 BindThroughDatabaseButton(chain, d, what);
                 what += ", Cancel";
             },
-            true);
+            true, true);
     }
 
     // The wizard run from the dialog, then the text made fixed and Finish.
     void DatabaseButtonFixed(Chain& chain) {
-        TextDialog(chain, "database button of", [&](TDialog& d, std::string& what) {
-            BindThroughDatabaseButton(chain, d, what);
-            what += ", then fixed contents";
-            auto& pages = dynamic_cast<Pages&>(d);
-            for (int i = 0; i < 3 && pages.GetCurrentPage() != Pages::GeneralPage; ++i) Click(d, TWizzard::BackId);
-            Click(d, Pages::FixedId);
-            Type(d, TTextDialog::ContentsId, "F" + std::to_string(chain.Pick(1000)));
-        });
+        TextDialog(
+            chain, "database button of",
+            [&](TDialog& d, std::string& what) {
+                BindThroughDatabaseButton(chain, d, what);
+                what += ", then fixed contents";
+                auto& pages = dynamic_cast<Pages&>(d);
+                for (int i = 0; i < 3 && pages.GetCurrentPage() != Pages::GeneralPage; ++i) Click(d, TWizzard::BackId);
+                Click(d, Pages::FixedId);
+                Type(d, TTextDialog::ContentsId, "F" + std::to_string(chain.Pick(1000)));
+            },
+            false, true);
     }
 
     void DatabaseButtonInsert(Chain& chain) {
@@ -1371,7 +1378,8 @@ private:
 };
 
 // Each seed a chain of 30 to 60 steps, Undo and Redo among them, enough seeds that every
-// kind of step is recorded many times and some chains run past the ring's size.
+// kind of step is recorded many times and some chains run past the ring's size; the
+// sanitizers' build runs many more (UNDO_CHAIN_DEFAULT_SEEDS).
 // UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs seeds 1 to n.
 TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
     if (const char* only = std::getenv("UNDO_CHAIN_SEED")) {
@@ -1379,7 +1387,8 @@ TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
         return;
     }
     const char* seeds = std::getenv("UNDO_CHAIN_SEEDS");
-    for (unsigned seed = 1, last = seeds ? unsigned(std::atoi(seeds)) : 14; seed <= last && !HasFailure(); ++seed)
+    const unsigned last = seeds ? unsigned(std::atoi(seeds)) : UNDO_CHAIN_DEFAULT_SEEDS;
+    for (unsigned seed = 1; seed <= last && !HasFailure(); ++seed)
         RunChain(seed);
     if (HasFailure()) return;
     RecordProperty("steps", testing::PrintToString(met_));
