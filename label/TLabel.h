@@ -158,6 +158,15 @@ public:
     // ZOrder, and with `destroy` deletes it and renumbers.
     void AddObject(TObject* object, bool atZOrder);
     void RemoveObject(TObject* object, bool destroy);
+    // An object out of the lists for a while (its dialog, the in-place editor): where it
+    // was taken out, and back at its drawing position, beside the object it followed in the
+    // list too while its size stays, so that an edit that changed nothing changes no order.
+    struct TListPlace {
+        TObject* Followed = nullptr;
+        TSize Size;
+    };
+    TListPlace TakeOutOfLists(TObject& object);
+    void PutBackIntoLists(TObject& object, const TListPlace& place);
     void RenumberZOrder();
     TObject* FindObject(int32_t id) const;
     TObject* ObjectAt(const TPoint& screenPoint);
@@ -298,9 +307,10 @@ public:
 
     // Whether a variable is still used, one question for every road that takes one out
     // (TLabel_integrity.cpp): the references to it of the objects that show it or keep it as
-    // their fixed value, of every function (inputs, outputs and own members: a join's parts, a
-    // lookup's fields and parameters, a conversion's targets), and of the RFID blocks; those of
-    // `except` left out.
+    // their fixed value (the one whose dialog runs and the one edited in place among them),
+    // of every function (inputs, outputs and own members: a join's parts, a lookup's fields
+    // and parameters, a conversion's targets), and of the RFID blocks; those of `except` left
+    // out.
     int CountVariableUses(const TVar& var, const TOperator* except = nullptr) const;
     bool IsVariableUsed(const TVar& var, const TOperator* except = nullptr) const {
         return CountVariableUses(var, except) > 0;
@@ -314,9 +324,11 @@ public:
     // refers to them; with `withInputs` its inputs go too, those nothing else refers to.
     void RemoveFunctionIfUnused(TOperator& function, bool withInputs);
     // The first fault of the label's wholeness, or empty: ids and variable names unique,
-    // every reference to a variable resolves to one of the label's, each variable's use
-    // count is the count of objects showing it and its readers are the functions that read
-    // it, and nothing the undo ring holds is still in or referred to by the label.
+    // every reference to a variable resolves to one of the label's and the id an object or
+    // RFID block names is the id of the variable it holds, each variable's use count is the
+    // count of objects showing it and its readers are the functions that read it, and the
+    // undo ring holds each thing once and nothing still in or referred to by the label.
+    // The object whose dialog runs and the one edited in place count as the label's.
     std::string CheckIntegrity() const;
     int GetUndoCount() const { return undoHeld_; }
     int GetUndoneCount() const { return undoUndone_; }
@@ -583,6 +595,9 @@ private:
     bool joining() const;
     int hostDialog(const std::function<int()>& dialog);
     void SelectIds(const std::vector<int32_t>& ids);
+    // Every object the label holds: its list, then those out of it for a while, the
+    // object whose dialog runs and the one edited in place.
+    std::vector<TObject*> heldObjects() const;
 
     bool stock_;
     TLabelView* window_ = nullptr;
@@ -625,6 +640,7 @@ private:
     bool stepOpen_ = false;
     int dialogsOpen_ = 0;  // object dialogs that operations run now
     std::unique_ptr<TInPlaceEditor> editor_;
+    TObject* inDialog_ = nullptr;  // out of the lists while its dialog runs
     bool evaluating_ = false;
     int32_t previewState_ = -1;
     std::vector<TVordDatabase*> databases_;

@@ -541,6 +541,8 @@ bool TLabel::RenamePastedItems(TVordListImp<TObject>& objects, TVars& vars, TOpe
         object->ID = IncLastObjectId();
         for (TVar** var : {&object->Var, &object->AuxVar})
             if (*var && (*var)->ID == 0) *var = FindVarByName(variables_, (*var)->Name.c_str(), -1);
+        // The id the object names follows its variable's new one.
+        if (object->Var) object->VarID = object->Var->ID;
     }
     return true;
 }

@@ -410,23 +410,36 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
     return result;
 }
 
-// The object leaves the lists while its dialog runs, so that a new size keeps the
-// sorted order, and comes back at its drawing position; beside the object it followed in
-// the list too while its size stays, so that a dialog that changed nothing changes no order.
-int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
+TLabel::TListPlace TLabel::TakeOutOfLists(TObject& object) {
     const auto at = std::find(objects_.begin(), objects_.end(), &object);
-    TObject* before = at != objects_.begin() && at != objects_.end() ? *(at - 1) : nullptr;
-    const TSize size = object.GetRect().Size();
+    TListPlace place;
+    place.Followed = at != objects_.begin() && at != objects_.end() ? *(at - 1) : nullptr;
+    place.Size = object.GetRect().Size();
     RemoveObject(&object, false);
+    return place;
+}
+
+void TLabel::PutBackIntoLists(TObject& object, const TListPlace& place) {
+    AddObject(&object, false);
+    if (object.GetRect().Size() != place.Size) return;
+    std::vector<TObject*> items(objects_.begin(), objects_.end());
+    std::erase(items, &object);
+    TObject* before = place.Followed;
+    const auto next = before ? std::find(items.begin(), items.end(), before) : items.begin();
+    if (before && next == items.end()) return;
+    items.insert(before ? next + 1 : next, &object);
+    objects_.Arrange(std::move(items));
+}
+
+// The object leaves the lists while its dialog runs, so that a new size keeps the sorted
+// order. Out of the lists the label still holds it: what it shows stays in use, and a step
+// or the check sees it.
+int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
+    const TListPlace place = TakeOutOfLists(object);
+    inDialog_ = &object;
     const auto putBack = [&] {
-        AddObject(&object, false);
-        if (object.GetRect().Size() != size) return;
-        std::vector<TObject*> items(objects_.begin(), objects_.end());
-        std::erase(items, &object);
-        const auto next = before ? std::find(items.begin(), items.end(), before) : items.begin();
-        if (before && next == items.end()) return;
-        items.insert(before ? next + 1 : next, &object);
-        objects_.Arrange(std::move(items));
+        inDialog_ = nullptr;
+        PutBackIntoLists(object, place);
     };
     int result = TLabelDialogs::IdCancel;
     try {
@@ -543,10 +556,10 @@ void TLabel::ResizeSelection(TDC& trackingDC, TSize& delta) {
     for (TObject* object : unlocked) object->Draw(trackingDC, object->GetRect());
     TPoint applied{d.cx, d.cy};
     for (TObject* object : unlocked) {
-        RemoveObject(object, false);
+        const TListPlace place = TakeOutOfLists(*object);
         applied = {d.cx, d.cy};
         object->Resize(applied);
-        AddObject(object, false);
+        PutBackIntoLists(*object, place);
     }
     for (TObject* object : unlocked) object->Draw(trackingDC, object->GetRect());
     delta = screenScale_.LabelToDeviceSize(applied.x, applied.y);

@@ -25,7 +25,7 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 int TLabel::CountVariableUses(const TVar& var, const TOperator* except) const {
     int uses = 0;
-    for (const TObject* object : objects_) uses += int(object->Var == &var) + int(object->AuxVar == &var);
+    for (const TObject* object : heldObjects()) uses += int(object->Var == &var) + int(object->AuxVar == &var);
     std::vector<TOperator::TVarRef> refs;
     for (const TOperator* function : functions_) {
         if (function == except) continue;
@@ -71,7 +71,8 @@ std::string TLabel::CheckIntegrity() const {
     for (const TOperator* function : functions_)
         if (!ids.insert(function->ID).second) return "two functions have the id " + std::to_string(function->ID);
     ids.clear();
-    for (const TObject* object : objects_)
+    const std::vector<TObject*> objects = heldObjects();
+    for (const TObject* object : objects)
         if (!ids.insert(object->ID).second) return "two objects have the id " + std::to_string(object->ID);
 
     // Everything of the label that points at a variable or a function.
@@ -80,9 +81,12 @@ std::string TLabel::CheckIntegrity() const {
         referred.insert(var);
         return !var || HasVariable(var);
     };
-    for (const TObject* object : objects_) {
+    for (const TObject* object : objects) {
         if (!own(object->Var) || !own(object->AuxVar))
             return "the object " + Quoted(object->Name) + " shows a variable the label does not have";
+        if (object->Var && object->VarID != object->Var->ID)
+            return "the object " + Quoted(object->Name) + " names the variable " + std::to_string(object->VarID) +
+                   " but shows " + Quoted(object->Var->Name);
     }
     std::vector<TOperator::TVarRef> refs;
     for (const TOperator* function : functions_) {
@@ -99,37 +103,51 @@ std::string TLabel::CheckIntegrity() const {
             if (!input->GetFunctions().Contains(function))
                 return "the function " + Quoted(function->Name) + " is not among the readers of " + Quoted(input->Name);
     }
-    for (const TRFIDBlockData& block : RFID.Blocks)
+    for (const TRFIDBlockData& block : RFID.Blocks) {
         if (!own(block.Var)) return "an RFID block is bound to a variable the label does not have";
+        if (block.Var && block.RFIDBlockVarID != block.Var->ID)
+            return "an RFID block names the variable " + std::to_string(block.RFIDBlockVarID) + " but holds " +
+                   Quoted(block.Var->Name);
+    }
     for (const TVar* var : variables_) {
         for (const TOperator* reader : var->GetFunctions()) {
             referred.insert(reader);
             if (std::find(functions_.begin(), functions_.end(), reader) == functions_.end() || !reader->HasInput(var))
                 return "a reader of " + Quoted(var->Name) + " is no function of the label that reads it";
         }
-        const auto shown = std::count_if(objects_.begin(), objects_.end(),
-                                         [var](const TObject* object) { return object->Var == var; });
+        const auto shown =
+            std::count_if(objects.begin(), objects.end(), [var](const TObject* object) { return object->Var == var; });
         if (var->UseCount != int(shown))
             return "the use count of " + Quoted(var->Name) + " is " + std::to_string(var->UseCount) + ", but " +
                    std::to_string(shown) + " objects show it";
     }
 
-    // The ring holds only what is out of the label.
+    // The ring holds only what is out of the label, and each thing once: it deletes what it holds.
     std::vector<const TUndoData*> steps;
     for (const auto& step : undo_)
         if (step) steps.push_back(step.get());
     if (pending_) steps.push_back(pending_.get());
+    std::set<const void*> held;
     for (const TUndoData* step : steps) {
-        for (const auto& var : step->HeldVariables)
+        for (const auto& var : step->HeldVariables) {
             if (HasVariable(var.get()) || referred.count(var.get()))
                 return "the undo ring holds the variable " + Quoted(var->Name) + ", which the label still uses";
-        for (const auto& function : step->HeldFunctions)
+            if (!held.insert(var.get()).second)
+                return "the undo ring holds the variable " + Quoted(var->Name) + " twice";
+        }
+        for (const auto& function : step->HeldFunctions) {
             if (std::find(functions_.begin(), functions_.end(), function.get()) != functions_.end() ||
                 referred.count(function.get()))
                 return "the undo ring holds the function " + Quoted(function->Name) + ", which the label still uses";
-        for (const auto& held : step->HeldObjects)
-            if (std::find(objects_.begin(), objects_.end(), held.Object.get()) != objects_.end())
-                return "the undo ring holds the object " + Quoted(held.Object->Name) + ", which is in the label";
+            if (!held.insert(function.get()).second)
+                return "the undo ring holds the function " + Quoted(function->Name) + " twice";
+        }
+        for (const auto& kept : step->HeldObjects) {
+            if (std::find(objects.begin(), objects.end(), kept.Object.get()) != objects.end())
+                return "the undo ring holds the object " + Quoted(kept.Object->Name) + ", which is in the label";
+            if (!held.insert(kept.Object.get()).second)
+                return "the undo ring holds the object " + Quoted(kept.Object->Name) + " twice";
+        }
     }
     return {};
 }

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "TGraphics.h"
-#include "TInPlaceEditor.h"
 #include "TLabel.h"
 #include "TObject.h"
 #include "services/TVordError.h"
@@ -140,11 +139,8 @@ bool TUndoState::TRFIDState::operator==(const TRFIDState& other) const {
 
 TUndoState TUndoState::Take(TLabel& label) {
     TUndoState state;
-    std::vector<TObject*> objects(label.objects_.begin(), label.objects_.end());
-    // An object edited in place is out of the lists while its editor is open.
-    if (label.editor_ && label.editor_->GetObject() && !label.FindObject(label.editor_->GetObject()->ID))
-        objects.push_back(label.editor_->GetObject());
-    for (TObject* object : objects) state.Objects.push_back(ObjectState(*object));
+    // An object edited in place or in its dialog is out of the lists, yet the label's.
+    for (TObject* object : label.heldObjects()) state.Objects.push_back(ObjectState(*object));
     for (TVar* var : label.variables_) {
         state.Variables.push_back(VarState(*var));
         state.VarOrder.push_back(var->ID);

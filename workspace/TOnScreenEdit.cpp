@@ -75,7 +75,7 @@ TOnScreenEdit::TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLea
         Label->DeselectAll();
         if (!NewParagraph) Label->RecordUndo(TUndoData::Change, Object);
         if (!area.IsEmpty()) InvalidateWindowRect(area);
-        Label->RemoveObject(Object, false);
+        Place = Label->TakeOutOfLists(*Object);
     }
     Object->SelectState = 4;
     SyncFromText();
@@ -121,7 +121,7 @@ TOnScreenEdit::~TOnScreenEdit() {
             destroy = true;
         } else {
             Object->SelectState = 1;
-            Label->AddObject(Object, true);
+            Label->PutBackIntoLists(*Object, Place);
             // The step holds the text as the label checks it, inside or outside.
             Label->CheckObjects();
             Label->EndUndoStep();
@@ -550,12 +550,17 @@ int TOnScreenEdit::HandleKey(int key, unsigned modifiers, bool character) {
 // ---------------------------------------------------------------- changing the contents
 
 bool TOnScreenEdit::ApplyContents(const std::string& contents) {
+    // A paragraph keeps a value past its box while it refuses it: the value is tried on a
+    // copy first, so that one the object refuses leaves it as it was.
+    const std::unique_ptr<TObject> trial(Object->Clone());
+    if (!trial->SetValue(contents, -1, -1)) return false;
     const TRect before = WindowArea();
-    if (!Object->SetValue(contents, -1, -1)) return false;
+    const bool taken = Object->SetValue(contents, -1, -1);
     InvalidateWindowRect(before);
     InvalidateWindowRect(WindowArea());
+    // The lines point into the contents the object holds now.
     RefreshLines();
-    return true;
+    return taken;
 }
 
 void TOnScreenEdit::DeleteChar() {

@@ -7,6 +7,7 @@
 // caret is drawn over the view, turned and slanted with the text.
 #include "TLine.h"
 #include "label/TInPlaceEditor.h"
+#include "label/TLabel.h"
 
 #include <QPointer>
 
@@ -17,7 +18,6 @@
 
 class QTimer;
 class QWidget;
-class TLabel;
 class TText;
 
 class TOnScreenEdit : public TInPlaceEditor {
@@ -88,7 +88,8 @@ private:
     // The offset of the caret in the contents.
     size_t CaretOffset() const;
     // Takes a changed contents: the object lays itself out, the old and new areas are
-    // repainted, the lines are read again. False when the object refuses it.
+    // repainted, the lines are read again. False when the object refuses it, which
+    // leaves the object as it was.
     bool ApplyContents(const std::string& contents);
     // The prompted variable's checks on a new contents, which it may wrap anew.
     bool PromptAccepts(unsigned ch, std::string& contents) const;
@@ -116,6 +117,7 @@ private:
     int Mode;
     bool NewParagraph;
     bool OwnsPrinterDC = false;
+    TLabel::TListPlace Place;  // where a design edit took the object out of the lists
     TLine::TLeadByteTest IsLeadByte;
     // The caret window over the view and its blinking.
     QPointer<QWidget> Caret;

@@ -86,6 +86,7 @@ std::unique_ptr<TLabel> LabelFileTest::MakeSampleLabel() {
     l.AddObject(paragraph, false);
     auto* barcode = new TBarcode(&l, l.IncLastObjectId(), 300, 900);
     barcode->Var = join->Outputs.front();
+    barcode->VarID = barcode->Var->ID;
     barcode->Contents = "B70001";
     barcode->UpdateContents();
     barcode->UpdateForPrinter();

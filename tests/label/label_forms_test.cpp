@@ -612,6 +612,7 @@ TEST_F(RfidVariableTest, ABlockKeepsTheVariableItIsBoundTo) {
     auto* text = new TText(&l, l.IncLastObjectId(), 500, 3200);
     text->Name = "Lot text";
     text->Var = serial;
+    text->VarID = serial->ID;
     serial->UseCount = 1;
     l.AddObject(text, false);
     TRFIDBlockData bound;

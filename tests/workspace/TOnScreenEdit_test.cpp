@@ -435,6 +435,55 @@ TEST_F(EditorTest, TheViewTypesIntoATextThroughTheRegisteredEditor) {
     vordView::SetEditorFactory(nullptr);
 }
 
+// A paragraph typed past its box through the view: each character it cannot hold is
+// refused and leaves it as it was, the editor reads its lines from what it holds, and no
+// key ends the program. Esc brings back the text the edit began with.
+TEST_F(EditorTest, AParagraphTypedPastItsBoxRefusesWhatItCannotHold) {
+    vordView::SetEditorFactory(TOnScreenEdit::Make);
+    const std::string start = "Keep dry", typed = " and keep cool in the shade please";
+    auto* paragraph = static_cast<TParagraph*>(AddText("Arial", 100, 500, 500, TObject::KindParagraph));
+    Label().RemoveObject(paragraph, false);
+    paragraph->Rect = TRect(500, 500, 500 + 3000, 500 + 600);
+    paragraph->Contents = start;
+    paragraph->UpdateForPrinter();
+    Label().AddObject(paragraph, false);
+    ASSERT_NE(paragraph->Status, 1) << "the text the edit begins with fits";
+    View->setFocus();
+    const TRect r = paragraph->GetRect();
+    const TPoint screen = Label().GetScreenScale().LabelToDevicePoint(r.left + 10, r.top + 10);
+    const TPoint offset = View->GetScrollOrigin();
+    QTest::mouseDClick(View->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(screen.x - offset.x, screen.y - offset.y));
+    auto* editor = dynamic_cast<TOnScreenEdit*>(Label().GetInPlaceEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetText(), paragraph);
+    editor->SetCaret(0, int(start.size()));
+    for (const char c : typed) {
+        const std::string before = paragraph->Contents;
+        QTest::keyClicks(View->viewport(), QString(QChar(c)));
+        const std::string& now = paragraph->Contents;
+        ASSERT_TRUE(now == before || now == before + c) << now;
+        EXPECT_NE(paragraph->Status, 1) << "it holds what it took: " << now;
+        std::string lines;
+        for (int i = 0; i < editor->GetLineCount(); ++i)
+            lines += std::string(i ? "\r\n" : "") +
+                     std::string(editor->GetLine(i).GetText(), size_t(editor->GetLine(i).GetLength()));
+        EXPECT_EQ(lines, now);
+    }
+    const std::string kept = paragraph->Contents;
+    EXPECT_GT(kept.size(), start.size()) << "what fits is taken";
+    EXPECT_LT(kept.size(), (start + typed).size()) << "the box holds less than was typed";
+    EXPECT_EQ(kept, (start + typed).substr(0, kept.size()));
+    const int32_t id = paragraph->ID;
+    QTest::keyClick(View->viewport(), Qt::Key_Escape);
+    EXPECT_EQ(Label().GetInPlaceEditor(), nullptr);
+    // Esc puts back the paragraph the edit's step kept.
+    const auto* restored = static_cast<const TParagraph*>(Label().FindObject(id));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->Contents, start);
+    vordView::SetEditorFactory(nullptr);
+}
+
 // Esc ends an edit through the view as if it had not begun: the undo ring stays as it
 // was, the step undone before can still be redone, and with a full ring the oldest step
 // still comes back. Ctrl+Enter keeps the edit as one step.

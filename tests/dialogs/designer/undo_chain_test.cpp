@@ -1,7 +1,9 @@
 // Seeded chains of editing steps over the corpus, drawn from a table of what the designer
 // offers: moves, resizes, turns, alignments, the text bar, changes on the pages of the
 // property dialogs, every insert tool, deletes, cuts, pastes from another label, the
-// in-place editor, the database wizard, the EAN/UCC-128 wizard left with and without a
+// in-place editor (a paragraph typed past its box among its roads), the database wizard,
+// a dialog's database button followed by Finish, Cancel or fixed contents, the EAN/UCC-128
+// wizard left with and without a
 // change, symbols made EAN/UCC-128 and back, joins over texts (the text under a symbol
 // where there is one), and Undo
 // and Redo between them. After each step the label is checked whole and saved, and the
@@ -372,6 +374,8 @@ protected:
         {"align", &UndoChainTest::Align, 2},
         {"font", &UndoChainTest::Font, 2},
         {"database button, edit", &UndoChainTest::DatabaseButtonEdit, 2},
+        {"database button, cancelled", &UndoChainTest::DatabaseButtonCancelled, 3},
+        {"database button, made fixed", &UndoChainTest::DatabaseButtonFixed, 2},
         {"database button, insert", &UndoChainTest::DatabaseButtonInsert, 1},
         {"text dialog", &UndoChainTest::TextPages, 3},
         {"barcode dialog", &UndoChainTest::BarcodePages, 4},
@@ -387,6 +391,7 @@ protected:
         {"cut", &UndoChainTest::Cut, 2},
         {"paste", &UndoChainTest::PasteOther, 2},
         {"edit in place", &UndoChainTest::EditInPlace, 4},
+        {"paragraph typed past its box", &UndoChainTest::TypePastParagraph, 2},
         {"database wizard", &UndoChainTest::DatabaseWizard, 4},
         {"EAN/UCC-128 wizard unchanged", &UndoChainTest::EanWizardUnchanged, 3},
         {"EAN/UCC-128 wizard changed", &UndoChainTest::EanWizardChanged, 4},
@@ -533,12 +538,14 @@ protected:
     }
 
     // Opens the selected object's dialog as the view's properties command does; `work`
-    // drives it and presses Finish, and a dialog that refuses is cancelled.
-    void Properties(Chain& chain, const std::function<void(TDialog&)>& work) {
+    // drives it and presses Finish (or Cancel), and a dialog that refuses is cancelled.
+    void Properties(Chain& chain, const std::function<void(TDialog&)>& work, bool cancel = false) {
         ScopedDialogDriver driver([&](TDialog& d) {
             if (Inner(d)) return;
             work(d);
-            if (auto* wizard = dynamic_cast<TWizzard*>(&d); wizard && d.isVisible())
+            if (cancel && d.isVisible())
+                ClickButton(d.GetControl(platform::IDCANCEL));
+            else if (auto* wizard = dynamic_cast<TWizzard*>(&d); wizard && d.isVisible())
                 ClickButton(d.GetControl(TWizzard::FinishId));
             else if (d.isVisible())
                 ClickButton(d.GetControl(platform::IDOK));
@@ -638,16 +645,23 @@ protected:
         }
     }
 
-    // The dialog of one text the chain picks, `change` made on its pages.
-    void TextDialog(Chain& chain, std::string what, const std::function<void(TDialog&, std::string&)>& change) {
-        if (!SelectSome(chain, Objects(chain.Label(), [](const TObject& o) { return o.Kind == TObject::KindText; }),
-                        1, what))
-            return;
-        Properties(chain, [&](TDialog& d) {
-            if (!dynamic_cast<TTextDialog*>(&d)) return;
-            change(d, what);
-            chain.Steps.push_back(what);
-        });
+    // The dialog of one text the chain picks, `change` made on its pages; with `cancel` the
+    // dialog is left by Cancel.
+    void TextDialog(Chain& chain, std::string what, const std::function<void(TDialog&, std::string&)>& change,
+                    bool cancel = false, bool sourcePages = false) {
+        // With `sourcePages` a text whose dialog offers the source pages: none computed elsewhere.
+        const auto take = [sourcePages](const TObject& o) {
+            return o.Kind == TObject::KindText && (!sourcePages || !o.Var || o.Var->InputType != TVar::FunctionResult);
+        };
+        if (!SelectSome(chain, Objects(chain.Label(), take), 1, what)) return;
+        Properties(
+            chain,
+            [&](TDialog& d) {
+                if (!dynamic_cast<TTextDialog*>(&d)) return;
+                change(d, what);
+                chain.Steps.push_back(what);
+            },
+            cancel);
     }
 
     void TextPages(Chain& chain) {
@@ -670,7 +684,14 @@ protected:
         bool existing = false;
         for (const TOperator* function : chain.Label().GetFunctions())
             existing |= function->OperatorKind == TOperator::DatabaseLookup;
-        const int field = chain.Pick(3), chosen = chain.Pick(3);
+        // The field the text shows, when it shows one of the look-up's, else one drawn.
+        int field = chain.Pick(3);
+        const int chosen = chain.Pick(3);
+        if (const TObject* text = chain.Label().GetSelection().empty() ? nullptr : chain.Label().GetSelection()[0])
+            for (const TOperator* function : chain.Label().GetFunctions())
+                if (const auto* lookup = dynamic_cast<const TSeekOperator*>(function))
+                    for (size_t i = 0; text->Var && i < lookup->Fields.size(); ++i)
+                        if (lookup->Fields[i].Var == text->Var) field = int(i);
         what += existing ? ", the wizard's field " + std::to_string(field) : ", a new look-up";
         what += ", field " + std::to_string(chosen);
         inner_ = [&](TDialog& opened) {
@@ -706,6 +727,35 @@ protected:
     void DatabaseButtonEdit(Chain& chain) {
         TextDialog(chain, "database button of",
                    [&](TDialog& d, std::string& what) { BindThroughDatabaseButton(chain, d, what); });
+    }
+
+    // The wizard run from the dialog, then the dialog left by Cancel: the dialog takes back
+    // what the wizard did to a look-up the label had, and the file is the file before.
+    void DatabaseButtonCancelled(Chain& chain) {
+        for (const TOperator* function : chain.Label().GetFunctions())
+            chain.Unchanged |= function->OperatorKind == TOperator::DatabaseLookup;
+        TextDialog(
+            chain, "database button of",
+            [&](TDialog& d, std::string& what) {
+                BindThroughDatabaseButton(chain, d, what);
+                what += ", Cancel";
+            },
+            true, true);
+    }
+
+    // The wizard run from the dialog, then the text made fixed and Finish.
+    void DatabaseButtonFixed(Chain& chain) {
+        TextDialog(
+            chain, "database button of",
+            [&](TDialog& d, std::string& what) {
+                BindThroughDatabaseButton(chain, d, what);
+                what += ", then fixed contents";
+                auto& pages = dynamic_cast<Pages&>(d);
+                for (int i = 0; i < 3 && pages.GetCurrentPage() != Pages::GeneralPage; ++i) Click(d, TWizzard::BackId);
+                Click(d, Pages::FixedId);
+                Type(d, TTextDialog::ContentsId, "F" + std::to_string(chain.Pick(1000)));
+            },
+            false, true);
     }
 
     void DatabaseButtonInsert(Chain& chain) {
@@ -1204,6 +1254,56 @@ protected:
         label.SetInPlaceEditor(nullptr);
     }
 
+    // The editor reads its lines from what the object holds, each line break a CR LF.
+    static std::string EditorText(const TOnScreenEdit& editor) {
+        std::string text;
+        for (int i = 0; i < editor.GetLineCount(); ++i) {
+            if (i > 0) text += "\r\n";
+            text.append(editor.GetLine(i).GetText(), size_t(editor.GetLine(i).GetLength()));
+        }
+        return text;
+    }
+
+    // A fixed paragraph, or one drawn small when the page has none, typed into in place far
+    // past its box: what it cannot hold is refused and the editor stays with what it holds.
+    void TypePastParagraph(Chain& chain) {
+        TLabel& label = chain.Label();
+        const auto fixed = [](const TObject& o) {
+            return o.Kind == TObject::KindParagraph && !o.Var && !o.LockedPosition;
+        };
+        std::string what = "type past the box of";
+        const bool drawn = !SelectSome(chain, Objects(label, fixed), 1, what);
+        if (drawn) {
+            what = "type past the box of a paragraph drawn";
+            if (label.InsertObject(TObject::KindParagraph, SomePlace(chain), false, false, 0) != 0) return;
+            TSize size(chain.Between(20, 60), chain.Between(10, 20));
+            label.ResizeSelection(Tracking(), size);
+            label.EndResize(Tracking());
+        } else {
+            label.SetInPlaceEditor(TOnScreenEdit::Make(label, *label.GetSelection()[0], 0, false));
+        }
+        auto* editor = dynamic_cast<TOnScreenEdit*>(label.GetInPlaceEditor());
+        if (!editor) return;
+        const bool escaped = chain.Pick(3) == 0;
+        chain.Steps.push_back(what + (escaped ? ", Esc" : ""));
+        const TText& text = *editor->GetText();
+        for (char c : std::string(" and keep cool in the shade please, away from the light and the rain")) {
+            const std::string before = text.Contents;
+            editor->HandleKey(c, 0, true);
+            // A value the paragraph does not hold whole is no value it takes.
+            if (EditorText(*editor) != text.Contents || (text.Contents != before && text.Status == 1)) {
+                ADD_FAILURE() << "the editor's lines \"" << EditorText(*editor) << "\" on \"" << text.Contents
+                              << "\", status " << text.Status;
+                break;
+            }
+        }
+        if (escaped)
+            editor->HandleKey(Qt::Key_Escape, 0, false);
+        else
+            editor->HandleKey(Qt::Key_Return, Qt::ControlModifier, false);
+        label.SetInPlaceEditor(nullptr);
+    }
+
     void UndoOne(Chain& chain) {
         chain.Steps.push_back("undo");
         chain.Last = Chain::Move::Undo;
@@ -1273,13 +1373,14 @@ protected:
         return nullptr;
     }
     // Selects the object of that name alone and works its dialog as Properties does.
-    void EditNamed(Chain& chain, const std::string& name, const std::function<void(TDialog&)>& work) {
+    void EditNamed(Chain& chain, const std::string& name, const std::function<void(TDialog&)>& work,
+                   bool cancel = false) {
         TLabel& label = chain.Label();
         label.DeselectAll();
         TObject* object = Named(label, name);
         ASSERT_NE(object, nullptr) << name;
         label.SelectObject(object, true);
-        Properties(chain, work);
+        Properties(chain, work, cancel);
     }
     // The document's file printed by the program, with `lines` after its LABEL line: the
     // text of the PDF, empty when the run printed nothing; the run's status in `status`.
@@ -1327,7 +1428,8 @@ private:
 };
 
 // Each seed a chain of 30 to 60 steps, Undo and Redo among them, enough seeds that every
-// kind of step is recorded many times and some chains run past the ring's size.
+// kind of step is recorded many times and some chains run past the ring's size; the
+// sanitizers' build runs many more (UNDO_CHAIN_DEFAULT_SEEDS).
 // UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs seeds 1 to n.
 TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
     if (const char* only = std::getenv("UNDO_CHAIN_SEED")) {
@@ -1335,7 +1437,8 @@ TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
         return;
     }
     const char* seeds = std::getenv("UNDO_CHAIN_SEEDS");
-    for (unsigned seed = 1, last = seeds ? unsigned(std::atoi(seeds)) : 14; seed <= last && !HasFailure(); ++seed)
+    const unsigned last = seeds ? unsigned(std::atoi(seeds)) : UNDO_CHAIN_DEFAULT_SEEDS;
+    for (unsigned seed = 1; seed <= last && !HasFailure(); ++seed)
         RunChain(seed);
     if (HasFailure()) return;
     RecordProperty("steps", testing::PrintToString(met_));
@@ -1796,6 +1899,98 @@ TEST_F(UndoChainTest, ASymbolMadeAnotherTypeKeepsWhatOthersStillRead) {
                          int(r.Height() * dots) + 60);
         EXPECT_EQ(testing_support::DecodedTexts(page.copy(area)), std::vector<std::string>{"B-200"}) << symbol;
     }
+}
+
+// A text showing a look-up's field, its dialog, "Database...", the field unticked in the
+// wizard, Finish, then Cancel or fixed contents. The text in its dialog still shows the
+// field, so the field stays for it: after Cancel the text shows it as before, after fixed
+// contents it goes once. Twenty-one steps later the ring has freed the dialog's step and
+// the label saves and closes whole.
+TEST_F(UndoChainTest, AFieldDroppedWhileItsTextsDialogRunsStaysWhileTheTextShowsIt) {
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed contents" : "Cancel");
+        Chain chain(0);
+        ASSERT_TRUE(Begin(chain, "functions.lbt"));
+        // The frame's database bar runs the wizard for the dialog's button.
+        frame_.View = chain.View;
+        TLabel& label = chain.Label();
+        TVar* price = FindVarByName(label.GetVariables(), "PRICE", -1);
+        ASSERT_NE(price, nullptr);
+        EditNamed(
+            chain, "PriceText",
+            [&](TDialog& d) {
+                auto& pages = dynamic_cast<Pages&>(d);
+                ASSERT_EQ(pages.GetCurrentPage(), Pages::DatabasePage);
+                inner_ = [&](TDialog& opened) {
+                    auto* wizard = dynamic_cast<TDBWizzard*>(&opened);
+                    if (!wizard) return;
+                    for (int guard = 0; guard < 8 && wizard->GetCurrentPage() != TDBWizzard::FieldsPage &&
+                                        wizard->GetButton(TWizzard::NextId)->isEnabled();
+                         ++guard)
+                        Click(*wizard, TWizzard::NextId);
+                    auto* fields = dynamic_cast<TListBox*>(wizard->GetControl(TDBWizzard::FieldListId));
+                    ASSERT_NE(fields, nullptr);
+                    ASSERT_EQ(fields->GetString(2), "PRICE");
+                    fields->SetSel(2, false);
+                    Click(*wizard, TWizzard::FinishId);
+                };
+                Click(d, Pages::DatabaseButtonId);
+                inner_ = nullptr;
+                if (!fixed) return;
+                for (int i = 0; i < 3 && pages.GetCurrentPage() != Pages::GeneralPage; ++i) Click(d, TWizzard::BackId);
+                Click(d, Pages::FixedId);
+                Type(d, TTextDialog::ContentsId, "Fixed");
+            },
+            !fixed);
+        EXPECT_EQ(label.CheckIntegrity(), "");
+        TObject* text = Named(label, "PriceText");
+        ASSERT_NE(text, nullptr);
+        if (fixed) {
+            EXPECT_EQ(text->Var, nullptr);
+            EXPECT_EQ(FindVarByName(label.GetVariables(), "PRICE", -1), nullptr) << "nothing shows it any more";
+        } else {
+            EXPECT_EQ(text->Var, price);
+            EXPECT_TRUE(label.HasVariable(price)) << "the text shows it";
+        }
+        // The dialog's step leaves the ring.
+        TObject* moved = Objects(label, Unlocked).front();
+        for (int step = 0; step <= TLabel::UndoSlots; ++step) {
+            label.DeselectAll();
+            label.SelectObject(moved, true);
+            label.BeginMove();
+            label.MoveSelection(Tracking(), {0, step % 2 ? 10 : -10}, false, false);
+            label.EndResize(Tracking());
+        }
+        EXPECT_EQ(label.CheckIntegrity(), "");
+        const Saved saved = Save(chain);
+        EXPECT_NE(saved.at("template").find("Name=\"PriceText\""), std::string::npos);
+        frame_.View = nullptr;
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+    }
+}
+
+// A save while a text is edited in place writes the text as typed so far, where the label
+// takes it back: the file the edit writes once it ends.
+TEST_F(UndoChainTest, ASaveWhileATextIsEditedInPlaceWritesTheText) {
+    Chain chain(0);
+    ASSERT_TRUE(Begin(chain, "objects.lbt"));
+    TLabel& label = chain.Label();
+    const std::vector<TObject*> texts =
+        Objects(label, [](const TObject& o) { return o.Kind == TObject::KindText && !o.Var && !o.LockedPosition; });
+    ASSERT_FALSE(texts.empty());
+    const Saved before = Save(chain);
+    vordView& view = *chain.View;
+    view.setFocus();
+    // As a click with the text tool starts it; the keys are the view's.
+    label.SetInPlaceEditor(TOnScreenEdit::Make(label, *texts.front(), 0, false));
+    ASSERT_NE(label.GetInPlaceEditor(), nullptr);
+    QTest::keyClicks(view.viewport(), "xy");
+    const Saved during = Save(chain);
+    EXPECT_NE(FirstDifference(during, before), "") << "the text as typed";
+    EXPECT_EQ(label.CheckIntegrity(), "");
+    QTest::keyClick(view.viewport(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(label.GetInPlaceEditor(), nullptr);
+    EXPECT_EQ(FirstDifference(during, Save(chain)), "");
 }
 
 // Every road that takes a variable out asks whether anything still refers to it: a text

@@ -1,0 +1,205 @@
+// The label's one question (is a variable still used) and its check of wholeness: a
+// table of labels broken on purpose, one rule each, and the object out of the label's
+// lists while it is edited in place, which still counts as the label's.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "LabelFileSupport.h"
+#include "label/TInPlaceEditor.h"
+#include "label/TLabel.h"
+#include "label/TObject.h"
+#include "label/TText.h"
+#include "label/TUndoData.h"
+#include "variables/TConcOperator.h"
+#include "variables/TOperator.h"
+#include "variables/TPromptVar.h"
+#include "variables/TVar.h"
+
+namespace {
+
+class IntegrityTest : public LabelFileTest {
+protected:
+    void SetUp() override {
+        LabelFileTest::SetUp();
+        label = MakeSampleLabel();
+        serial = FindVarByName(label->GetVariables(), "Serial", -1);
+        batch = FindVarByName(label->GetVariables(), "Batch", -1);
+        join = label->GetFunctions()[0];
+        for (TObject* object : label->GetObjects()) {
+            if (object->Kind == TObject::KindBarcode) barcode = object;
+            if (object->Kind == TObject::KindText) text = static_cast<TText*>(object);
+        }
+        ASSERT_TRUE(serial && batch && join && barcode && text);
+        ASSERT_EQ(label->CheckIntegrity(), "");
+    }
+    // A variable of the label that nothing refers to.
+    TVar* AddSpare() {
+        auto* spare = new TPromptVar(label.get(), 9);
+        spare->Name = "Spare";
+        label->GetVariables().Add(spare);
+        return spare;
+    }
+
+    std::unique_ptr<TLabel> label;
+    TVar* serial = nullptr;
+    TVar* batch = nullptr;
+    TOperator* join = nullptr;
+    TObject* barcode = nullptr;
+    TText* text = nullptr;
+};
+
+// The editor as the label sees it: its object out of the lists while it lives.
+class HeldEditor : public TInPlaceEditor {
+public:
+    HeldEditor(TLabel& label, TObject& object) : label_(label), object_(object) {
+        label_.RemoveObject(&object_, false);
+    }
+    ~HeldEditor() override { label_.AddObject(&object_, true); }
+    HeldEditor(const HeldEditor&) = delete;
+    HeldEditor& operator=(const HeldEditor&) = delete;
+    TObject* GetObject() const override { return &object_; }
+    int GetMode() const override { return 0; }
+    void HideCursor() override {}
+    void ShowCursor() override {}
+    int GetState() const override { return 1; }
+    void SetState(int) override {}
+    void RefreshLines() override {}
+    int SetCaretFromPoint(const TPoint&) override { return 1; }
+    int HandleKey(int, unsigned, bool) override { return 1; }
+    void SyncFromText() override {}
+
+private:
+    TLabel& label_;
+    TObject& object_;
+};
+
+// Each rule of the check, proved by a label that breaks it alone: `broken` breaks it, the
+// check names the fault, `mended` puts the label back so that it is freed as it was made.
+TEST_F(IntegrityTest, EachRuleNamesTheFaultOfALabelThatBreaksIt) {
+    TVar stray(label.get());
+    stray.ID = 40;
+    stray.Name = "Stray";
+    TOperator outsider(label.get(), 7);
+    TVar* spare = nullptr;
+    std::unique_ptr<TOperator> extra;
+    const struct {
+        const char* rule;
+        std::function<void()> broken;
+        const char* fault;
+        std::function<void()> mended;
+    } cases[] = {
+        {"variable ids", [&] { serial->ID = batch->ID; }, "two variables have the id", [&] { serial->ID = 1; }},
+        {"variable names", [&] { serial->Name = "Batch"; }, "two variables are named \"Batch\"",
+         [&] { serial->Name = "Serial"; }},
+        {"function ids",
+         [&] {
+             extra = std::make_unique<TOperator>(label.get(), join->ID);
+             label->GetFunctions().Add(extra.get());
+         },
+         "two functions have the id",
+         [&] {
+             extra->ID = 99;
+             label->GetFunctions().Remove(extra.get());
+         }},
+        {"object ids", [&] { text->ID = barcode->ID; }, "two objects have the id",
+         [&] { text->ID = label->GetLastObjectId() + 1; }},
+        {"an object's variable", [&] { text->Var = &stray; }, "shows a variable the label does not have",
+         [&] { text->Var = nullptr; }},
+        {"an object's variable id", [&] { barcode->VarID = serial->ID; }, "names the variable 1 but shows",
+         [&] { barcode->VarID = barcode->Var->ID; }},
+        {"a function's variable", [&] { join->Inputs.push_back(&stray); },
+         "refers to a variable the label does not have", [&] { join->Inputs.pop_back(); }},
+        {"a function's variable id", [&] { static_cast<TConcOperator*>(join)->Parts.push_back(77); },
+         "refers to the variable 77", [&] { static_cast<TConcOperator*>(join)->Parts.pop_back(); }},
+        {"an input's readers", [&] { serial->GetFunctions().Remove(join); }, "is not among the readers of \"Serial\"",
+         [&] { serial->GetFunctions().Add(join); }},
+        {"a reader of the label", [&] { batch->GetFunctions().Add(&outsider); },
+         "a reader of \"Batch\" is no function of the label", [&] { batch->GetFunctions().Remove(&outsider); }},
+        {"an RFID block's variable", [&] { label->RFID.Blocks[0].Var = &stray; },
+         "an RFID block is bound to a variable the label does not have", [&] { label->RFID.Blocks[0].Var = nullptr; }},
+        {"an RFID block's variable id",
+         [&] {
+             label->RFID.Blocks[0].Var = batch;
+             label->RFID.Blocks[0].RFIDBlockVarID = serial->ID;
+         },
+         "an RFID block names the variable 1 but holds \"Batch\"",
+         [&] {
+             label->RFID.Blocks[0].Var = nullptr;
+             label->RFID.Blocks[0].RFIDBlockVarID = -1;
+         }},
+        {"use counts", [&] { ++barcode->Var->UseCount; }, "but 1 objects show it", [&] { --barcode->Var->UseCount; }},
+        {"the ring holds a variable still used",
+         [&] {
+             spare = AddSpare();
+             label->BeginUndoStep(1);
+             label->KeepForUndo(spare);
+         },
+         "the undo ring holds the variable \"Spare\", which the label still uses",
+         // The step the ring ends frees it.
+         [&] { label->GetVariables().Remove(spare); }},
+        {"the ring holds a function still used",
+         [&] {
+             label->BeginUndoStep(1);
+             extra = std::make_unique<TOperator>(label.get(), 8);
+             label->GetFunctions().Add(extra.get());
+             label->KeepForUndo(extra.get());
+         },
+         "the undo ring holds the function",
+         [&] {
+             label->GetFunctions().Remove(extra.get());
+             (void)extra.release();
+         }},
+        {"the ring holds a variable twice",
+         [&] {
+             spare = AddSpare();
+             label->BeginUndoStep(1);
+             label->GetVariables().Remove(spare);
+             label->KeepForUndo(spare);
+             label->KeepForUndo(spare);
+         },
+         "the undo ring holds the variable \"Spare\" twice",
+         [&] {
+             // Undo gives one back to the label, which lets it go to the step again.
+             label->RecordUndo(TUndoData::Change, barcode);
+             label->EndUndoStep();
+             ASSERT_TRUE(label->Undo(true));
+             ASSERT_EQ(label->FindVariable(9), spare);
+             label->GetVariables().Remove(spare);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        c.broken();
+        EXPECT_NE(label->CheckIntegrity().find(c.fault), std::string::npos) << label->CheckIntegrity();
+        c.mended();
+        EXPECT_EQ(label->CheckIntegrity(), "");
+    }
+}
+
+// An object edited in place is out of the label's lists, yet what it shows is used, it
+// counts in the check, and a save writes it where the lists take it back.
+TEST_F(IntegrityTest, AnObjectEditedInPlaceIsStillTheLabels) {
+    text->Var = batch;
+    text->VarID = batch->ID;
+    ++batch->UseCount;
+    const int uses = label->CountVariableUses(*batch);
+    const BodyStreams whole = WriteBody(*label);
+    label->SetInPlaceEditor(std::make_unique<HeldEditor>(*label, *text));
+    EXPECT_EQ(label->FindObject(text->ID), nullptr) << "out of the lists";
+    EXPECT_EQ(label->CountVariableUses(*batch), uses);
+    EXPECT_FALSE(label->RemoveVariableIfUnused(batch));
+    text->Var = nullptr;
+    EXPECT_NE(label->CheckIntegrity().find("the use count of \"Batch\""), std::string::npos)
+        << "the edited text counts: " << label->CheckIntegrity();
+    text->Var = batch;
+    EXPECT_EQ(label->CheckIntegrity(), "");
+    ExpectSameBytes(WriteBody(*label), whole);
+    label->SetInPlaceEditor(nullptr);
+    EXPECT_NE(label->FindObject(text->ID), nullptr);
+    ExpectSameBytes(WriteBody(*label), whole);
+}
+
+}  // namespace
