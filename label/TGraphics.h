@@ -105,10 +105,14 @@ private:
     void LoadSystemBitmap(const char* name);
     void FallBackToDownload();
     void TakeBitmapSizes();
+    // OrigSizeX and OrigSizeY of the metafile's size at the label's printer.
+    void TakeMetaFileSizes();
     // The printer's factors across and down for a picture in printer memory, chosen
     // against `against` from the driver's tables (with a variable) or the size steps.
     TSize ChooseFactors(const TRect& against) const;
     void DrawPicture(TDC& dc, const TRect& area, int mode);
+    // The metafile played upright into a bitmap of its natural size; null without one.
+    std::unique_ptr<TDib> PlayedMetaFile() const;
 
     // Read from a template that gives no size: the size comes from the picture.
     bool SizeFromPicture = false;

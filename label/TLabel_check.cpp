@@ -2,6 +2,7 @@
 // the counters that an own printer driver steps itself.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -55,10 +56,21 @@ TRect PrintedRect(const TObject& object) {
     return text ? text->GetPrintedRect() : object.GetRect();
 }
 
-// A box holds what lies inside its lines: a frame around a symbol is no overlap.
-bool Frames(const TObject& box, const TRect& inside) {
-    return box.Kind == TObject::KindBox &&
-           TLabel::TestRect(static_cast<const TRectangle&>(box).InnerOutline(), inside, false);
+// A box holds what lies inside its lines: a frame around a symbol's bars is no overlap
+// while its lines leave the quiet zone clear, or meet it only where the zone of the
+// symbol's place `designed` met them.
+bool Frames(const TObject& box, const TBarcode& symbol, const TRect& designed) {
+    if (box.Kind != TObject::KindBox) return false;
+    const TRect inside = static_cast<const TRectangle&>(box).InnerOutline();
+    const TRect bars = symbol.GetRect(), zone = symbol.WithQuietZone(bars),
+                zoneByDesign = symbol.WithQuietZone(designed);
+    if (!TLabel::TestRect(inside, bars, false)) return false;
+    const TRect sides[] = {
+        TRect(zone.left, zone.top, bars.left, zone.bottom), TRect(bars.right, zone.top, zone.right, zone.bottom),
+        TRect(bars.left, zone.top, bars.right, bars.top), TRect(bars.left, bars.bottom, bars.right, zone.bottom)};
+    return std::all_of(std::begin(sides), std::end(sides), [&](const TRect& side) {
+        return side.IsEmpty() || TLabel::TestRect(inside, side, false) || TLabel::TestRect(zoneByDesign, side, false);
+    });
 }
 
 }  // namespace
@@ -93,17 +105,19 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         const bool symbolFirst = object.Kind == TObject::KindBarcode;
         if (!symbolFirst && other->Kind != TObject::KindBarcode) continue;
         const TRect there = PrintedRect(*other);
-        const TRect covered = now & there;
-        if (covered.IsEmpty()) continue;
         const TObject& symbol = symbolFirst ? object : *other;
         const TObject& neighbour = symbolFirst ? *other : object;
-        if (Frames(neighbour, symbol.GetRect())) continue;
+        // A symbol is read only with its quiet zone clear: a line there covers it too.
+        const auto& code = static_cast<const TBarcode&>(symbol);
+        const TRect covered = code.WithQuietZone(symbolFirst ? now : there) & (symbolFirst ? there : now);
+        if (covered.IsEmpty()) continue;
+        if (Frames(neighbour, code, designed(symbol))) continue;
         // A background around the symbol's place holds it wherever it lies within.
         if (neighbour.Kind != TObject::KindBox && TestRect(designed(neighbour), designed(symbol), false) &&
             TestRect(symbolFirst ? there : now, symbol.GetRect(), false))
             continue;
         // Beyond the area the two share by design.
-        if (!TestRect(place & designed(*other), covered, false)) return other;
+        if (!TestRect(code.WithQuietZone(designed(symbol)) & designed(neighbour), covered, false)) return other;
     }
     return nullptr;
 }
