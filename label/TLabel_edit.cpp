@@ -570,10 +570,11 @@ void TLabel::EndResize(TDC& dc) {
     TObject* last = nullptr;
     for (TObject* object : UnlockedSelection(selection_)) {
         if (object->Kind == TObject::KindBarcode && object->NeedsLayout) {
-            if (TBSModule* engine = GetBarcodeModule()) {
-                const TSize size{object->GetWidth(), object->GetHeight()};
+            // A symbol not encoded yet has no size to take: its bars keep theirs.
+            const TSize size{object->GetWidth(), object->GetHeight()};
+            TBSModule* engine = GetBarcodeModule();
+            if (engine && size.cx > 0 && size.cy > 0)
                 engine->ResizeBarcode(&printerScale_, &static_cast<TBarcode*>(object)->BarcodeData, &size, 0);
-            }
         }
         if (object->Kind == TObject::KindLine) static_cast<TRectangle*>(object)->Flipped = false;
         object->Draw(dc, object->GetRect());

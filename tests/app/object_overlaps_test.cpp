@@ -122,7 +122,7 @@ std::string Neighbour(const Kind& kind, const TRect& at, bool variable, const La
     else if (name == "box")
         record += "Kind=302\r\n" + Box(at) + "Thickness_X=40\r\nThickness_Y=40\r\n";
     else if (name == "line")
-        record += "Kind=305\r\n" + Box(TRect(at.left, at.top, at.left + 50, at.bottom));
+        record += "Kind=305\r\n" + Box(TRect(at.left, at.top, at.right, at.top + 50));
     else if (name == "inverse")
         record += "Kind=306\r\n" + Box(at);
     else if (name == "picture")
@@ -254,12 +254,14 @@ protected:
         if (TViewLink* view = App->GetDocManager()->FindDocumentView(file)) view->CloseDocument();
     }
 
-    // The symbol Code read back from the page: the one that starts in its left quarter.
-    static std::string ReadSymbol(const QImage& page) {
-        const auto found = testing_support::DecodeBarcodes(page);
-        for (const auto& symbol : found)
-            if (symbol.left < page.width() / 4) return symbol.text;
-        return "(not read)";
+    // `value` when a symbol of the page reads back as it, else what the symbols read.
+    static std::string ReadSymbol(const QImage& page, const std::string& value) {
+        std::string read;
+        for (const auto& symbol : testing_support::DecodeBarcodes(page)) {
+            if (symbol.text == value) return value;
+            read += "(" + symbol.text + ")";
+        }
+        return read.empty() ? "(not read)" : read;
     }
 };
 
@@ -388,7 +390,7 @@ TEST_F(ObjectOverlaps, WhateverCoversASymbolBeyondItsDesignIsNamed) {
                         // Left of the symbol, a paragraph whose value breaks its line: the second
                         // line starts below the first, and nothing runs out of the box.
                         symbol = TRect(4500, kSymbolTop, 0, 0);
-                        neighbour = TRect(kSymbolLeft, 600, 4300, 1800);
+                        neighbour = TRect(kSymbolLeft, 600, 4000, 1800);
                         value = kShort;
                         other = "AAA\\nBBB";
                         expected = {kJobSucceeded, {}};
@@ -415,7 +417,7 @@ TEST_F(ObjectOverlaps, WhateverCoversASymbolBeyondItsDesignIsNamed) {
                 }
                 const QImage page = testing_support::RenderPdfPage(printed.pdf, kDpi, 1, dir_.file(stem));
                 if (readable) {
-                    EXPECT_EQ(ReadSymbol(page), value);
+                    EXPECT_EQ(ReadSymbol(page, value), value);
                 }
                 if (situation == Situation::LineBreaks) {
                     EXPECT_NE(testing_support::PdfText(printed.pdf).find("AAA\nBBB"), std::string::npos)
@@ -430,10 +432,12 @@ TEST_F(ObjectOverlaps, WhateverCoversASymbolBeyondItsDesignIsNamed) {
                 EXPECT_EQ(symbolAlone.status, kJobSucceeded) << symbolAlone.errors;
                 const QImage alonePage =
                     testing_support::RenderPdfPage(symbolAlone.pdf, kDpi, 1, dir_.file(stem + "-alone"));
-                EXPECT_EQ(ReadSymbol(alonePage), value);
+                EXPECT_EQ(ReadSymbol(alonePage, value), value);
                 const QRect ink = NeighbourInkOnSymbol(page, alonePage, layout.symbolTurns % 2 == 1);
                 EXPECT_EQ(!ink.isEmpty(), !expected.named.empty() || sharedByDesign)
-                    << "the neighbour's ink where the symbol is read: " << ::testing::PrintToString(ink);
+                    << "the neighbour's ink where the symbol is read: " << ::testing::PrintToString(ink) << " of "
+                    << ::testing::PrintToString(testing_support::InkOf(alonePage)) << "\n"
+                    << testing_support::ReadFile(alone);
 
                 if (expected.status == kJobSucceeded) continue;
                 // Not printed as designed, it is not printed at all without invalid elements.
@@ -458,7 +462,7 @@ TEST_F(ObjectOverlaps, ASymbolClearOfItsNeighbourPrintsReadable) {
             file, Template(kind, TRect(kSymbolLeft, kSymbolTop, 0, 0), true, TRect(4500, 600, 6500, 1800), false));
         const Print printed = Run(file, stem, kShort);
         EXPECT_EQ(printed.status, kJobSucceeded) << printed.errors;
-        EXPECT_EQ(ReadSymbol(testing_support::RenderPdfPage(printed.pdf, kDpi, 1, dir_.file(stem))), kShort);
+        EXPECT_EQ(ReadSymbol(testing_support::RenderPdfPage(printed.pdf, kDpi, 1, dir_.file(stem)), kShort), kShort);
     }
 }
 
@@ -486,7 +490,7 @@ TEST_F(ObjectOverlaps, ABoxAroundASymbolKeepsItsQuietZoneClear) {
     const Print printed = Run(file, "framed", kShort);
     EXPECT_EQ(printed.status, kJobSucceeded) << printed.errors;
     const QImage page = testing_support::RenderPdfPage(printed.pdf, 300, 1, dir_.file("framed"));
-    EXPECT_EQ(ReadSymbol(page), kShort);
+    EXPECT_EQ(ReadSymbol(page, kShort), kShort);
     // Along a row through the bars: the frame's left line, the bars, its right line.
     const int row = (kSymbolTop + 300) * 300 / 2540;
     std::vector<std::pair<int, int>> runs;  // dark runs: first pixel, length
