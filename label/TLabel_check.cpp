@@ -2,7 +2,6 @@
 // the counters that an own printer driver steps itself.
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -57,20 +56,15 @@ TRect PrintedRect(const TObject& object) {
 }
 
 // A box holds what lies inside its lines: a frame around a symbol's bars is no overlap
-// while its lines leave the quiet zone clear, or meet it only where the zone of the
-// symbol's place `designed` met them.
+// while its lines leave the quiet zone clear, or stand in it no further than they stood
+// in the zone of the symbol's place `designed`.
 bool Frames(const TObject& box, const TBarcode& symbol, const TRect& designed) {
     if (box.Kind != TObject::KindBox) return false;
     const TRect inside = static_cast<const TRectangle&>(box).InnerOutline();
-    const TRect bars = symbol.GetRect(), zone = symbol.WithQuietZone(bars),
-                zoneByDesign = symbol.WithQuietZone(designed);
-    if (!TLabel::TestRect(inside, bars, false)) return false;
-    const TRect sides[] = {
-        TRect(zone.left, zone.top, bars.left, zone.bottom), TRect(bars.right, zone.top, zone.right, zone.bottom),
-        TRect(bars.left, zone.top, bars.right, bars.top), TRect(bars.left, bars.bottom, bars.right, zone.bottom)};
-    return std::all_of(std::begin(sides), std::end(sides), [&](const TRect& side) {
-        return side.IsEmpty() || TLabel::TestRect(inside, side, false) || TLabel::TestRect(zoneByDesign, side, false);
-    });
+    const TRect bars = symbol.GetRect(), zone = symbol.WithQuietZone(bars), byDesign = symbol.WithQuietZone(designed);
+    return TLabel::TestRect(inside, bars, false) && zone.left >= std::min(inside.left, byDesign.left) &&
+           zone.top >= std::min(inside.top, byDesign.top) && zone.right <= std::max(inside.right, byDesign.right) &&
+           zone.bottom <= std::max(inside.bottom, byDesign.bottom);
 }
 
 }  // namespace
