@@ -57,11 +57,11 @@ TRect PrintedRect(const TObject& object) {
 
 // A box holds what lies inside its lines: a frame around a symbol's bars is no overlap
 // while its lines leave the quiet zone clear, or stand in it no further than they stood
-// in the zone of the symbol's place `designed`.
-bool Frames(const TObject& box, const TBarcode& symbol, const TRect& designed) {
+// in `byDesign`, the zone of the symbol's place.
+bool Frames(const TObject& box, const TBarcode& symbol, const TRect& byDesign) {
     if (box.Kind != TObject::KindBox) return false;
     const TRect inside = static_cast<const TRectangle&>(box).InnerOutline();
-    const TRect bars = symbol.GetRect(), zone = symbol.WithQuietZone(bars), byDesign = symbol.WithQuietZone(designed);
+    const TRect bars = symbol.GetRect(), zone = symbol.WithQuietZone(bars);
     return TLabel::TestRect(inside, bars, false) && zone.left >= std::min(inside.left, byDesign.left) &&
            zone.top >= std::min(inside.top, byDesign.top) && zone.right <= std::max(inside.right, byDesign.right) &&
            zone.bottom <= std::max(inside.bottom, byDesign.bottom);
@@ -92,6 +92,8 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
     // Within its design it reaches nothing it did not reach there; a neighbour that grew
     // into it answers for that itself.
     if (now.IsEmpty() || TestRect(place, now, false)) return nullptr;
+    const auto dotOf = [](int resolution) { return resolution > 0 ? (2540 + resolution - 1) / resolution : 0; };
+    const TSize dot(dotOf(printerScale_.ResolutionX), dotOf(printerScale_.ResolutionY));
     for (const TObject* other : objects_) {
         if (!CanMeet(object, *other)) continue;
         // Only a symbol suffers from what lies over it, and only a symbol's bars cover
@@ -105,13 +107,16 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         const auto& code = static_cast<const TBarcode&>(symbol);
         const TRect covered = code.WithQuietZone(symbolFirst ? now : there) & (symbolFirst ? there : now);
         if (covered.IsEmpty()) continue;
-        if (Frames(neighbour, code, designed(symbol))) continue;
+        // The zone of the symbol's place, a printer dot wider: a symbol is made of whole dots,
+        // its place of label units.
+        const TRect zoneByDesign = code.WithQuietZone(designed(symbol)).InflatedBy(dot.cx, dot.cy);
+        if (Frames(neighbour, code, zoneByDesign)) continue;
         // A background around the symbol's place holds it wherever it lies within.
         if (neighbour.Kind != TObject::KindBox && TestRect(designed(neighbour), designed(symbol), false) &&
             TestRect(symbolFirst ? there : now, symbol.GetRect(), false))
             continue;
         // Beyond the area the two share by design.
-        if (!TestRect(code.WithQuietZone(designed(symbol)) & designed(neighbour), covered, false)) return other;
+        if (!TestRect(zoneByDesign & designed(neighbour), covered, false)) return other;
     }
     return nullptr;
 }
