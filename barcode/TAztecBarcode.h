@@ -21,6 +21,8 @@ public:
     int Scale(TDeviceScale& device, TSize& size) override;
     int UnmadeSetting() const override;
     int ModuleDots() const override { return record_->ModuleSize; }
+    // Its finder pattern needs no quiet zone.
+    TSize QuietZoneDots() const override { return {}; }
 
 protected:
     void SizeFromMatrix() override { SizeFromSquareModules(); }

@@ -270,6 +270,11 @@ void TBarcodeBase::GetProperty(std::string& out, const std::string& name) {
         if (const int dots = ModuleDots(); dots > 0) out = std::to_string(dots);
         return;
     }
+    if (name == QuietZoneProperty) {
+        if (const TSize zone = QuietZoneDots(); zone.cx > 0 || zone.cy > 0)
+            out = std::to_string(zone.cx) + " " + std::to_string(zone.cy);
+        return;
+    }
     if (name != UnmadeSettingProperty) return;
     out = UnmadeSettingText();
 }
@@ -281,6 +286,7 @@ std::string TBarcodeBase::UnmadeSettingText() const {
     return text ? EngineText(text) : std::string();
 }
 int TBarcodeBase::ModuleDots() const { return 0; }
+TSize TBarcodeBase::QuietZoneDots() const { return quietZone_ ? TSize() : TSize(10 * ModuleDots(), 0); }
 bool TBarcodeBase::AllowsContentsMask() { return true; }
 
 void TBarcodeBase::ToBarcodeData(TBarcodeData& data) {

@@ -74,6 +74,10 @@ public:
     // The narrowest module across the bars, device units; 0 when the symbology has none
     // that a fit could narrow (ModuleWidthProperty).
     virtual int ModuleDots() const;
+    // The clear space the symbol needs on each side beyond what it draws, device units:
+    // cx before and after its row of bars, cy above and below them (QuietZoneProperty).
+    // Here ten narrow modules at its ends, unless it draws them itself.
+    virtual TSize QuietZoneDots() const;
 
     void ToBarcodeData(TBarcodeData& data);
     // Fits the symbol to a size in label units (bsVordResizeBarcode).

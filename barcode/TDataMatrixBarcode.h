@@ -22,6 +22,8 @@ public:
     int Scale(TDeviceScale& device, TSize& size) override;
     int UnmadeSetting() const override;
     int ModuleDots() const override { return record_->ModuleWidth; }
+    // One module all round.
+    TSize QuietZoneDots() const override { return {ModuleDots(), ModuleDots()}; }
 
 protected:
     // The check call and a trial encoding of the text with the record's settings: 0

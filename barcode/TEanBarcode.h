@@ -48,6 +48,10 @@ public:
     void SetAutoCheckDigit(bool autoCD) { autoCD_ = autoCD; }
     int GetModuleWidth() const { return moduleWidth_; }
     int ModuleDots() const override { return moduleWidth_; }
+    // UPC-E never draws its quiet zone.
+    TSize QuietZoneDots() const override {
+        return quietZone_ && shape_.typeId != 4 ? TSize() : TSize(10 * moduleWidth_, 0);
+    }
     int GetBarHeight() const { return barHeight_; }
     bool GetQuietZoneMarks() const { return quietZoneMarks_; }
     // The encoded modules, most significant bit first.

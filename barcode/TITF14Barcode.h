@@ -25,6 +25,8 @@ public:
     // The GS1 check digit of the first 13 digits.
     char CalcCheckDigit(const char* text, int length) override;
     void PlaceTextCharacters() override;
+    // The bearer frame holds the quiet zones.
+    TSize QuietZoneDots() const override { return {}; }
 
     int GetBearerWidthX() const { return bearerX_; }
     int GetBearerWidthY() const { return bearerY_; }

@@ -26,6 +26,7 @@ public:
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
     int GetFormatId() override { return 2; }
+    TSize QuietZoneDots() const override { return quietZone_ ? TSize() : TSize(10 * moduleWidth_, 0); }
 
     static constexpr int MaxCharacters = 18;
 

@@ -21,6 +21,8 @@ public:
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
     int ModuleDots() const override { return record_->ModuleWidth; }
+    // Two modules all round.
+    TSize QuietZoneDots() const override { return {2 * ModuleDots(), 2 * ModuleDots()}; }
 
 protected:
     void SizeFromMatrix() override;

@@ -27,6 +27,7 @@ public:
     int Paint(TDC& dc, TDeviceScale& device) override;
     int Scale(TDeviceScale& device, TSize& size) override;
     bool CanPrintNatively() override { return true; }
+    TSize QuietZoneDots() const override { return quietZone_ ? TSize() : TSize(10 * moduleWidth_, 0); }
 
     int GetTrackMode() const { return trackMode_; }
     void SetTrackMode(int mode) { trackMode_ = mode; }

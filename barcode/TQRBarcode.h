@@ -21,6 +21,8 @@ public:
     int Scale(TDeviceScale& device, TSize& size) override;
     int UnmadeSetting() const override;
     int ModuleDots() const override { return record_->ModuleSize; }
+    // Four modules all round.
+    TSize QuietZoneDots() const override { return {4 * ModuleDots(), 4 * ModuleDots()}; }
 
 protected:
     void SizeFromMatrix() override { SizeFromSquareModules(); }

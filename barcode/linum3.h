@@ -88,6 +88,10 @@ inline constexpr const char* UnmadeSettingProperty = "UnmadeSetting";
 // The property that gives the symbol's narrowest module across its bars, in device
 // units, as a whole number; empty when the symbology's modules have no one width.
 inline constexpr const char* ModuleWidthProperty = "ModuleWidth";
+// The property that gives the clear space the symbol needs on each side beyond what it
+// draws, in device units, as two whole numbers: before and after its row of bars, then
+// above and below them; empty when it needs none beyond what it draws.
+inline constexpr const char* QuietZoneProperty = "QuietZone";
 
 // The module object, or null before bsVordInit and after bsVordUnload.
 TBarServer* GetVordBarServer();

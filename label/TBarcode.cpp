@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "TLabel.h"
 #include "services/TDeskTop.h"
@@ -138,7 +139,7 @@ TBarcode::TBarcode(TLabel* label, int32_t id, int x, int y) : TObject(label, id,
 
 TBarcode::TBarcode(const TBarcode& other)
     : TObject(other), Contents(other.Contents), PaddedValue(other.PaddedValue), GivenAsPlace(other.GivenAsPlace),
-      BoxFit(other.BoxFit) {
+      QuietZoneDots(other.QuietZoneDots), BoxFit(other.BoxFit) {
     AssignBarcodeData(BarcodeData, other.BarcodeData);
     if (other.Box) {
         Box = std::make_unique<TBox>();
@@ -296,6 +297,7 @@ void TBarcode::UpdateContents() {
         }
     }
     SetSizeAtAnchor(TSize(size[0], size[1]));
+    QuietZoneDots = EngineQuietZone();
     LastLayoutRect = Rect;
     ResizeData.AxisUnit = 2;
     ResizeData.AxesFollowRotation = true;
@@ -410,6 +412,25 @@ TRect TBarcode::GetPlace() const {
 int TBarcode::ModuleDots() {
     TBSModule* module = GetBarcodeModule();
     return module ? std::atoi(module->GetBarcodeProperty(&BarcodeData, ModuleWidthProperty).c_str()) : 0;
+}
+
+TSize TBarcode::EngineQuietZone() {
+    TBSModule* module = GetBarcodeModule();
+    TSize zone;
+    if (module) std::istringstream(module->GetBarcodeProperty(&BarcodeData, QuietZoneProperty)) >> zone.cx >> zone.cy;
+    return zone;
+}
+
+TRect TBarcode::WithQuietZone(const TRect& bars) const {
+    if (!Label || (QuietZoneDots.cx <= 0 && QuietZoneDots.cy <= 0)) return bars;
+    const TDeviceScale& printer = Label->GetPrinterScale();
+    const bool horizontal = GetQuarterTurns() % 2 == 0;
+    // Rounded up: the zone is never narrower than its dots.
+    const auto labelUnits = [](int dots, int resolution) {
+        return resolution > 0 ? int32_t((int64_t(dots) * 2540 + resolution - 1) / resolution) : 0;
+    };
+    return bars.InflatedBy(labelUnits(horizontal ? QuietZoneDots.cx : QuietZoneDots.cy, printer.ResolutionX),
+                           labelUnits(horizontal ? QuietZoneDots.cy : QuietZoneDots.cx, printer.ResolutionY));
 }
 
 int TBarcode::AlongResolution() const {

@@ -60,6 +60,9 @@ public:
     // Where the symbol may print as designed: the box a label template gives it, around
     // its anchor point; else where its own contents print.
     TRect GetPlace() const;
+    // `bars`, where the symbol's bars lie, with the quiet zone it needs beyond what it
+    // draws: what must stay clear for it to be read.
+    TRect WithQuietZone(const TRect& bars) const;
 
 private:
     struct TTemplateLayout;
@@ -75,6 +78,9 @@ private:
     std::unique_ptr<TBox> Box;
     // A template gave the symbol only its place: a save in the text form writes a place again.
     bool GivenAsPlace = false;
+    // The quiet zone the symbol as laid out last needs beyond what it draws, printer
+    // dots: before and after its row of bars, and above and below them.
+    TSize QuietZoneDots;
     // The text id of the engine's reason when it refused the data last encoded; 0 when it took it.
     int EngineRefusal = 0;
     // How the value last laid out lies in the box.
@@ -102,6 +108,8 @@ private:
     void TakeModule(int dots, TSize box, bool keepsRatio);
     // The symbol's narrowest module in printer dots, as the engine gives it; 0 when none.
     int ModuleDots();
+    // The quiet zone of the symbol as encoded last, as the engine gives it.
+    TSize EngineQuietZone();
     // The printer's resolution along the bars' width.
     int AlongResolution() const;
     // Both sides of the symbol within the size, up to a printer dot.

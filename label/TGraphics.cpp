@@ -212,9 +212,13 @@ void TGraphics::AdjustToLabel() {
     TObject::AdjustToLabel();
     if (!SizeFromPicture) return;
     SizeFromPicture = false;
-    // Its own size as it prints: turned, a wide picture stands upright.
+    // A metafile read before its printer was bound counts its size in that printer's dots.
+    if (GFormat == 2 && MetaFile) TakeMetaFileSizes();
+    // Its own size as it prints: turned, a wide picture stands upright. A metafile's turn
+    // counts quarters until its layout takes it in degrees.
+    const int degrees = RotateFlag != 255 && Rotation >= 0 && Rotation <= 3 ? Rotation * 90 : Rotation;
     if (Rect.Width() == 0 || Rect.Height() == 0)
-        Rect = TRect(Rect.TopLeft(), FitRotatedSize(NaturalSize, Rect, OrigSizeInLabelUnits(), Rotation));
+        Rect = TRect(Rect.TopLeft(), FitRotatedSize(NaturalSize, Rect, OrigSizeInLabelUnits(), degrees));
 }
 
 void TGraphics::Rotate(const TRect& around) {
@@ -287,16 +291,20 @@ void TGraphics::LoadMetaFile(const std::string& path) {
     }
     if (size.cx == 0 && size.cy == 0) size = KeptMetaFileSize;
     MetaFileSize = size;
+    TakeMetaFileSizes();
+    if (!MemoryCard) RotateFlag = 0;
+}
+
+void TGraphics::TakeMetaFileSizes() {
     if (Label) {
         // The size counts thousandths of an inch.
         const TDeviceScale& printer = Label->GetPrinterScale();
-        OrigSizeX = printer.LabelToDevice(int(std::lround(size.cx * 2.54)), true);
-        OrigSizeY = printer.LabelToDevice(int(std::lround(size.cy * 2.54)), false);
+        OrigSizeX = printer.LabelToDevice(int(std::lround(MetaFileSize.cx * 2.54)), true);
+        OrigSizeY = printer.LabelToDevice(int(std::lround(MetaFileSize.cy * 2.54)), false);
     } else {
-        OrigSizeX = size.cx;
-        OrigSizeY = size.cy;
+        OrigSizeX = MetaFileSize.cx;
+        OrigSizeY = MetaFileSize.cy;
     }
-    if (!MemoryCard) RotateFlag = 0;
 }
 
 int TGraphics::FileFormat(const std::string& fileName) {
@@ -465,8 +473,15 @@ void TGraphics::UpdateForPrinter() {
     chooseStep(r.SizeX, r.AxisX, odd ? GetHeight() : GetWidth());
     chooseStep(r.SizeY, r.AxisY, odd ? GetWidth() : GetHeight());
     NeedsLayout = false;
-    if (!Dib) return;
     TransformedDib.reset();
+    if (!Dib && GFormat == 2 && Rotation != 0) {
+        // A metafile turns as a bitmap does: played upright at its own size, then turned.
+        if (const std::unique_ptr<TDib> played = PlayedMetaFile())
+            TransformedDib = dibRotate(*played, -Rotation, 0, TColor::White);
+        if (TransformedDib) TransformedSize = TSize(TransformedDib->Width(), TransformedDib->Height());
+        return;
+    }
+    if (!Dib) return;
     if (!HMirror && !VMirror && Rotation == 0) return;
     std::unique_ptr<TDib> mirrored;
     if (HMirror || VMirror) mirrored = dibMirror(*Dib, (VMirror ? 2 : 0) + (HMirror ? 1 : 0));
@@ -479,10 +494,26 @@ void TGraphics::UpdateForPrinter() {
     if (TransformedDib) TransformedSize = TSize(TransformedDib->Width(), TransformedDib->Height());
 }
 
+std::unique_ptr<TDib> TGraphics::PlayedMetaFile() const {
+    if (!MetaFile || OrigSizeX <= 0 || OrigSizeY <= 0 || !Label) return nullptr;
+    QImage image(OrigSizeX, OrigSizeY, QImage::Format_RGB32);
+    if (image.isNull()) return nullptr;
+    image.fill(Qt::white);
+    // At the printer's resolution, the resolution its natural size counts.
+    const TDeviceScale& printer = Label->GetPrinterScale();
+    image.setDotsPerMeterX(int(std::lround(printer.ResolutionX / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(printer.ResolutionY / 0.0254)));
+    {
+        TDC dc(image);
+        MetaFile->Play(dc, TRect(0, 0, OrigSizeX, OrigSizeY), MetaFileSize);
+    }
+    return TDib::FromImage(image);
+}
+
 // Drawing.
 
 void TGraphics::DrawPicture(TDC& dc, const TRect& area, int mode) {
-    if (IsBitmap()) {
+    if (IsBitmap() || TransformedDib) {
         const TDib* dib = TransformedDib ? TransformedDib.get() : Dib.get();
         const uint32_t rop = mode == 1 ? SRCINVERT : mode == 2 ? SRCCOPY : SRCAND;
         if (dib)
@@ -499,7 +530,7 @@ void TGraphics::DrawPicture(TDC& dc, const TRect& area, int mode) {
 void TGraphics::Draw(TDC& dc, const TRect& clip) {
     if (!Label) return;
     if ((FileName.empty() && Var) || (Label->OwnDriverPage && MemoryCard)) return;
-    if (NeedsLayout && Dib) UpdateForPrinter();
+    if (NeedsLayout && (Dib || MetaFile)) UpdateForPrinter();
     const int mode = Label->GetVisor().GetGraphicsCaps().Mode;
     const bool onScreen = !Label->IsPrinterScale();
     TRect area = Rect;

@@ -105,6 +105,8 @@ private:
     void LoadSystemBitmap(const char* name);
     void FallBackToDownload();
     void TakeBitmapSizes();
+    // OrigSizeX and OrigSizeY of the metafile's size at the label's printer.
+    void TakeMetaFileSizes();
     // The printer's factors across and down for a picture in printer memory, chosen
     // against `against` from the driver's tables (with a variable) or the size steps.
     TSize ChooseFactors(const TRect& against) const;
@@ -113,6 +115,8 @@ private:
     // of it at the picture's place.
     std::string NotLoadedReason() const;
     void DrawNotLoadedReason(TDC& dc, const TRect& place);
+    // The metafile played upright into a bitmap of its natural size; null without one.
+    std::unique_ptr<TDib> PlayedMetaFile() const;
 
     // Read from a template that gives no size: the size comes from the picture.
     bool SizeFromPicture = false;

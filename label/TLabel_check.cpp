@@ -57,10 +57,16 @@ TRect PrintedRect(const TObject& object) {
     return text ? text->GetPrintedRect() : object.GetRect();
 }
 
-// A box holds what lies inside its lines: a frame around a symbol is no overlap.
-bool Frames(const TObject& box, const TRect& inside) {
-    return box.Kind == TObject::KindBox &&
-           TLabel::TestRect(static_cast<const TRectangle&>(box).InnerOutline(), inside, false);
+// A box holds what lies inside its lines: a frame around a symbol's bars is no overlap
+// while its lines leave the quiet zone clear, or stand in it no further than they stood
+// in `byDesign`, the zone of the symbol's place.
+bool Frames(const TObject& box, const TBarcode& symbol, const TRect& byDesign) {
+    if (box.Kind != TObject::KindBox) return false;
+    const TRect inside = static_cast<const TRectangle&>(box).InnerOutline();
+    const TRect bars = symbol.GetRect(), zone = symbol.WithQuietZone(bars);
+    return TLabel::TestRect(inside, bars, false) && zone.left >= std::min(inside.left, byDesign.left) &&
+           zone.top >= std::min(inside.top, byDesign.top) && zone.right <= std::max(inside.right, byDesign.right) &&
+           zone.bottom <= std::max(inside.bottom, byDesign.bottom);
 }
 
 }  // namespace
@@ -88,6 +94,8 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
     // Within its design it reaches nothing it did not reach there; a neighbour that grew
     // into it answers for that itself.
     if (now.IsEmpty() || TestRect(place, now, false)) return nullptr;
+    const auto dotOf = [](int resolution) { return resolution > 0 ? (2540 + resolution - 1) / resolution : 0; };
+    const TSize dot(dotOf(printerScale_.ResolutionX), dotOf(printerScale_.ResolutionY));
     for (const TObject* other : objects_) {
         if (!CanMeet(object, *other)) continue;
         // Only a symbol suffers from what lies over it, and only a symbol's bars cover
@@ -95,17 +103,22 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         const bool symbolFirst = object.Kind == TObject::KindBarcode;
         if (!symbolFirst && other->Kind != TObject::KindBarcode) continue;
         const TRect there = PrintedRect(*other);
-        const TRect covered = now & there;
-        if (covered.IsEmpty()) continue;
         const TObject& symbol = symbolFirst ? object : *other;
         const TObject& neighbour = symbolFirst ? *other : object;
-        if (Frames(neighbour, symbol.GetRect())) continue;
+        // A symbol is read only with its quiet zone clear: a line there covers it too.
+        const auto& code = static_cast<const TBarcode&>(symbol);
+        const TRect covered = code.WithQuietZone(symbolFirst ? now : there) & (symbolFirst ? there : now);
+        if (covered.IsEmpty()) continue;
+        // The zone of the symbol's place, a printer dot wider: a symbol is made of whole dots,
+        // its place of label units.
+        const TRect zoneByDesign = code.WithQuietZone(designed(symbol)).InflatedBy(dot.cx, dot.cy);
+        if (Frames(neighbour, code, zoneByDesign)) continue;
         // A background around the symbol's place holds it wherever it lies within.
         if (neighbour.Kind != TObject::KindBox && TestRect(designed(neighbour), designed(symbol), false) &&
             TestRect(symbolFirst ? there : now, symbol.GetRect(), false))
             continue;
         // Beyond the area the two share by design.
-        if (!TestRect(place & designed(*other), covered, false)) return other;
+        if (!TestRect(zoneByDesign & designed(neighbour), covered, false)) return other;
     }
     return nullptr;
 }

@@ -53,6 +53,22 @@ constexpr int HandleRight = TMyUIHandle::MidRight, HandleBottom = TMyUIHandle::B
 // The points BeginResize takes for the keyboard's resizes.
 constexpr TPoint KeyboardResizeRight{-1, -1}, KeyboardResizeDown{-2, -2};
 
+// What a box around the selection frames: the selection's bounds, and of a symbol its
+// quiet zone with the box's one-dot line beyond it, so that the line keeps the zone clear.
+TRect BoxAroundBounds(TLabel& label) {
+    TRect bounds = label.GetSelectionBounds(false);
+    const TDeviceScale& printer = label.GetPrinterScale();
+    for (const TObject* object : label.GetSelection()) {
+        if (object->Kind != TObject::KindBarcode) continue;
+        const TRect framed = static_cast<const TBarcode*>(object)
+                                 ->WithQuietZone(object->GetRect())
+                                 .InflatedBy(printer.DeviceToLabel(1, true), printer.DeviceToLabel(1, false));
+        bounds = TRect(std::min(bounds.left, framed.left), std::min(bounds.top, framed.top),
+                       std::max(bounds.right, framed.right), std::max(bounds.bottom, framed.bottom));
+    }
+    return bounds;
+}
+
 // Align flags.
 constexpr int AlignTop = 0x01, AlignMiddle = 0x02, AlignBottom = 0x04, DistributeDown = 0x08, AlignLeft = 0x10,
               AlignCentre = 0x20, AlignRight = 0x40, DistributeAcross = 0x80, AlignToLabel = 0x1000;
@@ -125,7 +141,7 @@ int TLabel::InsertObject(int kind, const TPoint& screenPoint, bool flag, bool fr
     TPoint at = ScreenToLabel(screenPoint);
     if (kind == TObject::KindBox && flag) {
         // A box around frames the selection exactly: its corner in label units, unsnapped.
-        const TRect bounds = GetSelectionBounds(false);
+        const TRect bounds = BoxAroundBounds(*this);
         at = TPoint(bounds.left, bounds.top);
     } else if (DeskTop().IsSnapToGrid()) {
         SnapToGrid(at, false, false);
@@ -197,7 +213,7 @@ void TLabel::insertText(int32_t id, TPoint at, bool withVariable) {
 
 void TLabel::insertBox(int32_t id, TPoint at, TSize size, bool aroundSelection) {
     if (aroundSelection) {
-        const TRect bounds = GetSelectionBounds(false);
+        const TRect bounds = BoxAroundBounds(*this);
         size = {bounds.Width(), bounds.Height()};
     }
     auto box = std::make_unique<TRectangle>(this, id, at.x, at.y, size.cx, size.cy, false, false);
@@ -569,10 +585,11 @@ void TLabel::EndResize(TDC& dc) {
     TObject* last = nullptr;
     for (TObject* object : UnlockedSelection(selection_)) {
         if (object->Kind == TObject::KindBarcode && object->NeedsLayout) {
-            if (TBSModule* engine = GetBarcodeModule()) {
-                const TSize size{object->GetWidth(), object->GetHeight()};
+            // A symbol not encoded yet has no size to take: its bars keep theirs.
+            const TSize size{object->GetWidth(), object->GetHeight()};
+            TBSModule* engine = GetBarcodeModule();
+            if (engine && size.cx > 0 && size.cy > 0)
                 engine->ResizeBarcode(&printerScale_, &static_cast<TBarcode*>(object)->BarcodeData, &size, 0);
-            }
         }
         if (object->Kind == TObject::KindLine) static_cast<TRectangle*>(object)->Flipped = false;
         object->Draw(dc, object->GetRect());

@@ -213,6 +213,9 @@ void TParagraph::BreakLines(TMeasureDC& dc, const TDeviceScale& printer) {
     BlockWidth = block.Width;
     BlockHeight = block.Height;
     LineHeight = block.LineHeight;
+    // A line the font writes wider than its characters' widths add up to leaves the box.
+    for (const TTextLine& line : Lines)
+        if (line.DeviceWidth > width) DoesNotFit = true;
 }
 
 void TParagraph::FitFixedFont(TMeasureDC& dc, const TDeviceScale& printer) {

@@ -349,11 +349,12 @@ bool BreakParagraphLines(std::string_view text, const TFCInfo& entry, int spacin
                 ended = true;
                 break;
             }
-            if (c == '\r') {
+            // A line ends at CR, CR LF or a lone LF, as a text's lines do.
+            if (c == '\r' || c == '\n') {
                 line.HardBreak = true;
                 breakPos = pos++;
                 ++sinceBreak;
-                if (pos < size && text[size_t(pos)] == '\n') {
+                if (c == '\r' && pos < size && text[size_t(pos)] == '\n') {
                     breakPos = pos++;
                     ++sinceBreak;
                 }

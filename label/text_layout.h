@@ -37,7 +37,7 @@ struct TTextLine {
     int32_t Width = 0;   // measured
     int32_t Offset = 0;  // from the block's start edge to the first character
     int32_t DeviceWidth = 0;  // measured, printer dots
-    bool HardBreak = false;   // paragraph: ended at a CR or at the end of the text
+    bool HardBreak = false;   // paragraph: ended at a line break or at the end of the text
     std::vector<int32_t> Advances;  // per character, letter spacing included; empty until measured
 };
 
@@ -100,9 +100,9 @@ TLineStart FirstLineStart(int escapement, int32_t lineHeight, int32_t pitch, con
 // The shift of a reference point by `offset` along the text.
 TPoint OffsetAlongText(int escapement, int32_t offset);
 
-// Paragraph: breaks `text` into lines at word boundaries so that each line's
-// character widths (A + B + C from the entry, plus `spacing` after each) stay within
-// `width` dots, and lines of `lineHeight` dots plus `spacingY` dots between them stay
+// Paragraph: breaks `text` into lines at its line breaks (as a text object's) and at
+// word boundaries so that each line's character widths (A + B + C from the entry, plus
+// `spacing` after each) stay within `width` dots, and lines of `lineHeight` dots plus `spacingY` dots between them stay
 // within `height` dots. Returns whether the text fitted; at least one (empty) line.
 bool BreakParagraphLines(std::string_view text, const TFCInfo& entry, int spacing, int width, int height,
                          int lineHeight, int spacingY, std::vector<TTextLine>& lines);

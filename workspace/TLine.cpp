@@ -4,7 +4,8 @@
 #include "platform/charset.h"
 
 TLine::TLine(const char* text, const TText* object, int row, TLeadByteTest isLeadByte) : Text(text) {
-    while (Text[Length] != '\0' && Text[Length] != '\r') ++Length;
+    // A line ends at CR, CR LF or a lone LF, as the object's own lines do.
+    while (Text[Length] != '\0' && Text[Length] != '\r' && Text[Length] != '\n') ++Length;
     const int charSet = object->LogFont.lfCharSet;
     RightToLeft = platform::IsRightToLeftCharSet(charSet);
 
@@ -28,7 +29,7 @@ TLine::TLine(const char* text, const TText* object, int row, TLeadByteTest isLea
 
 const char* TLine::GetNextLine() const {
     if (LastLine) return nullptr;
-    return Text[Length + 1] == '\n' ? Text + Length + 2 : Text + Length + 1;
+    return Text[Length] == '\r' && Text[Length + 1] == '\n' ? Text + Length + 2 : Text + Length + 1;
 }
 
 int TLine::GetX(int column) const {

@@ -22,7 +22,7 @@ public:
     bool IsCharStart(int column) const { return CharStarts[std::size_t(column)] != 0; }
     bool IsLastLine() const { return LastLine; }
     bool IsRightToLeft() const { return RightToLeft; }
-    // The start of the next line (after the CR LF), or null on the last line.
+    // The start of the next line (after its CR, CR LF or LF), or null on the last line.
     const char* GetNextLine() const;
     // The position of a column's boundary along the baseline.
     int GetX(int column) const;

@@ -254,6 +254,8 @@ protected:
 TEST_F(LabelRoads, ALabelPrintsTheSameFromItsFileAfterASaveAndFromTheOpenDesigner) {
     const unsigned base = BaseSeed();
     unsigned index = 0;
+    // Labels that print no page compare nothing: most of them must print.
+    std::vector<std::string> printedNothing;
     for (const std::string& stored : testing_support::SuiteLabelFiles()) {
         const unsigned seed = base + index++;
         const std::string stem = fs::path(stored).stem().string() + std::to_string(index);
@@ -265,6 +267,7 @@ TEST_F(LabelRoads, ALabelPrintsTheSameFromItsFileAfterASaveAndFromTheOpenDesigne
         const std::string values = Values(*view);
         view->CloseDocument();
         const Printed asItLies = Print(file, values, stem + "-file", false);
+        if (asItLies.pages.empty()) printedNothing.push_back(stored + ": " + asItLies.named);
 
         // Opened and saved without a change.
         view = Open(file);
@@ -285,6 +288,9 @@ TEST_F(LabelRoads, ALabelPrintsTheSameFromItsFileAfterASaveAndFromTheOpenDesigne
         DeskTop().VariableViewMode = 0;
         ExpectSame(open, Print(file, values, stem + "-afresh", false), "after the chain " + steps);
     }
+    EXPECT_LT(printedNothing.size() * 2, size_t(index))
+        << "of " << index << " labels, these printed no page from their file:\n"
+        << ::testing::PrintToString(printedNothing);
 }
 
 // Every label and template prints with its defaults and with values at the edges of its

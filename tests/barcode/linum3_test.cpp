@@ -294,3 +294,39 @@ TEST_F(Linum3Engine, PropertyDialogWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine_test;
+
+// The quiet zone a symbol needs beyond what it draws, in its own modules: ten narrow bars at
+// the ends of a linear symbol unless it draws them (or a bearer frame holds them), the
+// standard's modules all round a matrix symbol.
+TEST_F(Linum3Engine, EverySymbologyGivesTheQuietZoneItNeeds) {
+    struct Case {
+        int typeId;
+        const char* value;
+        bool drawsZone;
+        int across, along;  // modules; 0, 0: none
+    };
+    const Case cases[] = {
+        {11, "AB", false, 10, 0},          {11, "AB", true, 0, 0},          {6, "AB", false, 10, 0},
+        {1, "590123412345", false, 10, 0}, {1, "590123412345", true, 0, 0}, {36, "1234567890123", false, 0, 0},
+        {28, "AB", false, 4, 4},           {24, "AB", false, 1, 1},         {22, "AB", false, 2, 2},
+        {27, "AB", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typeId) + (c.drawsZone ? " drawing its zone" : ""));
+        TBarcodeData data = Record(c.typeId);
+        data.QuietZone = c.drawsZone;
+        ASSERT_EQ(Process(data, c.value, Dpi(300)).code, 0);
+        std::string module, zone;
+        bsGetBarcodeProperty(&module, &data, ModuleWidthProperty);
+        bsGetBarcodeProperty(&zone, &data, QuietZoneProperty);
+        const int m = std::atoi(module.c_str());
+        ASSERT_GT(m, 0);
+        EXPECT_EQ(zone, c.across || c.along ? std::to_string(c.across * m) + " " + std::to_string(c.along * m) : "");
+    }
+}
+
+}  // namespace

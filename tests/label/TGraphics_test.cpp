@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 #include <cstdlib>
 
 #include "LabelTestSupport.h"
@@ -311,6 +312,73 @@ TEST_F(TGraphicsTest, MirrorsAndTurnsMakeATransformedBitmap) {
     ASSERT_TRUE(picture.TransformedDib);
     EXPECT_EQ(picture.TransformedSize, TSize(150, 300));
     EXPECT_EQ(picture.TransformedDib->GetImage().pixel(0, 299), qRgb(255, 0, 0)) << "turned counter-clockwise";
+}
+
+// A metafile turns as a bitmap does, by each quarter: a picture whose left half holds its
+// feature (the bitmap's red, the metafile's black square) has it at the bottom at 90
+// degrees (counter-clockwise), at the right at 180 and at the top at 270, as printed and as
+// the designer draws it after a turn.
+TEST_F(TGraphicsTest, AMetaFileTurnsAsABitmapDoes) {
+    auto label = MakeLabel();
+    // A 1000 x 500 window with a filled black square on its left half.
+    Bytes records;
+    auto record = [&records](uint16_t function, std::initializer_list<int> words) {
+        Put32(records, uint32_t(3 + words.size()));
+        Put16(records, function);
+        for (int w : words) Put16(records, w);
+    };
+    record(0x020C, {500, 1000});
+    record(0x02FC, {0, 0, 0, 0});  // a solid black brush, object 0
+    record(0x012D, {0});
+    record(0x041B, {500, 500, 0, 0});
+    record(0x0000, {});
+    Bytes meta = MetaFileBytes();
+    meta.resize(18);
+    meta.insert(meta.end(), records.begin(), records.end());
+    meta[6] = uint8_t(meta.size() / 2);
+    meta[7] = uint8_t(meta.size() / 2 >> 8);
+    WriteFile(dir_.file("square.wmf"), AsString(meta));
+
+    struct Case {
+        int degrees;
+        TSize size;
+        QRect featureIn;  // where the feature lies in the turned picture
+    };
+    const Case cases[] = {{90, {150, 300}, QRect(0, 150, 150, 150)},
+                          {180, {300, 150}, QRect(150, 0, 150, 150)},
+                          {270, {150, 300}, QRect(0, 0, 150, 150)}};
+    for (const char* file : {"logo.bmp", "square.wmf"}) {
+        TGraphics picture(label.get(), 5, 0, 0, dir_.file(file));
+        picture.UpdateContents();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(file) + " at " + std::to_string(c.degrees));
+            picture.Rotation = c.degrees;
+            picture.UpdateForPrinter();
+            ASSERT_TRUE(picture.TransformedDib);
+            EXPECT_EQ(picture.TransformedSize, c.size);
+            const QImage& turned = picture.TransformedDib->GetImage();
+            const QPoint inside = c.featureIn.center(), outside = QRect(QPoint(), turned.size()).center() * 2 - inside;
+            EXPECT_LT(qGreen(turned.pixel(inside)), 128) << "the feature";
+            EXPECT_EQ(turned.pixel(outside), qRgb(255, 255, 255)) << "the other half";
+        }
+    }
+
+    // The designer draws the metafile turned, once the turn asked for its layout again.
+    label->UsePrinterScale(true);
+    TGraphics picture(label.get(), 5, 0, 0, dir_.file("square.wmf"));
+    picture.UpdateContents();
+    picture.UpdateForPrinter();
+    picture.Rotation = 90;
+    picture.Rect = TRect(0, 0, picture.GetHeight(), picture.GetWidth());
+    picture.NeedsLayout = true;
+    QImage page(400, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        TDC dc(page);
+        picture.Draw(dc, TRect());
+    }
+    EXPECT_EQ(page.pixel(75, 225), qRgb(0, 0, 0)) << "the square at the bottom";
+    EXPECT_EQ(page.pixel(75, 75), qRgb(255, 255, 255));
 }
 
 TEST_F(TGraphicsTest, AVariablePictureShowsTheUnknownPictureUntilAValueComes) {

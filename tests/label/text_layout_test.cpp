@@ -287,6 +287,26 @@ TEST_F(BreakFixture, HardBreaksTrailingSpacesAndEmptyText) {
     EXPECT_EQ(lines[0].Length, 0);
 }
 
+// A paragraph breaks its lines where a text object does: CR, CR LF and a lone LF (what a
+// job's "\n" gives) each end one line, and two breaks leave an empty line between.
+TEST_F(BreakFixture, EveryLineBreakEndsALine) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"AAA\nBBB", {"AAA", "BBB"}},       {"AAA\rBBB", {"AAA", "BBB"}},       {"AAA\r\nBBB", {"AAA", "BBB"}},
+        {"AAA\n\nBBB", {"AAA", "", "BBB"}}, {"AAA\n\rBBB", {"AAA", "", "BBB"}}, {"aa bb\ncc", {"aa bb", "cc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+        EXPECT_TRUE(Break(c.text, 1000));
+        EXPECT_EQ(Texts(c.text), c.lines);
+        EXPECT_TRUE(lines[0].HardBreak);
+        EXPECT_EQ(lines[0].Spaces, std::string(c.text).starts_with("aa bb") ? 1 : 0);
+    }
+}
+
 TEST_F(BreakFixture, AtMostNinetyNineLines) {
     std::string text;
     for (int i = 0; i < 150; ++i) {

@@ -201,6 +201,23 @@ TEST(LineTest, FindColumnTakesTheNearestBoundaryAndATieGoesRight) {
     EXPECT_TRUE(line.IsLastLine());
 }
 
+// The editor shows the lines the object shows: CR, CR LF and a lone LF each end one.
+TEST(LineTest, EveryLineBreakEndsALine) {
+    for (const char* contents : {"AAA\nBBB", "AAA\rBBB", "AAA\r\nBBB"}) {
+        const TText text = MeasuredText(contents, {10, 10, 10});
+        const TLine first(text.Contents.c_str(), &text, 0, platform::IsLeadByte);
+        EXPECT_EQ(first.GetLength(), 3) << ::testing::PrintToString(std::string(contents));
+        EXPECT_FALSE(first.IsLastLine());
+        ASSERT_NE(first.GetNextLine(), nullptr);
+        EXPECT_STREQ(first.GetNextLine(), "BBB") << ::testing::PrintToString(std::string(contents));
+    }
+    const TText text = MeasuredText("A\n\nB", {10});
+    const TLine first(text.Contents.c_str(), &text, 0, platform::IsLeadByte);
+    const TLine empty(first.GetNextLine(), &text, 1, platform::IsLeadByte);
+    EXPECT_EQ(empty.GetLength(), 0);
+    EXPECT_STREQ(empty.GetNextLine(), "B");
+}
+
 TEST(LineTest, DoubleByteCharactersAreNeverSplit) {
     const TText text = MeasuredText("a\x81\x40" "b", {10, 10, 10, 10});
     const TLine line(text.Contents.c_str(), &text, 0, LeadByte81);
