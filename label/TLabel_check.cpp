@@ -105,13 +105,17 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         const TRect there = PrintedRect(*other);
         const TObject& symbol = symbolFirst ? object : *other;
         const TObject& neighbour = symbolFirst ? *other : object;
-        // A symbol is read only with its quiet zone clear: a line there covers it too.
+        // A symbol is read only with its quiet zone clear: a line there covers it too. Two
+        // symbols may share the blank of their zones (a symbol's rectangle may hold the zone
+        // it draws itself), so between symbols only where both print counts.
         const auto& code = static_cast<const TBarcode&>(symbol);
-        const TRect covered = code.WithQuietZone(symbolFirst ? now : there) & (symbolFirst ? there : now);
+        const bool zoneCounts = neighbour.Kind != TObject::KindBarcode;
+        const auto zoneOf = [&](const TRect& bars) { return zoneCounts ? code.WithQuietZone(bars) : bars; };
+        const TRect covered = zoneOf(symbolFirst ? now : there) & (symbolFirst ? there : now);
         if (covered.IsEmpty()) continue;
         // The zone of the symbol's place, a printer dot wider: a symbol is made of whole dots,
         // its place of label units.
-        const TRect zoneByDesign = code.WithQuietZone(designed(symbol)).InflatedBy(dot.cx, dot.cy);
+        const TRect zoneByDesign = zoneCounts ? zoneOf(designed(symbol)).InflatedBy(dot.cx, dot.cy) : designed(symbol);
         if (Frames(neighbour, code, zoneByDesign)) continue;
         // A background around the symbol's place holds it wherever it lies within.
         if (neighbour.Kind != TObject::KindBox && TestRect(designed(neighbour), designed(symbol), false) &&

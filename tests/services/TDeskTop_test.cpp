@@ -456,7 +456,7 @@ TEST_F(TDeskTopTest, WithoutAUserPartTheMachinePartIsReadAndAFailedSaveIsSaidOnc
     desk_.Save(false);
     platform::SetMessageAnswerer(nullptr);
     ASSERT_EQ(shown.size(), 1u) << "said once";
-    EXPECT_NE(shown[0].find("The settings are not saved: " + user + ": Is a directory"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("The settings are not saved: " + user + " cannot be read (Is a directory)"), std::string::npos) << shown[0];
     EXPECT_TRUE(std::filesystem::is_directory(user));
 }
 
