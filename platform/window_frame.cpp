@@ -126,17 +126,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &Window) return false;
         const QEvent::Type type = event->type();
-        if ((type == QEvent::Move || type == QEvent::Resize) && Window.isVisible() && IsNormal(Window.windowState()))
-            Frame = Window.frameGeometry();
         if (type == QEvent::WindowStateChange && IsNormal(Window.windowState()) &&
-            (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized))
-            PlaceWindowFrame(Window, [frame = Frame](const QMargins&) { return frame; });
+            (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized)) {
+            Restoring = kRestoreTries;
+            Restore();
+        }
+        if ((type == QEvent::Move || type == QEvent::Resize) && Window.isVisible() && IsNormal(Window.windowState())) {
+            // The window manager puts a restored window back where it last knew it, which
+            // may come after our placing: the kept frame is placed again until it holds.
+            if (Restoring > 0 && Window.frameGeometry() != Frame)
+                Restore();
+            else if (Restoring > 0)
+                Restoring = 0;
+            else
+                Frame = Window.frameGeometry();
+        }
         return false;
     }
 
 private:
+    static constexpr int kRestoreTries = 4;
+
+    void Restore() {
+        --Restoring;
+        PlaceWindowFrame(Window, [frame = Frame](const QMargins&) { return frame; });
+    }
+
     QWidget& Window;
     QRect Frame;
+    int Restoring = 0;
 };
 
 TNormalFrameKeeper* KeeperOf(const QWidget& window) {

@@ -144,6 +144,9 @@ TEST_F(FramedWindows, RestoredAfterAMaximisedStartTheMainWindowTakesItsNormalPla
         StartProgram();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isMaximized(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        // Closed as a person closes it: once the window manager has framed it maximised.
+        ASSERT_TRUE(Framed(Frame()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isMaximized(); }));
         if (start == 1) {
             Frame().showNormal();
             EXPECT_TRUE(QTest::qWaitFor([&] { return Frame().frameGeometry() == normal; }))
