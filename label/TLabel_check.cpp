@@ -51,12 +51,6 @@ TRect PlaceOf(const TObject& object) {
     return object.GetRect();
 }
 
-// Where the object prints now (a text may write a value past its box).
-TRect PrintedRect(const TObject& object) {
-    const auto* text = dynamic_cast<const TText*>(&object);
-    return text ? text->GetPrintedRect() : object.GetRect();
-}
-
 // A box holds what lies inside its lines: a frame around a symbol is no overlap.
 bool Frames(const TObject& box, const TRect& inside) {
     return box.Kind == TObject::KindBox &&
@@ -64,6 +58,11 @@ bool Frames(const TObject& box, const TRect& inside) {
 }
 
 }  // namespace
+
+TRect TLabel::GetPrintedRect(const TObject& object) {
+    const auto* text = dynamic_cast<const TText*>(&object);
+    return text ? text->GetPrintedRect() : object.GetRect();
+}
 
 TLabel::TPlaces TLabel::TakePlaces() const {
     TPlaces places;
@@ -84,7 +83,7 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         const auto kept = designedPlaces_.find(o.ID);
         return kept != designedPlaces_.end() ? kept->second : PlaceOf(o);
     };
-    const TRect now = PrintedRect(object), place = designed(object);
+    const TRect now = GetPrintedRect(object), place = designed(object);
     // Within its design it reaches nothing it did not reach there; a neighbour that grew
     // into it answers for that itself.
     if (now.IsEmpty() || TestRect(place, now, false)) return nullptr;
@@ -94,7 +93,7 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         // what another object shows.
         const bool symbolFirst = object.Kind == TObject::KindBarcode;
         if (!symbolFirst && other->Kind != TObject::KindBarcode) continue;
-        const TRect there = PrintedRect(*other);
+        const TRect there = GetPrintedRect(*other);
         const TRect covered = now & there;
         if (covered.IsEmpty()) continue;
         const TObject& symbol = symbolFirst ? object : *other;
@@ -111,7 +110,7 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
 }
 
 bool TLabel::LeavesLabel(const TObject& object) const {
-    const TRect printed = PrintedRect(object);
+    const TRect printed = GetPrintedRect(object);
     return !printed.IsEmpty() && !TestRect(TRect(0, 0, Settings.LabelSizeX, Settings.LabelSizeY), printed, false);
 }
 
