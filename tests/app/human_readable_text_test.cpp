@@ -24,13 +24,15 @@ constexpr int kBarcodeTool = 202, kEan128 = 26, kSscc = 29;
 // The identifier "10", batch or lot number, in the program's APPI.DEF.
 constexpr int kBatchId = 4;
 constexpr const char* kOutsideLabel = "lies outside the label";
+constexpr const char* kLotPrompt = "Lot?";
+constexpr const char* kLot = "4711";
 
 struct HumanTextCase {
     const char* name;
     int type;
     // The click's distance from the label's right edge and bottom; 0 for the top left.
     int fromRight, fromBottom;
-    std::string printedText, decoded;
+    std::string shownText, printedText, decoded;
 };
 
 void PrintTo(const HumanTextCase& c, std::ostream* out) { *out << c.name; }
@@ -78,14 +80,19 @@ protected:
             }
         FAIL() << "no line for identifier " << id;
     }
-    // The wizard's entries: an SSCC's two members, or one batch number.
+    // The wizard's entries: an SSCC's two members as fixed values, or one batch number
+    // asked for at the print, whose placeholder the symbol shows until then.
     static void FillWizard(TEanWizzard& w, int type) {
         if (type == kSscc) {
             FixedValue(w, "3");
             FixedValue(w, "1234567890000042");
         } else {
             PickAppId(w, kBatchId);
-            FixedValue(w, "LOT4711-A");
+            ASSERT_EQ(w.GetCurrentPage(), TEanWizzard::SourcePage);
+            Press(w, TEanWizzard::PromptedId);
+            Press(w, TWizzard::NextId);
+            TypeInto(w, TEanWizzard::PromptTextId, kLotPrompt);
+            Press(w, TWizzard::NextId);
         }
         ASSERT_EQ(w.GetCurrentPage(), TEanWizzard::ListPage);
         Press(w, TWizzard::FinishId);
@@ -108,12 +115,18 @@ protected:
         PlaceWithTool(kBarcodeTool, vordView::ModeBarcodeTool, at);
     }
 
-    // File > Print of one label; the PDF it wrote.
+    // File > Print of one label, a value asked for typed in the print dialog; the PDF it
+    // wrote.
     std::string PrintOne() {
         int shown = 0;
         ScopedDialogDriver driver([&](TDialog& d) {
             ASSERT_NE(dynamic_cast<APXProdDialog*>(&d), nullptr);
-            Press(d, ++shown > 1 ? platform::IDCANCEL : platform::IDOK);
+            if (++shown > 1) {
+                Press(d, platform::IDCANCEL);
+                return;
+            }
+            if (QWidget* asked = d.GetControl(APXProdDialog::RowEditBase)) TypeInto(asked, kLot);
+            Press(d, platform::IDOK);
         });
         Choose(vordClient::CmFilePrintId);
         std::vector<std::string> pdfs;
@@ -137,7 +150,7 @@ TEST_P(HumanReadableText, LiesUnderItsSymbolInsideTheLabelAndPrints) {
     ASSERT_NE(text, nullptr);
     Grab((std::string("human_text_") + c.name).c_str());
     EXPECT_EQ(barcode->BarcodeData.BarID, c.type);
-    EXPECT_EQ(text->Contents, c.printedText);
+    EXPECT_EQ(text->Contents, c.shownText);
 
     const TRect bars = barcode->GetRect(), under = text->GetRect();
     ExpectPlacedAt(*barcode, at);
@@ -165,14 +178,18 @@ TEST_P(HumanReadableText, LiesUnderItsSymbolInsideTheLabelAndPrints) {
     for (const std::string& message : Messages) EXPECT_EQ(message.find(kOutsideLabel), std::string::npos) << message;
 }
 
+constexpr const char* kSsccText = "(00)312345678900000426";
+// A batch number of up to 20 characters, not known before the print.
+constexpr const char* kLotShown = "(10)????????????????????";
 // Near the edges: the click leaves just room for the symbol and the text under it.
 INSTANTIATE_TEST_SUITE_P(
     BothWizards, HumanReadableText,
-    ::testing::Values(HumanTextCase{"sscc", kSscc, 0, 0, "(00)312345678900000426", "00312345678900000426"},
-                      HumanTextCase{"sscc_near_edges", kSscc, 55 * kMm, 24 * kMm, "(00)312345678900000426",
+    ::testing::Values(HumanTextCase{"sscc", kSscc, 0, 0, kSsccText, kSsccText, "00312345678900000426"},
+                      HumanTextCase{"sscc_near_edges", kSscc, 55 * kMm, 24 * kMm, kSsccText, kSsccText,
                                     "00312345678900000426"},
-                      HumanTextCase{"ean128", kEan128, 0, 0, "(10)LOT4711-A", "10LOT4711-A"},
-                      HumanTextCase{"ean128_near_edges", kEan128, 58 * kMm, 24 * kMm, "(10)LOT4711-A", "10LOT4711-A"}),
+                      HumanTextCase{"ean128", kEan128, 0, 0, kLotShown, "(10)4711", "104711"},
+                      HumanTextCase{"ean128_near_edges", kEan128, 58 * kMm, 24 * kMm, kLotShown, "(10)4711",
+                                    "104711"}),
     [](const ::testing::TestParamInfo<HumanTextCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
