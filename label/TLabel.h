@@ -192,6 +192,8 @@ public:
     // two is a symbol; a box whose inside holds the symbol is its frame, and an object
     // around the symbol's place holds it wherever it lies within. Null when none.
     const TObject* FindOverlapped(const TObject& object) const;
+    // Where the object prints now (a text may write a value past its box).
+    static TRect GetPrintedRect(const TObject& object);
     // The object, where it prints now, reaches out of the label.
     bool LeavesLabel(const TObject& object) const;
     // The own-driver interface marks the counters the printer steps itself (TVar's

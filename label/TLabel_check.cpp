@@ -51,12 +51,6 @@ TRect PlaceOf(const TObject& object) {
     return object.GetRect();
 }
 
-// Where the object prints now (a text may write a value past its box).
-TRect PrintedRect(const TObject& object) {
-    const auto* text = dynamic_cast<const TText*>(&object);
-    return text ? text->GetPrintedRect() : object.GetRect();
-}
-
 // A box holds what lies inside its lines: a frame around a symbol's bars is no overlap
 // while its lines leave the quiet zone clear, or stand in it no further than they stood
 // in `byDesign`, the zone of the symbol's place.
@@ -70,6 +64,11 @@ bool Frames(const TObject& box, const TBarcode& symbol, const TRect& byDesign) {
 }
 
 }  // namespace
+
+TRect TLabel::GetPrintedRect(const TObject& object) {
+    const auto* text = dynamic_cast<const TText*>(&object);
+    return text ? text->GetPrintedRect() : object.GetRect();
+}
 
 TLabel::TPlaces TLabel::TakePlaces() const {
     TPlaces places;
@@ -90,7 +89,7 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         const auto kept = designedPlaces_.find(o.ID);
         return kept != designedPlaces_.end() ? kept->second : PlaceOf(o);
     };
-    const TRect now = PrintedRect(object), place = designed(object);
+    const TRect now = GetPrintedRect(object), place = designed(object);
     // Within its design it reaches nothing it did not reach there; a neighbour that grew
     // into it answers for that itself.
     if (now.IsEmpty() || TestRect(place, now, false)) return nullptr;
@@ -102,7 +101,7 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         // what another object shows.
         const bool symbolFirst = object.Kind == TObject::KindBarcode;
         if (!symbolFirst && other->Kind != TObject::KindBarcode) continue;
-        const TRect there = PrintedRect(*other);
+        const TRect there = GetPrintedRect(*other);
         const TObject& symbol = symbolFirst ? object : *other;
         const TObject& neighbour = symbolFirst ? *other : object;
         // A symbol is read only with its quiet zone clear: a line there covers it too. Two
@@ -128,7 +127,7 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
 }
 
 bool TLabel::LeavesLabel(const TObject& object) const {
-    const TRect printed = PrintedRect(object);
+    const TRect printed = GetPrintedRect(object);
     return !printed.IsEmpty() && !TestRect(TRect(0, 0, Settings.LabelSizeX, Settings.LabelSizeY), printed, false);
 }
 

@@ -271,7 +271,7 @@ void TBarcodeDialog::SetContentsValidator() {
 
 // ---------------------------------------------------------------- checks
 
-bool TBarcodeDialog::Encodes(const std::string& text, TSize* size, bool placeholder) {
+bool TBarcodeDialog::Encodes(const std::string& text, bool placeholder) {
     TBSModule* module = GetBarcodeModule();
     if (!module || !module->IsBound()) return false;
     TAxisData x(true), y(false);
@@ -283,9 +283,7 @@ bool TBarcodeDialog::Encodes(const std::string& text, TSize* size, bool placehol
     const int result = module->ProcessBarcode(&label_.GetPrinterScale(), &label_.GetPrinter(), &working_, text.c_str(),
                                               int(text.size()), &x, &y, extent, 0);
     working_.IsVariable = stored;
-    if (result != BS_OK) return false;
-    if (size) *size = TSize(extent[0], extent[1]);
-    return true;
+    return result == BS_OK;
 }
 
 bool TBarcodeDialog::CheckStartValue() {
@@ -332,7 +330,7 @@ bool TBarcodeDialog::ProveFinalContents() {
     // The object shows the designer text of a value not known yet as a variable's.
     std::string text;
     trial->GetDisplayText(text, false, false);
-    if (Encodes(text, nullptr, true)) return true;
+    if (Encodes(text, true)) return true;
     ShowMessageById(this, NotEncodableMessage);
     return false;
 }
@@ -486,7 +484,6 @@ void TBarcodeDialog::ComposeEanFunction(TEan128Operator& function) {
         if (!function.HasInput(var)) Retire(var);
     TVar* coded = function.CodedOutput;
     TVar* human = function.HumanOutput;
-    TSize symbol;
     if (coded) {
         // As long as the function writes it: identifiers, separators and check digits too.
         coded->Length = function.GetOutputLength(*coded);
@@ -494,17 +491,19 @@ void TBarcodeDialog::ComposeEanFunction(TEan128Operator& function) {
         std::string text;
         coded->GetDisplayText(text, true, false);
         barcode_.Contents = text;
-        Encodes(text, &symbol);
+        // The text goes under the symbol where it prints: a new symbol has no layout yet
+        // beyond the point it was made at.
+        barcode_.UpdateForPrinter();
     }
     if (!human) return;
     human->Length = function.GetOutputLength(*human);
     human->Value = eanData_->Text;
     std::string humanText;
     human->GetDisplayText(humanText, true, false);
-    PlaceHumanText(human, humanText, symbol);
+    PlaceHumanText(human, humanText);
 }
 
-void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text, const TSize& symbol) {
+void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text) {
     if (humanText_) {
         if (humanText_->Var != human) {
             if (humanText_->Var) --humanText_->Var->UseCount;
@@ -519,7 +518,8 @@ void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text, const 
             label_.AddObject(humanText_, false);
         }
     } else {
-        auto* made = new TText(&label_, label_.IncLastObjectId(), barcode_.Rect.left, barcode_.Rect.top + symbol.cy);
+        const TRect symbol = TLabel::GetPrintedRect(barcode_);
+        auto* made = new TText(&label_, label_.IncLastObjectId(), symbol.left, symbol.bottom);
         made->RotateFlag = 255;
         made->SetupUnits();
         made->ApplyDefaults();
@@ -536,7 +536,7 @@ void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text, const 
         ++human->UseCount;
         made->UpdateForPrinter();
         const int32_t width = made->Rect.Width();
-        if (width < symbol.cx) made->Rect = made->Rect.OffsetBy((symbol.cx - width) / 2, 0);
+        if (width < symbol.Width()) made->Rect = made->Rect.OffsetBy((symbol.Width() - width) / 2, 0);
         made->SelectState = 1;
         label_.AddObject(made, false);
         humanText_ = made;

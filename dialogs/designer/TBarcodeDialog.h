@@ -71,9 +71,8 @@ protected:
 private:
     static bool IsEanType(int typeId) { return typeId == Ean128Type || typeId == SsccType; }
     // Encodes `text` with the working definition; false for a refusal or an unbound engine.
-    // The symbol's size in label units goes to `size` when given. A `placeholder` is a
-    // variable's designer text, which stands for a value not known yet.
-    bool Encodes(const std::string& text, TSize* size = nullptr, bool placeholder = false);
+    // A `placeholder` is a variable's designer text, which stands for a value not known yet.
+    bool Encodes(const std::string& text, bool placeholder = false);
     void LoadEanFunction();
     // The data length, the lengths and formats of the pages, after a new definition.
     void RefreshDefinition();
@@ -99,7 +98,7 @@ private:
     // their names and ids), the outputs' lengths and values, the contents and the text
     // under the symbol.
     void ComposeEanFunction(TEan128Operator& function);
-    void PlaceHumanText(TVar* human, const std::string& text, const TSize& symbol);
+    void PlaceHumanText(TVar* human, const std::string& text);
     // Writes the object's defaults, with rotation 0, to DB.DOB and the defaults block.
     void WriteDefaults();
 
