@@ -60,6 +60,8 @@ public:
     // Where the symbol may print as designed: the box a label template gives it, around
     // its anchor point; else where its own contents print.
     TRect GetPlace() const;
+    // Its contents are only what it shows of its variable, its file having given none.
+    bool ShowsOnlyItsVariable() const;
 
 private:
     struct TTemplateLayout;

@@ -51,6 +51,12 @@ TRect PlaceOf(const TObject& object) {
     return object.GetRect();
 }
 
+// Where the object lies as designed, whatever it shows of its variable.
+TRect DesignedRect(const TObject& object) {
+    const auto* symbol = dynamic_cast<const TBarcode*>(&object);
+    return symbol && symbol->ShowsOnlyItsVariable() ? symbol->GetPlace() : object.GetRect();
+}
+
 // Where the object prints now (a text may write a value past its box).
 TRect PrintedRect(const TObject& object) {
     const auto* text = dynamic_cast<const TText*>(&object);
@@ -137,7 +143,7 @@ void TLabel::checkStatuses() {
             // The object has given its own reason.
             object->Status = 1;
             changed = before != 1;
-        } else if (TestRect(area, object->GetRect(), false)) {
+        } else if (TestRect(area, DesignedRect(*object), false)) {
             object->Status = 0;
             object->StatusText.clear();
             changed = before != 0;
