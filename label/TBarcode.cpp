@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "TLabel.h"
+#include "stream_forms.h"
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
 #include "services/messages.h"
@@ -395,6 +396,8 @@ void TBarcode::LayOutInBox() {
 
 TRect TBarcode::GetPlace() const {
     if (Box) return AnchoredRect(GetAnchorPosition(), Box->Size);
+    // What it shows of its variable lays out no design: it was given its place alone.
+    if (ShowsOnlyItsVariable()) return TRect(GetAnchorPosition(), TSize(0, 0));
     if (!Var || Contents.empty()) return Rect;
     // Outside a print the bars of a variable's symbol stand for a value to come: its
     // place is where its own contents print.
@@ -408,6 +411,8 @@ TRect TBarcode::GetPlace() const {
     }
     return printed.Rect;
 }
+
+bool TBarcode::ShowsOnlyItsVariable() const { return ContentsLeftOut && Var; }
 
 int TBarcode::ModuleDots() {
     TBSModule* module = GetBarcodeModule();
@@ -685,12 +690,15 @@ void TBarcode::Write(TIO& io, bool defaultsOnly) {
         given.emplace(Rect, PendingTemplate->Box);
     else if (Box && !defaultsOnly && textForm)
         given.emplace(Rect, GetPlace());
-    else if (GivenAsPlace && !defaultsOnly && textForm)
+    else if (!defaultsOnly && ((GivenAsPlace && textForm) || (ShowsOnlyItsVariable() && !Box)))
         given.emplace(Rect, TRect(GetAnchorPosition(), TSize(0, 0)));
     TObject::Write(io, defaultsOnly);
     given.reset();
     const int v = Label ? Label->GetVersion() : TLabel::CurrentVersion;
-    if (!defaultsOnly) io.Write(Contents);
+    if (!defaultsOnly && ShowsOnlyItsVariable())
+        WriteContentsLeftOut(io);
+    else if (!defaultsOnly)
+        io.Write(Contents);
     WriteBarcodeData(BarcodeData, io, v > 9);
     if (TBSModule* module = GetBarcodeModule()) {
         // A box's symbol is fitted to the box again when the template is read: of the

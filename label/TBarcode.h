@@ -63,6 +63,8 @@ public:
     // `bars`, where the symbol's bars lie, with the quiet zone it needs beyond what it
     // draws: what must stay clear for it to be read.
     TRect WithQuietZone(const TRect& bars) const;
+    // Its contents are only what it shows of its variable, its file having given none.
+    bool ShowsOnlyItsVariable() const;
 
 private:
     struct TTemplateLayout;

@@ -51,6 +51,12 @@ TRect PlaceOf(const TObject& object) {
     return object.GetRect();
 }
 
+// Where the object lies as designed, whatever it shows of its variable.
+TRect DesignedRect(const TObject& object) {
+    const auto* symbol = dynamic_cast<const TBarcode*>(&object);
+    return symbol && symbol->ShowsOnlyItsVariable() ? symbol->GetPlace() : object.GetRect();
+}
+
 // A box holds what lies inside its lines: a frame around a symbol's bars is no overlap
 // while its lines leave the quiet zone clear, or stand in it no further than they stood
 // in `byDesign`, the zone of the symbol's place.
@@ -153,7 +159,7 @@ void TLabel::checkStatuses() {
             // The object has given its own reason.
             object->Status = 1;
             changed = before != 1;
-        } else if (TestRect(area, object->GetRect(), false)) {
+        } else if (TestRect(area, DesignedRect(*object), false)) {
             object->Status = 0;
             object->StatusText.clear();
             changed = before != 0;

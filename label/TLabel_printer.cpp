@@ -133,20 +133,23 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     KeepDesignedOverlaps();
 
     if (GetWindow()) GetWindow()->MarkControlBarsStale();
+    // A bound object the file leaves empty would lie on the label unseen, of no size and out
+    // of reach: it shows what Variable Names shows of its variable, which stays no design.
+    std::vector<TObject*> empty;
+    if (GetWindow()) {
+        for (TObject* object : GetObjects())
+            if (const std::string* contents = ContentsOf(object); contents && object->Var && contents->empty()) {
+                object->ContentsLeftOut = true;
+                empty.push_back(object);
+            }
+    }
     // The file holds the objects as Variable Names shows them: in Variable Values a shown
     // label's objects take the values at once. No check, which would clear the marks of
     // the layouts that failed above.
-    if (GetWindow() && IsDataPreviewMode()) {
+    if (GetWindow() && IsDataPreviewMode())
         UpdateVariableValues(nullptr, true, false);
-    } else if (GetWindow()) {
-        // A text bound to a variable that the file leaves empty would lie on the label
-        // unseen and out of reach: it shows what Variable Names shows of its variable.
-        std::vector<TObject*> empty;
-        for (TObject* object : GetObjects())
-            if (auto* text = dynamic_cast<TText*>(object); text && text->Var && text->Contents.empty())
-                empty.push_back(object);
+    else if (!empty.empty())
         ShowValuesIn(empty);
-    }
     if (module) module->EndPrinterCache(&Printer);
 }
 

@@ -103,6 +103,7 @@ TObject::TObject(const TObject& other)
       Var(other.Var),
       AuxVar(other.AuxVar),
       VarID(other.VarID),
+      ContentsLeftOut(other.ContentsLeftOut),
       Format(other.Format),
       FormatID(other.FormatID),
       NeedsLayout(other.NeedsLayout),

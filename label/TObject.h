@@ -181,6 +181,9 @@ public:
     TVar* Var = nullptr;     // not owned
     TVar* AuxVar = nullptr;  // not owned
     int32_t VarID = 0;
+    // Opened without contents of its own, a bound object shows its variable: a save writes
+    // none, and its design is the place it was given.
+    bool ContentsLeftOut = false;
     TFormat* Format = nullptr;  // not owned
     int32_t FormatID = 0;
     bool ValueChanged = true;

@@ -629,7 +629,9 @@ void TText::Rotate(const TRect& around) {
 
 void TText::Write(TIO& io, bool defaultsOnly) {
     TObject::Write(io, defaultsOnly);
-    if (!defaultsOnly) {
+    if (!defaultsOnly && ContentsLeftOut && Var) {
+        WriteContentsLeftOut(io);
+    } else if (!defaultsOnly) {
         if (Contents.size() > size_t(MaxTextContents)) {
             Contents.resize(size_t(MaxTextContents));
         }

@@ -19,6 +19,14 @@ inline bool LeftOut(const TIO& io) {
     return profile && !profile->FileValue(profile->GetCurrentKey());
 }
 
+// The contents of a bound object that its file gave none: the text form leaves their key
+// out again, the binary form writes them empty, as read.
+inline void WriteContentsLeftOut(TIO& io) {
+    const TProfileIO::TKeyValues none;
+    const TWrittenKeysScope leftOut(io, &none);
+    io.Write("");
+}
+
 // Reads a byte that a template leaving out its key never meant as 0: the record keeps
 // the value it has (its class's). Any other key left out reads as the text form's
 // table says, as stored templates rely on.

@@ -6,6 +6,7 @@
 #include "DesignerUser.h"
 #include "TemplateLines.h"
 
+#include "app/TCommandClient.h"
 #include "label/TGraphics.h"
 
 #include <map>
@@ -214,6 +215,9 @@ TEST_F(HandWrittenTemplatesTest, ATemplateSavedWithoutAChangeKeepsEveryKeyItGave
         // The keys it left out are written as they read.
         EXPECT_EQ(saved.at("[SETTINGS] PaperFormat"), "9");
         EXPECT_EQ(saved.at("[TEXT Shelf] lfHeight"), "-40");
+        // What the bound objects show of their variable was never their contents.
+        for (const char* key : {"[TEXT ItemText] Contents", "[BARCODE ItemCode] Contents"})
+            EXPECT_EQ(saved.count(key), 0u) << key << " = " << saved.at(key);
         Choose(vordDocManager::CmFileCloseId);
 
         const Printed again = Print(name, setup ? "setup" : "plain");
@@ -224,8 +228,9 @@ TEST_F(HandWrittenTemplatesTest, ATemplateSavedWithoutAChangeKeepsEveryKeyItGave
 }
 
 // Opened in the designer, every object of it is where and as large as it prints: the
-// bound text without contents shows its variable, the symbol given only its place its own
-// size, and the missing pictures their places with the reason they print nothing.
+// bound text and symbol without contents show their variable from the place they were
+// given, the symbol given only its place its own size, and the missing pictures their
+// places with the reason they print nothing. A click on the bound symbol selects it.
 TEST_F(HandWrittenTemplatesTest, TheDesignerShowsEachObjectWhereItPrints) {
     testing_support::WriteFile(dir_.file("shelf.lbt"), kShelf);
     StartPastTheOpenWizard();
@@ -233,7 +238,7 @@ TEST_F(HandWrittenTemplatesTest, TheDesignerShowsEachObjectWhereItPrints) {
     Open("shelf.lbt");
     ASSERT_NE(View(), nullptr) << ::testing::PrintToString(Messages);
     Grab("handwritten_template");
-    for (const char* name : {"Shelf", "ItemText", "Logo", "ShelfCode"}) {
+    for (const char* name : {"Shelf", "ItemText", "Logo", "ItemCode", "ShelfCode"}) {
         SCOPED_TRACE(name);
         TObject* object = Named(name);
         ASSERT_NE(object, nullptr);
@@ -242,6 +247,16 @@ TEST_F(HandWrittenTemplatesTest, TheDesignerShowsEachObjectWhereItPrints) {
         EXPECT_GT(r.Height(), 200) << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
     }
     EXPECT_EQ(Named("Logo")->GetRect(), TRect(7000, 300, 9500, 1500));
+    EXPECT_EQ(Named("ItemCode")->GetRect().TopLeft(), TPoint(500, 2000));
+    const TRect symbol = Named("ItemCode")->GetWindowRect();
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {},
+                      QPoint((symbol.left + symbol.right) / 2, (symbol.top + symbol.bottom) / 2));
+    ASSERT_EQ(Label().GetSelection().size(), 1u);
+    EXPECT_TRUE(Named("ItemCode")->IsSelected());
+    // Its handles stand around the bars, not in one point.
+    const TRect handles = Label().GetSelectionScreenRect(false);
+    EXPECT_GE(handles.Width(), symbol.Width());
+    EXPECT_GE(handles.Height(), symbol.Height());
     // The pictures not there print nothing: each place says why, in red.
     EXPECT_EQ(Named("Badge")->GetRect().TopLeft(), TPoint(7000, 4500));
     const QImage shown = View()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -255,6 +270,82 @@ TEST_F(HandWrittenTemplatesTest, TheDesignerShowsEachObjectWhereItPrints) {
                 red += qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
             }
         EXPECT_GT(red, 30);
+    }
+}
+
+// A bound symbol without contents is judged by the place it was given wherever it prints:
+// from its file, from the label open in the designer, and from the file the designer saved,
+// which leaves its contents out again; its value's bars are named for covering a text in
+// their way, and for nothing else.
+TEST_F(HandWrittenTemplatesTest, ABoundSymbolWithoutContentsPrintsAlikeFromFileDesignerAndSave) {
+    const std::string bound = R"([GENERAL]
+Magic=VordLabel
+PrnDevice=PDF
+PrnResX=300
+PrnResY=300
+nPromptVariables=1
+nTexts=1
+nBarcodes=1
+
+[SETTINGS]
+LabelSizeX=10000
+LabelSizeY=6000
+WEBX=1
+WEBY=1
+
+[PROMPTVAR1]
+ID=1
+Name="Item"
+InputType=1
+Length=8
+
+[BARCODE1]
+Kind=304
+Name="ItemCode"
+RectLeft=500
+RectTop=2000
+VarID=1
+BarID=11
+)";
+    const std::string price =
+        "\n[TEXT1]\nKind=301\nName=\"Price\"\nRectLeft={x}\nRectTop=2200\nContents=\"4.99\"\n"
+        "lfFaceName=\"Arial\"\nlfHeight=-40\n";
+    struct Case {
+        const char* name;
+        const char* priceLeft;
+        int status;
+    };
+    const Case cases[] = {{"beside", "8000", kJobSucceeded}, {"covered", "1200", kJobPrintedNotAsDesigned}};
+    StartPastTheOpenWizard();
+    DeskTop().PrintInvalidElements = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = bound + price;
+        text.replace(text.find("{x}"), 3, c.priceLeft);
+        const std::string name = std::string(c.name) + ".lbt";
+        testing_support::WriteFile(dir_.file(name), text);
+        const auto status = [&](const std::string& job, bool close) {
+            SCOPED_TRACE(job);
+            std::string errors;
+            const int answer = RunForStatus(job + ".job",
+                                            "LABEL " + dir_.file(name) + "\nPRINTJOBNAME " + job +
+                                                "\nSET Item=\"AB123456\"\nPRINT 1\n" + (close ? "LABELCLOSE\n" : ""),
+                                            errors);
+            EXPECT_EQ(errors.find("overlaps the object Price") != std::string::npos, c.status != kJobSucceeded)
+                << errors;
+            return answer;
+        };
+        EXPECT_EQ(status(std::string(c.name) + "-file", true), c.status);
+        Open(name);
+        ASSERT_NE(View(), nullptr) << ::testing::PrintToString(Messages);
+        EXPECT_EQ(status(std::string(c.name) + "-open", false), c.status);
+        ASSERT_TRUE(View()->GetDocument().Commit(true)) << ::testing::PrintToString(Messages);
+        EXPECT_EQ(WrittenOtherwise(GivenKeys(text), GivenKeys(testing_support::ReadFile(dir_.file(name)))),
+                  std::vector<std::string>{});
+        EXPECT_EQ(GivenKeys(testing_support::ReadFile(dir_.file(name))).count("[BARCODE ItemCode] Contents"), 0u);
+        EXPECT_EQ(status(std::string(c.name) + "-saved-open", false), c.status);
+        Choose(vordDocManager::CmFileCloseId);
+        EXPECT_EQ(status(std::string(c.name) + "-saved", true), c.status);
     }
 }
 

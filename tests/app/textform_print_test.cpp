@@ -7,6 +7,7 @@
 #include "app/jobfiles.h"
 #include "documents/TCommonDocData.h"
 #include "documents/vordDocument.h"
+#include "label/TBarcode.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
 #include "documents/vordView.h"
@@ -595,46 +596,48 @@ TEST_F(TextFormPrintTest, AHandWrittenTemplateSavedAgainPrintsTheSame) {
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
-// A text bound to a variable whose template leaves its contents out opens showing what
-// Variable Names shows of its variable, as it shows after a turn through Variable Values:
-// not empty and zero-wide, out of sight and out of reach.
-TEST_F(TextFormPrintTest, ABoundTextWithoutContentsOpensShowingItsVariable) {
-    TLabel& label = *OpenTemplate("bound.lbt", R"([GENERAL]
-Magic=VordLabel
-Version=29
-PrnDevice=PDF
-nPromptVariables=1
-nTexts=1
-[SETTINGS]
-LabelSizeX=6000
-LabelSizeY=4000
-WEBX=1
-WEBY=1
-[PROMPTVAR1]
-ID=1
-Name="Item"
-InputType=1
-Length=8
-[TEXT1]
-Kind=301
-RectLeft=300
-RectTop=300
-VarID=1
-lfFaceName="Arial"
-PtSizeY=140
-ScaleFactor=100
-)")
-                         .GetLabel();
-    ASSERT_EQ(label.GetObjects().size(), 1u);
-    const auto& text = dynamic_cast<const TText&>(*label.GetObjects()[0]);
-    const std::string opened = text.Contents;
-    const TRect openedRect = text.GetRect();
-    EXPECT_EQ(opened, "????????");
-    for (int mode : {vordClient::CmDataPreviewOnId, vordClient::CmDataPreviewOffId})
-        ASSERT_TRUE(App->GetClient()->DispatchCommand(mode));
-    EXPECT_EQ(text.Contents, opened);
-    EXPECT_EQ(text.GetRect(), openedRect);
-    EXPECT_GT(openedRect.Width(), 1000);
+// A text or symbol bound to a variable whose template leaves its contents out opens showing
+// what Variable Names shows of its variable, as it shows after a turn through Variable
+// Values: not empty and of no size, out of sight and out of reach.
+TEST_F(TextFormPrintTest, ABoundObjectWithoutContentsOpensShowingItsVariable) {
+    struct Case {
+        const char* name;
+        const char* object;  // its count and its section
+    };
+    const Case cases[] = {
+        {"text",
+         "nTexts=1\n[TEXT1]\nKind=301\nRectLeft=300\nRectTop=300\nVarID=1\nlfFaceName=\"Arial\"\n"
+         "PtSizeY=140\nScaleFactor=100\n"},
+        {"symbol", "nBarcodes=1\n[BARCODE1]\nKind=304\nRectLeft=300\nRectTop=300\nVarID=1\nBarID=11\n"},
+    };
+    const auto contents = [](const TObject& object) {
+        if (const auto* text = dynamic_cast<const TText*>(&object)) return text->Contents;
+        return dynamic_cast<const TBarcode&>(object).Contents;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string object = c.object;
+        const size_t section = object.find('[');
+        TLabel& label = *OpenTemplate(std::string(c.name) + ".lbt",
+                                      "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nnPromptVariables=1\n" +
+                                          object.substr(0, section) +
+                                          "[SETTINGS]\nLabelSizeX=6000\nLabelSizeY=4000\nWEBX=1\nWEBY=1\n"
+                                          "[PROMPTVAR1]\nID=1\nName=\"Item\"\nInputType=1\nLength=8\n" +
+                                          object.substr(section))
+                             .GetLabel();
+        ASSERT_EQ(label.GetObjects().size(), 1u);
+        const TObject& bound = *label.GetObjects()[0];
+        const std::string opened = contents(bound);
+        const TRect openedRect = bound.GetRect();
+        EXPECT_EQ(opened, "????????");
+        for (int mode : {vordClient::CmDataPreviewOnId, vordClient::CmDataPreviewOffId})
+            ASSERT_TRUE(App->GetClient()->DispatchCommand(mode));
+        EXPECT_EQ(contents(bound), opened);
+        EXPECT_EQ(bound.GetRect(), openedRect);
+        EXPECT_EQ(openedRect.TopLeft(), TPoint(300, 300));
+        EXPECT_GT(openedRect.Width(), 1000);
+        EXPECT_GT(openedRect.Height(), 200);
+    }
 }
 
 // The texts of a template written by hand as the designer shows them, zoomed in, and as
