@@ -4,6 +4,7 @@
 // every object where and as large as it prints, and saving them, plainly or after Label
 // Setup finished without a change, writes every key they gave as they gave it.
 #include "DesignerUser.h"
+#include "SavedKeys.h"
 #include "TemplateLines.h"
 
 #include "app/TCommandClient.h"
@@ -97,30 +98,8 @@ Contents="SHELF-7"
 BarID=11
 )";
 
-// The keys of a template by section and key as it gives them, an object's section by the
-// object's name (a save numbers them in their drawing order), values as a read gives them
-// (quotes taken off).
-std::map<std::string, std::string> GivenKeys(const std::string& text) {
-    const auto unquoted = [](const std::string& value) {
-        return value.size() >= 2 && value.front() == '"' && value.back() == '"' ? value.substr(1, value.size() - 2)
-                                                                                : value;
-    };
-    const std::vector<testing_support::TemplateLine> lines = testing_support::TemplateLines(text);
-    std::map<std::string, std::string> names;
-    for (const testing_support::TemplateLine& line : lines)
-        if (line.key == "Name" && line.section.find("VAR") == std::string::npos)
-            names[line.section] = unquoted(line.value);
-    std::map<std::string, std::string> keys;
-    for (const testing_support::TemplateLine& line : lines) {
-        if (line.key.empty()) continue;
-        const auto name = names.find(line.section);
-        const std::string section =
-            name == names.end() ? line.section
-                                : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
-        keys["[" + section + "] " + line.key] = unquoted(line.value);
-    }
-    return keys;
-}
+// The keys of a template as a read gives them (quotes taken off).
+std::map<std::string, std::string> GivenKeys(const std::string& text) { return TemplateKeys(text, true); }
 
 // Each key the template gave that the saved one writes otherwise (or leaves out), by name.
 std::vector<std::string> WrittenOtherwise(const std::map<std::string, std::string>& given,

@@ -9,25 +9,33 @@
 #include <string>
 #include <vector>
 
-// The keys of the template at `path`, or with `textForm` false the streams of the label file.
-inline std::map<std::string, std::string> SavedKeys(const std::string& path, bool textForm) {
-    if (!textForm) return StoredStreams(path);
-    std::map<std::string, std::string> found;
-    const std::vector<testing_support::TemplateLine> lines =
-        testing_support::TemplateLines(testing_support::ReadFile(path));
-    // An object by its name: putting an object back after its dialog may renumber the sections.
+// The keys of a template's text by section and key, an object's section by the object's
+// name (putting an object back after its dialog, or a save, may renumber the sections);
+// with `unquoted` names and values as a read gives them, quotes taken off.
+inline std::map<std::string, std::string> TemplateKeys(const std::string& text, bool unquoted) {
+    const auto value = [unquoted](const std::string& v) {
+        return unquoted && v.size() >= 2 && v.front() == '"' && v.back() == '"' ? v.substr(1, v.size() - 2) : v;
+    };
+    const std::vector<testing_support::TemplateLine> lines = testing_support::TemplateLines(text);
     std::map<std::string, std::string> names;
     for (const testing_support::TemplateLine& line : lines)
-        if (line.key == "Name" && line.section.find("VAR") == std::string::npos) names[line.section] = line.value;
+        if (line.key == "Name" && line.section.find("VAR") == std::string::npos) names[line.section] = value(line.value);
+    std::map<std::string, std::string> found;
     for (const testing_support::TemplateLine& line : lines) {
         if (line.key.empty()) continue;
         const auto name = names.find(line.section);
         const std::string section =
             name == names.end() ? line.section
                                 : line.section.substr(0, line.section.find_first_of("0123456789")) + " " + name->second;
-        found["[" + section + "] " + line.key] = line.value;
+        found["[" + section + "] " + line.key] = value(line.value);
     }
     return found;
+}
+
+// The keys of the template at `path`, or with `textForm` false the streams of the label file.
+inline std::map<std::string, std::string> SavedKeys(const std::string& path, bool textForm) {
+    if (!textForm) return StoredStreams(path);
+    return TemplateKeys(testing_support::ReadFile(path), false);
 }
 
 // Empty when the two hold the same streams or keys; else the first that differs, by sizes
