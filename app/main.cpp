@@ -10,6 +10,7 @@
 #include "vordApp.h"
 #include "platform/allocator.h"
 #include "platform/display.h"
+#include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "printing/TVordBasePrinter.h"
 #include "workspace/TErrorDialog.h"
@@ -21,9 +22,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,9 +88,14 @@ void scheduleQuit() {
 int main(int argc, char** argv) {
     CatchTerminationSignals();
     platform::KeepFreedMemoryForReuse();
+    const std::vector<std::string> commandLine(argv + std::min(argc, 1), argv + argc);
+    const std::string* job = JobFileArgument(commandLine);
+    // Named before anything can stop it: Qt's start, or the look at the display, may wait.
+    if (job) SetStoppedRunName("The job " + platform::NativePath(*job));
     // With no display named Qt could start no platform that shows anything; a display named
-    // that does not answer is no display either.
-    setenv("QT_QPA_PLATFORM", platform::HasDisplay() ? platform::PlatformsFallingBackToNone().c_str() : "offscreen", 1);
+    // that does not answer is no display either, and a job takes no platform that needs a
+    // device or opens a port.
+    setenv("QT_QPA_PLATFORM", platform::ChooseQtPlatforms(job != nullptr).c_str(), 1);
     // What Qt says while it tries a display that may not answer is none of the suite's messages.
     InstallQtMessageRoute(true);
     QApplication application(argc, argv);

@@ -4,6 +4,7 @@
 #include "commandexecutor.h"
 #include "services/tracelog.h"
 
+#include "platform/TPrintFile.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
 
@@ -90,7 +91,11 @@ void AnnounceJobSent(const std::string& queue, int job) {
 }
 
 void AnnounceJobOutput(const std::string& file) {
-    std::printf("The print was written to the file %s.\n", file.c_str());
+    const platform::TPrintFile::TKind kind = platform::TPrintFile::KindOf(file);
+    const char* into = kind == platform::TPrintFile::TKind::Fifo     ? "into the FIFO"
+                       : kind == platform::TPrintFile::TKind::Device ? "into the device"
+                                                                     : "to the file";
+    std::printf("The print was written %s %s.\n", into, file.c_str());
     std::fflush(stdout);
-    TraceLog("The print was written to the file %s.\r\n", file.c_str());
+    TraceLog("The print was written %s %s.\r\n", into, file.c_str());
 }

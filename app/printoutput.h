@@ -35,7 +35,8 @@ TJobOutput CommandOutputName(std::string_view device, std::string_view printerPo
 // wrote no file is given out again, so that only what was written is numbered.
 void EndJobOutput(TJobOutput& output);
 
-// Tells where a print file went: its full path on the standard output and in the trace log.
+// Tells where a print file went: its full path on the standard output and in the trace log,
+// and whether it was a FIFO or a device that took the print as a stream.
 void AnnounceJobOutput(const std::string& file);
 // Tells which CUPS job a print became, the same way.
 void AnnounceJobSent(const std::string& queue, int job);

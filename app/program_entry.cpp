@@ -5,7 +5,6 @@
 #include "commandexecutor.h"
 #include "commandline.h"
 #include "registration.h"
-#include "termination_signals.h"
 #include "services/startflags.h"
 #include "services/tracelog.h"
 #include "vordApp.h"
@@ -21,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <csignal>
@@ -110,12 +108,7 @@ void InstallCrashHandler() {
 }
 
 std::string NoDisplayText(const std::vector<std::string>& commandLine) {
-    const std::string unreachable = platform::UnreachableDisplay();
-    const std::string why = !unreachable.empty() ? "the display " + unreachable + " cannot be reached"
-                            : platform::DisplayNamed()
-                                ? "Qt's platform " + QGuiApplication::platformName().toStdString() + " shows nothing"
-                                : "DISPLAY and WAYLAND_DISPLAY are not set";
-    std::string text = "There is no display to show the designer on (" + why +
+    std::string text = "There is no display to show the designer on (" + platform::NoDisplayReason() +
                        "). To print with nobody at the screen, run a job file: quorra3 orders.job -x";
     // A file named that the program does not take, neither a job nor a label or stock the
     // designer would open, so that the user learns why it did not run.
@@ -130,6 +123,12 @@ std::string NoDisplayText(const std::vector<std::string>& commandLine) {
                 "mkfifo orders.job is read as its lines come).";
     }
     return text;
+}
+
+const std::string* JobFileArgument(const std::vector<std::string>& commandLine) {
+    const auto job = std::find_if(commandLine.begin(), commandLine.end(),
+                                  [](const std::string& argument) { return IsJobFileName(argument); });
+    return job == commandLine.end() ? nullptr : &*job;
 }
 
 int OwlMain(int argc, char** argv) {
@@ -189,13 +188,8 @@ int OwlMain(int argc, char** argv) {
             if (MatchesRestOfLine(commandLine, i, "novord", true)) NoVord = true;
         }
         // A start for a job file is silent: the same test the job runner makes.
-        const auto job = std::find_if(commandLine.begin(), commandLine.end(),
-                                      [](const std::string& argument) { return IsJobFileName(argument); });
-        jobNamed = job != commandLine.end();
-        if (jobNamed) {
-            desk.Silent = true;
-            SetStoppedRunName("The job " + platform::NativePath(*job));
-        }
+        jobNamed = JobFileArgument(commandLine) != nullptr;
+        if (jobNamed) desk.Silent = true;
         // Where nobody can see the designer, only a job or another program has a use for it.
         if (NoDisplay && !jobNamed && !AutomationRun && !registrar.IsEmbedded()) {
             platform::MessageBox(NoDisplayText(commandLine), *AppReg().Lookup("appname"), platform::MB_OK);

@@ -20,6 +20,9 @@
 int OwlMain(int argc, char** argv);
 
 inline constexpr int kExitNoDisplay = 3;
+// The job file that the arguments after the program name: the first that is one, as the
+// job runner takes it; null when none is.
+const std::string* JobFileArgument(const std::vector<std::string>& commandLine);
 // A job run whose start was cancelled (settings or definition files that cannot be
 // read, no language module, no printer): nothing of the job ran; the reason has been
 // written to the standard error.

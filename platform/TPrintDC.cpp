@@ -1,32 +1,30 @@
 #include "TPrintDC.h"
 
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
 
 #include "TCupsJob.h"
+#include "TPrintFile.h"
 
 namespace {
 
 // Why the print file cannot be written, naming it: a slip of the job writer (a folder
-// that is missing, a folder given for the file) is said as such, else Qt's reason.
-std::string writeProblem(const std::string& file, const QSaveFile& opened) {
+// that is missing) is said as such, else the target's own reason.
+std::string writeProblem(const std::string& file, const std::string& problem) {
     const std::filesystem::path path(file);
     const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     std::error_code error;
     std::string reason;
-    if (std::filesystem::is_directory(path, error))
-        reason = "it is a folder";
-    else if (!std::filesystem::is_directory(folder, error))
+    if (!std::filesystem::is_directory(folder, error))
         reason = "its folder does not exist";
     else if (struct stat info {}; ::stat(folder.c_str(), &info) == 0 && info.st_nlink == 0)
         // A folder removed while the run is in it (its current folder) takes no file.
         reason = "its folder was removed";
     else
-        reason = opened.errorString().toStdString();
+        reason = problem;
     return "The print file " + file + " cannot be written: " + reason + ".";
 }
 
@@ -78,11 +76,11 @@ int TPrintDC::StartDoc(std::string_view docName, const std::string& outputName) 
         if (!outputName.empty()) {
             fileName_ = outputName;
         }
-        // Written beside the target and renamed over it at the end, so that a failed
-        // or aborted job leaves an old file whole.
-        file_ = std::make_unique<QSaveFile>(QString::fromStdString(fileName_));
-        if (fileName_.empty() || !file_->open(QIODevice::WriteOnly)) {
-            const std::string reason = fileName_.empty() ? std::string() : writeProblem(fileName_, *file_);
+        // A file is written beside the target and renamed over it at the end, so that a
+        // failed or aborted job leaves an old file whole; a FIFO or a port takes it as a stream.
+        file_ = std::make_unique<platform::TPrintFile>(fileName_);
+        if (fileName_.empty() || !file_->Open()) {
+            const std::string reason = fileName_.empty() ? std::string() : writeProblem(fileName_, file_->GetProblem());
             file_.reset();
             return reason.empty() ? SP_ERROR : Refuse(reason);
         }
@@ -151,11 +149,13 @@ int TPrintDC::EndDoc() {
         return job_->Finish() ? 1 : Refuse(job_->GetError());
     }
     if (!painted) {
-        file_->cancelWriting();
+        file_->Cancel();
     }
-    const bool written = painted && ended && file_->commit();
+    const bool written = painted && ended && file_->Commit();
+    const std::string problem = file_->GetProblem();
     file_.reset();
-    return written || !painted ? 1 : SP_ERROR;
+    if (written || !painted) return 1;
+    return problem.empty() ? SP_ERROR : Refuse(writeProblem(fileName_, problem));
 }
 
 int TPrintDC::AbortDoc() {
@@ -171,11 +171,7 @@ int TPrintDC::AbortDoc() {
     EndPainting();
     pdf_.reset();
     fastDeflate_.reset();
-    if (file_) {
-        file_->cancelWriting();
-        file_->commit();
-        file_.reset();
-    }
+    file_.reset();
     return 1;
 }
 

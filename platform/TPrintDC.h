@@ -16,8 +16,10 @@
 #include "TFastDeflate.h"
 
 class QPdfWriter;
-class QSaveFile;
 class TCupsJob;
+namespace platform {
+class TPrintFile;
+}
 
 class TPrintDC : public TDC {
 public:
@@ -63,7 +65,7 @@ private:
     int Refuse(const std::string& reason);
 
     std::unique_ptr<TCupsJob> job_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<platform::TPrintFile> file_;
     std::unique_ptr<QPdfWriter> pdf_;
     // The writer compresses pages and pictures as they are finished, all of them while
     // the document is open.

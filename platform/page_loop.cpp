@@ -78,7 +78,14 @@ bool StartPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, con
         return false;
     }
     if (dc.StartDoc(printout.GetTitle(), outputName) <= 0) {
-        state.Error = SP_ERROR;
+        // A stop that came while the document waited for its target (a FIFO that nobody
+        // reads yet) ends the print as a stop does, before its first page.
+        if (platform::StopRequested()) {
+            StopJob(&dc, state);
+            state.Abort = true;
+        } else {
+            state.Error = SP_ERROR;
+        }
         printout.EndPrinting();
         return false;
     }
@@ -115,8 +122,8 @@ bool EndPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state) {
     return Alive(state);
 }
 
-bool PrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, TSize pageSize,
-              const std::string& outputName, const TPageShown& shown) {
+bool PrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, TSize pageSize, const std::string& outputName,
+              const TPageShown& shown) {
     state = TPrintJobState();
     printout.SetPrintParams(&dc, pageSize);
     if (!StartPrintJob(printout, dc, state, outputName)) {
