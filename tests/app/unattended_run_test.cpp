@@ -635,6 +635,9 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
 // never to the terminal); a comment longer than any command is skipped. Every file named
 // that the run does not take is said, with or without a job; an import library that
 // cannot be loaded is named with why. The optional definition files may be empty.
+const char kUserSettings[] = "; Brimvale registry store: HKEY_CURRENT_USER\n[Software\\Brimvale\\QK\\3.0\\GRID]\n"
+                             "\"Visible\"=dword:00000001\n";
+
 TEST(UnattendedRun, WhatAJobIsGivenIsTakenAsWrittenOrRefusedNamingIt) {
     using namespace std::string_literals;
     const std::string print = "LABEL demo.lbl\nPRINTJOBNAME {name}\nPRINT 1\nQUIT\n";
@@ -669,6 +672,9 @@ TEST(UnattendedRun, WhatAJobIsGivenIsTakenAsWrittenOrRefusedNamingIt) {
          {},
          {{"settings/HKEY_LOCAL_MACHINE.reg", Replaced(importFilter, "{library}", "{dir}/broken.so")},
           {"broken.so", "no library"}}},
+        // A job that changes no setting leaves the user's settings as they were, byte for byte.
+        {"settings_kept", printing("settings_kept"), {"{job}", "-x"}, 0, {"settings_kept.pdf"}, "", false, {},
+         {{"settings/HKEY_CURRENT_USER.reg", kUserSettings}}, {{"settings/HKEY_CURRENT_USER.reg", kUserSettings}}},
         {"empty_optional_definitions", printing("empty_optional_definitions"), {"{job}", "-x"}, 0,
          {"empty_optional_definitions.pdf"}, "", false, {},
          {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
