@@ -574,7 +574,7 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
 }  // namespace
 
 void JobNotice(const TOutwardText& text) {
-    std::fprintf(stderr, "%s\n", text.Text().c_str());
+    std::fprintf(stderr, "%s\n", platform::VisibleText(text.Text()).c_str());
     TraceLogLine(text);
 }
 
@@ -594,6 +594,10 @@ TJobEncoding JobLineEncoding(const TCommandClient& app, bool convert, bool utf8)
     if (utf8) return TJobEncoding::Utf8;
     if (app.OemOverrideSet) convert = app.OemOverride;
     return convert ? TJobEncoding::Oem : TJobEncoding::Ansi;
+}
+
+TOutwardText JobLineText(const std::string& line, TJobEncoding encoding) {
+    return TOutwardText::Utf8(decoded(line, encoding).toStdString());
 }
 
 bool ReportSyntaxError(TCommandClient& app, const std::string& line, TJobEncoding encoding) {

@@ -40,6 +40,9 @@ bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool conv
 // `status`, or kJobLineFailed when ending the session failed.
 int EndJobRun(TCommandClient& app, int status);
 
+// The line, as the job file has it in `encoding`, for a message.
+platform::TOutwardText JobLineText(const std::string& line, TJobEncoding encoding);
+
 // A line that cannot be taken as a command (code 8), as the job file has it in
 // `encoding`: the line goes onto the error stack and message 1137 is shown, unless
 // "NoDDEWarning" is set or another such message is on screen. Returns false: the job stops.

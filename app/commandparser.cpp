@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -61,6 +62,15 @@ void copyText(char* target, const char* source, size_t size) {
     std::memcpy(target, source, strnlen(source, size - 1));
 }
 
+// A number of the line as a 32-bit value: false for one beyond it, which the run cannot
+// hold and must never take as another (PRINT 99999999999 is no 2147483647 labels).
+bool number(const char* token, int32_t& value) {
+    const int64_t wide = platform::ParseInteger(token);
+    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()) return false;
+    value = static_cast<int32_t>(wide);
+    return true;
+}
+
 TJobCommand syntaxError() {
     TJobCommand command;
     std::memset(&command, 0, sizeof command);
@@ -85,12 +95,10 @@ void parseSet(const char* text, int pos, bool convert, TJobCommand& command) {
     command.Set.Step = kNotGiven;
     command.Set.Count = kNotGiven;
     const int afterStep = optionalArgument(text, afterValue, token, kTextSize, true);
-    if (afterStep >= 0) {
-        command.Set.Step = platform::ParseInt32(token);
-        if (optionalArgument(text, afterStep, token, kTextSize, true) >= 0)
-            command.Set.Count = platform::ParseInt32(token);
-    }
-    command.Code = kCmdSet;
+    const bool held = afterStep < 0 || (number(token, command.Set.Step) &&
+                                        (optionalArgument(text, afterStep, token, kTextSize, true) < 0 ||
+                                         number(token, command.Set.Count)));
+    command.Code = held ? kCmdSet : kCmdBadArgument;
 }
 
 void parsePrint(const char* text, int pos, int32_t code, TJobCommand& command) {
@@ -101,12 +109,14 @@ void parsePrint(const char* text, int pos, int32_t code, TJobCommand& command) {
         command.Print.Quantity = kQuantityUnlimited;
     else if (equalsNoCase(token, "VARIABLE"))
         command.Print.Quantity = kQuantityVariable;
-    else
-        command.Print.Quantity = platform::ParseInt32(token);
+    else if (!number(token, command.Print.Quantity)) {
+        command.Code = kCmdBadArgument;
+        return;
+    }
     command.Print.StartPosition = 0;
-    if (optionalArgument(text, afterQuantity, token, kTextSize, false) >= 0)
-        command.Print.StartPosition = platform::ParseInt32(token);
-    command.Code = code;
+    const bool held = optionalArgument(text, afterQuantity, token, kTextSize, false) < 0 ||
+                      number(token, command.Print.StartPosition);
+    command.Code = held ? code : kCmdBadArgument;
 }
 
 void parseMessageBox(const char* text, int pos, TJobCommand& command) {
@@ -125,8 +135,7 @@ void parseLogin(const char* text, int pos, TJobCommand& command) {
     if (afterName < 0) return;
     copyText(command.Login.Text1, token, sizeof command.Login.Text1);
     if (optionalArgument(text, afterName, token, kTextSize, false) < 0) return;
-    command.Login.LoginNumber = platform::ParseInt32(token);
-    command.Code = kCmdLogin;
+    command.Code = number(token, command.Login.LoginNumber) ? kCmdLogin : kCmdBadArgument;
 }
 
 void parseImportLabel(const char* text, int pos, TJobCommand& command) {
@@ -145,12 +154,10 @@ void parseImportLabel(const char* text, int pos, TJobCommand& command) {
     command.Text.Number1 = 0;
     command.Text.Number2 = 0;
     const int afterLibrary = optionalArgument(text, afterTarget, token, kTextSize, true);
-    if (afterLibrary >= 0) {
-        command.Text.Number1 = platform::ParseInt32(token);
-        if (optionalArgument(text, afterLibrary, token, kTextSize, true) >= 0)
-            command.Text.Number2 = platform::ParseInt32(token);
-    }
-    command.Code = kCmdImportLabel;
+    const bool held = afterLibrary < 0 || (number(token, command.Text.Number1) &&
+                                           (optionalArgument(text, afterLibrary, token, kTextSize, true) < 0 ||
+                                            number(token, command.Text.Number2)));
+    command.Code = held ? kCmdImportLabel : kCmdBadArgument;
 }
 
 }  // namespace

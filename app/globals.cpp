@@ -8,6 +8,7 @@
 #include "services/tracelog.h"
 
 #include "barcode/TBarServer.h"
+#include "barcode/barcode_def.h"
 #include "barcode/matrix_encoders.h"
 #include "checkdigit/TAlgo.h"
 #include "database/TVordCursor.h"
@@ -32,7 +33,9 @@
 #include "variables/TFormat.h"
 #include "workspace/TOnScreenEdit.h"
 
+#include "controls/message_ids.h"
 #include "platform/automation.h"
+#include "platform/TXOwl.h"
 #include "platform/TOutwardText.h"
 #include "platform/odbc_installer.h"
 #include "platform/paths.h"
@@ -123,6 +126,7 @@ void ConstructGlobals() {
     algo = std::make_unique<TAlgo>();
     algo->Setup(DeskTop().SystemDir.c_str(), nullptr);
     CheckDefinitionFile(algo->GetDefFilePath(), false);
+    CheckDefinitionFile(BarcodeDefPath(DeskTop().SystemDir), false);
     algoDialogs = std::make_unique<TAlgoDialogs>(&ApplicationModule());
     TAlgo::SetDialogProvider(algoDialogs.get());
     SetCheckDigitAlgorithms(algo.get());
@@ -145,8 +149,10 @@ void ConstructGlobals() {
     loadEngineFormats();
     // The functions of a label read their application identifiers from it: a run without it
     // would fail at the first such function, for no reason it could name.
-    CheckDefinitionFile(DefinitionFilePath("APPI.DEF"), true);
+    const std::string appIds = DefinitionFilePath("APPI.DEF");
+    CheckDefinitionFile(appIds, true);
     LoadAppIDs();
+    if (AppIDList().empty()) throw TXOwl(TextNotInstalled, "APPI.DEF gives no application identifier: " + appIds);
     TraceLog(".....InitAppIDList DONE\r\n");
     registerAutomationServers();
 }

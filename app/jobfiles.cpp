@@ -32,51 +32,34 @@ constexpr int kMsgJobFileNotOpened = 1136;
 // What runLines gives when a stop asked for from outside ended the job before its end.
 constexpr int kJobStopped = -1;
 
-// The lines of a job file: a line ends in LF, CR LF or CR alone, as the programs that
-// write job files end them. A job in UTF-8 (its byte-order mark, or valid UTF-8 beyond
-// ASCII) is read in UTF-8; any other in the DOS or Windows code page, as OEMTOANSI says.
+// The lines of a job: a line ends in LF, CR LF or CR alone, as the programs that write
+// job files end them. A job file's bytes are there at once; a job that a program feeds
+// through a FIFO is taken as its lines come, until the program closes it, and the wait
+// for its next line ends at a stop asked for from outside. Both are cut into lines here,
+// alike. A job in UTF-8 (its byte-order mark, or valid UTF-8 beyond ASCII) is read in
+// UTF-8, any other in the DOS or Windows code page, as OEMTOANSI says: a file's bytes
+// decide that at once, a fed job's mark or else its first line beyond ASCII.
 class TJobLines {
 public:
+    // The bytes of a job file.
     explicit TJobLines(std::string_view text)
-        : utf8_(platform::DetectTextEncoding(text) != platform::TextEncoding::Ansi),
-          text_(platform::WithoutMark(text)) {}
+        : pending_(text), ended_(true), utf8_(platform::DetectTextEncoding(text) != platform::TextEncoding::Ansi) {}
+    // A job fed through the FIFO `fd`, which the lines close.
+    explicit TJobLines(int fd) : fd_(fd) {}
+    ~TJobLines() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TJobLines(const TJobLines&) = delete;
+    TJobLines& operator=(const TJobLines&) = delete;
 
     // The next line without its end; false after the last one.
-    bool Next(std::string& line) {
-        if (at_ >= text_.size()) return false;
-        const size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
-        line.assign(text_.substr(at_, end - at_));
-        at_ = end;
-        if (at_ < text_.size() && text_[at_] == '\r') ++at_;
-        if (at_ < text_.size() && text_[at_] == '\n') ++at_;
-        return true;
-    }
-    bool Utf8() const { return utf8_; }
-    bool Stopped() const { return false; }
-
-private:
-    bool utf8_;
-    std::string_view text_;
-    size_t at_ = 0;
-};
-
-// The lines of a job that a program feeds through a FIFO, taken as they come, ending as
-// TJobLines's do, until the program closes it. The wait for the next line ends at a stop
-// asked for from outside. Its encoding is the one of its byte-order mark, else of its first
-// line beyond ASCII.
-class TFedJobLines {
-public:
-    explicit TFedJobLines(int fd) : fd_(fd) {}
-    ~TFedJobLines() { ::close(fd_); }
-    TFedJobLines(const TFedJobLines&) = delete;
-    TFedJobLines& operator=(const TFedJobLines&) = delete;
-
     bool Next(std::string& line) {
         for (;;) {
             if (takeLine(line)) return true;
             if (ended_) {
-                if (pending_.empty()) return false;
-                line = std::exchange(pending_, {});
+                if (at_ >= pending_.size()) return false;
+                line = pending_.substr(at_);
+                at_ = pending_.size();
                 decide(line);
                 return true;
             }
@@ -91,39 +74,44 @@ public:
 private:
     // How long one wait for the feeding program lasts before the stop is looked at again.
     static constexpr int kWaitMs = 100;
-    // A line longer than this is handed on unfinished; the job refuses it as too long.
-    static constexpr size_t kMostPending = 65536;
+    // What a fed line keeps of itself at most: far more than any command takes, so that a
+    // longer line is still refused as too long, or skipped whole as a comment, while what
+    // a program feeds without a line end never fills the memory.
+    static constexpr size_t kMostKept = 65536;
 
     bool takeLine(std::string& line) {
-        if (skipLineFeed_ && !pending_.empty()) {
-            if (pending_.front() == '\n') pending_.erase(0, 1);
+        if (skipLineFeed_ && at_ < pending_.size()) {
+            if (pending_[at_] == '\n') ++at_;
             skipLineFeed_ = false;
         }
         if (!mark_) {
+            const std::string_view start = std::string_view(pending_).substr(at_);
             // Only the job's first bytes may be its mark.
-            if (!ended_ && pending_.size() < platform::Utf8Mark.size() && platform::Utf8Mark.starts_with(pending_))
+            if (!ended_ && start.size() < platform::Utf8Mark.size() && platform::Utf8Mark.starts_with(start))
                 return false;
             mark_ = true;
-            if (pending_.starts_with(platform::Utf8Mark)) {
-                pending_.erase(0, platform::Utf8Mark.size());
+            if (start.starts_with(platform::Utf8Mark)) {
+                at_ += platform::Utf8Mark.size();
                 utf8_ = true;
             }
         }
-        const size_t end = pending_.find_first_of("\r\n");
+        const size_t end = pending_.find_first_of("\r\n", at_);
         if (end == std::string::npos) {
-            if (pending_.size() < kMostPending) return false;
-            line = std::exchange(pending_, {});
-        } else {
-            line = pending_.substr(0, end);
-            // A CR may be the first half of a CR LF whose LF has not come yet.
-            skipLineFeed_ = pending_[end] == '\r';
-            pending_.erase(0, end + 1);
+            if (!ended_ && pending_.size() - at_ > kMostKept) {
+                pending_.resize(at_ + kMostKept);
+                dropping_ = true;
+            }
+            return false;
         }
+        line.assign(pending_, at_, end - at_);
+        // A CR may be the first half of a CR LF whose LF has not come yet.
+        skipLineFeed_ = pending_[end] == '\r';
+        at_ = end + 1;
         decide(line);
         return true;
     }
 
-    // The first line beyond ASCII decides the encoding for the rest.
+    // The first line beyond ASCII decides the encoding of a fed job for the rest.
     void decide(const std::string& line) {
         if (utf8_) return;
         if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
@@ -142,7 +130,7 @@ private:
             char buffer[4096];
             const ssize_t got = ::read(fd_, buffer, sizeof buffer);
             if (got > 0) {
-                pending_.append(buffer, size_t(got));
+                append(std::string_view(buffer, size_t(got)));
                 return true;
             }
             if (got == 0) {
@@ -155,12 +143,27 @@ private:
         }
     }
 
-    int fd_;
+    // What came, behind the lines taken; of a line kept in part, only from its end on.
+    void append(std::string_view more) {
+        pending_.erase(0, at_);
+        at_ = 0;
+        if (dropping_) {
+            const size_t end = more.find_first_of("\r\n");
+            if (end == std::string_view::npos) return;
+            more.remove_prefix(end);
+            dropping_ = false;
+        }
+        pending_.append(more);
+    }
+
+    int fd_ = -1;
     std::string pending_;
+    size_t at_ = 0;
+    bool ended_ = false;
     std::optional<bool> utf8_;
     bool mark_ = false;
     bool skipLineFeed_ = false;
-    bool ended_ = false;
+    bool dropping_ = false;
     bool stopped_ = false;
     std::string failure_;
 };
@@ -192,8 +195,7 @@ size_t bytesOfCharacters(std::string_view line, size_t count, bool utf8) {
 
 // Hands the lines of the job to the executor until one stops the job or the lines
 // end; what the job came to.
-template <typename Lines>
-int runLines(TCommandClient& app, Lines& lines, int source) {
+int runLines(TCommandClient& app, TJobLines& lines, int source) {
     std::string line;
     while (lines.Next(line)) {
         // Comments are skipped whatever their length.
@@ -207,6 +209,11 @@ int runLines(TCommandClient& app, Lines& lines, int source) {
         // limit counts characters, so that a line is the same in every encoding.
         if (const size_t limit = bytesOfCharacters(line, kMaxJobLine, utf8); limit < line.size()) {
             ReportSyntaxError(app, line.substr(0, limit) + "...", JobLineEncoding(app, true, utf8));
+            return kJobLineFailed;
+        }
+        // The executor takes the line up to its first NUL: what follows would be lost unsaid.
+        if (line.find('\0') != std::string::npos) {
+            JobNotice(JobLineText(line, JobLineEncoding(app, true, utf8)) + ": the line holds a NUL byte; it is refused.");
             return kJobLineFailed;
         }
         if (!ExecuteCommand(app, source, line.c_str(), true, utf8)) break;
@@ -245,17 +252,11 @@ int RunJobFile(TCommandClient& app, const char* path, int source) {
     // A job started while another one prints has a status of its own.
     const bool outerFailed = std::exchange(app.JobFailed, false);
     const bool outerNamed = std::exchange(app.JobNamedObjects, false);
-    int status = kJobSucceeded;
-    if (fed) {
-        TFedJobLines lines(fd);
-        status = runLines(app, lines, source);
-        if (!lines.Failure().empty()) {
-            reportUnreadable(native, lines.Failure());
-            status = kJobFileUnreadable;
-        }
-    } else {
-        TJobLines lines(*text);
-        status = runLines(app, lines, source);
+    TJobLines lines = fed ? TJobLines(fd) : TJobLines(*text);
+    int status = runLines(app, lines, source);
+    if (!lines.Failure().empty()) {
+        reportUnreadable(native, lines.Failure());
+        status = kJobFileUnreadable;
     }
     app.JobFailed = outerFailed;
     app.JobNamedObjects = outerNamed;
@@ -329,6 +330,13 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
                                        : std::find_if(arguments.begin() + 1, arguments.end(),
                                                       [](const std::string& a) { return IsJobFileName(a); });
     if (job != arguments.end()) {
+        // Only the first job file runs: anything else named is said, not dropped in silence.
+        for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
+            std::string option;
+            if (argument != job && !ParseOption(*argument, option))
+                JobNotice(platform::TOutwardText::Utf8(*argument) + " was not taken: a run with a job file runs only "
+                          "the first job file named (" + platform::TOutwardText::Utf8(*job) + ").");
+        }
         const int status = EndJobRun(app, RunJobFile(app, job->c_str(), kJobRun));
         // With no display nobody could close the program: the end of the job ends it, as
         // does a stop asked for from outside.

@@ -17,7 +17,8 @@ inline constexpr size_t kMaxJobLine = 254;
 // the byte-order mark of UTF-8, or whose bytes are valid UTF-8 holding a character
 // beyond ASCII, is read in UTF-8, any other in the DOS code page 850, or in
 // Windows-1252 after OEMTOANSI OFF. A line longer than kMaxJobLine is a syntax error
-// that stops the job. A file that cannot be opened or read shows message 1136 with its
+// that stops the job, and so is a line that holds a NUL byte; a comment is skipped
+// whatever its length. A file and a FIFO are cut into lines alike. A file that cannot be opened or read shows message 1136 with its
 // path and the system's reason. A stop asked for from outside (a signal) ends the job
 // before its next line, which is said. Returns what the job came to: kJobSucceeded,
 // kJobLineFailed (a line was refused or its command failed, whether or not the job went
@@ -49,7 +50,7 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
                                           const std::vector<std::string_view>& marks);
 
 // Run once after start-up: writes the registration, sets the close mode, then runs
-// the first job file named and ends a print session it left open (closing the program
+// the first job file named (saying of every other file argument that it was not taken) and ends a print session it left open (closing the program
 // afterwards for "-i" or "-x", and always with no display or when a signal stopped
 // the job, with the job's status as the exit status), or
 // else opens the label files named, or else the stock files; shows the open wizard

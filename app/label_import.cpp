@@ -3,6 +3,7 @@
 #include "import_library.h"
 
 #include "services/TDeskTop.h"
+#include "services/TVordError.h"
 #include "services/messages.h"
 #include "services/outside_libraries.h"
 #include "services/tracelog.h"
@@ -30,27 +31,35 @@ bool ImportLabelFile(int library, int format, const std::string& source, const s
     using namespace import_library;
     const TDeskTop& desk = DeskTop();
     if (library < 0 || library >= desk.ImportFilterCount || size_t(library) >= desk.ImportFilters.size()) return false;
-    const std::string path = OutsideModulePath(desk.ImportFilters[size_t(library)]);
-    if (path.empty()) return false;
+    const std::string& name = desk.ImportFilters[size_t(library)];
+    const std::string path = OutsideModulePath(name);
+    // A library that cannot be loaded or lacks its entry converts nothing: say why, naming it.
+    const auto unusable = [](const std::string& library, const std::string& reason) {
+        ErrorStack().PushPath(library, reason);
+        ShowMessageById(GetMainWindow(), TextImportFailed);
+        return false;
+    };
+    if (path.empty()) return unusable(name, "the import library is not installed");
     QLibrary module(QString::fromStdString(path));
-    if (!module.load()) return false;
-    bool converted = false;
-    if (const auto convert = reinterpret_cast<ConvertFileProc>(module.resolve(ConvertFileEntry))) {
-        const int32_t result = convert(source.c_str(), destination.c_str(), format);
-        if (result == 0) {
-            converted = true;
-        } else if (result < 0) {
-            // A library that cannot show its own error gets the designer's general one.
-            if (const auto show = reinterpret_cast<ShowErrorMsgProc>(module.resolve(ShowErrorMsgEntry)))
-                show(GetMainWindow(), LoadResString(TextImportFailed).c_str(), LoadResString(ErrorTitleTextId).c_str());
-            else
-                ShowMessageById(GetMainWindow(), TextImportFailed);
-        } else {
-            ShowMessageById(GetMainWindow(), result);
-        }
+    if (!module.load()) return unusable(path, module.errorString().toStdString());
+    const auto convert = reinterpret_cast<ConvertFileProc>(module.resolve(ConvertFileEntry));
+    if (!convert) {
+        const std::string reason = module.errorString().toStdString();
+        module.unload();
+        return unusable(path, reason);
+    }
+    const int32_t result = convert(source.c_str(), destination.c_str(), format);
+    if (result < 0) {
+        // A library that cannot show its own error gets the designer's general one.
+        if (const auto show = reinterpret_cast<ShowErrorMsgProc>(module.resolve(ShowErrorMsgEntry)))
+            show(GetMainWindow(), LoadResString(TextImportFailed).c_str(), LoadResString(ErrorTitleTextId).c_str());
+        else
+            ShowMessageById(GetMainWindow(), TextImportFailed);
+    } else if (result > 0) {
+        ShowMessageById(GetMainWindow(), result);
     }
     module.unload();
-    return converted;
+    return result == 0;
 }
 
 std::string MakeImportFile(const std::string& folder, std::string& failure) {

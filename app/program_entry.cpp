@@ -110,17 +110,21 @@ void InstallCrashHandler() {
 std::string NoDisplayText(const std::vector<std::string>& commandLine) {
     std::string text = "There is no display to show the designer on (" + platform::NoDisplayReason() +
                        "). To print with nobody at the screen, run a job file: quorra3 orders.job -x";
-    // A file named that the program does not take, neither a job nor a label or stock the
-    // designer would open, so that the user learns why it did not run.
+    // Every file named is said, with why it did not run: a label or stock only opens in
+    // the designer's window, and anything else is no job file.
     constexpr std::string_view kDesignerFiles[] = {".lbl", ".LBL", ".lbt", ".LBT", ".stk", ".STK"};
     for (const std::string& argument : commandLine) {
         std::string option;
+        if (ParseOption(argument, option)) continue;
         const auto opens = [&argument](std::string_view mark) { return argument.find(mark) != std::string::npos; };
-        if (ParseOption(argument, option) || std::any_of(std::begin(kDesignerFiles), std::end(kDesignerFiles), opens))
-            continue;
-        text += "\n" + argument +
-                " was not taken as a job file: only a name that ends in .job is one (a FIFO made with "
-                "mkfifo orders.job is read as its lines come).";
+        if (std::any_of(std::begin(kDesignerFiles), std::end(kDesignerFiles), opens))
+            text += "\n" + argument +
+                    " was not opened: with no display the designer opens no label or stock; a job file prints a "
+                    "label (LABEL " + argument + ", then PRINT 1).";
+        else
+            text += "\n" + argument +
+                    " was not taken as a job file: only a name that ends in .job is one (a FIFO made with "
+                    "mkfifo orders.job is read as its lines come).";
     }
     return text;
 }

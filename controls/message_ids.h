@@ -10,4 +10,5 @@ constexpr int TextFormatRefuses = 15003;        // the character format refuses 
 constexpr int TextNotAllowedHere = 32521;       // "This character is not allowed here."
 constexpr int TextRange = 32522;                // "Value is not in the range %ld to %ld."
 constexpr int TextOutOfMemory = 32761;          // "Out of memory"
+constexpr int TextNotInstalled = 1063;          // the installation is not complete
 constexpr int TextClosePrompting = 1161;        // a label still takes values for printing

@@ -51,7 +51,8 @@ std::vector<std::pair<int, QString>> shownEntries(const QMenu& menu) {
 
 TVordRecentFiles::TVordRecentFiles(int capacity)
     : Capacity(std::min(capacity, MaxCapacity)), Profile(std::make_unique<TRegProfile>(kSection, true, false)) {
-    Profile->WriteInt(kCountValue, Capacity);
+    // A job saves only what its commands changed.
+    if (!DeskTop().Silent) Profile->WriteInt(kCountValue, Capacity);
 }
 
 TVordRecentFiles::~TVordRecentFiles() = default;

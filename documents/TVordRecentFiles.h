@@ -21,7 +21,7 @@ public:
     // Receives the command id of a chosen entry: the "MRUFILEMESSAGE" of the main window.
     using TMessageHandler = std::function<void(int commandId)>;
 
-    // The capacity is at most 10 and is written to "Count" at every start.
+    // The capacity is at most 10 and is written to "Count" at every start but a job's.
     explicit TVordRecentFiles(int capacity);
     virtual ~TVordRecentFiles();
     TVordRecentFiles(const TVordRecentFiles&) = delete;

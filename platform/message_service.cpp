@@ -4,6 +4,7 @@
 
 #include "codepage.h"
 #include "display.h"
+#include "TOutwardText.h"
 
 #include <QString>
 
@@ -27,9 +28,10 @@ ButtonsShower buttonsShower;
 // "Error: ...", stands alone). The texts break their lines the Windows way; the
 // standard error takes plain line feeds; the sink gets the text with its own.
 void writeOut(const QString& title, const QString& text) {
-    const std::string caption = title.toStdString();
+    const std::string caption = VisibleText(title.toStdString());
     std::string lines = text.toStdString();
     for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) lines.erase(at, 1);
+    lines = VisibleText(lines);
     if (!caption.empty() && lines.starts_with(caption + ":"))
         std::fprintf(stderr, "%s\n", lines.c_str());
     else

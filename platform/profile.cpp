@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 #include "paths.h"
+#include "suite_log.h"
 #include "text_encoding.h"
 #include "text_lines.h"
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -44,6 +46,18 @@ std::string ValueAsRead(std::string v) {
     return v;
 }
 
+namespace {
+
+// Says once a run that the profile file at `path` (WIN.INI, a settings file) is not
+// written over, and why: what the run changes in it is lost at its end.
+void warnUnreadable(const std::string& path, const std::string& reason) {
+    static std::set<std::string> warned;
+    if (!warned.insert(path).second) return;
+    qCWarning(SuiteLog, "The file %s cannot be read (%s); it is not written over.", path.c_str(), reason.c_str());
+}
+
+}  // namespace
+
 // One INI file in memory. Lines that are not entries (comments, blank lines) are kept
 // so that a rewrite changes only what was written.
 class IniDocument {
@@ -64,11 +78,13 @@ public:
         // A folder of that name reads as an empty file, as does a FIFO or a device, which
         // are then never written over.
         errno = 0;
-        const std::optional<std::string> file = ReadFileBytes(path);
+        std::string reason;
+        const std::optional<std::string> file = ReadFileBytes(path, &reason);
         struct stat status {};
         unreadable = !file && ::stat(path.c_str(), &status) == 0
                          ? std::error_code(errno ? errno : EIO, std::generic_category())
                          : std::error_code();
+        if (unreadable) warnUnreadable(path, reason.empty() ? unreadable.message() : reason);
         const std::string bytes = file.value_or(std::string());
         // The lines stay in the file's encoding, so that a rewrite keeps what it does not change.
         encoding_ = DetectTextEncoding(bytes);

@@ -13,11 +13,19 @@ constexpr uint32_t kReadWrite = KEY_READ | KEY_WRITE;
 constexpr uint32_t kIntTextLength = 20;
 constexpr uint32_t kStringBytes = 512;
 
-// Create-or-open, as the settings keys are opened; 0 when the call fails.
-HKEY openKey(HKEY parent, const char* subKey, uint32_t access) {
+// Create-or-open; 0 when the call fails.
+HKEY createKey(HKEY parent, const char* subKey, uint32_t access) {
     HKEY key = 0;
     if (RegCreateKeyEx(parent, subKey, 0, "", REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return 0;
+    return key;
+}
+
+// Open only: a key that reading finds missing is made by the first write, so that a run
+// that writes nothing leaves the settings file as it was; 0 when it is not there.
+HKEY openKey(HKEY parent, const char* subKey, uint32_t access) {
+    HKEY key = 0;
+    if (!parent || RegOpenKeyEx(parent, subKey, 0, access, &key) != ERROR_SUCCESS) return 0;
     return key;
 }
 
@@ -65,7 +73,7 @@ std::optional<int> readIntText(HKEY key, const char* name) {
 }  // namespace
 
 TRegProfile::TRegProfile(const char* section, bool perUser, bool machineFallback, bool writable)
-    : Section(section ? section : ""), PerUser(perUser), MachineFallback(machineFallback) {
+    : Section(section ? section : ""), PerUser(perUser), MachineFallback(machineFallback), Writable(writable) {
     MachineRootKey = openKey(HKEY_LOCAL_MACHINE, kSettingsKey, KEY_READ);
     UserRootKey = openKey(HKEY_CURRENT_USER, kSettingsKey, kReadWrite);
     if (Section.empty()) {
@@ -140,6 +148,10 @@ bool TRegProfile::WriteInt(const char* name, int value) {
 bool TRegProfile::WriteString(const char* name, const char* text) { return text && WriteStored(name, REG_SZ, text); }
 
 bool TRegProfile::WriteStored(const char* name, uint32_t type, const std::string& data) {
+    if (!WorkingKey && PerUser && Writable && !Section.empty()) {
+        if (!UserRootKey) UserRootKey = createKey(HKEY_CURRENT_USER, kSettingsKey, kReadWrite);
+        if (UserRootKey) WorkingKey = createKey(UserRootKey, Section.c_str(), kReadWrite);
+    }
     return WorkingKey && RegSetValueEx(WorkingKey, name, 0, type, reinterpret_cast<const uint8_t*>(data.data()),
                                        static_cast<uint32_t>(data.size())) == ERROR_SUCCESS;
 }

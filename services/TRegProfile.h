@@ -15,8 +15,8 @@
 class TRegProfile {
 public:
     // No section: the profile reads the machine root key itself and writes nothing.
-    // A per-user section is created in the user part when missing, even when nothing
-    // is written; machine fallback makes reads that find nothing there look in the
+    // A per-user section missing from the user part is created by the first write, so
+    // that a run that writes nothing leaves the settings file as it was; machine fallback makes reads that find nothing there look in the
     // machine part's section of the same name. A profile that is not `writable` opens
     // its user section for reading only.
     TRegProfile(const char* section, bool perUser, bool machineFallback, bool writable = true);
@@ -49,6 +49,7 @@ private:
     std::string Section;
     bool PerUser;
     bool MachineFallback;
+    bool Writable;
     HKEY WorkingKey = 0;
     HKEY MachineSectionKey = 0;
     HKEY MachineRootKey = 0;

@@ -86,4 +86,6 @@ void TraceLog(const char* format, ...) {
     appendToLog(header, message);
 }
 
-void TraceLogLine(const platform::TOutwardText& line) { TraceLog("%s\r\n", line.Text().c_str()); }
+void TraceLogLine(const platform::TOutwardText& line) {
+    TraceLog("%s\r\n", platform::VisibleText(line.Text()).c_str());
+}

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int TextNotInstalled = 1063;
 constexpr int CodeCount = 256;
 constexpr int BarcodeKind = 5;
 constexpr size_t DefaultsSize = 512;

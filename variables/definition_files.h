@@ -14,10 +14,11 @@ std::string DefinitionFolder(const TDeskTop& desk);
 // The file in the definition folder of the program's settings.
 std::string DefinitionFilePath(const std::string& name);
 
-// Refuses the start (TXOwl 1063, naming the file and what stands there) when the
-// definition file at `path` is there but is no file to read (a FIFO, a device, a folder):
-// reading it could wait for good, and taking it as missing would hide why the run lacks
-// it. With `needed`, a missing one is refused too.
+// Refuses the start (TXOwl 1063, naming the file and the reason) when the definition
+// file at `path` is there but cannot be read whole (a FIFO, a device, a folder, a file
+// the system refuses: the system's reason) or holds bytes that are no text: the profile
+// reader would take it as empty and hide why the run lacks its entries. With `needed`,
+// a missing or empty one is refused too.
 void CheckDefinitionFile(const std::string& path, bool needed);
 
 // A malformed entry that the reader skipped: a trace line, and the text appended to

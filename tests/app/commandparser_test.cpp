@@ -111,6 +111,15 @@ TEST(CommandParserTest, LongSetNameKeepsThirteenCharactersUnterminated) {
     EXPECT_EQ(std::string(command.Set.VarName, TJobCommand::VarNameSize), "ABCDEFGHIJKLM");
 }
 
+// Every number of a line is a 32-bit value: one beyond it is refused with the line.
+TEST(CommandParserTest, NumbersBeyond32BitsAreBadArguments) {
+    for (const char* line : {"SET Name=1,4294967297", "SET Name=1,1,-99999999999", "IMPORTLABEL a.dat,b.lbl,4294967296",
+                             "IMPORTLABEL a.dat,b.lbl,0,2147483648", "LOGIN user,99999999999"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ParseCommand(line, false).Code, kCmdBadArgument);
+    }
+}
+
 TEST(CommandParserTest, PrintQuantitiesAndStartPositions) {
     const struct {
         const char* line;
@@ -124,7 +133,13 @@ TEST(CommandParserTest, PrintQuantitiesAndStartPositions) {
         {"PRINT 10 , 3", kCmdPrint, 10, 3},
         {"PRINT 10,,2", kCmdPrint, 10, 2},
         {"PRINT -5", kCmdPrint, -5, 0},
-        {"PRINT 99999999999", kCmdPrint, 2147483647, 0},
+        {"PRINT 2147483647", kCmdPrint, 2147483647, 0},
+        {"PRINT -2147483648", kCmdPrint, -2147483647 - 1, 0},
+        // A number the run cannot hold is refused, never taken as another.
+        {"PRINT 2147483648", kCmdBadArgument, 0, 0},
+        {"PRINT 99999999999999999999999", kCmdBadArgument, 0, 0},
+        {"PRINT 10,99999999999", kCmdBadArgument, 0, 0},
+        {"SESSIONPRINT -2147483649", kCmdBadArgument, 0, 0},
         {"PRINT \"12\"", kCmdPrint, 12, 0},
         {"SESSIONPRINT 3,1", kCmdSessionPrint, 3, 1},
         {"[SessionPrint 6]", kCmdSessionPrint, 6, 0},
@@ -133,6 +148,7 @@ TEST(CommandParserTest, PrintQuantitiesAndStartPositions) {
         SCOPED_TRACE(c.line);
         const TJobCommand command = ParseCommand(c.line, false);
         ASSERT_EQ(command.Code, c.code);
+        if (c.code == kCmdBadArgument) continue;
         EXPECT_EQ(command.Print.Quantity, c.quantity);
         EXPECT_EQ(command.Print.StartPosition, c.start);
     }

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ struct RunCase {
     std::map<std::string, std::string> files = {};  // more files of the folder, by name: settings, folders
     std::map<std::string, std::string> made = {};   // files the run leaves, by name, with what they hold
     std::vector<std::string> gone = {};             // files of `files` the run removes
+    std::map<std::string, std::string> links = {};  // symbolic links of the folder, by name: their targets
 };
 
 // One run of the program. Its folder holds "demo.lbl", "damaged.lbl" (the first half
@@ -81,6 +83,10 @@ public:
         for (const auto& [name, text] : c.files) {
             std::filesystem::create_directories(std::filesystem::path(dir_.file(name)).parent_path());
             WriteFile(dir_.file(name), Expanded(text));
+        }
+        for (const auto& [name, target] : c.links) {
+            std::filesystem::create_directories(std::filesystem::path(dir_.file(name)).parent_path());
+            std::filesystem::create_symlink(target, dir_.file(name));
         }
         std::filesystem::copy_file(ExampleLabel(), dir_.file("demo.lbl"));
         const std::string label = ReadFile(ExampleLabel());
@@ -505,6 +511,19 @@ TEST(UnattendedRun, LinesEndInLfCrLfOrCr) {
     });
 }
 
+const std::string kNotInstalled =
+    "Error: Application unproperly installed. Please install application from original disks.\n";
+const char kFormats[] = "[FORMAT0]\nID=0\nName=All\nCodes=1..255\n";
+const char kAppIds[] = "[AI1]\nID=0\nAppID=00\nDescription=SSCC\nMaxLen=18\nAttributes=3\nCheckDigit=1\n";
+constexpr unsigned kSeed = 20261217;
+
+std::string RandomBytes(unsigned seed, size_t count) {
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
 // A start that is cancelled runs nothing of the job: the program ends with a status of
 // its own, and the message says why under its title, in English before the language
 // module is loaded, naming what is missing.
@@ -514,6 +533,8 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
         return "; Brimvale registry store: HKEY_CURRENT_USER\n[Software\\Brimvale\\QK\\3.0\\" + section + "]\n\"" +
                name + "\"=\"" + value + "\"\n";
     };
+    const std::string systemFolder = setting("DESKTOP", "System directory", "{dir}/system");
+    SCOPED_TRACE("random bytes seeded " + std::to_string(kSeed));
     RunCases({
         {"no_formats",
          job,
@@ -539,6 +560,64 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          {},
          {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/formats_only")},
           {"formats_only/FORMATS.DEF", "[FORMAT0]\nID=0\nName=All\nCodes=1..255\n"}}},
+        // A definition file is read whole or refused with the system's reason: one that is
+        // empty where it is needed, holds random bytes, gives no entry, or that the system
+        // cannot open (a link that loops) never reads as empty.
+        {"empty_appi",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "APPI.DEF cannot be read: {dir}/system/APPI.DEF: it is empty\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder}, {"system/FORMATS.DEF", kFormats}, {"system/APPI.DEF", ""}}},
+        {"random_appi",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "APPI.DEF cannot be read: {dir}/system/APPI.DEF: it holds bytes that are no text (byte{reason})\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
+          {"system/FORMATS.DEF", kFormats},
+          {"system/APPI.DEF", RandomBytes(kSeed, 4096)}}},
+        {"no_identifier_appi",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "APPI.DEF gives no application identifier: {dir}/system/APPI.DEF\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
+          {"system/FORMATS.DEF", kFormats},
+          {"system/APPI.DEF", "; identifiers to come\n[AI1]\nDescription=none yet\n"}}},
+        {"random_euro",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "EURO.DEF cannot be read: {dir}/system/EURO.DEF: it holds bytes that are no text (byte{reason})\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
+          {"system/FORMATS.DEF", kFormats},
+          {"system/APPI.DEF", kAppIds},
+          {"system/EURO.DEF", RandomBytes(kSeed + 1, 4096)}}},
+        {"looped_formats",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "FORMATS.DEF cannot be read: {dir}/system/FORMATS.DEF: Too many levels of symbolic links\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder}, {"system/APPI.DEF", kAppIds}},
+         {},
+         {},
+         {{"system/FORMATS.DEF", "FORMATS.DEF"}}},
         {"no_language",
          job,
          {"{job}", "-x"},
@@ -548,6 +627,63 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          false,
          {},
          {{"settings/HKEY_CURRENT_USER.reg", setting("LANGUAGE", "Module1", "NOSUCH.DLL")}}},
+    });
+}
+
+// A job line is taken as written or refused naming it: a NUL byte, a count beyond what the
+// run holds, a line that is no command with a terminal's escapes in it (written out visibly,
+// never to the terminal); a comment longer than any command is skipped. Every file named
+// that the run does not take is said, with or without a job; an import library that
+// cannot be loaded is named with why. The optional definition files may be empty.
+const char kUserSettings[] = "; Brimvale registry store: HKEY_CURRENT_USER\n[Software\\Brimvale\\QK\\3.0\\GRID]\n"
+                             "\"Visible\"=dword:00000001\n";
+
+TEST(UnattendedRun, WhatAJobIsGivenIsTakenAsWrittenOrRefusedNamingIt) {
+    using namespace std::string_literals;
+    const std::string print = "LABEL demo.lbl\nPRINTJOBNAME {name}\nPRINT 1\nQUIT\n";
+    const auto printing = [&print](const std::string& name) { return Replaced(print, "{name}", name); };
+    const std::string importFilter = "; Brimvale registry store: HKEY_LOCAL_MACHINE\n"
+                                     "[Software\\Brimvale\\QK\\3.0\\Import]\n\"nFilters\"=dword:00000001\n"
+                                     "\"Filter1\"=\"{library}\"\n";
+    const std::string systemFolder = "; Brimvale registry store: HKEY_CURRENT_USER\n"
+                                     "[Software\\Brimvale\\QK\\3.0\\DESKTOP]\n\"System directory\"=\"{dir}/system\"\n";
+    RunCases({
+        {"nul", "LABEL demo.lbl\nSET Serial=AB\0CD\n"s + print, {"{job}", "-x"}, 1, {},
+         "SET Serial=AB\\x00CD: the line holds a NUL byte; it is refused.\n"},
+        {"huge_count", "LABEL demo.lbl\nPRINTJOBNAME huge\nPRINT 99999999999999999999999\nQUIT\n", {"{job}", "-x"}, 1,
+         {}, "Error: A command of the job file has a value that is empty or too long.\nPRINT 99999999999999999999999\n"},
+        {"huge_step", "LABEL demo.lbl\nSET Serial=000001,1,4294967297\n" + printing("step"), {"{job}", "-x"}, 1, {},
+         "Error: A command of the job file has a value that is empty or too long.\nSET Serial=000001,1,4294967297\n"},
+        {"escapes", "LABEL demo.lbl\n\x1b[2J\x1b]0;owned\x07\xc2\x9b" "31m\n" + printing("escapes"), {"{job}", "-x"}, 1,
+         {}, "Error: This line of the job file is not a command.\n\\x1b[2J\\x1b]0;owned\\x07\\u009b31m\n"},
+        {"long_comment", ";" + std::string(70000, 'c') + "\n" + printing("long_comment"), {"{job}", "-x"}, 0,
+         {"long_comment.pdf"}, ""},
+        {"second_file", printing("second_file"), {"{job}", "prod.lbl", "other.job", "-x"}, 0, {"second_file.pdf"},
+         "prod.lbl was not taken: a run with a job file runs only the first job file named (second_file.job).\n"
+         "other.job was not taken: a run with a job file runs only the first job file named (second_file.job).\n"},
+        {"label_without_display", "", {"prod.lbl"}, 3, {},
+         kNoDisplay + "prod.lbl was not opened: with no display the designer opens no label or stock; a job file "
+                      "prints a label (LABEL prod.lbl, then PRINT 1).\n"s},
+        {"import_not_installed", "IMPORTLABEL demo.lbl,imported.lbl,0\nQUIT\n", {"{job}", "-x"}, 1, {},
+         "Error: The file could not be converted into a label.\nnosuch.so: the import library is not installed\n",
+         false, {}, {{"settings/HKEY_LOCAL_MACHINE.reg", Replaced(importFilter, "{library}", "nosuch.so")}}},
+        {"import_not_loaded", "IMPORTLABEL demo.lbl,imported.lbl,0\nQUIT\n", {"{job}", "-x"}, 1, {},
+         "Error: The file could not be converted into a label.\n{dir}/broken.so: Cannot load library{reason}\n", false,
+         {},
+         {{"settings/HKEY_LOCAL_MACHINE.reg", Replaced(importFilter, "{library}", "{dir}/broken.so")},
+          {"broken.so", "no library"}}},
+        // A job that changes no setting leaves the user's settings as they were, byte for byte.
+        {"settings_kept", printing("settings_kept"), {"{job}", "-x"}, 0, {"settings_kept.pdf"}, "", false, {},
+         {{"settings/HKEY_CURRENT_USER.reg", kUserSettings}}, {{"settings/HKEY_CURRENT_USER.reg", kUserSettings}}},
+        {"empty_optional_definitions", printing("empty_optional_definitions"), {"{job}", "-x"}, 0,
+         {"empty_optional_definitions.pdf"}, "", false, {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
+          {"system/FORMATS.DEF", kFormats},
+          {"system/APPI.DEF", kAppIds},
+          {"system/PICTURES.DEF", ""},
+          {"system/EURO.DEF", ""},
+          {"system/XHELPS.DEF", ""},
+          {"system/algo.def", ""}}},
     });
 }
 

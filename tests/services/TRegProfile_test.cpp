@@ -213,10 +213,21 @@ TEST_F(RegProfileTest, WritesGoToTheUserSectionOnly) {
     }
 }
 
-TEST(RegProfile, ConstructingCreatesTheUserSection) {
+// A run that only reads its settings leaves the user part as it was: a section is made by
+// its first write.
+TEST(RegProfile, TheFirstWriteCreatesTheUserSection) {
     ScopedSettingsFolder settings;
     EXPECT_FALSE(userKeyExists("Software\\Brimvale\\QK\\3.0"));
-    { TRegProfile p("GRID", true, false); }
+    {
+        TRegProfile p("GRID", true, false);
+        EXPECT_EQ(p.GetInt("Visible", 7), 7);
+    }
+    EXPECT_FALSE(userKeyExists("Software\\Brimvale\\QK\\3.0"));
+    {
+        TRegProfile p("GRID", true, false);
+        EXPECT_TRUE(p.WriteInt("Visible", 1));
+        EXPECT_EQ(p.GetInt("Visible", 7), 1);
+    }
     EXPECT_TRUE(userKeyExists("Software\\Brimvale\\QK\\3.0\\grid"));
     // A section outside the user part is not created in either part.
     { TRegProfile p("Special", false, false); }
