@@ -810,6 +810,11 @@ void TSeekOperator::SaveVarRefs() {
     ReferencesKept = true;
 }
 
+bool TSeekOperator::Fills(const TVar& var) const {
+    return std::any_of(Fields.begin(), Fields.end(),
+                       [&](const TVordField& field) { return field.Selected && field.Var == &var; });
+}
+
 void TSeekOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
     TOperator::CollectVarRefs(refs);
     // A field without a variable writes back the id it was read with.
