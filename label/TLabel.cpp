@@ -296,7 +296,8 @@ int TLabel::SelectInRect(const TRect& screenRect, bool add) {
 int TLabel::SelectAllOnPage() {
     int count = 0;
     for (TObject* object : objects_) {
-        if (object->nPage != Settings.CurrentPage) continue;
+        // The object edited in place is the editor's while the edit lasts.
+        if (object->nPage != Settings.CurrentPage || object->SelectState == 4) continue;
         SelectObject(object, true);
         ++count;
     }

@@ -3,9 +3,11 @@
 // stays in the label's one list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LabelFileSupport.h"
 #include "label/TInPlaceEditor.h"
@@ -13,6 +15,7 @@
 #include "label/TObject.h"
 #include "label/TText.h"
 #include "label/TUndoData.h"
+#include "platform/TXOwl.h"
 #include "variables/TConcOperator.h"
 #include "variables/TOperator.h"
 #include "variables/TPromptVar.h"
@@ -229,6 +232,35 @@ TEST_F(IntegrityTest, AnObjectEditedInPlaceStaysInTheLabelsList) {
     ExpectSameBytes(WriteBody(*label), whole);
     label->SetInPlaceEditor(nullptr);
     ExpectSameBytes(WriteBody(*label), whole);
+}
+
+// Every label and template stored with the suite (the test data as people wrote them, the
+// examples) that reads is whole as read: every variable its objects show has its source.
+TEST_F(IntegrityTest, EveryStoredLabelIsWholeAsRead) {
+    namespace fs = std::filesystem;
+    const fs::path data = testing_support::TestDataFolder();
+    int checked = 0;
+    for (const fs::path& folder : {data, data.parent_path().parent_path() / "examples"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".lbl" && extension != ".lbt") continue;
+            SCOPED_TRACE(entry.path().string());
+            auto stored = MakeLabel();
+            stored->SetTextFormat(extension == ".lbt");
+            stored->SetDocumentPath(entry.path().string());
+            bool read = false;
+            try {
+                read = stored->Read();
+            } catch (const TXOwl&) {
+            }
+            // Files kept to be refused are proved elsewhere.
+            TakeMessages();
+            if (!read) continue;
+            EXPECT_EQ(stored->CheckIntegrity(), "");
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 }  // namespace
