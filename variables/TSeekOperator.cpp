@@ -811,8 +811,9 @@ void TSeekOperator::SaveVarRefs() {
 }
 
 bool TSeekOperator::Fills(const TVar& var) const {
-    return std::any_of(Fields.begin(), Fields.end(),
-                       [&](const TVordField& field) { return field.Selected && field.Var == &var; });
+    for (const TVordField& field : Fields)
+        if (field.Var == &var) return field.Selected;
+    return HasOutput(&var);
 }
 
 void TSeekOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
