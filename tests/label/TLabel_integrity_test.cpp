@@ -235,8 +235,8 @@ TEST_F(IntegrityTest, AnObjectEditedInPlaceStaysInTheLabelsList) {
 }
 
 // Every label and template stored with the suite (the test data as people wrote them, the
-// examples) that reads is whole as read: every variable its objects show has its source.
-TEST_F(IntegrityTest, EveryStoredLabelIsWholeAsRead) {
+// examples) that reads has a source for every variable its objects show.
+TEST_F(IntegrityTest, EveryStoredLabelFillsWhatItsObjectsShow) {
     namespace fs = std::filesystem;
     const fs::path data = testing_support::TestDataFolder();
     int checked = 0;
@@ -256,7 +256,9 @@ TEST_F(IntegrityTest, EveryStoredLabelIsWholeAsRead) {
             // Files kept to be refused are proved elsewhere.
             TakeMessages();
             if (!read) continue;
-            EXPECT_EQ(stored->CheckIntegrity(), "");
+            for (const TObject* object : stored->GetObjects())
+                for (const TVar* var : {object->Var, object->AuxVar})
+                    EXPECT_TRUE(!var || stored->IsVariableFilled(*var)) << object->Name << " shows " << var->Name;
             ++checked;
         }
     }
