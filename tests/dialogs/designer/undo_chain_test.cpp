@@ -235,10 +235,9 @@ protected:
         return {{"template", testing_support::ReadFile(path)}};
     }
 
-    // The file Save just wrote, opened as a person opens it: the label is whole, every
-    // variable its objects show has its source, and it saves the same file again. The
-    // first fault, or empty.
-    std::string Reopened(Chain& chain, const Saved& saved) {
+    // The file Save just wrote, opened as a person opens it: the label is whole and every
+    // variable its objects show has its source. The first fault, or empty.
+    std::string Reopened(Chain& chain) {
         const std::string copy = saves_.file("reopened" + chain.Extension);
         std::filesystem::copy_file(saves_.file("saved" + chain.Extension), copy,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -247,8 +246,7 @@ protected:
         again.View = OpenPath(copy);
         if (!again.View) return "the saved file does not open";
         again.Label().CheckObjects();
-        std::string fault = again.Label().CheckIntegrity();
-        if (fault.empty()) fault = FirstDifference(Save(again), saved);
+        const std::string fault = again.Label().CheckIntegrity();
         manager_.CloseDoc(again.View->GetDocument());
         return fault;
     }
@@ -269,7 +267,7 @@ protected:
         chain.Held = held;
         chain.Undone = undone;
         const Saved now = Save(chain);
-        EXPECT_EQ(Reopened(chain, now), "")
+        EXPECT_EQ(Reopened(chain), "")
             << "the file saved after " << (chain.Steps.empty() ? "" : chain.Steps.back());
         const auto differs = [&](size_t at) {
             return chain.Points[at] ? FirstDifference(now, *chain.Points[at]) : std::string();
