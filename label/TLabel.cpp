@@ -115,13 +115,6 @@ bool TLabel::HasVariable(const TVar* var) const {
 
 TFormat* TLabel::FindFormat(int32_t id) const { return FindFormatById(formats_, id); }
 
-std::vector<TObject*> TLabel::heldObjects() const {
-    std::vector<TObject*> held(objects_.begin(), objects_.end());
-    for (TObject* out : {inDialog_, editor_ ? editor_->GetObject() : nullptr})
-        if (out && std::find(held.begin(), held.end(), out) == held.end()) held.push_back(out);
-    return held;
-}
-
 // No driver record tells of a clock in the printer, so no printer offers one.
 bool TLabel::PrinterHasClock() const { return false; }
 
@@ -190,6 +183,11 @@ void TLabel::RemoveObject(TObject* object, bool destroy) {
         delete object;
         RenumberZOrder();
     }
+}
+
+void TLabel::KeepSorted(TObject& object) {
+    objects_.Resort(&object);
+    selection_.Resort(&object);
 }
 
 void TLabel::RenumberZOrder() {
@@ -298,7 +296,8 @@ int TLabel::SelectInRect(const TRect& screenRect, bool add) {
 int TLabel::SelectAllOnPage() {
     int count = 0;
     for (TObject* object : objects_) {
-        if (object->nPage != Settings.CurrentPage) continue;
+        // The object edited in place is the editor's while the edit lasts.
+        if (object->nPage != Settings.CurrentPage || object->SelectState == 4) continue;
         SelectObject(object, true);
         ++count;
     }

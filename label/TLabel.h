@@ -158,15 +158,10 @@ public:
     // ZOrder, and with `destroy` deletes it and renumbers.
     void AddObject(TObject* object, bool atZOrder);
     void RemoveObject(TObject* object, bool destroy);
-    // An object out of the lists for a while (its dialog, the in-place editor): where it
-    // was taken out, and back at its drawing position, beside the object it followed in the
-    // list too while its size stays, so that an edit that changed nothing changes no order.
-    struct TListPlace {
-        TObject* Followed = nullptr;
-        TSize Size;
-    };
-    TListPlace TakeOutOfLists(TObject& object);
-    void PutBackIntoLists(TObject& object, const TListPlace& place);
+    // An object whose size changed in the list (its dialog, the in-place editor, a drag)
+    // takes its sorted place again; one still in order stays where it is, so that an edit
+    // that changed nothing changes no order.
+    void KeepSorted(TObject& object);
     void RenumberZOrder();
     TObject* FindObject(int32_t id) const;
     TObject* ObjectAt(const TPoint& screenPoint);
@@ -309,10 +304,9 @@ public:
 
     // Whether a variable is still used, one question for every road that takes one out
     // (TLabel_integrity.cpp): the references to it of the objects that show it or keep it as
-    // their fixed value (the one whose dialog runs and the one edited in place among them),
-    // of every function (inputs, outputs and own members: a join's parts, a lookup's fields
-    // and parameters, a conversion's targets), and of the RFID blocks; those of `except` left
-    // out.
+    // their fixed value, of every function (inputs, outputs and own members: a join's parts,
+    // a lookup's fields and parameters, a conversion's targets), and of the RFID blocks;
+    // those of `except` left out.
     int CountVariableUses(const TVar& var, const TOperator* except = nullptr) const;
     bool IsVariableUsed(const TVar& var, const TOperator* except = nullptr) const {
         return CountVariableUses(var, except) > 0;
@@ -328,10 +322,13 @@ public:
     // The first fault of the label's wholeness, or empty: ids and variable names unique,
     // every reference to a variable resolves to one of the label's and the id an object or
     // RFID block names is the id of the variable it holds, each variable's use count is the
-    // count of objects showing it and its readers are the functions that read it, and the
-    // undo ring holds each thing once and nothing still in or referred to by the label.
-    // The object whose dialog runs and the one edited in place count as the label's.
+    // count of objects showing it and its readers are the functions that read it, every
+    // variable an object shows is filled at print (IsVariableFilled), and the undo ring
+    // holds each thing once and nothing still in or referred to by the label.
     std::string CheckIntegrity() const;
+    // Whether something fills the variable when the label prints: its own kind (a prompt,
+    // a counter, a clock, a fixed value) or a function of the label (a ticked lookup field).
+    bool IsVariableFilled(const TVar& var) const;
     int GetUndoCount() const { return undoHeld_; }
     int GetUndoneCount() const { return undoUndone_; }
     // The ring slot the next step takes.
@@ -543,6 +540,8 @@ private:
     void insertParagraph(int32_t id, TPoint at);
     void insertBarcode(int32_t id, TPoint at, bool withVariable);
     void insertPicture(int32_t id, TPoint at, bool fromClipboard, int clipboardFormat, const QMimeData* data);
+    // What an object's dialog answers when the object was dropped while it ran.
+    static constexpr int IdDropped = -1;
     int editOneObject(TObject& object, unsigned char barcodeOption);
     int aroundDialog(TObject& object, const std::function<int()>& dialog);
     // An object's dialog: when it applied, the functions that read a variable whose
@@ -597,9 +596,6 @@ private:
     bool joining() const;
     int hostDialog(const std::function<int()>& dialog);
     void SelectIds(const std::vector<int32_t>& ids);
-    // Every object the label holds: its list, then those out of it for a while, the
-    // object whose dialog runs and the one edited in place.
-    std::vector<TObject*> heldObjects() const;
 
     bool stock_;
     TLabelView* window_ = nullptr;
@@ -642,7 +638,9 @@ private:
     bool stepOpen_ = false;
     int dialogsOpen_ = 0;  // object dialogs that operations run now
     std::unique_ptr<TInPlaceEditor> editor_;
-    TObject* inDialog_ = nullptr;  // out of the lists while its dialog runs
+    // The object whose dialog runs: it stays in the list, and a drop that takes it out
+    // leaves it alive until the dialog has closed.
+    TObject* inDialog_ = nullptr;
     bool evaluating_ = false;
     int32_t previewState_ = -1;
     std::vector<TVordDatabase*> databases_;

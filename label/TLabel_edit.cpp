@@ -353,6 +353,8 @@ void TLabel::EditObjectProperties(const TPoint& screenPoint, bool allSelected, u
     bool handled = false;
     int result = 0;
     for (TObject* object : targets) {
+        // A dialog's database wizard may have dropped a later target.
+        if (std::find(objects_.begin(), objects_.end(), object) == objects_.end()) continue;
         if (!allSelected && !object->GetRect().Contains(at)) continue;
         const uint32_t kind = object->Kind;
         // Lines, inverse areas and paragraphs have no dialog; a double click on them is
@@ -365,7 +367,7 @@ void TLabel::EditObjectProperties(const TPoint& screenPoint, bool allSelected, u
         result = editOneObject(*object, barcodeOption);
         if (!allSelected) break;
     }
-    if ((handled || allSelected) && result == TLabelDialogs::IdOk) {
+    if ((handled || allSelected) && (result == TLabelDialogs::IdOk || result == IdDropped)) {
         if (window_) window_->MarkModified();
         CheckObjects();
     } else if (!handled && !allSelected) {
@@ -420,51 +422,34 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         break;
     default: break;
     }
+    if (result == IdDropped) {
+        RepaintObjectArea(before);
+        return result;
+    }
     if (object.GetRect() == before) object.KeepUnits(*clone);
+    KeepSorted(object);
     RepaintObjectArea(before);
     RepaintObjectArea(object.GetRect());
     return result;
 }
 
-TLabel::TListPlace TLabel::TakeOutOfLists(TObject& object) {
-    const auto at = std::find(objects_.begin(), objects_.end(), &object);
-    TListPlace place;
-    place.Followed = at != objects_.begin() && at != objects_.end() ? *(at - 1) : nullptr;
-    place.Size = object.GetRect().Size();
-    RemoveObject(&object, false);
-    return place;
-}
-
-void TLabel::PutBackIntoLists(TObject& object, const TListPlace& place) {
-    AddObject(&object, false);
-    if (object.GetRect().Size() != place.Size) return;
-    std::vector<TObject*> items(objects_.begin(), objects_.end());
-    std::erase(items, &object);
-    TObject* before = place.Followed;
-    const auto next = before ? std::find(items.begin(), items.end(), before) : items.begin();
-    if (before && next == items.end()) return;
-    items.insert(before ? next + 1 : next, &object);
-    objects_.Arrange(std::move(items));
-}
-
-// The object leaves the lists while its dialog runs, so that a new size keeps the sorted
-// order. Out of the lists the label still holds it: what it shows stays in use, and a step
-// or the check sees it.
+// The object stays in the list while its dialog runs. A drop inside the dialog (the
+// database wizard from its button) that took it out of the label leaves it to the dialog,
+// and it goes once the dialog has closed.
 int TLabel::aroundDialog(TObject& object, const std::function<int()>& dialog) {
-    const TListPlace place = TakeOutOfLists(object);
     inDialog_ = &object;
-    const auto putBack = [&] {
-        inDialog_ = nullptr;
-        PutBackIntoLists(object, place);
-    };
     int result = TLabelDialogs::IdCancel;
     try {
         result = objectDialog(dialog);
     } catch (...) {
-        putBack();
+        inDialog_ = nullptr;
         throw;
     }
-    putBack();
+    inDialog_ = nullptr;
+    if (std::find(objects_.begin(), objects_.end(), &object) == objects_.end()) {
+        dropObjectWithVariables(object);
+        return IdDropped;
+    }
     return result;
 }
 
@@ -481,7 +466,6 @@ int TLabel::editPicture(TGraphics& picture) {
     choice.Folder = std::filesystem::path(picture.FileName).parent_path().string();
     choice.Preview = DeskTop().PreviewLoadGraphics;
     if (!LabelDialogs().ChoosePicture(*this, choice)) return TLabelDialogs::IdCancel;
-    RemoveObject(&picture, false);
     RecordUndo(TUndoData::Change, &picture);
     const std::string oldName = picture.FileName;
     picture.FileName = choice.FileName;
@@ -493,7 +477,6 @@ int TLabel::editPicture(TGraphics& picture) {
         Questions().Ask(*this, MessagePictureReload);
         picture.FileName = oldName;
     }
-    AddObject(&picture, false);
     return TLabelDialogs::IdOk;
 }
 
@@ -572,10 +555,9 @@ void TLabel::ResizeSelection(TDC& trackingDC, TSize& delta) {
     for (TObject* object : unlocked) object->Draw(trackingDC, object->GetRect());
     TPoint applied{d.cx, d.cy};
     for (TObject* object : unlocked) {
-        const TListPlace place = TakeOutOfLists(*object);
         applied = {d.cx, d.cy};
         object->Resize(applied);
-        PutBackIntoLists(*object, place);
+        KeepSorted(*object);
     }
     for (TObject* object : unlocked) object->Draw(trackingDC, object->GetRect());
     delta = screenScale_.LabelToDeviceSize(applied.x, applied.y);

@@ -697,16 +697,8 @@ bool TLabel::Write() {
     }
     if (Version < 25 && !WriteDatabases(functions_, io, false)) return false;
     if (!WriteVariables(variables_, io, false) || !WriteFunctions(functions_, io, false)) return false;
-    // An object edited in place or in its dialog is written where the lists take it back.
-    TVordListImp<TObject> objects = objects_;
-    std::vector<TObject*> drawing = zOrder_;
-    for (TObject* object : heldObjects()) {
-        if (objects.HasMember(object)) continue;
-        objects.Add(object);
-        drawing.insert(drawing.begin() + std::clamp<int32_t>(object->ZOrder, 0, int32_t(drawing.size())), object);
-    }
-    for (size_t i = 0; i < drawing.size(); ++i) drawing[i]->ZOrder = int32_t(i);
-    if (!WriteObjects(objects, io, false)) return false;
+    for (size_t i = 0; i < zOrder_.size(); ++i) zOrder_[i]->ZOrder = int32_t(i);
+    if (!WriteObjects(objects_, io, false)) return false;
 
     if (!stock_) {
         WriteSubStream(io, RFIDStream, [&] {

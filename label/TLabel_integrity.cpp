@@ -25,7 +25,7 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 int TLabel::CountVariableUses(const TVar& var, const TOperator* except) const {
     int uses = 0;
-    for (const TObject* object : heldObjects()) uses += int(object->Var == &var) + int(object->AuxVar == &var);
+    for (const TObject* object : objects_) uses += int(object->Var == &var) + int(object->AuxVar == &var);
     std::vector<TOperator::TVarRef> refs;
     for (const TOperator* function : functions_) {
         if (function == except) continue;
@@ -60,6 +60,16 @@ void TLabel::RemoveFunctionIfUnused(TOperator& function, bool withInputs) {
     for (TVar* var : vars) RemoveVariableIfUnused(var);
 }
 
+// A prompt, a counter, a clock or a fixed value is its own source; a function's result and
+// a field's value are filled by a function of the label, a lookup only for a ticked field.
+bool TLabel::IsVariableFilled(const TVar& var) const {
+    if (var.InputType != TVar::FunctionResult && var.InputType != TVar::DatabaseField &&
+        var.InputType != TVar::FunctionOnly)
+        return true;
+    return std::any_of(functions_.begin(), functions_.end(),
+                       [&](const TOperator* function) { return function->Fills(var); });
+}
+
 std::string TLabel::CheckIntegrity() const {
     std::set<int32_t> ids;
     std::set<std::string> names;
@@ -71,7 +81,7 @@ std::string TLabel::CheckIntegrity() const {
     for (const TOperator* function : functions_)
         if (!ids.insert(function->ID).second) return "two functions have the id " + std::to_string(function->ID);
     ids.clear();
-    const std::vector<TObject*> objects = heldObjects();
+    const std::vector<TObject*> objects(objects_.begin(), objects_.end());
     for (const TObject* object : objects)
         if (!ids.insert(object->ID).second) return "two objects have the id " + std::to_string(object->ID);
 
@@ -87,6 +97,10 @@ std::string TLabel::CheckIntegrity() const {
         if (object->Var && object->VarID != object->Var->ID)
             return "the object " + Quoted(object->Name) + " names the variable " + std::to_string(object->VarID) +
                    " but shows " + Quoted(object->Var->Name);
+        for (const TVar* var : {object->Var, object->AuxVar})
+            if (var && !IsVariableFilled(*var))
+                return "the object " + Quoted(object->Name) + " shows " + Quoted(var->Name) +
+                       ", which nothing fills at print";
     }
     std::vector<TOperator::TVarRef> refs;
     for (const TOperator* function : functions_) {

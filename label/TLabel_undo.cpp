@@ -252,7 +252,8 @@ void TLabel::DropVariable(TVar* var) {
     for (TObject* object : showing) {
         object->Var = nullptr;
         --var->UseCount;
-        RemoveObject(object, true);
+        // The object whose dialog runs leaves the label now and goes when the dialog closes.
+        RemoveObject(object, object != inDialog_);
     }
     RemoveVariableIfUnused(var);
 }

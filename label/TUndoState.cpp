@@ -139,8 +139,7 @@ bool TUndoState::TRFIDState::operator==(const TRFIDState& other) const {
 
 TUndoState TUndoState::Take(TLabel& label) {
     TUndoState state;
-    // An object edited in place or in its dialog is out of the lists, yet the label's.
-    for (TObject* object : label.heldObjects()) state.Objects.push_back(ObjectState(*object));
+    for (TObject* object : label.objects_) state.Objects.push_back(ObjectState(*object));
     for (TVar* var : label.variables_) {
         state.Variables.push_back(VarState(*var));
         state.VarOrder.push_back(var->ID);

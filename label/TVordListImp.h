@@ -4,8 +4,8 @@
 // nothing; whoever fills it deletes the objects.
 //
 // The sort key of a label object (the area of its rectangle) changes while the object
-// is in the list; callers take an object out before changing its size and put it back
-// afterwards, and removal searches the whole list, so a stale order never loses one.
+// is in the list; callers ask Resort once its size changed, and removal searches the whole
+// list, so a stale order never loses one.
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -34,6 +34,17 @@ public:
         if (index < 0) return false;
         items_[size_t(index)] = item;
         return true;
+    }
+    // Moves `item` to its sorted place when it no longer orders between its neighbours; an
+    // item still in order stays where it is.
+    void Resort(T* item) {
+        const auto at = std::find(items_.begin(), items_.end(), item);
+        if (at == items_.end()) return;
+        const bool afterPrevious = at == items_.begin() || !(*item < **(at - 1));
+        const bool beforeNext = at + 1 == items_.end() || !(**(at + 1) < *item);
+        if (afterPrevious && beforeNext) return;
+        items_.erase(at);
+        Add(item);
     }
     // Index of the first element equal to `item`, or -1.
     int Find(const T* item) const {

@@ -74,6 +74,8 @@ public:
     // Every reference the function holds to a variable: its inputs and outputs, then
     // the members of its kind. What refers to a variable keeps it in the label.
     virtual void CollectVarRefs(std::vector<TVarRef>& refs) const;
+    // Whether a run of the function writes a value into `var`: one of its outputs.
+    virtual bool Fills(const TVar& var) const { return HasOutput(&var); }
 
     // Some output variable is used (TVar::IsUsed with the same flag).
     bool IsUsed(bool any) const;

@@ -810,6 +810,12 @@ void TSeekOperator::SaveVarRefs() {
     ReferencesKept = true;
 }
 
+bool TSeekOperator::Fills(const TVar& var) const {
+    for (const TVordField& field : Fields)
+        if (field.Var == &var) return field.Selected;
+    return HasOutput(&var);
+}
+
 void TSeekOperator::CollectVarRefs(std::vector<TVarRef>& refs) const {
     TOperator::CollectVarRefs(refs);
     // A field without a variable writes back the id it was read with.

@@ -40,6 +40,8 @@ public:
     void SaveVarRefs() override;
     void RestoreVarRefs() override;
     void CollectVarRefs(std::vector<TVarRef>& refs) const override;
+    // A field's variable is filled while its field is ticked.
+    bool Fills(const TVar& var) const override;
     // A changed input triggers the lookup only when it filters by its inputs.
     bool DependsOnInputs() const override { return bUseFilter; }
     // Whether running out of records can end a run without a quantity: not when the

@@ -75,7 +75,6 @@ TOnScreenEdit::TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLea
         Label->DeselectAll();
         if (!NewParagraph) Label->RecordUndo(TUndoData::Change, Object);
         if (!area.IsEmpty()) InvalidateWindowRect(area);
-        Place = Label->TakeOutOfLists(*Object);
     }
     Object->SelectState = 4;
     SyncFromText();
@@ -101,8 +100,8 @@ TOnScreenEdit::~TOnScreenEdit() {
         if (State == Cancelled) Object->Contents.clear();
         if (OwnsPrinterDC) Label->SetPrinterDC(nullptr);
         HideCursor();
-        Object->SelectState = 1;
-        Label->AddObject(Object, true);
+        Label->SelectObject(Object, true);
+        Label->KeepSorted(*Object);
         if (TLabelView* view = Label->GetWindow()) view->InvalidateObject(Object);
         const bool kept = !Object->Contents.empty();
         Label->FinishNewParagraph(*Object);
@@ -116,12 +115,13 @@ TOnScreenEdit::~TOnScreenEdit() {
             Object->SelectState = 0;
         } else if (Object->Contents.empty()) {
             // The edit's one step takes the text away; undo brings it back.
+            Label->RemoveObject(Object, false);
             Label->EndUndoStep();
             Label->MarkModified();
             destroy = true;
         } else {
-            Object->SelectState = 1;
-            Label->PutBackIntoLists(*Object, Place);
+            Label->SelectObject(Object, true);
+            Label->KeepSorted(*Object);
             // The step holds the text as the label checks it, inside or outside.
             Label->CheckObjects();
             Label->EndUndoStep();
@@ -133,8 +133,8 @@ TOnScreenEdit::~TOnScreenEdit() {
         // The edit's step puts back the object as it was and goes with the edited one:
         // the undo ring stays as it was before the edit.
         const int32_t id = Object->ID;
-        Object->SelectState = 1;
-        Label->AddObject(Object, true);
+        Label->SelectObject(Object, true);
+        Label->KeepSorted(*Object);
         Label->CancelUndoStep();
         shown = Label->FindObject(id);
         if (shown) {

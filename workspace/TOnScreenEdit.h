@@ -117,7 +117,6 @@ private:
     int Mode;
     bool NewParagraph;
     bool OwnsPrinterDC = false;
-    TLabel::TListPlace Place;  // where a design edit took the object out of the lists
     TLine::TLeadByteTest IsLeadByte;
     // The caret window over the view and its blinking.
     QPointer<QWidget> Caret;

@@ -96,10 +96,13 @@ void TBarcodeDialog::SetupWindow() {
     symbology_->SetText(working_.GetBarcodeName());
     name_->SetText(barcode_.Name.substr(0, NameLimit));
     FillPages();
+    // The symbol's function is the one whose output it shows, whatever its type now: a
+    // symbol made EAN/UCC-128 or SSCC again finds the function it kept.
+    LoadEanFunction();
     if (eanMode_) {
         fixed_->SetCheck(false);
         variable_->SetCheck(false);
-        LoadEanFunction();
+        ShowEanText();
         // Finish follows the entries just loaded: a symbol that has them is finished
         // from its first page, after a new name or "Not printed".
         ChangeProperty();
@@ -142,16 +145,17 @@ void TBarcodeDialog::LoadEanFunction() {
     }
     TVar* human = eanFunction_->HumanOutput;
     if (!human) return;
-    std::string text;
-    human->GetDisplayText(text, true, false);
-    contents_->SetText(text);
-    data.Text = text;
+    human->GetDisplayText(data.Text, true, false);
     for (TObject* object : label_.GetObjects())
         if (object->Kind == TObject::KindText && object->Var && object->Var->ID == human->ID) {
             humanText_ = static_cast<TText*>(object);
             humanRect_ = object->GetRect();
             break;
         }
+}
+
+void TBarcodeDialog::ShowEanText() {
+    if (eanFunction_ && eanFunction_->HumanOutput) contents_->SetText(eanData_->Text);
 }
 
 // ---------------------------------------------------------------- wizard slots
@@ -237,6 +241,7 @@ int TBarcodeDialog::EditDefinition() {
     if (eanMode_) {
         fixed_->SetCheck(false);
         variable_->SetCheck(false);
+        if (!eanBefore) ShowEanText();
     } else if (eanBefore) {
         // Another symbology prints what the function composes: the symbol keeps showing its
         // output, so that it prints what it printed, and nothing of the function goes.
@@ -361,7 +366,7 @@ bool TBarcodeDialog::CanClose() {
     barcode_.Name = name;
     barcode_.BarcodeData = working_;
     if (KeepsOwnSource() && EanDataChanged()) ComposeEanFunction(*eanFunction_);
-    TEan128Operator* givenUp = wasEan_ && !eanMode_ ? std::exchange(eanFunction_, nullptr) : nullptr;
+    TEan128Operator* givenUp = !eanMode_ ? std::exchange(eanFunction_, nullptr) : nullptr;
     ApplySource(oldName);
     // The function goes once nothing but itself refers to its outputs (a text or a join may
     // show its text), and what it no longer reads once nothing else refers to it; while the
@@ -378,7 +383,7 @@ void TBarcodeDialog::Retire(TVar* var) {
     if (std::find(retired_.begin(), retired_.end(), var) == retired_.end()) retired_.push_back(var);
 }
 
-bool TBarcodeDialog::KeepsOwnSource() const { return eanMode_ && wasEan_ && eanFunction_; }
+bool TBarcodeDialog::KeepsOwnSource() const { return eanMode_ && eanFunction_; }
 
 int TBarcodeDialog::TakeEntryChanges(TVar* input, const TPromptVar& entry, const TPromptVar& loaded) {
     int changes = 0;

@@ -74,6 +74,8 @@ private:
     // A `placeholder` is a variable's designer text, which stands for a value not known yet.
     bool Encodes(const std::string& text, bool placeholder = false);
     void LoadEanFunction();
+    // The contents edit shows the text of the function the symbol kept.
+    void ShowEanText();
     // The data length, the lengths and formats of the pages, after a new definition.
     void RefreshDefinition();
     void SetContentsValidator();

@@ -1,11 +1,13 @@
 // The label's one question (is a variable still used) and its check of wholeness: a
-// table of labels broken on purpose, one rule each, and the object out of the label's
-// lists while it is edited in place, which still counts as the label's.
+// table of labels broken on purpose, one rule each, and the object edited in place, which
+// stays in the label's one list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LabelFileSupport.h"
 #include "label/TInPlaceEditor.h"
@@ -13,6 +15,7 @@
 #include "label/TObject.h"
 #include "label/TText.h"
 #include "label/TUndoData.h"
+#include "platform/TXOwl.h"
 #include "variables/TConcOperator.h"
 #include "variables/TOperator.h"
 #include "variables/TPromptVar.h"
@@ -51,15 +54,10 @@ protected:
     TText* text = nullptr;
 };
 
-// The editor as the label sees it: its object out of the lists while it lives.
+// The editor as the label sees it: its object stays in the label's list.
 class HeldEditor : public TInPlaceEditor {
 public:
-    HeldEditor(TLabel& label, TObject& object) : label_(label), object_(object) {
-        label_.RemoveObject(&object_, false);
-    }
-    ~HeldEditor() override { label_.AddObject(&object_, true); }
-    HeldEditor(const HeldEditor&) = delete;
-    HeldEditor& operator=(const HeldEditor&) = delete;
+    explicit HeldEditor(TObject& object) : object_(object) {}
     TObject* GetObject() const override { return &object_; }
     int GetMode() const override { return 0; }
     void HideCursor() override {}
@@ -72,7 +70,6 @@ public:
     void SyncFromText() override {}
 
 private:
-    TLabel& label_;
     TObject& object_;
 };
 
@@ -85,6 +82,7 @@ TEST_F(IntegrityTest, EachRuleNamesTheFaultOfALabelThatBreaksIt) {
     TOperator outsider(label.get(), 7);
     TVar* spare = nullptr;
     std::unique_ptr<TOperator> extra;
+    TObject* gone = nullptr;
     const struct {
         const char* rule;
         std::function<void()> broken;
@@ -118,6 +116,8 @@ TEST_F(IntegrityTest, EachRuleNamesTheFaultOfALabelThatBreaksIt) {
          [&] { serial->GetFunctions().Add(join); }},
         {"a reader of the label", [&] { batch->GetFunctions().Add(&outsider); },
          "a reader of \"Batch\" is no function of the label", [&] { batch->GetFunctions().Remove(&outsider); }},
+        {"a shown variable's source", [&] { label->GetFunctions().Remove(join); }, "which nothing fills at print",
+         [&] { label->GetFunctions().Add(join); }},
         {"an RFID block's variable", [&] { label->RFID.Blocks[0].Var = &stray; },
          "an RFID block is bound to a variable the label does not have", [&] { label->RFID.Blocks[0].Var = nullptr; }},
         {"an RFID block's variable id",
@@ -169,6 +169,39 @@ TEST_F(IntegrityTest, EachRuleNamesTheFaultOfALabelThatBreaksIt) {
              ASSERT_EQ(label->FindVariable(9), spare);
              label->GetVariables().Remove(spare);
          }},
+        {"the ring holds a function twice",
+         [&] {
+             extra = std::make_unique<TOperator>(label.get(), 8);
+             label->GetFunctions().Add(extra.get());
+             label->BeginUndoStep(1);
+             label->GetFunctions().Remove(extra.get());
+             label->KeepForUndo(extra.get());
+             label->KeepForUndo(extra.get());
+         },
+         "the undo ring holds the function",
+         [&] {
+             // Undo gives one back to the label, which lets it go to the step again.
+             label->RecordUndo(TUndoData::Change, barcode);
+             label->EndUndoStep();
+             ASSERT_TRUE(label->Undo(true));
+             ASSERT_EQ(FindOperatorById(label->GetFunctions(), 8), extra.get());
+             label->GetFunctions().Remove(extra.get());
+             (void)extra.release();
+         }},
+        {"the ring holds an object still in the label",
+         [&] {
+             // A delete redone leaves the object to its step.
+             label->DeselectAll();
+             label->SelectObject(text, true);
+             label->DeleteSelection();
+             ASSERT_TRUE(label->Undo(true));
+             gone = label->FindObject(text->ID);
+             ASSERT_NE(gone, nullptr);
+             ASSERT_TRUE(label->Redo());
+             label->AddObject(gone, false);
+         },
+         "the undo ring holds the object \"Batch text\", which is in the label",
+         [&] { label->RemoveObject(gone, false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -179,16 +212,16 @@ TEST_F(IntegrityTest, EachRuleNamesTheFaultOfALabelThatBreaksIt) {
     }
 }
 
-// An object edited in place is out of the label's lists, yet what it shows is used, it
-// counts in the check, and a save writes it where the lists take it back.
-TEST_F(IntegrityTest, AnObjectEditedInPlaceIsStillTheLabels) {
+// An object edited in place stays in the label's one list: what it shows is used, the
+// check counts it once, and a save during the edit writes the label as it is.
+TEST_F(IntegrityTest, AnObjectEditedInPlaceStaysInTheLabelsList) {
     text->Var = batch;
     text->VarID = batch->ID;
     ++batch->UseCount;
     const int uses = label->CountVariableUses(*batch);
     const BodyStreams whole = WriteBody(*label);
-    label->SetInPlaceEditor(std::make_unique<HeldEditor>(*label, *text));
-    EXPECT_EQ(label->FindObject(text->ID), nullptr) << "out of the lists";
+    label->SetInPlaceEditor(std::make_unique<HeldEditor>(*text));
+    EXPECT_EQ(label->FindObject(text->ID), text);
     EXPECT_EQ(label->CountVariableUses(*batch), uses);
     EXPECT_FALSE(label->RemoveVariableIfUnused(batch));
     text->Var = nullptr;
@@ -198,8 +231,38 @@ TEST_F(IntegrityTest, AnObjectEditedInPlaceIsStillTheLabels) {
     EXPECT_EQ(label->CheckIntegrity(), "");
     ExpectSameBytes(WriteBody(*label), whole);
     label->SetInPlaceEditor(nullptr);
-    EXPECT_NE(label->FindObject(text->ID), nullptr);
     ExpectSameBytes(WriteBody(*label), whole);
+}
+
+// Every label and template stored with the suite (the test data as people wrote them, the
+// examples) that reads has a source for every variable its objects show.
+TEST_F(IntegrityTest, EveryStoredLabelFillsWhatItsObjectsShow) {
+    namespace fs = std::filesystem;
+    const fs::path data = testing_support::TestDataFolder();
+    int checked = 0;
+    for (const fs::path& folder : {data, data.parent_path().parent_path() / "examples"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".lbl" && extension != ".lbt") continue;
+            SCOPED_TRACE(entry.path().string());
+            auto stored = MakeLabel();
+            stored->SetTextFormat(extension == ".lbt");
+            stored->SetDocumentPath(entry.path().string());
+            bool read = false;
+            try {
+                read = stored->Read();
+            } catch (const TXOwl&) {
+            }
+            // Files kept to be refused are proved elsewhere.
+            TakeMessages();
+            if (!read) continue;
+            for (const TObject* object : stored->GetObjects())
+                for (const TVar* var : {object->Var, object->AuxVar})
+                    EXPECT_TRUE(!var || stored->IsVariableFilled(*var)) << object->Name << " shows " << var->Name;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 }  // namespace

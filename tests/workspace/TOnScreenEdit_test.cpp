@@ -326,7 +326,7 @@ TEST_F(EditorTest, TheCaretTurnsWithTheText) {
 TEST_F(EditorTest, EscRestoresADesignEditAndLeavesItSelected) {
     Edit("Text");
     const int32_t id = Text->ID;
-    EXPECT_EQ(Label().FindObject(id), nullptr) << "out of the label while it is edited";
+    EXPECT_EQ(Label().FindObject(id), Text) << "in the label's one list while it is edited";
     Key(Qt::Key_End);
     for (int i = 0; i < 4; ++i) Char(8);
     EXPECT_EQ(Text->Contents, "");

@@ -235,6 +235,22 @@ protected:
         return {{"template", testing_support::ReadFile(path)}};
     }
 
+    // The file Save just wrote, opened as a person opens it: the label is whole and every
+    // variable its objects show has its source. The first fault, or empty.
+    std::string Reopened(Chain& chain) {
+        const std::string copy = saves_.file("reopened" + chain.Extension);
+        std::filesystem::copy_file(saves_.file("saved" + chain.Extension), copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Chain again(0);
+        again.Extension = chain.Extension;
+        again.View = OpenPath(copy);
+        if (!again.View) return "the saved file does not open";
+        again.Label().CheckObjects();
+        const std::string fault = again.Label().CheckIntegrity();
+        manager_.CloseDoc(again.View->GetDocument());
+        return fault;
+    }
+
     // Follows the ring through the last draw: the label is whole, Undo and Redo answer and
     // save what the chain expects, a step that records saves a new point (the points that
     // could have been redone gone, the oldest dropped past the ring's size) and one that
@@ -251,6 +267,8 @@ protected:
         chain.Held = held;
         chain.Undone = undone;
         const Saved now = Save(chain);
+        EXPECT_EQ(Reopened(chain), "")
+            << "the file saved after " << (chain.Steps.empty() ? "" : chain.Steps.back());
         const auto differs = [&](size_t at) {
             return chain.Points[at] ? FirstDifference(now, *chain.Points[at]) : std::string();
         };
@@ -1404,6 +1422,19 @@ protected:
         return std::filesystem::exists(pdf) ? testing_support::PdfText(pdf) : std::string();
     }
 
+    // The texts ZXing decodes around the named symbol on the last printed page: it reads a
+    // page's symbols one by one.
+    std::vector<std::string> DecodedOnPrintedPage(TLabel& label, const std::string& name) {
+        const QImage page =
+            testing_support::RenderPdfPage(folder_.file("printed.pdf"), 300, 1, folder_.file("printed"));
+        const TRect r = Named(label, name)->GetRect();
+        const double dots = 300 / 2540.0;
+        const QRect area(int((label.Settings.LabelOffsetX + r.left) * dots) - 30,
+                         int((label.Settings.LabelOffsetY + r.top) * dots) - 30, int(r.Width() * dots) + 60,
+                         int(r.Height() * dots) + 60);
+        return testing_support::DecodedTexts(page.copy(area));
+    }
+
     std::unique_ptr<TLanguageModule> module_ = TLanguageModule::Load(TLanguageModule::EnglishModule);
     TDesignerDialogs designer_;
     TBarDialogs barDialogs_;
@@ -1889,24 +1920,62 @@ TEST_F(UndoChainTest, ASymbolMadeAnotherTypeKeepsWhatOthersStillRead) {
     const std::string printed = Printed(chain, "SET Serial=7654321\nSET Container=34012345600000002\n");
     for (const char* value : {"7654321", "B-100/(00)340123456000000026"})
         EXPECT_NE(printed.find(value), std::string::npos) << value << " in " << printed.substr(0, 400);
-    const QImage page = testing_support::RenderPdfPage(folder_.file("printed.pdf"), 300, 1, folder_.file("printed"));
-    for (const char* symbol : {"Gs1Date", "Sscc"}) {
-        // ZXing reads a page's symbols one by one.
-        const TRect r = Named(label, symbol)->GetRect();
-        const double dots = 300 / 2540.0;
-        const QRect area(int((label.Settings.LabelOffsetX + r.left) * dots) - 30,
-                         int((label.Settings.LabelOffsetY + r.top) * dots) - 30, int(r.Width() * dots) + 60,
-                         int(r.Height() * dots) + 60);
-        EXPECT_EQ(testing_support::DecodedTexts(page.copy(area)), std::vector<std::string>{"B-200"}) << symbol;
+    for (const char* symbol : {"Gs1Date", "Sscc"})
+        EXPECT_EQ(DecodedOnPrintedPage(label, symbol), std::vector<std::string>{"B-200"}) << symbol;
+}
+
+// A symbol shows its EAN/UCC-128 or SSCC function's output through other types and, made
+// that type again, finds the same function, its data and the text under it: no second
+// function or text, and the saved file prints and decodes as it did before the round.
+TEST_F(UndoChainTest, ASymbolMadeItsTypeAgainKeepsTheFunctionItShows) {
+    constexpr int kQrCode = 28;
+    const struct {
+        const char* symbol;
+        std::vector<int> types;
+    } rounds[] = {{"Sscc", {kCode128, kSscc}}, {"Gs1Date", {kCode128, kQrCode, kEan128}}};
+    const std::string values = "SET Serial=7654321\nSET Container=34012345600000002\n";
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.symbol);
+        Chain chain(0);
+        ASSERT_TRUE(Begin(chain, "functions.lbt"));
+        TLabel& label = chain.Label();
+        const auto eanFunctions = [&] {
+            return std::count_if(label.GetFunctions().begin(), label.GetFunctions().end(),
+                                 [](const TOperator* f) { return dynamic_cast<const TEan128Operator*>(f); });
+        };
+        const size_t objects = label.GetObjects().size();
+        const auto functions = eanFunctions();
+        TObject* symbol = Named(label, round.symbol);
+        ASSERT_TRUE(symbol && symbol->Var);
+        TVar* shown = symbol->Var;
+        const std::string printed = Printed(chain, values);
+        const std::vector<std::string> decoded = DecodedOnPrintedPage(label, round.symbol);
+        ASSERT_FALSE(decoded.empty());
+        for (const int type : round.types) {
+            EditNamed(chain, round.symbol, [&](TDialog& d) {
+                inner_ = [type](TDialog& opened) { ChooseType(opened, type); };
+                Click(d, TBarcodeDialog::DefinitionId);
+                inner_ = nullptr;
+            });
+            EXPECT_EQ(static_cast<TBarcode*>(Named(label, round.symbol))->BarcodeData.BarID, type);
+            EXPECT_EQ(label.CheckIntegrity(), "") << "type " << type;
+            EXPECT_EQ(Named(label, round.symbol)->Var, shown) << "type " << type;
+            EXPECT_EQ(eanFunctions(), functions) << "type " << type;
+            EXPECT_EQ(label.GetObjects().size(), objects) << "type " << type;
+        }
+        EXPECT_EQ(Printed(chain, values), printed);
+        EXPECT_EQ(DecodedOnPrintedPage(label, round.symbol), decoded);
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
 }
 
 // A text showing a look-up's field, its dialog, "Database...", the field unticked in the
-// wizard, Finish, then Cancel or fixed contents. The text in its dialog still shows the
-// field, so the field stays for it: after Cancel the text shows it as before, after fixed
-// contents it goes once. Twenty-one steps later the ring has freed the dialog's step and
-// the label saves and closes whole.
-TEST_F(UndoChainTest, AFieldDroppedWhileItsTextsDialogRunsStaysWhileTheTextShowsIt) {
+// wizard, Finish, Yes to dropping the field's variable and the objects that show it, then
+// Cancel or fixed contents. The text goes as the question said once its dialog has closed,
+// whichever button closed it: the file saved then prints with status 0 and nothing shows
+// an empty field. One Undo brings the text back with its field ticked. Twenty-one steps
+// later the ring has freed the dialog's step and the label saves and closes whole.
+TEST_F(UndoChainTest, AFieldDroppedWhileItsTextsDialogRunsTakesTheTextWhenTheDialogCloses) {
     for (const bool fixed : {false, true}) {
         SCOPED_TRACE(fixed ? "fixed contents" : "Cancel");
         Chain chain(0);
@@ -1943,15 +2012,19 @@ TEST_F(UndoChainTest, AFieldDroppedWhileItsTextsDialogRunsStaysWhileTheTextShows
             },
             !fixed);
         EXPECT_EQ(label.CheckIntegrity(), "");
+        EXPECT_EQ(Named(label, "PriceText"), nullptr);
+        EXPECT_EQ(FindVarByName(label.GetVariables(), "PRICE", -1), nullptr) << "nothing shows it any more";
+        EXPECT_EQ(Save(chain).at("template").find("PriceText"), std::string::npos);
+        int status = -1;
+        Printed(chain, "", &status);
+        EXPECT_EQ(status, 0);
+        ASSERT_TRUE(label.Undo(true));
+        EXPECT_EQ(label.CheckIntegrity(), "");
         TObject* text = Named(label, "PriceText");
         ASSERT_NE(text, nullptr);
-        if (fixed) {
-            EXPECT_EQ(text->Var, nullptr);
-            EXPECT_EQ(FindVarByName(label.GetVariables(), "PRICE", -1), nullptr) << "nothing shows it any more";
-        } else {
-            EXPECT_EQ(text->Var, price);
-            EXPECT_TRUE(label.HasVariable(price)) << "the text shows it";
-        }
+        ASSERT_NE(text->Var, nullptr);
+        EXPECT_EQ(text->Var->Name, "PRICE");
+        EXPECT_TRUE(label.IsVariableFilled(*text->Var)) << "the field is ticked again";
         // The dialog's step leaves the ring.
         TObject* moved = Objects(label, Unlocked).front();
         for (int step = 0; step <= TLabel::UndoSlots; ++step) {
@@ -1964,6 +2037,7 @@ TEST_F(UndoChainTest, AFieldDroppedWhileItsTextsDialogRunsStaysWhileTheTextShows
         EXPECT_EQ(label.CheckIntegrity(), "");
         const Saved saved = Save(chain);
         EXPECT_NE(saved.at("template").find("Name=\"PriceText\""), std::string::npos);
+        EXPECT_NE(saved.at("template").find("FieldSelected3=TRUE"), std::string::npos);
         frame_.View = nullptr;
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
