@@ -107,7 +107,7 @@ TEST_F(LabelWindows, PageViewShowsTheDimensionsPanelInsideTheLabelWindow) {
 // the unit button turns both.
 TEST_F(LabelWindows, AStocksDimensionsPanelFollowsTheRulersUnit) {
     StartPastTheOpenWizard();
-    Choose(vordDocManager::CmFileNewStockId);
+    dynamic_cast<vordDocManager&>(*App->GetDocManager()).CmFileNewStock();
     vordChild* child = App->GetClient()->GetActiveChild();
     ASSERT_NE(child, nullptr);
     ASSERT_NE(child->Dimensions, nullptr);
@@ -116,8 +116,8 @@ TEST_F(LabelWindows, AStocksDimensionsPanelFollowsTheRulersUnit) {
         SCOPED_TRACE(child->UnitButton->text().toStdString());
         EXPECT_EQ(child->Dimensions->GetValues().LabelSizeX.unit, child->GetUnit());
         EXPECT_EQ(child->Dimensions->GetValues().GapY.unit, child->GetUnit());
+        if (click == 0) SaveGrab(Frame(), "app", "stock_panel_follows_the_unit");
     }
-    Grab("stock_panel_follows_the_unit");
 }
 
 // A label window brought to the front again shows the part of its label it showed,
