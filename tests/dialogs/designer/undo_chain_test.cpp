@@ -1918,8 +1918,8 @@ TEST_F(UndoChainTest, CancelInATextsDialogTakesBackTheLookUpItsWizardMade) {
         const int steps = label.GetUndoCount();
         const size_t variables = label.GetVariables().size();
         bool wizardFinished = false;
+        std::string what;
         const auto work = [&](TDialog& d) {
-            std::string what;
             BindThroughDatabaseButton(chain, d, what);
             for (const TOperator* function : label.GetFunctions())
                 wizardFinished |= function->OperatorKind == TOperator::DatabaseLookup;
@@ -1932,9 +1932,9 @@ TEST_F(UndoChainTest, CancelInATextsDialogTakesBackTheLookUpItsWizardMade) {
             });
             label.InsertObject(TObject::KindText, SomePlace(chain), true, false, 0);
         } else {
-            EditNamed(chain, "Heading", work, true);
+            EditNamed(chain, "ItemText", work, true);
         }
-        ASSERT_TRUE(wizardFinished) << "the wizard made a look-up while the dialog ran";
+        ASSERT_TRUE(wizardFinished) << "the wizard made a look-up while the dialog ran: " << what;
         for (const TOperator* function : label.GetFunctions())
             EXPECT_NE(function->OperatorKind, TOperator::DatabaseLookup);
         EXPECT_EQ(label.GetVariables().size(), variables);
