@@ -176,10 +176,9 @@ bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<bool(vord
 }
 
 void vordClient::CmFilePrint() {
-    const bool ran =
-        LoopOnPrintDialog(APXProdDialog::ModePrint, [](vordView& view, TLabel& label, TPrintRequest& request) {
-            return printOnce(&view, label, request);
-        });
+    const bool ran = LoopOnPrintDialog(
+        APXProdDialog::ModePrint,
+        [](vordView& view, TLabel& label, TPrintRequest& request) { return printOnce(&view, label, request); });
     if (ran) RepaintChildren();
 }
 

@@ -395,9 +395,12 @@ TEST_F(PrintMenuTest, APrintAfterAnyStepsOfATestRunPrintsWhatAPrintWithTheSameEn
     };
     constexpr int next = TSimulateDialog::NextId, restart = TSimulateDialog::RestartId;
     const Case cases[] = {
-        {10, 15, "09990", {next, restart}},  {10, 15, "09990", {restart}},
-        {10, 15, "09990", {next}},           {10, 15, "09990", {next, restart, next, restart}},
-        {1, 5, "00105", {next, next, restart}}, {1, 5, "00105", {next, restart, next, next, next}},
+        {10, 15, "09990", {next, restart}},
+        {10, 15, "09990", {restart}},
+        {10, 15, "09990", {next}},
+        {10, 15, "09990", {next, restart, next, restart}},
+        {1, 5, "00105", {next, next, restart}},
+        {1, 5, "00105", {next, restart, next, next, next}},
     };
     for (size_t n = 0; n < std::size(cases); ++n) {
         const Case& c = cases[n];
@@ -427,8 +430,8 @@ TEST_F(PrintMenuTest, APrintAfterAnyStepsOfATestRunPrintsWhatAPrintWithTheSameEn
         ScopedDialogDriver driver([&](TDialog& d) {
             if (dynamic_cast<TSimulateDialog*>(&d)) {
                 const int first = sheet * c.rows, count = std::min(c.rows, c.quantity - first);
-                EXPECT_EQ(ShownSerials(view, count), std::vector<std::string>(expected.begin() + first,
-                                                                             expected.begin() + first + count))
+                EXPECT_EQ(ShownSerials(view, count),
+                          std::vector<std::string>(expected.begin() + first, expected.begin() + first + count))
                     << "after " << clicked << " steps";
                 if (clicked == c.steps.size()) {
                     click(d, TSimulateDialog::PrintId);
@@ -467,7 +470,8 @@ TEST_F(PrintMenuTest, APrintAfterAnyStepsOfATestRunPrintsWhatAPrintWithTheSameEn
         EXPECT_EQ(DrawnLines(pdfs[0]), expected) << "File > Print";
         fs::rename(pdfs[0], pdfs[0] + ".menu");
 
-        RunJob("same.job", "LABEL " + path + "\nSET Serial=" + c.start + "\nPRINT " + std::to_string(c.quantity) + "\n");
+        RunJob("same.job",
+               "LABEL " + path + "\nSET Serial=" + c.start + "\nPRINT " + std::to_string(c.quantity) + "\n");
         pdfs = pdfsIn(dir_.path());
         ASSERT_EQ(pdfs.size(), 1u);
         EXPECT_EQ(DrawnLines(pdfs[0]), expected) << "a job";

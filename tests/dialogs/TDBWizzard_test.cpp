@@ -644,7 +644,8 @@ TEST_F(WizardTest, AllDatabaseFilesNamesEachMaskOnce) {
         const std::string filter = w.BuildBrowseFilter();
         const size_t from = filter.find('|') + 1;
         std::vector<std::string> masks;
-        for (const QString& mask : QString::fromStdString(filter.substr(from, filter.find('|', from) - from)).split(';'))
+        for (const QString& mask :
+             QString::fromStdString(filter.substr(from, filter.find('|', from) - from)).split(';'))
             masks.push_back(mask.toStdString());
         std::vector<std::string> once = masks;
         std::sort(once.begin(), once.end());

@@ -177,10 +177,10 @@ TEST_F(FramedWindows, MaximisedByItsTitleBarTheMainWindowKeepsItsFramedNormalPla
         ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().frameGeometry() == normal; }))
             << Described(Frame().frameGeometry());
         const int titleBar = (normal.top() + Frame().geometry().top()) / 2;
-        ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(normal.center().x()),
-                                                QString::number(titleBar), "click", "--repeat", "2", "--delay",
-                                                "120", "1"}),
-                  0);
+        ASSERT_EQ(
+            QProcess::execute("xdotool", {"mousemove", QString::number(normal.center().x()), QString::number(titleBar),
+                                          "click", "--repeat", "2", "--delay", "120", "1"}),
+            0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isMaximized(); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().frameGeometry() != normal; }));
         Quit();
