@@ -102,12 +102,19 @@ bool guardedRun(QWidget* parent, const char* road, Run&& run) {
     return false;
 }
 
-// A print of the menu; true when it came to its end.
+// A print of the menu; true when it came to its end. The request keeps what was asked
+// for the next print, which starts at its first sheet again: a print from the step dialog
+// of a test run as one from File > Print.
 bool printOnce(vordView* view, TLabel& label, TPrintRequest& request) {
     TPrintClient* printing = printClient();
     if (!printing) return false;
-    return guardedRun(view, "Print from the menu",
-                      [&] { printing->PrintLabel(view, label, request, TProduction::ModePrintDialog, nullptr); });
+    const bool printed = guardedRun(view, "Print from the menu", [&] {
+        printing->PrintLabel(view, label, request, TProduction::ModePrintDialog, nullptr);
+    });
+    request.Printed = 0;
+    request.LastSheet = -1;
+    request.PrintedAtSheetStart = 0;
+    return printed;
 }
 
 std::string labelNameOf(const std::string& path) {
@@ -169,14 +176,9 @@ bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<bool(vord
 }
 
 void vordClient::CmFilePrint() {
-    const bool ran =
-        LoopOnPrintDialog(APXProdDialog::ModePrint, [](vordView& view, TLabel& label, TPrintRequest& request) {
-            const bool printed = printOnce(&view, label, request);
-            request.Printed = 0;
-            request.LastSheet = -1;
-            request.PrintedAtSheetStart = 0;
-            return printed;
-        });
+    const bool ran = LoopOnPrintDialog(
+        APXProdDialog::ModePrint,
+        [](vordView& view, TLabel& label, TPrintRequest& request) { return printOnce(&view, label, request); });
     if (ran) RepaintChildren();
 }
 

@@ -352,12 +352,24 @@ std::string TDBWizzard::BuildBrowseFilter() const {
         }
     const bool access = FindDriverNoCase("MSACCESS") >= 0;
     const bool excel = !ExcelOdbcDriverName().empty();
-    std::string text = LoadResString(kAllFilesName) + "|*.db;*.dbf;*.txt";
-    for (const ServerFilter& filter : serverFilters) text += ";" + filter.mask;
-    if (access) text += ";*.mdb";
-    if (excel) text += ";*.xls";
+    // "All database files" names each mask once, however many filters share it.
+    std::vector<std::string> all;
+    const auto addMasks = [&all](const std::string& masks) {
+        for (size_t at = 0; at <= masks.size();) {
+            const size_t end = std::min(masks.find(';', at), masks.size());
+            const std::string mask = masks.substr(at, end - at);
+            if (!mask.empty() && std::find(all.begin(), all.end(), mask) == all.end()) all.push_back(mask);
+            at = end + 1;
+        }
+    };
+    addMasks("*.db;*.dbf;*.txt");
+    for (const ServerFilter& filter : serverFilters) addMasks(filter.mask);
+    if (access) addMasks("*.mdb");
+    if (excel) addMasks("*.xls");
     // A SQLite file goes by more names than ".db".
-    text += ";*.sqlite;*.sqlite3";
+    addMasks("*.sqlite;*.sqlite3");
+    std::string text = LoadResString(kAllFilesName) + "|";
+    for (size_t i = 0; i < all.size(); ++i) text += (i ? ";" : "") + all[i];
     text += "|PARADOX (*.DB)|*.db|DBase (*.DBF)|*.dbf|ASCII (*.TXT)|*.txt|";
     for (const ServerFilter& filter : serverFilters) text += filter.name + "|" + filter.mask + "|";
     if (access) text += "ACCESS (*.MDB)|*.mdb|";

@@ -190,8 +190,9 @@ void TProduction::ReportEvaluation(int result) {
         return;
     }
     const auto* lookup = dynamic_cast<const TSeekOperator*>(FailedFunction);
+    // The records used up are the normal end of a print of all records: told, not an error.
     if (lookup && lookup->AreRecordsUsedUp()) {
-        ShowMessageById(Parent, result);
+        ShowMessageById(Parent, result, platform::MB_OK | platform::MB_ICONASTERISK);
         return;
     }
     StoppedByError = true;

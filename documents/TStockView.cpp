@@ -38,6 +38,8 @@ void TStockView::SetUnit(int unit) {
     if (unit == -2) unit = label ? label->GetUnit() : DisplayUnit;
     if (unit == -1) unit = (DisplayUnit + 1) % UnitCount;
     DisplayUnit = unit;
+    // The stock's panels show its lengths in the unit of its rulers.
+    if (label) label->SetCurrentUnit(unit);
     UpdatePosition();
 }
 

@@ -14,6 +14,7 @@
 #include "label/TInPlaceEditor.h"
 #include "label/TLabel.h"
 #include "label/TObject.h"
+#include "label/TUndoData.h"
 #include "platform/message_service.h"
 #include "variables/TVar.h"
 
@@ -319,30 +320,32 @@ bool TViewCommands::BoxAroundSelection() {
 
 void TViewCommands::BoxAroundEach() {
     std::vector<TObject*> listed(L.GetSelection().begin(), L.GetSelection().end());
-    L.DeselectAll();
     std::vector<TObject*> boxes;
     for (TObject* object : listed)
         if (object->Kind == TObject::KindBox) boxes.push_back(object);
     std::erase_if(listed, [](TObject* object) { return object->Kind == TObject::KindBox; });
-    if (!boxes.empty()) {
-        for (TObject* box : boxes) L.SelectObject(box, true);
-        View.Delete();
-    }
-    for (TObject* object : listed) {
+    bool changed = !boxes.empty();
+    // The old boxes go and the new ones come in one step.
+    L.RunAsOneStep(TUndoData::Insert, [&] {
         L.DeselectAll();
-        L.SelectObject(object, true);
-        View.PressToolOfMode(vordView::ModePointer);
-        const TRect bounds = L.GetSelectionBounds(false);
-        const TPoint at = L.GetScreenScale().LabelToDevicePoint(bounds.left, bounds.top);
-        if (L.InsertObject(TObject::KindBox, at, true, false, 0) != 0) {
-            View.MouseMode = vordView::ModePointer;
-            return;
+        if (changed) {
+            for (TObject* box : boxes) L.SelectObject(box, true);
+            View.Delete();
         }
-        L.DeselectAll();
-    }
+        for (TObject* object : listed) {
+            L.DeselectAll();
+            L.SelectObject(object, true);
+            View.PressToolOfMode(vordView::ModePointer);
+            const TRect bounds = L.GetSelectionBounds(false);
+            const TPoint at = L.GetScreenScale().LabelToDevicePoint(bounds.left, bounds.top);
+            if (L.InsertObject(TObject::KindBox, at, true, false, 0) != 0) break;
+            changed = true;
+            L.DeselectAll();
+        }
+    });
     View.Invalidate();
     View.MouseMode = vordView::ModePointer;
-    View.MarkDocumentModified();
+    if (changed) View.MarkDocumentModified();
 }
 
 void TViewCommands::Properties(unsigned char barcode) {

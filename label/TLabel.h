@@ -288,6 +288,9 @@ public:
     bool RecordUndo(int kind, const TVordListImp<TObject>& objects);
     bool RecordUndo(int kind, TObject* object);
     void EndUndoStep();
+    // Runs an operation made of several edits, each of which would be a step of its own,
+    // as one step of `kind`: one Undo takes them all back.
+    void RunAsOneStep(int kind, const std::function<void()>& operation);
     // Ends the recorded step by taking back what it changed (Esc in the in-place
     // editor); the ring stays as it was.
     void CancelUndoStep();
@@ -590,9 +593,13 @@ private:
     std::unique_ptr<TUndoData> endRecordedStep();
     // Ends the recorded step and keeps it in the ring when it changed something.
     void closeOpenStep();
+    // A dialog left without OK: what was made inside it is taken back, and the ring stays
+    // as it was.
+    void takeBackDialogStep();
     void closeEditorForUndo();
     void DropUndone();
-    // An object's dialog runs: steps begun inside it join the operation's step.
+    // An object's dialog, or an operation run as one step, runs: steps begun inside it
+    // join the operation's step.
     bool joining() const;
     int hostDialog(const std::function<int()>& dialog);
     void SelectIds(const std::vector<int32_t>& ids);
@@ -636,7 +643,7 @@ private:
     std::unique_ptr<TUndoData> pending_;
     // The pending step is recorded and its operation has not ended.
     bool stepOpen_ = false;
-    int dialogsOpen_ = 0;  // object dialogs that operations run now
+    int dialogsOpen_ = 0;  // object dialogs and one-step operations that run now
     std::unique_ptr<TInPlaceEditor> editor_;
     // The object whose dialog runs: it stays in the list, and a drop that takes it out
     // leaves it alive until the dialog has closed.

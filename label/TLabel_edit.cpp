@@ -202,6 +202,7 @@ void TLabel::insertText(int32_t id, TPoint at, bool withVariable) {
     if (objectDialog([&] { return LabelDialogs().EditText(*this, *text, TextObjectPages, withVariable); }) !=
         TLabelDialogs::IdOk) {
         DecLastObjectId();
+        takeBackDialogStep();
         return;
     }
     DeselectAll();
@@ -279,6 +280,7 @@ void TLabel::insertBarcode(int32_t id, TPoint at, bool withVariable) {
     if (objectDialog([&] { return LabelDialogs().EditBarcode(*this, *barcode, BarcodeObjectPages, withVariable, 0); }) !=
         TLabelDialogs::IdOk) {
         DecLastObjectId();
+        takeBackDialogStep();
         return;
     }
     // The objects the dialog made with the symbol (its text under it) stay selected with it,
@@ -430,6 +432,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
     KeepSorted(object);
     RepaintObjectArea(before);
     RepaintObjectArea(object.GetRect());
+    if (result != TLabelDialogs::IdOk) takeBackDialogStep();
     return result;
 }
 

@@ -154,6 +154,16 @@ void TLabel::EndUndoStep() {
     closeOpenStep();
 }
 
+void TLabel::RunAsOneStep(int kind, const std::function<void()>& operation) {
+    BeginUndoStep(1);
+    hostDialog([&] {
+        operation();
+        return 0;
+    });
+    RecordUndo(kind, TVordListImp<TObject>());
+    EndUndoStep();
+}
+
 bool TLabel::joining() const { return dialogsOpen_ > 0 && pending_; }
 
 int TLabel::hostDialog(const std::function<int()>& dialog) {
@@ -192,6 +202,13 @@ void TLabel::closeOpenStep() {
 
 void TLabel::CancelUndoStep() {
     if (std::unique_ptr<TUndoData> step = endRecordedStep()) UndoStep(*step);
+}
+
+void TLabel::takeBackDialogStep() {
+    // What a step begun inside the dialog recorded (the database wizard from its button)
+    // goes with the dialog.
+    if (pending_ && pending_->StepKind != 0) stepOpen_ = true;
+    CancelUndoStep();
 }
 
 void TLabel::KeepForUndo(TVar* var) {

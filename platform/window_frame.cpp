@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -107,6 +108,18 @@ private:
     TFramePlace Place;
 };
 
+// The frame `window` has now, by the margins the window manager framed it with; none while
+// the window manager has not framed it yet, when Qt's frame is the window's own area only.
+// Where no window manager frames windows (the offscreen platform) the window is its frame.
+std::optional<QRect> CurrentFrame(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    if (!handle) return std::nullopt;
+    const QMargins margins = ManagerMargins(*handle);
+    if (!margins.isNull()) return window.geometry().marginsAdded(margins);
+    if (QGuiApplication::platformName() == "xcb") return std::nullopt;
+    return window.frameGeometry();
+}
+
 bool IsNormal(Qt::WindowStates state) {
     return !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
@@ -132,14 +145,17 @@ protected:
             Restore();
         }
         if ((type == QEvent::Move || type == QEvent::Resize) && Window.isVisible() && IsNormal(Window.windowState())) {
+            // Until the window manager has framed the window its frame is not known: the
+            // frame kept stays.
+            const std::optional<QRect> now = CurrentFrame(Window);
             // The window manager puts a restored window back where it last knew it, which
             // may come after our placing: the kept frame is placed again until it holds.
-            if (Restoring > 0 && Window.frameGeometry() != Frame)
+            if (Restoring > 0 && now != Frame)
                 Restore();
             else if (Restoring > 0)
                 Restoring = 0;
-            else
-                Frame = Window.frameGeometry();
+            else if (now)
+                Frame = *now;
         }
         return false;
     }
@@ -192,7 +208,9 @@ void KeepNormalFrame(QWidget& window, const QRect& frame) {
 
 QRect NormalFrame(const QWidget& window) {
     const TNormalFrameKeeper* keeper = KeeperOf(window);
-    return keeper && !IsNormal(window.windowState()) ? keeper->Kept() : window.frameGeometry();
+    if (keeper && !IsNormal(window.windowState())) return keeper->Kept();
+    if (const std::optional<QRect> now = CurrentFrame(window)) return *now;
+    return keeper ? keeper->Kept() : window.frameGeometry();
 }
 
 void PlaceWindowFrame(QWidget& window, TFramePlace place) {

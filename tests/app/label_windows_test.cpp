@@ -6,7 +6,9 @@
 
 #include "app/vordChild.h"
 #include "dialogs/designer/TDimensionsDialog.h"
+#include "documents/vordDocManager.h"
 #include "workspace/TBmpMenu.h"
+#include "workspace/TUnitButton.h"
 #include "workspace/TVordStatusBar.h"
 
 namespace {
@@ -99,6 +101,23 @@ TEST_F(LabelWindows, PageViewShowsTheDimensionsPanelInsideTheLabelWindow) {
     SaveGrab(Frame(), "app", "page_view_dimensions_panel");
     Choose(vordView::CmPageViewId);
     EXPECT_FALSE(panel.isVisible());
+}
+
+// A stock's dimensions panel shows the lengths in the unit its rulers count in: a click on
+// the unit button turns both.
+TEST_F(LabelWindows, AStocksDimensionsPanelFollowsTheRulersUnit) {
+    StartPastTheOpenWizard();
+    dynamic_cast<vordDocManager&>(*App->GetDocManager()).CmFileNewStock();
+    vordChild* child = App->GetClient()->GetActiveChild();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->Dimensions, nullptr);
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(child->UnitButton, Qt::LeftButton);
+        SCOPED_TRACE(child->UnitButton->text().toStdString());
+        EXPECT_EQ(child->Dimensions->GetValues().LabelSizeX.unit, child->GetUnit());
+        EXPECT_EQ(child->Dimensions->GetValues().GapY.unit, child->GetUnit());
+        if (click == 0) SaveGrab(Frame(), "app", "stock_panel_follows_the_unit");
+    }
 }
 
 // A label window brought to the front again shows the part of its label it showed,

@@ -8,6 +8,7 @@
 #include "LabelBuilder.h"
 #include "documents/TProdEdit.h"
 #include "variables/TPromptVar.h"
+#include "controls/TUnit.h"
 #include "label/TLabelSettings.h"
 #include "workspace/TVarsGadgetEx.h"
 #include "services/commands.h"
@@ -448,6 +449,45 @@ TEST_F(NewUser, TheFirstLabelMeasuresInTheLocalesUnit) {
     EXPECT_EQ(child->UnitButton->text(), "in");
     EXPECT_EQ(Label().GetUnit(), 1);
     Grab("new_label_in_inches");
+}
+
+// The unit chosen by the rulers' unit button is the unit of the next start's new label.
+TEST_F(NewUser, TheUnitChosenByTheUnitButtonIsTheNextStartsUnit) {
+    ScopedEnvironment locale{{"LC_ALL", std::nullopt}, {"LC_MEASUREMENT", "de_DE.UTF-8"}};
+    StartWithNewLabel();
+    vordChild* child = App->GetClient()->GetActiveChild();
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->UnitButton->text(), "cm");
+    QTest::mouseClick(child->UnitButton, Qt::LeftButton);
+    ASSERT_EQ(child->UnitButton->text(), "in");
+    // Closed as a person closes it, the new label not saved.
+    platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned) { return platform::IDNO; });
+    Frame().close();
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    App.reset();
+    EXPECT_EQ(testing_support::ReadUserInt("Software\\Brimvale\\QK\\3.0\\DESKTOP", "Current unit"), 1);
+
+    // Started again with the settings it left, as a new process starts, a new label made
+    // through the label wizard.
+    DeskTop().CurrentUnit = TUnit::Centimetre;
+    {
+        ScopedDialogDriver cancel([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        StartProgram();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    {
+        ScopedDialogDriver wizard([&](TDialog& d) {
+            Pick(d.GetControl(TLabelWizard::PrinterListId), "PDF");
+            testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+        });
+        Choose(vordDocManager::CmFileNewId);
+    }
+    child = App->GetClient()->GetActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->UnitButton->text(), "in");
+    EXPECT_EQ(Label().GetUnit(), 1);
+    Grab("next_start_in_inches");
 }
 
 // Without FORMATS.DEF in the system folder the start fails before the main window and

@@ -383,6 +383,102 @@ TEST_F(PrintMenuTest, EveryRoadOfATestRunPrintsWhatItsStepDialogShowed) {
     EXPECT_EQ(PrintedLines(pdfs[0]), firstTwo);
 }
 
+// A counter typed into a test run's print dialog, the run stepped on and restarted in
+// several orders, then printed from its step dialog: each step shows the labels it names,
+// and the print holds, label after label, what File > Print and a job with the same entries
+// print.
+TEST_F(PrintMenuTest, APrintAfterAnyStepsOfATestRunPrintsWhatAPrintWithTheSameEntriesPrints) {
+    struct Case {
+        int rows, quantity;
+        const char* start;
+        std::vector<int> steps;  // clicked in the step dialogs before Print
+    };
+    constexpr int next = TSimulateDialog::NextId, restart = TSimulateDialog::RestartId;
+    const Case cases[] = {
+        {10, 15, "09990", {next, restart}},
+        {10, 15, "09990", {restart}},
+        {10, 15, "09990", {next}},
+        {10, 15, "09990", {next, restart, next, restart}},
+        {1, 5, "00105", {next, next, restart}},
+        {1, 5, "00105", {next, restart, next, next, next}},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        std::string steps;
+        for (const int step : c.steps) steps += step == next ? " Next" : " Restart";
+        SCOPED_TRACE(std::to_string(c.rows) + " a sheet, " + std::to_string(c.quantity) + " from " + c.start + ":" +
+                     steps + " Print");
+        LabelBuilder b(c.rows);
+        b.Show(b.Serial("Serial", "00001", 5));
+        const std::string path = dir_.file(("counted" + std::to_string(n) + ".lbl").c_str());
+        ASSERT_TRUE(b.Save(path));
+        RunJob("open.job", "LABEL " + path + "\n");
+        ASSERT_NE(Client->GetActiveChild(), nullptr);
+        vordView& view = *View();
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.quantity; ++i) {
+            char value[8];
+            std::snprintf(value, sizeof value, "%05d", std::atoi(c.start) + i);
+            expected.push_back(value);
+        }
+
+        // Each step dialog shows the sheet the steps so far lead to. The print dialog comes
+        // back after the print: a second round takes the same entries and steps again.
+        constexpr int rounds = 2;
+        size_t clicked = 0;
+        int sheet = 0, printDialogs = 0;
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (dynamic_cast<TSimulateDialog*>(&d)) {
+                const int first = sheet * c.rows, count = std::min(c.rows, c.quantity - first);
+                EXPECT_EQ(ShownSerials(view, count),
+                          std::vector<std::string>(expected.begin() + first, expected.begin() + first + count))
+                    << "after " << clicked << " steps";
+                if (clicked == c.steps.size()) {
+                    click(d, TSimulateDialog::PrintId);
+                    return;
+                }
+                sheet = c.steps[clicked] == next ? sheet + 1 : 0;
+                click(d, c.steps[clicked++]);
+                return;
+            }
+            auto* row = qobject_cast<QLineEdit*>(d.GetControl(APXProdDialog::RowEditBase));
+            ASSERT_NE(row, nullptr);
+            if (++printDialogs > rounds) {
+                click(d, platform::IDCANCEL);
+                return;
+            }
+            EXPECT_EQ(clicked, printDialogs == 1 ? 0 : c.steps.size());
+            clicked = 0;
+            sheet = 0;
+            row->selectAll();
+            QTest::keyClicks(row, c.start);
+            SetQuantity(d, std::to_string(c.quantity).c_str());
+            click(d, platform::IDOK);
+        });
+        ChooseFromFileMenu(vordClient::CmFilePrintPreviewId);
+        std::vector<std::string> pdfs = pdfsIn(dir_.path());
+        ASSERT_EQ(pdfs.size(), size_t(rounds)) << "the step dialog's Print printed in each round";
+        for (const std::string& pdf : pdfs) {
+            EXPECT_EQ(DrawnLines(pdf), expected) << "printed after the test run: " << pdf;
+            fs::rename(pdf, pdf + ".now");
+        }
+
+        printDialogs = rounds - 1;
+        ChooseFromFileMenu(vordClient::CmFilePrintId);
+        pdfs = pdfsIn(dir_.path());
+        ASSERT_EQ(pdfs.size(), 1u);
+        EXPECT_EQ(DrawnLines(pdfs[0]), expected) << "File > Print";
+        fs::rename(pdfs[0], pdfs[0] + ".menu");
+
+        RunJob("same.job",
+               "LABEL " + path + "\nSET Serial=" + c.start + "\nPRINT " + std::to_string(c.quantity) + "\n");
+        pdfs = pdfsIn(dir_.path());
+        ASSERT_EQ(pdfs.size(), 1u);
+        EXPECT_EQ(DrawnLines(pdfs[0]), expected) << "a job";
+        fs::rename(pdfs[0], pdfs[0] + ".job");
+    }
+}
+
 // A test run that stopped on its way leaves the counter where it was: the next test run
 // starts from the same value; what a print printed moves it on.
 TEST_F(PrintMenuTest, AStoppedTestRunLeavesTheCounterWhereItWas) {

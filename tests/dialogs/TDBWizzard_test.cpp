@@ -637,6 +637,27 @@ TEST_F(WizardTest, TheBrowseDialogOffersWorkbooksOfBothForms) {
     });
 }
 
+// "All database files" names each mask once, the text server's "*.txt" too, which the
+// ASCII filter names as well.
+TEST_F(WizardTest, AllDatabaseFilesNamesEachMaskOnce) {
+    Run([&](TDBWizzard& w) {
+        const std::string filter = w.BuildBrowseFilter();
+        const size_t from = filter.find('|') + 1;
+        std::vector<std::string> masks;
+        for (const QString& mask :
+             QString::fromStdString(filter.substr(from, filter.find('|', from) - from)).split(';'))
+            masks.push_back(mask.toStdString());
+        std::vector<std::string> once = masks;
+        std::sort(once.begin(), once.end());
+        once.erase(std::unique(once.begin(), once.end()), once.end());
+        EXPECT_EQ(masks.size(), once.size()) << filter;
+        for (const char* mask : {"*.db", "*.dbf", "*.txt", "*.csv", "*.sqlite"})
+            EXPECT_NE(std::find(masks.begin(), masks.end(), mask), masks.end()) << mask << " in " << filter;
+        EXPECT_NE(filter.find("|ASCII (*.TXT)|*.txt|"), std::string::npos) << filter;
+        w.Destroy(platform::IDCANCEL);
+    });
+}
+
 // A data source that cannot be opened says why, in alias mode as in file mode.
 TEST_F(WizardTest, ADataSourceThatCannotBeOpenedSaysWhy) {
     const testing_support::ScopedOdbcFiles odbc("[Vord Down]\nDriver = /nonexistent/libvorddown.so\n",

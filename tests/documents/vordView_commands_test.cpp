@@ -471,15 +471,25 @@ TEST_F(ViewCommandsTest, BoxAroundEachReplacesTheBoxesByOneAroundEachOtherObject
     TText* b = text(2500, 1500, true);
     box({200, 200, 4000, 2500}, true);
     view->SetMode(vordView::ModeSelected);
+    const auto boxRects = [&] {
+        std::vector<TRect> boxes;
+        for (TObject* object : lbl().GetObjects())
+            if (object->Kind == TObject::KindBox) boxes.push_back(object->GetRect());
+        return boxes;
+    };
+    const int steps = lbl().GetUndoCount();
     run(186);
-    std::vector<TRect> boxes;
-    for (TObject* object : lbl().GetObjects())
-        if (object->Kind == TObject::KindBox) boxes.push_back(object->GetRect());
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], a->GetRect());
-    EXPECT_EQ(boxes[1], b->GetRect());
+    EXPECT_EQ(boxRects(), (std::vector<TRect>{a->GetRect(), b->GetRect()}));
     EXPECT_EQ(view->GetMouseMode(), vordView::ModePointer);
     EXPECT_TRUE(modified());
+    EXPECT_EQ(lbl().GetUndoCount(), steps + 1) << "one command, one step";
+
+    // One Undo brings the old box back and takes both new ones; one Redo does it again.
+    run(24321);
+    EXPECT_EQ(boxRects(), (std::vector<TRect>{TRect(200, 200, 4000, 2500)}));
+    EXPECT_EQ(lbl().GetObjects().size(), 3u);
+    run(24329);
+    EXPECT_EQ(boxRects(), (std::vector<TRect>{a->GetRect(), b->GetRect()}));
 
     run(602);
     lbl().SelectObject(a, true);

@@ -42,6 +42,7 @@ protected:
         platform::SetSystemPrintersEnabled(false);
         platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned style) {
             Messages.push_back(title + ": " + text);
+            MessageStyles.push_back(style);
             return platform::DefaultAnswer(style);
         });
     }
@@ -144,6 +145,7 @@ protected:
     std::filesystem::path previousFolder_;
     std::unique_ptr<vordApp> App;
     std::vector<std::string> Messages;
+    std::vector<unsigned> MessageStyles;  // of the boxes answered, in their order
 
 private:
     bool clockFixed_ = false;

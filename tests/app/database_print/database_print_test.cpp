@@ -235,6 +235,9 @@ TEST_F(PickedRecordsPrintTest, ThreePickedRowsPrintThreeLabelsAndCancelPrintsNot
     for (const std::string& said : Messages) EXPECT_EQ(said.find("All records"), std::string::npos) << said;
     EXPECT_NE(Messages.back().find("The database lookup ends here."), std::string::npos)
         << testing::PrintToString(Messages);
+    // The normal end of the records is told in an information box, not as an error.
+    ASSERT_FALSE(MessageStyles.empty());
+    EXPECT_EQ(MessageStyles.back() & platform::MB_ICONMASK, platform::MB_ICONASTERISK);
     PrintPicking("cancelled", [](QWidget& form, QTableView&) { Click(form, "Cancel"); });
     EXPECT_FALSE(std::filesystem::exists(dir_.file("cancelled.pdf")));
 }

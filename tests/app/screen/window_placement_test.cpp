@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 
 #include <algorithm>
@@ -155,6 +156,33 @@ TEST_F(FramedWindows, RestoredAfterAMaximisedStartTheMainWindowTakesItsNormalPla
             Frame().showMaximized();
             ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isMaximized(); }));
         }
+        Quit();
+        EXPECT_EQ(StoredPlacement(), normal) << Described(StoredPlacement());
+        EXPECT_EQ(testing_support::ReadUserInt(kPlacement, "CmdShow"), 3);
+    }
+}
+
+// Started in its normal place and maximised by a double click on its title bar, as a person
+// does, the main window keeps its framed normal place when it is closed maximised, start
+// after start: a place taken before the window manager framed it is the window's inner
+// area, which a restore would bring back lower and shorter.
+TEST_F(FramedWindows, MaximisedByItsTitleBarTheMainWindowKeepsItsFramedNormalPlace) {
+    const QRect normal(150, 90, 800, 610);
+    for (int start = 1; start <= 5; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        Store(normal);
+        ScopedDialogDriver cancel([](TDialog& d) { testing_support::ClickButton(d.GetControl(platform::IDCANCEL)); });
+        StartProgram();
+        ASSERT_TRUE(Framed(Frame()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().frameGeometry() == normal; }))
+            << Described(Frame().frameGeometry());
+        const int titleBar = (normal.top() + Frame().geometry().top()) / 2;
+        ASSERT_EQ(
+            QProcess::execute("xdotool", {"mousemove", QString::number(normal.center().x()), QString::number(titleBar),
+                                          "click", "--repeat", "2", "--delay", "120", "1"}),
+            0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().isMaximized(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().frameGeometry() != normal; }));
         Quit();
         EXPECT_EQ(StoredPlacement(), normal) << Described(StoredPlacement());
         EXPECT_EQ(testing_support::ReadUserInt(kPlacement, "CmdShow"), 3);

@@ -748,10 +748,9 @@ protected:
     }
 
     // The wizard run from the dialog, then the dialog left by Cancel: the dialog takes back
-    // what the wizard did to a look-up the label had, and the file is the file before.
+    // what the wizard made or changed, and the file is the file before.
     void DatabaseButtonCancelled(Chain& chain) {
-        for (const TOperator* function : chain.Label().GetFunctions())
-            chain.Unchanged |= function->OperatorKind == TOperator::DatabaseLookup;
+        chain.Unchanged = true;
         TextDialog(
             chain, "database button of",
             [&](TDialog& d, std::string& what) {
@@ -1965,6 +1964,51 @@ TEST_F(UndoChainTest, ASymbolMadeItsTypeAgainKeepsTheFunctionItShows) {
         }
         EXPECT_EQ(Printed(chain, values), printed);
         EXPECT_EQ(DecodedOnPrintedPage(label, round.symbol), decoded);
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+    }
+}
+
+// A text's dialog, "Database...", the wizard on a table (a new look-up, two fields), Finish,
+// then Cancel in the text's dialog: the look-up and its variables go with the dialog, the
+// file is the file before and the ring holds no step; for a text being inserted too.
+TEST_F(UndoChainTest, CancelInATextsDialogTakesBackTheLookUpItsWizardMade) {
+    struct Case {
+        const char* what;
+        bool insert;
+    };
+    for (const Case c : {Case{"a text's dialog", false}, Case{"a new text's dialog", true}}) {
+        SCOPED_TRACE(c.what);
+        Chain chain(0);
+        ASSERT_TRUE(Begin(chain, "objects.lbt"));
+        frame_.View = chain.View;
+        TLabel& label = chain.Label();
+        const Saved before = Save(chain);
+        const int steps = label.GetUndoCount();
+        const size_t variables = label.GetVariables().size();
+        bool wizardFinished = false;
+        std::string what;
+        const auto work = [&](TDialog& d) {
+            BindThroughDatabaseButton(chain, d, what);
+            for (const TOperator* function : label.GetFunctions())
+                wizardFinished |= function->OperatorKind == TOperator::DatabaseLookup;
+        };
+        if (c.insert) {
+            ScopedDialogDriver driver([&](TDialog& d) {
+                if (Inner(d) || !dynamic_cast<TTextDialog*>(&d)) return;
+                work(d);
+                if (d.isVisible()) ClickButton(d.GetControl(platform::IDCANCEL));
+            });
+            label.InsertObject(TObject::KindText, SomePlace(chain), true, false, 0);
+        } else {
+            EditNamed(chain, "ItemText", work, true);
+        }
+        ASSERT_TRUE(wizardFinished) << "the wizard made a look-up while the dialog ran: " << what;
+        for (const TOperator* function : label.GetFunctions())
+            EXPECT_NE(function->OperatorKind, TOperator::DatabaseLookup);
+        EXPECT_EQ(label.GetVariables().size(), variables);
+        EXPECT_EQ(label.CheckIntegrity() + FirstDifference(Save(chain), before), "");
+        EXPECT_EQ(label.GetUndoCount(), steps) << "a cancelled dialog leaves the ring as it was";
+        frame_.View = nullptr;
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
 }
