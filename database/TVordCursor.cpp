@@ -710,7 +710,9 @@ bool TVordCursor::engineValue(int number, std::string& text, std::string& unheld
 }
 
 // The field's characters of the line as the table holds it: each character the code page
-// lacks stands in one place of the line, as its '?' does.
+// lacks stands in one place of the line, as its '?' does. The offsets count the characters
+// as the file writes them (a letter and its combining accent are two), and the field is
+// composed once cut, so that an accent moves no field of the line.
 bool TVordCursor::cutFromLine(const LayoutField& field, std::string& text, std::string& unheld) {
     const std::optional<QVariant> value = rawValue(1);
     if (!value) return false;

@@ -185,7 +185,8 @@ void TTextDataSet::ReadLines(const std::string& path) {
     if (encoding_ != platform::TextEncoding::Ansi) {
         std::string ansi = platform::TextFileToAnsi(text_, encoding_);
         beyondAnsi_ = platform::AnsiToTextFile(ansi, encoding_) != platform::WithoutMark(text_);
-        if (beyondAnsi_) whole = platform::TextFileToUnicode(text_);
+        // Composed, as its Windows-1252 form is: each character stands at the same place in both.
+        if (beyondAnsi_) whole = platform::Composed(platform::TextFileToUnicode(text_));
         text_ = std::move(ansi);
     }
     const auto found = findLines(text_);

@@ -11,6 +11,7 @@
 
 #include "TLabel.h"
 #include "TXGraphLoad.h"
+#include "picture_file.h"
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
 #include "services/messages.h"
@@ -28,8 +29,7 @@ namespace {
 
 constexpr int TextUnknownFormat = 1013, TextEmptyClipboard = 1014, TextCannotLoad = 1064;
 constexpr int TextPicture = 7613, TextPrinterPicture = 7828;
-constexpr int TextNotInPrinter = 15017, TextNotListed = 15022, TextNoTurn = 15028, TextNoStoredPictures = 15029,
-              TextValueNotLoaded = 15030;
+constexpr int TextNotInPrinter = 15017, TextNotListed = 15022, TextNoTurn = 15028, TextNoStoredPictures = 15029;
 // The height of the screen's note on a picture not loaded.
 constexpr int ReasonTextPixels = 12;
 constexpr int SubCodeStoredPicture = 6114;
@@ -210,10 +210,14 @@ void TGraphics::GetDescription(std::string& out) {
 
 void TGraphics::AdjustToLabel() {
     TObject::AdjustToLabel();
+    // A metafile read before its printer was bound counts its size in that printer's dots,
+    // whether it fills a box or stands at its own size: a turn plays it at that size.
+    if (GFormat == 2 && MetaFile) {
+        TakeMetaFileSizes();
+        NeedsLayout = true;
+    }
     if (!SizeFromPicture) return;
     SizeFromPicture = false;
-    // A metafile read before its printer was bound counts its size in that printer's dots.
-    if (GFormat == 2 && MetaFile) TakeMetaFileSizes();
     // Its own size as it prints: turned, a wide picture stands upright. A metafile's turn
     // counts quarters until its layout takes it in degrees.
     const int degrees = RotateFlag != 255 && Rotation >= 0 && Rotation <= 3 ? Rotation * 90 : Rotation;
@@ -575,7 +579,9 @@ void TGraphics::Draw(TDC& dc, const TRect& clip) {
     TObject::Draw(dc, clip);
 }
 
-std::string TGraphics::NotLoadedReason() const { return FormatText(LoadResString(TextValueNotLoaded), {FileName}); }
+std::string TGraphics::NotLoadedReason() const {
+    return PictureNotLoadedText(FileName, Label ? Label->GetDocumentPath() : std::string());
+}
 
 // The place shows what prints there: nothing, and why. A place of no size still shows it.
 void TGraphics::DrawNotLoadedReason(TDC& dc, const TRect& place) {
@@ -802,7 +808,7 @@ int TGraphics::SetValue(const std::string& value, int record, int slot) {
         return 1;
     } catch (const TXOwl&) {
         if ((Label && Label->GetProduction()) || !Var) {
-            ErrorStack().SetMessage(FormatText(LoadResString(TextValueNotLoaded), {v}));
+            ErrorStack().SetMessage(PictureNotLoadedText(v, Label ? Label->GetDocumentPath() : std::string()));
             FileName = old;
             return 0;
         }
@@ -820,7 +826,7 @@ int TGraphics::SetValue(const std::string& value, int record, int slot) {
         // and the caller hears of it, so that no label goes out without its picture.
         FileName = old;
         NeedsLayout = true;
-        ErrorStack().SetMessage(FormatText(LoadResString(TextValueNotLoaded), {v}));
+        ErrorStack().SetMessage(PictureNotLoadedText(v, Label ? Label->GetDocumentPath() : std::string()));
         return 0;
     }
 }

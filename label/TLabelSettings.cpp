@@ -158,7 +158,9 @@ void TLabelSettings::Write(TIO& stream, TLabel& label) {
 // A4's size without a code is A4, not the code 0 no paper has.
 void TLabelSettings::MatchPaperFormatAndSize() {
     if (PaperFormat <= 0 && PaperSizeX > 0 && PaperSizeY > 0) {
+        // The sizes are the sheet as it lies when printed: a standard sheet upright or turned.
         PaperFormat = platform::StandardPaperCode({PaperSizeX / 10, PaperSizeY / 10});
+        if (PaperFormat == DMPAPER_USER) PaperFormat = platform::StandardPaperCode({PaperSizeY / 10, PaperSizeX / 10});
     } else if (PaperSizeX <= 0 && PaperSizeY <= 0) {
         if (const auto standard = platform::StandardPaperExtent(PaperFormat); standard && PaperFormat > 0) {
             PaperSizeX = standard->width * 10;

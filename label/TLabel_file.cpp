@@ -28,6 +28,7 @@
 #include "printing/TBSModule.h"
 #include "printing/printer_table.h"
 #include "label_modes.h"
+#include "picture_file.h"
 #include "platform/DevModeBlock.h"
 #include "platform/TXOwl.h"
 #include "platform/devmode.h"
@@ -70,7 +71,6 @@ constexpr int MessagePrinterNotInTable = 1203;
 constexpr int MessagePrinterSetup = 1003;
 constexpr int TextPrinterQuestion = 6516;
 constexpr int TextPrinterQuestionTitle = 7557;
-constexpr int TextPictureNotLoaded = 15030;
 constexpr int TextNoLabel = 10001;
 constexpr int PrinterErrorNoDefault = 4104;
 
@@ -376,8 +376,13 @@ bool TLabel::readPrinterBinding(TIO& io, bool textForm) {
                 cur->dmPrintQuality = int16_t(Settings.PrintQuality);
                 if (Settings.PrintQuality > 0) cur->dmYResolution = int16_t(resY);
                 cur->dmPaperSize = int16_t(Settings.PaperFormat);
-                cur->dmPaperLength = int16_t(Settings.PaperSizeY / 10);
-                cur->dmPaperWidth = int16_t(Settings.PaperSizeX / 10);
+                // The record counts a standard sheet upright and says that it is turned.
+                const std::optional<platform::PaperExtent> sheet = platform::StandardPaperExtent(Settings.PaperFormat);
+                const bool turned = Settings.PaperFormat > 0 && sheet && sheet->width < sheet->length &&
+                                    Settings.PaperSizeX > Settings.PaperSizeY;
+                if (turned) platform::SetDevModeOrientation(*cur, QPageLayout::Landscape);
+                cur->dmPaperLength = int16_t((turned ? Settings.PaperSizeX : Settings.PaperSizeY) / 10);
+                cur->dmPaperWidth = int16_t((turned ? Settings.PaperSizeY : Settings.PaperSizeX) / 10);
             }
         }
         return true;
@@ -641,7 +646,7 @@ void TLabel::readPictures(TVordListImp<TObject>& list, TIO& io, bool clipboard) 
         try {
             readObjectInto(*picture, *record, clipboard);
         } catch (const TXGraphLoad& error) {
-            ErrorStack().PushString(FormatText(LoadResString(TextPictureNotLoaded), {error.GetFileName()}));
+            ErrorStack().PushString(PictureNotLoadedText(error.GetFileName(), GetDocumentPath()));
             Questions().Ask(*this, error.TextId());
             picture->NotLoaded = true;
         }

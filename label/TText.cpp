@@ -35,6 +35,9 @@ constexpr int SubCodeTextElement = 6115;
 // The desktop's block of stored text defaults.
 constexpr size_t DefaultsText = 3;
 constexpr int ReservedTextBytes = 60;
+// The resolution of a template's printer dots when it leaves PrnResX or PrnResY out: the
+// built-in PDF printer's, and that of a CUPS queue that names none.
+constexpr int TemplateDotsPerInch = 300;
 
 const TDeviceScale& kPoints = PointSizeScale();
 
@@ -264,9 +267,10 @@ bool TText::KeepsLayoutWhilePrinting() const {
         return true;
     }
     // An inverse or mirrored value is drawn through a bitmap of the box: a box kept from
-    // a shorter design value would cut it.
-    const bool relayout = Var->Multiline || BeingPrompted || Label->GetVisor().IsDriverPresent() || SpacingX != 0 ||
-                          Rotation != 0 || GetEffectiveAnchor() != 0 || bInverse || bMirror;
+    // a shorter design value would cut it. A value of more than one line stands its lines
+    // at the line height of its own layout, never at a share of the design's block.
+    const bool relayout = Var->Multiline || GetLineCount() > 1 || BeingPrompted || Label->GetVisor().IsDriverPresent() ||
+                          SpacingX != 0 || Rotation != 0 || GetEffectiveAnchor() != 0 || bInverse || bMirror;
     return !relayout;
 }
 
@@ -771,16 +775,24 @@ void TText::Read(TIO& io, bool defaultsOnly) {
 }
 
 // A template that gives the font's height or width in printer dots and leaves out the
-// size in points prints at the size it gives.
+// size in points prints at the size it gives: dots of the resolutions it states, or of
+// TemplateDotsPerInch for one it leaves out, whichever printer the label is bound to later.
 void TText::TakeSizeLeftOut(bool widthLeftOut, bool heightLeftOut) {
-    const TDeviceScale* printer = Label ? &Label->GetPrinterScale() : nullptr;
-    if (!printer || printer->ResolutionX <= 0 || printer->ResolutionY <= 0) return;
+    if (!Label) return;
+    TDeviceScale printer = Label->GetPrinterScale();
+    const auto stated = [](int32_t& resolution, double& dotsPerMillimetre) {
+        if (resolution > 0) return;
+        resolution = TemplateDotsPerInch;
+        dotsPerMillimetre = TemplateDotsPerInch / 25.4;
+    };
+    stated(printer.ResolutionX, printer.ScaleX);
+    stated(printer.ResolutionY, printer.ScaleY);
     // A cell height (positive) is taken as the character height, as near as the record says.
     const auto dots = [](int32_t value) { return value < -INT32_MAX ? INT32_MAX : std::abs(value); };
     if (heightLeftOut && LogFont.lfHeight != 0)
-        PtSizeY = kPoints.LabelToDevice(printer->DeviceToLabel(dots(LogFont.lfHeight), false), false);
+        PtSizeY = kPoints.LabelToDevice(printer.DeviceToLabel(dots(LogFont.lfHeight), false), false);
     if (widthLeftOut && LogFont.lfWidth != 0)
-        PtSizeX = kPoints.LabelToDevice(printer->DeviceToLabel(dots(LogFont.lfWidth), true), true);
+        PtSizeX = kPoints.LabelToDevice(printer.DeviceToLabel(dots(LogFont.lfWidth), true), true);
 }
 
 // ---- values ----

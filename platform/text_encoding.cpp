@@ -33,8 +33,7 @@ std::string AnsiToTextFile(std::string_view ansi, TextEncoding encoding) {
 QString TextFileToUnicode(std::string_view bytes) {
     if (DetectTextEncoding(bytes) == TextEncoding::Ansi) return AnsiToUnicode(bytes);
     bytes = WithoutMark(bytes);
-    // Composed, as its Windows-1252 form is: each character stands at the same place in both.
-    return Composed(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 std::string_view WithoutMark(std::string_view bytes) {

@@ -17,7 +17,8 @@ TextEncoding DetectTextEncoding(std::string_view bytes);
 std::string TextFileToAnsi(std::string_view bytes, TextEncoding encoding);
 // Windows-1252 text in the file's encoding, without the mark.
 std::string AnsiToTextFile(std::string_view ansi, TextEncoding encoding);
-// The file's text for showing as it stands, in whichever of the two encodings it came.
+// The file's text as it stands, in whichever of the two encodings it came: an accent
+// written as a letter and a combining mark stays two characters, as the file counts them.
 QString TextFileToUnicode(std::string_view bytes);
 // The byte-order mark of UTF-8.
 inline constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -73,24 +74,27 @@ std::string fileNameOf(const std::string& path) {
 
 }  // namespace
 
-std::string LocateFile(const std::string& storedPath, const std::string& documentPath, const std::string& subFolder,
-                       const std::string& defaultFolder) {
-    std::string candidate = platform::NativePath(storedPath);
-    if (isFile(candidate)) return candidate;
+std::vector<std::string> FileCandidates(const std::string& storedPath, const std::string& documentPath,
+                                        const std::string& subFolder, const std::string& defaultFolder) {
+    std::vector<std::string> candidates{platform::NativePath(storedPath)};
     const std::string stored = slashes(storedPath);
     const std::string name = fileNameOf(storedPath);
-    if (!hasDrive(stored) && !stored.starts_with('/')) {
-        candidate = platform::NativePath(platform::JoinPath(defaultFolder, stored));
-        if (isFile(candidate)) return candidate;
-    }
-    candidate = platform::NativePath(platform::JoinPath(defaultFolder, name));
-    if (isFile(candidate) || documentPath.empty()) return candidate;
-
+    if (!hasDrive(stored) && !stored.starts_with('/'))
+        candidates.push_back(platform::NativePath(platform::JoinPath(defaultFolder, stored)));
+    candidates.push_back(platform::NativePath(platform::JoinPath(defaultFolder, name)));
+    if (documentPath.empty()) return candidates;
     const fs::path documentFolder = fs::path(platform::NativePath(documentPath)).parent_path();
-    candidate = platform::NativePath(platform::JoinPath(documentFolder.native(), name));
-    if (isFile(candidate)) return candidate;
+    candidates.push_back(platform::NativePath(platform::JoinPath(documentFolder.native(), name)));
     const fs::path parent = documentFolder.parent_path();
-    return platform::NativePath(platform::JoinPath(platform::JoinPath(parent.native(), subFolder), name));
+    candidates.push_back(platform::NativePath(platform::JoinPath(platform::JoinPath(parent.native(), subFolder), name)));
+    return candidates;
+}
+
+std::string LocateFile(const std::string& storedPath, const std::string& documentPath, const std::string& subFolder,
+                       const std::string& defaultFolder) {
+    const std::vector<std::string> candidates = FileCandidates(storedPath, documentPath, subFolder, defaultFolder);
+    const auto found = std::find_if(candidates.begin(), candidates.end(), isFile);
+    return found != candidates.end() ? *found : candidates.back();
 }
 
 std::string GetMyDocumentsFolder() {

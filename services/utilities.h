@@ -3,16 +3,20 @@
 // My Documents macro of folder settings, texts of numbers and truth values, and the
 // progress hooks of long operations.
 #include <string>
+#include <vector>
 
 class QWidget;
 
 // The macro that folder settings may begin with, followed by a backslash and a path.
 inline constexpr char kMyDocumentsMacro[] = "%MyDocumentsDir%";
 
-// The first of these that exists as a file, else the last one built: the stored
-// path; the default folder and the stored path (a relative one); the default folder
-// and the file name; the document's folder and the file name; the sub-folder of the
-// document folder's parent and the file name. Paths may be Windows paths.
+// Where a stored file name is looked for, in order: the stored path; the default folder
+// and the stored path (a relative one); the default folder and the file name; with a
+// document, the document's folder and the file name, and the sub-folder of the document
+// folder's parent and the file name. Paths may be Windows paths.
+std::vector<std::string> FileCandidates(const std::string& storedPath, const std::string& documentPath,
+                                        const std::string& subFolder, const std::string& defaultFolder);
+// The first of the candidates that exists as a file, else the last one.
 std::string LocateFile(const std::string& storedPath, const std::string& documentPath, const std::string& subFolder,
                        const std::string& defaultFolder);
 

@@ -10,6 +10,7 @@
 #include "app/TCommandClient.h"
 #include "label/TGraphics.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,55 +155,66 @@ protected:
 
 // It prints on A4 at the sizes it states, and the designer's save after a plain Save and
 // after Label Setup finished without a change writes every key it gave as it gave it, and
-// prints as it did.
+// prints as it did; the same when it leaves its printer's resolutions out, its dots then
+// counted at 300 dpi.
 TEST_F(HandWrittenTemplatesTest, ATemplateSavedWithoutAChangeKeepsEveryKeyItGave) {
-    const std::map<std::string, std::string> given = GivenKeys(kShelf);
+    std::string unresolved = kShelf;
+    for (const char* line : {"PrnResX=300\n", "PrnResY=300\n"}) unresolved.erase(unresolved.find(line), strlen(line));
     StartPastTheOpenWizard();
-    testing_support::WriteFile(dir_.file("shelf.lbt"), kShelf);
-    const Printed original = Print("shelf.lbt", "original");
-    EXPECT_EQ(original.pageSize, "595 x 842 pts (A4)");
-    for (const char* shown : {"Shelf", "AB123456"})
-        EXPECT_NE(original.text.find(shown), std::string::npos) << shown << "\n" << original.text;
-    EXPECT_EQ(original.symbols,
-              (std::multimap<std::string, std::string>{{"Code128", "AB123456"}, {"Code128", "SHELF-7"}}));
-    // lfHeight -40 at 300 dpi is 9.6 points: Arial's box of a word is 1.15 of that high.
-    const std::vector<testing_support::PdfWord> words = testing_support::PdfWords(dir_.file("original.pdf"));
-    const auto shelf = std::find_if(words.begin(), words.end(), [](const auto& word) { return word.text == "Shelf"; });
-    ASSERT_NE(shelf, words.end());
-    EXPECT_NEAR(shelf->yMax - shelf->yMin, 9.6 * 1.15, 0.5);
-    Choose(vordDocManager::CmFileCloseId);
-
-    for (const bool setup : {false, true}) {
-        SCOPED_TRACE(setup ? "Label Setup finished" : "saved");
-        const std::string name = setup ? "setup.lbt" : "plain.lbt";
-        testing_support::WriteFile(dir_.file(name), kShelf);
-        Open(name);
-        ASSERT_NE(View(), nullptr) << ::testing::PrintToString(Messages);
-        if (setup) {
-            int shown = 0;
-            ScopedDialogDriver driver([&](TDialog& d) {
-                ++shown;
-                ASSERT_NE(dynamic_cast<TLabelWizard*>(&d), nullptr);
-                testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
-            });
-            Choose(vordView::CmLabelSetupId);
-            EXPECT_EQ(shown, 1);
-        }
-        ASSERT_TRUE(View()->GetDocument().Commit(true)) << ::testing::PrintToString(Messages);
-        const std::map<std::string, std::string> saved = GivenKeys(testing_support::ReadFile(dir_.file(name)));
-        EXPECT_EQ(WrittenOtherwise(given, saved), std::vector<std::string>{});
-        // The keys it left out are written as they read.
-        EXPECT_EQ(saved.at("[SETTINGS] PaperFormat"), "9");
-        EXPECT_EQ(saved.at("[TEXT Shelf] lfHeight"), "-40");
-        // What the bound objects show of their variable was never their contents.
-        for (const char* key : {"[TEXT ItemText] Contents", "[BARCODE ItemCode] Contents"})
-            EXPECT_EQ(saved.count(key), 0u) << key << " = " << saved.at(key);
+    for (const auto& [stem, shelf] : {std::pair<std::string, std::string>("stated", kShelf), {"unstated", unresolved}}) {
+        SCOPED_TRACE(stem);
+        const std::map<std::string, std::string> given = GivenKeys(shelf);
+        testing_support::WriteFile(dir_.file(stem + ".lbt"), shelf);
+        const Printed original = Print(stem + ".lbt", stem);
+        EXPECT_EQ(original.pageSize, "595 x 842 pts (A4)");
+        for (const char* shown : {"Shelf", "AB123456"})
+            EXPECT_NE(original.text.find(shown), std::string::npos) << shown << "\n" << original.text;
+        EXPECT_EQ(original.symbols,
+                  (std::multimap<std::string, std::string>{{"Code128", "AB123456"}, {"Code128", "SHELF-7"}}));
+        // lfHeight -40 at 300 dpi is 9.6 points: Arial's box of a word is 1.15 of that high.
+        const std::vector<testing_support::PdfWord> words = testing_support::PdfWords(dir_.file(stem + ".pdf"));
+        const auto word = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == "Shelf"; });
+        ASSERT_NE(word, words.end());
+        EXPECT_NEAR(word->yMax - word->yMin, 9.6 * 1.15, 0.5);
         Choose(vordDocManager::CmFileCloseId);
 
-        const Printed again = Print(name, setup ? "setup" : "plain");
-        EXPECT_EQ(again.pageSize, original.pageSize);
-        EXPECT_EQ(again.text, original.text);
-        EXPECT_EQ(again.symbols, original.symbols);
+        for (const bool setup : {false, true}) {
+            SCOPED_TRACE(setup ? "Label Setup finished" : "saved");
+            const std::string name = stem + (setup ? "-setup" : "-plain");
+            testing_support::WriteFile(dir_.file(name + ".lbt"), shelf);
+            Open(name + ".lbt");
+            ASSERT_NE(View(), nullptr) << ::testing::PrintToString(Messages);
+            // The text shows the size it prints at.
+            std::string description;
+            Named("Shelf")->GetDescription(description);
+            EXPECT_NE(description.find("Arial 10Pt"), std::string::npos) << description;
+            if (setup) {
+                int shown = 0;
+                ScopedDialogDriver driver([&](TDialog& d) {
+                    ++shown;
+                    ASSERT_NE(dynamic_cast<TLabelWizard*>(&d), nullptr);
+                    testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+                });
+                Choose(vordView::CmLabelSetupId);
+                EXPECT_EQ(shown, 1);
+            }
+            ASSERT_TRUE(View()->GetDocument().Commit(true)) << ::testing::PrintToString(Messages);
+            const std::map<std::string, std::string> saved =
+                GivenKeys(testing_support::ReadFile(dir_.file(name + ".lbt")));
+            EXPECT_EQ(WrittenOtherwise(given, saved), std::vector<std::string>{});
+            // The keys it left out are written as they read.
+            EXPECT_EQ(saved.at("[SETTINGS] PaperFormat"), "9");
+            EXPECT_EQ(saved.at("[TEXT Shelf] lfHeight"), "-40");
+            // What the bound objects show of their variable was never their contents.
+            for (const char* key : {"[TEXT ItemText] Contents", "[BARCODE ItemCode] Contents"})
+                EXPECT_EQ(saved.count(key), 0u) << key << " = " << saved.at(key);
+            Choose(vordDocManager::CmFileCloseId);
+
+            const Printed again = Print(name + ".lbt", name);
+            EXPECT_EQ(again.pageSize, original.pageSize);
+            EXPECT_EQ(again.text, original.text);
+            EXPECT_EQ(again.symbols, original.symbols);
+        }
     }
 }
 

@@ -357,4 +357,20 @@ TEST_F(LabelRoads, JoinsPrintTheirPartsAsTheyPrint) {
         EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
 }
 
+// The corpus's template of values prints each as its file gives it: every field of a
+// fixed-width table in UTF-8 whose accents are a letter and a combining mark whole, cut at
+// the characters the file counts, on A5 turned given by its sizes alone.
+TEST_F(LabelRoads, TheValuesTemplatePrintsEachFieldAsItsTableGivesIt) {
+    const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/values.lbt");
+    const Printed printed = Print(file, "", "values", false, 3);
+    EXPECT_EQ(printed.status, 0) << printed.named;
+    const std::string pdf = dir_.file("values.pdf");
+    EXPECT_EQ(testing_support::PdfPageSize(pdf), "595 x 420 pts (A5)");
+    std::vector<std::string> words;
+    // The table's values stand left of the turned drawing; the text in dots is no value.
+    for (const testing_support::PdfWord& word : testing_support::PdfWords(pdf))
+        if (word.xMin < 200 && word.text != "Dots") words.push_back(word.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"Caf\xC3\xA9", "4.20", "M\xC3\xBCsli", "2.75", "Tea", "1.10"}));
+}
+
 }  // namespace

@@ -21,11 +21,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -712,6 +714,192 @@ Contents="Unsized"
         EXPECT_GT(screen.DeviceToLabel(ink.height(), false), height * 0.5);
         EXPECT_LT(screen.DeviceToLabel(ink.height(), false), height * 1.1);
     }
+}
+
+// A template of one label 100 x 60 mm at 20 mm across and 10 mm down its paper, bound to
+// the PDF printer, with `general` and `paper` among its keys and the sections `objects`.
+std::string OneLabel(const std::string& general, const std::string& paper, const std::string& objects) {
+    return "[GENERAL]\nMagic=VordLabel\nPrnDevice=PDF\n" + general + "\n[SETTINGS]\n" + paper +
+           "LabelSizeX=10000\nLabelSizeY=6000\nLabelOffsetX=2000\nLabelOffsetY=1000\nWEBX=1\nWEBY=1\n" + objects;
+}
+
+// Points from label units.
+double Points(int units) { return units * 72.0 / 2540.0; }
+
+// Each word pdftotext reads on the first page, by its text.
+std::map<std::string, testing_support::PdfWord> WordsOf(const std::string& pdf) {
+    std::map<std::string, testing_support::PdfWord> words;
+    for (const testing_support::PdfWord& word : testing_support::PdfWords(pdf)) words.emplace(word.text, word);
+    return words;
+}
+
+// Whatever keys a template gives for its paper, the page has the size they say and the
+// label stands where its offsets say: a standard sheet named by its sizes alone, upright
+// or turned, by its code alone, or by its code and its turned sizes.
+TEST_F(TextFormPrintTest, APaperPrintsAsItsKeysSayWithTheLabelAtItsOffsets) {
+    const struct {
+        const char* name;
+        const char* paper;
+        const char* page;
+    } cases[] = {
+        {"A5 turned by its sizes", "PaperSizeX=21000\nPaperSizeY=14800\n", "595 x 420 pts (A5)"},
+        {"A5 upright by its sizes", "PaperSizeX=14800\nPaperSizeY=21000\n", "420 x 595 pts (A5)"},
+        {"A5 by its code", "PaperFormat=11\n", "420 x 595 pts (A5)"},
+        {"A4 turned by its sizes", "PaperSizeX=29700\nPaperSizeY=21000\n", "842 x 595 pts (A4)"},
+        {"A4 turned by its code and sizes", "PaperFormat=9\nPaperSizeX=29700\nPaperSizeY=21000\n",
+         "842 x 595 pts (A4)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "paper" + std::to_string(++n);
+        WriteFile(dir_.file(name + ".lbt"),
+                  OneLabel("PrnResX=300\nPrnResY=300\nnTexts=1\n", c.paper,
+                           "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nContents=\"Top\"\nlfFaceName=\"Arial\"\n"
+                           "PtSizeY=120\n"));
+        std::string errors;
+        EXPECT_EQ(RunForStatus(name + ".job", "LABEL " + name + ".lbt\nPRINTJOBNAME " + name + "\nPRINT 1\n", errors),
+                  0)
+            << errors;
+        const std::string pdf = dir_.file(name + ".pdf");
+        EXPECT_EQ(testing_support::PdfPageSize(pdf), c.page);
+        const auto words = WordsOf(pdf);
+        ASSERT_TRUE(words.count("Top")) << testing_support::PdfText(pdf);
+        // The word's box starts at its place, 25 mm across and 15 mm down the page.
+        EXPECT_NEAR(words.at("Top").xMin, Points(2500), 0.5);
+        EXPECT_NEAR(words.at("Top").yMin, Points(1500), 0.5);
+    }
+}
+
+// A font height given in printer dots without the size in points prints at that many dots
+// of the resolution the template states, or of 300 dpi when it states none: measured
+// against a text the template sizes in points.
+TEST_F(TextFormPrintTest, AFontHeightInPrinterDotsPrintsAtThatSizeWithOrWithoutAResolution) {
+    const struct {
+        const char* resolutions;
+        int lfHeight;
+        double points;
+    } cases[] = {
+        {"", -40, 9.6},
+        {"", -80, 19.2},
+        {"PrnResX=300\nPrnResY=300\n", -40, 9.6},
+        {"PrnResX=300\nPrnResY=300\n", -80, 19.2},
+        {"PrnResX=600\nPrnResY=600\n", -80, 9.6},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "dots" + std::to_string(++n);
+        SCOPED_TRACE(name + ": lfHeight " + std::to_string(c.lfHeight) + " " + c.resolutions);
+        WriteFile(dir_.file(name + ".lbt"),
+                  OneLabel(std::string(c.resolutions) + "nTexts=2\n", "PaperFormat=9\n",
+                           "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=300\nContents=\"Dots\"\nlfFaceName=\"Arial\"\n"
+                           "lfHeight=" + std::to_string(c.lfHeight) +
+                               "\n[TEXT2]\nKind=301\nRectLeft=500\nRectTop=3000\nContents=\"Dots\"\n"
+                               "lfFaceName=\"Arial\"\nPtSizeY=120\n"));
+        std::string errors;
+        EXPECT_EQ(RunForStatus(name + ".job", "LABEL " + name + ".lbt\nPRINTJOBNAME " + name + "\nPRINT 1\n", errors),
+                  0)
+            << errors;
+        const std::vector<testing_support::PdfWord> words = testing_support::PdfWords(dir_.file(name + ".pdf"));
+        ASSERT_EQ(words.size(), 2u) << testing_support::PdfText(dir_.file(name + ".pdf"));
+        const auto height = [](const testing_support::PdfWord& word) { return word.yMax - word.yMin; };
+        const auto [dots, points] = words[0].yMin < words[1].yMin ? std::pair(words[0], words[1])
+                                                                  : std::pair(words[1], words[0]);
+        EXPECT_NEAR(height(dots) / height(points), c.points / 12, 0.02);
+    }
+}
+
+// A text (no paragraph) given a value of two lines stands them at its line height, one
+// below the other, inside its place: the first where a value of one line stands.
+TEST_F(TextFormPrintTest, ATextsLinesStandAtItsLineHeightInsideItsPlace) {
+    WriteFile(dir_.file("lines.lbt"),
+              OneLabel("PrnResX=300\nPrnResY=300\nnPromptVariables=1\nnTexts=1\n", "PaperFormat=9\n",
+                       "[PROMPTVAR1]\nID=1\nName=\"Lines\"\nInputType=1\nLength=20\n"
+                       "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nVarID=1\nlfFaceName=\"Arial\"\nPtSizeY=140\n"));
+    std::map<std::string, std::map<std::string, testing_support::PdfWord>> printed;
+    for (const auto& [name, value] : {std::pair("one", "AAA"), std::pair("two", "AAA\\nBBB")}) {
+        std::string errors;
+        EXPECT_EQ(RunForStatus(std::string(name) + ".job",
+                               std::string("LABEL lines.lbt\nPRINTJOBNAME ") + name + "\nSET Lines=\"" + value +
+                                   "\"\nPRINT 1\n",
+                               errors),
+                  0)
+            << errors;
+        printed[name] = WordsOf(dir_.file(std::string(name) + ".pdf"));
+    }
+    ASSERT_TRUE(printed["one"].count("AAA"));
+    ASSERT_TRUE(printed["two"].count("AAA") && printed["two"].count("BBB"));
+    const testing_support::PdfWord& first = printed["two"].at("AAA");
+    const testing_support::PdfWord& second = printed["two"].at("BBB");
+    EXPECT_NEAR(first.yMin, printed["one"].at("AAA").yMin, 0.1);
+    EXPECT_GE(first.yMin, Points(1500) - 0.5) << "above its place";
+    // Arial's line is the height of its word's box.
+    EXPECT_NEAR(second.yMin - first.yMin, first.yMax - first.yMin, 0.5);
+}
+
+// A metafile given a box and turned a quarter prints turned, as a bitmap of the same
+// template does: what it prints is the upright picture turned, not the upright one
+// stretched. Compared dot by dot (each cut to what it marks), the turned picture is nearer
+// to the upright one turned either way than to the upright one itself.
+TEST_F(TextFormPrintTest, APictureGivenABoxTurnsWhateverItsFormat) {
+    const auto dots = [](int units) { return int(std::lround(units * kDpi / 2540.0)); };
+    // The box on the page, the label standing 20 mm across and 10 mm down.
+    const QRect box(dots(3000), dots(2000), dots(4000), dots(2000));
+    const auto marked = [](const QImage& image) {
+        QRect marks;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 240) marks |= QRect(x, y, 1, 1);
+        return image.copy(marks);
+    };
+    for (const char* file : {"drawing.wmf", "core16.bmp"}) {
+        SCOPED_TRACE(file);
+        std::filesystem::copy_file(testing_support::TestDataFolder() + "/pictures/" + file, dir_.file(file));
+        std::map<int, QImage> printed;
+        for (const int rotation : {0, 90}) {
+            const std::string name = std::string(file).substr(0, 4) + std::to_string(rotation);
+            WriteFile(dir_.file(name + ".lbt"),
+                      OneLabel("nGraphics=1\n", "PaperFormat=9\n",
+                               "[GRAPHICS1]\nKind=303\nRectLeft=1000\nRectTop=1000\nRectRight=5000\nRectBottom=3000\n"
+                               "Rotation=" + std::to_string(rotation) + "\nFileName=\"" + file + "\"\n"));
+            std::string errors;
+            EXPECT_EQ(RunForStatus(name + ".job", "LABEL " + name + ".lbt\nPRINTJOBNAME " + name + "\nPRINT 1\n", errors),
+                      0)
+                << errors;
+            const QImage page = testing_support::RenderPdfPage(dir_.file(name + ".pdf"), kDpi, 1, dir_.file(name));
+            printed[rotation] = marked(page.copy(box).convertToFormat(QImage::Format_RGB32));
+        }
+        const QImage& turned = printed[90];
+        ASSERT_FALSE(turned.isNull());
+        const auto differing = [&](const QImage& other) {
+            const QImage same = other.scaled(turned.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            int count = 0;
+            for (int y = 0; y < turned.height(); ++y)
+                for (int x = 0; x < turned.width(); ++x)
+                    count += std::abs(qGray(turned.pixel(x, y)) - qGray(same.pixel(x, y))) > 96;
+            return count;
+        };
+        const int straight = differing(printed[0]);
+        const int turnedEitherWay = std::min(differing(printed[0].transformed(QTransform().rotate(90))),
+                                             differing(printed[0].transformed(QTransform().rotate(-90))));
+        EXPECT_LT(turnedEitherWay, straight / 2) << "dots differing from the upright picture turned: " << turnedEitherWay
+                                                 << ", from it upright: " << straight;
+    }
+}
+
+// A picture whose file's name stands for a folder is named with what stands there.
+TEST_F(TextFormPrintTest, APictureWhoseFileIsAFolderIsNamedSayingSo) {
+    std::filesystem::create_directory(dir_.file("logo.bmp"));
+    WriteFile(dir_.file("folder.lbt"),
+              OneLabel("nGraphics=1\n", "PaperFormat=9\n",
+                       "[GRAPHICS1]\nKind=303\nName=\"Logo\"\nRectLeft=1000\nRectTop=1000\nRectRight=3000\n"
+                       "RectBottom=2000\nFileName=\"logo.bmp\"\n"));
+    std::string errors;
+    EXPECT_EQ(RunForStatus("folder.job", "LABEL folder.lbt\nPRINTJOBNAME folder\nPRINT 1\n", errors), 5);
+    EXPECT_NE(errors.find("the object Logo cannot print as designed: The picture cannot be loaded: logo.bmp: Is a "
+                          "directory"),
+              std::string::npos)
+        << errors;
 }
 
 }  // namespace

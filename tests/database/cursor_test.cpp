@@ -214,6 +214,30 @@ TEST_F(Cursor, AFixedWidthTableIsCutByItsLayout) {
     }
 }
 
+// A UTF-8 line whose accents are a letter and a combining mark is cut at the characters
+// its file writes, each field then composed: no accent moves a field of the line.
+TEST_F(Cursor, AFixedWidthUtf8LineIsCutAtTheCharactersItsFileWrites) {
+    WriteFile(folder_.file("MENU.TXT"), "B-100 Cafe\xCC\x81     4.20  \r\nB-200 Mu\xCC\x88sli    2.75  \r\n");
+    Database("ASCIIDRV", folder_.path(), false);
+    ASSERT_TRUE(OpenLabelDatabase(*database_, nullptr, "MENU.TXT"));
+    TFieldArray layout;
+    layout.Add(TVordField(1, "CODE", 6, -1));
+    layout.Add(TVordField(2, "NAME", 10, -1));
+    layout.Add(TVordField(3, "PRICE", 6, -1));
+    TVordCursor cursor(database_.get());
+    ASSERT_EQ(cursor.OpenTable("MENU.TXT", TVordCursor::AllRecords, nullptr, &layout, &layout), 0)
+        << testing::PrintToString(StackTexts());
+    for (const auto& [name, price] : {std::pair("Caf\xE9", "4.20"), std::pair("M\xFCsli", "2.75")}) {
+        ASSERT_TRUE(cursor.Next());
+        std::string text, unheld;
+        EXPECT_TRUE(cursor.GetFieldValue("NAME", text, &unheld));
+        EXPECT_EQ(text, name);
+        EXPECT_EQ(unheld, "") << "composed, the name is one Windows-1252 holds";
+        EXPECT_TRUE(cursor.GetFieldValue("PRICE", text));
+        EXPECT_EQ(text, price);
+    }
+}
+
 TEST_F(Cursor, ATextLayoutOfMoreThan4000CharactersIsRefused) {
     WriteFile(folder_.file("WIDE.TXT"), "x\r\n");
     Database("ASCIIDRV", folder_.path(), false);

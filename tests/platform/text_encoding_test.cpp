@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 // Text files made elsewhere: UTF-8 by their mark or by valid UTF-8 beyond ASCII, else
-// Windows-1252 as they stand; what Windows-1252 lacks reads as '?'.
+// Windows-1252 as they stand; what Windows-1252 lacks reads as '?'. Shown, a text keeps its
+// characters as the file writes them; read as Windows-1252, an accent is composed first.
 TEST(TextFiles, AreReadAsUtf8OnlyWhenTheySayOrProveIt) {
     using platform::TextEncoding;
     struct Case {
@@ -19,6 +20,7 @@ TEST(TextFiles, AreReadAsUtf8OnlyWhenTheySayOrProveIt) {
          "M\xC3\xBCller,\xC3\x86r\xC3\xB8"},
         {"UTF-8 beyond Windows-1252", "\xE6\x9D\xB1\xE4\xBA\xAC 1", TextEncoding::Utf8, "?? 1",
          "\xE6\x9D\xB1\xE4\xBA\xAC 1"},
+        {"UTF-8 with a combining accent", "Cafe\xCC\x81 1", TextEncoding::Utf8, "Caf\xE9 1", "Cafe\xCC\x81 1"},
         {"Windows-1252 letters", "M\xFCller,\xC6r\xF8", TextEncoding::Ansi, "M\xFCller,\xC6r\xF8",
          "M\xC3\xBCller,\xC3\x86r\xC3\xB8"},
         {"a lead byte without its follower", "\xC3\x28", TextEncoding::Ansi, "\xC3\x28", "\xC3\x83\x28"},
