@@ -484,7 +484,8 @@ TEST(StoppedRuns, AJobFedThroughAFifoIsReadAsItsLinesCome) {
 // holding a NUL byte is refused naming it, the lines before it done, on both roads alike.
 TEST(StoppedRuns, AFedJobCutsItsLinesAsAJobFileDoes) {
     using namespace std::string_literals;
-    const std::string lines = "LABEL demo.lbl\nPRINTJOBNAME road\nSET Serial=000042\n;" + std::string(70000, 'c') +
+    const std::string lines = "LABEL demo.lbl\nPRINTJOBNAME road\nSET Serial=000042\nSET EAN13Code=999999999999\n;" +
+                              std::string(70000, 'c') +
                               "\nPRINT 1\nSET Serial=0000\0" "43\nPRINT 1\nQUIT\n"s;
     for (const bool fed : {false, true}) {
         SCOPED_TRACE(fed ? "through a FIFO" : "from a file");
