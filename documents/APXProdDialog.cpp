@@ -206,7 +206,7 @@ void APXProdDialog::FillRows() {
         const size_t index = static_cast<size_t>(Position + i);
         TPromptVar* var = Variables[index];
         TProdEdit* edit = RowEdits[static_cast<size_t>(i)];
-        edit->setMaxLength(std::max(1, var->GetMaxLength()));
+        edit->setMaxLength(std::max(1, var->GetEntryLength()));
         edit->SetValidator(var->GetFormat() ? new FormatFilter(var->MakeEditValidator(nullptr)) : nullptr);
         edit->SetText(Values[index]);
         edit->SetIndex(Position + i, last);

@@ -80,7 +80,7 @@ public:
             entry.StepInt = var->Step.StepInt;
             entry.RepeatCount = var->Count;
             entry.FormatId = var->GetFormat() ? var->FormatID : 0;
-            entry.Length = var->Length;
+            entry.Length = var->GetPrintLength();
             entry.FixedLength = var->FixedLength;
             entry.Justification = var->Justification;
             entry.Prefix = var->Prefix;

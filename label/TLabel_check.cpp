@@ -190,7 +190,7 @@ bool TLabel::PlanPrinterPrompts() {
         planned.StepInt = var->Step.StepInt;
         planned.RepeatCount = var->Count;
         planned.FormatId = var->FormatID;
-        planned.Length = var->Length;
+        planned.Length = var->GetPrintLength();
         planned.FixedLength = var->FixedLength;
         planned.Justification = var->Justification;
         planned.Prefix = var->Prefix;

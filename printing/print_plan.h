@@ -15,7 +15,7 @@ struct TPlanVariable {
     int StepInt = 0;
     int RepeatCount = 0;
     int FormatId = 0;       // 1: numeric
-    int Length = 0;
+    int Length = 0;         // the longest text the variable prints
     bool FixedLength = false;
     int Justification = 0;
     std::string Prefix;

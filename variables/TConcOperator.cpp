@@ -109,7 +109,7 @@ int TConcOperator::Evaluate() {
         part->GetPrintText(printed);
         text += printed;
     }
-    // Whole: a join longer than its output holds is refused there, never cut.
+    // Whole: a join prints as long as its parts print, whatever its stored Length says.
     return StoreOutputText(*Outputs.front(), text);
 }
 

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int ErrorVariableMissing = 1065;
-constexpr int ErrorJustification = 1157;
 constexpr int ErrorLength = 1158;
 constexpr int ErrorDigits = 1159;
 constexpr int ErrorGroupText = 1210;
@@ -240,82 +239,41 @@ int TEan128Operator::CheckValue(TLabelContext* label, const TAppID& identifier, 
     return 0;
 }
 
-int TEan128Operator::CheckPart(TLabelContext* label, const TAppID& identifier, const std::string& text, TVar* var,
-                               int multiplier, bool isText) {
+int TEan128Operator::CheckGroupText(TLabelContext* label, const TAppID& identifier, const std::string& text, TVar* var,
+                                    int multiplier) {
     const TFormats& formats = FormatsOf(label);
     const TFormat* digits = FindFormatById(formats, TFormat::DigitsId);
     const TFormat* chars = FindFormatById(formats, TFormat::Ean128CharsId);
-    const long long length = isText ? static_cast<long long>(text.size()) : (var ? var->GetFullLength() : 0);
-    const TFormat* varFormat = var ? var->GetFormat() : nullptr;
-    const bool digitsOk = isText ? (!digits || digits->IsTextAllowed(text, nullptr))
-                                 : (!varFormat || varFormat->ID == TFormat::DigitsId);
-    const bool charsOk = !isText || !chars || chars->IsTextAllowed(text, nullptr);
-    const bool fixed = IsFixed(identifier);
-    int result = 0;
-    auto clearFirst = [&] {
-        if (result < 0) ErrorStack().Clear();
-    };
-    auto subject = [&] {
+    const long long length = static_cast<long long>(text.size());
+    const auto subject = [&] {
         if (var) ErrorStack().SetSubject(var);
     };
-
-    if (!fixed && isText && !charsOk) {
+    const auto breaks = [&](int messageId) {
+        SetRulesMessage(identifier);
+        ErrorStack().SetMessageId(messageId);
+        return ErrorGroupText;
+    };
+    if (!IsFixed(identifier) && chars && !chars->IsTextAllowed(text, nullptr)) {
         ErrorStack().PushString(FormatText(LoadResString(TextFormatRefuses), {chars->Name, text}));
         subject();
         return ErrorGroupText;
     }
-    if ((identifier.Attributes & TAppID::DigitsOnly) && !digitsOk) {
-        clearFirst();
-        if (isText) ErrorStack().PushString(FormatText(LoadResString(TextFormatRefuses), {digits->Name, text}));
+    if ((identifier.Attributes & TAppID::DigitsOnly) && digits && !digits->IsTextAllowed(text, nullptr)) {
+        ErrorStack().PushString(FormatText(LoadResString(TextFormatRefuses), {digits->Name, text}));
         subject();
-        SetRulesMessage(identifier);
-        if (isText) {
-            ErrorStack().SetMessageId(ErrorDigits);
-            return ErrorGroupText;
-        }
-        result = -ErrorDigits;
+        return breaks(ErrorDigits);
     }
-    if (fixed) {
+    if (IsFixed(identifier)) {
         const long long expected = FixedLengthOf(identifier, multiplier);
-        if (length == expected || (identifier.CheckDigit && length == expected - 1)) {
-            if (!isText && var && !var->IsPadded()) {
-                clearFirst();
-                SetRulesMessage(identifier);
-                result = -ErrorJustification;
-            }
-        } else {
-            clearFirst();
-            SetRulesMessage(identifier);
-            if (isText) {
-                ErrorStack().SetMessageId(ErrorLength);
-                return ErrorGroupText;
-            }
-            if (length < expected) return ErrorLength;
-            result = -ErrorLength;
-        }
+        if (length != expected && !(identifier.CheckDigit && length == expected - 1)) return breaks(ErrorLength);
     } else if (identifier.Attributes & TAppID::MinimumLength) {
         const bool shortWithCheckDigit = identifier.CheckDigit && length == identifier.MinLen - 1;
-        if ((length < identifier.MinLen && !shortWithCheckDigit) || length > identifier.MaxLen) {
-            clearFirst();
-            SetRulesMessage(identifier);
-            if (isText) {
-                ErrorStack().SetMessageId(ErrorLength);
-                return ErrorGroupText;
-            }
-            if (length < identifier.MinLen) return ErrorLength;
-            result = -ErrorLength;
-        }
+        if ((length < identifier.MinLen && !shortWithCheckDigit) || length > identifier.MaxLen)
+            return breaks(ErrorLength);
     } else if (length > identifier.MaxLen) {
-        clearFirst();
-        SetRulesMessage(identifier);
-        if (isText) {
-            ErrorStack().SetMessageId(ErrorLength);
-            return ErrorGroupText;
-        }
-        if (var && var->FixedLength) return ErrorLength;
-        result = -ErrorLength;
+        return breaks(ErrorLength);
     }
-    return result;
+    return 0;
 }
 
 int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample) {
@@ -326,7 +284,7 @@ int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample
     TVar* lastMember = nullptr;
     auto closeGroup = [&](TVar* var, int multiplier) {
         if (!sample) {
-            if (const int result = CheckPart(GetLabel(), *group, joined, var, multiplier, true)) return result;
+            if (const int result = CheckGroupText(GetLabel(), *group, joined, var, multiplier)) return result;
             if (const int result = CheckValue(GetLabel(), *group, joined, var, multiplier)) return result;
         }
         AppendPart(coded, *group, joined, multiplier, false);
@@ -364,8 +322,10 @@ int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample
                     return ErrorVariableMissing;
                 }
             }
+            // A member is judged by what it prints, as any part is: its variable's stored
+            // Length, format or justification say nothing of what a function or clock writes.
             if (!sample) {
-                if (const int result = CheckPart(GetLabel(), *identifier, value, var, part.Multiplier, false))
+                if (const int result = CheckValue(GetLabel(), *identifier, value, var, part.Multiplier))
                     return result;
             }
             joined += value;
@@ -373,8 +333,6 @@ int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample
             continue;
         }
         if (!sample) {
-            if (const int result = CheckPart(GetLabel(), *identifier, value, var, part.Multiplier, false))
-                return result;
             if (const int result = CheckValue(GetLabel(), *identifier, value, var, part.Multiplier)) return result;
         }
         AppendPart(coded, *identifier, value, part.Multiplier, false);
@@ -390,11 +348,7 @@ int TEan128Operator::Compose(std::string& coded, std::string& human, bool sample
 int TEan128Operator::Evaluate() {
     if (!CodedOutput || !HumanOutput) return ErrorVariableMissing;
     std::string coded, human;
-    if (const int result = Compose(coded, human, false)) {
-        // A variable that does not guarantee its identifier's rules stops the run like
-        // any refusal, with the message of the rule it breaks.
-        return result < 0 ? -result : result;
-    }
+    if (const int result = Compose(coded, human, false)) return result;
     if (const int result = StoreOutputText(*CodedOutput, coded)) return result;
     return StoreOutputText(*HumanOutput, human);
 }

@@ -35,9 +35,9 @@ public:
     // A stored count of parts above 512 is refused (TXOwl 10005).
     bool Read(TIO& io, TVars& labelVars) override;
     bool Write(TIO& io) override;
-    // 0, or a message id. A part whose variable does not guarantee its identifier's
-    // justification, length or digits stops the run with 1157, 1158 or 1159, and so
-    // does a value that breaks its identifier's rules (CheckValue).
+    // 0, or a message id. Every part is judged by the value it prints (CheckValue), a
+    // group by its joined text (CheckGroupText); the first that breaks its identifier's
+    // rules stops the run.
     int Evaluate() override;
     bool GetOutputSample(int varId, std::string& out) override;
     void UpdateOutputs() override;
@@ -65,11 +65,10 @@ public:
     // error stack.
     static int CheckValue(TLabelContext* label, const TAppID& identifier, const std::string& value, TVar* var,
                           int multiplier);
-    // The identifier's rules for a part: by its variable's declared length and format,
-    // or (isText) by a group's joined text. 0; 1158 or 1210 (the detail on the error
-    // stack); or -1157, -1158, -1159 when the variable does not guarantee the rules.
-    static int CheckPart(TLabelContext* label, const TAppID& identifier, const std::string& text, TVar* var,
-                         int multiplier, bool isText);
+    // A group's joined text against its identifier's characters, digits and length: 0, or
+    // 1210 with the message id 1158 or 1159 and the detail on the error stack.
+    static int CheckGroupText(TLabelContext* label, const TAppID& identifier, const std::string& text, TVar* var,
+                              int multiplier);
     // The mod-10 check digit of a digit string (weights 3, 1, ... from the right), or
     // '*' when it holds anything but digits.
     static char CheckDigitOf(const std::string& digits);

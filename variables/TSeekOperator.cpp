@@ -77,8 +77,8 @@ int TakeFieldValue(TVar& var, const std::string& value, const std::string& unhel
         return ErrorValueCannotPrint;
     }
     const std::string given = value.substr(0, value.find_last_not_of(' ') + 1);
-    if (!var.HasPictureForm() && static_cast<long long>(given.size()) > var.GetMaxLength()) {
-        ErrorStack().PushString(FormatText(LoadResString(DetailValueTooLong), {var.GetMaxLength(), given}));
+    if (!var.HasPictureForm() && static_cast<long long>(given.size()) > var.GetEntryLength()) {
+        ErrorStack().PushString(FormatText(LoadResString(DetailValueTooLong), {var.GetEntryLength(), given}));
         return ErrorValueCannotPrint;
     }
     return var.SetText(var.HasPictureForm() ? value : given);

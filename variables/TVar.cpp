@@ -423,20 +423,18 @@ bool TVar::Write(TIO& io) {
 
 // ---------------------------------------------------------------- values
 
-int TVar::GetMaxLength() const {
+int TVar::GetEntryLength() const {
     if (input_->GetType() == TPicture::Binary) return Saturate(static_cast<long long>(Length) * 5);
     const int written = input_->GetMaxTextLength();
-    return written == TPicture::NotHandled ? std::max(Length, FunctionLength()) : written;
+    return written == TPicture::NotHandled ? Length : written;
 }
 
 int TVar::GetPrintLength() const {
-    long long body = 0;
-    if (input_->GetType() == TPicture::Binary) {
-        body = Length;
-    } else if (const int written = output_->GetMaxTextLength(); written != TPicture::NotHandled) {
-        body = std::max(written, GetMaxLength());
-    } else {
-        body = GetMaxLength();
+    long long body = Length;
+    if (input_->GetType() != TPicture::Binary) {
+        body = HasPictureForm() ? GetEntryLength() : std::max(Length, FunctionLength());
+        if (const int written = output_->GetMaxTextLength(); written != TPicture::NotHandled)
+            body = std::max<long long>(body, written);
     }
     if (Justification != 0) body = std::max<long long>(body, Length);
     return Saturate(body + static_cast<long long>(Prefix.size() + Suffix.size()));
@@ -483,7 +481,7 @@ std::string TVar::Formatted(const std::string& value) const {
     return out;
 }
 
-int TVar::Validate(const std::string& text) {
+int TVar::CheckForm(const std::string& text) {
     const TFormat& format = format_ ? *format_ : FallbackFormat();
     if (!format.IsTextAllowed(text, input_.get())) {
         PushText(TextFormatRefuses, {format.Name, text});
@@ -497,6 +495,11 @@ int TVar::Validate(const std::string& text) {
         ErrorStack().SetMessage(FormatText(LoadResString(TextEntryAboveMaximum), {MaxValue}));
         return ErrorEntryLimits;
     }
+    return 0;
+}
+
+int TVar::Validate(const std::string& text) {
+    if (const int result = CheckForm(text)) return result;
     if (const int result = CheckFixedLength(text)) return result;
     if (input_->GetType() == TPicture::Binary) {
         const std::string out = Formatted(text);
@@ -507,9 +510,9 @@ int TVar::Validate(const std::string& text) {
         return 0;
     }
     if (HasPictureForm()) return CheckPictureLength(text);
-    // A longer plain text or list item would print cut, whatever gave it; one that an output
-    // picture of its own writes (a number over a plain input) is measured as it prints.
-    const int max = std::max(GetMaxLength(), 0);
+    // A longer plain text or list item would print cut; one that an output picture of its
+    // own writes (a number over a plain input) is measured as it prints.
+    const int max = std::max(GetEntryLength(), 0);
     const int written = output_->GetMaxTextLength();
     if (static_cast<int>(text.size()) > max &&
         (written == TPicture::NotHandled || static_cast<long long>(Formatted(text).size()) > written)) {
@@ -535,7 +538,7 @@ std::string TVar::StoredForm(const std::string& text) const {
 
 int TVar::CheckPictureLength(const std::string& text) const {
     const std::string written = StoredForm(text);
-    const int max = GetMaxLength();
+    const int max = GetEntryLength();
     if (static_cast<long long>(written.size()) <= max) return 0;
     // A value that the picture cannot read grows as the picture writes it: its form is
     // what is wrong (2026-12-16 for DD.MM.YYYY), not its length.
@@ -554,10 +557,25 @@ int TVar::CheckPictureLength(const std::string& text) const {
 int TVar::SetText(const std::string& text) {
     if (label_ && label_->IsEvaluating()) {
         // A picture shows the whole value in its own form; a plain text is cut.
-        PreviewValue = HasPictureForm() ? text : text.substr(0, static_cast<size_t>(std::max(GetMaxLength(), 0)));
+        PreviewValue = HasPictureForm() ? text : text.substr(0, static_cast<size_t>(std::max(GetEntryLength(), 0)));
         return 0;
     }
     if (const int result = Validate(text)) return result;
+    StoreText(text);
+    return 0;
+}
+
+int TVar::SetComputedText(const std::string& text) {
+    if (label_ && label_->IsEvaluating()) {
+        PreviewValue = text;
+        return 0;
+    }
+    if (const int result = CheckForm(text)) return result;
+    StoreText(text);
+    return 0;
+}
+
+void TVar::StoreText(const std::string& text) {
     if (text.empty()) {
         Value.clear();
     } else if (std::string parsed; input_->ParseInput(text, parsed) == TPicture::NotHandled) {
@@ -566,7 +584,6 @@ int TVar::SetText(const std::string& text) {
         Value = parsed;
     }
     startValue_ = Value;
-    return 0;
 }
 
 int TVar::SetNumberText(const std::string& numberText) {
@@ -580,7 +597,7 @@ int TVar::SetNumberText(const std::string& numberText) {
     } else {
         TFPPicture().SetFromNumber(text, reader->GetNumber());
     }
-    return SetText(text);
+    return SetComputedText(text);
 }
 
 long double TVar::GetNumber() {
@@ -604,9 +621,10 @@ std::string TVar::Justify(const std::string& text) const {
     const size_t length = static_cast<size_t>(std::max(Length, 0));
     // A date, time or number is padded but never cut: its picture wrote all of it. A
     // function's output holds what its function writes.
-    const bool pictured = HasPictureForm() || output_->GetMaxTextLength() != TPicture::NotHandled;
-    const size_t most = static_cast<size_t>(std::max(GetMaxLength(), 0));
-    if (out.size() > most && !pictured) out.resize(most);
+    const bool whole = HasPictureForm() || output_->GetMaxTextLength() != TPicture::NotHandled ||
+                       InputType == FunctionResult || InputType == FunctionOnly;
+    const size_t most = static_cast<size_t>(std::max(GetEntryLength(), 0));
+    if (out.size() > most && !whole) out.resize(most);
     if (!blankPadding_ && PadCharacter == ' ') return out;
     const size_t d = length > out.size() ? length - out.size() : 0;
     const char pad = static_cast<char>(PadCharacter);
@@ -960,8 +978,8 @@ int TVar::SetValueFromCommand(const std::string& value, int step, int count) {
     // the picture's own form is taken whole; any other value as it comes.
     if (HasPictureForm()) {
         if (const int result = CheckPictureLength(value)) return result;
-    } else if (static_cast<long long>(value.size()) > GetMaxLength()) {
-        PushText(TextValueTooLong, {GetMaxLength(), value});
+    } else if (static_cast<long long>(value.size()) > GetEntryLength()) {
+        PushText(TextValueTooLong, {GetEntryLength(), value});
         return ErrorLength;
     }
     if (InputType != FromOutside) {

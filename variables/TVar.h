@@ -74,20 +74,24 @@ public:
     // carries. Any other pad character stays, as the value prints with it.
     int GetPrintTextWithoutBlankPadding(std::string& out);
     virtual long double GetNumber();
+    // A value from outside (SET, a prompt, a table record, the designer).
     virtual int SetText(const std::string& text);
-    virtual int SetNumberText(const std::string& numberText);
-    // A plain text or list item longer than GetMaxLength, and a date, time, number or
-    // money value that its picture writes longer than that, are refused with 1022, never
-    // cut, whatever gave them.
+    // A function's output: stored as its function writes it, judged by its format and
+    // limits but never by its length; how it fits is for the layout checks to say.
+    int SetComputedText(const std::string& text);
+    // A function's number, stored in the input picture's form as SetComputedText does.
+    int SetNumberText(const std::string& numberText);
+    // A value from outside: a plain text or list item longer than GetEntryLength, and a
+    // date, time, number or money value that its picture writes longer than that, are
+    // refused with 1022, never cut.
     virtual int Validate(const std::string& text);
     virtual bool IsPadded() const;
-    // The length of the longest value the input picture writes; Length for plain texts
-    // and list items, or what the variable's function writes into it when that is
-    // longer; five characters a code for binary values.
-    virtual int GetMaxLength() const;
-    // The length of the longest text GetPrintText writes: what the pictures write, the
-    // padding of the justification, prefix and suffix. Every road that sizes a value
-    // after its parts asks it.
+    // The longest value taken from outside: what the input picture writes at most,
+    // Length for plain texts and list items, five characters a code for binary values.
+    int GetEntryLength() const;
+    // The length of the longest text GetPrintText writes: what the pictures or the
+    // variable's function write, the padding of the justification, prefix and suffix. It
+    // sizes design texts and widths; it never refuses a value.
     int GetPrintLength() const;
     // The input picture stores values in a form of its own (dates, times, numbers, money).
     bool HasPictureForm() const;
@@ -198,10 +202,13 @@ protected:
     // as it prints (stored, then written by the output picture).
     int CheckFixedLength(const std::string& text) const;
     // 1022 with the detail (variable, value, picture) when the input picture would
-    // write the value longer than GetMaxLength; for a value that the picture cannot
+    // write the value longer than GetEntryLength; for a value that the picture cannot
     // read, the date's or time's own message (1057, 1058), else 1023, with the detail
     // that the value is not in the picture's form.
     int CheckPictureLength(const std::string& text) const;
+    // Format and limits: what any value must meet, however it came.
+    int CheckForm(const std::string& text);
+    void StoreText(const std::string& text);
     // The output picture's form of a stored value.
     std::string Formatted(const std::string& value) const;
     // The line length the line rules use: LineLength, or Length when that is not positive.

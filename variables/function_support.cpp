@@ -62,7 +62,7 @@ int IndexOfVar(const std::vector<TVar*>& list, const TVar* var) {
 }
 
 int StoreOutputText(TVar& output, const std::string& text) {
-    if (const int result = output.SetText(text)) {
+    if (const int result = output.SetComputedText(text)) {
         ErrorStack().SetSubject(&output);
         return result;
     }

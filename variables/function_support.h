@@ -32,9 +32,9 @@ TVar* FindListVarByName(const std::vector<TVar*>& list, const std::string& name)
 // The position of the variable (by id) in the list, or -1.
 int IndexOfVar(const std::vector<TVar*>& list, const TVar* var);
 
-// Stores a result in an output variable (TVar::SetText, or TVar::SetNumberText for a
-// number text): a refusal makes the output the subject of the error and is returned;
-// else the output is marked changed and 0 returned.
+// Stores a result in an output variable as its function wrote it (TVar::SetComputedText, or
+// TVar::SetNumberText for a number text): a refusal of its format or limits makes the output the
+// subject of the error and is returned; else the output is marked changed and 0 returned.
 int StoreOutputText(TVar& output, const std::string& text);
 int StoreOutputNumber(TVar& output, const std::string& numberText);
 

@@ -583,7 +583,7 @@ bool TOnScreenEdit::PromptAccepts(unsigned ch, std::string& contents) const {
     TVar* var = Object->Var;
     if (!var) return true;
     if (!var->Multiline && ch == kLineBreak) return false;
-    const size_t longest = size_t(std::max(0, var->GetMaxLength()));
+    const size_t longest = size_t(std::max(0, var->GetEntryLength()));
     if (contents.size() > longest) return false;
     if (TFormat* format = var->GetFormat()) {
         // The line breaks of a multi-line value are the variable's own, not characters

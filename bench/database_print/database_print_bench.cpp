@@ -107,8 +107,9 @@ void Show(TLabel& label, TVar* var, int y) {
     label.AddObject(text, false);
 }
 
-void ShowBarcode(TLabel& label, TVar* var, int y) {
-    auto* barcode = new TBarcode(&label, label.IncLastObjectId(), 254, y);
+TBarcode* ShowBarcode(TLabel& label, TVar* var, int y) {
+    // Its quiet zone within the label.
+    auto* barcode = new TBarcode(&label, label.IncLastObjectId(), 600, y);
     barcode->BarcodeData.FreeSymbologyBlock();
     barcode->BarcodeData.BarID = kCode128;
     barcode->Var = var;
@@ -117,6 +118,7 @@ void ShowBarcode(TLabel& label, TVar* var, int y) {
     barcode->Contents = "ART100001";
     barcode->UpdateForPrinter();
     label.AddObject(barcode, false);
+    return barcode;
 }
 
 TVar* Output(TLabel& label, TOperator& function, const char* name, int length) {
@@ -216,8 +218,9 @@ std::unique_ptr<TLabel> MakeLabel(Source source) {
         customers->Params.push_back(std::move(param));
     }
     Show(*label, name, 200);
-    ShowBarcode(*label, code, 900);
-    Show(*label, customer, 2500);
+    // The customer's name below the bars, as a user places it: it meets nothing.
+    const TBarcode* bars = ShowBarcode(*label, code, 900);
+    Show(*label, customer, bars->Rect.bottom + 300);
     return label;
 }
 

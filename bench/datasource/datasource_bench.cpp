@@ -7,6 +7,8 @@
 #include "datasource/TTextDataSet.h"
 #include "datasource/calc_records.h"
 
+#include "bench/support/run_benchmarks.h"
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -172,4 +174,4 @@ BENCHMARK(BM_QueryOverATextTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_support::RunBenchmarks(argc, argv); }

@@ -4,6 +4,7 @@
 // label in a view, and a label printed in quantity to a PDF file through the
 // print-out and the printer's page loop. Only what a program uses is linked into it.
 #include "services/TDeskTop.h"
+#include "services/TVordError.h"
 #include "checkdigit/TAlgo.h"
 #include "documents/TDocument.h"
 #include "documents/TPrintRequest.h"
@@ -19,8 +20,11 @@
 #include "platform/allocator.h"
 #include "platform/global_memory.h"
 #include "platform/message_service.h"
+#include "platform/TOutwardText.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
+
+#include "bench/support/run_benchmarks.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -56,12 +60,7 @@ public:
         RunUnattended();
     }
     const QTemporaryDir& Folder() const { return folder_; }
-    int Run() {
-        benchmark::Initialize(&argc_, argv_);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    }
+    int Run() { return RunBenchmarks(argc_, argv_); }
 
 private:
     // The process is prepared before the application is made.
@@ -147,6 +146,17 @@ inline bool PrintToPdf(TLabel& label, const std::string& file, int labels) {
     HGLOBAL devMode = label.Printer.CopyDevMode();
     printout.SetDevMode(static_cast<DEVMODE*>(GlobalLock(devMode)));
     const bool printed = label.Printer.Print(nullptr, printout, false, false) && request.Printed == labels;
+    if (!printed) {
+        // What stopped it, as a job would name it.
+        platform::TOutwardText why;
+        ErrorStack().GetText(why);
+        for (int i = 0; i < ErrorStack().GetCount(); ++i) {
+            platform::TOutwardText entry;
+            ErrorStack().GetEntryText(entry, i);
+            why += "\n" + entry;
+        }
+        std::fprintf(stderr, "%d of %d labels printed: %s\n", request.Printed, labels, why.Text().c_str());
+    }
     GlobalUnlock(devMode);
     GlobalFree(devMode);
     label.Printer.SetOutputName(nullptr);

@@ -11,6 +11,7 @@
 #include "platform/own_driver.h"
 #include "platform/printers.h"
 #include "variables/TConcOperator.h"
+#include "variables/TPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -520,6 +521,56 @@ TEST_F(PrintRun, PrinterSteppedCounterMakesOneSheetForAll) {
     EXPECT_EQ(object->PrintWords[TObject::PrintWordStep], 3);
     // Five steps of three: the run's own counter ends where the printer's does.
     EXPECT_EQ(counter->Value, "20");
+}
+
+// The printer steps a counter only when it can write every value the counter prints: one
+// whose picture takes it past its four places (9999, then 10000) is stepped by the run,
+// label by label, where a printer counting four digits would print 0000.
+TEST_F(PrintRun, PrinterStepsOnlyCountersItsDigitsHold) {
+    struct Case {
+        const char* picture;  // none: a plain counter of four places
+        std::vector<int> labelsPerSheet;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {nullptr, {2}, {"9998"}},
+        {"9999", {1, 1}, {"9999", "10000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture ? c.picture : "plain");
+        auto driver = std::make_shared<RecordingDriver>(3);
+        TCounterCaps caps;
+        caps.CounterMode = 2;
+        caps.MaxStep = 10;
+        caps.MaxRepeat = 100;
+        caps.Capacity = 4;
+        caps.MaxDigits = 4;
+        driver->Answer(sdCounterCaps, ReplyWith(caps));
+        TCopiesInfo copies;
+        copies.MaxCopies = 9999;
+        driver->Answer(sdCopiesInfo, ReplyWith(copies));
+        platform::RegisterOwnDriver("Label printer", driver);
+        auto label = MakeLabel(1, 1);
+        UsePrinter(*label, "Label printer");
+        TPromptVar* counter = AddCounter(*label, 1, "SERIAL", c.picture ? "9999" : "9998");
+        counter->Length = 4;
+        counter->FixedLength = true;
+        if (c.picture) {
+            auto picture = TPicture::Create(TPicture::Number);
+            picture->SetText(c.picture);
+            counter->SetInputPicture(std::move(picture));
+        }
+        ValueObject* object = AddObject(*label, counter);
+        object->PrinterElement = true;
+        Request.Quantity = 2;
+        TProduction run(nullptr, label->Printer, *label, TProduction::ModeCommand, Request, Record);
+
+        const auto sheets = RunSheets(run, Request, Record, *object);
+        EXPECT_EQ(LabelsPerSheet(sheets), c.labelsPerSheet);
+        std::vector<std::string> values;
+        for (const PreparedSheet& sheet : sheets) values.insert(values.end(), sheet.Values.begin(), sheet.Values.end());
+        EXPECT_EQ(values, c.values);
+    }
 }
 
 struct SheetCountCase {

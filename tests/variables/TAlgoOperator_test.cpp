@@ -65,15 +65,11 @@ TEST_F(AlgoOperatorTest, BlankPaddedDataGetsNoCharacterOutsideTheRulesDigits) {
     EXPECT_EQ(output_->Value, "03056930902597");
 }
 
-// Data and check digits longer than the output holds are refused, the output named, never
-// cut: the check digits are what would go.
-TEST_F(AlgoOperatorTest, AResultLongerThanItsOutputIsRefusedNotCut) {
+// Data and check digits longer than the output's stored Length are stored whole: what the
+// algorithm writes prints, and the layout judges how it fits.
+TEST_F(AlgoOperatorTest, AResultLongerThanItsOutputIsStoredWhole) {
     output_->Length = 6;
-    EXPECT_EQ(function_->Evaluate(), TVar::ErrorLength);
-    EXPECT_EQ(output_->Value, "");
-    EXPECT_EQ(ErrorText().rfind("Error in variable Out.", 0), 0u);
-    output_->Length = 7;
-    ASSERT_EQ(function_->Evaluate(), 0);
+    ASSERT_EQ(function_->Evaluate(), 0) << ErrorText();
     EXPECT_EQ(output_->Value, "CODE39W");
 }
 

@@ -36,19 +36,19 @@ protected:
     TVar* output_ = nullptr;
 };
 
-TEST_F(ConcTest, JoinsThePartsWholeOrRefusesThem) {
+TEST_F(ConcTest, JoinsThePartsWhole) {
     struct Case {
         std::vector<std::string> values;
         std::string separator;
         int length;
-        std::string expected;  // empty: refused
+        std::string expected;
     };
     const Case cases[] = {
         {{"A", "", "C"}, "-", 10, "A--C"},    // later empty parts keep their separators
         {{"", "B"}, "-", 10, "B"},            // a leading empty part puts none
         {{"ABCD", "EFGH"}, ",", 9, "ABCD,EFGH"},
-        {{"ABCD", "EFGH"}, ",", 8, ""},       // one character too long: never cut
-        {{"ABCD", "EFGH"}, ",", 4, ""},
+        {{"ABCD", "EFGH"}, ",", 8, "ABCD,EFGH"},  // longer than its output's Length: never cut
+        {{"ABCD", "EFGH"}, ",", 4, "ABCD,EFGH"},
         {{"AB", "CD"}, "#0D#0A", 10, "AB\r\nCD"},
         {{"A", "B"}, "##", 10, "A#B"},
         {{"A", "B"}, "#", 10, "A#B"},
@@ -61,13 +61,9 @@ TEST_F(ConcTest, JoinsThePartsWholeOrRefusesThem) {
         SCOPED_TRACE(c.separator + " " + c.expected);
         FunctionLabel label;
         TConcOperator* conc = ::Conc(label, c.values, c.separator, c.length);
-        ErrorStack().Clear();
-        ASSERT_EQ(conc->Evaluate(), c.expected.empty() ? TVar::ErrorLength : 0);
+        ASSERT_EQ(conc->Evaluate(), 0);
         EXPECT_EQ(conc->Outputs.front()->Value, c.expected);
-        EXPECT_EQ(conc->Outputs.front()->IsChanged(), !c.expected.empty());
-        if (c.expected.empty()) {
-            EXPECT_EQ(ErrorText().rfind("Error in variable Out.", 0), 0u);
-        }
+        EXPECT_TRUE(conc->Outputs.front()->IsChanged());
     }
 }
 

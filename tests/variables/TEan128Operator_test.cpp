@@ -252,50 +252,66 @@ TEST_F(Ean128Test, NonDigitValueIsRefusedWhereItsCheckDigitWouldBeAStar) {
     EXPECT_EQ(TEan128Operator::CheckDigitOf("12A"), '*');
 }
 
-TEST_F(Ean128Test, VariablesThatDoNotGuaranteeTheRulesStopTheRun) {
+// A part is judged by what it prints, not by what its variable declares: a stale Length,
+// a format that allows more or a value left unpadded print as well as the declared ones
+// when the printed value meets the identifier's rules, and one that does not is refused,
+// named, whatever its variable says.
+TEST_F(Ean128Test, APartIsJudgedByWhatItPrints) {
     struct Case {
         int appId;
+        const char* value;
         int length;
         bool fixed;
         int formatId;
         int justification;
         int expected;
-        const char* detail;
     };
     const Case cases[] = {
-        {GTIN, 13, false, TFormat::DigitsId, 0, 1157, "Global Trade Item Number"},  // not padded
-        {GTIN, 13, false, TFormat::DigitsId, 2, 0, ""},                              // justified: padded
-        {GTIN, 12, true, TFormat::DigitsId, 0, 1158, "Global Trade Item Number"},    // too short
-        {GTIN, 15, true, TFormat::DigitsId, 0, 1158, ""},                            // too long
-        {GTIN, 13, true, 0, 0, 1159, "Global Trade Item Number"},                    // any characters
-        {Batch, 21, false, 0, 0, 1158, "Batch or lot number"},                       // longer than 20
-        {Batch, 21, true, 0, 0, 1158, ""},
-        {Batch, 20, false, 0, 0, 0, ""},
+        {GTIN, "0950110153000", 10, false, TFormat::DigitsId, 0, 0},  // a stale Length
+        {GTIN, "0950110153000", 13, false, TFormat::DigitsId, 0, 0},  // not padded
+        {GTIN, "0950110153000", 12, true, TFormat::DigitsId, 0, 0},
+        {GTIN, "0950110153000", 15, false, 0, 0, 0},                  // any characters allowed
+        {GTIN, "950110153000", 13, false, TFormat::DigitsId, 0, 1158},
+        {GTIN, "950110153000", 13, false, TFormat::DigitsId, 2, 0},     // zeros pad it to 13
+        {GTIN, "950110153000", 12, false, TFormat::DigitsId, 0, 1158},  // short as declared
+        {Batch, "1", 21, false, 0, 0, 0},
+        {Batch, "123456789012345678901", 20, false, 0, 0, 1158},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.appId) + " " + std::to_string(c.length));
+        SCOPED_TRACE(std::string(c.value) + " length " + std::to_string(c.length));
         function_->Parts.clear();
         function_->Inputs.clear();
-        Part(c.appId, c.appId == GTIN ? "0950110153000" : "1");
+        Part(c.appId, c.value);
         TVar* var = function_->Inputs.front();
         var->Length = c.length;
         var->FixedLength = c.fixed;
         var->Justification = c.justification;
+        var->PadCharacter = '0';
         var->SetFormat(label_.Format(c.formatId));
+        ErrorStack().Clear();
         EXPECT_EQ(function_->Evaluate(), c.expected);
-        const std::string detail = ErrorText();
-        EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
+        if (c.expected) {
+            EXPECT_NE(ErrorText().find(FindAppIdById(c.appId)->Description), std::string::npos) << ErrorText();
+        } else {
+            std::string reference;
+            ASSERT_EQ(Gs1Reference(Human()->Value, reference), 0) << Human()->Value;
+            EXPECT_EQ(reference, AsRead(Coded()->Value));
+        }
     }
 }
 
 TEST_F(Ean128Test, GroupTextBreakingItsRulesGives1210) {
     Part(SsccExtension, "1");
-    Part(SsccSerial, "0614141123456789");
-    function_->Inputs[1]->Length = 15;  // the joined text is then one digit short
-    function_->Inputs[1]->Value = "061414112345678";
+    Part(SsccSerial, "061414112345678");
     EXPECT_EQ(function_->Evaluate(), 1158) << "the member itself is too short";
-    function_->Inputs[1]->Length = 16;
-    function_->Inputs[1]->Value = "061414112345678";
+    EXPECT_NE(ErrorText().find("\"061414112345678\""), std::string::npos) << ErrorText();
+    function_->Parts.clear();
+    function_->Inputs.clear();
+    // Members each as their identifiers want them, joined one digit too long.
+    Part(SsccExtension, "1");
+    Part(SsccExtension, "2");
+    Part(SsccExtension, "3");
+    Part(SsccSerial, "0614141123456789");
     EXPECT_EQ(function_->Evaluate(), 1210);
     EXPECT_NE(ErrorText().find("The data does not have the length"), std::string::npos);
 }

@@ -309,7 +309,7 @@ TEST_F(VarTest, PictureValuesAreTakenWholeOrRefused) {
             EXPECT_EQ(printed, c.printed);
             if (c.result != 0) {
                 EXPECT_EQ(ErrorText(), "V refuses " + std::string(c.value) + ": " + c.picture + " writes " +
-                                           std::to_string(var->GetMaxLength()));
+                                           std::to_string(var->GetEntryLength()));
             }
         }
     }
@@ -358,8 +358,9 @@ TEST_F(VarTest, NumbersFromFunctionsAreStoredWhole) {
     TVar* money = PictureVar(int(label_.vars.size()) + 1, 0, TPicture::Money, "9,999.99");
     EXPECT_EQ(money->SetNumberText("1234.56"), 0);
     EXPECT_EQ(money->Value, "$1,234.56");
-    EXPECT_EQ(money->SetNumberText("-12345.6"), TVar::ErrorLength);
-    EXPECT_EQ(money->Value, "$1,234.56");
+    // Longer than the picture writes a value typed in: what the function wrote prints.
+    EXPECT_EQ(money->SetNumberText("-12345.6"), 0);
+    EXPECT_EQ(money->Value, "$-12,345.60");
 }
 
 // A plain text keeps its cut to Length; a value of a picture is padded to Length

@@ -197,11 +197,14 @@ TEST_F(LevelTest, FirstRefusalStopsTheLabel) {
     EXPECT_EQ(ErrorText().rfind("Error in variable DEM.", 0), 0u);
 }
 
-TEST_F(LevelTest, VariableThatDoesNotGuaranteeItsIdentifierStopsTheLabel) {
+// A part is judged by what it prints: one digit short of its identifier's length stops the
+// label, whatever its variable declares.
+TEST_F(LevelTest, APartThatPrintsTooShortStopsTheLabel) {
     gtin_->FixedLength = false;
+    gtin_->Value = "950110153000";
     LevelDriver run(label_, 1);
     ASSERT_EQ(run.Begin(), 0);
-    EXPECT_EQ(run.PrepareLabel(), 1157);
+    EXPECT_EQ(run.PrepareLabel(), 1158);
     EXPECT_NE(ErrorText().find("Global Trade Item Number"), std::string::npos);
 }
 
