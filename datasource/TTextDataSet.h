@@ -97,8 +97,8 @@ private:
         int32_t Tag;
     };
     std::string text_;
-    // The encoding the file was read in, which a write keeps; a file in UTF-8 with
-    // characters that Windows-1252 cannot hold is never written, so that none is lost.
+    // The encoding the file was read in, which a write keeps; a file in UTF-8 that its
+    // Windows-1252 form does not give back is never written, so that nothing is lost.
     platform::TextEncoding encoding_ = platform::TextEncoding::Ansi;
     bool beyondAnsi_ = false;
     // The lines, by tag, that their Windows-1252 form does not give back (a character it
