@@ -393,18 +393,25 @@ std::optional<std::string> TDataSet::GetFieldData(const TField& field) const {
 }
 
 std::optional<std::string> TDataSet::UnheldValue(const TField& field) const {
+    if (!field.IsCalculated() || !field.CalcRecord()) return std::nullopt;
+    const std::optional<QString> written = WrittenValue(field);
+    if (!written || platform::FirstNotInAnsi(*written) < 0) return std::nullopt;
+    return written->toStdString();
+}
+
+std::optional<QString> TDataSet::WrittenValue(const TField& field) const {
     const TBvCalcField* record = field.IsCalculated() ? field.CalcRecord() : nullptr;
-    if (!hasRecord_ || !record) return std::nullopt;
+    if (!record) {
+        const std::optional<std::string> unheld = UnheldValue(field);
+        return unheld ? std::optional(QString::fromStdString(*unheld)) : std::nullopt;
+    }
+    if (!hasRecord_) return std::nullopt;
     const TField* source = record->SourceField.empty() ? (fields_.empty() ? nullptr : fields_.front())
                                                        : FindField(record->SourceField);
     if (!source || source == &field) return std::nullopt;
-    // A source that holds only what Windows-1252 holds gives such sub-fields too; each of
-    // its characters stands where its Windows-1252 form has one.
-    const std::optional<std::string> whole = UnheldValue(*source);
+    const std::optional<QString> whole = WrittenValue(*source);
     if (!whole) return std::nullopt;
-    const QString slice = QString::fromStdString(*whole).mid(record->Offset, record->Len);
-    if (platform::FirstNotInAnsi(slice) < 0) return std::nullopt;
-    return slice.toStdString();
+    return whole->mid(record->Offset, record->Len);
 }
 
 void TDataSet::SetFieldData(TField& field, const std::optional<std::string>& value) {

@@ -10,6 +10,8 @@
 #include "datasource/TField.h"
 #include "datasource/field_types.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,6 +115,11 @@ public:
     // Windows-1252 lacks (its value in Windows-1252 shows it as '?'); nothing otherwise.
     // Here a sub-field's, cut from its source field's.
     virtual std::optional<std::string> UnheldValue(const TField& field) const;
+    // The field's value as the source writes it, where its Windows-1252 value differs:
+    // a character Windows-1252 lacks, or an accent written as a letter and a combining
+    // mark. A sub-field is cut from its source's written value, and composed once cut.
+    // Here a sub-field's, or the unheld value of a field.
+    virtual std::optional<QString> WrittenValue(const TField& field) const;
     void SetFieldData(TField& field, const std::optional<std::string>& value);
 
 protected:

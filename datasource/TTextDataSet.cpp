@@ -181,26 +181,30 @@ void TTextDataSet::ReadLines(const std::string& path) {
     // A scrambled file is the suite's own, in Windows-1252; others may come in UTF-8.
     encoding_ = password_.empty() ? platform::DetectTextEncoding(text_) : platform::TextEncoding::Ansi;
     beyondAnsi_ = false;
-    QString whole;
-    if (encoding_ != platform::TextEncoding::Ansi) {
-        std::string ansi = platform::TextFileToAnsi(text_, encoding_);
-        beyondAnsi_ = platform::AnsiToTextFile(ansi, encoding_) != platform::WithoutMark(text_);
-        // Composed, as its Windows-1252 form is: each character stands at the same place in both.
-        if (beyondAnsi_) whole = platform::Composed(platform::TextFileToUnicode(text_));
-        text_ = std::move(ansi);
-    }
-    const auto found = findLines(text_);
     lines_.clear();
-    lines_.reserve(found.size());
-    unheldLines_.clear();
-    for (const auto& [offset, length] : found) {
-        const auto tag = static_cast<int32_t>(lines_.size() + 1);
-        lines_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length), tag});
-        // Each UTF-16 unit of the file's text became one character here, so the line
-        // stands at the same place in both.
-        if (!beyondAnsi_) continue;
-        QString line = whole.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(length));
-        if (platform::FirstNotInAnsi(line) >= 0) unheldLines_.emplace(tag, std::move(line));
+    writtenLines_.clear();
+    if (encoding_ == platform::TextEncoding::Ansi) {
+        const auto found = findLines(text_);
+        lines_.reserve(found.size());
+        for (const auto& [offset, length] : found)
+            lines_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length),
+                              static_cast<int32_t>(lines_.size() + 1)});
+    } else {
+        // Each line is composed on its own, and a line whose Windows-1252 form does not
+        // give it back keeps its characters as the file writes them.
+        const std::string file = std::move(text_);
+        const std::string_view bytes = platform::WithoutMark(file);
+        text_.clear();
+        for (const auto& [offset, length] : findLines(bytes)) {
+            const auto tag = static_cast<int32_t>(lines_.size() + 1);
+            QString written = QString::fromUtf8(bytes.data() + offset, static_cast<qsizetype>(length));
+            const std::string ansi = platform::UnicodeToAnsi(written);
+            lines_.push_back({static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(ansi.size()), tag});
+            text_ += ansi;
+            if (platform::AnsiToUnicode(ansi) == written) continue;
+            beyondAnsi_ = true;
+            writtenLines_.emplace(tag, std::move(written));
+        }
     }
     // Unscrambling keeps every line's length, so the lines stay where they are.
     if (!password_.empty() && !SplitsLines())
@@ -267,8 +271,8 @@ TGetResult TTextDataSet::GetRecord(TGetMode mode, bool doCheck) {
     if (const TBvCalcDataSet* split = DelimitedSplitOf(*this); split && splitCount_ > 0)
         recordValues_ = SplitLine(recordText_, split->Separator, split->Delimiter, splitCount_);
     recordTag_ = lines_[static_cast<size_t>(index_)].Tag;
-    const auto unheld = unheldLines_.find(recordTag_);
-    recordUnheld_ = unheld == unheldLines_.end() ? QString() : unheld->second.left(static_cast<qsizetype>(longest));
+    const auto written = writtenLines_.find(recordTag_);
+    recordWritten_ = written == writtenLines_.end() ? QString() : written->second.left(static_cast<qsizetype>(longest));
     return TGetResult::grOK;
 }
 
@@ -289,7 +293,7 @@ void TTextDataSet::InternalGotoBookmark(TBookmark bookmark) {
 
 void TTextDataSet::InternalInitRecord() {
     recordText_.clear();
-    recordUnheld_.clear();
+    recordWritten_.clear();
     recordValues_.clear();
     recordCut_ = false;
     recordTag_ = 0;
@@ -403,23 +407,27 @@ std::optional<std::string> TTextDataSet::GetFieldData(const TField& field) const
 
 std::optional<std::string> TTextDataSet::UnheldValue(const TField& field) const {
     if (field.IsCalculated()) return TDataSet::UnheldValue(field);
-    if (!HasRecord() || recordUnheld_.isEmpty()) return std::nullopt;
-    QString value;
-    if (isDataLineField(field)) {
-        value = recordUnheld_;
-    } else {
-        TValueSpan span;
-        const TBvCalcDataSet* split = SplitValueOf(field, span);
-        if (!split) return std::nullopt;
-        const auto [begin, end] = span;
-        const std::u16string text = recordUnheld_.toStdU16String();
-        value = QString::fromStdU16String(UnquoteValue(std::u16string_view(text).substr(begin, end - begin),
-                                                       platform::AnsiCharToUnicode(split->Separator),
-                                                       platform::AnsiCharToUnicode(split->Delimiter)));
-        value.truncate(MaxStrLen());
-    }
-    if (platform::FirstNotInAnsi(value) < 0) return std::nullopt;
-    return value.toStdString();
+    const std::optional<QString> written = WrittenValue(field);
+    if (!written || platform::FirstNotInAnsi(*written) < 0) return std::nullopt;
+    return written->toStdString();
+}
+
+std::optional<QString> TTextDataSet::WrittenValue(const TField& field) const {
+    if (field.IsCalculated()) return TDataSet::WrittenValue(field);
+    if (!HasRecord() || recordWritten_.isEmpty()) return std::nullopt;
+    if (isDataLineField(field)) return recordWritten_;
+    const TBvCalcDataSet* split = DelimitedSplitOf(*this);
+    if (!split || field.FieldNo() < 2 || static_cast<size_t>(field.FieldNo() - 1) > splitCount_) return std::nullopt;
+    // The line's values as the file writes them: its separators and quotes stand in it as
+    // in the Windows-1252 line, its accents may take a character more.
+    const std::u16string line = recordWritten_.toStdU16String();
+    const char16_t separator = platform::AnsiCharToUnicode(split->Separator);
+    const char16_t delimiter = platform::AnsiCharToUnicode(split->Delimiter);
+    const auto [begin, end] = SplitLine(line, separator, delimiter, splitCount_)[static_cast<size_t>(field.FieldNo() - 2)];
+    QString value = QString::fromStdU16String(
+        UnquoteValue(std::u16string_view(line).substr(begin, end - begin), separator, delimiter));
+    value.truncate(MaxStrLen());
+    return value;
 }
 
 int32_t TTextDataSet::RecNo() const { return RecNoOfIndex(index_, static_cast<int32_t>(lines_.size())); }

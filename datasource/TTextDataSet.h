@@ -50,6 +50,7 @@ public:
     int32_t RecordCount() const override;
     std::optional<std::string> GetFieldData(const TField& field) const override;
     std::optional<std::string> UnheldValue(const TField& field) const override;
+    std::optional<QString> WrittenValue(const TField& field) const override;
 
 protected:
     void InternalOpen() override;
@@ -96,13 +97,13 @@ private:
         int32_t Tag;
     };
     std::string text_;
-    // The encoding the file was read in, which a write keeps; a file in UTF-8 with
-    // characters that Windows-1252 cannot hold is never written, so that none is lost.
+    // The encoding the file was read in, which a write keeps; a file in UTF-8 that its
+    // Windows-1252 form does not give back is never written, so that nothing is lost.
     platform::TextEncoding encoding_ = platform::TextEncoding::Ansi;
     bool beyondAnsi_ = false;
-    // The lines, by tag, that hold characters Windows-1252 lacks, as the file holds them:
-    // each character stands where its Windows-1252 form has one.
-    std::unordered_map<int32_t, QString> unheldLines_;
+    // The lines, by tag, that their Windows-1252 form does not give back (a character it
+    // lacks, an accent written as a letter and a combining mark), as the file writes them.
+    std::unordered_map<int32_t, QString> writtenLines_;
     std::vector<TLine> lines_;
     int32_t index_ = -1;
     int32_t nextTag_ = 0;
@@ -117,6 +118,6 @@ private:
     std::vector<std::pair<size_t, size_t>> recordValues_;
     bool recordCut_ = false;
     int32_t recordTag_ = 0;
-    // The record's text as the file holds it, when its line is one of unheldLines_.
-    QString recordUnheld_;
+    // The record's text as the file writes it, when its line is one of writtenLines_.
+    QString recordWritten_;
 };

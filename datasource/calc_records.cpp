@@ -5,6 +5,7 @@
 #include "TDataSet.h"
 #include "TField.h"
 
+#include "platform/codepage.h"
 #include "platform/nocase.h"
 
 #include <algorithm>
@@ -100,7 +101,10 @@ void ComputeCalcFields(TDataSet& table) {
         const TField* source = record.SourceField.empty() ? (fields.empty() ? nullptr : fields.front())
                                                           : table.FindField(record.SourceField);
         std::string slice;
-        if (source) {
+        // Cut at the characters the source writes, so that no accent moves a sub-field.
+        if (const std::optional<QString> written = source ? table.WrittenValue(*source) : std::nullopt) {
+            slice = platform::UnicodeToAnsi(written->mid(record.Offset, record.Len));
+        } else if (source) {
             const std::string text = source->AsString();
             if (static_cast<size_t>(record.Offset) < text.size())
                 slice = text.substr(static_cast<size_t>(record.Offset), static_cast<size_t>(record.Len));

@@ -1,12 +1,15 @@
 #include "split_line.h"
 
-std::vector<TValueSpan> SplitLine(std::string_view line, char separator, char delimiter, size_t count) {
+namespace {
+
+template <class Char>
+std::vector<TValueSpan> split(std::basic_string_view<Char> line, Char separator, Char delimiter, size_t count) {
     std::vector<TValueSpan> values;
     size_t begin = 0;
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (delimiter != '\0' && c == delimiter) {
+        const Char c = line[i];
+        if (delimiter != Char(0) && c == delimiter) {
             if (i != begin && i + 1 < line.size() && line[i + 1] == delimiter)
                 ++i;  // a doubled delimiter is a literal one
             else
@@ -21,8 +24,6 @@ std::vector<TValueSpan> SplitLine(std::string_view line, char separator, char de
     while (count != 0 && values.size() < count) values.emplace_back(line.size(), line.size());
     return values;
 }
-
-namespace {
 
 template <class Char>
 std::basic_string<Char> unquote(std::basic_string_view<Char> value, Char separator, Char delimiter) {
@@ -48,6 +49,14 @@ std::basic_string<Char> unquote(std::basic_string_view<Char> value, Char separat
 }
 
 }  // namespace
+
+std::vector<TValueSpan> SplitLine(std::string_view line, char separator, char delimiter, size_t count) {
+    return split(line, separator, delimiter, count);
+}
+
+std::vector<TValueSpan> SplitLine(std::u16string_view line, char16_t separator, char16_t delimiter, size_t count) {
+    return split(line, separator, delimiter, count);
+}
 
 std::string UnquoteValue(std::string_view value, char separator, char delimiter) {
     return unquote(value, separator, delimiter);

@@ -15,6 +15,8 @@ using TValueSpan = std::pair<size_t, size_t>;
 // value); otherwise exactly `count`: missing values are empty at the line's end, and
 // values past the count are ignored, the last kept one ending at its separator.
 std::vector<TValueSpan> SplitLine(std::string_view line, char separator, char delimiter, size_t count = 0);
+// The same over UTF-16 text.
+std::vector<TValueSpan> SplitLine(std::u16string_view line, char16_t separator, char16_t delimiter, size_t count);
 // A value without its quotes: a delimiter first opens quotes, a doubled delimiter is
 // one delimiter, a single one toggles quoting; a separator outside quotes ends it.
 std::string UnquoteValue(std::string_view value, char separator, char delimiter);

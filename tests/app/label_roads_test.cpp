@@ -8,12 +8,15 @@
 // with values at the edges of what its pictures write, before and after a save: a value it
 // can print is never refused.
 #include "app/TCommandClient.h"
+#include "database/bv_catalogue.h"
+#include "database/driver_list.h"
 #include "documents/TDocument.h"
 #include "documents/TView.h"
 #include "documents/document_link.h"
 #include "label/TInPlaceEditor.h"
 #include "label/TLabel.h"
 #include "label/TText.h"
+#include "platform/automation.h"
 #include "services/TDeskTop.h"
 #include "services/TVordError.h"
 #include "variables/TPicture.h"
@@ -386,18 +389,31 @@ TEST_F(LabelRoads, ComputedValuesPrintAsTheirFunctionsWriteThem) {
 
 // The corpus's template of values prints each as its file gives it: every field of a
 // fixed-width table in UTF-8 whose accents are a letter and a combining mark whole, cut at
-// the characters the file counts, on A5 turned given by its sizes alone.
+// the characters the file counts, on A5 turned given by its sizes alone; the table read by
+// the engine's own text driver and through the data source server alike.
 TEST_F(LabelRoads, TheValuesTemplatePrintsEachFieldAsItsTableGivesIt) {
-    const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/values.lbt");
-    const Printed printed = Print(file, "", "values", false, 3);
-    EXPECT_EQ(printed.status, 0) << printed.named;
-    const std::string pdf = dir_.file("values.pdf");
-    EXPECT_EQ(testing_support::PdfPageSize(pdf), "595 x 420 pts (A5)");
-    std::vector<std::string> words;
-    // The table's values stand left of the turned drawing; the text in dots is no value.
-    for (const testing_support::PdfWord& word : testing_support::PdfWords(pdf))
-        if (word.xMin < 200 && word.text != "Dots") words.push_back(word.text);
-    EXPECT_EQ(words, (std::vector<std::string>{"Caf\xC3\xA9", "4.20", "M\xC3\xBCsli", "2.75", "Tea", "1.10"}));
+    std::string error;
+    ASSERT_EQ(platform::RegisterServer(BVDS_MODULE, error), S_OK) << error;
+    for (const std::string driver : {"ASCIIDRV", "TEXT"}) {
+        const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/values.lbt");
+        std::string stored = testing_support::ReadFile(file);
+        const std::string given = "DriverType=\"ASCIIDRV\"";
+        stored.replace(stored.find(given), given.size(), "DriverType=\"" + driver + "\"");
+        testing_support::WriteFile(file, stored);
+        const Printed printed = Print(file, "", "values-" + driver, false, 3);
+        EXPECT_EQ(printed.status, 0) << driver << ": " << printed.named;
+        const std::string pdf = dir_.file("values-" + driver + ".pdf");
+        EXPECT_EQ(testing_support::PdfPageSize(pdf), "595 x 420 pts (A5)") << driver;
+        std::vector<std::string> words;
+        // The table's values stand left of the turned drawing; the text in dots is no value.
+        for (const testing_support::PdfWord& word : testing_support::PdfWords(pdf))
+            if (word.xMin < 200 && word.text != "Dots") words.push_back(word.text);
+        EXPECT_EQ(words, (std::vector<std::string>{"Caf\xC3\xA9", "4.20", "M\xC3\xBCsli", "2.75", "Tea", "1.10"}))
+            << driver;
+    }
+    CloseDatabaseEngine();
+    FreeDriverList();
+    ReleaseBvCatalogue();
 }
 
 }  // namespace

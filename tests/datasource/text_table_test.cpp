@@ -95,8 +95,8 @@ TEST_F(TextTable, LinesEndAtCrLfCrOrLfAndAreWrittenBackWithCrLf) {
 
 // A file in UTF-8 (by its mark, or valid UTF-8 beyond ASCII) reads as Windows-1252, what
 // that lacks as '?'; a write keeps the file's encoding and mark, and a file holding
-// characters that Windows-1252 lacks is never written, so that none is lost. Other files
-// stand as they are.
+// characters that Windows-1252 lacks, or accents written as a letter and a combining mark,
+// is never written, so that none is lost or changed. Other files stand as they are.
 TEST_F(TextTable, Utf8FilesReadAsWindows1252AndAreWrittenBackInUtf8) {
     struct Case {
         const char* name;
@@ -109,6 +109,7 @@ TEST_F(TextTable, Utf8FilesReadAsWindows1252AndAreWrittenBackInUtf8) {
         {"marked", "\xEF\xBB\xBF\xC3\x86r\xC3\xB8\r\nx\r\n", {"\xC6r\xF8", "x"}, "\xEF\xBB\xBFZo\xC3\xAB\r\nx\r\n"},
         {"Windows-1252", "M\xFCller\r\n\xC6r\xF8\r\n", {"M\xFCller", "\xC6r\xF8"}, "Zo\xEB\r\n\xC6r\xF8\r\n"},
         {"beyond Windows-1252", "M\xC3\xBCller\r\n\xE6\x9D\xB1\xE4\xBA\xAC\r\n", {"M\xFCller", "??"}, ""},
+        {"combining accent", "x\r\nCafe\xCC\x81\r\n", {"x", "Caf\xE9"}, ""},
     };
     for (const Case& c : cases) {
         write("t.txt", c.bytes);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -55,10 +56,11 @@ TEST_F(UnheldValues, TextTablesGiveThePartsTheirLinesHold) {
     EXPECT_EQ(table_.UnheldValue(*line), "2,\"\xE6\x9D\xB1\xE4\xBA\xAC, Tee\",x");
 }
 
-// A letter written with a combining accent (e and U+0301) is the letter Windows-1252
-// holds: the line is composed first, and each sub-field stands where the composed line has
-// it. An accent that composes with nothing is still given as the table holds it.
-TEST_F(UnheldValues, TextTablesComposeAccentsFirst) {
+// A letter written with a combining accent (e and U+0301) is two characters of its line,
+// as the file writes them: values and sub-fields are cut there and composed once cut, so
+// that no accent moves a field. An accent that composes with nothing is still given as
+// the table holds it.
+TEST_F(UnheldValues, TextTablesCutAtTheCharactersTheirFilesWrite) {
     write("menu.csv", "1,Cafe\xCC\x81,M\x75\xCC\x88sli\r\n2,Cafx\xCC\x81,Tee\r\n");
     RegisterCalcDataSet(table_, std::make_unique<TBvCalcDataSet>(true, ',', '"'));
     table_.SetTableName("menu.csv");
@@ -68,7 +70,28 @@ TEST_F(UnheldValues, TextTablesComposeAccentsFirst) {
     table_.Open();
     EXPECT_EQ(Values(table_, "FIELD2"), (Expected{{"Caf\xE9", std::nullopt}, {"Cafx?", "Cafx\xCC\x81"}}));
     EXPECT_EQ(Values(table_, "FIELD3"), (Expected{{"M\xFCsli", std::nullopt}, {"Tee", std::nullopt}}));
-    EXPECT_EQ(Values(table_, "TAIL"), (Expected{{"\xFCs", std::nullopt}, {"ee", std::nullopt}}));
+    EXPECT_EQ(Values(table_, "TAIL"), (Expected{{"\xFC", std::nullopt}, {"ee", std::nullopt}}));
+}
+
+// A fixed-width table in UTF-8 (CODE 6 at 0, NAME 10 at 6, PRICE 6 at 16) whose accents
+// are a letter and a combining mark: its sub-fields stand where the file writes them.
+// A sub-field that begins at an accent gives the accent as the table holds it.
+TEST_F(UnheldValues, AFixedWidthTableIsCutBeforeItsAccentsAreComposed) {
+    write("MENU.TXT", testing_support::ReadFile(testing_support::TestDataFolder() + "/corpus/MENU.TXT"));
+    RegisterCalcDataSet(table_, std::make_unique<TBvCalcDataSet>(false, ',', '"'));
+    table_.SetTableName("MENU.TXT");
+    for (const auto& [name, offset, length] : {std::tuple("CODE", 0, 6), std::tuple("NAME", 6, 10),
+                                               std::tuple("PRICE", 16, 6), std::tuple("MARK", 10, 1)}) {
+        TField& field = table_.CreateField(name, TFieldType::ftString, length, TFieldKind::fkCalculated);
+        field.SetName(table_.Name() + name);
+        RegisterCalcField(field, std::make_unique<TBvCalcField>("", offset, length));
+    }
+    table_.Open();
+    EXPECT_EQ(Values(table_, "CODE"), (Expected{{"B-100 ", std::nullopt}, {"B-200 ", std::nullopt}, {"B-300 ", std::nullopt}}));
+    EXPECT_EQ(Values(table_, "NAME"),
+              (Expected{{"Caf\xE9     ", std::nullopt}, {"M\xFCsli    ", std::nullopt}, {"Tea       ", std::nullopt}}));
+    EXPECT_EQ(Values(table_, "PRICE"), (Expected{{"4.20  ", std::nullopt}, {"2.75  ", std::nullopt}, {"1.10  ", std::nullopt}}));
+    EXPECT_EQ(Values(table_, "MARK"), (Expected{{"?", "\xCC\x81"}, {"l", std::nullopt}, {" ", std::nullopt}}));
 }
 
 // A query over such a table holds its values too, and gives them as the table does.
