@@ -114,6 +114,8 @@ struct TBarcode::TTemplateLayout {
     std::unique_ptr<TProfileIO> EnginePart;
     // The engine's settings the template gives, by key, as the file holds them.
     TProfileIO::TKeyValues Given;
+    // The text height the template gives, before any fit.
+    int32_t FontHeight = 0;
 };
 
 struct TBarcode::TBox {
@@ -124,6 +126,9 @@ struct TBarcode::TBox {
     std::unique_ptr<TProfileIO> EnginePart;
     // The template's own module before any fit, in printer dots.
     int OwnModule = 0;
+    // The template's text height: a scaled text follows the module each value is fitted
+    // with, and the template keeps the height it gave as it keeps its box.
+    int32_t FontHeight = 0;
 };
 
 TBarcode::TBarcode(TLabel* label, int32_t id) : TObject(label, id) {
@@ -148,6 +153,7 @@ TBarcode::TBarcode(const TBarcode& other)
         Box->Given = other.Box->Given;
         if (other.Box->EnginePart) Box->EnginePart = TProfileIO::Follow(*other.Box->EnginePart);
         Box->OwnModule = other.Box->OwnModule;
+        Box->FontHeight = other.Box->FontHeight;
     }
 }
 
@@ -373,6 +379,7 @@ void TBarcode::TakeTemplatePlace() {
     Box->Given = std::move(layout->Given);
     Box->EnginePart = std::move(layout->EnginePart);
     Box->OwnModule = ModuleDots();
+    Box->FontHeight = layout->FontHeight;
 }
 
 void TBarcode::LayOutInBox() {
@@ -626,6 +633,7 @@ void TBarcode::ReadOldLayout(TIO& io) {
 void TBarcode::KeepTemplateLayout(const TProfileIO& io, std::unique_ptr<TProfileIO> enginePart) {
     auto layout = std::make_unique<TTemplateLayout>();
     layout->Box = Rect;
+    layout->FontHeight = BarcodeData.Font.lfHeight;
     if (TBSModule* module = GetBarcodeModule(); module && enginePart) {
         // The keys of the engine's part, as a save of the record names them.
         const std::unique_ptr<TProfileIO> keys = TProfileIO::Follow(*enginePart);
@@ -699,7 +707,13 @@ void TBarcode::Write(TIO& io, bool defaultsOnly) {
         WriteContentsLeftOut(io);
     else if (!defaultsOnly)
         io.Write(Contents);
-    WriteBarcodeData(BarcodeData, io, v > 9);
+    if (Box && !defaultsOnly && textForm && BarcodeData.AutoScale) {
+        TBarcodeData written = BarcodeData;
+        written.Font.lfHeight = Box->FontHeight;
+        WriteBarcodeData(written, io, v > 9);
+    } else {
+        WriteBarcodeData(BarcodeData, io, v > 9);
+    }
     if (TBSModule* module = GetBarcodeModule()) {
         // A box's symbol is fitted to the box again when the template is read: of the
         // engine's settings only those the template gave stand over the fit, and only those
