@@ -172,9 +172,14 @@ void TStockView::focusInEvent(QFocusEvent* event) {
 
 bool TStockView::CanClose() { return !IsPrinting() && GetDocument().CanClose(); }
 
+// A label handed over from another window (Save As in another form) was laid out for
+// that one: set up again here, the view and the new child's rulers start in step.
 void TStockView::AttachToChild(TChildLink& child) {
     ViewData.SetChild(&child);
-    if (TLabel* label = Label()) label->SetWindow(this);
+    TLabel* label = Label();
+    if (!label) return;
+    label->SetWindow(this);
+    label->SetupScroller(0);
 }
 
 int TStockView::GetLabelUnit() const {

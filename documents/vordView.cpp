@@ -470,10 +470,14 @@ void vordView::MarkControlBarsStale() {
     if (TApplicationLink* app = GetApplicationLink()) app->ControlBarsStale();
 }
 
-
+// A label handed over from another window (Save As in another form) was laid out for
+// that one: set up again here, the view and the new child's rulers start in step.
 void vordView::AttachToChild(TChildLink& child) {
     ViewData.SetChild(&child);
-    if (TLabel* label = Label()) label->SetWindow(this);
+    TLabel* label = Label();
+    if (!label) return;
+    label->SetWindow(this);
+    label->SetupScroller(0);
 }
 
 void vordView::CheckObjects() {

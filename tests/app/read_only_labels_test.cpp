@@ -4,6 +4,7 @@
 // refused there as it is by Save As. The file keeps its bytes and its mode.
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
+#include "workspace/TRuler.h"
 
 #include <QMessageBox>
 
@@ -66,6 +67,17 @@ protected:
         Choose(command);
         return shown;
     }
+    // How far each ruler's zero lies from the label's corner in the view, in pixels.
+    std::pair<int, int> RulerZeroFromCorner() {
+        vordChild* child = App->GetClient()->GetActiveChild();
+        const QPoint corner = At(0, 0);
+        const auto zero = [](const TRuler* ruler) {
+            for (const TRuler::TTick& tick : ruler->GetTicks())
+                if (tick.Number == 0) return tick.Position;
+            return -1000000;
+        };
+        return {zero(child->HorzRuler) - corner.x(), zero(child->VertRuler) - corner.y()};
+    }
     long Refusals() const {
         return std::count(Messages.begin(), Messages.end(), std::string("Error: ") + kReadOnlyText);
     }
@@ -94,6 +106,27 @@ TEST_F(ReadOnlyLabels, SaveAsUnderANewNameOnlySaves) {
     EXPECT_EQ(View()->GetDocument().GetDocPath(), copy);
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_FALSE(View()->GetDocument().IsDirty());
+}
+
+// The label made again under its new name keeps its place in the window, and the rulers
+// count from its corner there as they do when the new file is opened.
+TEST_F(ReadOnlyLabels, AfterSaveAsTheRulersCountAsWhenTheFileIsOpened) {
+    OpenReadOnly("kept.lbl");
+    Frame().resize(1100, 800);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    AddText();
+    const std::string copy = dir_.file("copy.lbl");
+    ASSERT_EQ(SaveUnder(vordDocManager::CmFileSaveAsId, copy, 1), 1);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(View()->GetDocument().GetDocPath(), copy);
+    EXPECT_EQ(RulerZeroFromCorner(), std::make_pair(0, 0));
+    Grab("rulers_after_save_as");
+
+    Choose(vordDocManager::CmFileCloseId);
+    OpenThroughDialog(copy);
+    ASSERT_NE(View(), nullptr);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(RulerZeroFromCorner(), std::make_pair(0, 0));
 }
 
 TEST_F(ReadOnlyLabels, SendKeepsTheLabelReadOnlyAndItsFileAsItWas) {
