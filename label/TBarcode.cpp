@@ -731,25 +731,21 @@ void TBarcode::Write(TIO& io, bool defaultsOnly) {
 bool TBarcode::CheckForPrint(TVar* var, bool withValue) {
     if (!TObject::CheckForPrint(var, withValue)) return false;
     if (!var) return true;
+    const int full = var->GetFullLength();
+    if (BarcodeData.IsFixedLenght && full < BarcodeData.nDataLen) {
+        ErrorStack().SetMessage(FormatText(LoadResString(TextFixedLengthShort), {BarcodeData.nDataLen, full}));
+        return false;
+    }
+    if (BarcodeData.BarID == Code128C && full % 2 == 1) {
+        ErrorStack().PushNumber(TextOddLength);
+        return false;
+    }
     if (BarcodeData.BarID == Ean128 && !var->IsEan128Data()) {
         ErrorStack().PushNumber(TextNoAppIds);
         return false;
     }
-    // A function's output is judged by the value it prints, which the engine takes or
-    // refuses; only a value from outside is held to its variable's Length.
-    const bool computed = var->InputType == TVar::FunctionResult || var->InputType == TVar::FunctionOnly;
-    const int full = var->GetFullLength();
-    if (!computed && BarcodeData.IsFixedLenght && full < BarcodeData.nDataLen) {
-        ErrorStack().SetMessage(FormatText(LoadResString(TextFixedLengthShort), {BarcodeData.nDataLen, full}));
-        return false;
-    }
-    if (!computed && BarcodeData.BarID == Code128C && full % 2 == 1) {
-        ErrorStack().PushNumber(TextOddLength);
-        return false;
-    }
     if (!var->StrictChecking) return true;
     if (var->Multiline && !BarcodeData.IsMultiline) return false;
-    if (computed) return true;
     if (!BarcodeData.IsFixedLenght) return BarcodeData.nDataLen >= full || BarcodeData.nDataLen <= 0;
     return var->IsPadded() && full == BarcodeData.nDataLen;
 }

@@ -358,33 +358,6 @@ TEST_F(LabelRoads, JoinsPrintTheirPartsAsTheyPrint) {
          {"B-100/9998", "B-100/9999", "B-100/10000", "L0001 Wednesday, 16 December 2026", "B-100/15 January 2027",
           "B-100/[00]340123456000000019", "B-100/(01)04006381333931(10)L0001", "B-100/Brass hinge", "L0001 02:05"})
         EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
-    // A counter set from outside as long as its picture takes it goes on past that.
-    const Printed set = Print(file, "SET Count=99998\r\n", "lengths-set", false, 3);
-    EXPECT_EQ(set.status, 0) << set.named << ::testing::PrintToString(Messages);
-    const std::string setText = testing_support::PdfText(dir_.file("lengths-set.pdf"));
-    for (const char* whole : {"B-100/99998", "B-100/99999", "B-100/100000"})
-        EXPECT_NE(setText.find(whole), std::string::npos) << whole << "\n" << setText;
-}
-
-// Computed values print as their functions write them, whatever their outputs' stored
-// lengths say: a wrapped note joined to a lot though its variable gives no number of lines,
-// thirteen padded digits from a join whose output says ten, and a date from the computer's
-// clock, both in EAN/UCC-128 data that a reader takes as GS1 data; twelve digits of a join
-// whose output says ten in an EAN-13.
-TEST_F(LabelRoads, ComputedValuesPrintAsTheirFunctionsWriteThem) {
-    FixClock(QDateTime(QDate(2026, 12, 16), QTime(14, 5, 0)));
-    const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/computed.lbt");
-    const Printed printed = Print(file, "", "computed", false);
-    EXPECT_EQ(printed.status, 0) << printed.named << ::testing::PrintToString(Messages);
-    EXPECT_EQ(testing_support::PdfText(dir_.file("computed.pdf")),
-              "Keep dry and\naway from\nsunlight L0001\n(01)04006381333931(11)261216\n0400638133393\n\f");
-    ASSERT_EQ(printed.pages.size(), 1u);
-    const QImage page = testing_support::RenderPdfPage(dir_.file("computed.pdf"), 300, 1, dir_.file("computed-300"));
-    std::vector<std::string> read;
-    for (const testing_support::DecodedSymbol& symbol : testing_support::DecodeBarcodes(page))
-        read.push_back(symbol.identifier + symbol.text);
-    std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, (std::vector<std::string>{"]C1010400638133393111261216", "]E04006381333931"}));
 }
 
 // The corpus's template of values prints each as its file gives it: every field of a
