@@ -466,7 +466,12 @@ void TLabelWizard::FillPaperList() {
                                     [&](const TWizardPaper& paper) { return paper.Code == devMode.dmPaperSize; });
     const int selected = match == Papers.end() ? 0 : static_cast<int>(match - Papers.begin());
     TWizardPaper& paper = Papers[size_t(selected)];
-    if (paper.Code == DMPAPER_USER) paper.Size = TSize(devMode.dmPaperWidth, devMode.dmPaperLength);
+    // The label's own sizes stand for its sheet: a standard sheet they give a little off the
+    // printer's extent is still written back as they give it.
+    const TSize given(devMode.dmPaperWidth, devMode.dmPaperLength);
+    const bool givenSameSheet = given.cx > 0 && given.cy > 0 && std::abs(given.cx - paper.Size.cx) < kSnapTolerance &&
+                                std::abs(given.cy - paper.Size.cy) < kSnapTolerance;
+    if (paper.Code == DMPAPER_USER || givenSameSheet) paper.Size = given;
     paperList_->SetSelIndex(selected);
     TSize size = paper.Size;
     if (Landscape) std::swap(size.cx, size.cy);
