@@ -49,7 +49,7 @@ TEST_F(DesignerEditing, AParagraphIsEditedAgainByItsToolAndByADoubleClick) {
     Mouse(QEvent::MouseButtonPress, corner);
     const QPoint pointer = View()->viewport()->mapFromGlobal(QCursor::pos());
     Drag(pointer, pointer + QPoint(Pixels(20 * kMm), Pixels(5 * kMm)), false);
-    // Edited in place, the paragraph is out of the label's list until the edit ends.
+    // The new paragraph is typed in place.
     auto* paragraph = dynamic_cast<TParagraph*>(Edited());
     ASSERT_NE(paragraph, nullptr) << "a new paragraph is typed in place";
     Type("ONE");
@@ -66,7 +66,8 @@ TEST_F(DesignerEditing, AParagraphIsEditedAgainByItsToolAndByADoubleClick) {
     EXPECT_EQ(View()->viewport()->cursor().shape(), Qt::IBeamCursor);
     Click(on);
     ASSERT_EQ(Edited(), paragraph) << "the click edits the paragraph under the I-beam";
-    EXPECT_TRUE(Label().GetObjects().empty()) << "no new paragraph";
+    EXPECT_EQ(Label().GetObjects().size(), 1u) << "no new paragraph";
+    EXPECT_EQ(Only<TParagraph>(), paragraph) << "the edited paragraph stays in the label's list";
     Key(Qt::Key_End);
     Type(" TWO");
     Grab("paragraph_edited_in_place");

@@ -193,9 +193,11 @@ TEST_F(IntegrityTest, EachRuleNamesTheFaultOfALabelThatBreaksIt) {
              // A delete redone leaves the object to its step.
              label->DeselectAll();
              label->SelectObject(text, true);
+             // The delete frees the object: its id is taken before.
+             const int32_t id = text->ID;
              label->DeleteSelection();
              ASSERT_TRUE(label->Undo(true));
-             gone = label->FindObject(text->ID);
+             gone = label->FindObject(id);
              ASSERT_NE(gone, nullptr);
              ASSERT_TRUE(label->Redo());
              label->AddObject(gone, false);
