@@ -320,8 +320,8 @@ TEST(UnattendedRun, WithoutAJobThereIsNothingToWaitFor) {
     RunCases({
         {"no_arguments", "", {}, 3, {}, kNoDisplay},
         {"label_only", "", {"demo.lbl"}, 3, {},
-         kNoDisplay + "demo.lbl was not opened: with no display the designer opens no label or stock; a job file "
-                      "prints a label (LABEL demo.lbl, then PRINT 1).\n"s},
+         std::string(kNoDisplay) + "demo.lbl was not opened: with no display the designer opens no label or stock; a job file "
+                      "prints a label (LABEL demo.lbl, then PRINT 1).\n"},
         {"close_option_only", "", {"-x"}, 3, {}, kNoDisplay},
     });
 }
