@@ -109,12 +109,13 @@ public:
     int NextFunctionId() { return int(label_->GetFunctions().size()) + 1; }
 
     // A text line showing the variable.
-    void Show(TVar* var) {
+    TText* Show(TVar* var) {
         auto* text = new TText(label_.get(), label_->IncLastObjectId(), 300, y_);
         text->Contents = var->Value.empty() ? std::string("x") : var->Value;
         text->UpdateContents();
         Attach(text, var);
         y_ += 550;
+        return text;
     }
     // A barcode of the symbology showing the variable, on its own band, laid out for
     // the value `laidOutWith`, whose size the stored label keeps; without `humanText`

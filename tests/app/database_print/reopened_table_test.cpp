@@ -59,8 +59,11 @@ protected:
         TVar* name = field("Name", 2, "NAME");
         field("Price", 3, "PRICE");
         b.Label().Settings.LabelSizeX = 5000;
-        b.Show(name);
-        b.ShowBarcode(code, kCode128, true, std::string(32, '?'));
+        const std::string placeholder(32, '?');
+        TText* shown = b.Show(name);
+        shown->Contents = placeholder;
+        shown->UpdateContents();
+        b.ShowBarcode(code, kCode128, true, placeholder);
         ASSERT_TRUE(b.Save(dir_.file("items.lbl")));
     }
 };
