@@ -3,7 +3,6 @@
 // name, the questions the print and download paths ask, and format re-binding.
 #include <algorithm>
 #include <cctype>
-#include <utility>
 
 #include "TBarcode.h"
 #include "TGraphics.h"
@@ -129,8 +128,7 @@ void TLabel::UpdateVariableValues(TOperator* changed, bool evaluate, bool check)
     const auto show = [&](TVar* var) {
         const std::string text = DesignerText(*var);
         evaluating_ = true;
-        // A view's refresh of every variable leaves what an object was designed with.
-        showVarIn(*var, text, changed == nullptr);
+        ShowVarInObjects(*var, text);
         evaluating_ = false;
     };
     if (changed) {
@@ -146,13 +144,10 @@ void TLabel::ShowValuesIn(const std::vector<TObject*>& objects) {
     TBSModule* engine = GetBarcodeModule();
     if (engine) engine->StartPrinterCache(&Printer);
     for (TObject* object : objects) {
-        if (!object->Var || HoldsOwnDesign(*object)) continue;
-        // Without contents of its own it shows its variable, which a save leaves out again.
-        if (const std::string* contents = object->GetContents(); window_ && contents && contents->empty())
-            object->ContentsLeftOut = true;
+        if (!object->Var) continue;
         const std::string text = DesignerText(*object->Var);
         evaluating_ = true;
-        ShowValueIn(*object, text);
+        object->SetValue(text, -1, -1);
         evaluating_ = false;
     }
     if (engine) engine->EndPrinterCache(&Printer);
@@ -168,34 +163,16 @@ void TLabel::ShowValuesAfterPrint() {
     UpdateVariableValues(nullptr, true, true);
 }
 
-void TLabel::ShowVarInObjects(const TVar& var, const std::string& text) { showVarIn(var, text, false); }
-
-void TLabel::showVarIn(const TVar& var, const std::string& text, bool keepDesigns) {
+void TLabel::ShowVarInObjects(const TVar& var, const std::string& text) {
     for (TObject* object : objects_) {
-        if (object->Var != &var || (keepDesigns && HoldsOwnDesign(*object))) continue;
+        if (object->Var != &var) continue;
         const TRect before = object->GetWindowRect();
-        ShowValueIn(*object, text);
+        object->SetValue(text, -1, -1);
         if (window_) {
             window_->InvalidateRect(before.InflatedBy(SelectionInflate, SelectionInflate));
             window_->InvalidateRect(object->GetWindowRect().InflatedBy(SelectionInflate, SelectionInflate));
         }
     }
-}
-
-void TLabel::ShowValueIn(TObject& object, const std::string& text) {
-    const std::string* contents = object.GetContents();
-    if (IsDataPreviewMode()) {
-        if (contents && !object.ContentsLeftOut && !object.KeptDesign) object.KeptDesign = *contents;
-        object.SetValue(text, -1, -1);
-        return;
-    }
-    const std::string design = object.KeptDesign ? *std::exchange(object.KeptDesign, std::nullopt) : std::string();
-    object.SetValue(design.empty() ? text : design, -1, -1);
-}
-
-bool TLabel::HoldsOwnDesign(TObject& object) const {
-    const std::string* contents = object.GetContents();
-    return !IsDataPreviewMode() && !object.KeptDesign && !object.ContentsLeftOut && contents && !contents->empty();
 }
 
 int TLabel::SetVariableValue(const char* name, const char* value, int first, int second) {

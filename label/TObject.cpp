@@ -104,7 +104,6 @@ TObject::TObject(const TObject& other)
       AuxVar(other.AuxVar),
       VarID(other.VarID),
       ContentsLeftOut(other.ContentsLeftOut),
-      KeptDesign(other.KeptDesign),
       Format(other.Format),
       FormatID(other.FormatID),
       NeedsLayout(other.NeedsLayout),
@@ -611,8 +610,6 @@ void TObject::SaveValue() {}
 void TObject::RestoreValue() {}
 
 int TObject::SetValue(const std::string&, int, int) { return 1; }
-
-std::string* TObject::GetContents() { return nullptr; }
 
 void TObject::FillPlaceholders(int) {}
 
