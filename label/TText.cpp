@@ -780,13 +780,15 @@ void TText::Read(TIO& io, bool defaultsOnly) {
 void TText::TakeSizeLeftOut(bool widthLeftOut, bool heightLeftOut) {
     if (!Label) return;
     TDeviceScale printer = Label->GetPrinterScale();
-    const auto stated = [](int32_t& resolution, double& dotsPerMillimetre) {
-        if (resolution > 0) return;
-        resolution = TemplateDotsPerInch;
-        dotsPerMillimetre = TemplateDotsPerInch / 25.4;
-    };
-    stated(printer.ResolutionX, printer.ScaleX);
-    stated(printer.ResolutionY, printer.ScaleY);
+    // The record is packed: its members are set by value, never bound to a reference.
+    if (printer.ResolutionX <= 0) {
+        printer.ResolutionX = TemplateDotsPerInch;
+        printer.ScaleX = TemplateDotsPerInch / 25.4;
+    }
+    if (printer.ResolutionY <= 0) {
+        printer.ResolutionY = TemplateDotsPerInch;
+        printer.ScaleY = TemplateDotsPerInch / 25.4;
+    }
     // A cell height (positive) is taken as the character height, as near as the record says.
     const auto dots = [](int32_t value) { return value < -INT32_MAX ? INT32_MAX : std::abs(value); };
     if (heightLeftOut && LogFont.lfHeight != 0)
