@@ -208,11 +208,11 @@ bool TAppCommandClient::SaveImportedLabel(const std::string& convertedPath, cons
 void TAppCommandClient::CloseMainWindow(int exitStatus) {
     TVordFrame* frame = App.GetMainWindow();
     if (!frame) return;
-    MainWindowClosed = frame->close();
-    if (MainWindowClosed) App.ExitCode = exitStatus;
+    // A window that a person closed while a job waited is not asked again.
+    if (frame->IsClosed() || frame->close()) App.ExitCode = exitStatus;
 }
 
-bool TAppCommandClient::IsMainWindowOpen() { return App.GetMainWindow() && !MainWindowClosed; }
+bool TAppCommandClient::IsMainWindowOpen() { return App.GetMainWindow() && !App.GetMainWindow()->IsClosed(); }
 
 bool TAppCommandClient::HasDisplay() { return !NoDisplay; }
 

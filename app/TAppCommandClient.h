@@ -61,7 +61,6 @@ private:
 
     vordApp& App;
     TPrintClient Printing;
-    bool MainWindowClosed = false;
 };
 
 // The command client of the running application, made on first use; null without an

@@ -79,7 +79,8 @@ public:
     virtual bool SaveImportedLabel(const std::string& convertedPath, const std::string& target) = 0;
 
     // The application.
-    // Asks the main window to close; when it closes, the program ends with `exitStatus`.
+    // Asks the main window to close; when it closes, or was closed already, the program
+    // ends with `exitStatus`.
     virtual void CloseMainWindow(int exitStatus) = 0;
     virtual bool IsMainWindowOpen() = 0;
     // Whether the designer is shown on a display; with none nobody can close it, and

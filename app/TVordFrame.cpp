@@ -611,6 +611,7 @@ void TVordFrame::closeEvent(QCloseEvent* event) {
     CleanupWindow();
     EnablerTimer.stop();
     event->accept();
+    Closed = true;
     QCoreApplication::exit(0);
 }
 

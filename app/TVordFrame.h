@@ -95,6 +95,8 @@ public:
     // The settings of the toolbox and the bars as they are now come back when the window
     // is cleaned up, whatever is done with the bars meanwhile.
     void KeepBarSettings();
+    // The window took a close, by a command or by a person: the program is ending.
+    bool IsClosed() const { return Closed; }
 
     // The action of a command, shared by its menu item and its shortcut.
     QAction* Action(int id);
@@ -164,6 +166,7 @@ private:
     QTimer EnablerTimer;
     TVariablesWindow* VariablesWindow = nullptr;
     bool CleanedUp = false;
+    bool Closed = false;
     std::function<void()> BarBuilder;
     struct TBarSettings {
         bool ToolBoxEnabled;

@@ -14,7 +14,12 @@
 #include "platform/stop_request.h"
 #include "platform/text_encoding.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QInputEvent>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,8 +34,34 @@
 namespace {
 
 constexpr int kMsgJobFileNotOpened = 1136;
-// What runLines gives when a stop asked for from outside ended the job before its end.
+// What runLines gives when a stop asked for from outside, or the close of the designer's
+// window, ended the job before its end.
 constexpr int kJobStopped = -1;
+
+// A fed job waits for its next line in the message loop, which the stop ends by itself.
+bool waitingForLine = false;
+
+// What a person types, clicks or drops into the designer while a fed job waits for its
+// next line is not taken, as nothing is while a job's lines run: the job's label and its
+// command state stay the job's. The close of a window is taken; it is no input.
+class TInputHeld : public QObject {
+public:
+    TInputHeld() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TInputHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
+    TInputHeld(const TInputHeld&) = delete;
+    TInputHeld& operator=(const TInputHeld&) = delete;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Shortcut:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: return true;
+            default: return dynamic_cast<const QInputEvent*>(event) != nullptr;
+        }
+    }
+};
 
 // The lines of a job: a line ends in LF, CR LF or CR alone, as the programs that write
 // job files end them. A job file's bytes are there at once; a job that a program feeds
@@ -38,14 +69,16 @@ constexpr int kJobStopped = -1;
 // for its next line ends at a stop asked for from outside. Both are cut into lines here,
 // alike. A job in UTF-8 (its byte-order mark, or valid UTF-8 beyond ASCII) is read in
 // UTF-8, any other in the DOS or Windows code page, as OEMTOANSI says: a file's bytes
-// decide that at once, a fed job's mark or else its first line beyond ASCII.
+// decide that at once, a fed job's mark or else its first line beyond ASCII. At a screen
+// the designer's window paints while a fed job waits, and its close ends the job.
 class TJobLines {
 public:
     // The bytes of a job file.
     explicit TJobLines(std::string_view text)
         : pending_(text), ended_(true), utf8_(platform::DetectTextEncoding(text) != platform::TextEncoding::Ansi) {}
-    // A job fed through the FIFO `fd`, which the lines close.
-    explicit TJobLines(int fd) : fd_(fd) {}
+    // A job fed through the FIFO `fd`, which the lines close; `atScreen`: somebody may be
+    // at the designer's window while it waits.
+    TJobLines(int fd, bool atScreen) : fd_(fd), atScreen_(atScreen) {}
     ~TJobLines() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -67,6 +100,7 @@ public:
         }
     }
     bool Utf8() const { return utf8_.value_or(false); }
+    // A stop from outside, or the close of the window, ended the wait for a line.
     bool Stopped() const { return stopped_; }
     // The system's reason when reading failed; empty otherwise.
     const std::string& Failure() const { return failure_; }
@@ -118,15 +152,14 @@ private:
             utf8_ = platform::DetectTextEncoding(line) != platform::TextEncoding::Ansi;
     }
 
-    // Waits for more of the job; false when a stop came or reading failed.
+    // Waits for more of the job; false when a stop came, the window closed or reading failed.
     bool fill() {
         for (;;) {
-            if (platform::StopRequested()) {
+            if (platform::StopRequested() || closed_) {
                 stopped_ = true;
                 return false;
             }
-            pollfd wait{fd_, POLLIN, 0};
-            if (::poll(&wait, 1, kWaitMs) <= 0) continue;
+            if (!(atScreen_ ? waitForMoreAtScreen() : waitForMore())) continue;
             char buffer[4096];
             const ssize_t got = ::read(fd_, buffer, sizeof buffer);
             if (got > 0) {
@@ -143,6 +176,34 @@ private:
         }
     }
 
+    // Whether the feeding program wrote or closed the FIFO within one wait.
+    bool waitForMore() const {
+        pollfd more{fd_, POLLIN, 0};
+        return ::poll(&more, 1, kWaitMs) > 0;
+    }
+
+    // The same in the message loop, so that the window paints and takes its close meanwhile.
+    // A loop that ends otherwise was ended by the close of the window.
+    bool waitForMoreAtScreen() {
+        enum class Woken { Not, More, Look } woken = Woken::Not;
+        const TInputHeld held;
+        QEventLoop loop;
+        QSocketNotifier more(fd_, QSocketNotifier::Read);
+        QObject::connect(&more, &QSocketNotifier::activated, &loop, [&] {
+            woken = Woken::More;
+            loop.quit();
+        });
+        QTimer::singleShot(kWaitMs, &loop, [&] {
+            woken = Woken::Look;
+            loop.quit();
+        });
+        const bool outer = std::exchange(waitingForLine, true);
+        loop.exec();
+        waitingForLine = outer;
+        closed_ = woken == Woken::Not;
+        return woken == Woken::More;
+    }
+
     // What came, behind the lines taken; of a line kept in part, only from its end on.
     void append(std::string_view more) {
         pending_.erase(0, at_);
@@ -157,6 +218,8 @@ private:
     }
 
     int fd_ = -1;
+    bool atScreen_ = false;
+    bool closed_ = false;
     std::string pending_;
     size_t at_ = 0;
     bool ended_ = false;
@@ -252,7 +315,7 @@ int RunJobFile(TCommandClient& app, const char* path, int source) {
     // A job started while another one prints has a status of its own.
     const bool outerFailed = std::exchange(app.JobFailed, false);
     const bool outerNamed = std::exchange(app.JobNamedObjects, false);
-    TJobLines lines = fed ? TJobLines(fd) : TJobLines(*text);
+    TJobLines lines = fed ? TJobLines(fd, app.HasDisplay()) : TJobLines(*text);
     int status = runLines(app, lines, source);
     if (!lines.Failure().empty()) {
         reportUnreadable(native, lines.Failure());
@@ -261,12 +324,18 @@ int RunJobFile(TCommandClient& app, const char* path, int source) {
     app.JobFailed = outerFailed;
     app.JobNamedObjects = outerNamed;
     if (status == kJobStopped) {
-        JobNotice("The job " + platform::TOutwardText::Utf8(native) + " was stopped by " +
-                  platform::TOutwardText::Utf8(platform::SignalName(platform::StopRequested())) + " before it ended.");
+        const platform::TOutwardText job = "The job " + platform::TOutwardText::Utf8(native);
+        if (const int signal = platform::StopRequested())
+            JobNotice(job + " was stopped by " + platform::TOutwardText::Utf8(platform::SignalName(signal)) +
+                      " before it ended.");
+        else
+            JobNotice(job + " was stopped before it ended: the designer's window was closed.");
         status = kJobLineFailed;
     }
     return status;
 }
+
+bool IsJobWaitingForLine() { return waitingForLine; }
 
 void RunMenuJobFile(TCommandClient& app, const std::string& path, int source) {
     if (!path.empty()) {
@@ -339,8 +408,9 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
         }
         const int status = EndJobRun(app, RunJobFile(app, job->c_str(), kJobRun));
         // With no display nobody could close the program: the end of the job ends it, as
-        // does a stop asked for from outside.
-        if ((app.CloseMode() != 0 || !app.HasDisplay() || platform::StopRequested()) && app.IsMainWindowOpen())
+        // does a stop asked for from outside; a window closed while the job waited ends it
+        // too. Each time the program ends with the job's status.
+        if (app.CloseMode() != 0 || !app.HasDisplay() || platform::StopRequested() || !app.IsMainWindowOpen())
             app.CloseMainWindow(status);
     } else {
         std::vector<std::string> files = CommandLineFiles(arguments, {".lbl", ".LBL", ".lbt", ".LBT"});

@@ -20,10 +20,16 @@ inline constexpr size_t kMaxJobLine = 254;
 // that stops the job, and so is a line that holds a NUL byte; a comment is skipped
 // whatever its length. A file and a FIFO are cut into lines alike. A file that cannot be opened or read shows message 1136 with its
 // path and the system's reason. A stop asked for from outside (a signal) ends the job
-// before its next line, which is said. Returns what the job came to: kJobSucceeded,
+// before its next line, which is said. At a screen the designer's window paints while a
+// fed job waits for its next line, and its close ends the job there, which is said too.
+// Returns what the job came to: kJobSucceeded,
 // kJobLineFailed (a line was refused or its command failed, whether or not the job went
 // on, or the job was stopped), kJobPrintedNotAsDesigned or kJobFileUnreadable.
 int RunJobFile(TCommandClient& app, const char* path, int source);
+
+// Whether a fed job waits for its next line in the message loop now: a stop asked for
+// from outside ends that wait by itself.
+bool IsJobWaitingForLine();
 
 // The job commands of the File menu (112 job run, 119 test run) once the job file
 // dialog has ended: `path` is the chosen file, empty when the dialog was cancelled.

@@ -4,6 +4,7 @@
 #include "TNoDisplayStyle.h"
 #include "services/startflags.h"
 #include "doc_manager_factory.h"
+#include "jobfiles.h"
 #include "documents/document_link.h"
 #include "program_entry.h"
 #include "termination_signals.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     scheduleQuit();
     vordApp::SetDocManagerFactory(MakeDocManager);
     InstallCommandInterface();
-    InstallTerminationSignals([] { return TVordBasePrinter::IsPrinting(); },
+    InstallTerminationSignals([] { return TVordBasePrinter::IsPrinting() || IsJobWaitingForLine(); },
                               [] {
                                   if (vordApp* app = vordApp::Instance()) app->SaveForSignal();
                               });

@@ -21,8 +21,8 @@
 
 namespace {
 
-// How often the message loop looks again whether a print has finished its stop.
-constexpr int kPrintCheckMs = 50;
+// How often the message loop looks again whether a print or a job's wait has come to its stop.
+constexpr int kBusyCheckMs = 50;
 // Signals that come within this time of the first are the same request: `timeout` sends
 // its signal to the program and then to its process group, a hangup reaches every
 // process of the terminal, and a person may press Ctrl+C twice. A run stops at its next
@@ -52,7 +52,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads it"
 int signalPipe[2] = {-1, -1};
 timer_t graceTimer{};
 bool graceTimerMade = false;
-std::function<bool()> printing;
+std::function<bool()> busy;
 std::function<void()> handler;
 // When the first stop signal came (0 while none did): the one exchange that sets it
 // decides which signal was first.
@@ -139,11 +139,11 @@ void onGraceEnd(int) {
     endAtOnce(platform::StopRequested(), kFinishedTooLong);
 }
 
-// A print that runs stops at its next label and finishes what it printed; the program
-// ends once it has.
-void endWhenNotPrinting() {
-    if (printing && printing()) {
-        QTimer::singleShot(kPrintCheckMs, QCoreApplication::instance(), endWhenNotPrinting);
+// A print that runs stops at its next label and finishes what it printed, and a job that
+// waits for its next line says that it was stopped; the program ends once they have.
+void endWhenIdle() {
+    if (busy && busy()) {
+        QTimer::singleShot(kBusyCheckMs, QCoreApplication::instance(), endWhenIdle);
         return;
     }
     platform::StopReached();
@@ -185,9 +185,9 @@ void CatchTerminationSignals() {
     }
 }
 
-void InstallTerminationSignals(std::function<bool()> printingNow, std::function<void()> beforeEnd) {
+void InstallTerminationSignals(std::function<bool()> busyNow, std::function<void()> beforeEnd) {
     if (signalPipe[0] == -1) return;
-    printing = std::move(printingNow);
+    busy = std::move(busyNow);
     handler = std::move(beforeEnd);
     // A signal caught before the message loop ran waits in the pipe: the loop takes it first.
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -196,7 +196,7 @@ void InstallTerminationSignals(std::function<bool()> printingNow, std::function<
         if (::read(signalPipe[0], &byte, 1) != 1) return;
         // The first signal decides how the program ends; a later one ends it at once (onSignal).
         notifier->setEnabled(false);
-        endWhenNotPrinting();
+        endWhenIdle();
     });
 }
 

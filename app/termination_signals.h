@@ -1,8 +1,8 @@
 #pragma once
 // SIGTERM, SIGHUP and SIGINT (kill, a logout, Ctrl+C) stop the designer. The handler
 // only raises the stop request (platform/stop_request.h), which ends a running print
-// or job at its next label, and wakes the message loop. There, once no page loop runs
-// any more, `beforeEnd` runs once (what a close keeps is saved; no question is asked and
+// or job at its next label, and wakes the message loop. There, once no loop that ends by
+// itself at the stop runs any more, `beforeEnd` runs once (what a close keeps is saved; no question is asked and
 // no label file is written) and the signal ends the program as it would have without
 // a handler. A job that the stop ended closes the program itself, which then ends the
 // same way (EndAsSignalled). Signals that come together (`timeout`, which signals the
@@ -23,9 +23,9 @@
 // a signal while the program starts stops its job as one after the start does.
 void CatchTerminationSignals();
 
-// Once the application is made: `printing` says whether a page loop runs now, which ends
-// by itself at its next label.
-void InstallTerminationSignals(std::function<bool()> printing, std::function<void()> beforeEnd);
+// Once the application is made: `busy` says whether a loop runs now that ends by itself at
+// the stop (a page loop at its next label, a fed job's wait for its next line).
+void InstallTerminationSignals(std::function<bool()> busy, std::function<void()> beforeEnd);
 
 // What an ending at once names on the standard error ("The job orders.job"), set before the
 // run can wait; "The designer" while none is set.

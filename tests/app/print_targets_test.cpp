@@ -509,20 +509,13 @@ TEST(PrintTargets, AJobOpensNoPortForAViewer) {
     PortRun run("out.pdf");
     ASSERT_EQ(::mkfifo(run.File("feed.job").c_str(), 0600), 0);
     run.Start({"feed.job", "-x"}, {{"QT_QPA_PLATFORM", "vnc:port=" + std::to_string(port)}});
-    int feed = -1;
-    for (int tries = 0; tries < 6000 && feed < 0; ++tries) {
-        feed = ::open(run.File("feed.job").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (feed < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    constexpr int kFeedMs = 60000;
+    const int feed = testing_support::OpenFifoToFeed(run.File("feed.job"), kFeedMs);
     ASSERT_GE(feed, 0);
-    const std::string first = "LABEL demo.lbl\nCREATEFILE started.txt\n";
-    ASSERT_EQ(::write(feed, first.data(), first.size()), ssize_t(first.size()));
-    for (int tries = 0; tries < 6000 && !std::filesystem::exists(run.File("started.txt")); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(run.File("started.txt")));
+    ASSERT_TRUE(testing_support::Feed(feed, "LABEL demo.lbl\nCREATEFILE started.txt\n"));
+    ASSERT_TRUE(testing_support::AppearsInTime(run.File("started.txt"), kFeedMs));
     EXPECT_FALSE(Listens(port)) << "a VNC server listens on " << port;
-    const std::string rest = "SET Serial=000042\nSET EAN13Code=999999999999\nPORT out.pdf\nPRINT 1\nQUIT\n";
-    ASSERT_EQ(::write(feed, rest.data(), rest.size()), ssize_t(rest.size()));
+    ASSERT_TRUE(testing_support::Feed(feed, "SET Serial=000042\nSET EAN13Code=999999999999\nPORT out.pdf\nPRINT 1\nQUIT\n"));
     ::close(feed);
     const testing_support::ProgramResult result = run.Finish();
     ASSERT_TRUE(result.finished);

@@ -31,13 +31,14 @@
 
 #include <fstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+using testing_support::AppearsInTime;
 using testing_support::EnvironmentChanges;
+using testing_support::Feed;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -416,28 +417,6 @@ TEST(StoppedRuns, OneSignalEndsARunThatWaits) {
     }
 }
 
-// Opens the FIFO `path` to write once a reader has it open; -1 when none did in time.
-int OpenFeed(const std::string& path) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) return fd;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-}
-
-bool Feed(int fd, const std::string& lines) {
-    return ::write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
-}
-
-bool AppearsInTime(const std::string& path) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
-    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return std::filesystem::exists(path);
-}
-
 // A job file that a program feeds through a FIFO, acting between the lines, is read as its
 // lines come: a line runs before the next is written, and the job ends when the program
 // closes the FIFO. One signal ends a run that waits for its next line at once, the lines
@@ -449,12 +428,12 @@ TEST(StoppedRuns, AJobFedThroughAFifoIsReadAsItsLinesCome) {
         const std::string feed = run.File("feed.job");
         ASSERT_EQ(::mkfifo(feed.c_str(), 0600), 0);
         run.Start({"feed.job", "-x"});
-        const int fd = OpenFeed(feed);
+        const int fd = testing_support::OpenFifoToFeed(feed, kRunTimeoutMs);
         ASSERT_GE(fd, 0);
         ASSERT_TRUE(Feed(fd,
                          "LABEL demo.lbl\nPRINTJOBNAME fed\nSET Serial=000007\nSET EAN13Code=999999999999\n"
                          "CREATEFILE first.txt\n"));
-        EXPECT_TRUE(AppearsInTime(run.File("first.txt"))) << "the lines written so far ran";
+        EXPECT_TRUE(AppearsInTime(run.File("first.txt"), kRunTimeoutMs)) << "the lines written so far ran";
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_FALSE(std::filesystem::exists(run.File("fed.pdf")));
         const auto sent = std::chrono::steady_clock::now();
@@ -498,7 +477,7 @@ TEST(StoppedRuns, AFedJobCutsItsLinesAsAJobFileDoes) {
         }
         run.Start({"road.job"});
         if (fed) {
-            const int fd = OpenFeed(job);
+            const int fd = testing_support::OpenFifoToFeed(job, kRunTimeoutMs);
             ASSERT_GE(fd, 0);
             // In pieces that end inside the comment and inside the refused line, each a while
             // after the last.

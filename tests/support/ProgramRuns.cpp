@@ -9,9 +9,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -127,6 +129,27 @@ ProgramResult RunProgram(const QStringList& arguments, const std::string& folder
     QProcess process;
     StartProgram(process, arguments, folder, extraEnv);
     return FinishProgram(process, timeoutMs);
+}
+
+int OpenFifoToFeed(const std::string& path, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+bool Feed(int fd, const std::string& lines) {
+    return ::write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+}
+
+bool AppearsInTime(const std::string& path, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(path);
 }
 
 bool RunTool(const QString& program, const QStringList& arguments, const EnvironmentChanges& extraEnv,

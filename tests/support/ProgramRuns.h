@@ -57,6 +57,14 @@ ProgramResult FinishProgram(QProcess& process, int timeoutMs);
 ProgramResult RunProgram(const QStringList& arguments, const std::string& folder,
                          const EnvironmentChanges& extraEnv = {}, int timeoutMs = 60000);
 
+// Opens the FIFO `path` to write once a program has it open to read; -1 when none did
+// within `timeoutMs`.
+int OpenFifoToFeed(const std::string& path, int timeoutMs);
+// Writes `lines` whole into the FIFO `fd`, which a program reads.
+bool Feed(int fd, const std::string& lines);
+// Whether the file `path` is there within `timeoutMs`.
+bool AppearsInTime(const std::string& path, int timeoutMs);
+
 // A tool of the system run in the test's environment changed by `extraEnv`, and with no
 // desktop session's variables, so that it sees nothing of the machine's desktop: its
 // output (standard output and error together, trimmed), and whether it ended with 0.

@@ -1,0 +1,155 @@
+// A job that another program feeds through a FIFO, run at a screen with a window manager
+// (Xvfb with openbox) where a person may sit: while the job waits for its next line, the
+// designer's window is painted, and it closes as a person closes it (Alt+F4, which the
+// window manager turns into a close), which ends the job there; one SIGTERM ends the wait
+// as it does with nobody at the screen. Without Xvfb, openbox or xdotool it is skipped.
+#include "FramedScreen.h"
+#include "OutsideReaders.h"
+#include "ProgramRuns.h"
+#include "TestSupport.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::FramedScreen;
+
+constexpr int kRunTimeoutMs = 120000;
+// Long enough for a slow machine to map and paint a window, far shorter than the wait.
+constexpr int kShownMs = 30000;
+
+// The designer's main window that the process `pid` shows; 0 when it shows none in time.
+unsigned long MainWindowOf(int pid) {
+    unsigned long window = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            std::string found;
+            if (!testing_support::RunTool("xdotool",
+                                          {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                                           "^VordLabel QK"},
+                                          {}, found))
+                return false;
+            std::istringstream(found) >> window;
+            return window != 0;
+        },
+        kShownMs);
+    return window;
+}
+
+// What a person sees of a window: many shades (the menu's texts, the bars' pictures, the
+// label), where a window that was never painted shows one colour or the pattern behind it.
+bool Painted(const QImage& shown) {
+    constexpr int kFewestShades = 32;
+    QSet<QRgb> shades;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) shades.insert(shown.pixel(x, y));
+    return shades.size() >= kFewestShades;
+}
+
+// A test that fails half-way leaves no program waiting behind it.
+struct Reaped {
+    const QProcess& shell;
+    int program;
+    ~Reaped() {
+        if (shell.state() != QProcess::NotRunning) ::kill(program, SIGKILL);
+    }
+};
+
+struct Ending {
+    const char* name;
+    bool signalled;  // SIGTERM, else Alt+F4 at the window
+    int status;      // as the shell reports it
+    std::string err;
+};
+
+TEST(FedJobWindow, IsPaintedWhileItWaitsAndItsCloseEndsTheJob) {
+    if (!FramedScreen::Current()) GTEST_SKIP() << "no screen with a window manager: Xvfb and openbox are needed";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    const Ending endings[] = {
+        {"closed with Alt+F4", false, 1,
+         "The job feed.job was stopped before it ended: the designer's window was closed.\n"},
+        {"stopped by SIGTERM", true, 143, "The job feed.job was stopped by SIGTERM before it ended.\n"},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        testing_support::TempDir dir;
+        std::filesystem::copy_file(std::string(VORD_EXAMPLES_DIR) + "/demo.lbl", dir.file("demo.lbl"));
+        const std::string feed = dir.file("feed.job");
+        ASSERT_EQ(::mkfifo(feed.c_str(), 0600), 0);
+        testing_support::EnvironmentChanges environment = testing_support::AtAScreen();
+        environment.emplace_back("WAYLAND_DISPLAY", std::nullopt);
+        environment.emplace_back("BRIMVALE_SETTINGS_DIR", dir.file("home/settings"));
+        environment.emplace_back("XDG_DATA_HOME", dir.file("home/data"));
+        environment.emplace_back("XDG_CACHE_HOME", dir.file("home/cache"));
+        environment.emplace_back("HOME", dir.file("home"));
+        QProcess shell;
+        testing_support::StartProgramInShell(shell, {"feed.job"}, dir.path(), environment);
+        const int program = testing_support::ProgramUnderShell(shell, kRunTimeoutMs);
+        ASSERT_GT(program, 0);
+        const Reaped reaped{shell, program};
+        const int fd = testing_support::OpenFifoToFeed(feed, kRunTimeoutMs);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(testing_support::Feed(
+            fd, "LABEL demo.lbl\nPRINTJOBNAME first\nSET Serial=000007\nSET EAN13Code=999999999999\nPRINT 1\n"));
+        ASSERT_TRUE(testing_support::AppearsInTime(dir.file("first.pdf"), kRunTimeoutMs)) << "the lines so far ran";
+
+        // The job now waits for its next line.
+        const unsigned long window = MainWindowOf(program);
+        ASSERT_NE(window, 0u) << "the designer shows no window";
+        QImage shown;
+        const bool painted = QTest::qWaitFor(
+            [&] {
+                shown = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+                return Painted(shown);
+            },
+            kShownMs);
+        const std::string grab = testing_support::SaveGrab(
+            shown, "app", ending.signalled ? "fed_job_window_before_sigterm" : "fed_job_window_before_close");
+        EXPECT_TRUE(painted) << "the window shows nothing while the job waits: " << grab;
+
+        if (ending.signalled) {
+            ASSERT_EQ(::kill(program, SIGTERM), 0);
+        } else {
+            std::string said;
+            EXPECT_TRUE(testing_support::RunTool("xdotool",
+                                                 {"windowactivate", "--sync", QString::number(window), "key",
+                                                  "--clearmodifiers", "alt+F4"},
+                                                 {}, said))
+                << said;
+        }
+        const testing_support::ProgramResult result = testing_support::FinishProgram(shell, kRunTimeoutMs);
+        ::close(fd);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "The print was written to the file " + dir.file("first.pdf") + ".\nstatus " +
+                                  std::to_string(ending.status) + "\n");
+        EXPECT_EQ(result.err, ending.err);
+        // The print before the wait is whole, nothing else is left under a name, and the
+        // FIFO is still one.
+        EXPECT_EQ(testing_support::FolderEntries(dir.path()),
+                  (std::vector<std::string>{"demo.lbl", "feed.job", "first.pdf", "home"}));
+        struct stat fifo {};
+        EXPECT_TRUE(::stat(feed.c_str(), &fifo) == 0 && S_ISFIFO(fifo.st_mode));
+        const std::string text = testing_support::PdfText(dir.file("first.pdf"));
+        EXPECT_NE(text.find("000007"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
