@@ -30,8 +30,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 using testing_support::ReadFile;
@@ -65,12 +63,15 @@ struct RunCase {
     std::map<std::string, std::string> made = {};   // files the run leaves, by name, with what they hold
     std::vector<std::string> gone = {};             // files of `files` the run removes
     std::map<std::string, std::string> links = {};  // symbolic links of the folder, by name: their targets
+    std::vector<std::string> locked = {};           // files of `files` nobody may read
 };
 
 // One run of the program. Its folder holds "demo.lbl", "damaged.lbl" (the first half
 // of it), the folder "folder.job", the files of `fixtures` (a folder of labels), the
 // case's job file and files and its settings; "{dir}" in the case's texts stands for
-// the folder.
+// the folder. The superuser reads a file that nobody may read all the same: a run with
+// such a file runs as another user when the test runs as the superuser, its folders open
+// to that user.
 class ProgramRun {
     TempDir dir_;  // outlives the process
 
@@ -93,7 +94,18 @@ public:
         WriteFile(dir_.file("damaged.lbl"), label.substr(0, label.size() / 2));
         std::filesystem::create_directory(dir_.file("folder.job"));
         if (!c.job.empty()) WriteFile(dir_.file(JobName()), Expanded(c.job));
-        if (c.lockedJob) std::filesystem::permissions(dir_.file(JobName()), std::filesystem::perms::none);
+        for (const std::string& name : Locked()) std::filesystem::permissions(dir_.file(name), std::filesystem::perms::none);
+        if (Locked().empty()) return;
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+            if (entry.is_directory()) std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+    }
+
+    // The files of the folder nobody may read.
+    std::vector<std::string> Locked() const {
+        std::vector<std::string> names = Case.locked;
+        if (Case.lockedJob) names.push_back(JobName());
+        return names;
     }
 
     std::string JobName() const { return std::string(Case.name) + ".job"; }
@@ -113,7 +125,10 @@ public:
         QStringList arguments;
         for (const std::string& argument : Case.arguments)
             arguments << QString::fromStdString(Expanded(Replaced(argument, "{job}", JobName())));
-        testing_support::StartProgram(Process, arguments, dir_.path(), environment);
+        if (Locked().empty())
+            testing_support::StartProgram(Process, arguments, dir_.path(), environment);
+        else
+            testing_support::StartProgramWithoutPrivileges(Process, arguments, dir_.path(), environment);
     }
 
     // The PDFs in the output folder.
@@ -253,11 +268,14 @@ TEST(UnattendedRun, TheExitStatusSaysHowTheJobWent) {
          2,
          {},
          "Error: The job file cannot be opened.\nfolder.job: Is a directory\n"},
+        {"locked_job",
+         "QUIT\n",
+         {"{job}", "-x"},
+         2,
+         {},
+         "Error: The job file cannot be opened.\nlocked_job.job: Permission denied\n",
+         true},
     };
-    // The file system lets the superuser read any file.
-    if (geteuid() != 0)
-        cases.push_back({"locked_job", "QUIT\n", {"{job}", "-x"}, 2, {},
-                         "Error: The job file cannot be opened.\nlocked_job.job: Permission denied\n", true});
     RunCases(cases);
 }
 
@@ -620,6 +638,37 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          {},
          {},
          {{"system/FORMATS.DEF", "FORMATS.DEF"}}},
+        // One the user may not read, named with the system's reason.
+        {"locked_appi",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "APPI.DEF cannot be read: {dir}/system/APPI.DEF: Permission denied\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
+          {"system/FORMATS.DEF", kFormats},
+          {"system/APPI.DEF", kAppIds}},
+         {},
+         {},
+         {},
+         {"system/APPI.DEF"}},
+        {"locked_formats",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "FORMATS.DEF cannot be read: {dir}/system/FORMATS.DEF: Permission denied\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
+          {"system/FORMATS.DEF", kFormats},
+          {"system/APPI.DEF", kAppIds}},
+         {},
+         {},
+         {},
+         {"system/FORMATS.DEF"}},
         {"no_language",
          job,
          {"{job}", "-x"},

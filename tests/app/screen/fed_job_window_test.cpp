@@ -12,14 +12,17 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -54,6 +57,28 @@ unsigned long MainWindowOf(int pid) {
     return window;
 }
 
+// The place of the window `window` on the screen, as the window manager put it.
+QRect PlaceOf(unsigned long window) {
+    std::string said;
+    if (!testing_support::RunTool("xdotool", {"getwindowgeometry", "--shell", QString::number(window)}, {}, said))
+        return {};
+    QRect place;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const int value = std::atoi(line.c_str() + equals + 1);
+        const std::string name = line.substr(0, equals);
+        if (name == "X") place.moveLeft(value);
+        if (name == "Y") place.moveTop(value);
+        if (name == "WIDTH") place.setWidth(value);
+        if (name == "HEIGHT") place.setHeight(value);
+    }
+    return place;
+}
+
+QImage Grab(unsigned long window) { return QGuiApplication::primaryScreen()->grabWindow(window).toImage(); }
+
 // What a person sees of a window: many shades (the menu's texts, the bars' pictures, the
 // label), where a window that was never painted shows one colour or the pattern behind it.
 bool Painted(const QImage& shown) {
@@ -62,6 +87,29 @@ bool Painted(const QImage& shown) {
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) shades.insert(shown.pixel(x, y));
     return shades.size() >= kFewestShades;
+}
+
+// Another window laid over the middle of `window` for a moment and taken away again, as a
+// person's other programs come and go: the window paints what it showed before there again,
+// where one whose program takes no events keeps the other window's red. The grab after.
+QImage CoveredAndUncovered(unsigned long window, const QImage& before, bool& repainted) {
+    const QRect place = PlaceOf(window);
+    const QRect middle(place.width() / 4, place.height() / 4, place.width() / 2, place.height() / 2);
+    QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    cover.setStyleSheet("background: red");
+    cover.setGeometry(middle.translated(place.topLeft()));
+    cover.show();
+    // The cover lies over the window before it goes.
+    repainted = QTest::qWaitFor([&] { return Grab(window).pixel(middle.center()) == qRgb(255, 0, 0); }, kShownMs);
+    cover.hide();
+    QImage after;
+    repainted = repainted && QTest::qWaitFor(
+                                 [&] {
+                                     after = Grab(window);
+                                     return after.copy(middle) == before.copy(middle);
+                                 },
+                                 kShownMs);
+    return after;
 }
 
 // A test that fails half-way leaves no program waiting behind it.
@@ -117,13 +165,17 @@ TEST(FedJobWindow, IsPaintedWhileItWaitsAndItsCloseEndsTheJob) {
         QImage shown;
         const bool painted = QTest::qWaitFor(
             [&] {
-                shown = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+                shown = Grab(window);
                 return Painted(shown);
             },
             kShownMs);
-        const std::string grab = testing_support::SaveGrab(
-            shown, "app", ending.signalled ? "fed_job_window_before_sigterm" : "fed_job_window_before_close");
+        const std::string name = ending.signalled ? "fed_job_window_before_sigterm" : "fed_job_window_before_close";
+        const std::string grab = testing_support::SaveGrab(shown, "app", name);
         EXPECT_TRUE(painted) << "the window shows nothing while the job waits: " << grab;
+        bool repainted = false;
+        const std::string uncovered =
+            testing_support::SaveGrab(CoveredAndUncovered(window, shown, repainted), "app", name + "_uncovered");
+        EXPECT_TRUE(repainted) << "the window does not paint while the job waits: " << uncovered;
 
         if (ending.signalled) {
             ASSERT_EQ(::kill(program, SIGTERM), 0);
