@@ -12,6 +12,10 @@
 
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -191,41 +195,71 @@ TEST_F(JobFilesTest, MissingJobFileIsReported) {
 // A job that a program feeds through a FIFO is read as it comes, in the pieces it comes
 // in: a byte-order mark or a CR LF split between two writes is read as one, the last line
 // needs no end, and the job ends when the program closes the FIFO. A stop asked for from
-// outside ends a job that waits for its next line, saying so.
+// outside ends a job that waits for its next line, saying so. With a display the wait runs
+// the message loop, and a close of the window that ends it ends the job, saying so too.
 TEST_F(JobFilesTest, AJobFedThroughAFifoIsReadAsItComes) {
     const std::string feed = dir_.file("feed.job");
     ASSERT_EQ(::mkfifo(feed.c_str(), 0600), 0);
-    for (const bool stopped : {false, true}) {
-        SCOPED_TRACE(stopped ? "stopped" : "fed to its end");
+    enum class How { Fed, Stopped, Closed };
+    struct Ending {
+        const char* name;
+        How how;
+        bool display;
+    };
+    for (const Ending& ending : {Ending{"fed to its end", How::Fed, false}, Ending{"stopped", How::Stopped, false},
+                                 Ending{"fed to its end at a display", How::Fed, true},
+                                 Ending{"stopped at a display", How::Stopped, true},
+                                 Ending{"closed at a display", How::Closed, true}}) {
+        SCOPED_TRACE(ending.name);
         app_ = FakeCommandClient();
+        app_.Display = ending.display;
         const testing_support::StopRequestCleared cleared;
-        std::thread writer([&feed, stopped] {
+        const How how = ending.how;
+        std::thread writer([&feed, how] {
             // Opened once the job has it open to read.
             const int fd = ::open(feed.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0) return;
             const std::vector<std::string> pieces =
-                stopped ? std::vector<std::string>{"LABEL demo\nSET A=1\n"}
-                        : std::vector<std::string>{"\xEF\xBB", "\xBF" "LABEL demo\r", "\nSET A=1\r\n", "SET B=\xC3\xA9"};
+                how != How::Fed
+                    ? std::vector<std::string>{"LABEL demo\nSET A=1\n"}
+                    : std::vector<std::string>{"\xEF\xBB", "\xBF" "LABEL demo\r", "\nSET A=1\r\n", "SET B=\xC3\xA9"};
             for (const std::string& piece : pieces) {
                 if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
             }
-            if (stopped) platform::RequestStop(SIGTERM);
-            std::this_thread::sleep_for(std::chrono::milliseconds(stopped ? 1000 : 0));
+            if (how == How::Stopped) platform::RequestStop(SIGTERM);
+            // The window's close ends the message loop, as a person's Alt+F4 does.
+            if (how == How::Closed)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                          Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(how != How::Fed ? 1000 : 0));
             ::close(fd);
         });
         ::testing::internal::CaptureStderr();
         const int status = RunJobFile(app_, feed.c_str(), kJobRun);
         const std::string errors = ::testing::internal::GetCapturedStderr();
         writer.join();
-        if (stopped) {
-            EXPECT_EQ(status, kJobLineFailed);
-            EXPECT_EQ(errors, "The job " + feed + " was stopped by SIGTERM before it ended.\n");
-            EXPECT_EQ(Sets(), std::vector<std::string>{"A=1,-9999,-9999"});
-        } else {
-            EXPECT_EQ(status, kJobSucceeded);
-            EXPECT_EQ(errors, "");
-            EXPECT_EQ(Sets(), (std::vector<std::string>{"A=1,-9999,-9999", "B=\xE9,-9999,-9999"}));
+        if (how == How::Closed) {
+            // The message loop that the close ended may run again.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+        switch (how) {
+            case How::Fed:
+                EXPECT_EQ(status, kJobSucceeded);
+                EXPECT_EQ(errors, "");
+                EXPECT_EQ(Sets(), (std::vector<std::string>{"A=1,-9999,-9999", "B=\xE9,-9999,-9999"}));
+                break;
+            case How::Stopped:
+                EXPECT_EQ(status, kJobLineFailed);
+                EXPECT_EQ(errors, "The job " + feed + " was stopped by SIGTERM before it ended.\n");
+                EXPECT_EQ(Sets(), std::vector<std::string>{"A=1,-9999,-9999"});
+                break;
+            case How::Closed:
+                EXPECT_EQ(status, kJobLineFailed);
+                EXPECT_EQ(errors, "The job " + feed + " was stopped before it ended: the designer's window was closed.\n");
+                EXPECT_EQ(Sets(), std::vector<std::string>{"A=1,-9999,-9999"});
+                break;
         }
         EXPECT_TRUE(shown_.empty());
     }
