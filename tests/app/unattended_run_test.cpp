@@ -70,7 +70,7 @@ struct RunCase {
 // of it), the folder "folder.job", the files of `fixtures` (a folder of labels), the
 // case's job file and files and its settings; "{dir}" in the case's texts stands for
 // the folder. The superuser reads a file that nobody may read all the same: a run with
-// such a file runs as another user when the test runs as the superuser, its folders open
+// such a file runs as another user when the test runs as the superuser, its folders given
 // to that user.
 class ProgramRun {
     TempDir dir_;  // outlives the process
@@ -95,10 +95,7 @@ public:
         std::filesystem::create_directory(dir_.file("folder.job"));
         if (!c.job.empty()) WriteFile(dir_.file(JobName()), Expanded(c.job));
         for (const std::string& name : Locked()) std::filesystem::permissions(dir_.file(name), std::filesystem::perms::none);
-        if (Locked().empty()) return;
-        std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
-            if (entry.is_directory()) std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+        if (!Locked().empty()) testing_support::GiveFoldersToUnprivilegedRuns(dir_.path());
     }
 
     // The files of the folder nobody may read.

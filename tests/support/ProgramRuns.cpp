@@ -19,6 +19,10 @@
 namespace testing_support {
 namespace {
 
+// The user "nobody" and the group "nogroup".
+constexpr uid_t kUnprivilegedUser = 65534;
+constexpr gid_t kUnprivilegedGroup = 65534;
+
 QProcessEnvironment changedEnvironment(const EnvironmentChanges& changes) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : changes) {
@@ -64,9 +68,19 @@ void StartProgramWithoutPrivileges(QProcess& process, const QStringList& argumen
     takeStopSignals(process);
     process.setProcessEnvironment(changedEnvironment(extraEnv));
     process.setWorkingDirectory(QString::fromStdString(folder));
-    process.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+    process.start("setpriv", QStringList{"--reuid=" + QString::number(kUnprivilegedUser),
+                                         "--regid=" + QString::number(kUnprivilegedGroup), "--clear-groups",
                                          QCoreApplication::applicationDirPath() + "/quorra3"} +
                                  arguments);
+}
+
+void GiveFoldersToUnprivilegedRuns(const std::string& folder) {
+    if (::geteuid() != 0) return;
+    ASSERT_EQ(::chown(folder.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0) << folder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) continue;
+        ASSERT_EQ(::chown(entry.path().c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0) << entry.path();
+    }
 }
 
 void StartProgramInShell(QProcess& shell, const QStringList& arguments, const std::string& folder,

@@ -37,6 +37,9 @@ void StartProgram(QProcess& process, const QStringList& arguments, const std::st
 // must be open to that user.
 void StartProgramWithoutPrivileges(QProcess& process, const QStringList& arguments, const std::string& folder,
                                    const EnvironmentChanges& extraEnv);
+// Gives `folder` and the folders in it to the user that StartProgramWithoutPrivileges runs
+// the program as, when the test runs as the superuser: the run reaches them, and nobody else.
+void GiveFoldersToUnprivilegedRuns(const std::string& folder);
 // The same under /bin/sh, as a terminal, a script or a service manager starts it: when the
 // program has ended, the shell writes "status <n>" to the standard output, the status as
 // a shell reports it (128 plus the signal's number when a signal ended the program).

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,21 @@ QRect PlaceOf(unsigned long window) {
         if (name == "HEIGHT") place.setHeight(value);
     }
     return place;
+}
+
+// The processor time the process `pid` has taken so far, in seconds.
+double ProcessorSeconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // After the name in parentheses: state and eleven more fields, then user and system time.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) fields >> skipped;
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / double(::sysconf(_SC_CLK_TCK));
 }
 
 QImage Grab(unsigned long window) { return QGuiApplication::primaryScreen()->grabWindow(window).toImage(); }
@@ -176,6 +192,10 @@ TEST(FedJobWindow, IsPaintedWhileItWaitsAndItsCloseEndsTheJob) {
         const std::string uncovered =
             testing_support::SaveGrab(CoveredAndUncovered(window, shown, repainted), "app", name + "_uncovered");
         EXPECT_TRUE(repainted) << "the window does not paint while the job waits: " << uncovered;
+        // The wait sleeps between its looks at the FIFO and the stop.
+        const double taken = ProcessorSeconds(program);
+        QTest::qWait(2000);
+        EXPECT_LT(ProcessorSeconds(program) - taken, 0.5) << "the wait keeps the processor busy";
 
         if (ending.signalled) {
             ASSERT_EQ(::kill(program, SIGTERM), 0);
