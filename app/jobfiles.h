@@ -58,7 +58,8 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
 // Run once after start-up: writes the registration, sets the close mode, then runs
 // the first job file named (saying of every other file argument that it was not taken) and ends a print session it left open (closing the program
 // afterwards for "-i" or "-x", and always with no display or when a signal stopped
-// the job, with the job's status as the exit status), or
+// the job; the program ends with the job's status, also when its window was closed
+// while the job waited for a line), or
 // else opens the label files named, or else the stock files; shows the open wizard
 // when the program is still open and has no window open.
 void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arguments);
