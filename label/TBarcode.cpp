@@ -731,6 +731,13 @@ void TBarcode::Write(TIO& io, bool defaultsOnly) {
 bool TBarcode::CheckForPrint(TVar* var, bool withValue) {
     if (!TObject::CheckForPrint(var, withValue)) return false;
     if (!var) return true;
+    if (BarcodeData.BarID == Ean128 && !var->IsEan128Data()) {
+        ErrorStack().PushNumber(TextNoAppIds);
+        return false;
+    }
+    // A computed value is judged by what it prints, which the engine takes or refuses
+    // naming it; only a value from outside is held to its variable's Length.
+    if (var->IsComputed()) return !var->StrictChecking || !var->Multiline || BarcodeData.IsMultiline;
     const int full = var->GetFullLength();
     if (BarcodeData.IsFixedLenght && full < BarcodeData.nDataLen) {
         ErrorStack().SetMessage(FormatText(LoadResString(TextFixedLengthShort), {BarcodeData.nDataLen, full}));
@@ -738,10 +745,6 @@ bool TBarcode::CheckForPrint(TVar* var, bool withValue) {
     }
     if (BarcodeData.BarID == Code128C && full % 2 == 1) {
         ErrorStack().PushNumber(TextOddLength);
-        return false;
-    }
-    if (BarcodeData.BarID == Ean128 && !var->IsEan128Data()) {
-        ErrorStack().PushNumber(TextNoAppIds);
         return false;
     }
     if (!var->StrictChecking) return true;

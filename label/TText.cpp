@@ -268,9 +268,12 @@ bool TText::KeepsLayoutWhilePrinting() const {
     }
     // An inverse or mirrored value is drawn through a bitmap of the box: a box kept from
     // a shorter design value would cut it. A value of more than one line stands its lines
-    // at the line height of its own layout, never at a share of the design's block.
-    const bool relayout = Var->Multiline || GetLineCount() > 1 || BeingPrompted || Label->GetVisor().IsDriverPresent() ||
-                          SpacingX != 0 || Rotation != 0 || GetEffectiveAnchor() != 0 || bInverse || bMirror;
+    // at the line height of its own layout, never at a share of the design's block; so
+    // does a value of one line where the design shown had several (a join's values shown
+    // in the designer), whose block would give that one line the height of all of them.
+    const bool relayout = Var->Multiline || GetLineCount() > 1 || BlockHeight != LineHeight || BeingPrompted ||
+                          Label->GetVisor().IsDriverPresent() || SpacingX != 0 || Rotation != 0 ||
+                          GetEffectiveAnchor() != 0 || bInverse || bMirror;
     return !relayout;
 }
 

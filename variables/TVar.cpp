@@ -423,6 +423,11 @@ bool TVar::Write(TIO& io) {
 
 // ---------------------------------------------------------------- values
 
+bool TVar::IsComputed() const {
+    return InputType == FunctionResult || InputType == FunctionOnly || InputType == ComputerClock ||
+           InputType == PrinterClock;
+}
+
 int TVar::GetEntryLength() const {
     if (input_->GetType() == TPicture::Binary) return Saturate(static_cast<long long>(Length) * 5);
     const int written = input_->GetMaxTextLength();
@@ -621,8 +626,7 @@ std::string TVar::Justify(const std::string& text) const {
     const size_t length = static_cast<size_t>(std::max(Length, 0));
     // A date, time or number is padded but never cut: its picture wrote all of it. A
     // function's output holds what its function writes.
-    const bool whole = HasPictureForm() || output_->GetMaxTextLength() != TPicture::NotHandled ||
-                       InputType == FunctionResult || InputType == FunctionOnly;
+    const bool whole = HasPictureForm() || output_->GetMaxTextLength() != TPicture::NotHandled || IsComputed();
     const size_t most = static_cast<size_t>(std::max(GetEntryLength(), 0));
     if (out.size() > most && !whole) out.resize(most);
     if (!blankPadding_ && PadCharacter == ' ') return out;

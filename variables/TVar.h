@@ -86,6 +86,9 @@ public:
     // refused with 1022, never cut.
     virtual int Validate(const std::string& text);
     virtual bool IsPadded() const;
+    // Its values are written by the program (a function or the clock), never given from
+    // outside: they print whole as written, and no length of its own refuses them.
+    bool IsComputed() const;
     // The longest value taken from outside: what the input picture writes at most,
     // Length for plain texts and list items, five characters a code for binary values.
     int GetEntryLength() const;

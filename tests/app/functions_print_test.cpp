@@ -300,6 +300,40 @@ TEST_F(FunctionsPrintTest, OwnCheckDigitsAndADivisorReachingZero) {
     EXPECT_NE(Messages.front().find("Division by zero in a linear function."), std::string::npos) << Messages.front();
 }
 
+// A rule of the operator's algo.def with modulus 1000 writes up to three check digits,
+// more than the output's length, made from its input's and one or two digits, says: they
+// print whole, as text and in a barcode.
+TEST_F(FunctionsPrintTest, ARuleOfThreeCheckDigitsPrintsThemAll) {
+    testing_support::WriteFile(dir_.file("algo.def"), "[ALGO0]\nName=Thousands\nModulus=1000\nWeights=3,1\n"
+                                                      "Sum=Products\nComplements=OFF\nOneDigit=OFF\n");
+    TAlgo own;
+    own.Setup(dir_.path().c_str(), nullptr);
+    SetCheckDigitAlgorithms(&own);
+    struct Restore {
+        ~Restore() { SetCheckDigitAlgorithms(GetAlgo()); }
+    } restore;
+    {
+        LabelBuilder b(2);
+        TLabel& l = b.Label();
+        TPromptVar* item = b.Prompt("Item", "999998", 6, TFormat::DigitsId);
+        item->IncrementType = 1;
+        auto* check = b.Function(new TAlgoOperator(TOperator(&l, b.NextFunctionId())), {item});
+        check->AlgoName = "Thousands";
+        TVar* checked = b.NewOutput(check, "Checked", 6);
+        check->UpdateOutputs();
+        b.Show(checked);
+        b.ShowBarcode(checked, kCode128Auto, false);
+        ASSERT_TRUE(b.Save(dir_.file("thousands.lbl")));
+    }
+    RunJob("thousands.job", "LABEL " + dir_.file("thousands.lbl") + "\nPRINTJOBNAME thousands\nPRINT 2\nFILECLOSE\n");
+    // 9·3 + 9 + 9·3 + 9 + 9·3 + 8 = 107, and 108 for the next.
+    const std::vector<std::string> expected = {"999998107", "999999108"};
+    EXPECT_EQ(PrintedLines(dir_.file("thousands.pdf")), expected);
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+    const auto labels = ReadLabels(dir_.file("thousands.pdf"), 2, 2);
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], std::vector<std::string>{expected[i]}) << i;
+}
+
 // Offsets set from outside, one negative, move a date by days and by months; a value
 // that is no number leaves the date as it is.
 TEST_F(FunctionsPrintTest, DateOffsetsSetFromOutside) {

@@ -23,6 +23,7 @@
 #include "variables/TVar.h"
 #include "workspace/TOnScreenEdit.h"
 
+#include "LabelBuilder.h"
 #include "OutsideReaders.h"
 #include "RunningDesigner.h"
 #include "TestSupport.h"
@@ -358,6 +359,125 @@ TEST_F(LabelRoads, JoinsPrintTheirPartsAsTheyPrint) {
          {"B-100/9998", "B-100/9999", "B-100/10000", "L0001 Wednesday, 16 December 2026", "B-100/15 January 2027",
           "B-100/[00]340123456000000019", "B-100/(01)04006381333931(10)L0001", "B-100/Brass hinge", "L0001 02:05"})
         EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
+    // A counter set from outside as long as its picture takes it goes on past that.
+    const Printed set = Print(file, "SET Count=99998\r\n", "lengths-set", false, 3);
+    EXPECT_EQ(set.status, 0) << set.named << ::testing::PrintToString(Messages);
+    const std::string setText = testing_support::PdfText(dir_.file("lengths-set.pdf"));
+    for (const char* whole : {"B-100/99998", "B-100/99999", "B-100/100000"})
+        EXPECT_NE(setText.find(whole), std::string::npos) << whole << "\n" << setText;
+}
+
+// Computed values print as their functions write them, whatever their outputs' stored
+// lengths say: a wrapped note joined to a lot though its variable gives no number of lines,
+// thirteen padded digits from a join whose output says ten, and a date from the computer's
+// clock, both in EAN/UCC-128 data that a reader takes as GS1 data; twelve digits of a join
+// whose output says ten in an EAN-13.
+TEST_F(LabelRoads, ComputedValuesPrintAsTheirFunctionsWriteThem) {
+    FixClock(QDateTime(QDate(2026, 12, 16), QTime(14, 5, 0)));
+    const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/computed.lbt");
+    const Printed printed = Print(file, "", "computed", false);
+    EXPECT_EQ(printed.status, 0) << printed.named << ::testing::PrintToString(Messages);
+    EXPECT_EQ(PrintedLines(dir_.file("computed.pdf")),
+              (std::vector<std::string>{"Keep dry and", "away from", "sunlight L0001", "(01)04006381333931(11)261216",
+                                        "0400638133393"}));
+    ASSERT_EQ(printed.pages.size(), 1u);
+    const QImage page = testing_support::RenderPdfPage(dir_.file("computed.pdf"), 300, 1, dir_.file("computed-300"));
+    std::vector<std::string> read;
+    for (const testing_support::DecodedSymbol& symbol : testing_support::DecodeBarcodes(page))
+        read.push_back(symbol.identifier + symbol.text);
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (std::vector<std::string>{"]C1010400638133393111261216", "]E04006381333931"}));
+}
+
+// The template's second symbol shown otherwise: a computed value whose stored length says
+// less, or an odd count, prints when its symbol takes what it prints; a value the symbol
+// cannot take is refused, named, and nothing prints.
+TEST_F(LabelRoads, AComputedValueInASymbolIsJudgedByWhatItPrints) {
+    FixClock(QDateTime(QDate(2026, 12, 16), QTime(14, 5, 0)));
+    struct Key {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        std::string read;  // what a reader takes from the second symbol; empty: refused
+        std::string named;
+    } cases[] = {
+        {"Code 128C, twelve digits of a join whose output says eleven",
+         {{"BARCODE2", "BarID", "9"}, {"VARIABLE5", "Length", "11"}},
+         "]C0400638133393",
+         ""},
+        {"Code 128C, a clock's date whose variable says five",
+         {{"BARCODE2", "BarID", "9"}, {"BARCODE2", "VarID", "4"}, {"CLOCKVAR1", "Length", "5"}},
+         "]C0261216",
+         ""},
+        {"EAN-13, ten digits of the join", {{"PROMPTVAR4", "DefaultValue", "\"4006381333\""}}, "", "\"4006381333\""},
+        {"Code 128C, the thirteen padded digits", {{"BARCODE2", "BarID", "9"}, {"BARCODE2", "VarID", "12"}}, "",
+         "\"0400638133393\""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/computed.lbt");
+        std::string stored = testing_support::ReadFile(file);
+        for (const Key& k : c.keys) {
+            const size_t section = stored.find("[" + std::string(k.section) + "]");
+            const size_t line = stored.find("\n" + std::string(k.key) + "=", section) + 1;
+            ASSERT_NE(section, std::string::npos);
+            ASSERT_NE(line, 0u);
+            stored.replace(line, stored.find('\n', line) - line, std::string(k.key) + "=" + k.value);
+        }
+        testing_support::WriteFile(file, stored);
+        const std::string job = "symbol" + std::to_string(index++);
+        Messages.clear();
+        const Printed printed = Print(file, "", job, false);
+        if (c.read.empty()) {
+            EXPECT_NE(printed.status, 0);
+            std::string said = printed.named;
+            for (const std::string& message : Messages) said += message + "\n";
+            EXPECT_NE(said.find(c.named), std::string::npos) << said;
+            EXPECT_FALSE(fs::exists(dir_.file(job + ".pdf")));
+            continue;
+        }
+        EXPECT_EQ(printed.status, 0) << printed.named;
+        ASSERT_EQ(printed.pages.size(), 1u);
+        std::vector<std::string> read;
+        for (const testing_support::DecodedSymbol& symbol :
+             testing_support::DecodeBarcodes(testing_support::RenderPdfPage(dir_.file(job + ".pdf"), 300, 1, dir_.file(job))))
+            read.push_back(symbol.identifier + symbol.text);
+        std::vector<std::string> expected = {"]C1010400638133393111261216", c.read};
+        std::sort(read.begin(), read.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(read, expected);
+    }
+}
+
+// A join whose values the designer shows over several lines, printed with a value of one
+// line from the open label, prints that line at its place, as its file prints it.
+TEST_F(LabelRoads, AValueOfOneLinePrintsAtItsPlaceWhereTheDesignerShowedSeveral) {
+    FixClock(QDateTime(QDate(2026, 12, 16), QTime(14, 5, 0)));
+    const std::string file = CopyWithNeighbours(testing_support::TestDataFolder() + "/corpus/computed.lbt");
+    const std::string oneLine = "SET Note=\"Fragile\"\r\n";
+    TViewLink* view = Open(file);
+    ASSERT_NE(view, nullptr);
+    DeskTop().VariableViewMode = 1;
+    view->GetLabel()->UpdateVariableValues(nullptr, true, true);
+    const Printed shown = Print(file, oneLine, "shown", true);
+    view->CloseDocument();
+    DeskTop().VariableViewMode = 0;
+    const Printed fromFile = Print(file, oneLine, "from-file", false);
+    EXPECT_EQ(shown.status, 0) << shown.named;
+    ExpectSame(shown, fromFile, "printed while the designer showed values");
+    const auto top = [this](const std::string& job) {
+        for (const testing_support::PdfWord& word : testing_support::PdfWords(dir_.file(job + ".pdf")))
+            if (word.text == "Fragile") return word.yMin;
+        return -1.0;
+    };
+    // The label's top 10 mm and the text's 3 mm below it: 36.9 pt, less the line's leading.
+    EXPECT_NEAR(top("shown"), 36.7, 1.0);
+    EXPECT_NEAR(top("from-file"), 36.7, 1.0);
 }
 
 // The corpus's template of values prints each as its file gives it: every field of a
