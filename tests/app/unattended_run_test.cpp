@@ -972,7 +972,8 @@ TEST_F(UnattendedPrints, NamesAndMessagesKeepTheirCharacters) {
                          {"Prüfung-" + name + ".pdf", "Ausgabe-ä-" + name + ".pdf"},
                          "Error: The value contains characters that its character format does not allow.\n"
                          "SET Qty=\xC3\xBC"
-                         "1\nThe variable Qty cannot take the value.\nError in variable Qty.\n"
+                         "1\nLabel: Gr\xC3\xB6\xC3\x9F"
+                         "e.lbl\nThe variable Qty cannot take the value.\nError in variable Qty.\n"
                          "The character format Numeric does not allow the value \"ü1\".\n",
                          false,
                          {"Müller", "code", "Müller", "code"},
@@ -1023,7 +1024,7 @@ TEST_F(UnattendedPrints, RefusedLinesAreNamedWithTheirReason) {
          "chste=1",
          "Error: The label has no variable of this name.\n"
          "SET N\xC3\xB6"
-         "chste=1\n"},
+         "chste=1\nLabel: values.lbl\n"},
         {"too_long", tooLong, "Error: This line of the job file is not a command.\n" + tooLongQuoted + "\n"},
         {"long_message",
          "MESSAGEBOX \"" + letters150 +
@@ -1045,6 +1046,7 @@ TEST_F(UnattendedPrints, RefusedLinesAreNamedWithTheirReason) {
          "Error: The value contains characters that its character format does not allow.\n"
          "SET Qty=\xC3\xBC"
          "1\n"
+         "Label: values.lbl\n"
          "The variable Qty cannot take the value.\nError in variable Qty.\n"
          "The character format Numeric does not allow the value \"\xC3\xBC"
          "1\".\n"},
