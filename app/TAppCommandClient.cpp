@@ -95,7 +95,7 @@ TViewLink* TAppCommandClient::viewOf(const void* document) const {
 }
 
 void TAppCommandClient::labelGone(const char* command) {
-    JobNotice(platform::TOutwardText::Utf8(command) + ": the label is no longer open");
+    platform::WriteNotice(platform::TOutwardText::Utf8(command) + ": the label is no longer open");
     JobFailed = true;
 }
 
@@ -266,7 +266,7 @@ TAppCommandClient* GetCommandClient() {
             try {
                 current.Client->GetPrintClient().SessionEnd();
             } catch (const std::exception& failure) {
-                JobNotice("SESSIONEND failed: " + FailureText(failure));
+                platform::WriteNotice("SESSIONEND failed: " + FailureText(failure));
             }
         }
     });

@@ -47,7 +47,7 @@ public:
         try {
             action_();
         } catch (const std::exception& failure) {
-            JobNotice("Cleaning up after a print failed: " + FailureText(failure));
+            platform::WriteNotice("Cleaning up after a print failed: " + FailureText(failure));
         }
     }
     OnExit(const OnExit&) = delete;
@@ -232,7 +232,7 @@ TPrintClient::~TPrintClient() {
     try {
         SessionEnd();
     } catch (const std::exception& failure) {
-        JobNotice("SESSIONEND failed: " + FailureText(failure));
+        platform::WriteNotice("SESSIONEND failed: " + FailureText(failure));
     }
 }
 
@@ -262,7 +262,7 @@ void TPrintClient::CheckInvalidObjects(TLabel& label) {
 }
 
 void TPrintClient::NameObject(const TOutwardText& named) {
-    JobNotice(named);
+    platform::WriteNotice(named);
     NamedObjects = true;
 }
 
@@ -331,8 +331,9 @@ void TPrintClient::PrintLabel(vordView* view, TLabel& label, TPrintRequest& requ
     afterPrint(view, label);
     if (const int signal = platform::StopRequested(); signal && (printed || printer.IsAborted())) {
         // Told first: at a screen the naming waits in a message box, where the signal ends the program.
-        JobNotice(stoppedText("The print of " + TOutwardText::Utf8(documentPath.empty() ? title : documentPath), signal,
-                              request.Printed, !printed));
+        platform::WriteNotice(
+            stoppedText("The print of " + TOutwardText::Utf8(documentPath.empty() ? title : documentPath), signal,
+                        request.Printed, !printed));
         if (printed) announce(printer, target, mode);
         return;
     }
@@ -367,7 +368,7 @@ void TPrintClient::PrintFromCommand(int quantity, int startPosition, const char*
     } else if (Simulator) {
         Simulator(view, *label, request, source);
     } else {
-        JobNotice("PRINT in a test run: the test run is not available, nothing is shown");
+        platform::WriteNotice("PRINT in a test run: the test run is not available, nothing is shown");
     }
 }
 
@@ -507,8 +508,8 @@ void TPrintClient::SessionEnd() {
         ended = true;
     }
     if (signal)
-        JobNotice(stoppedText("The print session of " + TOutwardText::Utf8(label), signal, SessionRequest.Printed,
-                              printer.IsAborted()));
+        platform::WriteNotice(stoppedText("The print session of " + TOutwardText::Utf8(label), signal,
+                                          SessionRequest.Printed, printer.IsAborted()));
     if (!finished) throw TXOwl(TextPrinterFailed);
 }
 

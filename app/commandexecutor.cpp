@@ -6,7 +6,6 @@
 #include "commandparser.h"
 #include "label_import.h"
 #include "services/messages.h"
-#include "services/tracelog.h"
 
 #include "platform/TOutwardText.h"
 #include "platform/codepage.h"
@@ -20,7 +19,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -99,6 +97,12 @@ bool refusedInSession(TCommandClient& app) {
 // Names the refused line in the message that follows, as the job file has it.
 void pushLine(const QString& line) { ErrorStack().PushOutward(TOutwardText::Utf8(line.toStdString())); }
 
+// The command label as messages name it: its file, or, untitled, the active label it was taken from.
+TOutwardText commandLabelName(TCommandClient& app) {
+    const std::string path = app.GetDocumentPath(app.CmdDoc());
+    return path.empty() ? TOutwardText("the active label") : TOutwardText::Utf8(path);
+}
+
 bool noLabel() {
     ShowMessageById(nullptr, kMsgNoLabel);
     return false;
@@ -108,7 +112,7 @@ const char* portOrNull(TCommandClient& app) { return app.CmdPort().empty() ? nul
 
 void printFailed(const char* command, const std::exception& failure) {
     PrintCommandFailed = true;
-    JobNotice(TOutwardText::Utf8(command) + " failed: " + FailureText(failure));
+    platform::WriteNotice(TOutwardText::Utf8(command) + " failed: " + FailureText(failure));
 }
 
 // Forgets the command label and asks it to close; when it refuses it stays the command label.
@@ -159,7 +163,8 @@ bool commandLabel(TCommandClient& app, const std::string& name) {
             app.CmdDocOwned() = false;
         } else {
             // The job goes on with the label it has, but it did not get the one it asked for.
-            JobNotice("LABEL: the open label does not close, so " + TOutwardText::Utf8(path) + " is not opened");
+            platform::WriteNotice("LABEL: the open label does not close, so " + TOutwardText::Utf8(path) +
+                                  " is not opened");
             app.JobFailed = true;
             return true;
         }
@@ -172,8 +177,8 @@ bool commandLabel(TCommandClient& app, const std::string& name) {
     }
     const void* document = app.OpenLabelDocument(path);
     if (!document) {
-        JobNotice("LABEL: cannot open the label " + TOutwardText::Utf8(path) + ": " +
-                  TOutwardText::Utf8(labelProblem(path)));
+        platform::WriteNotice("LABEL: cannot open the label " + TOutwardText::Utf8(path) + ": " +
+                              TOutwardText::Utf8(labelProblem(path)));
         return false;
     }
     app.CmdDoc() = document;
@@ -194,6 +199,7 @@ bool commandSet(TCommandClient& app, const TJobCommand& command, const QString& 
     }
     // A name that the label lacks is the whole story: no variable refused the value.
     if (result != kMsgNoVariable) ErrorStack().PushString(FormatText(LoadResString(kMsgSetFailed), {name}));
+    ErrorStack().PushOutward("Label: " + commandLabelName(app));
     pushLine(line);
     ShowMessageById(nullptr, result);
     return false;
@@ -213,7 +219,7 @@ bool commandPrint(TCommandClient& app, int source, const TJobCommand& command) {
     if (!app.HasPrintClient()) return false;
     const int quantity = command.Print.Quantity;
     if (quantity == 0 || quantity < kQuantityVariable) {
-        JobNotice("PRINT " + TOutwardText::Utf8(std::to_string(quantity)) + ": nothing is printed");
+        platform::WriteNotice("PRINT " + TOutwardText::Utf8(std::to_string(quantity)) + ": nothing is printed");
         return true;
     }
     app.CommandPrintRunning = true;
@@ -260,8 +266,8 @@ bool commandBadArgument(TCommandClient& app, const QString& line) {
 }
 
 void fileCommandNotice(const char* command, const std::string& path, int error) {
-    JobNotice(TOutwardText::Utf8(command) + " " + TOutwardText::Utf8(path) + ": " +
-              TOutwardText::Utf8(std::strerror(error)));
+    platform::WriteNotice(TOutwardText::Utf8(command) + " " + TOutwardText::Utf8(path) + ": " +
+                          TOutwardText::Utf8(std::strerror(error)));
 }
 
 // A failed file command is reported and fails the job, which goes on.
@@ -311,7 +317,7 @@ bool commandPrinter(TCommandClient& app, const TJobCommand& command, const QStri
     // With the print system out of reach no printer of it is known: that is the failure.
     if (const std::string problem = app.PrintSystemProblem(); !problem.empty()) failure = TOutwardText::Utf8(problem);
     if (!failure.Empty()) {
-        JobNotice(TOutwardText::Utf8(line.toStdString()) + " failed: " + failure);
+        platform::WriteNotice(TOutwardText::Utf8(line.toStdString()) + " failed: " + failure);
         return false;
     }
     pushLine(line);
@@ -325,7 +331,7 @@ bool commandSessionStart(TCommandClient& app, int source) {
     if (!app.HasPrintClient()) return false;
     // A new session ends the open one first, so that its print job is never orphaned.
     if (app.SessionActive) {
-        JobNotice("SESSIONSTART: the open print session is ended first");
+        platform::WriteNotice("SESSIONSTART: the open print session is ended first");
         endSession(app);
     }
     app.CommandPrintRunning = true;
@@ -393,21 +399,22 @@ bool commandImportLabel(TCommandClient& app, const TJobCommand& command, const s
     // The library reads what it is given: a FIFO nobody writes would hold it for good.
     const std::string given = platform::NativePath(source);
     if (const std::string reason = platform::NotAFileReason(given); !reason.empty()) {
-        JobNotice("IMPORTLABEL: cannot import " + TOutwardText::Utf8(given) + ": " + TOutwardText::Utf8(reason));
+        platform::WriteNotice("IMPORTLABEL: cannot import " + TOutwardText::Utf8(given) + ": " +
+                              TOutwardText::Utf8(reason));
         return false;
     }
     const std::string folder = folderOrCurrent(DeskTop().ImportDir);
     std::string failure;
     const std::string converted = MakeImportFile(folder, failure);
     if (converted.empty()) {
-        JobNotice("IMPORTLABEL: no file for the converted label: " + TOutwardText::Utf8(failure));
+        platform::WriteNotice("IMPORTLABEL: no file for the converted label: " + TOutwardText::Utf8(failure));
         return false;
     }
     const TConvertedFile made(converted);
     if (!app.ImportLabelFile(library, command.Text.Number2, given, converted)) return false;
     const std::string saved = platform::NativePath(target);
     if (!app.SaveImportedLabel(converted, saved)) {
-        JobNotice("IMPORTLABEL: the label was not saved as " + TOutwardText::Utf8(saved));
+        platform::WriteNotice("IMPORTLABEL: the label was not saved as " + TOutwardText::Utf8(saved));
         app.JobFailed = true;
     }
     return true;
@@ -515,8 +522,8 @@ std::string inLabelCodePage(const QString& line, std::string& unheld) {
 bool refuseLine(TCommandClient& app, const QString& line, const std::string& unheld) {
     app.JobFailed = true;
     if (quiet()) return true;
-    JobNotice(TOutwardText::Utf8(line.toStdString()) + ": the value holds " + TOutwardText::Utf8(unheld) +
-              ", which the label's code page (Windows-1252) cannot hold; the value is refused.");
+    platform::WriteNotice(TOutwardText::Utf8(line.toStdString()) + ": the value holds " + TOutwardText::Utf8(unheld) +
+                          ", which the label's code page (Windows-1252) cannot hold; the value is refused.");
     return false;
 }
 
@@ -573,19 +580,13 @@ bool carryOut(TCommandClient& app, int source, const TJobCommand& command, const
 
 }  // namespace
 
-void JobNotice(const TOutwardText& text) {
-    std::fprintf(stderr, "%s\n", platform::VisibleText(text.Text()).c_str());
-    TraceLogLine(text);
-}
-
 int EndJobRun(TCommandClient& app, int status) {
     if (!app.SessionActive) return status;
     // A session that a stop from outside ends prints nothing more and says so itself.
     if (!platform::StopRequested()) {
-        const std::string label = app.CmdDoc() ? app.GetDocumentPath(app.CmdDoc()) : std::string();
-        JobNotice("The job left the print session of " +
-                  (label.empty() ? TOutwardText("its label") : TOutwardText::Utf8(label)) +
-                  " open: it is ended here, and what it holds is printed.");
+        platform::WriteNotice("The job left the print session of " +
+                              (app.CmdDoc() ? commandLabelName(app) : TOutwardText("its label")) +
+                              " open: it is ended here, and what it holds is printed.");
     }
     return endSession(app) ? status : kJobLineFailed;
 }
@@ -626,7 +627,8 @@ bool ExecuteCommand(TCommandClient& app, int source, const char* line, bool conv
     } catch (const std::exception& failure) {
         // What the system refused on the way (a current folder removed, memory run out)
         // fails the line, never the run.
-        JobNotice(TOutwardText::Utf8(text.toStdString()) + ": the line failed: " + TOutwardText::Utf8(failure.what()));
+        platform::WriteNotice(TOutwardText::Utf8(text.toStdString()) +
+                              ": the line failed: " + TOutwardText::Utf8(failure.what()));
         app.JobFailed = true;
         return false;
     }

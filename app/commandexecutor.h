@@ -47,7 +47,3 @@ platform::TOutwardText JobLineText(const std::string& line, TJobEncoding encodin
 // `encoding`: the line goes onto the error stack and message 1137 is shown, unless
 // "NoDDEWarning" is set or another such message is on screen. Returns false: the job stops.
 bool ReportSyntaxError(TCommandClient& app, const std::string& line, TJobEncoding encoding);
-
-// Writes a note about a job (a failure that does not stop it, a print that printed
-// nothing) to the standard error and the trace log.
-void JobNotice(const platform::TOutwardText& text);

@@ -88,17 +88,21 @@ public:
     // The next line without its end; false after the last one.
     bool Next(std::string& line) {
         for (;;) {
-            if (takeLine(line)) return true;
+            if (takeLine(line)) break;
             if (ended_) {
                 if (at_ >= pending_.size()) return false;
                 line = pending_.substr(at_);
                 at_ = pending_.size();
                 decide(line);
-                return true;
+                break;
             }
             if (!fill()) return false;
         }
+        ++number_;
+        return true;
     }
+    // The number of the line Next gave last, counted from 1 as an editor counts them.
+    int Number() const { return number_; }
     bool Utf8() const { return utf8_.value_or(false); }
     // A stop from outside, or the close of the window, ended the wait for a line.
     bool Stopped() const { return stopped_; }
@@ -229,6 +233,22 @@ private:
     bool dropping_ = false;
     bool stopped_ = false;
     std::string failure_;
+    int number_ = 0;
+};
+
+// While a line of a job runs, whatever the run writes out names the job file and the
+// line; the origin before it is put back afterwards, so that a job run while another
+// one prints names its own lines only.
+class TLineOrigin {
+public:
+    TLineOrigin(const std::string& job, int number)
+        : outer_(platform::SetMessageOrigin(platform::TOutwardText::Utf8(job + ":" + std::to_string(number)))) {}
+    ~TLineOrigin() { platform::SetMessageOrigin(std::move(outer_)); }
+    TLineOrigin(const TLineOrigin&) = delete;
+    TLineOrigin& operator=(const TLineOrigin&) = delete;
+
+private:
+    platform::TOutwardText outer_;
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -256,9 +276,9 @@ size_t bytesOfCharacters(std::string_view line, size_t count, bool utf8) {
     return at;
 }
 
-// Hands the lines of the job to the executor until one stops the job or the lines
-// end; what the job came to.
-int runLines(TCommandClient& app, TJobLines& lines, int source) {
+// Hands the lines of the job file `job` to the executor until one stops the job or the
+// lines end; what the job came to.
+int runLines(TCommandClient& app, const std::string& job, TJobLines& lines, int source) {
     std::string line;
     while (lines.Next(line)) {
         // Comments are skipped whatever their length.
@@ -267,6 +287,7 @@ int runLines(TCommandClient& app, TJobLines& lines, int source) {
             platform::StopReached();
             return kJobStopped;
         }
+        const TLineOrigin origin(job, lines.Number());
         const bool utf8 = lines.Utf8();
         // Never split: the tail of a long value must not run as a command of its own. The
         // limit counts characters, so that a line is the same in every encoding.
@@ -276,7 +297,8 @@ int runLines(TCommandClient& app, TJobLines& lines, int source) {
         }
         // The executor takes the line up to its first NUL: what follows would be lost unsaid.
         if (line.find('\0') != std::string::npos) {
-            JobNotice(JobLineText(line, JobLineEncoding(app, true, utf8)) + ": the line holds a NUL byte; it is refused.");
+            platform::WriteNotice(JobLineText(line, JobLineEncoding(app, true, utf8)) +
+                                  ": the line holds a NUL byte; it is refused.");
             return kJobLineFailed;
         }
         if (!ExecuteCommand(app, source, line.c_str(), true, utf8)) break;
@@ -316,7 +338,7 @@ int RunJobFile(TCommandClient& app, const char* path, int source) {
     const bool outerFailed = std::exchange(app.JobFailed, false);
     const bool outerNamed = std::exchange(app.JobNamedObjects, false);
     TJobLines lines = fed ? TJobLines(fd, app.HasDisplay()) : TJobLines(*text);
-    int status = runLines(app, lines, source);
+    int status = runLines(app, native, lines, source);
     if (!lines.Failure().empty()) {
         reportUnreadable(native, lines.Failure());
         status = kJobFileUnreadable;
@@ -326,10 +348,10 @@ int RunJobFile(TCommandClient& app, const char* path, int source) {
     if (status == kJobStopped) {
         const platform::TOutwardText job = "The job " + platform::TOutwardText::Utf8(native);
         if (const int signal = platform::StopRequested())
-            JobNotice(job + " was stopped by " + platform::TOutwardText::Utf8(platform::SignalName(signal)) +
-                      " before it ended.");
+            platform::WriteNotice(job + " was stopped by " +
+                                  platform::TOutwardText::Utf8(platform::SignalName(signal)) + " before it ended.");
         else
-            JobNotice(job + " was stopped before it ended: the designer's window was closed.");
+            platform::WriteNotice(job + " was stopped before it ended: the designer's window was closed.");
         status = kJobLineFailed;
     }
     return status;
@@ -403,8 +425,9 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
         for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
             std::string option;
             if (argument != job && !ParseOption(*argument, option))
-                JobNotice(platform::TOutwardText::Utf8(*argument) + " was not taken: a run with a job file runs only "
-                          "the first job file named (" + platform::TOutwardText::Utf8(*job) + ").");
+                platform::WriteNotice(platform::TOutwardText::Utf8(*argument) +
+                                      " was not taken: a run with a job file runs only the first job file named (" +
+                                      platform::TOutwardText::Utf8(*job) + ").");
         }
         const int status = EndJobRun(app, RunJobFile(app, job->c_str(), kJobRun));
         // With no display nobody could close the program: the end of the job ends it, as

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -39,12 +38,10 @@ QtMessageHandler qtDefaultHandler = nullptr;
 bool qtMessagesUnattended = false;
 
 void routeQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
     if (context.category && std::strcmp(context.category, platform::SuiteLog().categoryName()) == 0) {
-        std::fprintf(stderr, "%s\n", bytes.constData());
-        TraceLog("%s\r\n", bytes.constData());
+        platform::WriteNotice(platform::TOutwardText::Utf8(text.toStdString()));
     } else if (qtMessagesUnattended && type != QtFatalMsg) {
-        TraceLog("Qt: %s\r\n", bytes.constData());
+        TraceLog("Qt: %s\r\n", text.toLocal8Bit().constData());
     } else {
         qtDefaultHandler(type, context, text);
     }

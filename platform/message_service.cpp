@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -19,24 +21,38 @@ namespace {
 bool forcedUnattended = false;
 bool attendedForTests = false;
 MessageSink sink;
+TOutwardText origin;
 MessageAnswerer answerer;
 MessageShower shower;
 ButtonsShower buttonsShower;
 
-// A message written out, in UTF-8 whatever code page its texts came in: its title, then
-// its text on the same line, captioned once (a text that begins with its title,
-// "Error: ...", stands alone). The texts break their lines the Windows way; the
-// standard error takes plain line feeds; the sink gets the text with its own.
+// Writes out a text: each of its lines, with its control characters made visible and
+// named by the origin, goes to the standard error with a line feed and to the sink with
+// CR LF. The texts break their lines the Windows way.
+void writeLines(std::string_view text) {
+    std::string out, logged;
+    for (size_t at = 0;;) {
+        const size_t end = text.find('\n', at);
+        std::string_view line = text.substr(at, end == std::string_view::npos ? end : end - at);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        const std::string shown =
+            (origin.Empty() ? std::string() : VisibleText(origin.Text()) + ": ") + VisibleText(line);
+        out += shown + '\n';
+        logged += shown;
+        if (end == std::string_view::npos) break;
+        logged += "\r\n";
+        at = end + 1;
+    }
+    std::fputs(out.c_str(), stderr);
+    if (sink) sink(logged);
+}
+
+// A message written out: its title, then its text on the same line, captioned once (a
+// text that begins with its title, "Error: ...", stands alone).
 void writeOut(const QString& title, const QString& text) {
-    const std::string caption = VisibleText(title.toStdString());
-    std::string lines = text.toStdString();
-    for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) lines.erase(at, 1);
-    lines = VisibleText(lines);
-    if (!caption.empty() && lines.starts_with(caption + ":"))
-        std::fprintf(stderr, "%s\n", lines.c_str());
-    else
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), lines.c_str());
-    if (sink) sink(caption, text.toStdString());
+    const std::string caption = title.toStdString();
+    const std::string lines = text.toStdString();
+    writeLines(!caption.empty() && lines.starts_with(caption + ":") ? lines : caption + ": " + lines);
 }
 
 }  // namespace
@@ -69,6 +85,10 @@ void SetUnattended(bool unattended) { forcedUnattended = unattended; }
 void SetAttendedForTests(bool attended) { attendedForTests = attended; }
 
 void SetMessageSink(MessageSink s) { sink = std::move(s); }
+
+void WriteNotice(const TOutwardText& text) { writeLines(text.Text()); }
+
+TOutwardText SetMessageOrigin(TOutwardText o) { return std::exchange(origin, std::move(o)); }
 
 void SetMessageAnswerer(MessageAnswerer a) { answerer = std::move(a); }
 

@@ -3,7 +3,11 @@
 // screen it is a modal box (shown by the shower the widget part installs); in a run
 // with nobody there (a job file, no display, tests) it never blocks: the message goes
 // to the standard error and to the registered sink (the trace log), in UTF-8, and the
-// box takes its default answer.
+// box takes its default answer. Notices that have no box (what a job did, a warning)
+// are written out the same way, and so every written line names where it came from
+// while something says so (a job file's line).
+#include "TOutwardText.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,8 +21,8 @@ namespace platform {
 // Button sets, icons and default buttons, with the values the stored settings use.
 inline constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
                           MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF;
-inline constexpr unsigned MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
-                          MB_ICONASTERISK = 0x40, MB_ICONMASK = 0xF0;
+inline constexpr unsigned MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONASTERISK = 0x40,
+                          MB_ICONMASK = 0xF0;
 inline constexpr unsigned MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200, MB_DEFMASK = 0xF00;
 inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 
@@ -50,9 +54,19 @@ std::vector<int> MessageButtons(unsigned style);
 bool IsUnattended();
 void SetUnattended(bool unattended);
 
-// Receives every unattended message (title, text) in UTF-8; the trace log registers here.
-using MessageSink = std::function<void(const std::string& title, const std::string& text)>;
+// Receives every message and notice as it is written out, in UTF-8, its lines ended by
+// CR LF and none after the last; the trace log registers here.
+using MessageSink = std::function<void(const std::string& written)>;
 void SetMessageSink(MessageSink sink);
+
+// Writes a notice with nobody to answer it, whoever is at the screen, as a message is
+// written: to the standard error and the sink.
+void WriteNotice(const TOutwardText& text);
+
+// Where the messages written out come from now ("orders.job:4"): every line written
+// begins with it and ": " until it is set again; empty, the lines stand alone. Returns
+// the origin it replaces, for the caller to put back.
+TOutwardText SetMessageOrigin(TOutwardText origin);
 
 // Shows a box to the person at the screen and returns the answer; set by the widget
 // part (InstallMessageBoxes). Without one a box is handled as if nobody were there.

@@ -41,9 +41,7 @@ void cutAtWholeCharacter(char* message, size_t length) {
 void StartTraceLog(const std::string& path) {
     logFileName = path;
     previousLine.reset();
-    platform::SetMessageSink([](const std::string& title, const std::string& text) {
-        TraceLog("%s: %s\r\n", title.c_str(), text.c_str());
-    });
+    platform::SetMessageSink([](const std::string& written) { TraceLog("%s\r\n", written.c_str()); });
     platform::SetTraceSink([](const std::string& line) { TraceLog("%s\r\n", line.c_str()); });
     TraceLog("LOG FILE BEGIN\r\n");
 }

@@ -15,6 +15,6 @@ void StartQuietApplication(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     new QApplication(*argc, *argv);
     platform::SetUnattended(true);
-    platform::SetMessageSink([](const std::string&, const std::string&) {});
+    platform::SetMessageSink([](const std::string&) {});
     platform::SetSystemPrintersEnabled(false);
 }

@@ -318,8 +318,10 @@ TEST(PrintTargets, WhatIsNoFileFifoOrDeviceIsRefusedAndKept) {
         const testing_support::ProgramResult result = run.Finish();
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.out, "status 1\n");
-        EXPECT_EQ(result.err, "demo.lbl: The print file " + run.File("out.pdf") + " cannot be written: " + c.reason +
-                                  ".\n" + kPrintFailed);
+        EXPECT_EQ(result.err,
+                  testing_support::FromJobLine("print.job", 5,
+                                               "demo.lbl: The print file " + run.File("out.pdf") +
+                                                   " cannot be written: " + c.reason + ".\n" + kPrintFailed));
         const struct stat after = StatusOf(run.File("out.pdf"), false);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -347,8 +349,10 @@ TEST(PrintTargets, OneSignalEndsTheWaitForAFifosReader) {
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3)) << "no grace needed";
     EXPECT_EQ(result.out, "status 143\n");
     EXPECT_EQ(result.err,
-              "The print of demo.lbl was stopped by SIGTERM after 0 labels; its print job was cancelled.\n"
-              "The job print.job was stopped by SIGTERM before it ended.\n");
+              testing_support::FromJobLine(
+                  "print.job", 6,
+                  "The print of demo.lbl was stopped by SIGTERM after 0 labels; its print job was cancelled.\n") +
+                  "The job print.job was stopped by SIGTERM before it ended.\n");
     EXPECT_TRUE(S_ISFIFO(StatusOf(run.File("out.pdf"), false).st_mode));
     EXPECT_EQ(run.Others(), (std::vector<std::string>{"out.pdf", "ready.txt"}));
 }

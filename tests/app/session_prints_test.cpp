@@ -393,7 +393,8 @@ protected:
         outcome.status = RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         outcome.out = ::testing::internal::GetCapturedStdout();
-        outcome.err = ::testing::internal::GetCapturedStderr();
+        // The same failure names another line in each form of the job.
+        outcome.err = testing_support::WithoutJobLines(dir_.file(name), ::testing::internal::GetCapturedStderr());
         outcome.messages = std::exchange(Messages, {});
         return outcome;
     }

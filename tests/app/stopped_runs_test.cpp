@@ -184,9 +184,10 @@ TEST(StoppedRuns, ASignalEndsALongPrintAtItsNextLabel) {
         const std::regex stopped(std::string(c.stopped) + " was stopped by " + name + " after ([0-9]+) labels\\.\n");
         ASSERT_TRUE(std::regex_search(result.err, counted, stopped)) << result.err;
         const int labels = std::stoi(counted[1]);
-        EXPECT_EQ(result.err, c.signal == SIGHUP
-                                  ? "The job big.job was stopped by " + name + " before it ended.\n" + counted.str()
-                                  : counted.str() + "The job big.job was stopped by " + name + " before it ended.\n");
+        EXPECT_EQ(testing_support::WithoutJobLines("big.job", result.err),
+                  c.signal == SIGHUP
+                      ? "The job big.job was stopped by " + name + " before it ended.\n" + counted.str()
+                      : counted.str() + "The job big.job was stopped by " + name + " before it ended.\n");
         EXPECT_LT(labels, 300000);
         EXPECT_EQ(testing_support::PdfPageCount(run.File("big.pdf")), (labels + kLabelsPerSheet - 1) / kLabelsPerSheet);
         std::vector<int> serials = Serials(run.File("big.pdf"));
@@ -235,10 +236,11 @@ TEST(StoppedRuns, ALabelThatIsNoFileIsRefusedAtOnce) {
         const testing_support::ProgramResult result = testing_support::FinishProgram(runs[i]->Shell, kRunTimeoutMs);
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.out, "status 1\n");
-        EXPECT_EQ(result.err, "VordLabel QK - " + std::string(c.label) +
-                                  ": The file cannot be opened.\nLABEL: cannot "
-                                  "open the label " +
-                                  c.label + ": " + c.reason + "\n");
+        EXPECT_EQ(result.err, testing_support::FromJobLine("big.job", 5,
+                                                           "VordLabel QK - " + std::string(c.label) +
+                                                               ": The file cannot be opened.\nLABEL: cannot "
+                                                               "open the label " +
+                                                               c.label + ": " + c.reason + "\n"));
     }
 }
 
@@ -302,8 +304,9 @@ TEST(StoppedRuns, ARunEndsAsItShouldWhereverItIsStarted) {
          false,
          true,
          "status 1\n",
-         "big: The print file big.pdf cannot be written: its folder was removed.\nPRINT failed: The printer "
-         "reported an error; the print did not finish.\n"},
+         testing_support::FromJobLine("{dir}/away.job", 4,
+                                      "big: The print file big.pdf cannot be written: its folder was removed.\n"
+                                      "PRINT failed: The printer reported an error; the print did not finish.\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,7 +499,9 @@ TEST(StoppedRuns, AFedJobCutsItsLinesAsAJobFileDoes) {
         const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.out, "The print was written to the file " + run.File("road.pdf") + ".\nstatus 1\n");
-        EXPECT_EQ(result.err, "SET Serial=0000\\x0043: the line holds a NUL byte; it is refused.\n");
+        EXPECT_EQ(result.err,
+                  testing_support::FromJobLine("road.job", 7,
+                                               "SET Serial=0000\\x0043: the line holds a NUL byte; it is refused.\n"));
         EXPECT_EQ(Serials(run.File("road.pdf")), std::vector<int>{42});
     }
 }
@@ -516,7 +521,8 @@ TEST(StoppedRuns, AnImportSourceThatIsNoFileIsRefusedAtOnce) {
     ASSERT_TRUE(result.finished);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_EQ(result.out, "status 1\n");
-    EXPECT_EQ(result.err, "IMPORTLABEL: cannot import stalled.dat: it is a FIFO, not a file\n");
+    EXPECT_EQ(result.err, testing_support::FromJobLine(
+                              "big.job", 5, "IMPORTLABEL: cannot import stalled.dat: it is a FIFO, not a file\n"));
     for (const std::string& entry : testing_support::FolderEntries(run.Folder())) {
         EXPECT_FALSE(entry.starts_with("vimp")) << entry;
         EXPECT_NE(entry, "after.txt");
@@ -740,8 +746,9 @@ TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
             // A run stopped while the system loaded it says nothing; one that caught the signal
             // says what it stopped.
             if (caught[size_t(i)] || !result.err.empty()) {
-                EXPECT_EQ(result.err, (printing ? counted.str() : std::string()) + "The job big.job was stopped by " +
-                                          name + " before it ended.\n");
+                EXPECT_EQ(testing_support::WithoutJobLines("big.job", result.err),
+                          (printing ? counted.str() : std::string()) + "The job big.job was stopped by " + name +
+                              " before it ended.\n");
             }
             const std::string written =
                 labels > 0 ? "The print was written to the file " + run.File("big.pdf") + ".\n" : "";

@@ -21,12 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,8 +143,9 @@ public:
     QProcess Process;
 };
 
-// Runs the cases, a few at a time, and checks each one's end, outputs and folder;
-// `extra`: more of the environment of every run.
+// Runs the cases, a few at a time, and checks each one's end, outputs and folder (what
+// the standard error says, whichever line of the job it names); `extra`: more of the
+// environment of every run.
 void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {},
               const testing_support::EnvironmentChanges& extra = {}) {
     constexpr size_t kAtOnce = 4;
@@ -167,11 +171,12 @@ void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {
             EXPECT_EQ(result.out, out);
             // "{reason}" stands for a system's reason, whose wording is the system's.
             const std::string errors = run->Expanded(run->Case.errors);
+            const std::string said = testing_support::WithoutJobLines(run->JobName(), result.err);
             if (const size_t reason = errors.find("{reason}"); reason != std::string::npos) {
-                EXPECT_EQ(result.err.substr(0, reason), errors.substr(0, reason)) << result.err;
-                EXPECT_TRUE(result.err.ends_with(errors.substr(reason + 8))) << result.err;
+                EXPECT_EQ(said.substr(0, reason), errors.substr(0, reason)) << result.err;
+                EXPECT_TRUE(said.ends_with(errors.substr(reason + 8))) << result.err;
             } else {
-                EXPECT_EQ(result.err, errors);
+                EXPECT_EQ(said, errors);
             }
             EXPECT_TRUE(IsUtf8(result.err)) << "the standard error is UTF-8";
             EXPECT_EQ(run->Pdfs(), printed) << "nothing prints but what the job printed";
@@ -189,7 +194,7 @@ void RunCases(const std::vector<RunCase>& cases, const std::string& fixtures = {
     }
 }
 
-const char kUnknownVariable[] = "Error: The label has no variable of this name.\nSET Nosuch=1\n";
+const char kUnknownVariable[] = "Error: The label has no variable of this name.\nSET Nosuch=1\nLabel: demo.lbl\n";
 const char kNoDisplay[] =
     "VordLabel QK: There is no display to show the designer on (DISPLAY and WAYLAND_DISPLAY are not set). "
     "To print with nobody at the screen, run a job file: quorra3 orders.job -x\n";
@@ -274,6 +279,113 @@ TEST(UnattendedRun, TheExitStatusSaysHowTheJobWent) {
          true},
     };
     RunCases(cases);
+}
+
+// A template with one text showing the name a lookup finds in the fixed-width table
+// ITEMS.TXT beside it, as an integrator writes one: the name's variable holds `length`
+// characters, and the lookup takes its records as `seekType` says.
+std::string ItemsTemplate(int length, int seekType) {
+    return "[GENERAL]\nMagic=VordLabel\nPrnDevice=PDF\nnDBVariables=1\nnDBFunctions=1\nnTexts=1\n\n"
+           "[SETTINGS]\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=8000\nLabelSizeY=3000\nWEBX=1\nWEBY=1\n\n"
+           "[DBVARIABLE1]\nID=1\nName=\"NAME\"\nInputType=7\nLength=" +
+           std::to_string(length) +
+           "\n\n"
+           "[DBFUNC1]\nID=2\nName=\"ITEMS\"\nOperatorKind=4\nnOutputVars=1\nOutVar1=1\nDriverType=\"ASCIIDRV\"\n"
+           "bDelimited=FALSE\nASCIIDefined=TRUE\nTableName=\"ITEMS\"\nnFields=2\n"
+           "FieldNum1=1\nFieldName1=\"CODE\"\nFieldLen1=4\nFieldOffset1=0\nFieldSelected1=FALSE\nFieldVar1=-1\n"
+           "FieldNum2=2\nFieldName2=\"NAME\"\nFieldLen2=10\nFieldOffset2=4\nFieldSelected2=TRUE\nFieldVar2=1\n"
+           "SeekType=" +
+           std::to_string(seekType) +
+           "\nLifetime=1\n\n"
+           "[TEXT1]\nKind=301\nRectLeft=500\nRectTop=500\nVarID=1\nlfFaceName=\"Arial\"\nPtSizeY=120\n";
+}
+
+// Every line of the standard error that a job line makes the run write names the job file
+// and that line, counted as an editor counts them (comments and empty lines among them,
+// CR LF one line end): a print's failure and the cause named before it, a value or a
+// record refused for its length, a variable the label lacks (named with the label), a
+// picture that does not load, a warning, the notices of lines the job goes on after, and
+// a line that is no command or whose number the run cannot hold.
+TEST(UnattendedRun, EveryMessageOfAJobLineNamesTheJobAndTheLine) {
+    struct Case {
+        const char* name;
+        std::string job;
+        int status;
+        std::vector<std::pair<int, std::string>> said;  // a line of the job, and a part of what it made the run write
+    };
+    const Case cases[] = {
+        {"print_into_missing_folder",
+         "LABEL demo.lbl\nPORT \"{dir}/gone/out.pdf\"\nPRINT 1\n",
+         1,
+         {{3, "{dir}/gone/out.pdf cannot be written: its folder does not exist."},
+          {3, "PRINT failed: The printer reported an error; the print did not finish."}}},
+        {"unknown_variable",
+         "; sets what the label lacks\r\nLABEL demo.lbl\r\nSET Nosuch=1\r\nPRINT 1\r\n",
+         1,
+         {{3, "Error: The label has no variable of this name."}, {3, "SET Nosuch=1"}, {3, "Label: demo.lbl"}}},
+        {"value_too_long",
+         "LABEL demo.lbl\nSET Serial=12345678901234567890\n",
+         1,
+         {{2, "The value may have at most 6 characters"}, {2, "Label: demo.lbl"}}},
+        {"record_too_long",
+         "LABEL items.lbt\nPRINT 1\n",
+         1,
+         {{2, "The value may have at most 3 characters: \"Teapots\"."}, {2, "PRINT failed"}}},
+        {"picture_not_loaded",
+         "LABEL picture.lbt\n\nPRINT 1\n",
+         kJobPrintedNotAsDesigned,
+         {{1, "The picture cannot be loaded: gone.bmp"}, {3, "Picture1 cannot print as designed"}}},
+        {"warning", "LABEL picked.lbt\nPRINT 1\n", 1, {{2, "needs a user at the screen"}, {2, "PRINT failed"}}},
+        {"notices",
+         "LABEL demo.lbl\nDELETEFILE nothere.txt\n; a comment\n\nPRINT 0\nPRINT 99999999999\n",
+         1,
+         {{2, "DELETEFILE nothere.txt"}, {5, "PRINT 0: nothing is printed"}, {6, "PRINT 99999999999"}}},
+        {"not_a_command", "LABEL demo.lbl\nPRINTX\n", 1, {{2, "is not a command"}, {2, "PRINTX"}}},
+    };
+    const std::map<std::string, std::string> files = {
+        {"items.lbt", ItemsTemplate(3, 0)},
+        {"picked.lbt", ItemsTemplate(10, 2)},
+        {"ITEMS.TXT", "A001Teapots   \r\n"},
+        {"ITEMS.SCH", "[ITEMS]\nFileType=FIXED\nField1=CODE,CHAR,4,0,0\nField2=NAME,CHAR,10,0,4\n"},
+        {"picture.lbt",
+         "[GENERAL]\nMagic=VordLabel\nPrnDevice=PDF\nnGraphics=1\n\n[SETTINGS]\nLabelSizeX=8000\nLabelSizeY=3000\n\n"
+         "[GRAPHICS1]\nKind=303\nRectLeft=500\nRectTop=500\nFileName=\"gone.bmp\"\n"},
+    };
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (const Case& c : cases) {
+        runs.push_back(
+            std::make_unique<ProgramRun>(RunCase{c.name, c.job, {"{job}"}, c.status, {}, "", false, {}, files}));
+        runs.back()->Start();
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        const ProgramRun& run = *runs[i];
+        SCOPED_TRACE(c.name);
+        const testing_support::ProgramResult result = testing_support::FinishProgram(runs[i]->Process, kRunTimeoutMs);
+        if (!result.finished) continue;
+        EXPECT_EQ(result.status, c.status);
+        std::multimap<int, std::string> written;  // by the line of the job each names
+        std::istringstream lines(result.err);
+        const std::string origin = run.JobName() + ":";
+        for (std::string line; std::getline(lines, line);) {
+            size_t end = origin.size();
+            while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+            if (line.starts_with(origin) && end > origin.size() && line.compare(end, 2, ": ") == 0)
+                written.emplace(std::stoi(line.substr(origin.size())), line.substr(end + 2));
+            else
+                ADD_FAILURE() << "names no job line: " << line;
+        }
+        for (const auto& [number, part] : c.said) {
+            const auto [first, last] = written.equal_range(number);
+            EXPECT_TRUE(std::any_of(
+                first, last, [&](const auto& w) { return w.second.find(run.Expanded(part)) != std::string::npos; }))
+                << "line " << number << " should have said \"" << run.Expanded(part) << "\":\n"
+                << result.err;
+        }
+        for (const auto& [number, text] : written)
+            EXPECT_TRUE(std::any_of(c.said.begin(), c.said.end(), [&](const auto& s) { return s.first == number; }))
+                << "line " << number << " said " << text;
+    }
 }
 
 // Every print file is named on the standard output, whichever way its name came: a
@@ -906,7 +1018,8 @@ TEST_F(UnattendedPrints, NamesAndMessagesKeepTheirCharacters) {
                          {"Prüfung-" + name + ".pdf", "Ausgabe-ä-" + name + ".pdf"},
                          "Error: The value contains characters that its character format does not allow.\n"
                          "SET Qty=\xC3\xBC"
-                         "1\nThe variable Qty cannot take the value.\nError in variable Qty.\n"
+                         "1\nLabel: Gr\xC3\xB6\xC3\x9F"
+                         "e.lbl\nThe variable Qty cannot take the value.\nError in variable Qty.\n"
                          "The character format Numeric does not allow the value \"ü1\".\n",
                          false,
                          {"Müller", "code", "Müller", "code"},
@@ -957,7 +1070,7 @@ TEST_F(UnattendedPrints, RefusedLinesAreNamedWithTheirReason) {
          "chste=1",
          "Error: The label has no variable of this name.\n"
          "SET N\xC3\xB6"
-         "chste=1\n"},
+         "chste=1\nLabel: values.lbl\n"},
         {"too_long", tooLong, "Error: This line of the job file is not a command.\n" + tooLongQuoted + "\n"},
         {"long_message",
          "MESSAGEBOX \"" + letters150 +
@@ -979,6 +1092,7 @@ TEST_F(UnattendedPrints, RefusedLinesAreNamedWithTheirReason) {
          "Error: The value contains characters that its character format does not allow.\n"
          "SET Qty=\xC3\xBC"
          "1\n"
+         "Label: values.lbl\n"
          "The variable Qty cannot take the value.\nError in variable Qty.\n"
          "The character format Numeric does not allow the value \"\xC3\xBC"
          "1\".\n"},
@@ -1082,7 +1196,8 @@ TEST_F(UnattendedPrints, APrintByTheQuantityVariablePrintsWhatItSays) {
 }
 
 // The names and values of a label that a job's failure quotes (the quantity variable's,
-// held in Windows-1252) reach the standard error and the trace log in UTF-8.
+// held in Windows-1252) reach the standard error and the trace log in UTF-8, in the log
+// named by the job file and the line as on the standard error.
 TEST_F(UnattendedPrints, LabelTextsInAFailureLeaveInUtf8) {
     LabelBuilder b(4);
     TPromptVar* quantity = b.Prompt("M\xE9nge", "2", 10);
@@ -1100,7 +1215,7 @@ TEST_F(UnattendedPrints, LabelTextsInAFailureLeaveInUtf8) {
                              "that runs out of records, no value set from outside that runs out); give it a quantity.";
     EXPECT_EQ(errors, said + "\n");
     const std::string log = ReadFile(dir_.file("VORDRUN.LOG"));
-    EXPECT_NE(log.find("* " + said + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("* " + dir_.file("endless.job") + ":3: " + said + "\r\n"), std::string::npos) << log;
     EXPECT_TRUE(IsUtf8(log));
 }
 

@@ -644,7 +644,7 @@ TEST_F(DocManagerTest, OpenRunsTheLabelOpenDialogWithItsPreviewBox) {
 TEST_F(DocManagerTest, FlushDocSavesNothingUnasked) {
     platform::SetMessageAnswerer(nullptr);
     std::vector<std::string> logged;
-    platform::SetMessageSink([&](const std::string& title, const std::string&) { logged.push_back(title); });
+    platform::SetMessageSink([&](const std::string& written) { logged.push_back(written); });
     const std::string path = file("a.lbl", "label");
     TDocument* doc = manager.OpenFile(path);
     ASSERT_NE(doc, nullptr);
@@ -652,7 +652,8 @@ TEST_F(DocManagerTest, FlushDocSavesNothingUnasked) {
     EXPECT_TRUE(manager.FlushDoc(*doc));
     EXPECT_EQ(fake(doc).Commits, 0);
     EXPECT_EQ(fake(doc).Reverts, 1) << "nobody at the screen answers No";
-    EXPECT_EQ(logged, (std::vector<std::string>{"VordLabel QK - a.lbl"})) << "the question is logged";
+    ASSERT_EQ(logged.size(), 1u) << "the question is logged";
+    EXPECT_TRUE(logged.front().starts_with("VordLabel QK - a.lbl: ")) << logged.front();
     platform::SetMessageSink(nullptr);
 }
 

@@ -31,9 +31,9 @@ TEST(MessageService, UnattendedBoxesTakeTheirDefaultButton) {
     };
     ASSERT_TRUE(IsUnattended());  // tests run on the offscreen platform
     std::string seen;
-    SetMessageSink([&](const std::string& title, const std::string& text) { seen = title + "|" + text; });
+    SetMessageSink([&](const std::string& written) { seen = written; });
     for (const auto& c : cases) EXPECT_EQ(MessageBox("text", "title", c.style), c.answer) << c.style;
-    EXPECT_EQ(seen, "title|text");
+    EXPECT_EQ(seen, "title: text");
     SetMessageSink(nullptr);
 }
 
@@ -98,7 +98,7 @@ TEST(MessageService, AWrittenMessageCarriesItsTitleOnce) {
 // trace log) get it in UTF-8.
 TEST(MessageService, AWrittenMessageIsUtf8) {
     std::string logged;
-    SetMessageSink([&](const std::string& title, const std::string& text) { logged = title + "|" + text; });
+    SetMessageSink([&](const std::string& written) { logged = written; });
     testing::internal::CaptureStderr();
     MessageBox(
         "The value \"M\xFC"
@@ -107,10 +107,50 @@ TEST(MessageService, AWrittenMessageIsUtf8) {
         "fung",
         MB_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Prüfung: The value \"Müller €\" is refused.\nSecond line\n");
-    EXPECT_EQ(logged, "Prüfung|The value \"Müller €\" is refused.\r\nSecond line");
+    EXPECT_EQ(logged, "Prüfung: The value \"Müller €\" is refused.\r\nSecond line");
     testing::internal::CaptureStderr();
     UnicodeMessageBox(QString::fromUtf8("東京 is done"), QString::fromUtf8("Größe"), MB_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Größe: 東京 is done\n");
-    EXPECT_EQ(logged, "Größe|東京 is done");
+    EXPECT_EQ(logged, "Größe: 東京 is done");
+    SetMessageSink(nullptr);
+}
+
+// While an origin is set, every line written out names it, a message's lines after the
+// first and a notice's too, on the standard error and in the sink alike; the origin put
+// back leaves the lines standing alone again.
+TEST(MessageService, EveryWrittenLineNamesItsOrigin) {
+    struct Case {
+        const char* origin;
+        bool notice;
+        const char* text;
+        const char* written;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a.job:3", false, "The value is refused.\r\nSET Name=1",
+         "a.job:3: Error: The value is refused.\na.job:3: SET Name=1\n",
+         "a.job:3: Error: The value is refused.\r\na.job:3: SET Name=1"},
+        {"a.job:3", true, "PRINT failed: the printer is gone.", "a.job:3: PRINT failed: the printer is gone.\n",
+         "a.job:3: PRINT failed: the printer is gone."},
+        {"\x1b[2J.job:1", true, "text", "\\x1b[2J.job:1: text\n", "\\x1b[2J.job:1: text"},
+        {"", false, "Alone.\r\nStill alone.", "Error: Alone.\nStill alone.\n", "Error: Alone.\r\nStill alone."},
+    };
+    std::string logged;
+    SetMessageSink([&](const std::string& written) { logged = written; });
+    for (const Case& c : cases) {
+        const TOutwardText outer = SetMessageOrigin(TOutwardText::Utf8(c.origin));
+        testing::internal::CaptureStderr();
+        if (c.notice)
+            WriteNotice(TOutwardText::Utf8(c.text));
+        else
+            MessageBox(c.text, "Error", MB_OK);
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SetMessageOrigin(outer), TOutwardText::Utf8(c.origin));
+        EXPECT_EQ(written, c.written) << c.text;
+        EXPECT_EQ(logged, c.logged) << c.text;
+    }
+    testing::internal::CaptureStderr();
+    WriteNotice("after");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
     SetMessageSink(nullptr);
 }

@@ -76,7 +76,8 @@ protected:
     }
 
     // Runs the job file `name` of these lines in the running designer; its exit status, and
-    // what it wrote to the standard error in `errors`.
+    // what it wrote to the standard error in `errors` (without the job file and line that
+    // each line names).
     int RunForStatus(const std::string& name, const std::string& lines, std::string& errors) {
         testing_support::WriteFile(dir_.file(name), lines);
         ::testing::internal::CaptureStderr();
@@ -84,7 +85,7 @@ protected:
         const int status = RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         ::testing::internal::GetCapturedStdout();
-        errors = ::testing::internal::GetCapturedStderr();
+        errors = testing_support::WithoutJobLines(dir_.file(name), ::testing::internal::GetCapturedStderr());
         return status;
     }
 
@@ -128,7 +129,8 @@ protected:
     }
 
     // Runs the job file `name` of these lines in the running designer; what it wrote to
-    // the standard output, and to the standard error when `errors` asks for it.
+    // the standard output, and to the standard error when `errors` asks for it (without
+    // the job file and line that each line names).
     std::string RunJob(const std::string& name, const std::string& lines, std::string* errors = nullptr) {
         testing_support::WriteFile(dir_.file(name), lines);
         if (errors) ::testing::internal::CaptureStderr();
@@ -136,7 +138,8 @@ protected:
         RunJobFile(*GetCommandClient(), dir_.file(name).c_str(), kJobRun);
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         std::string out = ::testing::internal::GetCapturedStdout();
-        if (errors) *errors = ::testing::internal::GetCapturedStderr();
+        if (errors)
+            *errors = testing_support::WithoutJobLines(dir_.file(name), ::testing::internal::GetCapturedStderr());
         return out;
     }
 

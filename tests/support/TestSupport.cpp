@@ -145,6 +145,34 @@ int RunWithoutPrivileges(const std::function<int()>& check) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string FromJobLine(const std::string& job, int line, std::string_view lines) {
+    const std::string origin = job + ":" + std::to_string(line) + ": ";
+    std::string named;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = std::min(lines.find('\n', at), lines.size() - 1);
+        named += origin;
+        named += lines.substr(at, end + 1 - at);
+        at = end + 1;
+    }
+    return named;
+}
+
+std::string WithoutJobLines(const std::string& job, std::string_view written) {
+    const std::string origin = job + ":";
+    std::string lines;
+    for (size_t at = 0; at < written.size();) {
+        const size_t end = std::min(written.find('\n', at), written.size() - 1);
+        std::string_view line = written.substr(at, end + 1 - at);
+        if (line.starts_with(origin)) {
+            const size_t digits = line.find_first_not_of("0123456789", origin.size());
+            if (digits > origin.size() && line.substr(digits, 2) == ": ") line.remove_prefix(digits + 2);
+        }
+        lines += line;
+        at = end + 1;
+    }
+    return lines;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

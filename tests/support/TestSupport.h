@@ -119,6 +119,13 @@ int RunWithoutPrivileges(const std::function<int()>& check);
 // The names in a folder, sorted.
 std::vector<std::string> FolderEntries(const std::string& folder);
 
+// What a run writes of line `line` of the job file `job`: each line of `lines` (every one
+// ended by a line feed) begun with "<job>:<line>: ".
+std::string FromJobLine(const std::string& job, int line, std::string_view lines);
+// What a run wrote, each line that names a line of the job file `job` without the
+// "<job>:<line>: " it begins with: for the checks of what a run says rather than where.
+std::string WithoutJobLines(const std::string& job, std::string_view written);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 // Empty when the two files hold the same bytes; otherwise their sizes, SHA-256 hashes and
