@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "TDCMeasure.h"
 #include "TLabel.h"
@@ -295,15 +294,9 @@ TRect TText::GetPrintedExtent() {
 }
 
 TRect TText::GetDesignedExtent() {
-    if (!Var || !Label) return GetPrintedExtent();
-    // Laid out for what a save writes: its Contents, none where its file gave none.
-    const std::unique_ptr<TObject> copy(Clone());
-    auto& design = static_cast<TText&>(*copy);
-    design.Var = nullptr;
-    if (ContentsLeftOut) design.Contents.clear();
-    design.NeedsLayout = true;
-    design.UpdateForPrinter();
-    return design.GetPrintedExtent();
+    // Its file gave it no contents: what it shows of its variable is no design.
+    if (ContentsLeftOut && Var) return {};
+    return GetPrintedExtent();
 }
 
 void TText::UpdateForPrinter() {

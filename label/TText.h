@@ -44,7 +44,7 @@ public:
     // Its ink: drawn within its box, or, while the box is kept from the design (a print's
     // single-line value), as far as the value itself reaches from the box's corner.
     TRect GetPrintedExtent() override;
-    // Its ink as laid out for the contents a save writes.
+    // Its ink; none where its file gave it no contents and it shows its variable.
     TRect GetDesignedExtent() override;
     // The same with the measures of `dc`, which stands for the label's printer.
     virtual void UpdateForPrinter(TMeasureDC& dc);

@@ -12,7 +12,6 @@
 //
 // LAYOUT_ORACLE_SEED=n replays label n alone; LAYOUT_ORACLE_SEEDS=n runs labels 1 to n.
 #include "app/TCommandClient.h"
-#include "services/TDeskTop.h"
 
 #include "OutsideReaders.h"
 #include "RunningDesigner.h"
@@ -26,9 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,7 +145,8 @@ std::string Template(const std::vector<Object>& objects, const std::vector<bool>
                               : o.kind == Kind::Paragraph ? "PARAGRAPH"
                               : o.kind == Kind::Picture   ? "GRAPHICS"
                                                           : "RECTANGLE";
-        const int group = o.symbol() ? 0 : o.kind == Kind::Box || o.kind == Kind::Line ? 1 : kind;
+        // Symbols count under the first symbol kind, lines under boxes: one count per section.
+        const int group = o.symbol() ? int(Kind::Code128) : o.kind == Kind::Line ? int(Kind::Box) : kind;
         records += "[" + std::string(section) + std::to_string(++counts[group]) + "]\r\n" + Quoted("Name", o.name) +
                    o.record + (o.sample.empty() ? "" : Quoted("Contents", o.sample)) +
                    (o.bound && !asDesigned ? Key("VarID", int(i) + 1) : "") + (printed[i] ? "" : "Status=2\r\n");
@@ -158,8 +156,8 @@ std::string Template(const std::vector<Object>& objects, const std::vector<bool>
         variables += "[PROMPTVAR" + std::to_string(i + 1) + "]\r\n" + Key("ID", int(i) + 1) +
                      Quoted("Name", "V" + std::to_string(i + 1)) + "InputType=1\r\nLength=200\r\n";
     return "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\n" +
-           Key("nPromptVariables", int(objects.size())) + Key("nBarcodes", counts[0]) +
-           Key("nRectangles", counts[1]) + Key("nTexts", counts[int(Kind::Text)]) +
+           Key("nPromptVariables", int(objects.size())) + Key("nBarcodes", counts[int(Kind::Code128)]) +
+           Key("nRectangles", counts[int(Kind::Box)]) + Key("nTexts", counts[int(Kind::Text)]) +
            Key("nParagraphs", counts[int(Kind::Paragraph)]) + Key("nGraphics", counts[int(Kind::Picture)]) +
            "[SETTINGS]\r\nPaperFormat=256\r\n" + Key("PaperSizeX", kLabelX) + Key("PaperSizeY", kLabelY) +
            Key("LabelSizeX", kLabelX) + Key("LabelSizeY", kLabelY) + "WEBX=1\r\nWEBY=1\r\n" + variables + records;
