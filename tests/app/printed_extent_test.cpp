@@ -153,7 +153,7 @@ TEST_F(PrintedExtent, ASymbolsPlaceHoldsTheZoneBeforeItsBars) {
         {"bound, a sample as wide as the value", "VarID=1\r\nContents=\"CD\"\r\n"},
         {"fixed", "Contents=\"AB\"\r\n"},
     };
-    const std::string textKeys = "Kind=301\r\nRectLeft=2500\r\nRectTop=700\r\nlfFaceName=Arial\r\nPtSizeY=100\r\n"
+    const std::string textKeys = "Kind=301\r\nRectLeft=2700\r\nRectTop=700\r\nlfFaceName=Arial\r\nPtSizeY=100\r\n"
                                  "Contents=\"I\"\r\n";
     int n = 0;
     for (const Case& c : cases) {
