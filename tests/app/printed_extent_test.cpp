@@ -248,7 +248,7 @@ TEST_F(PrintedExtent, AParagraphIsNamedOnlyWhereItsInkLeavesItsBox) {
 // from its sample's one over a Code 128's bars meet them; two lines stay clear.
 TEST_F(PrintedExtent, ABoundParagraphIsNamedForWhatItsValuePrints) {
     const std::string symbol = Record("BARCODE1", "Code",
-                                      "Kind=304\r\nRectLeft=600\r\nRectTop=2600\r\nBarID=11\r\nContents=\"12345\"\r\n");
+                                      "Kind=304\r\nRectLeft=600\r\nRectTop=1500\r\nBarID=11\r\nContents=\"12345\"\r\n");
     const auto paragraph = [](int bottom) {
         return Record("PARAGRAPH1", "Note",
                       "Kind=309\r\n" + Box(500, 200, 4500, bottom) +
