@@ -402,13 +402,15 @@ TRect TBarcode::GetDesignedExtent() {
     TBarcode design(*this);
     design.Var = nullptr;
     if (ShowsOnlyItsVariable()) design.Contents.clear();
-    // Nothing to lay out: its design is the rectangle it was given, a place or a box.
-    if (design.Contents.empty()) return Rect;
+    // Nothing to lay out: its design is the place it was given, a point. Its Rect holds the
+    // bars of the value it shows now.
+    const TRect place(GetAnchorPosition(), TSize(0, 0));
+    if (design.Contents.empty()) return place;
     design.LastLayoutRect = NoLayout;
     try {
         design.UpdateContents();
     } catch (const TXOwl&) {
-        return TRect(GetAnchorPosition(), TSize(0, 0));
+        return place;
     }
     return design.GetPrintedExtent();
 }
