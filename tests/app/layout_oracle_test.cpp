@@ -159,7 +159,9 @@ std::string Template(const std::vector<Object>& objects, const std::vector<bool>
            Key("nPromptVariables", int(objects.size())) + Key("nBarcodes", counts[int(Kind::Code128)]) +
            Key("nRectangles", counts[int(Kind::Box)]) + Key("nTexts", counts[int(Kind::Text)]) +
            Key("nParagraphs", counts[int(Kind::Paragraph)]) + Key("nGraphics", counts[int(Kind::Picture)]) +
-           "[SETTINGS]\r\nPaperFormat=256\r\n" + Key("PaperSizeX", kLabelX) + Key("PaperSizeY", kLabelY) +
+           // The paper twice the label's size: ink past the label's edge stands on the page, where
+           // the page can tell it left the label.
+           "[SETTINGS]\r\nPaperFormat=256\r\n" + Key("PaperSizeX", 2 * kLabelX) + Key("PaperSizeY", 2 * kLabelY) +
            Key("LabelSizeX", kLabelX) + Key("LabelSizeY", kLabelY) + "WEBX=1\r\nWEBY=1\r\n" + variables + records;
 }
 
