@@ -274,13 +274,17 @@ void TLabel::writeCopy(TIO& io, const TPoint& origin) {
 
 // Paints the selection at the printer's resolution with the corner of `bounds` at (0, 0).
 void TLabel::paintSelection(TDC& dc, const TRect& bounds) {
+    paintAtPrinterScale(dc, bounds, [&] { PaintObjects(dc, bounds); });
+}
+
+void TLabel::paintAtPrinterScale(TDC& dc, const TRect& bounds, const std::function<void()>& paint) {
     const TPoint savedOffset = printOffset_;
     const TPoint corner = printerScale_.LabelToDevicePoint(bounds.left, bounds.top);
     printOffset_ = TPoint(savedOffset.x - corner.x, savedOffset.y - corner.y);
     const bool wasPrinter = IsPrinterScale();
     UsePrinterScale(true);
     try {
-        PaintObjects(dc, bounds);
+        paint();
     } catch (...) {
         UsePrinterScale(wasPrinter);
         printOffset_ = savedOffset;
@@ -290,14 +294,20 @@ void TLabel::paintSelection(TDC& dc, const TRect& bounds) {
     printOffset_ = savedOffset;
 }
 
-// The selection as a bitmap on white.
-QImage TLabel::renderSelection(const TRect& bounds) {
+QImage TLabel::printerImage(const TRect& bounds) const {
     const TSize size = printerScale_.LabelToDeviceSize(bounds.Width(), bounds.Height());
     if (size.cx <= 0 || size.cy <= 0) return {};
     QImage image(size.cx, size.cy, QImage::Format_RGB32);
     image.fill(Qt::white);
     image.setDotsPerMeterX(int(printerScale_.ResolutionX * 100 * InchesPerCentimetre));
     image.setDotsPerMeterY(int(printerScale_.ResolutionY * 100 * InchesPerCentimetre));
+    return image;
+}
+
+// The selection as a bitmap on white.
+QImage TLabel::renderSelection(const TRect& bounds) {
+    QImage image = printerImage(bounds);
+    if (image.isNull()) return image;
     TDC dc(image);
     paintSelection(dc, bounds);
     return image;

@@ -274,18 +274,33 @@ bool TText::KeepsLayoutWhilePrinting() const {
     return !relayout;
 }
 
-TRect TText::GetPrintedRect() const {
-    // A text without a variable was laid out for what it shows: its box is where it prints.
-    if (Kind != KindText || !Var || !KeepsLayoutWhilePrinting()) return Rect;
-    // The device writes the value from the box's corner, as far as the value's own layout
+TRect TText::GetPrintedExtent() {
+    if (!Label) return Rect;
+    if (ink_ && ink_->Text == LineSource() && ink_->Box == Rect) return ink_->Ink;
+    TRect reach = Rect;
+    // The device writes a value from a kept box's corner, as far as the value's own layout
     // reaches: the design text the box was kept from prints nowhere.
-    if (!printedSize_ || printedSize_->Contents != Contents) {
-        TText measured(*this);
-        measured.NeedsLayout = true;
-        measured.UpdateForPrinter();
-        printedSize_ = TPrintedSize{Contents, measured.Rect.Size()};
+    if (Kind == KindText && Var && KeepsLayoutWhilePrinting()) {
+        if (!printedSize_ || printedSize_->Contents != Contents) {
+            TText measured(*this);
+            measured.NeedsLayout = true;
+            measured.UpdateForPrinter();
+            printedSize_ = TPrintedSize{Contents, measured.Rect.Size()};
+        }
+        reach = TRect(Rect.TopLeft(), TSize(std::max(Rect.Width(), printedSize_->Size.cx),
+                                            std::max(Rect.Height(), printedSize_->Size.cy)));
     }
-    return TRect(Rect.TopLeft(), printedSize_->Size);
+    // Overhangs (a slanted letter, a tail before the first letter) reach past the measured
+    // box, by less than a line.
+    const int32_t overhang = std::max<int32_t>(LineHeight, 100);
+    ink_ = TInk{LineSource(), Rect, Label->InkOf(*this, reach.InflatedBy(overhang, overhang))};
+    return ink_->Ink;
+}
+
+TRect TText::GetDesignedExtent() {
+    // Its file gave it no contents: what it shows of its variable is no design.
+    if (ContentsLeftOut && Var) return {};
+    return GetPrintedExtent();
 }
 
 void TText::UpdateForPrinter() {
@@ -311,6 +326,7 @@ void TText::UpdateForPrinter() {
 void TText::UpdateForPrinter(TMeasureDC& dc) {
     // The font or the box may have changed since the value was measured.
     printedSize_.reset();
+    ink_.reset();
     if (Status != 2) {
         Status = 0;
     }
