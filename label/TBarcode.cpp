@@ -409,10 +409,10 @@ TRect TBarcode::GetDesignedExtent() {
     TBarcode design(*this);
     design.Var = nullptr;
     if (ShowsOnlyItsVariable()) design.Contents.clear();
-    // Nothing to lay out: its design is the place it was given, a point. Its Rect holds the
-    // bars of the value it shows now.
+    // Nothing to lay out: its design is what a save writes, the place its file gave (a
+    // point; its Rect holds the bars of the value it shows now) or the rectangle it holds.
     const TRect place(GetAnchorPosition(), TSize(0, 0));
-    if (design.Contents.empty()) return place;
+    if (design.Contents.empty()) return GivenAsPlace || ShowsOnlyItsVariable() ? place : Rect;
     design.LastLayoutRect = NoLayout;
     try {
         design.UpdateContents();
