@@ -192,9 +192,8 @@ public:
     TRect GetDesignedExtent(TObject& object) const;
     // The object, where it prints now, reaches out of the label.
     bool LeavesLabel(TObject& object) const;
-    // The ink of the object drawn alone at the printer's scale within `reach`, the
-    // rectangle it may draw in; empty when it draws nothing there.
-    TRect InkOf(TObject& object, const TRect& reach);
+    // The ink of the object drawn alone at the printer's scale; empty when it draws none.
+    TRect InkOf(TObject& object);
     // The own-driver interface marks the counters the printer steps itself (TVar's
     // printer stepping); false, with none marked, when the printer cannot hold them all.
     bool PlanPrinterPrompts();
@@ -561,8 +560,6 @@ private:
     void paintSelection(TDC& dc, const TRect& bounds);
     // Runs `paint` at the printer's scale with `bounds`' corner at the device's origin.
     void paintAtPrinterScale(TDC& dc, const TRect& bounds, const std::function<void()>& paint);
-    // A white image of `bounds` at the printer's resolution.
-    QImage printerImage(const TRect& bounds) const;
     QImage renderSelection(const TRect& bounds);
     QByteArray selectionSvg(const TRect& bounds);
     static bool SameLookup(const TOperator& pasted, const TOperator& own);
@@ -637,6 +634,8 @@ private:
     bool firstSetup_ = true;
     TPlaces designedPlaces_;
     bool designedOverlapsKept_ = false;
+    // Draws nothing: where objects would put their ink at the printer's resolution (InkOf).
+    std::unique_ptr<TDC> inkDc_;
     TDeviceScale screenScale_;
     TDeviceScale printerScale_;
     TDeviceScale* currentScale_ = &screenScale_;

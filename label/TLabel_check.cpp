@@ -1,8 +1,8 @@
 // Checking a label's objects against the label area and the printer, and the plan of
 // the counters that an own printer driver steps itself.
-#include <QImage>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -57,29 +57,22 @@ bool Frames(const TObject& box, const TBarcode& symbol, const TRect& byDesign) {
 
 }  // namespace
 
-TRect TLabel::InkOf(TObject& object, const TRect& reach) {
-    QImage image = printerImage(reach);
-    if (image.isNull()) return {};
-    {
-        TDC dc(image);
-        paintAtPrinterScale(dc, reach, [&] { object.Draw(dc, reach); });
-    }
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(row[x]) == 255) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
-        }
-    }
-    if (right < 0) return {};
+TRect TLabel::InkOf(TObject& object) {
+    const int dpiX = printerScale_.ResolutionX;
+    const int dpiY = printerScale_.ResolutionY;
+    // One context for every object: it keeps the fonts it realised.
+    if (!inkDc_ || inkDc_->GetDeviceCaps(LOGPIXELSX) != dpiX || inkDc_->GetDeviceCaps(LOGPIXELSY) != dpiY)
+        inkDc_ = std::make_unique<TDC>(dpiX, dpiY);
+    const TRect from = object.GetRect();
+    const int saved = inkDc_->SaveDC();
+    paintAtPrinterScale(*inkDc_, from, [&] { object.Draw(*inkDc_, from); });
+    inkDc_->RestoreDC(saved);
+    const QRect dots = inkDc_->TakeInk();
+    if (dots.isEmpty()) return {};
     // Whole dots: the far edges round outwards.
-    const auto along = [this](int dots, bool horizontal) { return printerScale_.DeviceToLabel(dots, horizontal); };
-    return TRect(reach.left + along(left, true), reach.top + along(top, false), reach.left + along(right + 1, true) + 1,
-                 reach.top + along(bottom + 1, false) + 1);
+    const auto along = [this](int length, bool horizontal) { return printerScale_.DeviceToLabel(length, horizontal); };
+    return TRect(from.left + along(dots.left(), true), from.top + along(dots.top(), false),
+                 from.left + along(dots.right() + 1, true) + 1, from.top + along(dots.bottom() + 1, false) + 1);
 }
 
 void TLabel::KeepDesignedOverlaps() {

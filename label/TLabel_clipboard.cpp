@@ -294,20 +294,14 @@ void TLabel::paintAtPrinterScale(TDC& dc, const TRect& bounds, const std::functi
     printOffset_ = savedOffset;
 }
 
-QImage TLabel::printerImage(const TRect& bounds) const {
+// The selection as a bitmap on white.
+QImage TLabel::renderSelection(const TRect& bounds) {
     const TSize size = printerScale_.LabelToDeviceSize(bounds.Width(), bounds.Height());
     if (size.cx <= 0 || size.cy <= 0) return {};
     QImage image(size.cx, size.cy, QImage::Format_RGB32);
     image.fill(Qt::white);
     image.setDotsPerMeterX(int(printerScale_.ResolutionX * 100 * InchesPerCentimetre));
     image.setDotsPerMeterY(int(printerScale_.ResolutionY * 100 * InchesPerCentimetre));
-    return image;
-}
-
-// The selection as a bitmap on white.
-QImage TLabel::renderSelection(const TRect& bounds) {
-    QImage image = printerImage(bounds);
-    if (image.isNull()) return image;
     TDC dc(image);
     paintSelection(dc, bounds);
     return image;

@@ -276,24 +276,9 @@ bool TText::KeepsLayoutWhilePrinting() const {
 
 TRect TText::GetPrintedExtent() {
     if (!Label) return Rect;
-    if (ink_ && ink_->Text == LineSource() && ink_->Box == Rect) return ink_->Ink;
-    TRect reach = Rect;
-    // The device writes a value from a kept box's corner, as far as the value's own layout
-    // reaches: the design text the box was kept from prints nowhere.
-    if (Kind == KindText && Var && KeepsLayoutWhilePrinting()) {
-        if (!printedSize_ || printedSize_->Contents != Contents) {
-            TText measured(*this);
-            measured.NeedsLayout = true;
-            measured.UpdateForPrinter();
-            printedSize_ = TPrintedSize{Contents, measured.Rect.Size()};
-        }
-        reach = TRect(Rect.TopLeft(), TSize(std::max(Rect.Width(), printedSize_->Size.cx),
-                                            std::max(Rect.Height(), printedSize_->Size.cy)));
-    }
-    // Overhangs (a slanted letter, a tail before the first letter) reach past the measured
-    // box, by less than a line.
-    const int32_t overhang = std::max<int32_t>(LineHeight, 100);
-    ink_ = TInk{LineSource(), Rect, Label->InkOf(*this, reach.InflatedBy(overhang, overhang))};
+    // Where its lines are drawn: a value printed from a box kept from the design reaches
+    // as far as its own glyphs, the design text the box was kept for prints nowhere.
+    if (!ink_ || ink_->Text != LineSource() || ink_->Box != Rect) ink_ = TInk{LineSource(), Rect, Label->InkOf(*this)};
     return ink_->Ink;
 }
 
@@ -324,8 +309,7 @@ void TText::UpdateForPrinter() {
 }
 
 void TText::UpdateForPrinter(TMeasureDC& dc) {
-    // The font or the box may have changed since the value was measured.
-    printedSize_.reset();
+    // The font or the box may have changed since the ink was found.
     ink_.reset();
     if (Status != 2) {
         Status = 0;

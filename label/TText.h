@@ -149,12 +149,6 @@ protected:
     virtual int FixedHeightIndex() const { return ResizeData.SizeY.Current; }
 
 private:
-    // The size a value prints at from the kept box's corner, measured once per value.
-    struct TPrintedSize {
-        std::string Contents;
-        TSize Size;
-    };
-
     void initText();
     // The size in points from the font record's printer dots, where a template gives the
     // record's height or width and leaves the size out.
@@ -164,9 +158,8 @@ private:
     void ScaleToDraggedBox(TMeasureDC& dc, const TDeviceScale& printer, int naturalWidth);
     void SetSizeSteps(TSize box);
 
-    // Every check of a printed label asks where the text prints: one layout answers them.
-    mutable std::optional<TPrintedSize> printedSize_;
-    // The ink last drawn, for the text and the box it was drawn from.
+    // Every check of a printed label asks where the text prints: the ink last found, for
+    // the text and the box it was drawn from.
     struct TInk {
         std::string Text;
         TRect Box;
