@@ -28,6 +28,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -202,6 +203,19 @@ bool Within(const QRect& inner, const QRect& outer, bool sure) {
     return outer.adjusted(-d, -d, d, d).contains(inner);
 }
 
+// The page's words line by line, each line left to right: a justified line's wide gaps make
+// pdftotext's reading order take its words for columns. Words of one line stand on one
+// baseline, so a word drawn off its line's baseline is read out of its order.
+std::string WordsInLines(const std::string& pdf) {
+    std::vector<testing_support::PdfWord> words = testing_support::PdfWords(pdf);
+    std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.page, a.yMax, a.xMin) < std::tie(b.page, b.yMax, b.xMin);
+    });
+    std::string text;
+    for (const auto& word : words) text += word.text + " ";
+    return text;
+}
+
 std::string Normalised(std::string text) {
     std::string out;
     for (char& c : text) {
@@ -225,7 +239,7 @@ protected:
         int status = 0;
         std::string errors;
         QImage page;
-        std::string text;
+        std::string text;  // its words, line by line
     };
     Print Run(const std::string& stem, const std::string& text, const std::vector<Object>& objects, bool values) {
         const std::string file = dir_.file(stem + ".lbt");
@@ -240,7 +254,7 @@ protected:
                                     print.errors);
         if (std::filesystem::exists(pdf)) {
             print.page = testing_support::RenderPdfPage(pdf, kDpi, 1, dir_.file(stem));
-            print.text = testing_support::PdfText(pdf);
+            print.text = WordsInLines(pdf);
         }
         std::filesystem::remove(pdf);
         return print;
