@@ -558,7 +558,8 @@ private:
     void writeCopy(TIO& io, const TPoint& origin);
     void putPictures(QMimeData& data, const TRect& bounds);
     void paintSelection(TDC& dc, const TRect& bounds);
-    // Runs `paint` at the printer's scale with `bounds`' corner at the device's origin.
+    // Runs `paint` at the printer's scale with `bounds`' corner where the label's corner
+    // prints now: the device's origin, or in a print the label's place on its page.
     void paintAtPrinterScale(TDC& dc, const TRect& bounds, const std::function<void()>& paint);
     QImage renderSelection(const TRect& bounds);
     QByteArray selectionSvg(const TRect& bounds);

@@ -67,7 +67,8 @@ TRect TLabel::InkOf(TObject& object) {
     const int saved = inkDc_->SaveDC();
     paintAtPrinterScale(*inkDc_, from, [&] { object.Draw(*inkDc_, from); });
     inkDc_->RestoreDC(saved);
-    const QRect dots = inkDc_->TakeInk();
+    // From the dot the object's corner was drawn at.
+    const QRect dots = inkDc_->TakeInk().translated(-printOffset_.x, -printOffset_.y);
     if (dots.isEmpty()) return {};
     // Whole dots: the far edges round outwards.
     const auto along = [this](int length, bool horizontal) { return printerScale_.DeviceToLabel(length, horizontal); };
