@@ -278,7 +278,8 @@ TRect TText::GetPrintedExtent() {
     if (!Label) return Rect;
     // Where its lines are drawn: a value printed from a box kept from the design reaches
     // as far as its own glyphs, the design text the box was kept for prints nowhere.
-    if (!ink_ || ink_->Text != LineSource() || ink_->Box != Rect) ink_ = TInk{LineSource(), Rect, Label->InkOf(*this)};
+    if (!ink_ || ink_->Text != LineSource() || ink_->Box != Rect)
+        ink_ = TInk{LineSource(), Rect, Label->InkOf(*this)};
     return ink_->Ink;
 }
 

@@ -1235,7 +1235,8 @@ QRect TDC::GlyphInk(const TRealizedFont& font, const TTextRun& text, const std::
         }
     }
     // Glyphs are stretched in the run's frame, its lines are not.
-    QRectF ink = glyphs.isNull() ? QRectF() : (QTransform::fromScale(font.Metrics.StretchX(), 1) * text.Place).mapRect(glyphs);
+    const QTransform stretched = QTransform::fromScale(font.Metrics.StretchX(), 1) * text.Place;
+    QRectF ink = glyphs.isNull() ? QRectF() : stretched.mapRect(glyphs);
     for (const QRectF& line : text.Decorations) {
         ink |= text.Place.mapRect(line);
     }
