@@ -395,6 +395,12 @@ public:
     void UpdateVariableValues(TOperator* changed, bool evaluate, bool check);
     // Only these objects show their variables' values (a paste's objects).
     void ShowValuesIn(const std::vector<TObject*>& objects);
+    // Shows a variable's text in a bound object: Variable Values its value, Variable Names
+    // the contents it was designed with, or the variable's design text when it has none.
+    void ShowValueIn(TObject& object, const std::string& text);
+    // In Variable Names a bound object with contents of its own shows them: a refresh of
+    // the variables passes it by.
+    bool HoldsOwnDesign(TObject& object) const;
     // After a print: Variable Values shows where the print left the values; Variable
     // Names keeps what the objects showed before it, which is what a save writes.
     void ShowValuesAfterPrint();
@@ -527,6 +533,9 @@ private:
     void removeContents();
     // CheckObjects without taking the design's overlaps: values shown on the label are no design.
     void checkStatuses();
+    // Shows `text` in the objects that show `var`; with `keepDesigns` not in those that hold
+    // their own design.
+    void showVarIn(const TVar& var, const std::string& text, bool keepDesigns);
     // Where each object lies, by object id; a symbol that shows a variable where it prints
     // as designed (TBarcode::GetPlace).
     using TPlaces = std::unordered_map<int32_t, TRect>;

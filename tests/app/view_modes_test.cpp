@@ -64,7 +64,9 @@ TEST_F(ViewModes, NamesAndValuesShowAtOnceAndTheMenuMarksThem) {
         const char* name;
     } steps[] = {
         {kVariableValuesId, {"C-1", "ITEM-7"}, "values"},
-        {kVariableNamesId, {"??????", "??????"}, "names"},
+        // Back in Variable Names each object shows the contents it was designed with, which
+        // is what a save writes.
+        {kVariableNamesId, {"x", "0"}, "names"},
         {kVariableValuesId, {"C-1", "ITEM-7"}, "values_again"},
     };
     for (const Step& step : steps) {
