@@ -8,6 +8,7 @@
 #include "label/TParagraph.h"
 #include "services/TVordError.h"
 #include "services/commands.h"
+#include "app/TVordFrame.h"
 #include "workspace/TVordStatusBar.h"
 
 namespace {
@@ -192,6 +193,67 @@ TEST_F(DesignerEditing, AnOverflowingParagraphTakesEveryKeyThatShortensIt) {
     EndEdit();
     EXPECT_EQ(Only<TParagraph>()->Contents, shortened);
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// An edit in place is never lost by a road that leaves it: File > Close and File > Exit keep
+// the typed text and ask about it before the label goes; Ctrl+S during the edit writes the
+// text, and Esc then takes it back, which leaves the label marked changed, so that Close asks
+// and the file ends holding what the label shows.
+TEST_F(DesignerEditing, NoRoadOutOfAnEditInPlaceLosesIt) {
+    struct Road {
+        const char* name;
+        bool saveThenEscape;
+        int command;
+        const char* saved;  // the paragraph's contents in the file at the end
+    } roads[] = {
+        {"close", false, vordDocManager::CmFileCloseId, "Keep dryX"},
+        {"saved_then_escape", true, vordDocManager::CmFileCloseId, "Keep dry"},
+        {"exit", false, TVordFrame::CmExitId, "Keep dryX"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::string file = dir_.file(std::string(road.name) + ".lbt");
+        testing_support::WriteFile(
+            file,
+            "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnParagraphs=1\r\n"
+            "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\n"
+            "LabelSizeX=10000\r\nLabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+            "[PARAGRAPH1]\r\nKind=309\r\nRectLeft=500\r\nRectTop=500\r\nRectRight=8000\r\n"
+            "RectBottom=2500\r\nlfFaceName=Arial\r\nPtSizeY=100\r\nContents=\"Keep dry\"\r\n");
+        if (!App) {
+            StartPastTheOpenWizard();
+            Frame().resize(1100, 800);
+        }
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        auto* paragraph = Only<TParagraph>();
+        ASSERT_NE(paragraph, nullptr);
+        DoubleClick(Centre(*paragraph));
+        ASSERT_EQ(Edited(), paragraph);
+        Key(Qt::Key_End);
+        Type("X");
+        ASSERT_EQ(paragraph->Contents, "Keep dryX");
+        Messages.clear();
+        if (road.saveThenEscape) {
+            Key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_NE(testing_support::ReadFile(file).find("Contents=\"Keep dryX\""), std::string::npos);
+            Key(Qt::Key_Escape);
+            EXPECT_EQ(Edited(), nullptr);
+            EXPECT_EQ(Only<TParagraph>()->Contents, "Keep dry") << "Esc takes back what was typed";
+            EXPECT_TRUE(View()->GetDocument().IsDirty()) << "the file holds what Esc took back";
+            Grab("escape_after_a_save");
+        }
+        // The question about the changes, answered Yes.
+        platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned) {
+            Messages.push_back(title + ": " + text);
+            return platform::IDYES;
+        });
+        Choose(road.command);
+        EXPECT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
+        EXPECT_NE(testing_support::ReadFile(file).find(std::string("Contents=\"") + road.saved + "\""),
+                  std::string::npos)
+            << testing_support::ReadFile(file);
+    }
 }
 
 }  // namespace
