@@ -159,9 +159,10 @@ public:
     void AddObject(TObject* object, bool atZOrder);
     void RemoveObject(TObject* object, bool destroy);
     // An object whose size changed in the list (its dialog, the in-place editor, a drag)
-    // takes its sorted place again; one still in order stays where it is, so that an edit
-    // that changed nothing changes no order.
-    void KeepSorted(TObject& object);
+    // from `placed`, the rectangle it had in its place, takes its sorted place again; one
+    // of the same area, or still in order, stays where it is, so that an edit that changed
+    // nothing changes no order.
+    void KeepSorted(TObject& object, const TRect& placed);
     void RenumberZOrder();
     TObject* FindObject(int32_t id) const;
     TObject* ObjectAt(const TPoint& screenPoint);

@@ -66,7 +66,7 @@ int Truncated(double v) { return int(v); }
 }  // namespace
 
 TOnScreenEdit::TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLeadByteTest isLeadByte, bool newParagraph)
-    : Label(label), Object(object), Mode(mode), NewParagraph(newParagraph && mode == 0),
+    : Label(label), Object(object), Placed(object->GetRect()), Mode(mode), NewParagraph(newParagraph && mode == 0),
       IsLeadByte(isLeadByte ? isLeadByte : platform::IsLeadByte) {
     if (Mode == 0) {
         const TPoint offset = Label->GetScrollOffset();
@@ -103,7 +103,7 @@ TOnScreenEdit::~TOnScreenEdit() {
         if (OwnsPrinterDC) Label->SetPrinterDC(nullptr);
         HideCursor();
         Label->SelectObject(Object, true);
-        Label->KeepSorted(*Object);
+        Label->KeepSorted(*Object, Placed);
         if (TLabelView* view = Label->GetWindow()) view->InvalidateObject(Object);
         const bool kept = !Object->Contents.empty();
         Label->FinishNewParagraph(*Object);
@@ -123,7 +123,7 @@ TOnScreenEdit::~TOnScreenEdit() {
             destroy = true;
         } else {
             Label->SelectObject(Object, true);
-            Label->KeepSorted(*Object);
+            Label->KeepSorted(*Object, Placed);
             // The step holds the text as the label checks it, inside or outside.
             Label->CheckObjects();
             Label->EndUndoStep();
@@ -136,7 +136,7 @@ TOnScreenEdit::~TOnScreenEdit() {
         // the undo ring stays as it was before the edit.
         const int32_t id = Object->ID;
         Label->SelectObject(Object, true);
-        Label->KeepSorted(*Object);
+        Label->KeepSorted(*Object, Placed);
         Label->CancelUndoStep();
         shown = Label->FindObject(id);
         if (shown) {
