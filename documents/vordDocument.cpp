@@ -15,6 +15,7 @@
 #include "documents/TDocTemplate.h"
 #include "documents/vordDocManager.h"
 #include "documents/write_access.h"
+#include "label/TInPlaceEditor.h"
 #include "label/TLabel.h"
 #include "platform/TCompoundFile.h"
 #include "platform/TStorage.h"
@@ -227,8 +228,10 @@ bool vordDocument::Commit(bool /*force*/) {
         // file names. A copy written elsewhere (File > Send) leaves it.
         if (!IsWritingCopy() && label->AreDesignedOverlapsKept()) label->KeepDesignedOverlaps();
     }
-    // A failed save leaves the document modified, so that closing asks again.
-    SetDirty(!written);
+    // A failed save leaves the document modified, so that closing asks again; so does a
+    // save during an edit in place, whose Esc still takes back what the file now holds.
+    const TInPlaceEditor* editor = label->GetInPlaceEditor();
+    SetDirty(!written || (editor && editor->GetMode() == 0));
     return written;
 }
 

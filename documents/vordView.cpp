@@ -428,6 +428,12 @@ bool vordView::CanClose() {
         ShowMessageById(this, TextClosePrompting);
         return false;
     }
+    // An edit in place ends kept, as a click beside it ends it, before the label is asked
+    // about: the question then knows of the typed text, and nothing is lost unasked.
+    if (TLabel* label = Label(); label && label->GetInPlaceEditor() && label->GetInPlaceEditor()->GetMode() == 0) {
+        label->GetInPlaceEditor()->SetState(2);
+        EndEditor();
+    }
     return GetDocument().CanClose();
 }
 

@@ -98,11 +98,6 @@ std::unique_ptr<TLabel> MakeDemoLabel() {
     ean13->UpdateContents();
     Show(l, ean13, ean);
 
-    // Laid out for their sample values, the objects hold what View > Variable Names
-    // shows, as every label the designer writes holds them.
-    const int viewMode = std::exchange(DeskTop().VariableViewMode, 0);
-    l.UpdateVariableValues(nullptr, false, false);
-    DeskTop().VariableViewMode = viewMode;
     return label;
 }
 

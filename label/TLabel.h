@@ -159,9 +159,10 @@ public:
     void AddObject(TObject* object, bool atZOrder);
     void RemoveObject(TObject* object, bool destroy);
     // An object whose size changed in the list (its dialog, the in-place editor, a drag)
-    // takes its sorted place again; one still in order stays where it is, so that an edit
-    // that changed nothing changes no order.
-    void KeepSorted(TObject& object);
+    // from `placed`, the rectangle it had in its place, takes its sorted place again; one
+    // of the same area, or still in order, stays where it is, so that an edit that changed
+    // nothing changes no order.
+    void KeepSorted(TObject& object, const TRect& placed);
     void RenumberZOrder();
     TObject* FindObject(int32_t id) const;
     TObject* ObjectAt(const TPoint& screenPoint);
@@ -398,6 +399,12 @@ public:
     void UpdateVariableValues(TOperator* changed, bool evaluate, bool check);
     // Only these objects show their variables' values (a paste's objects).
     void ShowValuesIn(const std::vector<TObject*>& objects);
+    // Shows a variable's text in a bound object: Variable Values its value, Variable Names
+    // the contents it was designed with, or the variable's design text when it has none.
+    void ShowValueIn(TObject& object, const std::string& text);
+    // In Variable Names a bound object with contents of its own shows them: a refresh of
+    // the variables passes it by.
+    bool HoldsOwnDesign(TObject& object) const;
     // After a print: Variable Values shows where the print left the values; Variable
     // Names keeps what the objects showed before it, which is what a save writes.
     void ShowValuesAfterPrint();
@@ -530,6 +537,9 @@ private:
     void removeContents();
     // CheckObjects without taking the design's overlaps: values shown on the label are no design.
     void checkStatuses();
+    // Shows `text` in the objects that show `var`; with `keepDesigns` not in those that hold
+    // their own design.
+    void showVarIn(const TVar& var, const std::string& text, bool keepDesigns);
     // Where each object was designed, by object id.
     using TPlaces = std::unordered_map<int32_t, TRect>;
     // Steps of the editing operations.

@@ -429,7 +429,7 @@ int TLabel::editOneObject(TObject& object, unsigned char barcodeOption) {
         return result;
     }
     if (object.GetRect() == before) object.KeepUnits(*clone);
-    KeepSorted(object);
+    KeepSorted(object, before);
     RepaintObjectArea(before);
     RepaintObjectArea(object.GetRect());
     if (result != TLabelDialogs::IdOk) takeBackDialogStep();
@@ -559,8 +559,9 @@ void TLabel::ResizeSelection(TDC& trackingDC, TSize& delta) {
     TPoint applied{d.cx, d.cy};
     for (TObject* object : unlocked) {
         applied = {d.cx, d.cy};
+        const TRect placed = object->GetRect();
         object->Resize(applied);
-        KeepSorted(*object);
+        KeepSorted(*object, placed);
     }
     for (TObject* object : unlocked) object->Draw(trackingDC, object->GetRect());
     delta = screenScale_.LabelToDeviceSize(applied.x, applied.y);

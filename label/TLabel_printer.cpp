@@ -86,16 +86,6 @@ std::string Placeholder(const TFormat* format, size_t length) {
     return value;
 }
 
-// The contents of the object kinds that show a variable's value.
-const std::string* ContentsOf(TObject* object) {
-    switch (object->Kind) {
-    case TObject::KindText:
-    case TObject::KindParagraph: return &static_cast<TText*>(object)->Contents;
-    case TObject::KindBarcode: return &static_cast<TBarcode*>(object)->Contents;
-    default: return nullptr;
-    }
-}
-
 // The reason an object's re-layout gave, as its status text.
 std::string ReasonOf(const std::exception& error) {
     if (const auto* owl = dynamic_cast<const TXOwl*>(&error))
@@ -138,7 +128,7 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     std::vector<TObject*> empty;
     if (GetWindow()) {
         for (TObject* object : GetObjects())
-            if (const std::string* contents = ContentsOf(object); contents && object->Var && contents->empty()) {
+            if (const std::string* contents = object->GetContents(); contents && object->Var && contents->empty()) {
                 object->ContentsLeftOut = true;
                 empty.push_back(object);
             }
@@ -457,7 +447,7 @@ std::vector<TObject*> TLabel::TakeObjectsForLayout() {
 
     if (MissingVariableValues) {
         for (TObject* object : working) {
-            const std::string* contents = ContentsOf(object);
+            const std::string* contents = object->GetContents();
             if (!contents || object->VarID < 1 || object->Var) continue;
             object->SetValue(Placeholder(object->Format, contents->size()), -1, -1);
             object->NeedsLayout = true;

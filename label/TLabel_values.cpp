@@ -3,6 +3,7 @@
 // name, the questions the print and download paths ask, and format re-binding.
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "TBarcode.h"
 #include "TGraphics.h"
@@ -128,7 +129,8 @@ void TLabel::UpdateVariableValues(TOperator* changed, bool evaluate, bool check)
     const auto show = [&](TVar* var) {
         const std::string text = DesignerText(*var);
         evaluating_ = true;
-        ShowVarInObjects(*var, text);
+        // A view's refresh of every variable leaves what an object was designed with.
+        showVarIn(*var, text, changed == nullptr);
         evaluating_ = false;
     };
     if (changed) {
@@ -144,10 +146,13 @@ void TLabel::ShowValuesIn(const std::vector<TObject*>& objects) {
     TBSModule* engine = GetBarcodeModule();
     if (engine) engine->StartPrinterCache(&Printer);
     for (TObject* object : objects) {
-        if (!object->Var) continue;
+        if (!object->Var || HoldsOwnDesign(*object)) continue;
+        // Without contents of its own it shows its variable, which a save leaves out again.
+        if (const std::string* contents = object->GetContents(); window_ && contents && contents->empty())
+            object->ContentsLeftOut = true;
         const std::string text = DesignerText(*object->Var);
         evaluating_ = true;
-        object->SetValue(text, -1, -1);
+        ShowValueIn(*object, text);
         evaluating_ = false;
     }
     if (engine) engine->EndPrinterCache(&Printer);
@@ -163,16 +168,34 @@ void TLabel::ShowValuesAfterPrint() {
     UpdateVariableValues(nullptr, true, true);
 }
 
-void TLabel::ShowVarInObjects(const TVar& var, const std::string& text) {
+void TLabel::ShowVarInObjects(const TVar& var, const std::string& text) { showVarIn(var, text, false); }
+
+void TLabel::showVarIn(const TVar& var, const std::string& text, bool keepDesigns) {
     for (TObject* object : objects_) {
-        if (object->Var != &var) continue;
+        if (object->Var != &var || (keepDesigns && HoldsOwnDesign(*object))) continue;
         const TRect before = object->GetWindowRect();
-        object->SetValue(text, -1, -1);
+        ShowValueIn(*object, text);
         if (window_) {
             window_->InvalidateRect(before.InflatedBy(SelectionInflate, SelectionInflate));
             window_->InvalidateRect(object->GetWindowRect().InflatedBy(SelectionInflate, SelectionInflate));
         }
     }
+}
+
+void TLabel::ShowValueIn(TObject& object, const std::string& text) {
+    const std::string* contents = object.GetContents();
+    if (IsDataPreviewMode()) {
+        if (contents && !object.ContentsLeftOut && !object.KeptDesign) object.KeptDesign = *contents;
+        object.SetValue(text, -1, -1);
+        return;
+    }
+    const std::string design = object.KeptDesign ? *std::exchange(object.KeptDesign, std::nullopt) : std::string();
+    object.SetValue(design.empty() ? text : design, -1, -1);
+}
+
+bool TLabel::HoldsOwnDesign(TObject& object) const {
+    const std::string* contents = object.GetContents();
+    return !IsDataPreviewMode() && !object.KeptDesign && !object.ContentsLeftOut && contents && !contents->empty();
 }
 
 int TLabel::SetVariableValue(const char* name, const char* value, int first, int second) {

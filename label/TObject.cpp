@@ -104,6 +104,7 @@ TObject::TObject(const TObject& other)
       AuxVar(other.AuxVar),
       VarID(other.VarID),
       ContentsLeftOut(other.ContentsLeftOut),
+      KeptDesign(other.KeptDesign),
       Format(other.Format),
       FormatID(other.FormatID),
       NeedsLayout(other.NeedsLayout),
@@ -614,6 +615,8 @@ void TObject::SaveValue() {}
 void TObject::RestoreValue() {}
 
 int TObject::SetValue(const std::string&, int, int) { return 1; }
+
+std::string* TObject::GetContents() { return nullptr; }
 
 void TObject::FillPlaceholders(int) {}
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ public:
     // 1 taken, 0 refused (details on the error stack).
     virtual int SetValue(const std::string& value, int record, int slot);
     virtual void FillPlaceholders(int length);
+    // The text the object shows and a save writes, for the kinds that show a value.
+    virtual std::string* GetContents();
     virtual uint32_t GetPrintKind();
     virtual int MakePrinterElement(TDC& printer, const TRect& deviceRect);
     // Element `element` (0 to GetElementCount - 1) of own-driver page printing: its
@@ -190,6 +193,9 @@ public:
     // Opened without contents of its own, a bound object shows its variable: a save writes
     // none, and its design is the place it was given.
     bool ContentsLeftOut = false;
+    // While Variable Values shows a value in a bound object, the contents it was designed
+    // with; Variable Names shows them again, so no view changes what a save writes.
+    std::optional<std::string> KeptDesign;
     TFormat* Format = nullptr;  // not owned
     int32_t FormatID = 0;
     bool ValueChanged = true;

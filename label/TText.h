@@ -54,6 +54,7 @@ public:
     void RestoreValue() override;
     int SetValue(const std::string& value, int record, int slot) override;
     void FillPlaceholders(int length) override;
+    std::string* GetContents() override { return &Contents; }
     uint32_t GetPrintKind() override;
     int MakePrinterElement(TDC& printer, const TRect& deviceRect) override;
     // Sends printer element `element` (see GetBoundingRect) to the own driver.

@@ -4,8 +4,10 @@
 #include "label/TLabelView.h"
 #include "label/TText.h"
 #include "label/TUndoData.h"
+#include "platform/TOutwardText.h"
 #include "platform/charset.h"
 #include "platform/print_dc.h"
+#include "services/TVordError.h"
 #include "variables/TCharSet.h"
 #include "variables/TFormat.h"
 #include "variables/TPicture.h"
@@ -64,7 +66,7 @@ int Truncated(double v) { return int(v); }
 }  // namespace
 
 TOnScreenEdit::TOnScreenEdit(TLabel* label, TText* object, int mode, TLine::TLeadByteTest isLeadByte, bool newParagraph)
-    : Label(label), Object(object), Mode(mode), NewParagraph(newParagraph && mode == 0),
+    : Label(label), Object(object), Placed(object->GetRect()), Mode(mode), NewParagraph(newParagraph && mode == 0),
       IsLeadByte(isLeadByte ? isLeadByte : platform::IsLeadByte) {
     if (Mode == 0) {
         const TPoint offset = Label->GetScrollOffset();
@@ -101,7 +103,7 @@ TOnScreenEdit::~TOnScreenEdit() {
         if (OwnsPrinterDC) Label->SetPrinterDC(nullptr);
         HideCursor();
         Label->SelectObject(Object, true);
-        Label->KeepSorted(*Object);
+        Label->KeepSorted(*Object, Placed);
         if (TLabelView* view = Label->GetWindow()) view->InvalidateObject(Object);
         const bool kept = !Object->Contents.empty();
         Label->FinishNewParagraph(*Object);
@@ -121,7 +123,7 @@ TOnScreenEdit::~TOnScreenEdit() {
             destroy = true;
         } else {
             Label->SelectObject(Object, true);
-            Label->KeepSorted(*Object);
+            Label->KeepSorted(*Object, Placed);
             // The step holds the text as the label checks it, inside or outside.
             Label->CheckObjects();
             Label->EndUndoStep();
@@ -134,7 +136,7 @@ TOnScreenEdit::~TOnScreenEdit() {
         // the undo ring stays as it was before the edit.
         const int32_t id = Object->ID;
         Label->SelectObject(Object, true);
-        Label->KeepSorted(*Object);
+        Label->KeepSorted(*Object, Placed);
         Label->CancelUndoStep();
         shown = Label->FindObject(id);
         if (shown) {
@@ -550,17 +552,30 @@ int TOnScreenEdit::HandleKey(int key, unsigned modifiers, bool character) {
 // ---------------------------------------------------------------- changing the contents
 
 bool TOnScreenEdit::ApplyContents(const std::string& contents) {
+    // The object puts its reason for a refusal on the error stack; the editor tells it at
+    // the key and leaves the stack as it was, so that no later message shows it.
+    const TVordError before = ErrorStack();
     // A paragraph keeps a value past its box while it refuses it: the value is tried on a
-    // copy first, so that one the object refuses leaves it as it was.
+    // copy first, so that one the object refuses leaves it as it was. A shorter text is
+    // always taken: a text that overflows its box is mended that way.
+    const bool shorter = contents.size() < Object->Contents.size();
     const std::unique_ptr<TObject> trial(Object->Clone());
-    if (!trial->SetValue(contents, -1, -1)) return false;
-    const TRect before = WindowArea();
+    if (!shorter && !trial->SetValue(contents, -1, -1)) {
+        platform::TOutwardText reason;
+        if (ErrorStack().GetCount() > before.GetCount()) ErrorStack().GetEntryText(reason, ErrorStack().GetCount() - 1);
+        ErrorStack() = before;
+        QApplication::beep();
+        if (TLabelView* view = Label->GetWindow()) view->SetStatusText(reason.Text());
+        return false;
+    }
+    const TRect area = WindowArea();
     const bool taken = Object->SetValue(contents, -1, -1);
-    InvalidateWindowRect(before);
+    ErrorStack() = before;
+    InvalidateWindowRect(area);
     InvalidateWindowRect(WindowArea());
     // The lines point into the contents the object holds now.
     RefreshLines();
-    return taken;
+    return taken || shorter;
 }
 
 void TOnScreenEdit::DeleteChar() {

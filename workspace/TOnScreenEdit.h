@@ -106,6 +106,8 @@ private:
 
     TLabel* Label;
     TText* Object;
+    // Its rectangle where the label's list placed it, as the edit began.
+    TRect Placed;
     std::vector<std::unique_ptr<TLine>> Lines;
     int CaretColumn = 0;
     int CaretLine = 0;

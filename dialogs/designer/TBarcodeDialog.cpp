@@ -70,7 +70,7 @@ TBarcodeDialog::~TBarcodeDialog() = default;
 
 std::string TBarcodeDialog::GetContents() const { return contents_->GetText(); }
 
-QWidget* TBarcodeDialog::GetContentsEdit() const { return contents_; }
+TVordEdit* TBarcodeDialog::GetContentsEdit() const { return contents_; }
 
 void TBarcodeDialog::ShowDesignerText(const std::string& text) { barcode_.Contents = text; }
 

@@ -53,7 +53,7 @@ TTextDialog::~TTextDialog() = default;
 
 std::string TTextDialog::GetContents() const { return contents_->GetText(); }
 
-QWidget* TTextDialog::GetContentsEdit() const { return contents_; }
+TVordEdit* TTextDialog::GetContentsEdit() const { return contents_; }
 
 void TTextDialog::ShowDesignerText(const std::string& text) { text_.SetValue(text, -1, -1); }
 

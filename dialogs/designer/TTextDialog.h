@@ -37,7 +37,7 @@ public:
 
 protected:
     std::string GetContents() const override;
-    QWidget* GetContentsEdit() const override;
+    TVordEdit* GetContentsEdit() const override;
     void ShowDesignerText(const std::string& text) override;
     bool IsTextDialog() const override { return true; }
 

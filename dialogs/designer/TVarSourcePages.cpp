@@ -1,4 +1,5 @@
 #include "dialogs/designer/TVarSourcePages.h"
+#include "dialogs/TVordEdit.h"
 
 #include "services/messages.h"
 #include "controls/widgets/TBitmapButton.h"
@@ -53,12 +54,6 @@ constexpr int UpGlyph = 605, DownGlyph = 604;
 constexpr char DateInputPicture[] = "DD.MM.YYYY", TimeInputPicture[] = "HH:MM:SS";
 constexpr char CrLf[] = "\r\n";
 constexpr const char* RoundingTexts[] = {"0.01", "0.05", "0.10", "0.25", "0.50", "1", "5", "10"};
-
-std::string ContentsOf(TObject& object) {
-    if (auto* text = dynamic_cast<TText*>(&object)) return text->Contents;
-    if (auto* barcode = dynamic_cast<TBarcode*>(&object)) return barcode->Contents;
-    return {};
-}
 
 int ReadNumber(const TEdit& edit) { return platform::ParseInt32(edit.GetText()); }
 
@@ -194,7 +189,13 @@ void TVarSourcePages::Handlers() {
         OnCommand(id, [this, id] {
             variable_->setChecked(id == VariableId);
             fixed_->setChecked(id == FixedId);
-            if (QWidget* contents = GetContentsEdit()) contents->setEnabled(!Checked(*variable_));
+            TVordEdit* contents = GetContentsEdit();
+            // An object that shows only its variable has no contents of its own: the
+            // variable's design text it shows is not offered as fixed contents.
+            if (contents && id == FixedId && object_.Var && object_.ContentsLeftOut &&
+                contents->GetText() == shownContents_)
+                contents->SetText("");
+            if (contents) contents->setEnabled(!Checked(*variable_));
             ChangeProperty();
         });
     OnCommand(AskStartId, [this] { CounterLengthChanged(); });
@@ -456,7 +457,7 @@ void TVarSourcePages::FillLinkableList() {
             fixedVar->Name = "FixedV" + std::to_string(fixedVar->ID);
             fixedVar->Description = other->Name;
             fixedVar->PromptType = 0;
-            const std::string contents = ContentsOf(*other);
+            const std::string contents = other->GetContents() ? *other->GetContents() : std::string();
             fixedVar->DefaultValue = contents;
             fixedVar->DefaultType = TPromptVar::FixedDefault;
             fixedVar->Length = int(contents.size());
@@ -500,7 +501,7 @@ void TVarSourcePages::FillPages() {
         fixed_->setEnabled(false);
     }
     RunPageRules();
-    shownContents_ = ContentsOf(object_);
+    shownContents_ = object_.GetContents() ? *object_.GetContents() : std::string();
     shownWithVariable_ = object_.Var != nullptr;
     RememberShownPages();
 }
@@ -1216,7 +1217,7 @@ void TVarSourcePages::ShowVariable(TVar* var) {
     for (TObject* other : label_.GetObjects()) {
         if (!other->Var || other->Var->ID != var->ID) continue;
         if (view) view->InvalidateObject(other);
-        other->SetValue(text, -1, -1);
+        label_.ShowValueIn(*other, text);
         if (view) view->InvalidateObject(other);
     }
 }
@@ -1452,6 +1453,11 @@ void TVarSourcePages::ApplySource(const std::string& oldName) {
         ApplyPendingFixedVars();
         ApplyOwnSource();
         UpdateFixedValueVar(oldName);
+        // Fixed contents are the object's design: no view takes them back.
+        if (!object_.Var) {
+            object_.KeptDesign.reset();
+            object_.ContentsLeftOut = false;
+        }
     }
     for (TOperator* function : label_.GetFunctions())
         if (function->OperatorKind == TOperator::Concatenation)

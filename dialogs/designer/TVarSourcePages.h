@@ -44,6 +44,7 @@ class TStatic;
 class TTrComboBox;
 class TBitmapButton;
 class TVar;
+class TVordEdit;
 struct TDialogPages;
 
 class TVarSourcePages : public TObjectWizard {
@@ -97,7 +98,7 @@ protected:
     // The fixed contents typed on the general page.
     virtual std::string GetContents() const = 0;
     // The general page's contents edit, enabled while the contents are fixed.
-    virtual QWidget* GetContentsEdit() const = 0;
+    virtual TVordEdit* GetContentsEdit() const = 0;
     // Puts the variable's designer text into the edited object.
     virtual void ShowDesignerText(const std::string& text) = 0;
     // The text dialog's ways: currency conversions and results computed elsewhere,

@@ -36,6 +36,7 @@
 #include <QImage>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -121,6 +122,13 @@ protected:
         ScopedModalDriver driver([&](QDialog& dialog) {
             auto* open = dynamic_cast<TLabelOpenDialog*>(&dialog);
             ASSERT_NE(open, nullptr);
+            // The file type of the name's extension, as a person picks it to see the file.
+            const QString suffix = "*." + QFileInfo(QString::fromStdString(path)).suffix();
+            for (const QString& filter : open->nameFilters())
+                if (filter.contains(suffix)) {
+                    open->selectNameFilter(filter);
+                    break;
+                }
             testing_support::SelectInFileDialog(*open, QString::fromStdString(path));
             ClickAccept(dialog);
         });

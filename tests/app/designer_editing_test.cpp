@@ -6,7 +6,10 @@
 #include "documents/TDocument.h"
 #include "label/TInPlaceEditor.h"
 #include "label/TParagraph.h"
+#include "services/TVordError.h"
 #include "services/commands.h"
+#include "app/TVordFrame.h"
+#include "workspace/TVordStatusBar.h"
 
 namespace {
 
@@ -138,6 +141,119 @@ TEST_F(DesignerEditing, ATextEmptiedInPlaceComesBackWithUndo) {
     Grab("emptied_text_undone");
     Choose(kRedoId);
     EXPECT_EQ(Only<TText>(), nullptr) << "redo takes it away again";
+}
+
+// A paragraph of a hand-written template whose text is too long for its box: every key that
+// makes the text shorter is taken (Backspace and Delete), a key that lengthens it is refused
+// with a beep and its reason in the status bar, and no refusal is left on the error stack
+// for the next message to show.
+TEST_F(DesignerEditing, AnOverflowingParagraphTakesEveryKeyThatShortensIt) {
+    const std::string file = dir_.file("overflow.lbt");
+    const std::string written = "Keep dry. Store below 25 C, away from light, heat and damp air.";
+    testing_support::WriteFile(file,
+                               "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnParagraphs=1\r\n"
+                               "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\n"
+                               "LabelSizeX=10000\r\nLabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+                               "[PARAGRAPH1]\r\nKind=309\r\nRectLeft=500\r\nRectTop=500\r\nRectRight=3500\r\n"
+                               "RectBottom=1100\r\nlfFaceName=Arial\r\nPtSizeY=100\r\nContents=\"" +
+                                   written + "\"\r\n");
+    StartPastTheOpenWizard();
+    Frame().resize(1100, 800);
+    OpenThroughDialog(file);
+    ASSERT_NE(View(), nullptr);
+    auto* paragraph = Only<TParagraph>();
+    ASSERT_NE(paragraph, nullptr);
+    ASSERT_EQ(paragraph->Contents, written);
+    Messages.clear();
+    DoubleClick(Centre(*paragraph));
+    ASSERT_EQ(Edited(), paragraph);
+
+    struct Step {
+        const char* what;
+        int key;
+        std::string contents;
+    } steps[] = {
+        {"End", Qt::Key_End, written},
+        {"Backspace at the end", Qt::Key_Backspace, written.substr(0, written.size() - 1)},
+        {"another Backspace", Qt::Key_Backspace, written.substr(0, written.size() - 2)},
+        {"Home", Qt::Key_Home, written.substr(0, written.size() - 2)},
+        {"Delete at the start", Qt::Key_Delete, written.substr(1, written.size() - 3)},
+    };
+    for (const Step& step : steps) {
+        Key(step.key);
+        EXPECT_EQ(paragraph->Contents, step.contents) << step.what;
+    }
+    EXPECT_EQ(ErrorStack().GetCount(), 0);
+    const std::string shortened = paragraph->Contents;
+    Type("X");
+    EXPECT_EQ(paragraph->Contents, shortened) << "a key that makes it longer still is refused";
+    EXPECT_EQ(ErrorStack().GetCount(), 0) << "the refusal leaves nothing for a later message";
+    EXPECT_EQ(Frame().StatusBar->GetFieldText(0), "The text does not fit in its box.");
+    Grab("overflowing_paragraph_refuses_a_key");
+    EndEdit();
+    EXPECT_EQ(Only<TParagraph>()->Contents, shortened);
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// An edit in place is never lost by a road that leaves it: File > Close and File > Exit keep
+// the typed text and ask about it before the label goes; Ctrl+S during the edit writes the
+// text, and Esc then takes it back, which leaves the label marked changed, so that Close asks
+// and the file ends holding what the label shows.
+TEST_F(DesignerEditing, NoRoadOutOfAnEditInPlaceLosesIt) {
+    struct Road {
+        const char* name;
+        bool saveThenEscape;
+        int command;
+        const char* saved;  // the paragraph's contents in the file at the end
+    } roads[] = {
+        {"close", false, vordDocManager::CmFileCloseId, "Keep dryX"},
+        {"saved_then_escape", true, vordDocManager::CmFileCloseId, "Keep dry"},
+        {"exit", false, TVordFrame::CmExitId, "Keep dryX"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::string file = dir_.file(std::string(road.name) + ".lbt");
+        testing_support::WriteFile(
+            file,
+            "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnParagraphs=1\r\n"
+            "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\n"
+            "LabelSizeX=10000\r\nLabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+            "[PARAGRAPH1]\r\nKind=309\r\nRectLeft=500\r\nRectTop=500\r\nRectRight=8000\r\n"
+            "RectBottom=2500\r\nlfFaceName=Arial\r\nPtSizeY=100\r\nContents=\"Keep dry\"\r\n");
+        if (!App) {
+            StartPastTheOpenWizard();
+            Frame().resize(1100, 800);
+        }
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        auto* paragraph = Only<TParagraph>();
+        ASSERT_NE(paragraph, nullptr);
+        DoubleClick(Centre(*paragraph));
+        ASSERT_EQ(Edited(), paragraph);
+        Key(Qt::Key_End);
+        Type("X");
+        ASSERT_EQ(paragraph->Contents, "Keep dryX");
+        Messages.clear();
+        if (road.saveThenEscape) {
+            Key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_NE(testing_support::ReadFile(file).find("Contents=\"Keep dryX\""), std::string::npos);
+            Key(Qt::Key_Escape);
+            EXPECT_EQ(Edited(), nullptr);
+            EXPECT_EQ(Only<TParagraph>()->Contents, "Keep dry") << "Esc takes back what was typed";
+            EXPECT_TRUE(View()->GetDocument().IsDirty()) << "the file holds what Esc took back";
+            Grab("escape_after_a_save");
+        }
+        // The question about the changes, answered Yes.
+        platform::SetMessageAnswerer([this](const std::string& title, const std::string& text, unsigned) {
+            Messages.push_back(title + ": " + text);
+            return platform::IDYES;
+        });
+        Choose(road.command);
+        EXPECT_EQ(Messages.size(), 1u) << ::testing::PrintToString(Messages);
+        EXPECT_NE(testing_support::ReadFile(file).find(std::string("Contents=\"") + road.saved + "\""),
+                  std::string::npos)
+            << testing_support::ReadFile(file);
+    }
 }
 
 }  // namespace

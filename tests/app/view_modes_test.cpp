@@ -4,8 +4,13 @@
 #include "DesignerUser.h"
 #include "LabelBuilder.h"
 
+#include "app/TCommandClient.h"
+#include "dialogs/TVordEdit.h"
+
 #include <QMenu>
 #include <QMenuBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,7 +69,9 @@ TEST_F(ViewModes, NamesAndValuesShowAtOnceAndTheMenuMarksThem) {
         const char* name;
     } steps[] = {
         {kVariableValuesId, {"C-1", "ITEM-7"}, "values"},
-        {kVariableNamesId, {"??????", "??????"}, "names"},
+        // Back in Variable Names each object shows the contents it was designed with, which
+        // is what a save writes.
+        {kVariableNamesId, {"x", "0"}, "names"},
         {kVariableValuesId, {"C-1", "ITEM-7"}, "values_again"},
     };
     for (const Step& step : steps) {
@@ -77,6 +84,157 @@ TEST_F(ViewModes, NamesAndValuesShowAtOnceAndTheMenuMarksThem) {
         GrabViewMenu(std::string("view_modes_menu_") + step.name);
     }
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// A label as people write it: a text showing Name with a sample of its own, a Code 128
+// showing Value designed with "AB12", and a neighbour right of that design, which the
+// symbol of a longer value runs into.
+const char* const kBoundLabel =
+    "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnPromptVariables=2\r\nnTexts=2\r\n"
+    "nBarcodes=1\r\n"
+    "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\nLabelSizeX=10000\r\n"
+    "LabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+    "[PROMPTVAR1]\r\nID=1\r\nName=\"Value\"\r\nInputType=1\r\nLength=40\r\n"
+    "[PROMPTVAR2]\r\nID=2\r\nName=\"Name\"\r\nInputType=1\r\nLength=40\r\n"
+    "[BARCODE1]\r\nKind=304\r\nName=\"Code\"\r\nRectLeft=500\r\nRectTop=500\r\nVarID=1\r\nBarID=11\r\n"
+    "Contents=\"AB12\"\r\n"
+    "[TEXT1]\r\nKind=301\r\nName=\"Caption\"\r\nRectLeft=500\r\nRectTop=3000\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=80\r\nVarID=2\r\nContents=\"Sample\"\r\n"
+    "[TEXT2]\r\nKind=301\r\nName=\"Neighbour\"\r\nRectLeft=5000\r\nRectTop=600\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=80\r\nContents=\"Lot 7\"\r\n";
+
+// A save by Ctrl+S among the view commands of a road.
+constexpr int kCtrlS = -1;
+
+// The view road: Variable Values shows the values, Variable Names the designed contents
+// again, and a save in either writes what the file held. The saved file opens with the same
+// contents and boxes, and a job prints it as it printed the original: the same status (the
+// symbol named over its neighbour) and the same text on the page.
+TEST_F(ViewModes, AViewSwitchOrASaveWhileValuesShowKeepsTheDesignedContents) {
+    StartPastTheOpenWizard();
+    Frame().resize(1100, 800);
+    struct Printed {
+        int status;
+        std::string text;
+    };
+    const auto print = [&](const std::string& file, const std::string& job) {
+        std::string errors;
+        const int status =
+            RunForStatus(job + ".job",
+                         "LABEL " + file + "\r\nSET Value=\"ABCDEFGHIJKLMNOPQR\"\r\nSET Name=\"Widget\"\r\n" +
+                             "PRINTJOBNAME " + job + "\r\nPRINT 1\r\nLABELCLOSE\r\n",
+                         errors);
+        return Printed{status, testing_support::PdfText(dir_.file(job + ".pdf"))};
+    };
+    testing_support::WriteFile(dir_.file("original.lbt"), kBoundLabel);
+    const Printed original = print(dir_.file("original.lbt"), "original");
+    ASSERT_EQ(original.status, kJobPrintedNotAsDesigned);
+    ASSERT_NE(original.text.find("Widget"), std::string::npos) << original.text;
+
+    struct Road {
+        const char* name;
+        std::vector<int> steps;
+    } roads[] = {
+        {"values_then_names", {kVariableValuesId, kVariableNamesId, kCtrlS}},
+        {"saved_while_values_show", {kVariableValuesId, kCtrlS, kVariableNamesId}},
+        {"saved_in_both", {kVariableValuesId, kCtrlS, kVariableNamesId, kCtrlS}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::string file = dir_.file(std::string(road.name) + ".lbt");
+        testing_support::WriteFile(file, kBoundLabel);
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        const std::vector<ObjectState> designed = Objects();
+        for (const int step : road.steps) {
+            if (step == kCtrlS)
+                Key(Qt::Key_S, Qt::ControlModifier);
+            else
+                Choose(step);
+        }
+        Grab((std::string("view_modes_") + road.name).c_str());
+        std::vector<std::string> shown;
+        for (const ObjectState& object : Objects()) shown.push_back(object.contents);
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (std::vector<std::string>{"AB12", "Lot 7", "Sample"}));
+        Choose(vordDocManager::CmFileCloseId);
+        ASSERT_EQ(View(), nullptr);
+        const std::string saved = testing_support::ReadFile(file);
+        ASSERT_NE(saved, kBoundLabel) << "the save wrote the file";
+        EXPECT_EQ(saved.find("??"), std::string::npos) << saved;
+
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        EXPECT_EQ(Objects(), designed) << "the contents and boxes the file held";
+        Choose(vordDocManager::CmFileCloseId);
+        const Printed again = print(file, std::string(road.name) + "_printed");
+        EXPECT_EQ(again.status, original.status);
+        EXPECT_EQ(again.text, original.text);
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// A bound text copied and pasted keeps what it was designed with, and "Fixed contents" chosen
+// in the pasted text's dialog starts from that: from nothing when the text had no contents of
+// its own, never from the variable's design text.
+TEST_F(ViewModes, APastedBoundTextOffersItsOwnContentsAsFixed) {
+    struct Case {
+        const char* name;
+        const char* contentsKey;
+        const char* fixed;
+    } cases[] = {
+        {"with_sample", "Contents=\"Sample\"\r\n", "Sample"},
+        {"without_contents", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.file(std::string(c.name) + ".lbt");
+        testing_support::WriteFile(
+            file,
+            std::string("[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnPromptVariables=1\r\n"
+                        "nTexts=1\r\n[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\n"
+                        "LabelSizeX=10000\r\nLabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+                        "[PROMPTVAR1]\r\nID=1\r\nName=\"Name\"\r\nInputType=1\r\nLength=32\r\n"
+                        "[TEXT1]\r\nKind=301\r\nName=\"Caption\"\r\nRectLeft=1000\r\nRectTop=1000\r\n"
+                        "lfFaceName=Arial\r\nPtSizeY=120\r\nVarID=1\r\n") +
+                c.contentsKey);
+        if (!App) {
+            StartPastTheOpenWizard();
+            Frame().resize(1100, 800);
+        }
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        TText* original = Only<TText>();
+        ASSERT_NE(original, nullptr);
+        const TRect at = original->GetRect();
+        Click(At((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(Label().GetObjects().size(), 2u);
+        TText* pasted = dynamic_cast<TText*>(Label().GetObjects()[0] == original ? Label().GetObjects()[1]
+                                                                                 : Label().GetObjects()[0]);
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(pasted->Contents, original->Contents);
+        std::string offered = "(no dialog)";
+        {
+            ScopedDialogDriver driver([&](TDialog& d) {
+                ASSERT_NE(dynamic_cast<TTextDialog*>(&d), nullptr);
+                testing_support::ClickButton(d.GetControl(TVarSourcePages::FixedId));
+                auto* contents = dynamic_cast<TVordEdit*>(d.GetControl(TTextDialog::ContentsId));
+                ASSERT_NE(contents, nullptr);
+                offered = contents->GetText();
+                testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+            });
+            const TRect copy = pasted->GetRect();
+            DoubleClick(At(copy.right - kMm / 2, copy.bottom - kMm / 2));
+            BackToFrame();
+        }
+        EXPECT_EQ(offered, c.fixed);
+        // Closed unsaved: the question answered No.
+        platform::SetMessageAnswerer([](const std::string&, const std::string&, unsigned) { return platform::IDNO; });
+        Choose(vordDocManager::CmFileCloseId);
+        ASSERT_EQ(View(), nullptr);
+    }
 }
 
 }  // namespace

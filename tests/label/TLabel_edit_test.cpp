@@ -268,6 +268,43 @@ TEST_F(EditPropertiesTest, ATextChangedWithOkKeepsItsDrawingOrderInOneStep) {
     EXPECT_TRUE(label->GetObjects().HasMember(text));
 }
 
+// Objects change their size in the list unsorted (a value shown, a font from the text bar):
+// a dialog left by Cancel or OK without a change then leaves every object where it was, and
+// one that changes the size puts the object in its sorted place.
+TEST_F(EditPropertiesTest, ADialogKeepsTheListsOrderUnlessTheSizeChanged) {
+    struct Case {
+        const char* what;
+        int answer;
+        int grow;
+        bool moves;
+    };
+    const Case cases[] = {{"Cancel", TLabelDialogs::IdCancel, 0, false},
+                          {"OK without a change", TLabelDialogs::IdOk, 0, false},
+                          {"OK, the box made larger", TLabelDialogs::IdOk, 2000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label = NewLabel();
+        TRectangle* small = AddBox(*label, {100, 100, 200, 200}, false);
+        TRectangle* edited = AddBox(*label, {1000, 1000, 1300, 1300}, true);
+        AddBox(*label, {2000, 2000, 2500, 2500}, false);
+        // The smallest box grows past the one edited without taking its sorted place.
+        small->Rect.right += 400;
+        small->Rect.bottom += 400;
+        const std::vector<TObject*> before(label->GetObjects().begin(), label->GetObjects().end());
+        dialogs.onBox = [&](TRectangle& box) {
+            box.Rect.right += c.grow;
+            box.Rect.bottom += c.grow;
+            return c.answer;
+        };
+        label->EditObjectProperties({1100, 1100}, false, 0);
+        const std::vector<TObject*> after(label->GetObjects().begin(), label->GetObjects().end());
+        if (c.moves)
+            EXPECT_EQ(after.back(), edited) << "the largest now";
+        else
+            EXPECT_EQ(after, before);
+    }
+}
+
 TEST_F(EditPropertiesTest, AFailedPictureReloadKeepsTheOldName) {
     testing_support::TempDir folder;
     const std::string good = folder.path() + "/good.bmp";

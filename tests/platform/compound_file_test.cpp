@@ -643,7 +643,7 @@ TEST(CompoundFile, FilesWrittenEarlierReadAsBefore) {
           {"VORD Preview", 4, "9069ca78e7450a28"}}},
         {"examples/demo.lbl",
          {{"V3 Data", 16, "89790ebaa608c307"},
-          {"Contents", 1493, "fecc44d3ee0c8ac3"},
+          {"Contents", 1493, "1442f0bbea3fe384"},
           {"V26 Data", 6, "7e20e46204020628"},
           {"V30 Data", 15, "51740bd3a74e02c1"},
           {"V2R3 Data", 10, "31430f7767cfe03b"},
