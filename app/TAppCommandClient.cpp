@@ -237,11 +237,8 @@ void TAppCommandClient::RunOpenWizard() {
     switch (wizard.Choice) {
         case TOpenWizard::ChoiceNew:
         case TOpenWizard::ChoiceOpen: PostCommand(frame, wizard.Choice); break;
-        case TOpenWizard::ChoiceRecent:
-            if (wizard.ChosenFile.find(".lbl") != std::string::npos ||
-                wizard.ChosenFile.find(".LBL") != std::string::npos)
-                OpenFiles({wizard.ChosenFile});
-            break;
+        // A recent file opens as the recent-files menu opens it, whatever it holds.
+        case TOpenWizard::ChoiceRecent: OpenFiles({wizard.ChosenFile}); break;
         default: break;
     }
 }

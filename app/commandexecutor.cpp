@@ -6,6 +6,8 @@
 #include "commandparser.h"
 #include "label_import.h"
 #include "services/messages.h"
+#include "documents/doc_manager_setup.h"
+#include "documents/vordDocManager.h"
 
 #include "platform/TOutwardText.h"
 #include "platform/codepage.h"
@@ -62,12 +64,6 @@ bool equalNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool containsNoCase(const std::string& text, const char* part) {
-    std::string folded(text);
-    for (char& c : folded) c = lower(c);
-    return folded.find(part) != std::string::npos;
-}
-
 std::string folderOrCurrent(const std::string& folder) {
     if (!folder.empty()) return platform::NativePath(folder);
     std::error_code error;
@@ -75,14 +71,17 @@ std::string folderOrCurrent(const std::string& folder) {
 }
 
 // The file LABEL names: a name with a folder separator is a path; a bare name lies in
-// the labels folder. Without a label extension (in any case) ".lbl" is added.
+// the labels folder. A name that is not a label's or a label template's (by the end of
+// the name, in any case) gets ".lbl" added.
 std::string labelPath(const std::string& name) {
     std::string path = name;
     if (name.find_first_of("/\\") == std::string::npos) {
         const std::string& folder = DeskTop().LabelsDir;
         if (!folder.empty()) path = folder + (folder.back() == '\\' || folder.back() == '/' ? "" : "\\") + name;
     }
-    if (!containsNoCase(path, ".lbl") && !containsNoCase(path, ".lbt")) path += ".lbl";
+    const char* named = DocTemplateIdOfName(path);
+    const std::string_view id = named ? named : "";
+    if (id != vordDocManager::LabelTemplateId && id != vordDocManager::TextLabelTemplateId) path += ".lbl";
     return platform::NativePath(path);
 }
 

@@ -6,6 +6,8 @@
 #include "commandline.h"
 #include "services/TVordError.h"
 #include "services/messages.h"
+#include "documents/doc_manager_setup.h"
+#include "documents/vordDocManager.h"
 
 #include "platform/message_service.h"
 #include "platform/TOpenSaveDialog.h"
@@ -34,6 +36,7 @@
 namespace {
 
 constexpr int kMsgJobFileNotOpened = 1136;
+constexpr int kMsgCannotOpen = 32504;
 // What runLines gives when a stop asked for from outside, or the close of the designer's
 // window, ended the job before its end.
 constexpr int kJobStopped = -1;
@@ -310,11 +313,6 @@ int runLines(TCommandClient& app, const std::string& job, TJobLines& lines, int 
     return app.JobStatus();
 }
 
-bool containsAny(const std::string& text, const std::vector<std::string_view>& marks) {
-    return std::any_of(marks.begin(), marks.end(),
-                       [&](std::string_view mark) { return text.find(mark) != std::string::npos; });
-}
-
 }  // namespace
 
 int RunJobFile(TCommandClient& app, const char* path, int source) {
@@ -402,13 +400,20 @@ int CommandLineCloseMode(const std::vector<std::string>& arguments) {
 }
 
 std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
-                                          const std::vector<std::string_view>& marks) {
+                                          const std::vector<std::string_view>& templateIds, std::vector<bool>* taken) {
     std::vector<std::string> files;
+    const auto wanted = [&templateIds](const std::string& argument) {
+        const char* id = DocTemplateIdOfName(argument);
+        return id && std::find(templateIds.begin(), templateIds.end(), id) != templateIds.end();
+    };
     for (size_t i = 1; i < arguments.size(); ++i) {
-        if (!containsAny(arguments[i], marks)) continue;
+        if (!wanted(arguments[i])) continue;
         std::string name = arguments[i];
-        for (size_t k = i; k > 1 && !platform::IsAbsolutePath(name) && !exists(name); --k)
-            name = arguments[k - 1] + " " + name;
+        size_t first = i;
+        for (; first > 1 && !platform::IsAbsolutePath(name) && !exists(name); --first)
+            name = arguments[first - 1] + " " + name;
+        if (taken)
+            for (size_t k = first; k <= i; ++k) (*taken)[k] = true;
         files.push_back(platform::NativePath(name));
     }
     return files;
@@ -436,10 +441,25 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
         if (app.CloseMode() != 0 || !app.HasDisplay() || platform::StopRequested() || !app.IsMainWindowOpen())
             app.CloseMainWindow(status);
     } else {
-        std::vector<std::string> files = CommandLineFiles(arguments, {".lbl", ".LBL", ".lbt", ".LBT"});
+        std::vector<bool> taken(arguments.size());
+        std::vector<std::string> files =
+            CommandLineFiles(arguments, {vordDocManager::LabelTemplateId, vordDocManager::TextLabelTemplateId}, &taken);
         // Labels and stocks never open together: named labels win.
-        if (files.empty()) files = CommandLineFiles(arguments, {".stk", ".STK"});
+        const bool labels = !files.empty();
+        if (!labels) files = CommandLineFiles(arguments, {vordDocManager::StockTemplateId}, &taken);
         if (!files.empty()) app.OpenFiles(files);
+        // Whatever else is named is said, with why it did not open.
+        bool passed = false;
+        for (size_t i = 1; i < arguments.size(); ++i) {
+            std::string option;
+            if (taken[i] || ParseOption(arguments[i], option)) continue;
+            ErrorStack().PushPath(arguments[i], labels && DocTemplateIdOfName(arguments[i])
+                                                    ? "a stock opens only when no label is named"
+                                                    : "a file is opened by the end of its name: " + DocFileTypesText() +
+                                                          ", and one ending in .job is run");
+            passed = true;
+        }
+        if (passed) ShowMessageById(nullptr, kMsgCannotOpen);
     }
     if (!app.IsMainWindowOpen()) return;
     if (app.ChildCount() == 0) app.RunOpenWizard();

@@ -46,20 +46,23 @@ std::string ChooseJobFile(QWidget* parent);
 // 2 when an argument is "-x" or "/x", else 1 when one is "-i" or "/i" (either case), else 0.
 int CommandLineCloseMode(const std::vector<std::string>& arguments);
 
-// The files named by the arguments after the program (arguments[0]) that contain one
-// of `marks`. A relative name that does not exist is joined with the arguments
-// before it, one at a time going backwards with a blank between, until the joined
-// name is absolute (a drive letter or a root) or exists, or the first argument after
-// the program has been taken in: an unquoted path with blanks arrives in pieces.
-// The names are paths of this machine.
+// The files named by the arguments after the program (arguments[0]) whose names are
+// those of one of the templates `templateIds` (DocTemplateIdOfName). A relative name
+// that does not exist is joined with the arguments before it, one at a time going
+// backwards with a blank between, until the joined name is absolute (a drive letter
+// or a root) or exists, or the first argument after the program has been taken in: an
+// unquoted path with blanks arrives in pieces. `taken`, when given (one entry per
+// argument), marks every argument a name took in. The names are paths of this machine.
 std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
-                                          const std::vector<std::string_view>& marks);
+                                          const std::vector<std::string_view>& templateIds,
+                                          std::vector<bool>* taken = nullptr);
 
 // Run once after start-up: writes the registration, sets the close mode, then runs
 // the first job file named (saying of every other file argument that it was not taken) and ends a print session it left open (closing the program
 // afterwards for "-i" or "-x", and always with no display or when a signal stopped
 // the job; the program ends with the job's status, also when its window was closed
 // while the job waited for a line), or
-// else opens the label files named, or else the stock files; shows the open wizard
-// when the program is still open and has no window open.
+// else opens the label files named, or else the stock files, and says of every other
+// argument that is no option why it did not open; shows the open wizard when the
+// program is still open and has no window open.
 void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arguments);

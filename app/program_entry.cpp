@@ -10,6 +10,7 @@
 #include "vordApp.h"
 
 #include "services/TRegProfile.h"
+#include "documents/doc_manager_setup.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/message_service.h"
@@ -109,12 +110,10 @@ std::string NoDisplayText(const std::vector<std::string>& commandLine) {
                        "). To print with nobody at the screen, run a job file: quorra3 orders.job -x";
     // Every file named is said, with why it did not run: a label or stock only opens in
     // the designer's window, and anything else is no job file.
-    constexpr std::string_view kDesignerFiles[] = {".lbl", ".LBL", ".lbt", ".LBT", ".stk", ".STK"};
     for (const std::string& argument : commandLine) {
         std::string option;
         if (ParseOption(argument, option)) continue;
-        const auto opens = [&argument](std::string_view mark) { return argument.find(mark) != std::string::npos; };
-        if (std::any_of(std::begin(kDesignerFiles), std::end(kDesignerFiles), opens))
+        if (DocTemplateIdOfName(argument))
             text += "\n" + argument +
                     " was not opened: with no display the designer opens no label or stock; a job file prints a "
                     "label (LABEL " + argument + ", then PRINT 1).";

@@ -30,6 +30,11 @@ public:
     TSimulateDialog(TWindow* parent, int lastLabel, int count, TPrintRequest& request, bool* autoStep, TPoint* corner,
                     int runMode, TResId resId = TemplateId, const TModule* module = nullptr);
 
+    // Runs the step: while it is up the label's view (the dialog's parent) still takes
+    // the wheel, Ctrl+wheel and its scroll bars, so that the whole sheet can be looked
+    // over; every other input of the program is held back as a modal dialog holds it
+    // (no edit, no close of the label or the program, no other print or command).
+    int Execute() override;
     void SetupWindow() override;
     void CmToggleAuto();
     bool IsAutoStepping() const { return Timer.isActive(); }
@@ -37,6 +42,7 @@ public:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void CmCancel() override;
+    int RunShown() override;
 
 private:
     // Every way out first notes where the dialog stands.

@@ -8,7 +8,9 @@
 #include "vordView.h"
 #include "services/TDeskTop.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -16,16 +18,48 @@ namespace {
 using TLabelTemplate = TDocTemplateT<vordDocument, vordView>;
 using TStockTemplate = TDocTemplateT<TStockDocument, TStockView>;
 
+// The designer's templates, in the order they are registered.
+struct TTemplateEntry {
+    const char* Id;
+    const char* Description;
+    const char* Filter;
+    const char* Extension;
+    uint32_t Flags;
+};
+constexpr TTemplateEntry kTemplates[] = {
+    {vordDocManager::LabelTemplateId, "VordLabel Label", "*.lbl", "lbl", 0x4C200002},
+    {vordDocManager::StockTemplateId, "VordLabel Stock", "*.stk", "stk", 0x4E000002},
+    {vordDocManager::TextLabelTemplateId, "VordLabel Label (text)", "*.lbt", "lbt", 0x4E200002},
+};
+
 }  // namespace
 
 void RegisterDocTemplates(vordDocManager& manager) {
-    manager.RegisterTemplate(std::make_unique<TLabelTemplate>(vordDocManager::LabelTemplateId, "VordLabel Label",
-                                                              "*.lbl", "lbl", "", 0x4C200002));
-    manager.RegisterTemplate(std::make_unique<TStockTemplate>(vordDocManager::StockTemplateId, "VordLabel Stock",
-                                                              "*.stk", "stk", "", 0x4E000002));
-    manager.RegisterTemplate(std::make_unique<TLabelTemplate>(
-        vordDocManager::TextLabelTemplateId, "VordLabel Label (text)", "*.lbt", "lbt", "", 0x4E200002));
+    for (const TTemplateEntry& entry : kTemplates) {
+        const bool stock = std::string_view(entry.Id) == vordDocManager::StockTemplateId;
+        if (stock)
+            manager.RegisterTemplate(std::make_unique<TStockTemplate>(entry.Id, entry.Description, entry.Filter,
+                                                                      entry.Extension, "", entry.Flags));
+        else
+            manager.RegisterTemplate(std::make_unique<TLabelTemplate>(entry.Id, entry.Description, entry.Filter,
+                                                                      entry.Extension, "", entry.Flags));
+    }
     SetTemplateFolders(manager);
+}
+
+const char* DocTemplateIdOfName(const std::string& path) {
+    for (const TTemplateEntry& entry : kTemplates)
+        if (vordDocManager::MatchesFileFilter(path, entry.Filter)) return entry.Id;
+    return nullptr;
+}
+
+std::string DocFileTypesText() {
+    std::string text;
+    for (const TTemplateEntry& entry : kTemplates) {
+        if (!text.empty()) text += ", ";
+        text += std::string(entry.Filter) + " (" + entry.Description + ")";
+    }
+    return text;
 }
 
 void SetTemplateFolders(vordDocManager& manager) {

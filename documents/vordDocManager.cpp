@@ -9,6 +9,7 @@
 #include "TVordOpenSaveData.h"
 #include "TVordRecentFiles.h"
 #include "application_link.h"
+#include "doc_manager_setup.h"
 #include "services/TCommandEnabler.h"
 #include "controls/message_ids.h"
 #include "write_access.h"
@@ -41,6 +42,7 @@ constexpr int TextModifiedToStock = 1162;
 constexpr int TextNotAsText = 1168;
 constexpr int TextReadOnlyOwnName = 1263;
 constexpr int TextNotWritable = 1281;
+constexpr int TextNameOffered = 10021;
 constexpr char kAppCaption[] = "VordLabel QK";
 constexpr char kMessageNotFound[] = "Error: Message not found";
 constexpr size_t kMessageLength = 256;
@@ -237,7 +239,12 @@ TDocument* vordDocManager::CreateAnyDoc(const std::string& path, uint32_t flags)
 
 TDocument* vordDocManager::OpenFile(const std::string& path, bool readOnly) {
     TDocTemplate* tpl = MatchTemplate(path, true);
-    if (!tpl) return nullptr;
+    if (!tpl) {
+        // The end of a file's name says what it holds; a name that says nothing opens nothing, said.
+        ErrorStack().PushPath(path, "a file is opened by the end of its name: " + DocFileTypesText());
+        ShowMessageById(GetMainWindow(), TextCannotOpen);
+        return nullptr;
+    }
     if (TDocument* open = FindDocument(path)) {
         PostDocError(*open, TextAlreadyOpen, platform::MB_OK);
         return nullptr;
@@ -271,24 +278,28 @@ void vordDocManager::DocumentWithoutViews(TDocument& doc) {
     if (std::unique_ptr<TDocument> taken = TakeDocument(doc)) taken->Close();
 }
 
-TDocTemplate* vordDocManager::MatchTemplate(const std::string& path, bool includeHidden) const {
+bool vordDocManager::MatchesFileFilter(const std::string& path, std::string_view filter) {
     const std::string name = FileNameOf(path);
     const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return nullptr;
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return false;
     const std::string_view stem = std::string_view(name).substr(0, dot);
     const std::string_view extension = std::string_view(name).substr(dot + 1);
+    for (size_t start = 0; start <= filter.size();) {
+        const size_t end = std::min(filter.find(';', start), filter.size());
+        const std::string_view pattern = filter.substr(start, end - start);
+        const size_t patternDot = pattern.rfind('.');
+        if (patternDot != std::string_view::npos && MatchPart(stem, pattern.substr(0, patternDot)) &&
+            MatchPart(extension, pattern.substr(patternDot + 1)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+TDocTemplate* vordDocManager::MatchTemplate(const std::string& path, bool includeHidden) const {
     for (const auto& tpl : Templates) {
         if ((!tpl->IsVisible() && !includeHidden) || tpl->GetFileFilter().empty()) continue;
-        const std::string& filter = tpl->GetFileFilter();
-        for (size_t start = 0; start <= filter.size();) {
-            const size_t end = std::min(filter.find(';', start), filter.size());
-            const std::string_view pattern = std::string_view(filter).substr(start, end - start);
-            const size_t patternDot = pattern.rfind('.');
-            if (patternDot != std::string_view::npos && MatchPart(stem, pattern.substr(0, patternDot)) &&
-                MatchPart(extension, pattern.substr(patternDot + 1)))
-                return tpl.get();
-            start = end + 1;
-        }
+        if (MatchesFileFilter(path, tpl->GetFileFilter())) return tpl.get();
     }
     return nullptr;
 }
@@ -401,6 +412,13 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
     for (;;) {
         if (!RunFileDialog(data, save)) return 0;
         if (!save) break;
+        // A name under which the file would not open again as what it holds is said, and
+        // the dialog comes again with one under which it would.
+        if (const std::string offered = OfferedName(templates, data); !offered.empty()) {
+            data.FileName = offered;
+            ShowMessageById(GetMainWindow(), TextNameOffered);
+            continue;
+        }
         const bool ownReadOnlyName =
             doc && doc->IsReadOnlyName() && platform::SameFile(data.FileName, doc->GetDocPath());
         std::string reason;
@@ -410,12 +428,10 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
         ShowMessageById(GetMainWindow(), TextNotWritable);
     }
     size_t chosen = data.TemplatePosition(data.FilterIndex);
-    // A file is read by its extension: one that names an offered form is written in it,
-    // whatever type the dialog shows.
-    if (save) {
-        const auto named = std::find(templates.begin(), templates.end(), MatchTemplate(data.FileName, true));
-        if (named != templates.end()) chosen = size_t(named - templates.begin());
-    }
+    // A file is read by its extension: a name is written in the form it names, whatever
+    // type the dialog shows.
+    if (save) chosen = size_t(std::find(templates.begin(), templates.end(), MatchTemplate(data.FileName, true)) -
+                              templates.begin());
     for (size_t i = 0; i < templates.size(); ++i) {
         if (i == chosen)
             templates[i]->SetFlag(TDocTemplate::dtSelected);
@@ -429,6 +445,29 @@ int vordDocManager::SelectDocPath(const std::vector<TDocTemplate*>& templates, s
         DeskTop().Save(false);
     }
     return int(chosen) + 1 + (!save && data.ReadOnly ? ReadOnlyChosen : 0);
+}
+
+std::string vordDocManager::OfferedName(const std::vector<TDocTemplate*>& templates,
+                                        const TVordOpenSaveData& data) const {
+    const TDocTemplate* named = MatchTemplate(data.FileName, true);
+    if (std::find(templates.begin(), templates.end(), named) != templates.end()) return {};
+    // The form the dialog shows, under the name as typed: another form's extension gives
+    // way to its own, any other end of the name stays and the form's extension follows it.
+    const TDocTemplate* shown = templates[data.TemplatePosition(data.FilterIndex)];
+    std::string offered = data.FileName;
+    std::string why;
+    if (named) {
+        offered.erase(offered.rfind('.'));
+        why = named->GetFileFilter() + " is the name of a " + named->GetDescription() + ", which a " +
+              shown->GetDescription() + " is not saved as";
+    } else {
+        why = "a file is opened by the end of its name: " + DocFileTypesText();
+    }
+    offered += "." + shown->GetDefaultExt();
+    // The stack shows its last entry first.
+    ErrorStack().PushPath(offered, "the name offered");
+    ErrorStack().PushPath(data.FileName, why);
+    return offered;
 }
 
 bool vordDocManager::RunFileDialog(TVordOpenSaveData& data, bool save) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -82,6 +83,9 @@ public:
     // (without case, "?" one character, "*" the rest); with `includeHidden` the hidden
     // templates are tried too.
     TDocTemplate* MatchTemplate(const std::string& path, bool includeHidden = false) const;
+    // Whether the path's name (with a name part and an extension) matches a pattern of the
+    // filter ("*.lbl;*.lbt"): the rule of MatchTemplate.
+    static bool MatchesFileFilter(const std::string& path, std::string_view filter);
     // Asks whether a modified document is to be saved; false when it must stay open.
     bool FlushDoc(TDocument& doc);
     // The message `textId` with the caption "VordLabel QK - <title>", the title also in
@@ -144,6 +148,10 @@ private:
     // a new document of `tpl` adopts it under `path`. Null when none could be made.
     TDocument* RemakeDocument(TDocument& doc, TDocTemplate& tpl, bool stock, const std::string& path);
     bool RunFileDialog(TVordOpenSaveData& data, bool save);
+    // The name a save dialog's chosen name is to take instead, so that it opens again as a
+    // document of one of `templates` (pushed with why on the error stack); empty when it
+    // names one of them already.
+    std::string OfferedName(const std::vector<TDocTemplate*>& templates, const TVordOpenSaveData& data) const;
     void MoveToTop(const std::string& path);
     std::unique_ptr<TDocument> TakeDocument(TDocument& doc);
     // A label document whose first view asks for values on the label (mouse mode 19).

@@ -158,12 +158,14 @@ int TDialog::Execute() {
         return platform::IDCANCEL;
     }
     Create();
-    if (!platform::IsUnattended()) return exec();
+    if (!platform::IsUnattended()) return RunShown();
     show();
     testDriver(*this);
     if (!destroyed_) Destroy(platform::IDCANCEL);
     return result();
 }
+
+int TDialog::RunShown() { return exec(); }
 
 bool TDialog::CanClose() {
     for (Binding& binding : controls_)

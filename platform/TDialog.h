@@ -115,6 +115,9 @@ protected:
 
     virtual void CmOk();
     virtual void CmCancel();
+    // Runs the made window, with someone at the screen, until it ends: modally. A dialog
+    // that leaves other windows some of their input runs it in a loop of its own.
+    virtual int RunShown();
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "services/TVordError.h"
 #include "app/commandexecutor.h"
 #include "app/jobfiles.h"
+#include "documents/vordDocManager.h"
 #include "services/messages.h"
 
 #include "platform/message_service.h"
@@ -383,7 +384,7 @@ TEST(JobCommandLineTest, LabelArgumentsAreJoinedOnlyWhenTheyCannotStandAlone) {
     WriteFile(dir.file("My Labels/Shelf.lbl"), "label");
     WriteFile(dir.file("near.lbl"), "label");
     ::setenv("BRIMVALE_DRIVE_C", dir.path().c_str(), 1);
-    const std::vector<std::string_view> marks{".lbl", ".LBL"};
+    const std::vector<std::string_view> marks{vordDocManager::LabelTemplateId};
 
     // An unquoted Windows path with a blank arrives in two pieces.
     EXPECT_EQ(CommandLineFiles({"quorra3", "C:\\My", "Labels\\Shelf.lbl"}, marks),
@@ -461,6 +462,45 @@ TEST_F(JobFilesTest, WithoutADisplayTheEndOfTheJobEndsTheProgram) {
     }
 }
 
+// Every argument that is no option opens, by the end of its name in any letter case, or is
+// said with why it did not: a name the designer opens no file by is never passed over.
+TEST_F(JobFilesTest, EveryFileArgumentOpensOrIsSaid) {
+    const struct {
+        std::vector<std::string> names;  // files of the folder, as arguments
+        std::vector<std::string> opened;
+        std::vector<std::string> said;
+    } cases[] = {
+        {{"a.Lbl", "b.LBT", "c.lbt"}, {"a.Lbl", "b.LBT", "c.lbt"}, {}},
+        {{"shelf.Stk"}, {"shelf.Stk"}, {}},
+        {{"notes.txt"}, {}, {"notes.txt"}},
+        {{"a.lbl.bak", "b.lbl"}, {"b.lbl"}, {"a.lbl.bak"}},
+        {{"label"}, {}, {"label"}},
+        {{"x.lbl", "y.stk", "z.txt"}, {"x.lbl"}, {"y.stk", "z.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.names));
+        std::vector<std::string> arguments{"quorra3", "-i"};
+        for (const std::string& name : c.names) {
+            WriteFile(dir_.file(name), "file");
+            arguments.push_back(dir_.file(name));
+        }
+        FakeCommandClient app;
+        app.Children = 1;
+        shown_.clear();
+        ProcessCommandLine(app, arguments);
+        std::vector<std::string> opened;
+        for (const std::string& call : app.Calls)
+            if (call.starts_with("openfile ")) opened.push_back(std::filesystem::path(call.substr(9)).filename());
+        EXPECT_EQ(opened, c.opened);
+        ASSERT_EQ(shown_.size(), c.said.empty() ? 0u : 1u) << testing::PrintToString(shown_);
+        for (const std::string& name : c.said)
+            EXPECT_NE(shown_[0].find(dir_.file(name) + ": "), std::string::npos) << shown_[0];
+        if (!shown_.empty()) {
+            EXPECT_EQ(shown_[0].find("-i:"), std::string::npos) << "an option is no file";
+        }
+    }
+}
+
 TEST_F(JobFilesTest, ProcessCommandLineOpensLabelsBeforeStocksAndShowsTheWizardWhenEmpty) {
     WriteFile(dir_.file("a.stk"), "stock");
     ProcessCommandLine(app_, {"quorra3", dir_.file("demo.lbl"), dir_.file("a.stk")});
@@ -472,6 +512,11 @@ TEST_F(JobFilesTest, ProcessCommandLineOpensLabelsBeforeStocksAndShowsTheWizardW
     ProcessCommandLine(stocks, {"quorra3", dir_.file("a.stk")});
     EXPECT_EQ(stocks.Calls, (std::vector<std::string>{"register", "openfile " + dir_.file("a.stk")}));
     EXPECT_EQ(stocks.WizardRuns, 0);
+
+    // The stock named beside a label is said, not passed over.
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_NE(shown_[0].find(dir_.file("a.stk") + ": a stock opens only when no label is named"), std::string::npos)
+        << shown_[0];
 
     // A job that quits leaves nothing more to do.
     FakeCommandClient quitting;

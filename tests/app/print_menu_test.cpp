@@ -40,6 +40,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -295,6 +297,70 @@ TEST_F(PrintMenuTest, PrintNowInTheTestRunPrintsOnceAndTheDialogReturns) {
     const std::vector<std::string> pdfs = pdfsIn(dir_.path());
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(printedCodes(pdfs[0], 4, dir_.file("now")), (std::vector<std::string>{"A1", "A1", "A1"}));
+}
+
+// A turn of the mouse wheel by `notches` over `widget`, down for negative ones.
+void Wheel(QWidget* widget, int notches, Qt::KeyboardModifiers modifiers = {}) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+// While the step dialog is up nothing is modal: the label's view zooms by Ctrl+wheel and
+// scrolls by the wheel and its scroll bar, so that every label of the sheet can be looked
+// over. Clicks and keys on the label, the menus' shortcuts and closing the label or the
+// program are held back; the step's Print prints what the run showed.
+TEST_F(PrintMenuTest, WhileTheStepDialogIsUpTheViewScrollsAndZoomsAndNothingElseMoves) {
+    OpenLabel("look.lbl", 4);
+    vordView& view = *View();
+    TLabel& label = *view.GetLabel();
+    vordChild* child = Client->GetActiveChild();
+    const size_t objects = label.GetObjects().size();
+    int printDialogs = 0;
+    bool stepped = false;
+    ScopedDialogDriver driver([&](TDialog& d) {
+        if (!dynamic_cast<TSimulateDialog*>(&d)) {
+            click(d, ++printDialogs == 1 ? platform::IDOK : platform::IDCANCEL);
+            return;
+        }
+        stepped = true;
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        const int zoom = label.GetZoom();
+        Wheel(view.viewport(), 4, Qt::ControlModifier);
+        EXPECT_GT(label.GetZoom(), zoom) << "Ctrl+wheel zooms in";
+        QScrollBar* bar = view.verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "zoomed in, the sheet is larger than the view";
+        bar->setValue(0);
+        Wheel(view.viewport(), -2);
+        const int wheeled = bar->value();
+        EXPECT_GT(wheeled, 0) << "the wheel scrolls down";
+        // A click on the scroll bar below its handle pages down.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() - 2));
+        EXPECT_GT(bar->value(), wheeled) << "the scroll bar takes the mouse";
+        testing_support::SaveGrab(*App->GetMainWindow(), "app", "test_run_looked_over");
+
+        // Held back: a click and Del on the label, Ctrl+P, closing the label and the program.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.viewport()->rect().center());
+        QTest::keyClick(view.viewport(), Qt::Key_Delete);
+        QTest::keyClick(App->GetMainWindow(), Qt::Key_P, Qt::ControlModifier);
+        EXPECT_FALSE(child->close());
+        EXPECT_FALSE(App->GetMainWindow()->close());
+        EXPECT_EQ(Client->GetActiveChild(), child);
+        EXPECT_EQ(label.GetObjects().size(), objects);
+        EXPECT_EQ(view.GetMouseMode(), vordView::ModePreview);
+        EXPECT_EQ(printDialogs, 1) << "no other print began";
+        click(d, TSimulateDialog::PrintId);
+    });
+    Client->CmFilePrintPreview();
+    EXPECT_TRUE(stepped);
+    const std::vector<std::string> pdfs = pdfsIn(dir_.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(printedCodes(pdfs[0], 4, dir_.file("looked")), (std::vector<std::string>{"A1"}));
+    // Afterwards the label takes clicks and closes again.
+    EXPECT_NE(view.GetMouseMode(), vordView::ModePreview);
+    EXPECT_TRUE(child->close());
 }
 
 // The values each label of the step dialog's sheet shows, as the view draws them.

@@ -262,7 +262,13 @@ TEST_F(DocManagerTest, EachKindOfFileOpensItsDocumentAndView) {
         EXPECT_EQ(views.back(), doc->GetFirstView()) << "the application frames every new view";
         EXPECT_EQ(manager.GetCurrentDoc(), doc);
     }
+    messages.clear();
     EXPECT_EQ(manager.OpenFile(dir.file("x.txt")), nullptr) << "no template";
+    // Said with the name and why, by every road that names a file.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find(dir.file("x.txt") + ": a file is opened by the end of its name: *.lbl"),
+              std::string::npos)
+        << messages[0].text;
     EXPECT_EQ(manager.GetDocuments().size(), 3u);
 
     // A job opens its labels read-only although the files may be written.
