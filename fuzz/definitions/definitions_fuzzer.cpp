@@ -62,11 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteInput(name, data, size);
     ReleaseProfileCache();
     TDefinitionFileReader reader;
-    reader.ReadPictures(DeskTop());
     try {
+        reader.ReadPictures(DeskTop());
         reader.ReadDefinitions(DeskTop());
     } catch (const TXOwl&) {
-        // A FORMATS.DEF without a format refuses the start; the other files are read.
+        // A definition file that is no text, or a FORMATS.DEF without a format, refuses
+        // the start, naming the file; what was read before it is still taken apart below.
     }
     LoadAppIDs(platform::JoinPath(InputFolder(), "APPI.DEF"));
     UseWhatWasRead();
