@@ -323,11 +323,11 @@ TEST_F(TableRunsTest, AValueLabelsCannotHoldStopsThePrintAtItsRecord) {
         SCOPED_TRACE(c.source.kind);
         const testing_support::ProgramResult run = PrintShelf(c.source, c.alias, c.table, c.pos, c.item, 14);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err,
+        EXPECT_EQ(run.err, testing_support::FromJobLine(dir_.file("shelf.job"), 3,
                   "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
                   "of " + std::string(c.table) + "\nThe value \"東京 Tee\" holds characters that labels cannot hold "
                   "(they hold Windows-1252).\nPRINT failed: The print stopped on an error after 2 labels, at Items: "
-                  "record 3 of " + c.table + ".\n");
+                  "record 3 of " + c.table + ".\n"));
         EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
                   (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
     }
@@ -358,10 +358,10 @@ TEST_F(TableRunsTest, AValueLongerThanItsFieldStopsThePrintAtItsRecord) {
         SCOPED_TRACE(c.source.kind);
         const testing_support::ProgramResult run = PrintShelf(c.source, c.alias, "shelf", "pos", "item", 10);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err,
+        EXPECT_EQ(run.err, testing_support::FromJobLine(dir_.file("shelf.job"), 3,
                   "Error: An object cannot print the value of its variable.\nError in variable Item.\nItems: record 3 "
                   "of shelf\nThe value may have at most 10 characters: \"Öl für Küche\".\nPRINT failed: The print "
-                  "stopped on an error after 2 labels, at Items: record 3 of shelf.\n");
+                  "stopped on an error after 2 labels, at Items: record 3 of shelf.\n"));
         EXPECT_EQ(DrawnLines(dir_.file(std::string(c.source.kind) + ".pdf")),
                   (std::vector<std::string>{"1", "Kaffee", "2", "Tee"}));
     }
