@@ -63,6 +63,35 @@ protected:
         }
         return labels;
     }
+
+    // Prints `count` labels showing a check digit by the rule `rule` of the operator's
+    // algo.def (its name `name`) on a counter from `first`, as text and in a Code 128, by
+    // a job to `<name>.pdf`; the program's own rules are back afterwards.
+    void PrintOwnCheckDigits(const std::string& rule, const std::string& name, const char* first, int count) {
+        testing_support::WriteFile(dir_.file("algo.def"), "[ALGO0]\nName=" + name + "\n" + rule);
+        TAlgo own;
+        own.Setup(dir_.path().c_str(), nullptr);
+        SetCheckDigitAlgorithms(&own);
+        struct Restore {
+            ~Restore() { SetCheckDigitAlgorithms(GetAlgo()); }
+        } restore;
+        {
+            LabelBuilder b(2);
+            TLabel& l = b.Label();
+            const int length = int(std::string_view(first).size());
+            TPromptVar* item = b.Prompt("Item", first, length, TFormat::DigitsId);
+            item->IncrementType = 1;
+            auto* check = b.Function(new TAlgoOperator(TOperator(&l, b.NextFunctionId())), {item});
+            check->AlgoName = name;
+            TVar* checked = b.NewOutput(check, "Checked", 6);
+            check->UpdateOutputs();
+            b.Show(checked);
+            b.ShowBarcode(checked, kCode128Auto, false);
+            ASSERT_TRUE(b.Save(dir_.file(name + ".lbl")));
+        }
+        RunJob(name + ".job", "LABEL " + dir_.file(name + ".lbl") + "\nPRINTJOBNAME " + name + "\nPRINT " +
+                                  std::to_string(count) + "\nFILECLOSE\n");
+    }
 };
 
 // A price set from outside times a counted quantity plus a fee (a·x + b), converted
@@ -244,28 +273,7 @@ TEST_F(FunctionsPrintTest, LevelsRoundingAndSheetInputs) {
 // from the left, products, complement) on a counter, as text and as a barcode; and a
 // divide form whose divisor, a counter, reaches 0 on the third label.
 TEST_F(FunctionsPrintTest, OwnCheckDigitsAndADivisorReachingZero) {
-    testing_support::WriteFile(dir_.file("algo.def"), "[ALGO0]\nName=Weighted\nModulus=10\nWeights=3,1\n"
-                                                      "Sum=Products\nComplements=ON\nOneDigit=ON\n");
-    TAlgo own;
-    own.Setup(dir_.path().c_str(), nullptr);
-    SetCheckDigitAlgorithms(&own);
-    struct Restore {
-        ~Restore() { SetCheckDigitAlgorithms(GetAlgo()); }
-    } restore;
-    {
-        LabelBuilder b(2);
-        TLabel& l = b.Label();
-        TPromptVar* item = b.Prompt("Item", "12345", 5, TFormat::DigitsId);
-        item->IncrementType = 1;
-        auto* check = b.Function(new TAlgoOperator(TOperator(&l, b.NextFunctionId())), {item});
-        check->AlgoName = "Weighted";
-        TVar* checked = b.NewOutput(check, "Checked", 6);
-        check->UpdateOutputs();
-        b.Show(checked);
-        b.ShowBarcode(checked, kCode128Auto, false);
-        ASSERT_TRUE(b.Save(dir_.file("own.lbl")));
-    }
-    RunJob("own.job", "LABEL " + dir_.file("own.lbl") + "\nPRINTJOBNAME own\nPRINT 4\nFILECLOSE\n");
+    PrintOwnCheckDigits("Modulus=10\nWeights=3,1\nSum=Products\nComplements=ON\nOneDigit=ON\n", "own", "12345", 4);
     std::vector<std::string> expected;
     for (int i = 0; i < 4; ++i) {
         const std::string item = std::to_string(12345 + i);
@@ -304,28 +312,8 @@ TEST_F(FunctionsPrintTest, OwnCheckDigitsAndADivisorReachingZero) {
 // more than the output's length, made from its input's and one or two digits, says: they
 // print whole, as text and in a barcode.
 TEST_F(FunctionsPrintTest, ARuleOfThreeCheckDigitsPrintsThemAll) {
-    testing_support::WriteFile(dir_.file("algo.def"), "[ALGO0]\nName=Thousands\nModulus=1000\nWeights=3,1\n"
-                                                      "Sum=Products\nComplements=OFF\nOneDigit=OFF\n");
-    TAlgo own;
-    own.Setup(dir_.path().c_str(), nullptr);
-    SetCheckDigitAlgorithms(&own);
-    struct Restore {
-        ~Restore() { SetCheckDigitAlgorithms(GetAlgo()); }
-    } restore;
-    {
-        LabelBuilder b(2);
-        TLabel& l = b.Label();
-        TPromptVar* item = b.Prompt("Item", "999998", 6, TFormat::DigitsId);
-        item->IncrementType = 1;
-        auto* check = b.Function(new TAlgoOperator(TOperator(&l, b.NextFunctionId())), {item});
-        check->AlgoName = "Thousands";
-        TVar* checked = b.NewOutput(check, "Checked", 6);
-        check->UpdateOutputs();
-        b.Show(checked);
-        b.ShowBarcode(checked, kCode128Auto, false);
-        ASSERT_TRUE(b.Save(dir_.file("thousands.lbl")));
-    }
-    RunJob("thousands.job", "LABEL " + dir_.file("thousands.lbl") + "\nPRINTJOBNAME thousands\nPRINT 2\nFILECLOSE\n");
+    PrintOwnCheckDigits("Modulus=1000\nWeights=3,1\nSum=Products\nComplements=OFF\nOneDigit=OFF\n", "thousands",
+                        "999998", 2);
     // 9·3 + 9 + 9·3 + 9 + 9·3 + 8 = 107, and 108 for the next.
     const std::vector<std::string> expected = {"999998107", "999999108"};
     EXPECT_EQ(PrintedLines(dir_.file("thousands.pdf")), expected);
