@@ -1,9 +1,11 @@
 #include "window_frame.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -131,6 +133,8 @@ public:
     TNormalFrameKeeper(QWidget& window, const QRect& frame) : QObject(&window), Window(window), Frame(frame) {
         setObjectName(kKeeperName);
         Window.installEventFilter(this);
+        Check.setInterval(kCheckMs);
+        connect(&Check, &QTimer::timeout, this, [this] { Hold(true); });
     }
 
     QRect Kept() const { return Frame; }
@@ -141,36 +145,58 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::WindowStateChange && IsNormal(Window.windowState()) &&
             (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized)) {
-            Restoring = kRestoreTries;
-            Restore();
+            Places = 0;
+            Held = 0;
+            Since.start();
+            Check.start();
+            Place();
         }
         if ((type == QEvent::Move || type == QEvent::Resize) && Window.isVisible() && IsNormal(Window.windowState())) {
+            if (Check.isActive())
+                Hold(false);
             // Until the window manager has framed the window its frame is not known: the
             // frame kept stays.
-            const std::optional<QRect> now = CurrentFrame(Window);
-            // The window manager puts a restored window back where it last knew it, which
-            // may come after our placing: the kept frame is placed again until it holds.
-            if (Restoring > 0 && now != Frame)
-                Restore();
-            else if (Restoring > 0)
-                Restoring = 0;
-            else if (now)
+            else if (const std::optional<QRect> now = CurrentFrame(Window))
                 Frame = *now;
         }
         return false;
     }
 
 private:
-    static constexpr int kRestoreTries = 4;
+    static constexpr int kCheckMs = 50;
+    static constexpr int kHeldChecks = 10;
+    static constexpr int kMostPlaces = 8;
+    static constexpr int kRestoreMs = 5000;
 
-    void Restore() {
-        --Restoring;
+    // While a restore settles, the kept frame is placed again whenever the window lies
+    // elsewhere: the window manager puts a restored window back where it last knew it, and
+    // the margins read at the restore may still be those of the maximised frame, whose
+    // change comes with no event of Qt's. The restore has settled once the window has
+    // held its place for a few checks of the timer in a row.
+    void Hold(bool timed) {
+        if (!IsNormal(Window.windowState()) || Since.elapsed() > kRestoreMs) {
+            Check.stop();
+            return;
+        }
+        if (CurrentFrame(Window) == Frame) {
+            if (timed && ++Held >= kHeldChecks) Check.stop();
+            return;
+        }
+        Held = 0;
+        if (Places < kMostPlaces) Place();
+    }
+
+    void Place() {
+        ++Places;
         PlaceWindowFrame(Window, [frame = Frame](const QMargins&) { return frame; });
     }
 
     QWidget& Window;
     QRect Frame;
-    int Restoring = 0;
+    QTimer Check;
+    QElapsedTimer Since;
+    int Places = 0;
+    int Held = 0;
 };
 
 TNormalFrameKeeper* KeeperOf(const QWidget& window) {
