@@ -376,15 +376,18 @@ TEST(UnattendedRun, EveryMessageOfAJobLineNamesTheJobAndTheLine) {
                 ADD_FAILURE() << "names no job line: " << line;
         }
         for (const auto& [number, part] : c.said) {
+            const std::string expected = run.Expanded(part);
             const auto [first, last] = written.equal_range(number);
-            EXPECT_TRUE(std::any_of(
-                first, last, [&](const auto& w) { return w.second.find(run.Expanded(part)) != std::string::npos; }))
-                << "line " << number << " should have said \"" << run.Expanded(part) << "\":\n"
+            EXPECT_TRUE(std::any_of(first, last,
+                                    [&expected](const auto& w) { return w.second.find(expected) != std::string::npos; }))
+                << "line " << number << " should have said \"" << expected << "\":\n"
                 << result.err;
         }
-        for (const auto& [number, text] : written)
-            EXPECT_TRUE(std::any_of(c.said.begin(), c.said.end(), [&](const auto& s) { return s.first == number; }))
+        for (const auto& [number, text] : written) {
+            const int named = number;
+            EXPECT_TRUE(std::any_of(c.said.begin(), c.said.end(), [named](const auto& s) { return s.first == named; }))
                 << "line " << number << " said " << text;
+        }
     }
 }
 
