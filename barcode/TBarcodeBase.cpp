@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -41,16 +42,17 @@ std::vector<TRect> MergeStacked(std::vector<TRect> rects) {
         const auto before = [&key](const TRect& a, const TRect& b) { return key(a) < key(b); };
         // A linear symbol's bars mostly come in order already.
         if (!std::is_sorted(rects.begin(), rects.end(), before)) std::sort(rects.begin(), rects.end(), before);
-        std::vector<TRect> merged;
-        merged.reserve(rects.size());
+        // Joined in place: every symbol is painted once per label, and a copy per pass
+        // costs more than the merging.
+        size_t kept = 0;
         for (const TRect& rect : rects) {
-            if (!merged.empty() && touches(merged.back(), rect)) {
-                join(merged.back(), rect);
+            if (kept > 0 && touches(rects[kept - 1], rect)) {
+                join(rects[kept - 1], rect);
             } else {
-                merged.push_back(rect);
+                rects[kept++] = rect;
             }
         }
-        rects.swap(merged);
+        rects.resize(kept);
     };
     mergeAlong([](const TRect& r) { return std::tuple(r.left, r.right, r.top); },
                [](const TRect& a, const TRect& b) { return a.left == b.left && a.right == b.right && a.bottom == b.top; },
@@ -357,7 +359,7 @@ int TBarcodeBase::PaintBars(TDC& dc, const uint8_t* pattern, int moduleCount, co
     std::vector<TRect> rects;
     rects.reserve(size_t(std::max(moduleCount, 0) + 1) / 2);  // a bar at most every other module
     AddBars(rects, pattern, moduleCount, origin, barHeight, moduleWidth, msbFirst);
-    return PaintRects(dc, rects);
+    return PaintRects(dc, std::move(rects));
 }
 
 void TBarcodeBase::AddBars(std::vector<TRect>& rects, const uint8_t* pattern, int moduleCount, const TPoint& origin,
@@ -397,8 +399,8 @@ void TBarcodeBase::AddBars(std::vector<TRect>& rects, const uint8_t* pattern, in
     }
 }
 
-int TBarcodeBase::PaintRects(TDC& dc, const std::vector<TRect>& rects) {
-    dc.FillRects(MergeStacked(rects), TBrush(barColor_));
+int TBarcodeBase::PaintRects(TDC& dc, std::vector<TRect> rects) {
+    dc.FillRects(MergeStacked(std::move(rects)), TBrush(barColor_));
     return 0;
 }
 

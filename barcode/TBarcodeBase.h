@@ -90,7 +90,7 @@ public:
     // the bar colour, so that a symbol goes to the device as one shape.
     void AddBars(std::vector<TRect>& rects, const uint8_t* pattern, int moduleCount, const TPoint& origin,
                  int barHeight, int moduleWidth, bool msbFirst) const;
-    int PaintRects(TDC& dc, const std::vector<TRect>& rects);
+    int PaintRects(TDC& dc, std::vector<TRect> rects);
     int PaintHumanText(TDC& dc, const char* text, int length, const TPoint& origin);
     // Several texts of the human-readable line at their own origins (a symbol's digits),
     // each placed as PaintHumanText places it, drawn together.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -347,7 +348,7 @@ int TEanBarcode::Paint(TDC& dc, TDeviceScale&) {
     AddBars(bars, pattern_, symbolModules_, TPoint(barsX_, barsY_), dataBarHeight_, moduleWidth_, true);
     if ((descenderBars_ || PaintsGuardsAlways()) && guardExtension_ > 0)
         AddBars(bars, guard_, symbolModules_, TPoint(barsX_, descenderY_), guardExtension_, moduleWidth_, true);
-    PaintRects(dc, bars);
+    PaintRects(dc, std::move(bars));
     if (humanPos_ != 0 && font_) PaintText(dc);
     dc.SetTextColor(oldText);
     return 0;

@@ -8,6 +8,7 @@
 #include "controls/TAxisData.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 int CheckRefusal(int code) {
@@ -44,7 +45,7 @@ void PaintMatrix(TBarcodeBase& object, TDC& dc, const uint8_t* matrix, int rows,
     for (int r = 0; r < rows; ++r)
         object.AddBars(rects, matrix + size_t(r) * rowBytes, columns, TPoint(origin.x, origin.y + r * moduleHeight),
                        moduleHeight, moduleWidth, msbFirst);
-    object.PaintRects(dc, rects);
+    object.PaintRects(dc, std::move(rects));
 }
 
 bool MatrixFits(int rows, int rowBytes, size_t areaBytes) {

@@ -1,11 +1,11 @@
 #include "TBarcode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "TLabel.h"
 #include "stream_forms.h"
@@ -429,7 +429,13 @@ int TBarcode::ModuleDots() {
 TSize TBarcode::EngineQuietZone() {
     TBSModule* module = GetBarcodeModule();
     TSize zone;
-    if (module) std::istringstream(module->GetBarcodeProperty(&BarcodeData, QuietZoneProperty)) >> zone.cx >> zone.cy;
+    if (!module) return zone;
+    // "cx cy", or nothing for a symbol without a zone; read once per printed value, so
+    // without a stream.
+    const std::string text = module->GetBarcodeProperty(&BarcodeData, QuietZoneProperty);
+    const char* end = text.data() + text.size();
+    const auto [afterX, x] = std::from_chars(text.data(), end, zone.cx);
+    if (x == std::errc() && afterX != end) std::from_chars(afterX + 1, end, zone.cy);
     return zone;
 }
 

@@ -6,13 +6,16 @@
 #
 # LIMIT_BENCH_FOLDER holds limitbench.cpp and build.sh (the bare program, built into a copy
 # of the folder so that the original stays as it is). Needs a build with the benchmarks
-# (bash scripts/build). Prints, per case, the median processor time (user + system) and
-# peak resident memory of each program and their ratios, run by run and of the medians.
+# (bash scripts/build), or BIN_DIR naming the bin folder of another build (to measure a
+# build before a change beside the one after it). Prints the machine's load before and
+# after, since other work on the machine moves the figures, and per case the median
+# processor time (user + system) and peak resident memory of each program and their
+# ratios, run by run and of the medians.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 limit_source=${1:?usage: $0 LIMIT_BENCH_FOLDER [RUNS]}
 runs=${2:-5}
-bin=$here/build/bin
+bin=${BIN_DIR:-$here/build/bin}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -36,6 +39,7 @@ measure() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for qr in 1 0; do
     if [ "$qr" = 1 ]; then
         job=$work/jobs/sheet-qr-10000.job flag= label="with QR codes"
@@ -60,3 +64,4 @@ for qr in 1 0; do
         printf "  peak memory:    quorra3 %.1f MiB, bare %.1f MiB, ratio %.2f\n", om / 1024, bm / 1024, om / bm
     }'
 done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
