@@ -10,16 +10,15 @@
 #include "documents/vordDocManager.h"
 
 #include "platform/message_service.h"
+#include "platform/TInputHold.h"
 #include "platform/TOpenSaveDialog.h"
 #include "platform/TOutwardText.h"
 #include "platform/paths.h"
 #include "platform/stop_request.h"
 #include "platform/text_encoding.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QInputEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -43,28 +42,6 @@ constexpr int kJobStopped = -1;
 
 // A fed job waits for its next line in the message loop, which the stop ends by itself.
 bool waitingForLine = false;
-
-// What a person types, clicks or drops into the designer while a fed job waits for its
-// next line is not taken, as nothing is while a job's lines run: the job's label and its
-// command state stay the job's. The close of a window is taken; it is no input.
-class TInputHeld : public QObject {
-public:
-    TInputHeld() { QCoreApplication::instance()->installEventFilter(this); }
-    ~TInputHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
-    TInputHeld(const TInputHeld&) = delete;
-    TInputHeld& operator=(const TInputHeld&) = delete;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Shortcut:
-            case QEvent::DragEnter:
-            case QEvent::DragMove:
-            case QEvent::Drop: return true;
-            default: return dynamic_cast<const QInputEvent*>(event) != nullptr;
-        }
-    }
-};
 
 // The lines of a job: a line ends in LF, CR LF or CR alone, as the programs that write
 // job files end them. A job file's bytes are there at once; a job that a program feeds
@@ -193,7 +170,10 @@ private:
     // A loop that ends otherwise was ended by the close of the window.
     bool waitForMoreAtScreen() {
         enum class Woken { Not, More, Look } woken = Woken::Not;
-        const TInputHeld held;
+        // What a person types, clicks or drops into the designer meanwhile is not taken, as
+        // nothing is while a job's lines run: the job's label and its command state stay the
+        // job's. The close of the window is taken; it ends the job.
+        const platform::TInputHold held;
         QEventLoop loop;
         QSocketNotifier more(fd_, QSocketNotifier::Read);
         QObject::connect(&more, &QSocketNotifier::activated, &loop, [&] {

@@ -5,17 +5,14 @@
 
 #include "services/messages.h"
 
+#include "platform/TInputHold.h"
 #include "platform/TStatic.h"
 #include "platform/codepage.h"
 #include "platform/message_service.h"
 #include "platform/window_frame.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
-#include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -24,71 +21,6 @@
 namespace {
 
 QPushButton* buttonOf(TDialog& dialog, int id) { return qobject_cast<QPushButton*>(dialog.GetControl(id)); }
-
-bool IsInput(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: case QEvent::Wheel: case QEvent::KeyPress: case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride: case QEvent::Shortcut: case QEvent::ContextMenu: case QEvent::DragEnter:
-        case QEvent::DragMove: case QEvent::Drop: case QEvent::TouchBegin: case QEvent::TouchUpdate:
-        case QEvent::TouchEnd: case QEvent::TabletPress: case QEvent::TabletMove: case QEvent::TabletRelease:
-        case QEvent::NonClientAreaMouseButtonPress: case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::Close: return true;
-        default: return false;
-    }
-}
-
-bool IsWithin(const QObject* object, const QObject* outer) {
-    for (; object; object = object->parent())
-        if (object == outer) return true;
-    return false;
-}
-
-// While a step dialog is up: the dialog takes its input, the view of the label the wheel
-// and, on its scroll bars, the mouse; all other input of the program goes nowhere, and
-// the label's window and the program do not close.
-class TStepInputGuard : public QObject {
-public:
-    TStepInputGuard(const QWidget& dialog, const QWidget* view) : Dialog(dialog), View(view) {
-        qApp->installEventFilter(this);
-    }
-    ~TStepInputGuard() override { qApp->removeEventFilter(this); }
-    TStepInputGuard(const TStepInputGuard&) = delete;
-    TStepInputGuard& operator=(const TStepInputGuard&) = delete;
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (!IsInput(type) || IsWithin(receiver, &Dialog)) return false;
-        // A window system's event reaches its widget next, and is judged there.
-        if (receiver->isWindowType()) return false;
-        if (View && IsWithin(receiver, View) && LooksOver(receiver, type)) return false;
-        if (type == QEvent::Close) {
-            const auto* widget = qobject_cast<const QWidget*>(receiver);
-            if (!widget || !View || !(widget == View || widget->isAncestorOf(View))) return false;
-            event->ignore();
-            return true;
-        }
-        // Taken here, the key is no shortcut of a window behind the dialog.
-        if (type == QEvent::ShortcutOverride) event->accept();
-        return true;
-    }
-
-private:
-    // The wheel anywhere on the view; the mouse on its scroll bars.
-    bool LooksOver(const QObject* receiver, QEvent::Type type) const {
-        if (type == QEvent::Wheel) return true;
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-            type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
-            return false;
-        for (const QObject* object = receiver; object && object != View; object = object->parent())
-            if (qobject_cast<const QScrollBar*>(object)) return true;
-        return false;
-    }
-
-    const QWidget& Dialog;
-    QPointer<const QWidget> View;
-};
 
 }  // namespace
 
@@ -106,7 +38,9 @@ TSimulateDialog::TSimulateDialog(TWindow* parent, int lastLabel, int count, TPri
 }
 
 int TSimulateDialog::Execute() {
-    const TStepInputGuard guard(*this, parentWidget());
+    // The dialog takes its input and the label's view is looked over; all other input of
+    // the program goes nowhere, and the label's window and the program do not close.
+    const platform::TInputHold held(this, parentWidget());
     return THelpDialog::Execute();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "TLabel.h"
 #include "stream_forms.h"
@@ -13,6 +14,7 @@
 #include "services/TVordError.h"
 #include "services/messages.h"
 #include "barcode_record.h"
+#include "barcode/code128_patterns.h"
 #include "controls/TIO.h"
 #include "controls/TMyUIHandle.h"
 #include "controls/TProfileIO.h"
@@ -83,15 +85,24 @@ private:
     TRect own_;
 };
 
-// The text id of the engine's reason for refusing the data; 0 when it took it.
-int RefusalTextId(int r) {
+// Whether code set C can take each character of `data`: digits, and FNC1 between pairs.
+bool IsSetCText(std::string_view data) {
+    return std::all_of(data.begin(), data.end(), [](char c) {
+        return (c >= '0' && c <= '9') || static_cast<unsigned char>(c) == Fnc1Byte;
+    });
+}
+
+// The text id of the engine's reason for refusing `data` of the symbology `barId`; 0 when
+// it took it. Code set C refuses a value whose every character it takes only for an odd
+// number of digits.
+int RefusalTextId(int r, int barId, std::string_view data) {
     switch (r) {
     case BS_NOT_INITIALISED:
     case BS_ENCODING_FAILED: return TextNotInitialised;
     case BS_NO_TYPE: return TextNoType;
     case BS_BAD_LENGTH: return TextBadLength;
     case BS_BAD_CHECK_DIGIT: return TextBadCheckDigit;
-    case BS_BAD_DATA: return TextBadData;
+    case BS_BAD_DATA: return barId == Code128C && IsSetCText(data) ? TextOddLength : TextBadData;
     default: return 0;
     }
 }
@@ -269,15 +280,15 @@ void TBarcode::UpdateContents() {
                                                &ResizeData.AxisX, &ResizeData.AxisY, size, 0)
                       : BS_OK;
     };
-    int r = process(Contents);
+    std::string encoded = Contents;
+    int r = process(encoded);
     if (previewTry && r != BS_OK) {
         BarcodeData.IsVariable = 1;
         PaddedValue = true;
-        std::string padded = Contents;
-        if (int(padded.size()) < Var->Length) padded.resize(size_t(Var->Length), '?');
-        r = process(padded);
+        if (int(encoded.size()) < Var->Length) encoded.resize(size_t(Var->Length), '?');
+        r = process(encoded);
     }
-    EngineRefusal = RefusalTextId(r);
+    EngineRefusal = RefusalTextId(r, BarcodeData.BarID, encoded);
     // Every value is refused for a setting the barcode is never printed with: name it.
     UnmadeSetting = r == BS_BAD_DATA && module ? module->GetBarcodeProperty(&BarcodeData, UnmadeSettingProperty) : "";
     if (!UnmadeSetting.empty()) EngineRefusal = TextUnmadeSetting;

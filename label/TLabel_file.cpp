@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "TBarcode.h"
@@ -231,7 +232,12 @@ bool TLabel::Read() {
     Settings.Read(io, *this);
     if (Settings.DefaultPrinter && Printer.GetError() == PrinterErrorNoDefault) Printer.ClearError();
     if (ReadsField(io, Version >= 2)) io.Read(PrinterNotDefined);
-    if (ReadsField(io, Version >= 8)) CurrentUnit = ReadInt(io);
+    if (ReadsField(io, Version >= 8)) {
+        // A template that names no unit is shown in the unit of new labels, the user's.
+        const TProfileIO::TKeyValues userUnit{{"CurrentUnit", std::to_string(CurrentUnit)}};
+        const TMissingKeyScope missing(io, &userUnit);
+        CurrentUnit = ReadInt(io);
+    }
     if (!readPrinterBinding(io, profile != nullptr)) return false;
 
     if (ReadsField(io, Version >= 6 && Version <= 24)) {

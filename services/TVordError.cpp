@@ -90,10 +90,14 @@ void TVordError::GetText(TOutwardText& out) const {
 }
 
 void TVordError::GetEntryText(TOutwardText& out, int index) const {
+    GetEntryOwnText(out, index);
+    if (index >= 0 && index < entryCount_) appendExtraText(out);
+}
+
+void TVordError::GetEntryOwnText(TOutwardText& out, int index) const {
     out = {};
     if (index < 0 || index >= entryCount_) return;
     out = itemText(entries_[static_cast<size_t>(index)], false);
-    appendExtraText(out);
 }
 
 void TVordError::Clear() {

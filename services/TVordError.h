@@ -55,6 +55,9 @@ public:
     void GetText(platform::TOutwardText& out) const;
     // Entry `index` (0: the oldest), followed by the extra text like the main item.
     void GetEntryText(platform::TOutwardText& out, int index) const;
+    // Entry `index` alone: the texts written out as one, which carry the extra text once,
+    // under the main item.
+    void GetEntryOwnText(platform::TOutwardText& out, int index) const;
 
     // Empties the stack; the known help ids stay.
     void Clear();

@@ -65,8 +65,9 @@ std::string builtInText(int id) {
 }
 
 // The message list: the main text with the error stack's detail, then its entries,
-// newest first.
-std::vector<TOutwardText> composeMessageList(int id) {
+// newest first. Each page that is shown alone repeats the detail under its entry; a list
+// written out as one text (`oneText`) says it once.
+std::vector<TOutwardText> composeMessageList(int id, bool oneText) {
     std::string text;
     if (LoadResString(nullptr, id, text) == 0) text = builtInText(id);
     if (id > kPrefixTextId) text = titleText(kPrefixTextId) + " " + text;
@@ -80,7 +81,10 @@ std::vector<TOutwardText> composeMessageList(int id) {
     std::vector<TOutwardText> list{message};
     for (int i = stack.GetCount() - 1; i >= 0; --i) {
         TOutwardText entry;
-        stack.GetEntryText(entry, i);
+        if (oneText)
+            stack.GetEntryOwnText(entry, i);
+        else
+            stack.GetEntryText(entry, i);
         list.push_back(entry);
     }
     return list;
@@ -204,14 +208,15 @@ int showMessage(QWidget* parent, int id, unsigned style, int titleId) {
     if (style == 0) style = platform::MB_ICONEXCLAMATION;
     if (!parent) parent = mainWindow;
     const std::string title = titleText(titleId);
-    const std::vector<TOutwardText> list = composeMessageList(id);
+    const bool dialogPath = style == platform::MB_ICONEXCLAMATION && parent;
+    const bool unattended = platform::IsUnattended();
+    const bool pages = dialogPath && !unattended && errorDialogRunner;
+    const std::vector<TOutwardText> list = composeMessageList(id, !pages);
     TVordError& stack = ErrorStack();
     const int helpContext = stack.IsKnownId(id) ? id : 0;
     stack.Clear();
 
-    const bool dialogPath = style == platform::MB_ICONEXCLAMATION && parent;
-    const bool unattended = platform::IsUnattended();
-    if (dialogPath && !unattended && errorDialogRunner) {
+    if (pages) {
         errorDialogRunner(parent, list, helpContext, title);
         return platform::IDOK;
     }

@@ -13,6 +13,7 @@
 #include "workspace/TVarsGadgetEx.h"
 #include "services/commands.h"
 #include "services/TRegProfile.h"
+#include "workspace/TRuler.h"
 #include "workspace/TUnitButton.h"
 #include "workspace/TVordStatusBar.h"
 
@@ -488,6 +489,33 @@ TEST_F(NewUser, TheUnitChosenByTheUnitButtonIsTheNextStartsUnit) {
     EXPECT_EQ(child->UnitButton->text(), "in");
     EXPECT_EQ(Label().GetUnit(), 1);
     Grab("next_start_in_inches");
+
+    // A label opens in its own unit; a template that names none, as one written by hand,
+    // in the user's.
+    const std::string head = "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nnTexts=1\n";
+    const std::string body = "[SETTINGS]\nLabelSizeX=5000\nLabelSizeY=3000\n[TEXT1]\nKind=301\nRectLeft=500\n"
+                             "RectTop=500\nContents=\"Unit\"\n";
+    struct Opened {
+        const char* file;
+        std::string text;  // empty: the example label, saved in centimetres
+        const char* shown;
+    };
+    const Opened opened[] = {{"nounit.lbt", head + body, "in"},
+                             {"millimetres.lbt", head + "CurrentUnit=3\n" + body, "mm"},
+                             {"demo.lbl", "", "cm"}};
+    for (const Opened& o : opened) {
+        SCOPED_TRACE(o.file);
+        if (o.text.empty())
+            fs::copy_file(std::string(VORD_EXAMPLES_DIR) + "/demo.lbl", dir_.file(o.file));
+        else
+            testing_support::WriteFile(dir_.file(o.file), o.text);
+        OpenThroughDialog(dir_.file(o.file));
+        child = App->GetClient()->GetActiveChild();
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->UnitButton->text(), o.shown);
+        EXPECT_EQ(child->HorzRuler->GetUnits(), child->GetUnit()) << "the rulers count in the button's unit";
+        Grab((std::string("next_start_opened_") + o.file).c_str());
+    }
 }
 
 // Without FORMATS.DEF in the system folder the start fails before the main window and

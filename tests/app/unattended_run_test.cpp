@@ -1451,6 +1451,61 @@ std::string SymbolTemplate(int type, int bottom) {
            std::to_string(bottom) + "\nContents=\"Parcel 7\"\nVersion=8\nBarID=" + std::to_string(type) + "\n";
 }
 
+// A Code 128 C as a template holds it by hand: bound to a prompted value, or fixed.
+std::string Code128CTemplate(bool bound, const std::string& contents) {
+    return "[GENERAL]\nMagic=VordLabel\nVersion=29\nPrnDevice=PDF\nPrnResX=300\nPrnResY=300\nnBarcodes=1\n" +
+           std::string(bound ? "nPromptVariables=1\n" : "") +
+           "[SETTINGS]\nPaperFormat=9\nPaperSizeX=21000\nPaperSizeY=29700\nLabelSizeX=15000\nLabelSizeY=5000\n"
+           "WEBX=1\nWEBY=1\n" +
+           (bound ? "[PROMPTVAR1]\nID=1\nName=\"Code\"\nInputType=1\nLength=10\n" : "") +
+           "[BARCODE1]\nKind=304\nName=Parcel\nRectLeft=500\nRectTop=500\n" + (bound ? "VarID=1\n" : "") +
+           "BarID=9\nContents=\"" + contents + "\"\n";
+}
+
+// A value the barcode engine refuses is named once, with the engine's reason: code set C
+// names an odd number of digits as such, for a value given by SET as for a fixed symbol.
+TEST(UnattendedRun, AValueTheBarcodeRefusesIsNamedOnceWithItsReason) {
+    const std::map<std::string, std::string> templates = {{"bound.lbt", Code128CTemplate(true, "1234")},
+                                                          {"fixed.lbt", Code128CTemplate(false, "123")}};
+    const auto job = [](const std::string& label, const std::string& name, const std::string& set) {
+        return "LABEL " + label + "\nPRINTJOBNAME " + name + "\n" + set + "PRINT 1\nQUIT\n";
+    };
+    const std::string refused = "Error: An object does not accept the value of its variable.\nError in variable Code.\n";
+    const std::string failed = "PRINT failed: An object does not accept the value of its variable.\n";
+    const std::string odd = "Code 128-C needs an even number of digits.";
+    RunCases({
+        {"even", job("bound.lbt", "even", "SET Code=1234\n"), {"{job}"}, 0, {"even.pdf"}, "", false, {}, templates},
+        {"odd",
+         job("bound.lbt", "odd", "SET Code=12345\n"),
+         {"{job}"},
+         1,
+         {},
+         refused + "The barcode cannot encode the value \"12345\".\n" + odd + "\n" + failed,
+         false,
+         {},
+         templates},
+        {"letters",
+         job("bound.lbt", "letters", "SET Code=12a4\n"),
+         {"{job}"},
+         1,
+         {},
+         refused + "The character format Code-128C of the object does not allow the value \"12a4\".\n" + failed,
+         false,
+         {},
+         templates},
+        {"fixed",
+         job("fixed.lbt", "fixed", ""),
+         {"{job}"},
+         kJobPrintedNotAsDesigned,
+         {"fixed.pdf"},
+         "Error: Some objects could not be laid out again: they stay on the label, marked as invalid, until they are "
+         "mended.\nParcel: " + odd + "\nfixed.lbt: the object Parcel cannot print as designed: " + odd + "\n",
+         false,
+         {},
+         templates},
+    });
+}
+
 // A square symbol in a template's box wider than tall fits the box's height; where it
 // cannot be made that small, it is named at each print as other objects that cannot
 // print as designed, and a print of it fails unless invalid elements are printed. A
