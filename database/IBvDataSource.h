@@ -42,6 +42,11 @@ public:
     void GotoBookmark(int32_t bookmark);
     void FreeBookmark(int32_t bookmark);
 
+    // The table that a lookup's queries left open here for their next query, as the
+    // cursor described it (its name, split and fields); empty when none. It goes with this
+    // proxy, as the server's table does when the database closes.
+    std::string HeldTable;
+
 private:
     bool Succeeds(Member& member, const std::vector<TVariant>& args = {});
 };

@@ -193,6 +193,7 @@ TVordCursor::TVordCursor(TVordDatabase* database) : database_(database) {}
 
 TVordCursor::~TVordCursor() {
     if (open_) Close();
+    releaseServerTable();
 }
 
 bool TVordCursor::isAsciiDriver() const { return database_->DriverType == AsciiDriver; }
@@ -259,7 +260,7 @@ int TVordCursor::OpenTable(const std::string& table, int mode, QWidget* parent, 
     schemaFields_ = schemaFields;
     if (isTextDriver()) buildLayout(layout);
     if (mode == PickedRecords) return openFormTable(table, schemaFields);
-    if (throughProxy()) return openProxy(table, parent, [](IBvDataSource& source) { return source.Open(); }, {});
+    if (throughProxy()) return openProxy(table, [](IBvDataSource& source) { return source.Open(); }, {});
     return openEngineTable(table, parent, schemaFields);
 }
 
@@ -273,7 +274,7 @@ int TVordCursor::OpenQuery(const std::string& sql, const std::string& table, int
     if (throughProxy()) {
         // A text table is split and named as for a table, so that the statement sees its fields.
         const std::vector<TVariant> bound = toAutomation(values);
-        return openProxy(table, parent, [&](IBvDataSource& source) { return source.OpenSQL(sql, bound); },
+        return openProxy(table, [&](IBvDataSource& source) { return source.OpenSQL(sql, bound); },
                          cacheKey(sql, values));
     }
     return openEngineQuery(sql, table, values);
@@ -310,8 +311,10 @@ bool TVordCursor::prepareForm(const std::string& table) {
 int TVordCursor::openFormTable(const std::string& table, const TFieldArray* schemaFields) {
     if (layoutTooWide(schemaFields)) return OpenFailed;
     if (schemaFields && (isAsciiDriver() || ((throughProxy() || database_->IsServerDriver()) &&
-                                             IsBvTextDriver(database_->DriverType) != 0)))
+                                             IsBvTextDriver(database_->DriverType) != 0))) {
         WriteAsciiSchema(*database_, *schemaFields, table);
+        schemas_.erase(table);
+    }
     try {
         if (!prepareForm(table)) return SelectionCancelled;
         if (!formProxy()->Open()) return OpenFailed;
@@ -360,17 +363,42 @@ void TVordCursor::describeServerText(IBvDataSource& source, const TFieldArray* s
     }
 }
 
-int TVordCursor::openProxy(const std::string& table, QWidget* parent, const std::function<bool(IBvDataSource&)>& open,
+std::string TVordCursor::serverTableKey(const std::string& table) const {
+    std::string key = table + '\n' + (database_->Delimited ? '1' : '0') + database_->Separator + database_->Delimiter;
+    if (schemaFields_)
+        for (const TVordField& field : *schemaFields_)
+            key += '\n' + field.Name + '\t' + std::to_string(field.Offset) + '\t' + std::to_string(field.Width);
+    return key;
+}
+
+void TVordCursor::releaseServerTable() {
+    IBvDataSource* source = database_->GetDataSource();
+    if (!source || source->HeldTable.empty()) return;
+    source->HeldTable.clear();
+    try {
+        source->Close();
+    } catch (const TXAuto&) {
+        // The table is let go whatever the server answers.
+    }
+}
+
+int TVordCursor::openProxy(const std::string& table, const std::function<bool(IBvDataSource&)>& open,
                            const std::string& key) {
     if (const auto found = key.empty() ? cache_.end() : cache_.find(key); found != cache_.end()) {
         serveCached(found->second);
         return Opened;
     }
     IBvDataSource& source = *database_->GetDataSource();
+    // Only a query (one with a key) holds its table: a table opened again starts over.
+    const std::string described = key.empty() ? std::string() : serverTableKey(table);
     int32_t count = 0;
     try {
-        source.SetTableName(table);
-        describeServerText(source, schemaFields_);
+        if (described.empty() || described != source.HeldTable) {
+            releaseServerTable();
+            source.SetTableName(table);
+            describeServerText(source, schemaFields_);
+            source.HeldTable = described;
+        }
         if (!open(source)) {
             explainMissingServerTable(*database_, table);
             return OpenFailed;
@@ -379,7 +407,7 @@ int TVordCursor::openProxy(const std::string& table, QWidget* parent, const std:
     } catch (const TXAuto&) {
         return OpenFailed;
     }
-    describeProxyFields(table, parent, false);
+    describeProxyFields(table, false);
     open_ = true;
     if (!key.empty() && keepSmallServerResult(key, count)) return Opened;
     // An empty table or result has no first record to stay on.
@@ -404,7 +432,6 @@ bool TVordCursor::keepSmallServerResult(const std::string& key, int32_t count) {
             }
             if (row.size() != result.fields.size()) return false;
         }
-        source.Close();
     } catch (const TXAuto&) {
         return false;
     }
@@ -419,9 +446,11 @@ bool TVordCursor::keepSmallServerResult(const std::string& key, int32_t count) {
     return true;
 }
 
-void TVordCursor::describeProxyFields(const std::string& table, QWidget* parent, bool open) {
+void TVordCursor::describeProxyFields(const std::string& table, bool open) {
+    auto schema = schemas_.find(table);
+    if (schema == schemas_.end()) schema = schemas_.emplace(table, ReadServerSchema(*database_, table)).first;
     TFieldArray list;
-    GetTableFields(*database_, parent, table, open, &list, nullptr, true);
+    GetServerTableFields(*database_, table, open, schema->second, &list);
     fields_.clear();
     for (const TVordField& field : list) {
         TDbiFieldDesc descriptor;
@@ -550,7 +579,9 @@ void TVordCursor::ReadFieldDescs(const std::string& table) {
     if (open_) return;
     fields_.clear();
     if (throughProxy()) {
-        describeProxyFields(table, nullptr, true);
+        // Listing the fields names the table on the server anew.
+        releaseServerTable();
+        describeProxyFields(table, true);
         return;
     }
     if (isAsciiDriver() && database_->Delimited && schemaFields_) WriteAsciiSchema(*database_, *schemaFields_, table);
@@ -807,10 +838,13 @@ bool TVordCursor::Close() {
         fields_.clear();
         recordRead_ = false;
     } else if (IBvDataSource* source = database_->GetDataSource()) {
-        try {
-            source->Close();
-        } catch (const TXAuto&) {
-            // The table is let go whatever the server answers.
+        // A query's table stays open for the next query.
+        if (source->HeldTable.empty()) {
+            try {
+                source->Close();
+            } catch (const TXAuto&) {
+                // The table is let go whatever the server answers.
+            }
         }
     } else {
         DbiCloseCursor(handle_);

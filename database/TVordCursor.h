@@ -3,6 +3,7 @@
 // lookup: through the engine, through the database's data source proxy (server
 // drivers), or through the record selection form, where the operator picks the records.
 // It also cuts the fields of fixed-width text tables out of their lines.
+#include "database/table_fields.h"
 #include "platform/db_engine.h"
 
 #include <QVariant>
@@ -104,10 +105,16 @@ private:
     int selectThroughForm();
     void describeServerText(IBvDataSource& source, const TFieldArray* schemaFields);
     // `key` empty: the result is not kept.
-    int openProxy(const std::string& table, QWidget* parent, const std::function<bool(IBvDataSource&)>& open,
-                  const std::string& key);
+    int openProxy(const std::string& table, const std::function<bool(IBvDataSource&)>& open, const std::string& key);
     bool keepSmallServerResult(const std::string& key, int32_t count);
-    void describeProxyFields(const std::string& table, QWidget* parent, bool open);
+    // The server's table as a query describes it: its name, its split and its fields.
+    std::string serverTableKey(const std::string& table) const;
+    // A lookup runs a query for each new value: its table stays open on the server
+    // (IBvDataSource::HeldTable), so that the next query of the same table runs on the
+    // records the server read once, read again there only when their file changed. This
+    // closes it, when the cursor opens something else there or ends.
+    void releaseServerTable();
+    void describeProxyFields(const std::string& table, bool open);
     int openEngineTable(const std::string& table, QWidget* parent, const TFieldArray* schemaFields);
     int openEngineQuery(const std::string& sql, const std::string& table, const std::vector<QVariant>& values);
     uint16_t loadTextTable(const std::string& table);
@@ -144,6 +151,9 @@ private:
     std::unordered_map<std::string, CachedResult> cache_;
     const CachedResult* cached_ = nullptr;
     int cachedAt_ = -1;
+    // The schema file of each server table opened here, read at its first opening in the
+    // cursor's life (one print), not for each label's lookup.
+    std::unordered_map<std::string, TServerSchema> schemas_;
 };
 
 // The text of one engine field value of the given type: dates "MM/DD/YYYY", floats

@@ -54,12 +54,12 @@ std::string serverSchemaFile(const TVordDatabase& database, const std::string& t
     return platform::NativePath(alias + (separated ? "" : "\\") + table + ".sch");
 }
 
-std::string serverFields(TVordDatabase& database, const std::string& table, bool open, FieldSink& sink) {
+std::string serverFields(TVordDatabase& database, const std::string& table, bool open, const TServerSchema& schema,
+                         FieldSink& sink) {
     const bool text = IsBvTextDriver(database.DriverType) != 0;
-    if (HasServerSchema(database, table)) {
-        const std::string schema = serverSchemaFile(database, table);
+    if (schema) {
         int n = 0;
-        for (const TSchemaItem& item : ReadSchemaSection(schema, table))
+        for (const TSchemaItem& item : *schema)
             sink.Add(TVordField(++n, item.name, item.width, item.offset, false, nullptr, -1, 1));
         return sink.Names();
     }
@@ -168,12 +168,24 @@ std::string engineFields(TVordDatabase& database, QWidget* parent, const std::st
 std::string GetTableFields(TVordDatabase& database, QWidget* parent, const std::string& table, bool open,
                            TFieldArray* array, std::vector<std::unique_ptr<TVordField>>* list, bool showErrors) {
     FieldSink sink(array, list);
-    return database.IsServerDriver() ? serverFields(database, table, open, sink)
+    return database.IsServerDriver() ? serverFields(database, table, open, ReadServerSchema(database, table), sink)
                                      : engineFields(database, parent, table, showErrors, sink);
+}
+
+std::string GetServerTableFields(TVordDatabase& database, const std::string& table, bool open,
+                                 const TServerSchema& schema, TFieldArray* array) {
+    FieldSink sink(array, nullptr);
+    return serverFields(database, table, open, schema, sink);
 }
 
 bool HasServerSchema(const TVordDatabase& database, const std::string& table) {
     return QFileInfo::exists(QString::fromStdString(serverSchemaFile(database, table)));
+}
+
+TServerSchema ReadServerSchema(const TVordDatabase& database, const std::string& table) {
+    const std::string file = serverSchemaFile(database, table);
+    if (!QFileInfo::exists(QString::fromStdString(file))) return std::nullopt;
+    return ReadSchemaSection(file, table);
 }
 
 int GetFieldWidth(const TDbiFieldDesc& field) {

@@ -4,6 +4,7 @@
 #include "platform/db_engine.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ std::string GetTableFields(TVordDatabase& database, QWidget* parent, const std::
 // Whether the data source server's table has a schema file, which declares its columns'
 // widths.
 bool HasServerSchema(const TVordDatabase& database, const std::string& table);
+
+// The fields a server table's schema file declares; none when the table has no schema file.
+using TServerSchema = std::optional<std::vector<TSchemaItem>>;
+TServerSchema ReadServerSchema(const TVordDatabase& database, const std::string& table);
+
+// GetTableFields of a server table whose schema file the caller read already, so that a
+// table opened for each label finds and reads its schema file once.
+std::string GetServerTableFields(TVordDatabase& database, const std::string& table, bool open,
+                                 const TServerSchema& schema, TFieldArray* array);
 
 // The display width of an engine field: a string's length, 255 for long values, 20 for
 // a timestamp, else 10.

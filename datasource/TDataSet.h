@@ -62,6 +62,9 @@ public:
     // Where the open records came from, as a text that stays the same while they do (a
     // file's identity, size and time); empty when the data set cannot tell.
     virtual std::string SourceStamp() const { return {}; }
+    // Whether the source changed since the open records were read from it; false when the
+    // data set cannot tell.
+    virtual bool SourceChanged() const { return false; }
     void Edit();
     void Insert();
     void Append();

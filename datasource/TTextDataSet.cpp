@@ -56,6 +56,13 @@ std::vector<std::pair<size_t, size_t>> findLines(std::string_view text) {
     return lines;
 }
 
+// Which file it is and how it stands: path, device, inode, size, modification time.
+std::string fileStamp(const std::string& path, const struct stat& status) {
+    return path + '\n' + std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) + '\n' +
+           std::to_string(status.st_size) + '\n' + std::to_string(status.st_mtim.tv_sec) + '.' +
+           std::to_string(status.st_mtim.tv_nsec);
+}
+
 bool isDataLineField(const TField& field) {
     return field.FieldKind() == TFieldKind::fkData && field.FieldNo() == 1;
 }
@@ -170,11 +177,9 @@ void TTextDataSet::ReadLines(const std::string& path) {
         DatabaseError("The file " + AnsiFromPath(file.fileName()) + " is too large.");
     // Taken before reading: a change made meanwhile shows at the next open.
     struct stat status {};
+    filePath_ = path;
     fileStamp_.clear();
-    if (fstat(file.handle(), &status) == 0)
-        fileStamp_ = path + '\n' + std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) + '\n' +
-                     std::to_string(status.st_size) + '\n' + std::to_string(status.st_mtim.tv_sec) + '.' +
-                     std::to_string(status.st_mtim.tv_nsec);
+    if (fstat(file.handle(), &status) == 0) fileStamp_ = fileStamp(path, status);
     text_.resize(static_cast<size_t>(file.size()));
     const qint64 read = file.read(text_.data(), file.size());
     text_.resize(static_cast<size_t>(std::max<qint64>(read, 0)));
@@ -215,6 +220,12 @@ void TTextDataSet::ReadLines(const std::string& path) {
     index_ = -1;
 }
 
+bool TTextDataSet::SourceChanged() const {
+    if (!Active() || fileStamp_.empty()) return false;
+    struct stat status {};
+    return ::stat(filePath_.c_str(), &status) != 0 || fileStamp(filePath_, status) != fileStamp_;
+}
+
 std::string TTextDataSet::SourceStamp() const {
     if (!Active() || (!password_.empty() && !SplitsLines())) return {};
     return fileStamp_;
@@ -252,6 +263,7 @@ void TTextDataSet::InternalClose() {
     connection_ = nullptr;
     lines_ = {};
     text_ = {};
+    filePath_.clear();
     fileStamp_.clear();
     splitCount_ = 0;
     DetachCalcFields(*this);

@@ -45,6 +45,9 @@ public:
     // The file as read (path, device, inode, size, modification time); empty once a line
     // was changed here or while the lines are scrambled.
     std::string SourceStamp() const override;
+    // The file's stamp is no longer the one read (also when it is gone); false once a line
+    // was changed here.
+    bool SourceChanged() const override;
     int32_t RecNo() const override;
     void SetRecNo(int32_t number) override;
     int32_t RecordCount() const override;
@@ -108,6 +111,8 @@ private:
     int32_t index_ = -1;
     int32_t nextTag_ = 0;
     bool modified_ = false;
+    // The file the lines were read from, and its stamp then.
+    std::string filePath_;
     std::string fileStamp_;
     size_t splitCount_ = 0;
     TBvDatabase* connection_ = nullptr;

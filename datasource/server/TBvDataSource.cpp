@@ -206,6 +206,12 @@ int32_t TBvDataSource::OpenSQL(const std::string& sql, const std::vector<TVarian
     TDataSet* table = Table();
     if (!table || !query_) return kStatusNoTable;
     try {
+        // A table left open by the last statement serves the next one, read again only when
+        // its source changed.
+        if (table->SourceChanged()) {
+            query_->Close();
+            table->Close();
+        }
         table->Open();
         query_->Close();
         query_->SetAlias(TableName());

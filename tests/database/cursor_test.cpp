@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 using database_test::Owner;
@@ -165,6 +167,65 @@ TEST_F(Cursor, AQueryBindsItsValuesAndCountsItsResult) {
         cursor.Close();
         database_->Close();
     }
+}
+
+TEST_F(Cursor, AServerTableServesALookupsQueriesFromOneReadUntilItsFileChanges) {
+    const std::string table = People("server");
+    const std::string file = folder_.file("server/people.csv");
+    ASSERT_TRUE(OpenLabelDatabase(*database_, nullptr, table.c_str()));
+    TVordCursor cursor(database_.get());
+    // Each value once: the cursor keeps a small result by its value.
+    const auto replace = [&](const std::string& bytes) {
+        const auto time = std::filesystem::last_write_time(file);
+        WriteFile(file + ".new", bytes);
+        std::filesystem::last_write_time(file + ".new", time);
+        std::filesystem::rename(file + ".new", file);
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> act;
+        const char* value;
+        int opened;
+        std::vector<std::string> names;
+    };
+    const std::vector<Step> steps = {
+        {"the first value reads the file", [] {}, "S%", 0, {"Smith"}},
+        {"Smith becomes Smyth in place, size and time kept: not read again",
+         [&] { testing_support::RewriteKeepingSizeAndTime(file, "A-1,Smyth\r\n"); }, "Smy%", 0, {}},
+        {"the time moves on: read again",
+         [&] { std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1)); },
+         "%yth", 0, {"Smyth"}},
+        {"another file of the same size and time in its place: read again",
+         [&] { replace("A-1,Smyth\r\nB-2,Kelly\r\nC-3,Brown\r\n"); }, "K%", 0, {"Kelly"}},
+        {"the file removed: the lookup fails", [&] { std::filesystem::remove(file); }, "B%", TVordCursor::OpenFailed, {}},
+        {"the file back: read again", [&] { WriteFile(file, PeopleCsv); }, "J%", 0, {"Jones"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.act();
+        ASSERT_EQ(cursor.OpenQuery("SELECT * FROM people WHERE name LIKE ?", table, TVordCursor::AllRecords, nullptr,
+                                   {QString(step.value)}, &PeopleFields()),
+                  step.opened);
+        std::vector<std::string> found;
+        for (std::string name; step.opened == 0 && cursor.Next() && cursor.GetFieldValue("name", name);)
+            found.push_back(name);
+        EXPECT_EQ(found, step.names);
+        ErrorStack().Clear();
+    }
+
+    // The table that the queries held is let go: a table opened after them starts at its
+    // first record, and its fields can be listed after a close (as the server splits the
+    // lines, without the lookup's names).
+    ASSERT_EQ(cursor.OpenTable(table, TVordCursor::AllRecords, nullptr, nullptr, &PeopleFields()), 0);
+    std::vector<std::string> codes;
+    for (std::string code; cursor.Next() && cursor.GetFieldValue("code", code);) codes.push_back(code);
+    EXPECT_EQ(codes, (std::vector<std::string>{"A-1", "B-2", "C-3"}));
+    ASSERT_EQ(cursor.OpenQuery("SELECT * FROM people WHERE name LIKE ?", table, TVordCursor::AllRecords, nullptr,
+                               {QString("Br%")}, &PeopleFields()),
+              0);
+    cursor.Close();
+    cursor.ReadFieldDescs(table);
+    EXPECT_EQ(cursor.FindField("FIELD2"), 2) << testing::PrintToString(StackTexts());
 }
 
 TEST_F(Cursor, TheServersFirstMoveStaysOnTheFirstRecord) {

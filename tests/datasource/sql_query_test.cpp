@@ -6,7 +6,6 @@
 #include "datasource/calc_records.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -90,13 +89,6 @@ TEST_F(SqlQuery, StatementsThatWouldChangeOrReachOutsideAreRefused) {
 }
 
 // The table's file rewritten in place with other bytes of the same length, its time set back.
-void rewriteKeepingSizeAndTime(const std::string& path, const std::string& bytes) {
-    const auto time = std::filesystem::last_write_time(path);
-    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
-        .write(bytes.data(), std::streamsize(bytes.size()));
-    std::filesystem::last_write_time(path, time);
-}
-
 TEST_F(SqlQuery, TheCopyOfTheTableServesAgainUntilItsFileChanges) {
     const std::string sql = "SELECT NAME FROM \"orders.csv\" WHERE CODE = ?";
     const std::string path = folder_.file("orders.csv");
@@ -112,7 +104,7 @@ TEST_F(SqlQuery, TheCopyOfTheTableServesAgainUntilItsFileChanges) {
     run(sql, {std::string("008")});
     EXPECT_EQ(column(query_, "NAME"), (std::vector<std::string>{"Smith"}));
 
-    rewriteKeepingSizeAndTime(path, same);
+    testing_support::RewriteKeepingSizeAndTime(path, same);
     reopen();
     EXPECT_EQ(column(table_, "NAME")[1], "Smyth") << "the table reads its file at every open";
     run(sql, {std::string("008")});

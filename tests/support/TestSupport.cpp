@@ -186,6 +186,13 @@ void WriteFile(const std::string& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void RewriteKeepingSizeAndTime(const std::string& path, std::string_view bytes) {
+    const auto time = fs::last_write_time(path);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    fs::last_write_time(path, time);
+}
+
 std::string FileDifference(const std::string& actual, const std::string& expected) {
     for (const std::string& path : {actual, expected})
         if (!fs::is_regular_file(path)) return path + ": missing";

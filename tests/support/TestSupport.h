@@ -128,6 +128,9 @@ std::string WithoutJobLines(const std::string& job, std::string_view written);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
+// Writes `bytes` over the start of the file in place, keeping its inode and its
+// modification time: a change that the file's size and time do not show.
+void RewriteKeepingSizeAndTime(const std::string& path, std::string_view bytes);
 // Empty when the two files hold the same bytes; otherwise their sizes, SHA-256 hashes and
 // the first offset where they differ, never their contents (for big or binary files).
 std::string FileDifference(const std::string& actual, const std::string& expected);
