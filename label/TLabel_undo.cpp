@@ -361,6 +361,9 @@ void TLabel::putFunctions(TUndoData& step, const TUndoState& target, const TUndo
     for (int32_t id : changed) {
         const TUndoState::TFunctionState* state = target.FindFunction(id);
         TOperator* live = FindOperatorById(functions_, id);
+        // A run a function was in (a lookup's records left open by the preview or a print)
+        // belongs to the point it leaves: at the point it reaches, it starts from the first.
+        if (live) live->EndRun();
         if (live && state && typeid(*live) == state->Class) {
             PutFunctionRecord(*live, state->Record, variables_);
             continue;
@@ -378,6 +381,7 @@ void TLabel::putFunctions(TUndoData& step, const TUndoState& target, const TUndo
             function = MakeOperatorOfKind(state->Kind, blank);
         }
         if (!function) continue;
+        function->EndRun();
         PutFunctionRecord(*function, state->Record, variables_);
         functions_.Add(function.release());
     }
@@ -426,13 +430,24 @@ void TLabel::putObjects(TUndoData& step, const TUndoState& target, const TUndoSt
         if (live) step.HoldObject(live, !toAfter);
         if (put) restored.push_back(put);
     }
+    // A clone shows what its object showed when it was kept; the view may show the other
+    // side of its variable now (values, or what the object was designed with).
+    std::vector<TObject*> otherSide;
+    for (TObject* object : restored)
+        if (object->Var && object->KeptDesign.has_value() != IsDataPreviewMode()) otherSide.push_back(object);
     // A clone lays itself out when first drawn, and a layout forgets that the object lies
-    // outside the label: it is laid out here and keeps the status it was kept with.
+    // outside the label: it is laid out here and keeps the status it was kept with. One that
+    // shows the other side now is checked again: its status was of what it showed then.
     for (TObject* object : restored) {
-        if (!object->NeedsLayout) continue;
+        if (!object->NeedsLayout || std::find(otherSide.begin(), otherSide.end(), object) != otherSide.end())
+            continue;
         const auto status = object->Status;
         object->UpdateForPrinter();
         object->Status = status;
+    }
+    if (!otherSide.empty()) {
+        ShowValuesIn(otherSide);
+        checkStatuses();
     }
     for (TObject* object : objects_) {
         if (std::find(gone.begin(), gone.end(), object->Var) != gone.end()) {

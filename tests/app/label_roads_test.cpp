@@ -74,17 +74,6 @@ struct Printed {
     long began = 0, ended = 0;
 };
 
-// Where two pages first differ; empty when they are the same.
-std::string FirstDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return "pages of " + std::to_string(a.width()) + "x" + std::to_string(a.height()) + " and " +
-               std::to_string(b.width()) + "x" + std::to_string(b.height());
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) return "first differ at " + std::to_string(x) + "," + std::to_string(y);
-    return {};
-}
-
 void ExpectSame(const Printed& a, const Printed& b, const std::string& what) {
     EXPECT_EQ(a.status, b.status) << what << "\n" << a.named << "\n" << b.named;
     EXPECT_EQ(a.named, b.named) << what;
@@ -92,7 +81,7 @@ void ExpectSame(const Printed& a, const Printed& b, const std::string& what) {
     // A text that shows the time shows another one once the minute turned between the prints.
     if (a.began != b.ended) return;
     for (size_t i = 0; i < a.pages.size(); ++i)
-        EXPECT_EQ(FirstDifference(a.pages[i], b.pages[i]), "") << what << ", page " << i + 1;
+        EXPECT_EQ(testing_support::FirstPixelDifference(a.pages[i], b.pages[i]), "") << what << ", page " << i + 1;
 }
 
 class LabelRoads : public RunningDesigner {
@@ -191,9 +180,7 @@ protected:
         for (size_t at; (at = printed.named.find(file)) != std::string::npos;)
             printed.named.replace(at, file.size(), "<label>");
         printed.ended = ClockMinute();
-        if (!fs::exists(pdf)) return printed;
-        for (const std::string& page : testing_support::RenderPdfPages(pdf, kDpi, dir_.file(job)))
-            printed.pages.push_back(QImage(QString::fromStdString(page)).convertToFormat(QImage::Format_RGB32));
+        printed.pages = testing_support::PdfPageImages(pdf, kDpi, dir_.file(job));
         return printed;
     }
 

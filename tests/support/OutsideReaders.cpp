@@ -114,6 +114,24 @@ std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const s
     return files;
 }
 
+std::vector<QImage> PdfPageImages(const std::string& pdf, int dpi, const std::string& prefix) {
+    std::vector<QImage> pages;
+    if (!QFileInfo::exists(QString::fromStdString(pdf))) return pages;
+    for (const std::string& page : RenderPdfPages(pdf, dpi, prefix))
+        pages.push_back(QImage(QString::fromStdString(page)).convertToFormat(QImage::Format_RGB32));
+    return pages;
+}
+
+std::string FirstPixelDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return "pages of " + std::to_string(a.width()) + "x" + std::to_string(a.height()) + " and " +
+               std::to_string(b.width()) + "x" + std::to_string(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return "first differ at " + std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+
 void UnitePdfs(const std::vector<std::string>& pdfs, const std::string& into) {
     QStringList arguments;
     for (const std::string& pdf : pdfs) arguments << QString::fromStdString(pdf);

@@ -32,6 +32,10 @@ std::vector<std::string> DecodedTexts(const QImage& image);
 
 // Renders every page of the PDF at `dpi` into `prefix`-N.png; the files in page order.
 std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const std::string& prefix);
+// The same pages as RGB32 images, to compare pixel for pixel; none when there is no PDF.
+std::vector<QImage> PdfPageImages(const std::string& pdf, int dpi, const std::string& prefix);
+// Where two pages first differ ("first differ at x,y", or their sizes); empty when they are the same.
+std::string FirstPixelDifference(const QImage& a, const QImage& b);
 // The pages of the PDFs in their order, joined by pdfunite into the PDF `into`: one
 // rendering renders them all.
 void UnitePdfs(const std::vector<std::string>& pdfs, const std::string& into);

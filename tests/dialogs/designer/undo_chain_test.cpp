@@ -5,12 +5,14 @@
 // a dialog's database button followed by Finish, Cancel or fixed contents, the EAN/UCC-128
 // wizard left with and without a
 // change, symbols made EAN/UCC-128 and back, joins over texts (the text under a symbol
-// where there is one), and Undo
-// and Redo between them. After each step the label is checked whole and saved, and the
+// where there is one), View > Variable Values and Variable Names (the steps after it
+// taken, and saved, while values show), and Undo and Redo between them. After each step the label is checked whole and saved, and the
 // chain follows the ring: Undo and Redo save exactly the file of the point they reach, a
 // new step drops what could have been redone, and past the ring's size the oldest point
 // goes (its step freed). At the end Undo goes back as far as the ring holds and Redo
 // forward to the end. A failing chain names its seed and its steps.
+#include "app/TCommandClient.h"
+#include "app/TPrintClient.h"
 #include "dialogs/TDBSelDialog.h"
 #include "dialogs/TDBWizardLink.h"
 #include "dialogs/TDBWizzard.h"
@@ -39,6 +41,7 @@
 #include "variables/TAppID.h"
 #include "variables/TEan128Operator.h"
 #include "variables/TFormat.h"
+#include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
 #include "workspace/TDBControlBar.h"
 #include "workspace/TFlatButtonGadget.h"
@@ -94,6 +97,8 @@ namespace {
 using Pages = TVarSourcePages;
 using Saved = std::map<std::string, std::string>;
 
+// The resolution the chain's prints are compared at: enough to see every object, quick to render.
+constexpr int kDpi = 60;
 constexpr int kCode128 = 11, kEan13 = 1, kEan128 = 26, kSscc = 29;
 // Identifiers of the shipped APPI.DEF: batch or lot (10) and serial number (21).
 constexpr int kBatch = 4, kSerialNumber = 10;
@@ -142,11 +147,14 @@ protected:
                                                        QFont());
         app_.DatabaseBar = databaseBar_.get();
         SetDatabaseWizard(&databaseWizard_);
+        // The saved files print beside the tables their lookups read, as the labels do.
         for (const auto& entry : std::filesystem::directory_iterator(testing_support::TestDataFolder() + "/corpus"))
-            std::filesystem::copy_file(entry.path(), folder_.file(entry.path().filename().string()));
+            for (const testing_support::TempDir* to : {&folder_, &saves_})
+                std::filesystem::copy_file(entry.path(), to->file(entry.path().filename().string()));
         testing_support::WriteFile(folder_.file("PARTS.csv"), "B-100,Hinge,4.20\r\nB-200,Nail,0.15\r\n");
     }
     void TearDown() override {
+        DeskTop().VariableViewMode = 0;
         frame_.View = nullptr;
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
         app_.Bars.clear();
@@ -235,6 +243,60 @@ protected:
         return {{"template", testing_support::ReadFile(path)}};
     }
 
+    // What one label printed by the job's print core gave, as a PRINT 1 line prints it:
+    // the job's status, why it failed, its pages.
+    struct PrintedLabel {
+        int status = kJobSucceeded;
+        std::string failure;
+        std::vector<QImage> pages;
+    };
+    PrintedLabel PrintOne(TDocument& document, const std::string& job) {
+        PrintedLabel printed;
+        const std::string pdf = saves_.file(job + ".pdf");
+        std::filesystem::remove(pdf);
+        int running = 0;
+        TPrintClient printing(running);
+        try {
+            printing.PrintFromCommand(1, 0, pdf.c_str(), kJobRun, dynamic_cast<vordDocument&>(document));
+            if (printing.TakeNamedObjects()) printed.status = kJobPrintedNotAsDesigned;
+        } catch (const std::exception& failure) {
+            printed.status = kJobLineFailed;
+            printed.failure = failure.what();
+        }
+        printed.pages = testing_support::PdfPageImages(pdf, kDpi, saves_.file(job));
+        return printed;
+    }
+
+    // Whether a print gives the variable a value to show: a prompt without a default gives none.
+    static bool SourceGivesAValue(const TVar& var) {
+        const auto* prompted = dynamic_cast<const TPromptVar*>(&var);
+        return !prompted || !prompted->DefaultValue.empty();
+    }
+
+    // The texts of the label that show a variable its source fills and print clear of
+    // every other object: those of them the printed page shows no word in.
+    static std::string EmptyShownTexts(TLabel& label, const std::string& pdf) {
+        const std::vector<testing_support::PdfWord> words = testing_support::PdfWords(pdf);
+        const auto points = [](int units) { return units * 72.0 / 2540.0; };
+        std::string empty;
+        for (TObject* text : label.GetObjects()) {
+            if (!IsText(*text) || !text->Var || !SourceGivesAValue(*text->Var)) continue;
+            const TRect r = text->GetRect();
+            bool clear = true;
+            for (const TObject* other : label.GetObjects())
+                clear = clear && (other == text || other->nPage != text->nPage || (other->GetRect() & r).IsEmpty());
+            if (!clear) continue;
+            const double left = points(label.Settings.LabelOffsetX + r.left), right = points(label.Settings.LabelOffsetX + r.right);
+            const double top = points(label.Settings.LabelOffsetY + r.top), bottom = points(label.Settings.LabelOffsetY + r.bottom);
+            const bool shown = std::any_of(words.begin(), words.end(), [&](const testing_support::PdfWord& word) {
+                const double x = (word.xMin + word.xMax) / 2, y = (word.yMin + word.yMax) / 2;
+                return word.page == text->nPage && x >= left && x <= right && y >= top && y <= bottom;
+            });
+            if (!shown) empty += " " + text->Name + " (" + text->Var->Name + ")";
+        }
+        return empty;
+    }
+
     // The file Save just wrote, opened as a person opens it: the label is whole and every
     // variable its objects show has its source. The first fault, or empty.
     std::string Reopened(Chain& chain) {
@@ -249,6 +311,43 @@ protected:
         const std::string fault = again.Label().CheckIntegrity();
         manager_.CloseDoc(again.View->GetDocument());
         return fault;
+    }
+
+    // The file Save just wrote, printed as a job prints it, and the open label printed: the
+    // same pages with the same status, and every text that shows a variable its source fills
+    // prints a word. The first fault, or empty.
+    std::string PrintsAsItsFile(Chain& chain) {
+        const std::string copy = saves_.file("reopened" + chain.Extension);
+        std::filesystem::copy_file(saves_.file("saved" + chain.Extension), copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        vordView* again = OpenPath(copy);
+        if (!again) return "the saved file does not open";
+        const PrintedLabel fromFile = PrintOne(again->GetDocument(), "from-file");
+        manager_.CloseDoc(again->GetDocument());
+        const PrintedLabel open = PrintOne(chain.View->GetDocument(), "open");
+        // A print from the open label goes on from the record a lookup's preview shows, and
+        // the preview then shows the next: the print leaves the label as it found it, the
+        // preview begun again as Variable Names and back begins it.
+        if (DeskTop().VariableViewMode == 1) {
+            ShowVariables(chain, 0);
+            ShowVariables(chain, 1);
+        }
+        if (open.status != fromFile.status)
+            return "printed with status " + std::to_string(open.status) + " (" + open.failure +
+                   ") from the open label, " + std::to_string(fromFile.status) + " (" + fromFile.failure +
+                   ") from its file";
+        if (open.pages.size() != fromFile.pages.size())
+            return std::to_string(open.pages.size()) + " pages from the open label, " +
+                   std::to_string(fromFile.pages.size()) + " from its file";
+        for (size_t page = 0; page < open.pages.size(); ++page)
+            if (const std::string differs = testing_support::FirstPixelDifference(open.pages[page], fromFile.pages[page]);
+                !differs.empty())
+                return "page " + std::to_string(page + 1) + " from the open label and from its file " + differs;
+        // A refused print has no page to look at: the status said so, alike.
+        if (open.pages.empty()) return {};
+        if (const std::string empty = EmptyShownTexts(chain.Label(), saves_.file("open.pdf")); !empty.empty())
+            return "printed without their values:" + empty;
+        return {};
     }
 
     // Follows the ring through the last draw: the label is whole, Undo and Redo answer and
@@ -289,6 +388,7 @@ protected:
                 EXPECT_EQ(differs(chain.At), "") << "an Undo or Redo that did nothing changed the file";
             }
         } else if (!ringChanged) {
+
             EXPECT_EQ(differs(chain.At), "") << "a step that recorded nothing changed the file";
             did = chain.Unchanged;
         } else {
@@ -329,6 +429,7 @@ protected:
         // seed replays alone.
         for (HGLOBAL& defaults : DeskTop().ObjectDefaults)
             if (defaults) defaults = GlobalFree(defaults);
+        DeskTop().VariableViewMode = 0;
         Chain chain(seed);
         // Every other seed the label with a function of every kind, between them the others in turn.
         static constexpr int others[] = {0, 1, 3};
@@ -394,11 +495,11 @@ protected:
         {"database button, edit", &UndoChainTest::DatabaseButtonEdit, 2},
         {"database button, cancelled", &UndoChainTest::DatabaseButtonCancelled, 3},
         {"database button, made fixed", &UndoChainTest::DatabaseButtonFixed, 2},
-        {"database button, insert", &UndoChainTest::DatabaseButtonInsert, 1},
+        {"database button, insert", &UndoChainTest::DatabaseButtonInsert, 2},
         {"text dialog", &UndoChainTest::TextPages, 3},
         {"barcode dialog", &UndoChainTest::BarcodePages, 4},
         {"box dialog", &UndoChainTest::BoxPage, 4},
-        {"picture dialog", &UndoChainTest::PicturePage, 2},
+        {"picture dialog", &UndoChainTest::PicturePage, 3},
         {"insert text", &UndoChainTest::InsertText, 2},
         {"insert barcode", &UndoChainTest::InsertBarcode, 2},
         {"insert picture", &UndoChainTest::InsertPicture, 1},
@@ -416,6 +517,7 @@ protected:
         {"EAN/UCC-128 type", &UndoChainTest::EanSymbolType, 3},
         {"join over a text", &UndoChainTest::JoinOverText, 3},
         {"undo and redo", &UndoChainTest::UndoAndRedo, 4},
+        {"view switched", &UndoChainTest::SwitchView, 3},
         };
         return steps;
     }
@@ -1321,6 +1423,23 @@ protected:
         label.SetInPlaceEditor(nullptr);
     }
 
+    // View > Variable Values or View > Variable Names, as the frame's command switches every
+    // label view: what a label shows for design is only shown, and the file stays as it was.
+    void SwitchView(Chain& chain) {
+        const int mode = DeskTop().VariableViewMode == 1 ? 0 : 1;
+        chain.Steps.push_back(mode == 1 ? "show values" : "show names");
+        chain.Unchanged = true;
+        ShowVariables(chain, mode);
+    }
+    static void ShowVariables(Chain& chain, int mode) {
+        DeskTop().VariableViewMode = mode;
+        for (vordView* view : {chain.View, chain.Source}) {
+            if (!view) continue;
+            view->ShowLabelStatus(false);
+            view->UpdateVariableValues();
+        }
+    }
+
     void UndoOne(Chain& chain) {
         chain.Steps.push_back("undo");
         chain.Last = Chain::Move::Undo;
@@ -2109,6 +2228,119 @@ TEST_F(UndoChainTest, ASaveWhileATextIsEditedInPlaceWritesTheText) {
     QTest::keyClick(view.viewport(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(label.GetInPlaceEditor(), nullptr);
     EXPECT_EQ(FirstDifference(during, Save(chain)), "");
+}
+
+// A text partly outside the label showing a prompted value with a sample of its own, and
+// its neighbour: what the designer shows of them, and what it did while values showed, is
+// no part of the file, and the open label prints as its file prints.
+const char* const kOutsideText = R"([GENERAL]
+Magic=VordLabel
+Version=29
+PrnDevice=PDF
+PrnResX=300
+PrnResY=300
+nPromptVariables=1
+nTexts=2
+
+[SETTINGS]
+LabelSizeX=6000
+LabelSizeY=3000
+WEBX=1
+WEBY=1
+
+[PROMPTVAR1]
+ID=1
+Name="Price"
+InputType=1
+Length=8
+DefaultValue="4.20"
+DefaultType=1
+
+[TEXT1]
+Kind=301
+Name="PriceText"
+RectLeft=-300
+RectTop=500
+VarID=1
+Contents="Sample"
+lfFaceName="Arial"
+PtSizeY=120
+
+[TEXT2]
+Kind=301
+Name="Caption"
+RectLeft=500
+RectTop=2000
+Contents="Price"
+lfFaceName="Arial"
+PtSizeY=120
+)";
+
+// Variable Values, a save and a move while values show, Variable Names, Undo: the file each
+// point saves is the file as designed, with the text's mark of lying outside the label; a
+// lookup whose records a print from the open label went on through, changed in its wizard
+// while values show and taken back by Undo, prints from its first record again, as the
+// label's file prints it.
+TEST_F(UndoChainTest, ViewsUndoAndPrintsLeaveWhatTheFileHolds) {
+    testing_support::WriteFile(folder_.file("outside.lbt"), kOutsideText);
+    const struct {
+        const char* what;
+        const char* file;
+        std::function<void(Chain&)> road;
+        std::function<void(Chain&)> made = nullptr;  // what the label holds before the road
+    } roads[] = {
+        {"saved while values show", "outside.lbt", [](Chain& chain) { ShowVariables(chain, 1); }},
+        {"moved while values show, undone after Variable Names", "outside.lbt",
+         [](Chain& chain) {
+             ShowVariables(chain, 1);
+             TLabel& label = chain.Label();
+             label.SelectObject(Named(label, "Caption"), true);
+             label.BeginMove();
+             label.MoveSelection(Tracking(), TPoint(5, 5), false, false);
+             label.EndResize(Tracking());
+             ShowVariables(chain, 0);
+             ASSERT_TRUE(label.Undo(true));
+         }},
+        {"a lookup printed from, deleted with its text and undone while values show", "objects.lbt",
+         [this](Chain& chain) {
+             ShowVariables(chain, 1);
+             PrintOne(chain.View->GetDocument(), "before");
+             TLabel& label = chain.Label();
+             const TOperator* lookup = *label.GetFunctions().begin();
+             for (TObject* object : label.GetObjects())
+                 if (object->Var && object->Var->GetSourceFunction() == lookup) label.SelectObject(object, true);
+             label.DeleteSelection();
+             TCommandEnabler enabler(TDBControlBar::CmRunDatabaseWizardId);
+             databaseBar_->DispatchEnabler(enabler);
+             databaseBar_->CmDeleteFunction();
+             ASSERT_TRUE(label.GetFunctions().empty());
+             ASSERT_TRUE(label.Undo(true));
+             ASSERT_TRUE(label.Undo(true));
+         },
+         // A text showing a field of a new lookup over a text table, made by its dialog.
+         [this](Chain& chain) {
+             DatabaseButtonInsert(chain);
+             ASSERT_EQ(chain.Label().GetFunctions().size(), 1u);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        DeskTop().VariableViewMode = 0;
+        Chain chain(1);
+        ASSERT_TRUE(Begin(chain, road.file));
+        frame_.View = chain.View;
+        if (road.made) road.made(chain);
+        const Saved before = Save(chain);
+        road.road(chain);
+        EXPECT_EQ(chain.Label().CheckIntegrity() + FirstDifference(Save(chain), before), "");
+        EXPECT_EQ(Reopened(chain), "");
+        EXPECT_EQ(PrintsAsItsFile(chain), "");
+        if (std::string(road.file) == "outside.lbt") {
+            EXPECT_NE(before.at("template").find("Status=1"), std::string::npos) << "the text lies outside";
+        }
+        frame_.View = nullptr;
+        for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
+    }
 }
 
 // Every road that takes a variable out asks whether anything still refers to it: a text
