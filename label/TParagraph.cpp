@@ -213,9 +213,10 @@ void TParagraph::BreakLines(TMeasureDC& dc, const TDeviceScale& printer) {
     BlockWidth = block.Width;
     BlockHeight = block.Height;
     LineHeight = block.LineHeight;
-    // A line the font writes wider than its characters' widths add up to leaves the box.
+    // A line whose ink the font writes past the box leaves it; a blank after its last
+    // glyph does not.
     for (const TTextLine& line : Lines)
-        if (line.DeviceWidth > width) DoesNotFit = true;
+        if (line.InkDots > width) DoesNotFit = true;
 }
 
 void TParagraph::FitFixedFont(TMeasureDC& dc, const TDeviceScale& printer) {
@@ -367,7 +368,9 @@ int TParagraph::SetValue(const std::string& value, int record, int slot) {
         RefitNeeded = true;
     }
     const int result = TText::SetValue(value, record, slot);
-    if (Status == 1) {
+    // A print names a value that does not fit with every object that cannot print as
+    // designed, and prints it as far as it fits where invalid elements are printed.
+    if (Status == 1 && !(Label && Label->GetProduction())) {
         ErrorStack().PushNumber(TextDoesNotFit);
         return 0;
     }

@@ -132,16 +132,22 @@ TEST_F(TParagraphTest, ATextTooLongForTheBoxDoesNotFit) {
     EXPECT_EQ(tall->GetLineCount(), 99);
 }
 
-TEST_F(TParagraphTest, AValueThatDoesNotFitIsRefusedDuringARun) {
+// During a run a value that does not fit is taken and the paragraph marked: the print names
+// it with every object that cannot print as designed. Outside a run it is refused.
+TEST_F(TParagraphTest, AValueThatDoesNotFitIsMarkedDuringARunAndRefusedOutside) {
     RunningProduction production;
-    label->SetProduction(&production);
-    TParagraph* paragraph = Paragraph("", 5, 5);
-    paragraph->Format = nullptr;
-    ErrorStack().Clear();
-    EXPECT_EQ(paragraph->SetValue("far too long for a tiny box", -1, 0), 0);
-    EXPECT_EQ(paragraph->Status, 1);
-    EXPECT_EQ(ErrorStack().GetCount(), 1);
-    ErrorStack().Clear();
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "during a run" : "outside a run");
+        label->SetProduction(running ? &production : nullptr);
+        TParagraph* paragraph = Paragraph("", 5, 5);
+        paragraph->Format = nullptr;
+        ErrorStack().Clear();
+        EXPECT_EQ(paragraph->SetValue("far too long for a tiny box", -1, 0), running ? 1 : 0);
+        EXPECT_EQ(paragraph->Status, 1);
+        EXPECT_TRUE(paragraph->IsUnsupportedByPrinter());
+        EXPECT_EQ(ErrorStack().GetCount(), running ? 0 : 1);
+        ErrorStack().Clear();
+    }
     label->SetProduction(nullptr);
 }
 
