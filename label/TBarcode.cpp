@@ -407,8 +407,14 @@ TRect TBarcode::GetDesignedExtent() {
     // Laid out from its place for what a save writes: its Contents, none where its file
     // gave none. What it shows of its variable is no design.
     TBarcode design(*this);
-    design.Var = nullptr;
     if (ShowsOnlyItsVariable()) design.Contents.clear();
+    // A sample prints as the value it stands for. The Contents of a symbol the program
+    // feeds (a function, a clock) stand for no value: they lie as the designer shows them,
+    // the variable's stand-in, whatever a print run made of the record.
+    if (Var->IsComputed())
+        design.BarcodeData.IsVariable = 1;
+    else
+        design.Var = nullptr;
     // Nothing to lay out: its design is what a save writes, the place its file gave (a
     // point; its Rect holds the bars of the value it shows now) or the rectangle it holds.
     const TRect place(GetAnchorPosition(), TSize(0, 0));
