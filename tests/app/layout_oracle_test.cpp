@@ -38,6 +38,9 @@ constexpr int kDpi = 300;
 constexpr double kUnitsPerDot = 2540.0 / kDpi;
 constexpr int kBand = 2;
 constexpr int kLabelX = 10000, kLabelY = 6000;
+// The label's corner on its A4 sheet, an inch (whole page dots) in: ink past the label's
+// top or left edge stands on the page, where the page can tell it left the label.
+constexpr int kCorner = 2540;
 
 std::string Key(const char* key, int value) { return std::string(key) + "=" + std::to_string(value) + "\r\n"; }
 std::string Quoted(const char* key, const std::string& value) {
@@ -160,10 +163,9 @@ std::string Template(const std::vector<Object>& objects, const std::vector<bool>
            Key("nPromptVariables", int(objects.size())) + Key("nBarcodes", counts[int(Kind::Code128)]) +
            Key("nRectangles", counts[int(Kind::Box)]) + Key("nTexts", counts[int(Kind::Text)]) +
            Key("nParagraphs", counts[int(Kind::Paragraph)]) + Key("nGraphics", counts[int(Kind::Picture)]) +
-           // The paper twice the label's size: ink past the label's edge stands on the page, where
-           // the page can tell it left the label.
-           "[SETTINGS]\r\nPaperFormat=256\r\n" + Key("PaperSizeX", 2 * kLabelX) + Key("PaperSizeY", 2 * kLabelY) +
-           Key("LabelSizeX", kLabelX) + Key("LabelSizeY", kLabelY) + "WEBX=1\r\nWEBY=1\r\n" + variables + records;
+           "[SETTINGS]\r\nPaperFormat=9\r\nPaperSizeX=21000\r\nPaperSizeY=29700\r\n" + Key("LabelOffsetX", kCorner) +
+           Key("LabelOffsetY", kCorner) + Key("LabelSizeX", kLabelX) + Key("LabelSizeY", kLabelY) +
+           "WEBX=1\r\nWEBY=1\r\n" + variables + records;
 }
 
 // The narrowest run of ink along a row (or a column) through the middle of `ink`.
@@ -281,6 +283,10 @@ protected:
                     s.zone = o.turned ? s.ink.adjusted(0, -zone, 0, zone) : s.ink.adjusted(-zone, 0, zone, 0);
                 }
             }
+            // From the label's corner.
+            const int corner = int(kCorner / kUnitsPerDot);
+            s.ink.translate(-corner, -corner);
+            s.zone.translate(-corner, -corner);
             if (o.kind == Kind::Paragraph && values) {
                 std::string words = o.value;
                 for (size_t at; (at = words.find("\\n")) != std::string::npos;) words.replace(at, 2, " ");
