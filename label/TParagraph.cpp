@@ -213,10 +213,17 @@ void TParagraph::BreakLines(TMeasureDC& dc, const TDeviceScale& printer) {
     BlockWidth = block.Width;
     BlockHeight = block.Height;
     LineHeight = block.LineHeight;
-    // A line whose ink the font writes past the box leaves it; a blank after its last
-    // glyph does not.
-    for (const TTextLine& line : Lines)
-        if (line.InkDots > width) DoesNotFit = true;
+    // Its ink judges the lines' fit along them, as the page shows it: a glyph that
+    // overhangs the box's side leaves it, a blank after a line's last glyph does not. The
+    // ink's edges are rounded out to whole dots: within a dot of a side it is the box's.
+    ForgetInk();
+    if (!DoesNotFit && Label) {
+        const TRect ink = GetPrintedExtent();
+        const int32_t origin = horizontal ? Rect.left : Rect.top;
+        const int first = printer.LabelToDevice((horizontal ? ink.left : ink.top) - origin, horizontal);
+        const int end = printer.LabelToDevice((horizontal ? ink.right : ink.bottom) - 1 - origin, horizontal);
+        if (!ink.IsEmpty() && (first < -1 || end > width + 1)) DoesNotFit = true;
+    }
 }
 
 void TParagraph::FitFixedFont(TMeasureDC& dc, const TDeviceScale& printer) {

@@ -148,6 +148,8 @@ protected:
     virtual int ElementFlags() const;
     virtual int FixedWidthIndex() const { return ResizeData.SizeX.Current; }
     virtual int FixedHeightIndex() const { return ResizeData.SizeY.Current; }
+    // The lines were laid out again: the ink found before no longer stands.
+    void ForgetInk() { ink_.reset(); }
 
 private:
     void initText();

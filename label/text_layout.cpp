@@ -78,9 +78,6 @@ struct TLinePass {
         }
         w += s * (line.Length - 1);
         LineHeightDots = std::max(LineHeightDots, int(extent.cy));
-        // The first glyph's overhang moves the line right; the last one's ink ends its C
-        // width before the line's advance ends.
-        line.InkDots = std::max(line.InkDots, w + std::max(0, -a) - c);
 
         if (a < 0) {
             w -= a;
@@ -209,7 +206,6 @@ TTextBlock MeasureTextLines(TMeasureDC& dc, TFCInfo& entry, LOGFONT font, const 
         line.Width = 0;
         line.Offset = 0;
         line.DeviceWidth = 0;
-        line.InkDots = 0;
         line.Advances.clear();
     }
     const int angle = NormalAngle(params.Angle);

@@ -37,7 +37,6 @@ struct TTextLine {
     int32_t Width = 0;   // measured
     int32_t Offset = 0;  // from the block's start edge to the first character
     int32_t DeviceWidth = 0;  // measured, printer dots
-    int32_t InkDots = 0;      // from the line's start to where its last glyph's ink ends, printer dots
     bool HardBreak = false;   // paragraph: ended at a line break or at the end of the text
     std::vector<int32_t> Advances;  // per character, letter spacing included; empty until measured
 };
