@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -187,6 +188,72 @@ TEST_F(PrintedExtent, ASymbolsPlaceHoldsTheZoneBeforeItsBars) {
         const Print print = Run(stem, label(true, true), set);
         EXPECT_EQ(print.status, kJobSucceeded) << print.errors;
         EXPECT_EQ(print.errors.find("cannot print as designed"), std::string::npos) << print.errors;
+    }
+}
+
+// A Code 128 whose value grows its bars to the right, towards a picture whose white margin
+// (a sixth of its height, a twelfth of its width) lies in the bars' quiet zone: the zone is
+// clear where only the white lies there, and covered where the picture's dots reach into it.
+TEST_F(PrintedExtent, APictureMeetsASymbolsQuietZoneWhereItsDotsDo) {
+    std::filesystem::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp",
+                               dir_.file("colours24.bmp"));
+    const std::string symbolKeys =
+        "Kind=304\r\nRectLeft=500\r\nRectTop=500\r\nBarID=11\r\nContents=\"AB\"\r\nVarID=1\r\n";
+    const std::string set = "SET V=\"ABCDEFGH\"\r\n";
+    const auto label = [&](bool symbol, int pictureLeft, bool picture) {
+        return Template("nBarcodes=1\r\nnGraphics=1\r\n",
+                        Record("BARCODE1", "Code", symbolKeys, symbol) +
+                            Record("GRAPHICS1", "Logo",
+                                   "Kind=303\r\n" + Box(pictureLeft, 500, pictureLeft + 2400, 1700) +
+                                       "FileName=\"colours24.bmp\"\r\n",
+                                   picture));
+    };
+    // The bars with the value, and their quiet zone: ten of their narrowest bars.
+    const Print bars = Run("bars", label(true, 9000, false), set);
+    const QImage barsPage = Page(bars, "bars");
+    const QRect barsInk = testing_support::InkOf(barsPage);
+    ASSERT_FALSE(barsInk.isEmpty());
+    int narrowest = barsInk.width(), run = 0;
+    for (int x = barsInk.left(); x <= barsInk.right() + 1; ++x) {
+        if (x <= barsInk.right() && qGray(barsPage.pixel(x, barsInk.top() + 2)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            narrowest = std::min(narrowest, run);
+            run = 0;
+        }
+    }
+    const int zoneEnd = barsInk.right() + 1 + 10 * narrowest;  // page dots
+    const int zoneUnits = int(int64_t(zoneEnd) * 2540 / kDpi);
+    struct Case {
+        const char* what;
+        int fromZoneEnd;  // the picture's box from the zone's end, label units
+    };
+    // Its white margin is 200 units wide.
+    const Case cases[] = {{"only its white in the zone", -120}, {"its dots in the zone", -320}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stem = "logo-" + std::to_string(n++);
+        const int left = zoneUnits + c.fromZoneEnd;
+        const Print logo = Run(stem + "-alone", label(false, left, true), set);
+        const QRect logoInk = testing_support::InkOf(Page(logo, stem + "-alone"));
+        ASSERT_FALSE(logoInk.isEmpty());
+        ASSERT_LT(Dots(left), zoneEnd) << "the picture's box reaches into the zone";
+        // The page, two dots either way left to rounding.
+        const bool meets = logoInk.left() < zoneEnd - 2;
+        ASSERT_TRUE(meets || logoInk.left() > zoneEnd + 2) << testing::PrintToString(logoInk) << " " << zoneEnd;
+
+        const Print print = Run(stem, label(true, left, true), set);
+        ASSERT_TRUE(print.printed) << print.errors;
+        if (meets) {
+            EXPECT_EQ(print.status, kJobPrintedNotAsDesigned) << print.errors;
+            EXPECT_NE(print.errors.find(Named("Code", "The barcode overlaps the object Logo.")), std::string::npos)
+                << print.errors;
+        } else {
+            EXPECT_EQ(print.status, kJobSucceeded) << print.errors;
+            EXPECT_EQ(print.errors.find("cannot print as designed"), std::string::npos) << print.errors;
+        }
+        EXPECT_EQ(meets, n == 2) << "the cases are what their names say";
     }
 }
 
