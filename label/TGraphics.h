@@ -52,6 +52,8 @@ public:
     // Its ink: the dots of the picture that are not white. Its white is the label's, which
     // a neighbour (a symbol's quiet zone) may take.
     TRect GetPrintedExtent() override;
+    // Its box, white and all: a background is designed around what stands on it.
+    TRect GetDesignedExtent() override { return Rect; }
     bool CheckForPrint(TVar* var, bool withValue) override;
     void SaveValue() override;
     void RestoreValue() override;

@@ -133,7 +133,7 @@ const TObject* TLabel::FindOverlapped(TObject& object) {
         if (Frames(neighbour, code, zoneByDesign)) continue;
         // A background around the symbol's design holds it wherever it lies within.
         if (neighbour.Kind != TObject::KindBox && TestRect(neighbourDesign, symbolDesign, false) &&
-            TestRect(symbolFirst ? there : now, symbol.GetRect(), false))
+            TestRect(neighbourDesign, symbol.GetRect(), false))
             continue;
         // Beyond the area the two share by design.
         if (!TestRect(zoneByDesign & neighbourDesign, covered, false)) return other;
