@@ -136,7 +136,9 @@ void TDBControlBar::RunWizard(QWidget* parent) {
     wizard->RunDatabaseWizard(*label, this, parent);
     // The run may have made, renamed or removed the look-up the list shows.
     FillFunctionList();
-    CurrentView->MarkModified();
+    // Run from an object's dialog, the wizard's changes are the dialog's: its Cancel takes
+    // them back, so only its OK marks the label changed.
+    if (!parent) CurrentView->MarkModified();
     label->UpdateStatus(true);
 }
 

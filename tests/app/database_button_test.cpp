@@ -6,6 +6,7 @@
 #include "DesignerUser.h"
 
 #include "dialogs/TDBWizzard.h"
+#include "documents/TDocument.h"
 #include "dialogs/designer/TVarSourcePages.h"
 #include "platform/TButton.h"
 #include "variables/TOperator.h"
@@ -13,6 +14,7 @@
 #include "workspace/TDBControlBar.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TVarsGadgetEx.h"
+#include "workspace/TVordStatusBar.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -169,6 +171,60 @@ TEST_F(DatabaseButton, TheWizardFromTheButtonIsPartOfTheDialogsStep) {
     Choose(kRedoId);
     bound("insert road redone");
     deleteLookupRefused();
+}
+
+// The wizard run from a text dialog's button and finished on a table, then the text dialog
+// cancelled: nothing of the wizard stays, and the label is not marked changed, so that
+// closing it asks nothing.
+TEST_F(DatabaseButton, ACancelledDialogLeavesTheLabelAsItsFileHoldsIt) {
+    const std::string file = dir_.file("caption.lbt");
+    testing_support::WriteFile(dir_.file("items.csv"), "CODE,NAME,PRICE\r\nB-100,Brass hinge,4.20\r\n");
+    testing_support::WriteFile(file,
+                               "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnTexts=1\r\n"
+                               "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\n"
+                               "LabelSizeX=10000\r\nLabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+                               "[TEXT1]\r\nKind=301\r\nName=\"Caption\"\r\nRectLeft=1000\r\nRectTop=1000\r\n"
+                               "lfFaceName=Arial\r\nPtSizeY=120\r\nContents=\"Sample\"\r\n");
+    StartPastTheOpenWizard();
+    OpenThroughDialog(file);
+    ASSERT_NE(View(), nullptr);
+    ASSERT_EQ(Label().GetObjects().size(), 1u);
+    const int steps = Label().GetUndoCount();
+    const size_t variables = Label().GetVariables().size();
+    bool finished = false;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (auto* wizard = dynamic_cast<TDBWizzard*>(&d)) {
+                TypeInto(wizard->GetControl(TDBWizzard::PathId), QString::fromStdString(dir_.file("items.csv")));
+                testing_support::ClickButton(wizard->GetControl(TWizzard::FinishId));
+                finished = true;
+                return;
+            }
+            auto& pages = dynamic_cast<TVarSourcePages&>(d);
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
+            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseKindId));
+            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+            ASSERT_EQ(pages.GetCurrentPage(), TVarSourcePages::DatabasePage);
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseButtonId));
+            EXPECT_FALSE(Label().GetFunctions().empty()) << "the wizard made its look-up";
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        const TRect r = (*Label().GetObjects().begin())->GetRect();
+        DoubleClick(At(r.left + 10, (r.top + r.bottom) / 2));
+        BackToFrame();
+    }
+    ASSERT_TRUE(finished);
+    SaveGrab(Frame(), "app", "database_button_cancelled");
+    EXPECT_TRUE(Label().GetFunctions().empty());
+    EXPECT_EQ(Label().GetVariables().size(), variables);
+    EXPECT_EQ(Label().GetUndoCount(), steps);
+    EXPECT_FALSE(View()->GetDocument().IsDirty());
+    EXPECT_EQ(Frame().StatusBar->GetFieldText(TVordStatusBar::ModifiedField), "");
+    Messages.clear();
+    Choose(vordDocManager::CmFileCloseId);
+    EXPECT_EQ(View(), nullptr);
+    EXPECT_TRUE(Messages.empty()) << "closing asks nothing: " << testing::PrintToString(Messages);
 }
 
 TEST_F(DatabaseButton, OpensTheWizardOverTheTextAndTheBarcodeDialog) {
