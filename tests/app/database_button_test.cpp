@@ -50,6 +50,20 @@ protected:
         QApplication::processEvents();
         EXPECT_TRUE(picked) << "item " << item;
     }
+    // A hand-written label with one fixed text, and a table beside it, opened by File > Open.
+    void OpenCaptionLabel() {
+        const std::string file = dir_.file("caption.lbt");
+        testing_support::WriteFile(dir_.file("items.csv"), "CODE,NAME,PRICE\r\nB-100,Brass hinge,4.20\r\n");
+        testing_support::WriteFile(file,
+                                   "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnTexts=1\r\n"
+                                   "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\n"
+                                   "LabelSizeX=10000\r\nLabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+                                   "[TEXT1]\r\nKind=301\r\nName=\"Caption\"\r\nRectLeft=1000\r\nRectTop=1000\r\n"
+                                   "lfFaceName=Arial\r\nPtSizeY=120\r\nContents=\"Sample\"\r\n");
+        StartPastTheOpenWizard();
+        OpenThroughDialog(file);
+    }
+    std::string ChangedMark() { return Frame().StatusBar->GetFieldText(TVordStatusBar::ModifiedField); }
 };
 
 // A text bound to a field through the wizard its dialog's button opens, on a placed fixed
@@ -177,16 +191,7 @@ TEST_F(DatabaseButton, TheWizardFromTheButtonIsPartOfTheDialogsStep) {
 // cancelled: nothing of the wizard stays, and the label is not marked changed, so that
 // closing it asks nothing.
 TEST_F(DatabaseButton, ACancelledDialogLeavesTheLabelAsItsFileHoldsIt) {
-    const std::string file = dir_.file("caption.lbt");
-    testing_support::WriteFile(dir_.file("items.csv"), "CODE,NAME,PRICE\r\nB-100,Brass hinge,4.20\r\n");
-    testing_support::WriteFile(file,
-                               "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnTexts=1\r\n"
-                               "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\n"
-                               "LabelSizeX=10000\r\nLabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
-                               "[TEXT1]\r\nKind=301\r\nName=\"Caption\"\r\nRectLeft=1000\r\nRectTop=1000\r\n"
-                               "lfFaceName=Arial\r\nPtSizeY=120\r\nContents=\"Sample\"\r\n");
-    StartPastTheOpenWizard();
-    OpenThroughDialog(file);
+    OpenCaptionLabel();
     ASSERT_NE(View(), nullptr);
     ASSERT_EQ(Label().GetObjects().size(), 1u);
     const int steps = Label().GetUndoCount();
@@ -220,11 +225,60 @@ TEST_F(DatabaseButton, ACancelledDialogLeavesTheLabelAsItsFileHoldsIt) {
     EXPECT_EQ(Label().GetVariables().size(), variables);
     EXPECT_EQ(Label().GetUndoCount(), steps);
     EXPECT_FALSE(View()->GetDocument().IsDirty());
-    EXPECT_EQ(Frame().StatusBar->GetFieldText(TVordStatusBar::ModifiedField), "");
+    EXPECT_EQ(ChangedMark(), "");
     Messages.clear();
     Choose(vordDocManager::CmFileCloseId);
     EXPECT_EQ(View(), nullptr);
     EXPECT_TRUE(Messages.empty()) << "closing asks nothing: " << testing::PrintToString(Messages);
+}
+
+// The database bar's wizard button: a Cancel in the wizard leaves the label unmarked, a
+// Finish marks it changed.
+TEST_F(DatabaseButton, TheBarsWizardMarksTheLabelChangedOnlyWhenFinished) {
+    constexpr int kDatabaseBarSlot = 4;
+    OpenCaptionLabel();
+    ASSERT_NE(View(), nullptr);
+    auto& bar = *dynamic_cast<TDBControlBar*>(Frame().ControlBars[kDatabaseBarSlot]);
+    const auto clickWizardButton = [&] {
+        QApplication::processEvents();
+        Frame().UpdateCommandEnablers();
+        for (QWidget* gadget : bar.GetGadgets())
+            if (auto* button = dynamic_cast<TFlatButtonGadget*>(gadget);
+                button && button->GetId() == TDBControlBar::CmRunDatabaseWizardId) {
+                ASSERT_TRUE(button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        FAIL() << "the bar has no wizard button";
+    };
+    const struct {
+        const char* road;
+        bool finish;
+        const char* mark;
+    } roads[] = {{"cancelled", false, ""}, {"finished", true, "*"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        bool ran = false;
+        {
+            ScopedDialogDriver driver([&](TDialog& d) {
+                auto* wizard = dynamic_cast<TDBWizzard*>(&d);
+                ASSERT_NE(wizard, nullptr);
+                ran = true;
+                if (!road.finish) {
+                    testing_support::ClickButton(wizard->GetControl(platform::IDCANCEL));
+                    return;
+                }
+                TypeInto(wizard->GetControl(TDBWizzard::PathId), QString::fromStdString(dir_.file("items.csv")));
+                testing_support::ClickButton(wizard->GetControl(TWizzard::FinishId));
+            });
+            clickWizardButton();
+            BackToFrame();
+        }
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(View()->GetDocument().IsDirty(), road.finish);
+        EXPECT_EQ(ChangedMark(), road.mark);
+        EXPECT_EQ(Label().GetFunctions().empty(), !road.finish);
+    }
 }
 
 TEST_F(DatabaseButton, OpensTheWizardOverTheTextAndTheBarcodeDialog) {
