@@ -79,16 +79,17 @@ TDBSelDialog::TDBSelDialog(TWindow* parent, TLabel* label, TResId resId, const T
     BuildDriverList();
 }
 
-void TDBSelDialog::RunDatabaseWizardIn(QWidget* parent) {
+bool TDBSelDialog::RunDatabaseWizardIn(QWidget* parent) {
     FromPropertyDialog = true;
     WizardParent = parent;
-    RunDatabaseWizard();
+    const bool finished = RunDatabaseWizard();
     FromPropertyDialog = false;
     WizardParent = nullptr;
+    return finished;
 }
 
-void TDBSelDialog::RunDatabaseWizard() {
-    if (!IsDatabaseAvailable(false)) return;
+bool TDBSelDialog::RunDatabaseWizard() {
+    if (!IsDatabaseAvailable(false)) return false;
     TLabel& label = *label_;
     TSeekOperator* lookup = nullptr;
     for (TOperator* function : label.GetFunctions())
@@ -107,8 +108,9 @@ void TDBSelDialog::RunDatabaseWizard() {
     QWidget* parent = WizardParent ? WizardParent : static_cast<QWidget*>(label.GetParentWidget());
     TDBWizzard wizard(parent, &data, &ApplicationModule(), GetModule());
     // A cancelled new lookup has no outputs yet and goes with `made`.
-    if (wizard.Execute() != platform::IDOK) return;
+    if (wizard.Execute() != platform::IDOK) return false;
     Apply(*lookup, std::move(made), data, existing);
+    return true;
 }
 
 void TDBSelDialog::Prepare(TSeekOperator& lookup, TDBWizData& data, bool existing) {

@@ -24,9 +24,9 @@ public:
 
     TDBSelDialog(TWindow* parent, TLabel* label, TResId resId = TemplateId, const TModule* module = nullptr);
 
-    void RunDatabaseWizard();
+    bool RunDatabaseWizard();
     // A run from a property dialog: the wizard on that window, no text objects.
-    void RunDatabaseWizardIn(QWidget* parent);
+    bool RunDatabaseWizardIn(QWidget* parent);
 
 private:
     void Prepare(TSeekOperator& lookup, TDBWizData& data, bool existing);

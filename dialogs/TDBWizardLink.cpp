@@ -8,10 +8,7 @@
 
 bool TDBWizardLink::IsDatabaseAvailable() { return ::IsDatabaseAvailable(false); }
 
-void TDBWizardLink::RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) {
+bool TDBWizardLink::RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) {
     TDBSelDialog dialog(owner, &label, TDBSelDialog::TemplateId, GetLanguageModule());
-    if (parent)
-        dialog.RunDatabaseWizardIn(parent);
-    else
-        dialog.RunDatabaseWizard();
+    return parent ? dialog.RunDatabaseWizardIn(parent) : dialog.RunDatabaseWizard();
 }

@@ -7,5 +7,5 @@
 class TDBWizardLink : public TDatabaseWizard {
 public:
     bool IsDatabaseAvailable() override;
-    void RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) override;
+    bool RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) override;
 };

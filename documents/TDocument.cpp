@@ -25,8 +25,8 @@ TDocument::~TDocument() = default;
 bool TDocument::Open(int, const std::string&) { return true; }
 
 bool TDocument::Commit(bool) {
-    NotifyCommitted();
     SetDirty(false);
+    NotifyCommitted();
     return true;
 }
 

@@ -165,7 +165,7 @@ void TDocumentView::LabelSetup() {
 }
 
 void TDocumentView::VnCommit() {
-    ViewData.ShowModified(false);
+    ViewData.ShowModified(GetDocument().IsDirty());
     if (TChildLink* child = ViewData.GetChild()) child->SetTitle(GetTitle().c_str());
 }
 

@@ -139,8 +139,8 @@ bool TStockDocument::Commit(bool /*force*/) {
         throw TXOwl(MessageStockFile, GetDocPath() + ": " + reason.message());
     }
     WrittenUnder();
-    NotifyCommitted();
     SetDirty(false);
+    NotifyCommitted();
     return true;
 }
 

@@ -221,6 +221,11 @@ bool vordDocument::Commit(bool /*force*/) {
     TLabel* label = GetLabel();
     if (!label) return false;
     const bool written = CheckSavePath() && (textForm_ ? CommitTextForm() : CommitCompound());
+    // A failed save leaves the document modified, so that closing asks again; so does a
+    // save during an edit in place, whose Esc still takes back what the file now holds.
+    // The views then show the mark as it is.
+    const TInPlaceEditor* editor = label->GetInPlaceEditor();
+    SetDirty(!written || (editor && editor->GetMode() == 0));
     if (written) {
         WrittenUnder();
         NotifyCommitted();
@@ -228,10 +233,6 @@ bool vordDocument::Commit(bool /*force*/) {
         // file names. A copy written elsewhere (File > Send) leaves it.
         if (!IsWritingCopy() && label->AreDesignedOverlapsKept()) label->KeepDesignedOverlaps();
     }
-    // A failed save leaves the document modified, so that closing asks again; so does a
-    // save during an edit in place, whose Esc still takes back what the file now holds.
-    const TInPlaceEditor* editor = label->GetInPlaceEditor();
-    SetDirty(!written || (editor && editor->GetMode() == 0));
     return written;
 }
 

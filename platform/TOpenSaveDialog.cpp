@@ -7,11 +7,15 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTreeView>
 
 #include <algorithm>
 
 QStringList NameFilters(const std::string& filter) {
+    // A name that shows its masks ("ASCII (*.TXT)") shows them once, as the type takes them:
+    // Qt's dialog reads the masks from the last parentheses of the text it shows.
+    static const QRegularExpression shownMasks(QStringLiteral("\\s*\\((\\s*\\*[^()]*)\\)\\s*$"));
     const QStringList parts = platform::AnsiToUnicode(filter).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -19,7 +23,9 @@ QStringList NameFilters(const std::string& filter) {
         // "*.*" meant every file, names without a dot included.
         for (QString& pattern : patterns)
             if (pattern.trimmed() == u"*.*") pattern = QStringLiteral("*");
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
+        QString name = parts[i];
+        name.remove(shownMasks);
+        filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(u' '));
     }
     return filters;
 }

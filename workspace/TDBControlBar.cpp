@@ -133,10 +133,12 @@ void TDBControlBar::RunWizard(QWidget* parent) {
     if (!label || label->GetInPlaceEditor()) return;
     TDatabaseWizard* wizard = GetDatabaseWizard();
     if (!wizard || !wizard->IsDatabaseAvailable()) return;
-    wizard->RunDatabaseWizard(*label, this, parent);
+    const bool finished = wizard->RunDatabaseWizard(*label, this, parent);
     // The run may have made, renamed or removed the look-up the list shows.
     FillFunctionList();
-    CurrentView->MarkModified();
+    // A cancelled wizard changed nothing. Run from an object's dialog, the wizard's changes
+    // are the dialog's: its Cancel takes them back, so only its OK marks the label changed.
+    if (finished && !parent) CurrentView->MarkModified();
     label->UpdateStatus(true);
 }
 

@@ -76,6 +76,8 @@ QLabel* TVordStatusBar::MakeField(TBorderStyle border, int characters, bool stre
     field->setTextFormat(Qt::PlainText);
     if (characters > 0)
         field->setFixedWidth(field->fontMetrics().averageCharWidth() * characters + FieldPadding(*field));
+    // The message area takes the room left: a long message is cut, it never widens the frame.
+    if (stretch) field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addWidget(field, stretch ? 1 : 0);
     return field;
 }

@@ -12,8 +12,9 @@ public:
     // Whether database access can be offered (an engine or a data-source driver).
     virtual bool IsDatabaseAvailable() = 0;
     // Runs the wizard on the label's first database look-up, or a new one, with the
-    // selection dialog's parent `owner` and the wizard's `parent` (null: the owner).
-    virtual void RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) = 0;
+    // selection dialog's parent `owner` and the wizard's `parent` (null: the owner);
+    // whether it was finished, and so changed the label, rather than cancelled.
+    virtual bool RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) = 0;
 };
 
 void SetDatabaseWizard(TDatabaseWizard* wizard);

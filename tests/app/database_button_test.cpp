@@ -6,6 +6,7 @@
 #include "DesignerUser.h"
 
 #include "dialogs/TDBWizzard.h"
+#include "documents/TDocument.h"
 #include "dialogs/designer/TVarSourcePages.h"
 #include "platform/TButton.h"
 #include "variables/TOperator.h"
@@ -13,6 +14,7 @@
 #include "workspace/TDBControlBar.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TVarsGadgetEx.h"
+#include "workspace/TVordStatusBar.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -48,6 +50,20 @@ protected:
         QApplication::processEvents();
         EXPECT_TRUE(picked) << "item " << item;
     }
+    // A hand-written label with one fixed text, and a table beside it, opened by File > Open.
+    void OpenCaptionLabel() {
+        const std::string file = dir_.file("caption.lbt");
+        testing_support::WriteFile(dir_.file("items.csv"), "CODE,NAME,PRICE\r\nB-100,Brass hinge,4.20\r\n");
+        testing_support::WriteFile(file,
+                                   "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnTexts=1\r\n"
+                                   "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\n"
+                                   "LabelSizeX=10000\r\nLabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+                                   "[TEXT1]\r\nKind=301\r\nName=\"Caption\"\r\nRectLeft=1000\r\nRectTop=1000\r\n"
+                                   "lfFaceName=Arial\r\nPtSizeY=120\r\nContents=\"Sample\"\r\n");
+        StartPastTheOpenWizard();
+        OpenThroughDialog(file);
+    }
+    std::string ChangedMark() { return Frame().StatusBar->GetFieldText(TVordStatusBar::ModifiedField); }
 };
 
 // A text bound to a field through the wizard its dialog's button opens, on a placed fixed
@@ -169,6 +185,100 @@ TEST_F(DatabaseButton, TheWizardFromTheButtonIsPartOfTheDialogsStep) {
     Choose(kRedoId);
     bound("insert road redone");
     deleteLookupRefused();
+}
+
+// The wizard run from a text dialog's button and finished on a table, then the text dialog
+// cancelled: nothing of the wizard stays, and the label is not marked changed, so that
+// closing it asks nothing.
+TEST_F(DatabaseButton, ACancelledDialogLeavesTheLabelAsItsFileHoldsIt) {
+    OpenCaptionLabel();
+    ASSERT_NE(View(), nullptr);
+    ASSERT_EQ(Label().GetObjects().size(), 1u);
+    const int steps = Label().GetUndoCount();
+    const size_t variables = Label().GetVariables().size();
+    bool finished = false;
+    {
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (auto* wizard = dynamic_cast<TDBWizzard*>(&d)) {
+                TypeInto(wizard->GetControl(TDBWizzard::PathId), QString::fromStdString(dir_.file("items.csv")));
+                testing_support::ClickButton(wizard->GetControl(TWizzard::FinishId));
+                finished = true;
+                return;
+            }
+            auto& pages = dynamic_cast<TVarSourcePages&>(d);
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
+            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseKindId));
+            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+            ASSERT_EQ(pages.GetCurrentPage(), TVarSourcePages::DatabasePage);
+            testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseButtonId));
+            EXPECT_FALSE(Label().GetFunctions().empty()) << "the wizard made its look-up";
+            testing_support::ClickButton(d.GetControl(platform::IDCANCEL));
+        });
+        const TRect r = (*Label().GetObjects().begin())->GetRect();
+        DoubleClick(At(r.left + 10, (r.top + r.bottom) / 2));
+        BackToFrame();
+    }
+    ASSERT_TRUE(finished);
+    SaveGrab(Frame(), "app", "database_button_cancelled");
+    EXPECT_TRUE(Label().GetFunctions().empty());
+    EXPECT_EQ(Label().GetVariables().size(), variables);
+    EXPECT_EQ(Label().GetUndoCount(), steps);
+    EXPECT_FALSE(View()->GetDocument().IsDirty());
+    EXPECT_EQ(ChangedMark(), "");
+    Messages.clear();
+    Choose(vordDocManager::CmFileCloseId);
+    EXPECT_EQ(View(), nullptr);
+    EXPECT_TRUE(Messages.empty()) << "closing asks nothing: " << testing::PrintToString(Messages);
+}
+
+// The database bar's wizard button: a Cancel in the wizard leaves the label unmarked, a
+// Finish marks it changed.
+TEST_F(DatabaseButton, TheBarsWizardMarksTheLabelChangedOnlyWhenFinished) {
+    constexpr int kDatabaseBarSlot = 4;
+    OpenCaptionLabel();
+    ASSERT_NE(View(), nullptr);
+    auto& bar = *dynamic_cast<TDBControlBar*>(Frame().ControlBars[kDatabaseBarSlot]);
+    const auto clickWizardButton = [&] {
+        QApplication::processEvents();
+        Frame().UpdateCommandEnablers();
+        for (QWidget* gadget : bar.GetGadgets())
+            if (auto* button = dynamic_cast<TFlatButtonGadget*>(gadget);
+                button && button->GetId() == TDBControlBar::CmRunDatabaseWizardId) {
+                ASSERT_TRUE(button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        FAIL() << "the bar has no wizard button";
+    };
+    const struct {
+        const char* road;
+        bool finish;
+        const char* mark;
+    } roads[] = {{"cancelled", false, ""}, {"finished", true, "*"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        bool ran = false;
+        {
+            ScopedDialogDriver driver([&](TDialog& d) {
+                auto* wizard = dynamic_cast<TDBWizzard*>(&d);
+                ASSERT_NE(wizard, nullptr);
+                ran = true;
+                if (!road.finish) {
+                    testing_support::ClickButton(wizard->GetControl(platform::IDCANCEL));
+                    return;
+                }
+                TypeInto(wizard->GetControl(TDBWizzard::PathId), QString::fromStdString(dir_.file("items.csv")));
+                testing_support::ClickButton(wizard->GetControl(TWizzard::FinishId));
+            });
+            clickWizardButton();
+            BackToFrame();
+        }
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(View()->GetDocument().IsDirty(), road.finish);
+        EXPECT_EQ(ChangedMark(), road.mark);
+        EXPECT_EQ(Label().GetFunctions().empty(), !road.finish);
+    }
 }
 
 TEST_F(DatabaseButton, OpensTheWizardOverTheTextAndTheBarcodeDialog) {

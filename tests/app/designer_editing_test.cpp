@@ -237,10 +237,13 @@ TEST_F(DesignerEditing, NoRoadOutOfAnEditInPlaceLosesIt) {
         if (road.saveThenEscape) {
             Key(Qt::Key_S, Qt::ControlModifier);
             EXPECT_NE(testing_support::ReadFile(file).find("Contents=\"Keep dryX\""), std::string::npos);
+            EXPECT_EQ(Frame().StatusBar->GetFieldText(TVordStatusBar::ModifiedField), "*")
+                << "the window marks the label changed as the document holds it";
             Key(Qt::Key_Escape);
             EXPECT_EQ(Edited(), nullptr);
             EXPECT_EQ(Only<TParagraph>()->Contents, "Keep dry") << "Esc takes back what was typed";
             EXPECT_TRUE(View()->GetDocument().IsDirty()) << "the file holds what Esc took back";
+            EXPECT_EQ(Frame().StatusBar->GetFieldText(TVordStatusBar::ModifiedField), "*");
             Grab("escape_after_a_save");
         }
         // The question about the changes, answered Yes.

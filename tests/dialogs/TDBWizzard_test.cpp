@@ -33,7 +33,9 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QPushButton>
@@ -656,6 +658,38 @@ TEST_F(WizardTest, AllDatabaseFilesNamesEachMaskOnce) {
         EXPECT_NE(filter.find("|ASCII (*.TXT)|*.txt|"), std::string::npos) << filter;
         w.Destroy(platform::IDCANCEL);
     });
+}
+
+// The browse dialog's list of file types, as a person opens it, names each file type's
+// masks once: a name that already shows its masks is not followed by them again, and the
+// masks it shows are the ones the type takes.
+TEST_F(WizardTest, TheBrowseDialogsFileTypesNameTheirMasksOnce) {
+    QStringList shown;
+    const testing_support::ScopedModalDriver files([&](QDialog& dialog) {
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        for (int row = 0; row < types->count(); ++row) shown << types->itemText(row);
+        // The person steps down the list with the arrow keys; each type shows as chosen.
+        types->setFocus();
+        for (int row = 1; row < types->count(); ++row) QTest::keyClick(types, Qt::Key_Down);
+        SaveGrab(dialog, "dialogs", "wizard_browse_file_types");
+        dialog.reject();
+    });
+    Run([&](TDBWizzard& w) {
+        Click(w, TDBWizzard::BrowseId);
+        w.Destroy(platform::IDCANCEL);
+    });
+    ASSERT_FALSE(shown.isEmpty());
+    static const QRegularExpression mask(QStringLiteral("\\*\\.[A-Za-z0-9]+"));
+    for (const QString& type : shown) {
+        QStringList masks;
+        for (auto match = mask.globalMatch(type); match.hasNext();) masks << match.next().captured().toLower();
+        QStringList once = masks;
+        once.removeDuplicates();
+        EXPECT_EQ(masks.size(), once.size()) << type.toStdString();
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("ASCII (*.txt)"))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("EXCEL (*.xls *.xlsx)"))) << shown.join(u'|').toStdString();
 }
 
 // A data source that cannot be opened says why, in alias mode as in file mode.

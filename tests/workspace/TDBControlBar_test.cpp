@@ -29,9 +29,10 @@ namespace {
 class FakeWizard : public TDatabaseWizard {
 public:
     bool IsDatabaseAvailable() override { return Available; }
-    void RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) override {
+    bool RunDatabaseWizard(TLabel& label, QWidget* owner, QWidget* parent) override {
         Runs.push_back({&label, owner, parent});
         if (OnRun) OnRun();
+        return OnRun != nullptr;
     }
 
     struct Run {

@@ -11,6 +11,7 @@
 #include "documents/TSimulateDialog.h"
 #include "documents/TVordRecentFiles.h"
 #include "services/TRegProfile.h"
+#include "services/commands.h"
 #include "workspace/TFloatingSlipEx.h"
 
 #include <QApplication>
@@ -322,6 +323,37 @@ TEST_F(FramedWindows, AFloatingBarComesBackAboveTheMainWindow) {
         return at(frame) != stacking.end() && at(bar) != stacking.end() && at(frame) < at(bar);
     })) << "the bar above the main window";
     SaveGrab(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "app", "floating_bar_over_main_window");
+}
+
+// An edit in place of a paragraph, begun, typed and ended, leaves a main window made as
+// narrow as it goes as it was: no message the status bar shows meanwhile (the edit's hint, a
+// refused key's reason) asks the frame for more room.
+TEST_F(FramedWindows, AParagraphEditedInPlaceLeavesTheMainWindowsSize) {
+    constexpr int kParagraphTool = 211;
+    StartWithNewLabel();
+    ASSERT_TRUE(Framed(Frame()));
+    // As narrow as the window goes: any room the edit asks for more widens it.
+    const QSize narrow(Frame().minimumSizeHint().width(), 700);
+    Frame().resize(narrow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().size() == narrow; })) << Described(Frame().geometry());
+    const QSize size = Frame().size();
+    const auto unchanged = [&](const char* step) {
+        QApplication::processEvents();
+        EXPECT_EQ(Frame().size(), size) << step << ": " << Described(Frame().geometry());
+        EXPECT_LE(Frame().minimumSizeHint().width(), size.width()) << step;
+    };
+    SendCommand(&Frame(), kParagraphTool);
+    Mouse(QEvent::MouseButtonPress, At(5 * kMm, 5 * kMm));
+    const QPoint pointer = View()->viewport()->mapFromGlobal(QCursor::pos());
+    Drag(pointer, pointer + QPoint(Pixels(20 * kMm), Pixels(5 * kMm)), false);
+    ASSERT_NE(Label().GetInPlaceEditor(), nullptr) << "a new paragraph is typed in place";
+    unchanged("a new paragraph's edit begun");
+    QTest::keyClicks(View()->viewport(), "ONE");
+    unchanged("typed");
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(Label().GetInPlaceEditor(), nullptr);
+    unchanged("the edit ended");
+    SaveGrab(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "app", "paragraph_edited_in_narrow_window");
 }
 
 // At Qt's offscreen platform with a live display named, Qt may answer for X11 with no
