@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QPointer>
 #include <QStyle>
 
 #include <algorithm>
@@ -31,8 +32,12 @@ vordClient::vordClient(QWidget* parent) : QMdiArea(parent) {
 }
 
 // The children go while the client is whole: a child going tells the client (ChildClosing).
+// Every child window goes here, also one the area no longer lists (closed, its deletion
+// still pending), which the base class would otherwise delete after this part is gone.
 vordClient::~vordClient() {
-    for (vordChild* child : GetChildren()) delete child;
+    std::vector<QPointer<vordChild>> children;
+    for (vordChild* child : findChildren<vordChild*>()) children.emplace_back(child);
+    for (const QPointer<vordChild>& child : children) delete child.data();
 }
 
 vordChild* vordClient::GetActiveChild() const { return dynamic_cast<vordChild*>(activeSubWindow()); }
