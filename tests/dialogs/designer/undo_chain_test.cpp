@@ -322,6 +322,8 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         vordView* again = OpenPath(copy);
         if (!again) return "the saved file does not open";
+        // As the program checks a label it opens.
+        again->CheckObjects();
         const PrintedLabel fromFile = PrintOne(again->GetDocument(), "from-file");
         manager_.CloseDoc(again->GetDocument());
         const PrintedLabel open = PrintOne(chain.View->GetDocument(), "open");
