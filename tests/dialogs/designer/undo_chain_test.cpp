@@ -322,6 +322,8 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         vordView* again = OpenPath(copy);
         if (!again) return "the saved file does not open";
+        // As the program checks a label it opens.
+        again->CheckObjects();
         const PrintedLabel fromFile = PrintOne(again->GetDocument(), "from-file");
         manager_.CloseDoc(again->GetDocument());
         const PrintedLabel open = PrintOne(chain.View->GetDocument(), "open");
@@ -368,6 +370,10 @@ protected:
         const Saved now = Save(chain);
         EXPECT_EQ(Reopened(chain), "")
             << "the file saved after " << (chain.Steps.empty() ? "" : chain.Steps.back());
+        if (std::getenv("UNDO_CHAIN_PRINTS")) {
+            EXPECT_EQ(PrintsAsItsFile(chain), "")
+                << "the open label and its file printed after " << (chain.Steps.empty() ? "" : chain.Steps.back());
+        }
         const auto differs = [&](size_t at) {
             return chain.Points[at] ? FirstDifference(now, *chain.Points[at]) : std::string();
         };
@@ -1579,7 +1585,9 @@ private:
 // Each seed a chain of 30 to 60 steps, Undo and Redo among them, enough seeds that every
 // kind of step is recorded many times and some chains run past the ring's size; the
 // sanitizers' build runs many more (UNDO_CHAIN_DEFAULT_SEEDS).
-// UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs seeds 1 to n.
+// UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs seeds 1 to n;
+// UNDO_CHAIN_PRINTS=1 also prints the open label and its saved file after every step and
+// compares them (not yet on by default: some seeds still print differently).
 TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
     if (const char* only = std::getenv("UNDO_CHAIN_SEED")) {
         RunChain(unsigned(std::atoi(only)));
