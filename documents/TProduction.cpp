@@ -919,8 +919,7 @@ int TProduction::PutLabel(const TLabelValues& values, int position) {
 int TProduction::CheckPlacement(TObject& object) {
     const bool symbol = object.Kind == TObject::KindBarcode;
     std::vector<std::string> reasons;
-    // Its own reason first: a symbol the engine cannot encode, a text that does not fit.
-    if (object.IsUnsupportedByPrinter()) reasons.push_back(object.StatusText);
+    if (symbol && object.IsUnsupportedByPrinter()) reasons.push_back(object.StatusText);
     if (Label.LeavesLabel(object)) reasons.push_back(LoadResString(TextOutsideLabel));
     if (const TObject* other = Label.FindOverlapped(object))
         reasons.push_back(FormatText(LoadResString(symbol ? TextOverlapsObject : TextOverlapsBarcode), {other->Name}));
