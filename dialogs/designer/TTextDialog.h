@@ -38,6 +38,7 @@ public:
 protected:
     std::string GetContents() const override;
     TVordEdit* GetContentsEdit() const override;
+    void ShowDesignerText(const std::string& text) override;
     bool IsTextDialog() const override { return true; }
 
 private:
