@@ -21,6 +21,14 @@
 
 namespace {
 
+// From a dialog's first page to its database page: a variable, of the database kind.
+void ToDatabasePage(TDialog& d) {
+    testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
+    testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+    testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseKindId));
+    testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+}
+
 class DatabaseButton : public DesignerUser {
 protected:
     // Picks the item `item` of the pop-up that the arrow of toolbox button `tool` opens.
@@ -85,12 +93,7 @@ TEST_F(DatabaseButton, TheWizardFromTheButtonIsPartOfTheDialogsStep) {
             return;
         }
         auto& pages = dynamic_cast<TVarSourcePages&>(d);
-        if (pages.GetCurrentPage() == TVarSourcePages::GeneralPage) {
-            testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
-            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
-            testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseKindId));
-            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
-        }
+        if (pages.GetCurrentPage() == TVarSourcePages::GeneralPage) ToDatabasePage(d);
         ASSERT_EQ(pages.GetCurrentPage(), TVarSourcePages::DatabasePage);
         testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseButtonId));
         Pick(d.GetControl(TVarSourcePages::FieldId), "FIELD1");
@@ -206,10 +209,7 @@ TEST_F(DatabaseButton, ACancelledDialogLeavesTheLabelAsItsFileHoldsIt) {
                 return;
             }
             auto& pages = dynamic_cast<TVarSourcePages&>(d);
-            testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
-            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
-            testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseKindId));
-            testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+            ToDatabasePage(d);
             ASSERT_EQ(pages.GetCurrentPage(), TVarSourcePages::DatabasePage);
             testing_support::ClickButton(d.GetControl(TVarSourcePages::DatabaseButtonId));
             EXPECT_FALSE(Label().GetFunctions().empty()) << "the wizard made its look-up";
