@@ -89,6 +89,7 @@ void scheduleQuit() {
 int main(int argc, char** argv) {
     CatchTerminationSignals();
     platform::KeepFreedMemoryForReuse();
+    platform::TakeQtDisplayArguments(argc, argv);
     const std::vector<std::string> commandLine(argv + std::min(argc, 1), argv + argc);
     const std::string* job = JobFileArgument(commandLine);
     // Named before anything can stop it: Qt's start, or the look at the display, may wait.

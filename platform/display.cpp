@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -89,6 +90,23 @@ bool isSilentX(const std::string& display) {
 
 }  // namespace
 
+void TakeQtDisplayArguments(int& argc, char** argv) {
+    int kept = std::min(argc, 1);
+    for (int i = kept; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument.starts_with("--")) argument.remove_prefix(1);
+        const char* asks = argument == "-platform" ? "QT_QPA_PLATFORM" : argument == "-display" ? "DISPLAY" : nullptr;
+        // Without a value Qt takes neither: the argument stays the program's.
+        if (asks && i + 1 < argc) {
+            setenv(asks, argv[++i], 1);
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+
 std::string ChooseQtPlatforms(bool job) {
     if (!HasDisplay()) return std::string(kFallback);
     std::string platforms(variable("QT_QPA_PLATFORM"));
@@ -136,7 +154,11 @@ std::string NoDisplayReason() {
     return "DISPLAY and WAYLAND_DISPLAY are not set";
 }
 
-bool IsUnseenPlatform(std::string_view name) { return name.starts_with("offscreen") || name.starts_with("minimal"); }
+bool IsUnseenPlatform(std::string_view name) {
+    // Only these two by their whole names: "minimalegl" draws through a device's EGL.
+    const std::string_view platform = firstPlatform(name);
+    return platform == "offscreen" || platform == "minimal";
+}
 
 bool DisplayNamed() { return !variable("DISPLAY").empty() || !variable("WAYLAND_DISPLAY").empty(); }
 

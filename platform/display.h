@@ -15,6 +15,11 @@ namespace platform {
 bool DisplayNamed();
 // A display named, or a Qt platform chosen by QT_QPA_PLATFORM that shows what it draws.
 bool HasDisplay();
+// Qt's own arguments that name where it shows, "-platform NAME" and "-display NAME" (also
+// with "--"), ask what QT_QPA_PLATFORM and DISPLAY ask and win over them, as in Qt. They
+// are taken out of the arguments into those variables, so that the one choice below sees
+// what was asked and Qt only what was chosen.
+void TakeQtDisplayArguments(int& argc, char** argv);
 // The platforms for Qt to try (for QT_QPA_PLATFORM), chosen once before Qt starts: with no
 // display named, the offscreen platform. Else those QT_QPA_PLATFORM names, or the ones Qt
 // itself would try, then the offscreen platform, so that a display that cannot be reached
@@ -28,8 +33,8 @@ std::string ChooseQtPlatforms(bool job);
 // display did not answer or could not be reached, the platform asked for was passed over, or
 // the one asked for shows nothing, or no display is named.
 std::string NoDisplayReason();
-// Whether the Qt platform of this name shows nothing ("offscreen", "minimal", with or
-// without options).
+// Whether the Qt platform of this name, or the first of this list, shows nothing
+// ("offscreen", "minimal", with or without options).
 bool IsUnseenPlatform(std::string_view name);
 // Decided once, when first asked after Qt's application of widgets is made: its platform
 // shows what it draws. No one is at the screen of a program without such an application.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -357,20 +358,31 @@ TEST(PrintTargets, OneSignalEndsTheWaitForAFifosReader) {
     EXPECT_EQ(run.Others(), (std::vector<std::string>{"out.pdf", "ready.txt"}));
 }
 
-// A listener that takes connections and never answers, on a free X display number of TCP,
-// or on a socket of the run's folder named by its path; closed with the test.
+// A listener that takes connections and never answers, on a free X display number: of TCP
+// ("127.0.0.1:N"), or of this machine's sockets (":N", the abstract socket an X client tries
+// first, so that no file is made); closed with the test.
 class SilentDisplay {
 public:
-    SilentDisplay() {
+    explicit SilentDisplay(bool local = false) {
         for (int number = 90; number < 200 && fd_ < 0; ++number) {
-            fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                ::listen(fd_, 8) == 0) {
-                Name = "127.0.0.1:" + std::to_string(number);
+            fd_ = ::socket(local ? AF_UNIX : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_storage address{};
+            socklen_t size = 0;
+            if (local) {
+                auto& path = reinterpret_cast<sockaddr_un&>(address);
+                path.sun_family = AF_UNIX;
+                const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+                name.copy(path.sun_path + 1, sizeof path.sun_path - 2);
+                size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            } else {
+                auto& port = reinterpret_cast<sockaddr_in&>(address);
+                port.sin_family = AF_INET;
+                port.sin_port = htons(static_cast<uint16_t>(6000 + number));
+                port.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                size = sizeof port;
+            }
+            if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), size) == 0 && ::listen(fd_, 8) == 0) {
+                Name = (local ? ":" : "127.0.0.1:") + std::to_string(number);
                 break;
             }
             ::close(fd_);
@@ -422,6 +434,30 @@ TEST(PrintTargets, ADisplayThatNeverAnswersIsNoDisplay) {
         ExpectTheLabel(ReadFile(run.File("out.pdf")));
     }
     {
+        SCOPED_TRACE("a job at a display of this machine's sockets");
+        const SilentDisplay local(true);
+        ASSERT_FALSE(local.Name.empty());
+        PortRun run("out.pdf");
+        run.Start({"print.job", "-x"}, {{"DISPLAY", local.Name + ".0"}});
+        const testing_support::ProgramResult result = run.Finish();
+        ASSERT_TRUE(result.finished);
+        EXPECT_LT(run.Took(), kWithin);
+        EXPECT_EQ(result.out, "The print was written to the file " + run.File("out.pdf") + ".\nstatus 0\n");
+        EXPECT_EQ(result.err, "");
+        ExpectTheLabel(ReadFile(run.File("out.pdf")));
+    }
+    {
+        SCOPED_TRACE("a job given the display by Qt's -display argument");
+        PortRun run("out.pdf");
+        run.Start({"print.job", "-x", "-display", QString::fromStdString(display.Name)});
+        const testing_support::ProgramResult result = run.Finish();
+        ASSERT_TRUE(result.finished);
+        EXPECT_LT(run.Took(), kWithin);
+        EXPECT_EQ(result.out, "The print was written to the file " + run.File("out.pdf") + ".\nstatus 0\n");
+        EXPECT_EQ(result.err, "");
+        ExpectTheLabel(ReadFile(run.File("out.pdf")));
+    }
+    {
         SCOPED_TRACE("the designer");
         PortRun run("out.pdf");
         run.Start({}, {{"DISPLAY", display.Name}});
@@ -448,18 +484,36 @@ TEST(PrintTargets, ADisplayThatNeverAnswersIsNoDisplay) {
     }
 }
 
-// Qt platforms that drive a device of their own (eglfs, linuxfb, where none is) or open a
-// port for a VNC viewer: a job needs no window and prints as with no display, whatever
-// QT_QPA_PLATFORM names, with a display named or not; the designer, which would need one,
-// says why it does not start on them, with status 3, and never ends in the platform's abort.
+// Qt platforms that drive a device of their own (eglfs, linuxfb, minimalegl, vkkhrdisplay,
+// where none is) or open a port for a VNC viewer: a job needs no window and prints as with
+// no display, whatever QT_QPA_PLATFORM or Qt's own -platform argument names, with a display
+// named or not; the designer, which would need one, says why it does not start on them, with
+// status 3, and never ends in the platform's abort.
 TEST(PrintTargets, AJobTakesNoPlatformThatNeedsADeviceOrAPort) {
-    for (const char* platform : {"eglfs", "linuxfb", "vnc", "eglfs;xcb"}) {
+    // Each platform asked for by the variable, and a few by the argument, which Qt lets win.
+    struct Asked {
+        std::string platform;
+        const char* argument;  // "-platform" or "--platform"; none: QT_QPA_PLATFORM
+    };
+    std::vector<Asked> asked;
+    for (const char* platform : {"eglfs", "linuxfb", "vnc", "eglfs;xcb", "minimalegl", "minimalegl;xcb", "vkkhrdisplay"})
+        asked.push_back({platform, nullptr});
+    asked.push_back({"eglfs", "-platform"});
+    asked.push_back({"vnc", "--platform"});
+    asked.push_back({"minimalegl", "-platform"});
+    for (const Asked& ask : asked) {
         for (const bool named : {false, true}) {
-            SCOPED_TRACE(std::string(platform) + (named ? " with DISPLAY naming no server" : ""));
-            EnvironmentChanges environment = {{"QT_QPA_PLATFORM", platform}};
+            SCOPED_TRACE(ask.platform + (ask.argument ? std::string(" as ") + ask.argument : "") +
+                         (named ? " with DISPLAY naming no server" : ""));
+            EnvironmentChanges environment;
+            QStringList arguments = {"print.job", "-x"};
+            if (ask.argument)
+                arguments << ask.argument << QString::fromStdString(ask.platform);
+            else
+                environment.emplace_back("QT_QPA_PLATFORM", ask.platform);
             if (named) environment.emplace_back("DISPLAY", ":599");
             PortRun run("out.pdf");
-            run.Start({"print.job", "-x"}, environment);
+            run.Start(arguments, environment);
             const testing_support::ProgramResult result = run.Finish();
             ASSERT_TRUE(result.finished);
             EXPECT_EQ(result.out, "The print was written to the file " + run.File("out.pdf") + ".\nstatus 0\n");
@@ -467,15 +521,18 @@ TEST(PrintTargets, AJobTakesNoPlatformThatNeedsADeviceOrAPort) {
             ExpectTheLabel(ReadFile(run.File("out.pdf")));
         }
     }
-    for (const char* platform : {"eglfs", "linuxfb"}) {
-        SCOPED_TRACE(std::string("the designer on ") + platform);
+    for (const Asked& ask : std::vector<Asked>{{"eglfs", nullptr}, {"linuxfb", nullptr}, {"minimalegl", "-platform"}}) {
+        SCOPED_TRACE("the designer on " + ask.platform);
         PortRun run("out.pdf");
-        run.Start({}, {{"QT_QPA_PLATFORM", platform}});
+        if (ask.argument)
+            run.Start({ask.argument, QString::fromStdString(ask.platform)});
+        else
+            run.Start({}, {{"QT_QPA_PLATFORM", ask.platform}});
         const testing_support::ProgramResult result = run.Finish();
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.out, "status 3\n");
         EXPECT_EQ(result.err, Replaced(kNoDisplay, "{why}",
-                                       "Qt's platform " + std::string(platform) +
+                                       "Qt's platform " + ask.platform +
                                            " is not one the designer runs on (it takes a screen device or a port of "
                                            "its own); it shows on an X11 or Wayland display"));
     }
@@ -506,26 +563,35 @@ bool Listens(int port) {
 }
 
 // A job run on the vnc platform, fed through a FIFO so that it is caught in the middle:
-// while it runs, no VNC server listens on the port the platform names, and it prints.
+// while it runs, no VNC server listens on the port the platform names, and it prints; the
+// platform asked for by QT_QPA_PLATFORM or by Qt's -platform argument.
 TEST(PrintTargets, AJobOpensNoPortForAViewer) {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    PortRun run("out.pdf");
-    ASSERT_EQ(::mkfifo(run.File("feed.job").c_str(), 0600), 0);
-    run.Start({"feed.job", "-x"}, {{"QT_QPA_PLATFORM", "vnc:port=" + std::to_string(port)}});
-    constexpr int kFeedMs = 60000;
-    const int feed = testing_support::OpenFifoToFeed(run.File("feed.job"), kFeedMs);
-    ASSERT_GE(feed, 0);
-    ASSERT_TRUE(testing_support::Feed(feed, "LABEL demo.lbl\nCREATEFILE started.txt\n"));
-    ASSERT_TRUE(testing_support::AppearsInTime(run.File("started.txt"), kFeedMs));
-    EXPECT_FALSE(Listens(port)) << "a VNC server listens on " << port;
-    ASSERT_TRUE(testing_support::Feed(feed, "SET Serial=000042\nSET EAN13Code=999999999999\nPORT out.pdf\nPRINT 1\nQUIT\n"));
-    ::close(feed);
-    const testing_support::ProgramResult result = run.Finish();
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.out, "The print was written to the file " + run.File("out.pdf") + ".\nstatus 0\n");
-    EXPECT_EQ(result.err, "");
-    ExpectTheLabel(ReadFile(run.File("out.pdf")));
+    for (const bool argument : {false, true}) {
+        SCOPED_TRACE(argument ? "-platform" : "QT_QPA_PLATFORM");
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        const std::string platform = "vnc:port=" + std::to_string(port);
+        PortRun run("out.pdf");
+        ASSERT_EQ(::mkfifo(run.File("feed.job").c_str(), 0600), 0);
+        if (argument)
+            run.Start({"feed.job", "-x", "-platform", QString::fromStdString(platform)});
+        else
+            run.Start({"feed.job", "-x"}, {{"QT_QPA_PLATFORM", platform}});
+        constexpr int kFeedMs = 60000;
+        const int feed = testing_support::OpenFifoToFeed(run.File("feed.job"), kFeedMs);
+        ASSERT_GE(feed, 0);
+        ASSERT_TRUE(testing_support::Feed(feed, "LABEL demo.lbl\nCREATEFILE started.txt\n"));
+        ASSERT_TRUE(testing_support::AppearsInTime(run.File("started.txt"), kFeedMs));
+        EXPECT_FALSE(Listens(port)) << "a VNC server listens on " << port;
+        ASSERT_TRUE(
+            testing_support::Feed(feed, "SET Serial=000042\nSET EAN13Code=999999999999\nPORT out.pdf\nPRINT 1\nQUIT\n"));
+        ::close(feed);
+        const testing_support::ProgramResult result = run.Finish();
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "The print was written to the file " + run.File("out.pdf") + ".\nstatus 0\n");
+        EXPECT_EQ(result.err, "");
+        ExpectTheLabel(ReadFile(run.File("out.pdf")));
+    }
 }
 
 }  // namespace
