@@ -139,21 +139,38 @@ struct Reaped {
 
 struct Ending {
     const char* name;
-    bool signalled;  // SIGTERM, else Alt+F4 at the window
-    int status;      // as the shell reports it
+    const char* fed;  // the lines fed before the wait; none: the FIFO is not even opened to feed it
+    bool signalled;   // SIGTERM, else Alt+F4 at the window
+    int status;       // as the shell reports it
     std::string err;
+    const char* grab;  // the name of the grabs saved
 };
+
+// Whether the process `pid` holds `path` open, as the job holds its FIFO while it reads it.
+bool HoldsOpen(int pid, const std::string& path) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+    return false;
+}
+
+constexpr char kPrint[] = "LABEL demo.lbl\nPRINTJOBNAME first\nSET Serial=000007\nSET EAN13Code=999999999999\nPRINT 1\n";
 
 TEST(FedJobWindow, IsPaintedWhileItWaitsAndItsCloseEndsTheJob) {
     if (!FramedScreen::Current()) GTEST_SKIP() << "no screen with a window manager: Xvfb and openbox are needed";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string closed = "The job feed.job was stopped before it ended: the designer's window was closed.\n";
     const Ending endings[] = {
-        {"closed with Alt+F4", false, 1,
-         "The job feed.job was stopped before it ended: the designer's window was closed.\n"},
-        {"stopped by SIGTERM", true, 143, "The job feed.job was stopped by SIGTERM before it ended.\n"},
+        {"closed with Alt+F4 after a print", kPrint, false, 1, closed, "fed_job_window_before_close"},
+        {"stopped by SIGTERM after a print", kPrint, true, 143,
+         "The job feed.job was stopped by SIGTERM before it ended.\n", "fed_job_window_before_sigterm"},
+        // The feeding program has opened the FIFO and not written yet, or not come to it yet.
+        {"closed with Alt+F4 before its first line", "", false, 1, closed, "fed_job_window_before_first_line"},
+        {"closed with Alt+F4 before anybody feeds it", nullptr, false, 1, closed, "fed_job_window_before_feeding"},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
+        const bool printed = ending.fed && *ending.fed;
         testing_support::TempDir dir;
         std::filesystem::copy_file(std::string(VORD_EXAMPLES_DIR) + "/demo.lbl", dir.file("demo.lbl"));
         const std::string feed = dir.file("feed.job");
@@ -169,11 +186,16 @@ TEST(FedJobWindow, IsPaintedWhileItWaitsAndItsCloseEndsTheJob) {
         const int program = testing_support::ProgramUnderShell(shell, kRunTimeoutMs);
         ASSERT_GT(program, 0);
         const Reaped reaped{shell, program};
-        const int fd = testing_support::OpenFifoToFeed(feed, kRunTimeoutMs);
-        ASSERT_GE(fd, 0);
-        ASSERT_TRUE(testing_support::Feed(
-            fd, "LABEL demo.lbl\nPRINTJOBNAME first\nSET Serial=000007\nSET EAN13Code=999999999999\nPRINT 1\n"));
-        ASSERT_TRUE(testing_support::AppearsInTime(dir.file("first.pdf"), kRunTimeoutMs)) << "the lines so far ran";
+        const int fd = ending.fed ? testing_support::OpenFifoToFeed(feed, kRunTimeoutMs) : -1;
+        if (ending.fed) {
+            ASSERT_GE(fd, 0);
+        }
+        // Whoever feeds it, the job has come to its FIFO.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HoldsOpen(program, feed); }, kRunTimeoutMs));
+        if (printed) {
+            ASSERT_TRUE(testing_support::Feed(fd, ending.fed));
+            ASSERT_TRUE(testing_support::AppearsInTime(dir.file("first.pdf"), kRunTimeoutMs)) << "the lines so far ran";
+        }
 
         // The job now waits for its next line.
         const unsigned long window = MainWindowOf(program);
@@ -185,7 +207,7 @@ TEST(FedJobWindow, IsPaintedWhileItWaitsAndItsCloseEndsTheJob) {
                 return Painted(shown);
             },
             kShownMs);
-        const std::string name = ending.signalled ? "fed_job_window_before_sigterm" : "fed_job_window_before_close";
+        const std::string name = ending.grab;
         const std::string grab = testing_support::SaveGrab(shown, "app", name);
         EXPECT_TRUE(painted) << "the window shows nothing while the job waits: " << grab;
         bool repainted = false;
@@ -208,17 +230,19 @@ TEST(FedJobWindow, IsPaintedWhileItWaitsAndItsCloseEndsTheJob) {
                 << said;
         }
         const testing_support::ProgramResult result = testing_support::FinishProgram(shell, kRunTimeoutMs);
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         ASSERT_TRUE(result.finished);
-        EXPECT_EQ(result.out, "The print was written to the file " + dir.file("first.pdf") + ".\nstatus " +
-                                  std::to_string(ending.status) + "\n");
+        const std::string written = "The print was written to the file " + dir.file("first.pdf") + ".\n";
+        EXPECT_EQ(result.out, (printed ? written : "") + "status " + std::to_string(ending.status) + "\n");
         EXPECT_EQ(result.err, ending.err);
         // The print before the wait is whole, nothing else is left under a name, and the
         // FIFO is still one.
-        EXPECT_EQ(testing_support::FolderEntries(dir.path()),
-                  (std::vector<std::string>{"demo.lbl", "feed.job", "first.pdf", "home"}));
+        std::vector<std::string> left = {"demo.lbl", "feed.job", "home"};
+        if (printed) left.insert(left.begin() + 2, "first.pdf");
+        EXPECT_EQ(testing_support::FolderEntries(dir.path()), left);
         struct stat fifo {};
         EXPECT_TRUE(::stat(feed.c_str(), &fifo) == 0 && S_ISFIFO(fifo.st_mode));
+        if (!printed) continue;
         const std::string text = testing_support::PdfText(dir.file("first.pdf"));
         EXPECT_NE(text.find("000007"), std::string::npos) << text;
     }
