@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "documents/doc_manager_setup.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -50,4 +52,17 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
         line += argument;
     }
     return line;
+}
+
+std::string NotTakenText(const std::string& argument, const std::string* job) {
+    std::string why;
+    if (job)
+        why = "a run with a job file runs only the first job file named (" + *job + ")";
+    else if (DocTemplateIdOfName(argument))
+        why = "with no display the designer opens no label or stock; a job file prints a label (LABEL " + argument +
+              ", then PRINT 1)";
+    else
+        why = "only a name that ends in .job is run as a job file (a FIFO made with mkfifo orders.job is read as its "
+              "lines come)";
+    return argument + " was not taken: " + why + ".";
 }

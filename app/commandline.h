@@ -27,5 +27,11 @@ bool MatchesRestOfLine(const std::vector<std::string>& arguments, size_t index, 
 // silent rule and the job runner use this one test.
 bool IsJobFileName(std::string_view argument);
 
+// What a run says of a file argument that it does not take, in one form on every road
+// ("prod.lbl was not taken: ..."), with why: with a job file `job`, only the first job file
+// named runs; without one (a run with no display, where only a job runs), a label or stock
+// opens only in the designer's window, and anything else is no job file.
+std::string NotTakenText(const std::string& argument, const std::string* job);
+
 // The command line as one text: the arguments joined by blanks.
 std::string JoinArguments(const std::vector<std::string>& arguments);

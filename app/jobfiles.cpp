@@ -410,9 +410,7 @@ void ProcessCommandLine(TCommandClient& app, const std::vector<std::string>& arg
         for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
             std::string option;
             if (argument != job && !ParseOption(*argument, option))
-                platform::WriteNotice(platform::TOutwardText::Utf8(*argument) +
-                                      " was not taken: a run with a job file runs only the first job file named (" +
-                                      platform::TOutwardText::Utf8(*job) + ").");
+                platform::WriteNotice(platform::TOutwardText::Utf8(NotTakenText(*argument, &*job)));
         }
         const int status = EndJobRun(app, RunJobFile(app, job->c_str(), kJobRun));
         // With no display nobody could close the program: the end of the job ends it, as

@@ -108,19 +108,10 @@ void InstallCrashHandler() {
 std::string NoDisplayText(const std::vector<std::string>& commandLine) {
     std::string text = "There is no display to show the designer on (" + platform::NoDisplayReason() +
                        "). To print with nobody at the screen, run a job file: quorra3 orders.job -x";
-    // Every file named is said, with why it did not run: a label or stock only opens in
-    // the designer's window, and anything else is no job file.
+    // Every file named is said, with why it did not run.
     for (const std::string& argument : commandLine) {
         std::string option;
-        if (ParseOption(argument, option)) continue;
-        if (DocTemplateIdOfName(argument))
-            text += "\n" + argument +
-                    " was not opened: with no display the designer opens no label or stock; a job file prints a "
-                    "label (LABEL " + argument + ", then PRINT 1).";
-        else
-            text += "\n" + argument +
-                    " was not taken as a job file: only a name that ends in .job is one (a FIFO made with "
-                    "mkfifo orders.job is read as its lines come).";
+        if (!ParseOption(argument, option)) text += "\n" + NotTakenText(argument, nullptr);
     }
     return text;
 }

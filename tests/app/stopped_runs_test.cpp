@@ -274,7 +274,7 @@ std::string NoDisplayBecause(const std::string& why) {
 TEST(StoppedRuns, ARunEndsAsItShouldWhereverItIsStarted) {
     const std::string display = DisplayWithNoServer();
     const std::string notTaken =
-        " was not taken as a job file: only a name that ends in .job is one (a FIFO made with mkfifo orders.job "
+        " was not taken: only a name that ends in .job is run as a job file (a FIFO made with mkfifo orders.job "
         "is read as its lines come).\n";
     struct Case {
         const char* name;

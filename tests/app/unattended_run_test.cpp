@@ -450,8 +450,8 @@ TEST(UnattendedRun, WithoutAJobThereIsNothingToWaitFor) {
     RunCases({
         {"no_arguments", "", {}, 3, {}, kNoDisplay},
         {"label_only", "", {"demo.lbl"}, 3, {},
-         std::string(kNoDisplay) + "demo.lbl was not opened: with no display the designer opens no label or stock; a job file "
-                      "prints a label (LABEL demo.lbl, then PRINT 1).\n"},
+         std::string(kNoDisplay) + "demo.lbl was not taken: with no display the designer opens no label or stock; a job "
+                                   "file prints a label (LABEL demo.lbl, then PRINT 1).\n"},
         {"close_option_only", "", {"-x"}, 3, {}, kNoDisplay},
     });
 }
@@ -825,7 +825,7 @@ TEST(UnattendedRun, WhatAJobIsGivenIsTakenAsWrittenOrRefusedNamingIt) {
          "prod.lbl was not taken: a run with a job file runs only the first job file named (second_file.job).\n"
          "other.job was not taken: a run with a job file runs only the first job file named (second_file.job).\n"},
         {"label_without_display", "", {"prod.lbl"}, 3, {},
-         kNoDisplay + "prod.lbl was not opened: with no display the designer opens no label or stock; a job file "
+         kNoDisplay + "prod.lbl was not taken: with no display the designer opens no label or stock; a job file "
                       "prints a label (LABEL prod.lbl, then PRINT 1).\n"s},
         {"import_not_installed", "IMPORTLABEL demo.lbl,imported.lbl,0\nQUIT\n", {"{job}", "-x"}, 1, {},
          "Error: The file could not be converted into a label.\nnosuch.so: the import library is not installed\n",
