@@ -463,6 +463,9 @@ TEST_F(EndToEnd, LauncherOnTheSetWithNobodyAtTheScreen) {
         {"Install, no display", "/Install", nullptr, nullptr, kInstallNotFinished, kInstallerNoDisplayText, true},
         // Qt's offscreen platform alone shows nothing: no display either.
         {"setup, offscreen", "/setup", "offscreen", nullptr, SETUP_NO_DISPLAY, kInstallerNoDisplayText, true},
+        // A platform that draws through a screen device is passed over, as the designer passes it.
+        {"setup, eglfs", "/setup", "eglfs", nullptr, SETUP_NO_DISPLAY, kInstallerNoDisplayText, true},
+        {"Install, minimalegl", "/Install", "minimalegl", nullptr, kInstallNotFinished, kInstallerNoDisplayText, true},
         // A display nobody looks at: the wizard cannot be worked, and the installer ends unfinished.
         {"setup, offscreen at a display", "/setup", "offscreen", ":0", SETUP_NOT_DONE,
          ": not shown with nobody at the screen", false},
