@@ -123,10 +123,11 @@ void ConstructGlobals() {
     TDeskTop::SetDefinitionFiles(&DefinitionFileReader());
     DeskTop().Load();
 
+    // Checked before they are read, so that one that cannot be read is named once, with why.
+    CheckDefinitionFile(TAlgo::DefFilePathIn(DeskTop().SystemDir.c_str()), false);
+    CheckDefinitionFile(BarcodeDefPath(DeskTop().SystemDir), false);
     algo = std::make_unique<TAlgo>();
     algo->Setup(DeskTop().SystemDir.c_str(), nullptr);
-    CheckDefinitionFile(algo->GetDefFilePath(), false);
-    CheckDefinitionFile(BarcodeDefPath(DeskTop().SystemDir), false);
     algoDialogs = std::make_unique<TAlgoDialogs>(&ApplicationModule());
     TAlgo::SetDialogProvider(algoDialogs.get());
     SetCheckDigitAlgorithms(algo.get());

@@ -4,6 +4,7 @@
 #include "commandexecutor.h"
 #include "services/tracelog.h"
 
+#include "platform/TOutwardText.h"
 #include "platform/TPrintFile.h"
 #include "platform/paths.h"
 #include "platform/printers.h"
@@ -39,6 +40,14 @@ std::string freeName(const std::string& file, platform::FileLock& lock, bool kee
         names.insert(candidate);
         return candidate;
     }
+}
+
+// One line to the standard output and the log. The names in it come from outside (a
+// job's PORT or PRINTJOBNAME, a queue's name): their control characters are written out.
+void announce(const std::string& line) {
+    std::printf("%s\n", platform::VisibleText(line).c_str());
+    std::fflush(stdout);
+    TraceLog("%s\r\n", line.c_str());
 }
 
 }  // namespace
@@ -85,9 +94,7 @@ void EndJobOutput(TJobOutput& output) {
 }
 
 void AnnounceJobSent(const std::string& queue, int job) {
-    std::printf("The print was sent to %s as job %d.\n", queue.c_str(), job);
-    std::fflush(stdout);
-    TraceLog("The print was sent to %s as job %d.\r\n", queue.c_str(), job);
+    announce("The print was sent to " + queue + " as job " + std::to_string(job) + ".");
 }
 
 void AnnounceJobOutput(const std::string& file) {
@@ -95,7 +102,5 @@ void AnnounceJobOutput(const std::string& file) {
     const char* into = kind == platform::TPrintFile::TKind::Fifo     ? "into the FIFO"
                        : kind == platform::TPrintFile::TKind::Device ? "into the device"
                                                                      : "to the file";
-    std::printf("The print was written %s %s.\n", into, file.c_str());
-    std::fflush(stdout);
-    TraceLog("The print was written %s %s.\r\n", into, file.c_str());
+    announce(std::string("The print was written ") + into + " " + file + ".");
 }

@@ -111,10 +111,13 @@ TAlgo::~TAlgo() {
     for (void* library : libraries_) dlclose(library);
 }
 
+std::string TAlgo::DefFilePathIn(const char* folder) {
+    return platform::NativePath(platform::JoinPath(ProgramRelativePath(folder ? folder : ""), "algo.def"));
+}
+
 bool TAlgo::Setup(const char* folder, TModule* resources) {
     resources_ = resources;
-    const std::string base = ProgramRelativePath(folder ? folder : "");
-    defFile_ = platform::NativePath(platform::JoinPath(base, "algo.def"));
+    defFile_ = DefFilePathIn(folder);
     const bool read = ReadDefFile();
     AddExternalModulesToInternal();
     return read;

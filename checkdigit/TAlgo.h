@@ -55,6 +55,8 @@ public:
     // Reads <folder>/algo.def and adds the plug-in algorithms. A relative folder counts
     // from the program folder (an empty one is the program folder). Always true.
     bool Setup(const char* folder, TModule* resources);
+    // The algo.def that Setup reads for `folder`.
+    static std::string DefFilePathIn(const char* folder);
 
     // Check characters of `data` into `out` (room `outLength` bytes with the zero).
     // 0: no check character. `data` must be a writable copy: "Custom 01" writes into it.

@@ -22,7 +22,8 @@ std::string VisibleText(std::string_view utf8) {
     for (size_t at = 0; at < utf8.size(); ++at) {
         const auto c = static_cast<unsigned char>(utf8[at]);
         const auto next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0u;
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+        const bool kept = c == '\n' || c == '\t' || (c == '\r' && next == '\n');
+        if ((c < 0x20 && !kept) || c == 0x7F) {
             std::snprintf(escape, sizeof escape, "\\x%02x", c);
             shown += escape;
         } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {

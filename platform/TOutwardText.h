@@ -45,8 +45,9 @@ private:
 };
 
 // The UTF-8 text with its control characters written out ("\x1b", "\u009b"), line feeds
-// and tabs kept: what the standard error and the logs take of a text from outside (a
-// job's line, a file's name), so that it cannot drive the terminal or cut the text short.
+// (also as CR LF) and tabs kept: what the standard output and error and the logs take of
+// a text from outside (a job's line, a file's name), so that it cannot drive the terminal
+// or cut the text short.
 std::string VisibleText(std::string_view utf8);
 
 // A failure whose text is an outward text: what() is UTF-8, as it stands.

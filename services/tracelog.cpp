@@ -1,6 +1,7 @@
 #include "tracelog.h"
 
 #include "platform/message_service.h"
+#include "platform/TOutwardText.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
 
@@ -17,11 +18,13 @@ std::string logFileName;
 // never gives a negative or absurd value.
 std::optional<std::chrono::steady_clock::time_point> previousLine;
 
+// Whatever a message holds from outside (a file's name, a job's text, a setting, Qt's
+// notices) reaches the log with its control characters written out, its line ends kept.
 void appendToLog(const std::string& header, const char* message) {
     FILE* file = std::fopen(logFileName.c_str(), "ab");
     if (!file) return;
     std::fputs(header.c_str(), file);
-    std::fputs(message, file);
+    std::fputs(platform::VisibleText(message).c_str(), file);
     std::fclose(file);
 }
 
@@ -85,5 +88,5 @@ void TraceLog(const char* format, ...) {
 }
 
 void TraceLogLine(const platform::TOutwardText& line) {
-    TraceLog("%s\r\n", platform::VisibleText(line.Text()).c_str());
+    TraceLog("%s\r\n", line.Text().c_str());
 }

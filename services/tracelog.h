@@ -18,7 +18,8 @@ std::string DefaultTraceLogPath();
 // Appends one line: a header "h:mm:ss:mmmm:*delta* " (time of day in UTC, then the
 // milliseconds since the previous line; for the first line the time of day in
 // milliseconds) followed by the formatted message, at most 1023 bytes, cut before a
-// character of UTF-8 that would not fit whole. The callers' formats end in "\r\n".
+// character of UTF-8 that would not fit whole, its control characters written out as
+// the standard error writes them (VisibleText). The callers' formats end in "\r\n".
 // Costs one test while the log is off.
 void TraceLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends `line` and a line end, as TraceLog does: the way for texts that hold names or

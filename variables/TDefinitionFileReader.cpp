@@ -98,7 +98,8 @@ void TDefinitionFileReader::ReadDefinitions(TDeskTop& desk) {
 
 void TDefinitionFileReader::ReadFormats(const std::string& folder) {
     const std::string path = FileIn(folder, "FORMATS.DEF");
-    CheckDefinitionFile(path, false);
+    // Every label needs its character formats: a missing or empty file is named with why.
+    CheckDefinitionFile(path, true);
     ClearApplicationFormats();
     const int loaded = LoadFormatsFile(path);
     if (loaded == 0) throw TXOwl(TextNotInstalled, "FORMATS.DEF gives no character format: " + path);

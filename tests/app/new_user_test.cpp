@@ -544,7 +544,8 @@ TEST_F(NewUser, AStartWithoutFormatsDefSaysWhyInABox) {
     EXPECT_EQ(title.toStdString(), "Error");
     EXPECT_TRUE(text.startsWith("Application unproperly installed.")) << text.toStdString();
     EXPECT_TRUE(
-        text.contains(QString::fromStdString("FORMATS.DEF gives no character format: " + empty + "/FORMATS.DEF")))
+        text.contains(QString::fromStdString("FORMATS.DEF cannot be read: " + empty +
+                                             "/FORMATS.DEF: No such file or directory")))
         << text.toStdString();
     EXPECT_EQ(App->GetMainWindow(), nullptr);
 }

@@ -96,15 +96,42 @@ TEST_F(PrintOutputTest, TheCurrentFolderServesWhenNoLabelsFolderIsSet) {
     EXPECT_EQ(output.Name, (std::filesystem::current_path() / (title + ".pdf")).native());
 }
 
+// A name from outside (a job's PORT or PRINTJOBNAME, a queue) reaches the terminal and
+// the log with its control characters written out.
 TEST_F(PrintOutputTest, AnnouncementGoesToTheStandardOutputAndTheTraceLog) {
-    StartTraceLog(dir_.file("VORDRUN.LOG"));
-    ::testing::internal::CaptureStdout();
-    AnnounceJobOutput("/out/demo.lbl.pdf");
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    StopTraceLog();
-    EXPECT_EQ(out, "The print was written to the file /out/demo.lbl.pdf.\n");
-    EXPECT_NE(ReadFile(dir_.file("VORDRUN.LOG")).find("The print was written to the file /out/demo.lbl.pdf."),
-              std::string::npos);
+    struct Case {
+        const char* file;
+        const char* queue;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"/out/demo.lbl.pdf", "LabelPrinter",
+         "The print was written to the file /out/demo.lbl.pdf.\nThe print was sent to LabelPrinter as job 31.\n"},
+        {"/out/a\x1b[2J.pdf", "Q\x1b]0;owned\x07",
+         "The print was written to the file /out/a\\x1b[2J.pdf.\n"
+         "The print was sent to Q\\x1b]0;owned\\x07 as job 31.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::filesystem::remove(dir_.file("VORDRUN.LOG"));
+        StartTraceLog(dir_.file("VORDRUN.LOG"));
+        ::testing::internal::CaptureStdout();
+        AnnounceJobOutput(c.file);
+        AnnounceJobSent(c.queue, 31);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        StopTraceLog();
+        EXPECT_EQ(out, c.said);
+        // The log's lines after their headers, its first one left out.
+        const std::string log = ReadFile(dir_.file("VORDRUN.LOG"));
+        std::string logged;
+        for (size_t at = log.find("\r\n"); at != std::string::npos && at + 2 < log.size();) {
+            const size_t end = log.find("\r\n", at + 2);
+            const size_t text = log.find("* ", at + 2) + 2;
+            logged += log.substr(text, end - text) + "\n";
+            at = end;
+        }
+        EXPECT_EQ(logged, c.said);
+    }
 }
 
 }  // namespace

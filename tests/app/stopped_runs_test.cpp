@@ -462,48 +462,58 @@ TEST(StoppedRuns, AJobFedThroughAFifoIsReadAsItsLinesCome) {
 }
 
 // A line is a line whether the job comes from a file or through a FIFO that a slow program
-// feeds in pieces: a comment longer than the pipe holds at once is skipped whole, and a line
-// holding a NUL byte is refused naming it, the lines before it done, on both roads alike.
+// feeds in pieces: a comment longer than the pipe holds at once is skipped whole, a line
+// holding a NUL byte is refused naming it, and so is a command longer than any line, named
+// by its start; the lines before them are done, on both roads alike.
 TEST(StoppedRuns, AFedJobCutsItsLinesAsAJobFileDoes) {
     using namespace std::string_literals;
-    const std::string lines = "LABEL demo.lbl\nPRINTJOBNAME road\nSET Serial=000042\nSET EAN13Code=999999999999\n;" +
-                              std::string(70000, 'c') +
-                              "\nPRINT 1\nSET Serial=0000\0" "43\nPRINT 1\nQUIT\n"s;
-    for (const bool fed : {false, true}) {
-        SCOPED_TRACE(fed ? "through a FIFO" : "from a file");
-        JobRun run("", false);
-        const std::string job = run.File("road.job");
-        if (fed) {
-            ASSERT_EQ(::mkfifo(job.c_str(), 0600), 0);
-        } else {
-            WriteFile(job, lines);
-        }
-        run.Start({"road.job"});
-        if (fed) {
-            const int fd = testing_support::OpenFifoToFeed(job, kRunTimeoutMs);
-            ASSERT_GE(fd, 0);
-            // In pieces that end inside the comment and inside the refused line, each a while
-            // after the last.
-            constexpr size_t kPiece = 9000;
-            for (size_t at = 0; at < lines.size(); at += kPiece) {
-                const std::string piece = lines.substr(at, kPiece);
-                for (size_t written = 0; written < piece.size();) {
-                    const ssize_t n = ::write(fd, piece.data() + written, piece.size() - written);
-                    if (n > 0) written += size_t(n);
-                    else std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string start = "LABEL demo.lbl\nPRINTJOBNAME road\nSET Serial=000042\nSET EAN13Code=999999999999\n";
+    const std::string longSet = "SET ItemCode=" + std::string(70000, 'x');
+    struct Case {
+        std::string lines;
+        int failing;       // the line refused
+        std::string said;  // what the standard error says of it
+    };
+    const Case cases[] = {
+        {start + ";" + std::string(70000, 'c') + "\nPRINT 1\nSET Serial=0000\0" "43\nPRINT 1\nQUIT\n"s, 7,
+         "SET Serial=0000\\x0043: the line holds a NUL byte; it is refused.\n"},
+        {start + "PRINT 1\n" + longSet + "\nPRINT 1\nQUIT\n", 6,
+         "Error: This line of the job file is not a command.\n" + longSet.substr(0, 254) + "...\n"},
+    };
+    for (const Case& c : cases)
+        for (const bool fed : {false, true}) {
+            SCOPED_TRACE((fed ? "through a FIFO, line " : "from a file, line ") + std::to_string(c.failing));
+            JobRun run("", false);
+            const std::string job = run.File("road.job");
+            if (fed) {
+                ASSERT_EQ(::mkfifo(job.c_str(), 0600), 0);
+            } else {
+                WriteFile(job, c.lines);
             }
-            ::close(fd);
+            run.Start({"road.job"});
+            if (fed) {
+                const int fd = testing_support::OpenFifoToFeed(job, kRunTimeoutMs);
+                ASSERT_GE(fd, 0);
+                // In pieces that end inside the long lines and inside the refused one, each a
+                // while after the last.
+                constexpr size_t kPiece = 9000;
+                for (size_t at = 0; at < c.lines.size(); at += kPiece) {
+                    const std::string piece = c.lines.substr(at, kPiece);
+                    for (size_t written = 0; written < piece.size();) {
+                        const ssize_t n = ::write(fd, piece.data() + written, piece.size() - written);
+                        if (n > 0) written += size_t(n);
+                        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                ::close(fd);
+            }
+            const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
+            ASSERT_TRUE(result.finished);
+            EXPECT_EQ(result.out, "The print was written to the file " + run.File("road.pdf") + ".\nstatus 1\n");
+            EXPECT_EQ(result.err, testing_support::FromJobLine("road.job", c.failing, c.said));
+            EXPECT_EQ(Serials(run.File("road.pdf")), std::vector<int>{42});
         }
-        const testing_support::ProgramResult result = testing_support::FinishProgram(run.Shell, kRunTimeoutMs);
-        ASSERT_TRUE(result.finished);
-        EXPECT_EQ(result.out, "The print was written to the file " + run.File("road.pdf") + ".\nstatus 1\n");
-        EXPECT_EQ(result.err,
-                  testing_support::FromJobLine("road.job", 7,
-                                               "SET Serial=0000\\x0043: the line holds a NUL byte; it is refused.\n"));
-        EXPECT_EQ(Serials(run.File("road.pdf")), std::vector<int>{42});
-    }
 }
 
 // IMPORTLABEL hands its library only a file: a source that is a FIFO nobody writes is

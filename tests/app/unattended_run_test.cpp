@@ -674,7 +674,7 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          4,
          {},
          "Error: Application unproperly installed. Please install application from original disks.\nFORMATS.DEF "
-         "gives no character format: {dir}/empty/FORMATS.DEF\n",
+         "cannot be read: {dir}/empty/FORMATS.DEF: No such file or directory\n",
          false,
          {},
          {{"settings/HKEY_CURRENT_USER.reg", setting("DESKTOP", "System directory", "{dir}/empty")},
@@ -715,6 +715,28 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
           {"system/FORMATS.DEF", kFormats},
           {"system/APPI.DEF", RandomBytes(kSeed, 4096)}}},
+        {"empty_formats",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "FORMATS.DEF cannot be read: {dir}/system/FORMATS.DEF: it is empty\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder}, {"system/FORMATS.DEF", "\r\n"}, {"system/APPI.DEF", kAppIds}}},
+        // Named once, before anything reads it.
+        {"folder_algo",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "algo.def cannot be read: {dir}/system/algo.def: Is a directory\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
+          {"system/FORMATS.DEF", kFormats},
+          {"system/APPI.DEF", kAppIds},
+          {"system/algo.def/README", "a folder"}}},
         {"no_identifier_appi",
          job,
          {"{job}", "-x"},
@@ -781,6 +803,22 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
          {},
          {},
          {"system/FORMATS.DEF"}},
+        {"locked_algo",
+         job,
+         {"{job}", "-x"},
+         4,
+         {},
+         kNotInstalled + "algo.def cannot be read: {dir}/system/algo.def: Permission denied\n",
+         false,
+         {},
+         {{"settings/HKEY_CURRENT_USER.reg", systemFolder},
+          {"system/FORMATS.DEF", kFormats},
+          {"system/APPI.DEF", kAppIds},
+          {"system/algo.def", "[Algo0]\n"}},
+         {},
+         {},
+         {},
+         {"system/algo.def"}},
         {"no_language",
          job,
          {"{job}", "-x"},
@@ -794,8 +832,8 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
 }
 
 // A job line is taken as written or refused naming it: a NUL byte, a count beyond what the
-// run holds, a line that is no command with a terminal's escapes in it (written out visibly,
-// never to the terminal); a comment longer than any command is skipped. Every file named
+// run holds, a line that is no command or a value the label refuses with a terminal's
+// escapes in it (written out visibly, never to the terminal); a comment longer than any command is skipped. Every file named
 // that the run does not take is said, with or without a job; an import library that
 // cannot be loaded is named with why. The optional definition files may be empty.
 const char kUserSettings[] = "; Brimvale registry store: HKEY_CURRENT_USER\n[Software\\Brimvale\\QK\\3.0\\GRID]\n"
@@ -817,6 +855,11 @@ TEST(UnattendedRun, WhatAJobIsGivenIsTakenAsWrittenOrRefusedNamingIt) {
          {}, "Error: A command of the job file has a value that is empty or too long.\nPRINT 99999999999999999999999\n"},
         {"huge_step", "LABEL demo.lbl\nSET Serial=000001,1,4294967297\n" + printing("step"), {"{job}", "-x"}, 1, {},
          "Error: A command of the job file has a value that is empty or too long.\nSET Serial=000001,1,4294967297\n"},
+        {"escaped_value", "LABEL demo.lbl\nSET Serial=\x1b[31mRED\n" + printing("escaped_value"), {"{job}", "-x"}, 1,
+         {},
+         "Error: The value of a variable does not have the required length.\nSET Serial=\\x1b[31mRED\nLabel: "
+         "demo.lbl\nThe variable Serial cannot take the value.\nError in variable Serial.\nThe value may have at most 6 "
+         "characters: \"\\x1b[31mRED\".\n"},
         {"escapes", "LABEL demo.lbl\n\x1b[2J\x1b]0;owned\x07\xc2\x9b" "31m\n" + printing("escapes"), {"{job}", "-x"}, 1,
          {}, "Error: This line of the job file is not a command.\n\\x1b[2J\\x1b]0;owned\\x07\\u009b31m\n"},
         {"long_comment", ";" + std::string(70000, 'c') + "\n" + printing("long_comment"), {"{job}", "-x"}, 0,

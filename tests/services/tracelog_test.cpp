@@ -1,5 +1,6 @@
 #include "services/tracelog.h"
 
+#include "platform/TOutwardText.h"
 #include "platform/message_service.h"
 
 #include "TestSupport.h"
@@ -126,6 +127,42 @@ TEST_F(TraceLogTest, TheLogIsUtf8) {
         ASSERT_NE(at, std::string::npos) << letters[i];
         EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(cut[at + 3 + fits.size()]))) << letters[i];
     }
+}
+
+// What a message holds from outside reaches the log with its control characters written
+// out, by every road into it: a formatted line, an outward line, a message written out.
+TEST_F(TraceLogTest, ControlCharactersReachTheLogWrittenOut) {
+    struct Case {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a\x1b[2Jb", "a\\x1b[2Jb"},
+        {"title\x1b]0;owned\x07", "title\\x1b]0;owned\\x07"},
+        {"csi \xc2\x9b" "31m", "csi \\u009b31m"},
+        {"back\rover", "back\\x0dover"},
+        {"tab\tkept", "tab\tkept"},
+        {"del\x7f", "del\\x7f"},
+    };
+    const std::string path = dir_.file("VORDRUN.LOG");
+    StartTraceLog(path);
+    testing::internal::CaptureStderr();
+    std::string written;
+    for (const Case& c : cases) {
+        TraceLog("%s\r\n", c.text);
+        TraceLogLine(platform::TOutwardText::Utf8(c.text));
+        platform::WriteNotice(platform::TOutwardText::Utf8(c.text));
+        written += std::string(c.logged) + "\n";
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), written) << "the standard error writes them out alike";
+    const auto all = lines(ReadFile(path));
+    ASSERT_EQ(all.size(), 1 + 3 * std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (size_t road = 0; road < 3; ++road) {
+            const std::string& line = all[1 + 3 * i + road];
+            SCOPED_TRACE(line);
+            EXPECT_TRUE(line.ends_with(std::string("* ") + cases[i].logged)) << "road " << road;
+        }
 }
 
 TEST_F(TraceLogTest, AnUnwritableLogLosesTheLineQuietly) {
