@@ -225,11 +225,12 @@ bool save(const std::string& path, IniDocument& doc, std::error_code* reason = n
     return true;
 }
 
-// The file's shared copy, loaded when nobody holds it; `loaded` says it was. A copy kept
-// only for the run's own entries yields to the file when that changed on disk since.
-IniDocument& sharedCopy(const std::string& path, bool& loaded) {
+// The file's shared copy, loaded when nobody holds it; `loaded`, when given, says it was.
+// A copy kept only for the run's own entries yields to the file when that changed on disk
+// since.
+IniDocument& sharedCopy(const std::string& path, bool* loaded = nullptr) {
     auto& slot = cache().files[path];
-    loaded = !slot;
+    if (loaded) *loaded = !slot;
     if (!slot) {
         slot = std::make_unique<IniDocument>();
         slot->Load(path);
@@ -247,7 +248,7 @@ auto withDocument(const std::string& fileName, bool writes, Fn fn) {
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
     bool transient = false;
-    IniDocument& doc = sharedCopy(path, transient);
+    IniDocument& doc = sharedCopy(path, &transient);
     auto result = fn(doc);
     bool ok = true;
     if (writes && doc.runWriters > 0) {
@@ -305,8 +306,7 @@ std::string ProfilePath(const std::string& fileName) {
 ProfileSession::ProfileSession(const std::string& fileName, Writes writes)
     : path_(ProfilePath(fileName)), writes_(writes) {
     std::lock_guard lock(cache().mutex);
-    bool loaded = false;
-    IniDocument& doc = sharedCopy(path_, loaded);
+    IniDocument& doc = sharedCopy(path_);
     ++doc.users;
     if (writes_ == Writes::ForTheRun) ++doc.runWriters;
 }
