@@ -44,9 +44,8 @@ bool ImportLabelFile(int library, int format, const std::string& source, const s
     if (!module.load()) return unusable(path, module.errorString().toStdString());
     const auto convert = reinterpret_cast<ConvertFileProc>(module.resolve(ConvertFileEntry));
     if (!convert) {
-        const std::string reason = module.errorString().toStdString();
         module.unload();
-        return unusable(path, reason);
+        return unusable(path, std::string("the library exports no ") + ConvertFileEntry);
     }
     const int32_t result = convert(source.c_str(), destination.c_str(), format);
     if (result < 0) {

@@ -281,7 +281,7 @@ void RefreshPrinters() {
     if (state().systemDeferred) return EnsurePrinterProfile();
     loadSystemPrinters(true);
     const std::vector<PrinterEntry> printers = InstalledPrinters();
-    ProfileSession session("WIN.INI");
+    ProfileSession session("WIN.INI", ProfileSession::Writes::ForTheRun);
     WriteProfileString("PrinterPorts", nullptr, nullptr);
     writePrinterPorts(printers);
     WriteProfileString("windows", "device", deviceValue(*defaultOf(printers)).c_str());
@@ -289,7 +289,7 @@ void RefreshPrinters() {
 
 void EnsurePrinterProfile() {
     const std::vector<PrinterEntry> printers = InstalledPrinters();
-    ProfileSession session("WIN.INI");
+    ProfileSession session("WIN.INI", ProfileSession::Writes::ForTheRun);
     writePrinterPorts(printers);
     const std::string device = readProfile("windows", "device");
     const std::string named = device.substr(0, device.find(','));
@@ -343,6 +343,7 @@ void RegisterOwnDriver(const std::string& printerName, std::shared_ptr<OwnDriver
 void UnregisterOwnDriver(const std::string& printerName) {
     auto& own = OwnPrinters();
     if (std::erase_if(own, [&](const OwnPrinter& o) { return EqualNoCase(o.name, printerName); }) == 0) return;
+    ProfileSession session("WIN.INI", ProfileSession::Writes::ForTheRun);
     WriteProfileString("PrinterPorts", printerName.c_str(), nullptr);
     EnsurePrinterProfile();
 }

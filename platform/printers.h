@@ -56,6 +56,8 @@ std::string DefaultPrinterName();
 // reached when they were last listed. Empty when it was, or when they are left out.
 std::string SystemPrintersProblem();
 
+// The printer table mirrors the system into WIN.INI for the run's own readers: what the
+// calls below write changes the run's copy of it, never the user's file.
 // Asks CUPS again and rewrites both WIN.INI sections from the list.
 void RefreshPrinters();
 // Puts every listed printer into WIN.INI [PrinterPorts] and names the default in

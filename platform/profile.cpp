@@ -2,9 +2,9 @@
 
 #include "numbers.h"
 #include "paths.h"
-#include "suite_log.h"
 #include "text_encoding.h"
 #include "text_lines.h"
+#include "unreadable_settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -38,6 +37,22 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// What tells a file's change on disk: its inode, size and modification time.
+struct FileStamp {
+    bool exists = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;  // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return {true, status.st_ino, status.st_size,
+            int64_t(status.st_mtim.tv_sec) * 1000000000 + int64_t(status.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
 std::string ValueAsRead(std::string v) {
@@ -45,18 +60,6 @@ std::string ValueAsRead(std::string v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
     return v;
 }
-
-namespace {
-
-// Says once a run that the profile file at `path` (WIN.INI, a settings file) is not
-// written over, and why: what the run changes in it is lost at its end.
-void warnUnreadable(const std::string& path, const std::string& reason) {
-    static std::set<std::string> warned;
-    if (!warned.insert(path).second) return;
-    qCWarning(SuiteLog, "The file %s cannot be read (%s); it is not written over.", path.c_str(), reason.c_str());
-}
-
-}  // namespace
 
 // One INI file in memory. Lines that are not entries (comments, blank lines) are kept
 // so that a rewrite changes only what was written.
@@ -73,6 +76,8 @@ public:
     };
 
     void Load(const std::string& path) {
+        stamp = stampOf(path);
+        forRun = false;
         sections_.clear();
         sections_.push_back({});  // lines before the first header belong to no section
         // A folder of that name reads as an empty file, as does a FIFO or a device, which
@@ -84,7 +89,8 @@ public:
         unreadable = !file && ::stat(path.c_str(), &status) == 0
                          ? std::error_code(errno ? errno : EIO, std::generic_category())
                          : std::error_code();
-        if (unreadable) warnUnreadable(path, reason.empty() ? unreadable.message() : reason);
+        // What the run changes in it is lost at its end.
+        if (unreadable) SayNotWrittenOver(path, reason.empty() ? unreadable.message() : reason);
         const std::string bytes = file.value_or(std::string());
         // The lines stay in the file's encoding, so that a rewrite keeps what it does not change.
         encoding_ = DetectTextEncoding(bytes);
@@ -178,6 +184,10 @@ public:
 
     bool dirty = false;
     int users = 0;
+    // Sessions whose writes change only the run's copy, and whether the copy holds such.
+    int runWriters = 0;
+    bool forRun = false;
+    FileStamp stamp;  // of the file as last read or written
     // The text as last read or written; none while the file is not there.
     std::optional<std::string> onDisk;
     // Why the file that is there could not be read; it is then not written over.
@@ -210,8 +220,24 @@ bool save(const std::string& path, IniDocument& doc, std::error_code* reason = n
     std::string text = doc.Text();
     if (text != doc.onDisk && !WriteFileAtomically(path, text, reason)) return false;
     doc.onDisk = std::move(text);
+    doc.stamp = stampOf(path);
     doc.dirty = false;
     return true;
+}
+
+// The file's shared copy, loaded when nobody holds it; `loaded`, when given, says it was.
+// A copy kept only for the run's own entries yields to the file when that changed on disk
+// since.
+IniDocument& sharedCopy(const std::string& path, bool* loaded = nullptr) {
+    auto& slot = cache().files[path];
+    if (loaded) *loaded = !slot;
+    if (!slot) {
+        slot = std::make_unique<IniDocument>();
+        slot->Load(path);
+    } else if (slot->users == 0 && !slot->dirty && slot->stamp != stampOf(path)) {
+        slot->Load(path);
+    }
+    return *slot;
 }
 
 // Runs `fn` on the file's shared copy, loading it first when no session holds it,
@@ -221,21 +247,18 @@ auto withDocument(const std::string& fileName, bool writes, Fn fn) {
     std::string path = ProfilePath(fileName);
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
-    auto& slot = c.files[path];
-    bool transient = !slot;
-    if (transient) {
-        slot = std::make_unique<IniDocument>();
-        slot->Load(path);
-    }
-    IniDocument& doc = *slot;
+    bool transient = false;
+    IniDocument& doc = sharedCopy(path, &transient);
     auto result = fn(doc);
     bool ok = true;
-    if (writes) {
+    if (writes && doc.runWriters > 0) {
+        doc.forRun = true;
+    } else if (writes) {
         doc.dirty = true;
         if (doc.users == 0) ok = save(path, doc);
     }
     // A copy that could not be written stays for the rest of the run, which goes on with it.
-    if (transient && doc.users == 0 && !doc.dirty) c.files.erase(path);
+    if (transient && doc.users == 0 && !doc.dirty && !doc.forRun) c.files.erase(path);
     if constexpr (std::is_same_v<decltype(result), bool>) return result && ok;
     else return result;
 }
@@ -280,15 +303,12 @@ std::string ProfilePath(const std::string& fileName) {
     return NativePath(fileName);
 }
 
-ProfileSession::ProfileSession(const std::string& fileName) : path_(ProfilePath(fileName)) {
-    Cache& c = cache();
-    std::lock_guard lock(c.mutex);
-    auto& slot = c.files[path_];
-    if (!slot) {
-        slot = std::make_unique<IniDocument>();
-        slot->Load(path_);
-    }
-    ++slot->users;
+ProfileSession::ProfileSession(const std::string& fileName, Writes writes)
+    : path_(ProfilePath(fileName)), writes_(writes) {
+    std::lock_guard lock(cache().mutex);
+    IniDocument& doc = sharedCopy(path_);
+    ++doc.users;
+    if (writes_ == Writes::ForTheRun) ++doc.runWriters;
 }
 
 ProfileSession::~ProfileSession() {
@@ -296,7 +316,9 @@ ProfileSession::~ProfileSession() {
     std::lock_guard lock(c.mutex);
     auto it = c.files.find(path_);
     if (it == c.files.end()) return;
-    if (--it->second->users == 0 && save(path_, *it->second)) c.files.erase(it);
+    IniDocument& doc = *it->second;
+    if (writes_ == Writes::ForTheRun) --doc.runWriters;
+    if (--doc.users == 0 && save(path_, doc) && !doc.forRun) c.files.erase(it);
 }
 
 bool ProfileSession::Flush(std::error_code* reason) {

@@ -11,6 +11,12 @@
 // every call on that file shares the copy, reads see writes not yet on disk, and the
 // copy is written once (temporary file, then rename) on Flush or when the last
 // session ends. Without a session each write goes to disk at once.
+//
+// What is written while a session for the run lasts changes only the run's copy: every
+// call of this process reads it, the file does not get it (unless a later write that is
+// saved writes the copy whole). It is for entries that mirror the system, the printer
+// table, which each run puts in for its own readers: a run that changes no setting leaves
+// the file as it was. The run's copy yields to the file when that changes on disk.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,7 +30,9 @@ class IniDocument;
 
 class ProfileSession {
 public:
-    explicit ProfileSession(const std::string& fileName);
+    enum class Writes { ToTheFile, ForTheRun };
+
+    explicit ProfileSession(const std::string& fileName, Writes writes = Writes::ToTheFile);
     ~ProfileSession();
     ProfileSession(const ProfileSession&) = delete;
     ProfileSession& operator=(const ProfileSession&) = delete;
@@ -35,6 +43,7 @@ public:
 
 private:
     std::string path_;
+    Writes writes_;
 };
 
 // What a read gives for an entry that holds `written`: the value without the blanks

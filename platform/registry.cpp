@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "suite_log.h"
 #include "text_lines.h"
+#include "unreadable_settings.h"
 
 #include <cerrno>
 #include <charconv>
@@ -377,8 +378,7 @@ Hive& hiveFor(int root) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(path, &reason);
     if (!bytes) {
         hive.unreadable = reason.empty() ? std::strerror(EIO) : reason;
-        qCWarning(platform::SuiteLog, "Registry store %s cannot be read (%s); it is not written over.", path.c_str(),
-                  hive.unreadable.c_str());
+        platform::SayNotWrittenOver(path, hive.unreadable);
         return hive;
     }
     int broken = parse(*bytes, hive.root);
@@ -395,7 +395,7 @@ bool save(int root, Hive& hive) {
     std::string path = rootFile(root);
     std::error_code ec;
     if (!hive.unreadable.empty()) {
-        store().lastWriteFailure = path + " cannot be read (" + hive.unreadable + "), so it is not written over";
+        store().lastWriteFailure = platform::NotWrittenOverText(path, hive.unreadable);
         return false;
     }
     if (hive.damaged && hive.exists) fs::copy_file(path, path + ".damaged", fs::copy_options::overwrite_existing, ec);

@@ -40,8 +40,8 @@ void THarborManagement::SetHarbor(THarborEx* harbor) { Harbor = harbor; }
 void THarborManagement::LoadWindowPlacement() {
     HKEY key = 0;
     std::array<int32_t, kPlacementValues.size()> values{};
-    const bool opened = RegCreateKeyEx(HKEY_CURRENT_USER, PlacementKey().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS;
+    // Read only: a missing key gives the defaults, and the save makes it.
+    const bool opened = RegOpenKeyEx(HKEY_CURRENT_USER, PlacementKey().c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
     for (size_t i = 0; i < kPlacementValues.size(); ++i) {
         uint32_t value = kPlacementValues[i].Default, type = 0, size = sizeof value;
         if (!opened || RegQueryValueEx(key, kPlacementValues[i].Name, nullptr, &type, reinterpret_cast<uint8_t*>(&value),

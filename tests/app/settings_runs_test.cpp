@@ -235,6 +235,44 @@ TEST(SettingsRuns, ASettingsFileThatCannotBeReadIsNotWrittenOver) {
     EXPECT_FALSE(std::filesystem::exists(user + ".damaged"));
 }
 
+// A FIFO or a folder in place of a settings file, WIN.INI or the registry store's user
+// part, is never written over: a job prints as it would without it, the standard error
+// says so once in the same words for either file, and the FIFO or folder stays.
+TEST(SettingsRuns, ASettingsFileThatIsAFifoOrAFolderIsSaidOnceAndLeftAsItIs) {
+    struct Case {
+        const char* file;
+        bool fifo;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"WIN.INI", true, "it is a FIFO, not a file"}, Case{"WIN.INI", false, "Is a directory"},
+                          Case{"HKEY_CURRENT_USER.reg", true, "it is a FIFO, not a file"},
+                          Case{"HKEY_CURRENT_USER.reg", false, "Is a directory"}}) {
+        SCOPED_TRACE(std::string(c.file) + (c.fifo ? " as a FIFO" : " as a folder"));
+        SettingsRun run;
+        const std::string path = run.SettingsFile(c.file);
+        std::filesystem::remove(path);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(path);
+        }
+        WriteFile(run.File("print.job"), "LABEL demo.lbl\r\nPORT printed.pdf\r\nPRINT 1\r\nQUIT\r\n");
+        EnvironmentChanges environment = run.Environment(false);
+        // No print system answers: without WIN.INI the run asks it for its printers.
+        environment.emplace_back("CUPS_SERVER", run.File("cups.sock"));
+        QProcess process;
+        testing_support::StartProgram(process, {"print.job"}, run.Folder(), environment);
+        const testing_support::ProgramResult result = testing_support::FinishProgram(process, kRunTimeoutMs);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "The print was written to the file " + run.File("printed.pdf") + ".\n");
+        EXPECT_EQ(result.err, path + " cannot be read (" + c.reason + "), so it is not written over.\n");
+        EXPECT_TRUE(c.fifo ? std::filesystem::is_fifo(path) : std::filesystem::is_directory(path));
+        if (!c.fifo) {
+            EXPECT_TRUE(std::filesystem::is_empty(path));
+        }
+    }
+}
+
 // Waits until the process has started and sits idle in its message loop: its settings
 // registered the automation servers, and it has been asleep for a while.
 bool WaitUntilIdle(const SettingsRun& run, qint64 pid) {

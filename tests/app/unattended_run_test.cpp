@@ -835,9 +835,12 @@ TEST(UnattendedRun, ACancelledStartHasAStatusOfItsOwn) {
 // run holds, a line that is no command or a value the label refuses with a terminal's
 // escapes in it (written out visibly, never to the terminal); a comment longer than any command is skipped. Every file named
 // that the run does not take is said, with or without a job; an import library that
-// cannot be loaded is named with why. The optional definition files may be empty.
+// cannot be loaded, or has no conversion, is named with why. The optional definition files
+// may be empty.
 const char kUserSettings[] = "; Brimvale registry store: HKEY_CURRENT_USER\n[Software\\Brimvale\\QK\\3.0\\GRID]\n"
                              "\"Visible\"=dword:00000001\n";
+// As people write it: LF line ends, and no printer table.
+const char kWinIni[] = "[windows]\ndevice=PDF,PDF,PDF:\n";
 
 TEST(UnattendedRun, WhatAJobIsGivenIsTakenAsWrittenOrRefusedNamingIt) {
     using namespace std::string_literals;
@@ -846,6 +849,8 @@ TEST(UnattendedRun, WhatAJobIsGivenIsTakenAsWrittenOrRefusedNamingIt) {
     const std::string importFilter = "; Brimvale registry store: HKEY_LOCAL_MACHINE\n"
                                      "[Software\\Brimvale\\QK\\3.0\\Import]\n\"nFilters\"=dword:00000001\n"
                                      "\"Filter1\"=\"{library}\"\n";
+    // A library that loads but is no import library.
+    const std::string noEntry = VORD_FIXTURE_LIBRARIES "/vordoem.so";
     const std::string systemFolder = "; Brimvale registry store: HKEY_CURRENT_USER\n"
                                      "[Software\\Brimvale\\QK\\3.0\\DESKTOP]\n\"System directory\"=\"{dir}/system\"\n";
     RunCases({
@@ -878,9 +883,16 @@ TEST(UnattendedRun, WhatAJobIsGivenIsTakenAsWrittenOrRefusedNamingIt) {
          {},
          {{"settings/HKEY_LOCAL_MACHINE.reg", Replaced(importFilter, "{library}", "{dir}/broken.so")},
           {"broken.so", "no library"}}},
-        // A job that changes no setting leaves the user's settings as they were, byte for byte.
+        {"import_no_entry", "IMPORTLABEL demo.lbl,imported.lbl,0\nQUIT\n", {"{job}", "-x"}, 1, {},
+         "Error: The file could not be converted into a label.\n" + noEntry + ": the library exports no ConvertFile\n",
+         false, {}, {{"settings/HKEY_LOCAL_MACHINE.reg", Replaced(importFilter, "{library}", noEntry)}}},
+        // A job that changes no setting leaves the user's settings as they were, byte for
+        // byte, and makes none that were not there.
         {"settings_kept", printing("settings_kept"), {"{job}", "-x"}, 0, {"settings_kept.pdf"}, "", false, {},
-         {{"settings/HKEY_CURRENT_USER.reg", kUserSettings}}, {{"settings/HKEY_CURRENT_USER.reg", kUserSettings}}},
+         {{"settings/HKEY_CURRENT_USER.reg", kUserSettings}, {"settings/WIN.INI", kWinIni}},
+         {{"settings/HKEY_CURRENT_USER.reg", kUserSettings}, {"settings/WIN.INI", kWinIni}}},
+        {"settings_absent", printing("settings_absent"), {"{job}", "-x"}, 0, {"settings_absent.pdf"}, "", false, {},
+         {}, {}, {"settings/HKEY_CURRENT_USER.reg", "settings/WIN.INI"}},
         {"empty_optional_definitions", printing("empty_optional_definitions"), {"{job}", "-x"}, 0,
          {"empty_optional_definitions.pdf"}, "", false, {},
          {{"settings/HKEY_CURRENT_USER.reg", systemFolder},

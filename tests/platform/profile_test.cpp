@@ -7,6 +7,7 @@
 #include <chrono>
 #include <clocale>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -143,6 +144,49 @@ TEST(Profile, WritesThatChangeNothingLeaveTheFileAlone) {
     const std::string absent = dir.file("absent.ini");
     ASSERT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, absent.c_str()));
     EXPECT_TRUE(std::filesystem::exists(absent)) << "a write makes a missing file, as before";
+}
+
+// What a session for the run writes is read by every later call of the run and never
+// reaches the file, whether the file was there or not; a change of the file on disk is
+// read again (the run's entries go with the copy they were in), and a write to the file
+// keeps its own entries and the run's.
+TEST(Profile, ASessionForTheRunLeavesTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // none: no file
+    };
+    const Case cases[] = {{"no file", std::nullopt},
+                          {"LF lines, no such section", std::string("[windows]\ndevice=PDF,PDF,PDF:\n")},
+                          {"the section there", std::string("[PrinterPorts]\r\nOld=VORD,PDF:,\r\n")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string ini = dir.file("WIN.INI");
+        if (c.file) WriteFile(ini, *c.file);
+        {
+            const platform::ProfileSession session(ini, platform::ProfileSession::Writes::ForTheRun);
+            WritePrivateProfileString("PrinterPorts", nullptr, nullptr, ini.c_str());
+            WritePrivateProfileString("PrinterPorts", "PDF", "PDF,PDF:,", ini.c_str());
+        }
+        EXPECT_EQ(get("PrinterPorts", "PDF", "none", ini), "PDF,PDF:,");
+        EXPECT_EQ(get("PrinterPorts", "Old", "none", ini), "none");
+        EXPECT_EQ(std::filesystem::exists(ini), c.file.has_value());
+        if (c.file) {
+            EXPECT_EQ(ReadFile(ini), *c.file);
+        }
+
+        WriteFile(ini, "[windows]\r\ndevice=Office,CUPS,CUPS:\r\n[PrinterPorts]\r\nOffice=CUPS,CUPS:,\r\n");
+        EXPECT_EQ(get("windows", "device", "none", ini), "Office,CUPS,CUPS:") << "the file, changed since";
+        EXPECT_EQ(get("PrinterPorts", "PDF", "none", ini), "none");
+
+        {
+            const platform::ProfileSession session(ini, platform::ProfileSession::Writes::ForTheRun);
+            WritePrivateProfileString("PrinterPorts", "PDF", "PDF,PDF:,", ini.c_str());
+        }
+        ASSERT_TRUE(WritePrivateProfileString("Intl", "sDecimal", ",", ini.c_str()));
+        EXPECT_EQ(ReadFile(ini), "[windows]\r\ndevice=Office,CUPS,CUPS:\r\n[PrinterPorts]\r\nOffice=CUPS,CUPS:,\r\n"
+                                 "PDF=PDF,PDF:,\r\n[Intl]\r\nsDecimal=,\r\n");
+    }
 }
 
 // A write that cannot be stored says so, and the run goes on with what it wrote: later

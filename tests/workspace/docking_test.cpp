@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -305,6 +306,25 @@ TEST(Harbor, TooltipsTurnTheirFirstTabIntoABlank) {
         {"", true, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(THarborEx::GetHintText(c.text, c.tooltip), c.expected) << c.text;
+}
+
+// Reading the window's place writes nothing: no settings file where there was none, and
+// one that holds other settings stays as it was, byte for byte.
+TEST(HarborManagement, ReadingThePlaceLeavesTheSettingsAsTheyWere) {
+    for (const char* file : {"", "; Brimvale registry store: HKEY_CURRENT_USER\n[Software\\Brimvale\\QK\\3.0\\GRID]\n"
+                                 "\"Visible\"=dword:00000001\n"}) {
+        SCOPED_TRACE(*file ? "a settings file" : "no settings file");
+        const testing_support::ScopedSettingsFolder settings;
+        const std::string user = settings.path() + "/HKEY_CURRENT_USER.reg";
+        if (*file) testing_support::WriteFile(user, file);
+        const auto entries = testing_support::FolderEntries(settings.path());
+        THarborManagement places("Software\\Brimvale\\VORDLabel\\3.0");
+        places.LoadWindowPlacement();
+        EXPECT_EQ(testing_support::FolderEntries(settings.path()), entries);
+        if (*file) {
+            EXPECT_EQ(testing_support::ReadFile(user), file);
+        }
+    }
 }
 
 TEST(HarborManagement, ToolbarListItemsStandForTheFramesCommands) {
