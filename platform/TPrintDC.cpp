@@ -122,9 +122,13 @@ int TPrintDC::EndPage() {
         }
         ++pagesPrinted_;
     }
-    // The queue hears of every page, so that a job that died stops the print here.
+    // The queue hears of every page, so that a job that died stops the print here; so does a
+    // write that failed (a device gone or full, a FIFO's reader gone, a disk full).
     if (toJob_ && !job_->Check()) {
         return Refuse(job_->GetError());
+    }
+    if (file_ && !file_->GetProblem().empty()) {
+        return Refuse(writeProblem(fileName_, file_->GetProblem()));
     }
     return 1;
 }

@@ -45,14 +45,27 @@ std::string refusal(mode_t mode) {
 
 std::string systemWords(int error) { return std::strerror(error); }
 
+// What stands at a print's name, its links followed, and why it takes no print when it takes none.
+struct TLooked {
+    TPrintFile::TKind kind;
+    std::string refusal;
+};
+
+TLooked look(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        const TPrintFile::TKind kind = kindOf(status.st_mode);
+        return {kind, kind == TPrintFile::TKind::Refused ? refusal(status.st_mode) : std::string()};
+    }
+    // Nothing there yet (a link to nothing included): the print makes it.
+    if (errno == ENOENT) return {TPrintFile::TKind::File, {}};
+    // Links that lead round in a circle, a name too long: the link is never written over.
+    return {TPrintFile::TKind::Refused, systemWords(errno)};
+}
+
 }  // namespace
 
-TPrintFile::TKind TPrintFile::KindOf(const std::string& path) {
-    struct stat status {};
-    // Nothing there yet (a link to nothing included): the print makes it.
-    if (::stat(path.c_str(), &status) != 0) return TKind::File;
-    return kindOf(status.st_mode);
-}
+TPrintFile::TKind TPrintFile::KindOf(const std::string& path) { return look(path).kind; }
 
 TPrintFile::TPrintFile(std::string path) : path_(std::move(path)) {}
 
@@ -65,13 +78,12 @@ void TPrintFile::Fail(const std::string& problem) {
 
 bool TPrintFile::Open() {
     problem_.clear();
-    struct stat status {};
-    const TKind kind = ::stat(path_.c_str(), &status) == 0 ? kindOf(status.st_mode) : TKind::File;
-    if (kind == TKind::Refused) {
-        Fail(refusal(status.st_mode));
+    const TLooked looked = look(path_);
+    if (looked.kind == TKind::Refused) {
+        Fail(looked.refusal);
         return false;
     }
-    if (kind != TKind::File) {
+    if (looked.kind != TKind::File) {
         if (!OpenStream()) return false;
     } else {
         file_ = std::make_unique<TFileReplacement>(path_);
@@ -152,7 +164,8 @@ bool TPrintFile::Commit() {
     const bool closed = ::close(stream_) == 0 || errno == EINTR;
     if (!closed) Fail(systemWords(errno));
     stream_ = -1;
-    return closed;
+    // A write that failed on the way (a device gone or full, a reader gone) left the print short.
+    return problem_.empty();
 }
 
 void TPrintFile::Cancel() {
