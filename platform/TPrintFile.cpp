@@ -9,16 +9,12 @@
 #include <mutex>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-
-// How often a FIFO that nobody reads is tried again, and the stop looked at.
-constexpr int kReaderWaitMs = 50;
 
 // A reader that goes away makes the write fail with EPIPE, which the print reports,
 // instead of SIGPIPE ending the program.
@@ -113,7 +109,7 @@ bool TPrintFile::OpenStream() {
             Fail("nobody read the FIFO before the run was stopped");
             return false;
         }
-        ::poll(nullptr, 0, kReaderWaitMs);
+        WaitOneLook(-1);
     }
     struct stat status {};
     const bool looked = ::fstat(stream_, &status) == 0;
