@@ -91,11 +91,8 @@ void AnnounceJobSent(const std::string& queue, int job) {
 }
 
 void AnnounceJobOutput(const std::string& file) {
-    const platform::TPrintFile::TKind kind = platform::TPrintFile::KindOf(file);
-    const char* into = kind == platform::TPrintFile::TKind::Fifo     ? "into the FIFO"
-                       : kind == platform::TPrintFile::TKind::Device ? "into the device"
-                                                                     : "to the file";
-    std::printf("The print was written %s %s.\n", into, file.c_str());
+    const std::string written = platform::TPrintFile::Written(file);
+    std::printf("%s\n", written.c_str());
     std::fflush(stdout);
-    TraceLog("The print was written %s %s.\r\n", into, file.c_str());
+    TraceLog("%s\r\n", written.c_str());
 }

@@ -61,7 +61,11 @@ TLooked look(const std::string& path) {
 
 }  // namespace
 
-TPrintFile::TKind TPrintFile::KindOf(const std::string& path) { return look(path).kind; }
+std::string TPrintFile::Written(const std::string& path) {
+    const TKind kind = look(path).kind;
+    const char* into = kind == TKind::Fifo ? "into the FIFO" : kind == TKind::Device ? "into the device" : "to the file";
+    return std::string("The print was written ") + into + " " + path + ".";
+}
 
 TPrintFile::TPrintFile(std::string path) : path_(std::move(path)) {}
 
@@ -101,7 +105,7 @@ bool TPrintFile::OpenStream() {
         if (stream_ >= 0) break;
         const int error = errno;
         if (error == EINTR) continue;
-        if (error != ENXIO || KindOf(path_) != TKind::Fifo) {
+        if (error != ENXIO || look(path_).kind != TKind::Fifo) {
             Fail(systemWords(error));
             return false;
         }

@@ -24,8 +24,9 @@ public:
         Device,  // a character device: written into as a stream
         Refused  // anything else
     };
-    // What `path` (a path on this machine) is taken as, its symbolic links followed.
-    static TKind KindOf(const std::string& path);
+    // Where a print into `path` (a path on this machine) went, as the run tells it: "The
+    // print was written to the file ...", "... into the FIFO ...", "... into the device ...".
+    static std::string Written(const std::string& path);
 
     explicit TPrintFile(std::string path);
     ~TPrintFile() override;
