@@ -5,8 +5,9 @@
 // replaced and the link kept). A FIFO or a character device (a printer's port, such as
 // /dev/usb/lp0) takes the print as a stream, as it is written, and keeps being what it
 // is: nothing is ever renamed over it. A FIFO that nobody reads yet is waited on, until a
-// reader comes or a stop is asked for. Anything else (a folder, a socket, a block device)
-// is refused with what it is, and nothing is touched.
+// reader comes or a stop is asked for. Anything else (a folder, a socket, a block device,
+// links that lead round in a circle) is refused with what it is, and nothing is touched. A
+// write that fails on the way (a device full or gone, a reader gone) fails the print.
 #include <QIODevice>
 
 #include <memory>
