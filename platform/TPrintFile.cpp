@@ -67,7 +67,7 @@ std::string TPrintFile::Written(const std::string& path) {
     return std::string("The print was written ") + into + " " + path + ".";
 }
 
-TPrintFile::TPrintFile(std::string path) : path_(std::move(path)) {}
+TPrintFile::TPrintFile(std::string path, std::function<bool()> wait) : path_(std::move(path)), wait_(std::move(wait)) {}
 
 TPrintFile::~TPrintFile() { Cancel(); }
 
@@ -113,7 +113,12 @@ bool TPrintFile::OpenStream() {
             Fail("nobody read the FIFO before the run was stopped");
             return false;
         }
-        WaitOneLook(-1);
+        if (!wait_) {
+            WaitOneLook(-1);
+        } else if (!wait_()) {
+            Fail("nobody read the FIFO before the print was cancelled");
+            return false;
+        }
     }
     struct stat status {};
     const bool looked = ::fstat(stream_, &status) == 0;

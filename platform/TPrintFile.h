@@ -10,6 +10,7 @@
 // write that fails on the way (a device full or gone, a reader gone) fails the print.
 #include <QIODevice>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,9 @@ public:
     // print was written to the file ...", "... into the FIFO ...", "... into the device ...".
     static std::string Written(const std::string& path);
 
-    explicit TPrintFile(std::string path);
+    // `wait`, where given, is one look of the wait for a FIFO's reader (a window that paints
+    // and takes its Cancel meanwhile); false gives the wait up. Without it a look passes idle.
+    explicit TPrintFile(std::string path, std::function<bool()> wait = {});
     ~TPrintFile() override;
     TPrintFile(const TPrintFile&) = delete;
     TPrintFile& operator=(const TPrintFile&) = delete;
@@ -54,6 +57,7 @@ private:
     void Fail(const std::string& problem);
 
     std::string path_;
+    std::function<bool()> wait_;
     std::unique_ptr<TFileReplacement> file_;
     int stream_ = -1;
     std::string problem_;

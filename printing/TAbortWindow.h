@@ -15,6 +15,9 @@ public:
     TAbortWindow(QWidget* parent, const std::string& jobTitle, std::function<void()> onAbort);
 
     void ShowPage(int page);
+    // One look of the wait for the print's target to take it (a FIFO that nobody reads
+    // yet): the window says so, paints and takes the Cancel click meanwhile.
+    void WaitALook();
     QString PageText() const;
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/RecordingDriver.h"
 #include "platform/TRecordingPrintout.h"
 #include "platform/TXOwl.h"
+#include "platform/attended.h"
 #include "platform/message_service.h"
 #include "platform/own_driver.h"
 #include "platform/printers.h"
@@ -17,13 +18,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,6 +256,48 @@ TEST_F(PrinterObject, AFailedJobIsReportedOnceAndAnAbortedOneNotAtAll) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("aborted.pdf")));
     printer.ClearError();
     EXPECT_EQ(printer.GetError(), 0);
+}
+
+// A print into a FIFO that nobody reads waits in its abort window, which paints, says so and
+// takes its Cancel: clicked, the wait ends and the print ends as one cancelled, reported to
+// nobody, the FIFO left a FIFO and nothing made beside it. So for a whole print and for a
+// session's first print.
+TEST_F(PrinterObject, AFifoThatNobodyReadsIsWaitedOnInTheAbortWindowUntilItsCancel) {
+    platform::SetAttendedForTests(true);
+    for (const bool session : {false, true}) {
+        SCOPED_TRACE(session ? "a session" : "a print");
+        const std::string fifo = dir_.file(session ? "session.pdf" : "print.pdf");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        TVordPrinter printer;
+        printer.SetOutputName(fifo.c_str());
+        TRecordingPrintout printout("Waiting", 2);
+        QString said;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* window = dynamic_cast<TAbortWindow*>(widget);
+                if (!window || !window->isVisible() || window->PageText().isEmpty()) continue;
+                said = window->PageText();
+                testing_support::SaveGrab(*window, "printing", session ? "fifo_wait_session" : "fifo_wait");
+                look.stop();
+                QTest::mouseClick(window->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+        });
+        look.start(20);
+        const bool printed = session ? printer.BeginSession(nullptr, printout, false, true) == 1 &&
+                                           printer.PrintSessionPages()
+                                     : printer.Print(nullptr, printout, false, true);
+        if (session) printer.EndSession();
+        EXPECT_FALSE(printed);
+        EXPECT_TRUE(printer.IsAborted());
+        EXPECT_EQ(said, "Waiting for the FIFO to be read");
+        EXPECT_TRUE(messages_.empty());
+        struct stat status {};
+        ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    }
+    platform::SetAttendedForTests(false);
+    EXPECT_EQ(testing_support::FolderEntries(dir_.path()), (std::vector<std::string>{"print.pdf", "session.pdf"}));
 }
 
 TEST_F(PrinterObject, ASessionKeepsOneJobOpenAcrossPrintCommands) {
