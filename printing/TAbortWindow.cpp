@@ -1,6 +1,7 @@
 #include "TAbortWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +37,13 @@ void TAbortWindow::WaitALook() {
     QEventLoop look;
     QTimer::singleShot(platform::kStopLook, &look, &QEventLoop::quit);
     look.exec();
+}
+
+void TAbortWindow::changeEvent(QEvent* event) {
+    // The print disables the window this one belongs to, and Qt disables it with it; it stays
+    // usable, being the way to stop the print.
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) setEnabled(true);
+    QDialog::changeEvent(event);
 }
 
 QString TAbortWindow::PageText() const { return page_->text(); }

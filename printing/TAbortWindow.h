@@ -20,6 +20,9 @@ public:
     void WaitALook();
     QString PageText() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QLabel* page_;
 };

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -259,9 +260,9 @@ TEST_F(PrinterObject, AFailedJobIsReportedOnceAndAnAbortedOneNotAtAll) {
 }
 
 // A print into a FIFO that nobody reads waits in its abort window, which paints, says so and
-// takes its Cancel: clicked, the wait ends and the print ends as one cancelled, reported to
-// nobody, the FIFO left a FIFO and nothing made beside it. So for a whole print and for a
-// session's first print.
+// takes its Cancel, though the window it belongs to is disabled while it prints: clicked, the
+// wait ends and the print ends as one cancelled, reported to nobody, the FIFO left a FIFO and
+// nothing made beside it. So for a whole print and for a session's first print.
 TEST_F(PrinterObject, AFifoThatNobodyReadsIsWaitedOnInTheAbortWindowUntilItsCancel) {
     platform::SetAttendedForTests(true);
     for (const bool session : {false, true}) {
@@ -271,7 +272,11 @@ TEST_F(PrinterObject, AFifoThatNobodyReadsIsWaitedOnInTheAbortWindowUntilItsCanc
         TVordPrinter printer;
         printer.SetOutputName(fifo.c_str());
         TRecordingPrintout printout("Waiting", 2);
+        QWidget owner;
+        owner.show();
         QString said;
+        bool usable = false;
+        int reader = -1;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -280,14 +285,21 @@ TEST_F(PrinterObject, AFifoThatNobodyReadsIsWaitedOnInTheAbortWindowUntilItsCanc
                 said = window->PageText();
                 testing_support::SaveGrab(*window, "printing", session ? "fifo_wait_session" : "fifo_wait");
                 look.stop();
-                QTest::mouseClick(window->findChild<QPushButton*>(), Qt::LeftButton);
+                QPushButton* cancel = window->findChild<QPushButton*>();
+                usable = cancel->isEnabled();
+                if (usable)
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                else  // ends the wait all the same, so that the test ends
+                    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             }
         });
         look.start(20);
-        const bool printed = session ? printer.BeginSession(nullptr, printout, false, true) == 1 &&
+        const bool printed = session ? printer.BeginSession(&owner, printout, false, true) == 1 &&
                                            printer.PrintSessionPages()
-                                     : printer.Print(nullptr, printout, false, true);
+                                     : printer.Print(&owner, printout, false, true);
         if (session) printer.EndSession();
+        if (reader >= 0) ::close(reader);
+        EXPECT_TRUE(usable) << "the Cancel button takes clicks";
         EXPECT_FALSE(printed);
         EXPECT_TRUE(printer.IsAborted());
         EXPECT_EQ(said, "Waiting for the FIFO to be read");
