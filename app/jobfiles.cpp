@@ -29,7 +29,6 @@
 #include <optional>
 #include <utility>
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -90,8 +89,6 @@ public:
     const std::string& Failure() const { return failure_; }
 
 private:
-    // How long one wait for the feeding program lasts before the stop is looked at again.
-    static constexpr int kWaitMs = 100;
     // What a fed line keeps of itself at most: far more than any command takes, so that a
     // longer line is still refused as too long, or skipped whole as a comment, while what
     // a program feeds without a line end never fills the memory.
@@ -161,10 +158,7 @@ private:
     }
 
     // Whether the feeding program wrote or closed the FIFO within one wait.
-    bool waitForMore() const {
-        pollfd more{fd_, POLLIN, 0};
-        return ::poll(&more, 1, kWaitMs) > 0;
-    }
+    bool waitForMore() const { return platform::WaitOneLook(fd_); }
 
     // The same in the message loop, so that the window paints and takes its close meanwhile.
     // A loop that ends otherwise was ended by the close of the window.
@@ -180,7 +174,7 @@ private:
             woken = Woken::More;
             loop.quit();
         });
-        QTimer::singleShot(kWaitMs, &loop, [&] {
+        QTimer::singleShot(platform::kStopLook, &loop, [&] {
             woken = Woken::Look;
             loop.quit();
         });

@@ -98,9 +98,5 @@ void AnnounceJobSent(const std::string& queue, int job) {
 }
 
 void AnnounceJobOutput(const std::string& file) {
-    const platform::TPrintFile::TKind kind = platform::TPrintFile::KindOf(file);
-    const char* into = kind == platform::TPrintFile::TKind::Fifo     ? "into the FIFO"
-                       : kind == platform::TPrintFile::TKind::Device ? "into the device"
-                                                                     : "to the file";
-    announce(std::string("The print was written ") + into + " " + file + ".");
+    announce(platform::TPrintFile::Written(file));
 }

@@ -78,7 +78,7 @@ int TPrintDC::StartDoc(std::string_view docName, const std::string& outputName) 
         }
         // A file is written beside the target and renamed over it at the end, so that a
         // failed or aborted job leaves an old file whole; a FIFO or a port takes it as a stream.
-        file_ = std::make_unique<platform::TPrintFile>(fileName_);
+        file_ = std::make_unique<platform::TPrintFile>(fileName_, wait_);
         if (fileName_.empty() || !file_->Open()) {
             const std::string reason = fileName_.empty() ? std::string() : writeProblem(fileName_, file_->GetProblem());
             file_.reset();
@@ -122,9 +122,13 @@ int TPrintDC::EndPage() {
         }
         ++pagesPrinted_;
     }
-    // The queue hears of every page, so that a job that died stops the print here.
+    // The queue hears of every page, so that a job that died stops the print here; so does a
+    // write that failed (a device gone or full, a FIFO's reader gone, a disk full).
     if (toJob_ && !job_->Check()) {
         return Refuse(job_->GetError());
+    }
+    if (file_ && !file_->GetProblem().empty()) {
+        return Refuse(writeProblem(fileName_, file_->GetProblem()));
     }
     return 1;
 }

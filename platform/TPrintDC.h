@@ -7,6 +7,7 @@
 // queue prints at and sent as the one document of a CUPS job, page by page, so that
 // the queue's answer is the answer of StartPage, EndPage and EndDoc.
 #include <QPageLayout>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ public:
     int EndDoc();    // a document without pages writes nothing
     int AbortDoc();  // drops the document; an old file of the same name stays as it was
 
+    // One look of the wait of StartDoc for a FIFO's reader, run by the window the person at
+    // the screen sees meanwhile; false cancels the print. Unset, the wait runs idle.
+    void SetWait(std::function<bool()> wait) { wait_ = std::move(wait); }
     // How many times every page is put out (the DEVMODE's copies), from the next EndPage.
     void SetCopyCount(int copies);
     int GetCopyCount() const { return copies_; }
@@ -75,6 +79,7 @@ private:
     std::string fileName_;
     std::string docName_;
     std::string errorText_;
+    std::function<bool()> wait_;
     bool toJob_ = false;  // this document goes to the CUPS job, not to a file
     bool docStarted_ = false;
     bool pageStarted_ = false;

@@ -9,16 +9,12 @@
 #include <mutex>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-
-// How often a FIFO that nobody reads is tried again, and the stop looked at.
-constexpr int kReaderWaitMs = 50;
 
 // A reader that goes away makes the write fail with EPIPE, which the print reports,
 // instead of SIGPIPE ending the program.
@@ -45,16 +41,33 @@ std::string refusal(mode_t mode) {
 
 std::string systemWords(int error) { return std::strerror(error); }
 
-}  // namespace
+// What stands at a print's name, its links followed, and why it takes no print when it takes none.
+struct TLooked {
+    TPrintFile::TKind kind;
+    std::string refusal;
+};
 
-TPrintFile::TKind TPrintFile::KindOf(const std::string& path) {
+TLooked look(const std::string& path) {
     struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        const TPrintFile::TKind kind = kindOf(status.st_mode);
+        return {kind, kind == TPrintFile::TKind::Refused ? refusal(status.st_mode) : std::string()};
+    }
     // Nothing there yet (a link to nothing included): the print makes it.
-    if (::stat(path.c_str(), &status) != 0) return TKind::File;
-    return kindOf(status.st_mode);
+    if (errno == ENOENT) return {TPrintFile::TKind::File, {}};
+    // Links that lead round in a circle, a name too long: the link is never written over.
+    return {TPrintFile::TKind::Refused, systemWords(errno)};
 }
 
-TPrintFile::TPrintFile(std::string path) : path_(std::move(path)) {}
+}  // namespace
+
+std::string TPrintFile::Written(const std::string& path) {
+    const TKind kind = look(path).kind;
+    const char* into = kind == TKind::Fifo ? "into the FIFO" : kind == TKind::Device ? "into the device" : "to the file";
+    return std::string("The print was written ") + into + " " + path + ".";
+}
+
+TPrintFile::TPrintFile(std::string path, std::function<bool()> wait) : path_(std::move(path)), wait_(std::move(wait)) {}
 
 TPrintFile::~TPrintFile() { Cancel(); }
 
@@ -65,13 +78,12 @@ void TPrintFile::Fail(const std::string& problem) {
 
 bool TPrintFile::Open() {
     problem_.clear();
-    struct stat status {};
-    const TKind kind = ::stat(path_.c_str(), &status) == 0 ? kindOf(status.st_mode) : TKind::File;
-    if (kind == TKind::Refused) {
-        Fail(refusal(status.st_mode));
+    const TLooked looked = look(path_);
+    if (looked.kind == TKind::Refused) {
+        Fail(looked.refusal);
         return false;
     }
-    if (kind != TKind::File) {
+    if (looked.kind != TKind::File) {
         if (!OpenStream()) return false;
     } else {
         file_ = std::make_unique<TFileReplacement>(path_);
@@ -93,7 +105,7 @@ bool TPrintFile::OpenStream() {
         if (stream_ >= 0) break;
         const int error = errno;
         if (error == EINTR) continue;
-        if (error != ENXIO || KindOf(path_) != TKind::Fifo) {
+        if (error != ENXIO || look(path_).kind != TKind::Fifo) {
             Fail(systemWords(error));
             return false;
         }
@@ -101,7 +113,12 @@ bool TPrintFile::OpenStream() {
             Fail("nobody read the FIFO before the run was stopped");
             return false;
         }
-        ::poll(nullptr, 0, kReaderWaitMs);
+        if (!wait_) {
+            WaitOneLook(-1);
+        } else if (!wait_()) {
+            Fail("nobody read the FIFO before the print was cancelled");
+            return false;
+        }
     }
     struct stat status {};
     const bool looked = ::fstat(stream_, &status) == 0;
@@ -152,7 +169,8 @@ bool TPrintFile::Commit() {
     const bool closed = ::close(stream_) == 0 || errno == EINTR;
     if (!closed) Fail(systemWords(errno));
     stream_ = -1;
-    return closed;
+    // A write that failed on the way (a device gone or full, a reader gone) left the print short.
+    return problem_.empty();
 }
 
 void TPrintFile::Cancel() {

@@ -5,10 +5,12 @@
 // replaced and the link kept). A FIFO or a character device (a printer's port, such as
 // /dev/usb/lp0) takes the print as a stream, as it is written, and keeps being what it
 // is: nothing is ever renamed over it. A FIFO that nobody reads yet is waited on, until a
-// reader comes or a stop is asked for. Anything else (a folder, a socket, a block device)
-// is refused with what it is, and nothing is touched.
+// reader comes or a stop is asked for. Anything else (a folder, a socket, a block device,
+// links that lead round in a circle) is refused with what it is, and nothing is touched. A
+// write that fails on the way (a device full or gone, a reader gone) fails the print.
 #include <QIODevice>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,10 +26,13 @@ public:
         Device,  // a character device: written into as a stream
         Refused  // anything else
     };
-    // What `path` (a path on this machine) is taken as, its symbolic links followed.
-    static TKind KindOf(const std::string& path);
+    // Where a print into `path` (a path on this machine) went, as the run tells it: "The
+    // print was written to the file ...", "... into the FIFO ...", "... into the device ...".
+    static std::string Written(const std::string& path);
 
-    explicit TPrintFile(std::string path);
+    // `wait`, where given, is one look of the wait for a FIFO's reader (a window that paints
+    // and takes its Cancel meanwhile); false gives the wait up. Without it a look passes idle.
+    explicit TPrintFile(std::string path, std::function<bool()> wait = {});
     ~TPrintFile() override;
     TPrintFile(const TPrintFile&) = delete;
     TPrintFile& operator=(const TPrintFile&) = delete;
@@ -52,6 +57,7 @@ private:
     void Fail(const std::string& problem);
 
     std::string path_;
+    std::function<bool()> wait_;
     std::unique_ptr<TFileReplacement> file_;
     int stream_ = -1;
     std::string problem_;

@@ -33,8 +33,6 @@ constexpr std::string_view kFallback = "offscreen";
 // How long an X server has to answer the opening of a connection: a server on this machine
 // answers at once, one through an ssh forwarding within a second or so.
 constexpr std::chrono::milliseconds kAnswerWithin{5000};
-// How often the wait for the answer looks whether a stop was asked for.
-constexpr std::chrono::milliseconds kStopCheck{50};
 
 // What the choice of platforms found, for NoDisplayReason.
 struct TChoice {
@@ -83,7 +81,7 @@ bool isSilentX(const std::string& display) {
     }).detach();
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     const auto until = std::chrono::steady_clock::now() + kAnswerWithin;
-    while (answer.wait_for(kStopCheck) != std::future_status::ready)
+    while (answer.wait_for(kStopLook) != std::future_status::ready)
         if (StopRequested() || std::chrono::steady_clock::now() >= until) return true;
     return false;
 }

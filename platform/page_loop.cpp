@@ -83,7 +83,8 @@ bool StartPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, con
         if (platform::StopRequested()) {
             StopJob(&dc, state);
             state.Abort = true;
-        } else {
+        } else if (!state.Abort) {
+            // Cancelled by the operator while it waited, the print ends as one cancelled.
             state.Error = SP_ERROR;
         }
         printout.EndPrinting();

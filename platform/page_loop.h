@@ -35,7 +35,8 @@ using TPageShown = std::function<void(int page)>;
 
 // BeginPrinting, StartDoc with the print-out's title and `outputName`, then
 // BeginDocument(1, 0x7fffffff, flags). False, after EndPrinting, when the job was
-// aborted during BeginPrinting or the document could not start (Error = SP_ERROR).
+// aborted during BeginPrinting or while the document waited for its target (a FIFO's
+// reader), or the document could not start (Error = SP_ERROR).
 bool StartPrintJob(TPrintout& printout, TPrintDC& dc, TPrintJobState& state, const std::string& outputName,
                    unsigned flags = pfBoth);
 

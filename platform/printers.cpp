@@ -7,6 +7,7 @@
 #include "own_driver.h"
 #include "paths.h"
 #include "profile.h"
+#include "TPrintFile.h"
 
 #include <QSizeF>
 
@@ -538,7 +539,7 @@ PrintTarget ResolvePrintTarget(std::string_view device, std::string_view port, s
 
 void AnnouncePrintTarget(const PrintTarget& target) {
     if (!target.madeName) return;
-    UnicodeMessageBox("The print was written to the file " + QString::fromStdString(target.file) + ".", kPdfPrinterName,
+    UnicodeMessageBox(QString::fromStdString(TPrintFile::Written(target.file)), kPdfPrinterName,
                       MB_OK | MB_ICONASTERISK);
 }
 

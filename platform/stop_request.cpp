@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform {
@@ -28,6 +29,12 @@ void StopReached() noexcept {
 }
 
 bool IsStopReached() noexcept { return stopReached.load(); }
+
+bool WaitOneLook(int fd) noexcept {
+    // A negative descriptor is not watched: the look's time alone passes.
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(kStopLook.count())) > 0;
+}
 
 void ClearStopRequest() noexcept {
     stopSignal.store(0, std::memory_order_relaxed);

@@ -3,6 +3,7 @@
 // running print or job at its next label. The signal handler only raises the request;
 // the loops that can run long read it between labels and pages, as they read the abort
 // of the abort window, so that no event loop is needed for a run to stop.
+#include <chrono>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,12 @@ int StopRequested() noexcept;
 // not come to one by the end of the stop's grace is ended at once. Safe in a signal handler.
 void StopReached() noexcept;
 bool IsStopReached() noexcept;
+// A run that waits for something from outside (the next line of a FIFO it reads, a reader
+// for a FIFO it prints into, an answer of a display) waits a look at a time and asks for a
+// stop between looks, so that one signal ends the wait within a look.
+inline constexpr std::chrono::milliseconds kStopLook{100};
+// Waits one look, or until `fd` can be read where it is not -1; true when it can be read.
+bool WaitOneLook(int fd) noexcept;
 // Takes the request back, as a test that raised one does.
 void ClearStopRequest() noexcept;
 // The signal's name as the system spells it ("SIGTERM"), for messages.

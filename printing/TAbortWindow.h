@@ -15,7 +15,13 @@ public:
     TAbortWindow(QWidget* parent, const std::string& jobTitle, std::function<void()> onAbort);
 
     void ShowPage(int page);
+    // One look of the wait for the print's target to take it (a FIFO that nobody reads
+    // yet): the window says so, paints and takes the Cancel click meanwhile.
+    void WaitALook();
     QString PageText() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QLabel* page_;

@@ -85,7 +85,7 @@ bool TVordBasePrinter::Print(QWidget* parent, TPrintout& printout, bool prompt, 
     }
     SetPageSizes(*dc);
     CalcBandingFlags(*dc);
-    if (showAbortWindow) CreateAbortWindow(parent, printout);
+    if (showAbortWindow) CreateAbortWindow(parent, printout, *dc);
     {
         DisabledWhilePrinting disabled(parent);
         const TPageShown shown = [this](int page) {
@@ -167,12 +167,16 @@ int TVordBasePrinter::ExecPageSetupDialog(QWidget* parent) {
     return result;
 }
 
-TAbortWindow* TVordBasePrinter::CreateAbortWindow(QWidget* parent, TPrintout& printout) {
+TAbortWindow* TVordBasePrinter::CreateAbortWindow(QWidget* parent, TPrintout& printout, TPrintDC& dc) {
     DestroyAbortWindow();
     if (platform::IsUnattended()) return nullptr;
     AbortWindow = std::make_unique<TAbortWindow>(parent, printout.GetTitle(), [this, &printout] {
         UserAbortDC = printout.GetPrintDC();
         SetAbort();
+    });
+    dc.SetWait([this] {
+        if (AbortWindow) AbortWindow->WaitALook();
+        return !Job.Abort;
     });
     AbortWindow->show();
     return AbortWindow.get();

@@ -64,8 +64,9 @@ public:
     virtual void SetPrinter(const char* driver, const char* device, const char* port);
     virtual int ExecPrintDialog(QWidget* parent);
     virtual int ExecPageSetupDialog(QWidget* parent);
-    // The abort window of a job, or null when nobody is at the screen to see it.
-    virtual TAbortWindow* CreateAbortWindow(QWidget* parent, TPrintout& printout);
+    // The abort window of a job on `dc`, or null when nobody is at the screen to see it; a
+    // wait of the job for its target runs in it, so that its Cancel ends the wait.
+    virtual TAbortWindow* CreateAbortWindow(QWidget* parent, TPrintout& printout, TPrintDC& dc);
 
     TPrintDialog::TData& GetSetup() override { return Data; }
     const TPrintDialog::TData& GetSetup() const { return Data; }

@@ -151,7 +151,7 @@ int TVordPrinter::BeginSession(QWidget* parent, TPrintout& printout, bool, bool 
     SessionParent = parent;
     SetPageSizes(*SessionDC);
     printout.SetPrintParams(SessionDC.get(), GetPaperSize());
-    if (showAbortWindow) CreateAbortWindow(parent, printout);
+    if (showAbortWindow) CreateAbortWindow(parent, printout, *SessionDC);
     platform::EnableWindow(parent, false);
     CalcBandingFlags(*SessionDC);
     Data.Copies = 1;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <cstddef>
 #include <filesystem>
@@ -229,19 +230,73 @@ TEST(PrintTargets, AFifoOrADeviceTakesThePrintAsAStream) {
     ::close(slave);
     ::close(master);
 
-    // A device node of its own, /dev/null's twin: the bytes go in, and it stays that node.
-    PortRun run("{dir}/lp1");
-    if (::mknod(run.File("lp1").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
-        GTEST_SKIP() << "no device nodes can be made here: " << std::strerror(errno);
-    run.Start();
-    const testing_support::ProgramResult result = run.Finish();
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.out, "The print was written into the device " + run.File("lp1") + ".\nstatus 0\n");
-    EXPECT_EQ(result.err, "");
-    const struct stat node = StatusOf(run.File("lp1"), false);
-    EXPECT_TRUE(S_ISCHR(node.st_mode));
-    EXPECT_EQ(node.st_rdev, ::makedev(1, 3));
-    EXPECT_EQ(run.Others(), std::vector<std::string>{"lp1"});
+    // /dev/null, and a device node of its own made as its twin: the bytes go in, and each
+    // stays that node.
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "a node made with mknod" : "/dev/null");
+        PortRun run(own ? "{dir}/lp1" : "/dev/null");
+        const std::string node = own ? run.File("lp1") : "/dev/null";
+        if (own && ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+            GTEST_SKIP() << "no device nodes can be made here (mknod needs root): " << std::strerror(errno);
+        run.Start();
+        const testing_support::ProgramResult result = run.Finish();
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "The print was written into the device " + node + ".\nstatus 0\n");
+        EXPECT_EQ(result.err, "");
+        const struct stat status = StatusOf(node, false);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+        EXPECT_EQ(status.st_rdev, ::makedev(1, 3));
+        EXPECT_EQ(run.Others(), own ? std::vector<std::string>{"lp1"} : std::vector<std::string>{});
+    }
+}
+
+// A write that fails on the way fails the print with the system's reason, never status 0: a
+// device that takes no more (/dev/full), and a FIFO whose reader closes it after the first
+// bytes (its buffer made as small as it goes, so that the print cannot fit in it). The
+// program is not ended by SIGPIPE, the FIFO stays a FIFO, and nothing is left beside it.
+TEST(PrintTargets, AWriteThatFailsOnTheWayFailsThePrint) {
+    struct Case {
+        const char* name;
+        std::string port;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a full device", "/dev/full", "No space left on device"},
+        {"a FIFO whose reader goes", "{dir}/out.pdf", "its reader closed it before the print ended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortRun run(c.port);
+        const std::string target = run.Expanded(c.port);
+        std::thread reader;
+        if (c.port != "/dev/full") {
+            ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+            const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_GT(::fcntl(fd, F_SETPIPE_SZ, 4096), 0);
+            // Closed once the first bytes wait in it, unread.
+            reader = std::thread([fd] {
+                pollfd first{fd, POLLIN, 0};
+                ::poll(&first, 1, kRunTimeoutMs);
+                ::close(fd);
+            });
+        }
+        const struct stat before = StatusOf(target);
+        run.Start();
+        const testing_support::ProgramResult result = run.Finish();
+        if (reader.joinable()) reader.join();
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, "status 1\n");
+        EXPECT_EQ(result.err, testing_support::FromJobLine("print.job", 5,
+                                                           "demo.lbl: The print file " + target +
+                                                               " cannot be written: " + c.reason + ".\n" +
+                                                               kPrintFailed));
+        const struct stat after = StatusOf(target, false);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "still what it was";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(run.Others(), c.port == "/dev/full" ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{"out.pdf"});
+    }
 }
 
 // A symbolic link to a file, or to a name not there yet, is followed: the file it leads to
@@ -271,9 +326,11 @@ TEST(PrintTargets, ALinkIsFollowedAndKept) {
     }
 }
 
-// What is neither a file nor a FIFO or a character device takes no print: a socket, and a
-// block device (a disk), directly or through a link, are refused at the print, naming the
-// file and what it is; the job fails with status 1 and what stood there is untouched.
+// What is neither a file nor a FIFO or a character device takes no print: a folder, a
+// socket, and a block device (a disk), directly or through a link, are refused at the print,
+// naming the file and what it is; so are links that lead round in a circle, and a link into
+// a folder that is not there. The job fails with status 1, what stood there is untouched,
+// and nothing is made beside it or where the link leads.
 TEST(PrintTargets, WhatIsNoFileFifoOrDeviceIsRefusedAndKept) {
     struct Case {
         const char* name;
@@ -281,6 +338,17 @@ TEST(PrintTargets, WhatIsNoFileFifoOrDeviceIsRefusedAndKept) {
         std::string reason;
     };
     const Case cases[] = {
+        {"a folder", [](const PortRun& run) { return std::filesystem::create_directory(run.File("out.pdf")); },
+         "it is a folder"},
+        {"links in a circle",
+         [](const PortRun& run) {
+             return ::symlink("loop.pdf", run.File("out.pdf").c_str()) == 0 &&
+                    ::symlink("out.pdf", run.File("loop.pdf").c_str()) == 0;
+         },
+         "Too many levels of symbolic links"},
+        {"a link into a missing folder",
+         [](const PortRun& run) { return ::symlink("gone/label.pdf", run.File("out.pdf").c_str()) == 0; },
+         "No such file or directory"},
         {"a socket",
          [](const PortRun& run) {
              const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -7,6 +7,7 @@
 #include "platform/RecordingDriver.h"
 #include "platform/TRecordingPrintout.h"
 #include "platform/TXOwl.h"
+#include "platform/attended.h"
 #include "platform/message_service.h"
 #include "platform/own_driver.h"
 #include "platform/printers.h"
@@ -17,13 +18,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,6 +257,59 @@ TEST_F(PrinterObject, AFailedJobIsReportedOnceAndAnAbortedOneNotAtAll) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("aborted.pdf")));
     printer.ClearError();
     EXPECT_EQ(printer.GetError(), 0);
+}
+
+// A print into a FIFO that nobody reads waits in its abort window, which paints, says so and
+// takes its Cancel, though the window it belongs to is disabled while it prints: clicked, the
+// wait ends and the print ends as one cancelled, reported to nobody, the FIFO left a FIFO and
+// nothing made beside it. So for a whole print and for a session's first print.
+TEST_F(PrinterObject, AFifoThatNobodyReadsIsWaitedOnInTheAbortWindowUntilItsCancel) {
+    platform::SetAttendedForTests(true);
+    for (const bool session : {false, true}) {
+        SCOPED_TRACE(session ? "a session" : "a print");
+        const std::string fifo = dir_.file(session ? "session.pdf" : "print.pdf");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        TVordPrinter printer;
+        printer.SetOutputName(fifo.c_str());
+        TRecordingPrintout printout("Waiting", 2);
+        QWidget owner;
+        owner.show();
+        QString said;
+        bool usable = false;
+        int reader = -1;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* window = dynamic_cast<TAbortWindow*>(widget);
+                if (!window || !window->isVisible() || window->PageText().isEmpty()) continue;
+                said = window->PageText();
+                testing_support::SaveGrab(*window, "printing", session ? "fifo_wait_session" : "fifo_wait");
+                look.stop();
+                QPushButton* cancel = window->findChild<QPushButton*>();
+                usable = cancel->isEnabled();
+                if (usable)
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                else  // ends the wait all the same, so that the test ends
+                    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            }
+        });
+        look.start(20);
+        const bool printed = session ? printer.BeginSession(&owner, printout, false, true) == 1 &&
+                                           printer.PrintSessionPages()
+                                     : printer.Print(&owner, printout, false, true);
+        if (session) printer.EndSession();
+        if (reader >= 0) ::close(reader);
+        EXPECT_TRUE(usable) << "the Cancel button takes clicks";
+        EXPECT_FALSE(printed);
+        EXPECT_TRUE(printer.IsAborted());
+        EXPECT_EQ(said, "Waiting for the FIFO to be read");
+        EXPECT_TRUE(messages_.empty());
+        struct stat status {};
+        ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    }
+    platform::SetAttendedForTests(false);
+    EXPECT_EQ(testing_support::FolderEntries(dir_.path()), (std::vector<std::string>{"print.pdf", "session.pdf"}));
 }
 
 TEST_F(PrinterObject, ASessionKeepsOneJobOpenAcrossPrintCommands) {
