@@ -389,11 +389,8 @@ void TText::ChooseScalableSize(TMeasureDC& dc, const TDeviceScale& printer, bool
     if (IsVordFont && PtSizeX == 0) {
         PtSizeX = natural;
     }
-    if (ApplyScaleFactor) {
-        PtSizeX = ScaleFactor != 100 || IsVordFont ? std::max(1, int(natural * ScaleFactor * 0.01)) : 0;
-        ApplyScaleFactor = false;
-    }
-    if (followHandle && ResizedByHandle) {
+    const bool dragged = followHandle && ResizedByHandle;
+    if (dragged) {
         const int32_t height = PtSizeY;
         ScaleToDraggedBox(dc, printer, natural);
         if (PtSizeY != height) {
@@ -402,19 +399,26 @@ void TText::ChooseScalableSize(TMeasureDC& dc, const TDeviceScale& printer, bool
         ScaleFactorStale = true;
         ResizedByHandle = false;
     }
-    if (PtSizeX != 0 && PtSizeX < minWidth) {
-        PtSizeX = minWidth;
-    }
     if (PtSizeY < minHeight) {
         PtSizeY = minHeight;
         natural = NaturalWidth(dc, printer);
     }
-    LogFont.lfHeight = -HeightInPrinterDots(printer);
-    LogFont.lfWidth = PtSizeX != 0 ? WidthInPrinterDots(printer) : 0;
     if (followHandle && ScaleFactorStale) {
         ScaleFactor = PtSizeX != 0 && natural > 0 ? std::max(1, PtSizeX * 100 / natural) : 100;
         ScaleFactorStale = false;
+        // A file keeps a dragged width as its scale of the natural width, and reads it back
+        // so: the label holds it so, and prints as its file will.
+        ApplyScaleFactor = dragged;
     }
+    if (ApplyScaleFactor) {
+        PtSizeX = ScaleFactor != 100 || IsVordFont ? std::max(1, int(natural * ScaleFactor * 0.01)) : 0;
+        ApplyScaleFactor = false;
+    }
+    if (PtSizeX != 0 && PtSizeX < minWidth) {
+        PtSizeX = minWidth;
+    }
+    LogFont.lfHeight = -HeightInPrinterDots(printer);
+    LogFont.lfWidth = PtSizeX != 0 ? WidthInPrinterDots(printer) : 0;
 }
 
 void TText::ScaleToDraggedBox(TMeasureDC& dc, const TDeviceScale& printer, int naturalWidth) {
