@@ -319,11 +319,16 @@ void TText::UpdateForPrinter(TMeasureDC& dc) {
     }
     RebuildLines();
     const TDeviceScale* scale = MeasureScale();
-    if (!scale || KeepsLayoutWhilePrinting()) {
+    if (!scale) {
         return;
     }
     const TDeviceScale& printer = *scale;
-    if (FontKind == 1) {
+    // A print keeps the box and the font, but the lines are measured for the text they
+    // show: lines kept from another text (the design, a value the designer showed last)
+    // would place the first character by that text's overhang, so that what printed
+    // would depend on what the label showed before.
+    const bool keepsBox = KeepsLayoutWhilePrinting();
+    if (!keepsBox && FontKind == 1) {
         const std::vector<int32_t> widths = ResizeData.AxisX.GetValues();
         const std::vector<int32_t> heights = ResizeData.AxisY.GetValues();
         const int w = ResizeData.SizeX.Current;
@@ -334,7 +339,7 @@ void TText::UpdateForPrinter(TMeasureDC& dc) {
         LogFont.lfHeight = -heights[size_t(h)];
         LogFont.lfWidth = ResizeData.KeepAspect || !IsVordFont ? 0 : widths[size_t(w)];
         ScaleFactor = 100;
-    } else {
+    } else if (!keepsBox) {
         ChooseScalableSize(dc, printer, true);
     }
 
@@ -355,6 +360,9 @@ void TText::UpdateForPrinter(TMeasureDC& dc) {
     params.NewEntry = made;
     params.RightToLeft = platform::IsRightToLeftCharSet(LogFont.lfCharSet);
     const TTextBlock block = MeasureTextLines(dc, entry, LogFont, printer, params, Lines);
+    if (keepsBox) {
+        return;
+    }
     BlockWidth = block.Width;
     BlockHeight = block.Height;
     LineHeight = block.LineHeight;
@@ -381,11 +389,8 @@ void TText::ChooseScalableSize(TMeasureDC& dc, const TDeviceScale& printer, bool
     if (IsVordFont && PtSizeX == 0) {
         PtSizeX = natural;
     }
-    if (ApplyScaleFactor) {
-        PtSizeX = ScaleFactor != 100 || IsVordFont ? std::max(1, int(natural * ScaleFactor * 0.01)) : 0;
-        ApplyScaleFactor = false;
-    }
-    if (followHandle && ResizedByHandle) {
+    const bool dragged = followHandle && ResizedByHandle;
+    if (dragged) {
         const int32_t height = PtSizeY;
         ScaleToDraggedBox(dc, printer, natural);
         if (PtSizeY != height) {
@@ -394,19 +399,26 @@ void TText::ChooseScalableSize(TMeasureDC& dc, const TDeviceScale& printer, bool
         ScaleFactorStale = true;
         ResizedByHandle = false;
     }
-    if (PtSizeX != 0 && PtSizeX < minWidth) {
-        PtSizeX = minWidth;
-    }
     if (PtSizeY < minHeight) {
         PtSizeY = minHeight;
         natural = NaturalWidth(dc, printer);
     }
-    LogFont.lfHeight = -HeightInPrinterDots(printer);
-    LogFont.lfWidth = PtSizeX != 0 ? WidthInPrinterDots(printer) : 0;
     if (followHandle && ScaleFactorStale) {
         ScaleFactor = PtSizeX != 0 && natural > 0 ? std::max(1, PtSizeX * 100 / natural) : 100;
         ScaleFactorStale = false;
+        // A file keeps a dragged width as its scale of the natural width, and reads it back
+        // so: the label holds it so, and prints as its file will.
+        ApplyScaleFactor = dragged;
     }
+    if (ApplyScaleFactor) {
+        PtSizeX = ScaleFactor != 100 || IsVordFont ? std::max(1, int(natural * ScaleFactor * 0.01)) : 0;
+        ApplyScaleFactor = false;
+    }
+    if (PtSizeX != 0 && PtSizeX < minWidth) {
+        PtSizeX = minWidth;
+    }
+    LogFont.lfHeight = -HeightInPrinterDots(printer);
+    LogFont.lfWidth = PtSizeX != 0 ? WidthInPrinterDots(printer) : 0;
 }
 
 void TText::ScaleToDraggedBox(TMeasureDC& dc, const TDeviceScale& printer, int naturalWidth) {

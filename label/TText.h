@@ -158,7 +158,7 @@ private:
     // The size in points from the font record's printer dots, where a template gives the
     // record's height or width and leaves the size out.
     void TakeSizeLeftOut(bool widthLeftOut, bool heightLeftOut);
-    // The old layout stays while the object is drawn for the printer.
+    // The box and the font stay while the object is drawn for the printer.
     bool KeepsLayoutWhilePrinting() const;
     void ScaleToDraggedBox(TMeasureDC& dc, const TDeviceScale& printer, int naturalWidth);
     void SetSizeSteps(TSize box);

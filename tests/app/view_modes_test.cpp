@@ -11,6 +11,9 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -235,6 +238,63 @@ TEST_F(ViewModes, APastedBoundTextOffersItsOwnContentsAsFixed) {
         Choose(vordDocManager::CmFileCloseId);
         ASSERT_EQ(View(), nullptr);
     }
+}
+
+// A text in a leaning face bound to Part, whose values start with letters that lean past
+// their start or not. Whatever the designer showed last (the design, the values, the names
+// again), a print on the open label gives each value the page its file gives it.
+TEST_F(ViewModes, WhatTheDesignerShowedBeforeAPrintLeavesThePageAsItsFileGivesIt) {
+    StartPastTheOpenWizard();
+    Frame().resize(1100, 800);
+    const std::string file = dir_.file("part.lbt");
+    testing_support::WriteFile(file,
+                               "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\n"
+                               "nPromptVariables=1\r\nnTexts=1\r\n"
+                               "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=6000\r\nPaperSizeY=2000\r\n"
+                               "LabelSizeX=6000\r\nLabelSizeY=2000\r\nWEBX=1\r\nWEBY=1\r\n"
+                               "[PROMPTVAR1]\r\nID=1\r\nName=\"Part\"\r\nInputType=1\r\nLength=20\r\n"
+                               "DefaultValue=\"Hinge\"\r\nDefaultType=1\r\n"
+                               "[TEXT1]\r\nKind=301\r\nName=\"Part\"\r\nRectLeft=500\r\nRectTop=500\r\n"
+                               "lfFaceName=\"Times New Roman\"\r\nlfItalic=1\r\nPtSizeY=120\r\nVarID=1\r\n");
+    const char* const values[] = {"Hinge", "jig", "Wax"};
+    // One printer dot apart is a difference: the pages are read at the printer's resolution.
+    constexpr int kPrinterDpi = 300;
+    const auto print = [&](const std::string& job, const std::string& value, bool keepOpen) {
+        std::string errors;
+        const int status = RunForStatus(job + ".job",
+                                        "LABEL " + file + "\r\nSET Part=\"" + value + "\"\r\nPRINTJOBNAME " + job +
+                                            "\r\nPRINT 1\r\n" + (keepOpen ? "" : "LABELCLOSE\r\n"),
+                                        errors);
+        EXPECT_EQ(status, kJobSucceeded) << job << ": " << errors;
+        return testing_support::PdfPageImages(dir_.file(job + ".pdf"), kPrinterDpi, dir_.file(job));
+    };
+    std::map<std::string, std::vector<QImage>> fromFile;
+    for (const char* value : values) fromFile[value] = print(std::string("file-") + value, value, false);
+
+    struct Road {
+        const char* name;
+        std::vector<int> views;
+    } roads[] = {
+        {"as_opened", {}},
+        {"values", {kVariableValuesId}},
+        {"values_then_names", {kVariableValuesId, kVariableNamesId}},
+    };
+    for (const Road& road : roads) {
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        for (const int view : road.views) Choose(view);
+        for (const char* value : values) {
+            SCOPED_TRACE(std::string(road.name) + ", " + value);
+            const std::vector<QImage> open = print(std::string(road.name) + "-" + value, value, true);
+            ASSERT_EQ(open.size(), fromFile[value].size());
+            for (size_t page = 0; page < open.size(); ++page)
+                EXPECT_EQ(testing_support::FirstPixelDifference(open[page], fromFile[value][page]), "");
+        }
+        if (!road.views.empty()) Choose(kVariableNamesId);
+        Choose(vordDocManager::CmFileCloseId);
+        ASSERT_EQ(View(), nullptr);
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "FixedMeasure.h"
 #include "LabelTestSupport.h"
@@ -202,7 +203,9 @@ TEST_F(TTextTest, HandleDragsScaleTheFont) {
     // The natural width: 10 dots, 100 label units, 28 tenths of a point.
     const Case cases[] = {
         {"right side to twice the width doubles PtSizeX from N", 5, 1.0, 0, 56, 100},
-        {"bottom side to 1.5 times the height", 7, 0, 0.5, 28, 150},
+        // PtSizeX becomes N, all of the natural width at the new height: held as its record
+        // reads it back, the natural width.
+        {"bottom side to 1.5 times the height", 7, 0, 0.5, 0, 150},
         {"corner to 1.26 times, rounded to whole points", 8, 0.26, 0.26, 0, 130},
     };
     for (const Case& c : cases) {
@@ -217,6 +220,12 @@ TEST_F(TTextTest, HandleDragsScaleTheFont) {
         EXPECT_FALSE(text->ResizedByHandle) << c.name;
         EXPECT_EQ(text->PtSizeX, c.sizeX) << c.name;
         EXPECT_EQ(text->PtSizeY, c.sizeY) << c.name;
+        // Its record read back and laid out prints the same font.
+        TText read(label.get(), 50);
+        ReadBinary(read, WriteBinary(*text));
+        read.UpdateForPrinter(dc);
+        EXPECT_EQ(std::pair(read.PtSizeX, read.LogFont.lfWidth), std::pair(text->PtSizeX, text->LogFont.lfWidth))
+            << c.name;
     }
 }
 

@@ -104,13 +104,16 @@ std::vector<std::string> DecodedTexts(const QImage& image) {
 }
 
 std::vector<std::string> RenderPdfPages(const std::string& pdf, int dpi, const std::string& prefix) {
-    Run("pdftoppm", {"-r", QString::number(dpi), "-png", QString::fromStdString(pdf), QString::fromStdString(prefix)});
     const QFileInfo base(QString::fromStdString(prefix));
-    const QStringList names =
-        QDir(base.absolutePath()).entryList({base.fileName() + "-*.png"}, QDir::Files, QDir::Name);
+    QDir folder(base.absolutePath());
+    const QStringList mask{base.fileName() + "-*.png"};
+    // Pages an earlier, longer PDF left under the same prefix are no pages of this one.
+    for (const QString& old : folder.entryList(mask, QDir::Files)) folder.remove(old);
+    Run("pdftoppm", {"-r", QString::number(dpi), "-png", QString::fromStdString(pdf), QString::fromStdString(prefix)});
+    const QStringList names = folder.entryList(mask, QDir::Files, QDir::Name);
     // pdftoppm pads page numbers to the width of the last one, so the names sort in page order.
     std::vector<std::string> files;
-    for (const QString& name : names) files.push_back(base.absoluteDir().filePath(name).toStdString());
+    for (const QString& name : names) files.push_back(folder.filePath(name).toStdString());
     return files;
 }
 

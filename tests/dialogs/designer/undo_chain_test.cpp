@@ -43,6 +43,7 @@
 #include "variables/TFormat.h"
 #include "variables/TPromptVar.h"
 #include "variables/TSeekOperator.h"
+#include "variables/clock.h"
 #include "workspace/TDBControlBar.h"
 #include "workspace/TFlatButtonGadget.h"
 #include "workspace/TODComboGadget.h"
@@ -118,6 +119,8 @@ class UndoChainTest : public LabelFileTest {
 protected:
     void SetUp() override {
         LabelFileTest::SetUp();
+        // A clock shown on the label reads the same in both prints of a step.
+        SetClock([] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); });
         ASSERT_TRUE(module_);
         SetLanguageModule(module_.get());
         SetLabelDialogs(&designer_);
@@ -178,6 +181,7 @@ protected:
         ReleaseBvCatalogue();
         SetLabelDialogs(nullptr);
         SetLanguageModule(nullptr);
+        SetClock({});
         LabelFileTest::TearDown();
     }
 
@@ -206,6 +210,7 @@ protected:
         bool Answer = false;
         bool Unchanged = false;
         bool Walking = false;  // back and forth through the whole ring at the end
+        unsigned Records = 0;  // steps recorded, the prints' count among them
         std::vector<const StepKind*> Deck;  // the kinds still to come, the next last
 
         int Pick(int below) { return below <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, below - 1)(Random)); }
@@ -244,15 +249,15 @@ protected:
     }
 
     // What one label printed by the job's print core gave, as a PRINT 1 line prints it:
-    // the job's status, why it failed, its pages.
+    // the job's status, why it failed, its PDF.
     struct PrintedLabel {
         int status = kJobSucceeded;
         std::string failure;
-        std::vector<QImage> pages;
+        std::string pdf;
     };
     PrintedLabel PrintOne(TDocument& document, const std::string& job) {
         PrintedLabel printed;
-        const std::string pdf = saves_.file(job + ".pdf");
+        const std::string pdf = printed.pdf = saves_.file(job + ".pdf");
         std::filesystem::remove(pdf);
         int running = 0;
         TPrintClient printing(running);
@@ -263,8 +268,17 @@ protected:
             printed.status = kJobLineFailed;
             printed.failure = failure.what();
         }
-        printed.pages = testing_support::PdfPageImages(pdf, kDpi, saves_.file(job));
         return printed;
+    }
+
+    // The pages of a PDF as they are drawn: all the file holds but its information
+    // dictionary (the document's name and the time it was written), which comes first, and
+    // the table of where its objects lie, which comes last. Empty when there is none.
+    static std::string PdfPages(const std::string& pdf) {
+        if (!std::filesystem::exists(pdf)) return {};
+        const std::string bytes = testing_support::ReadFile(pdf);
+        const size_t from = bytes.find("endobj"), to = bytes.rfind("\nxref");
+        return from == std::string::npos || to == std::string::npos || to < from ? bytes : bytes.substr(from, to - from);
     }
 
     // Whether a print gives the variable a value to show: a prompt without a default gives none.
@@ -297,35 +311,32 @@ protected:
         return empty;
     }
 
-    // The file Save just wrote, opened as a person opens it: the label is whole and every
-    // variable its objects show has its source. The first fault, or empty.
-    std::string Reopened(Chain& chain) {
+    // The file Save just wrote, opened as a person opens it and checked as the program checks
+    // a label it opens: the label is whole and every variable its objects show has its
+    // source. With `fromFile`, the label opened is then printed as a job prints it. The first
+    // fault, or empty.
+    std::string Reopened(Chain& chain, std::optional<PrintedLabel>& fromFile) {
         const std::string copy = saves_.file("reopened" + chain.Extension);
         std::filesystem::copy_file(saves_.file("saved" + chain.Extension), copy,
                                    std::filesystem::copy_options::overwrite_existing);
         Chain again(0);
         again.Extension = chain.Extension;
         again.View = OpenPath(copy);
-        if (!again.View) return "the saved file does not open";
+        if (!again.View) {
+            fromFile.reset();
+            return "the saved file does not open";
+        }
         again.Label().CheckObjects();
         const std::string fault = again.Label().CheckIntegrity();
+        if (fromFile) fromFile = PrintOne(again.View->GetDocument(), "from-file");
         manager_.CloseDoc(again.View->GetDocument());
         return fault;
     }
 
-    // The file Save just wrote, printed as a job prints it, and the open label printed: the
-    // same pages with the same status, and every text that shows a variable its source fills
-    // prints a word. The first fault, or empty.
-    std::string PrintsAsItsFile(Chain& chain) {
-        const std::string copy = saves_.file("reopened" + chain.Extension);
-        std::filesystem::copy_file(saves_.file("saved" + chain.Extension), copy,
-                                   std::filesystem::copy_options::overwrite_existing);
-        vordView* again = OpenPath(copy);
-        if (!again) return "the saved file does not open";
-        // As the program checks a label it opens.
-        again->CheckObjects();
-        const PrintedLabel fromFile = PrintOne(again->GetDocument(), "from-file");
-        manager_.CloseDoc(again->GetDocument());
+    // The open label printed as its file printed: the same pages with the same status, and
+    // every text that shows a variable its source fills prints a word. The first fault, or
+    // empty.
+    std::string PrintsAsItsFile(Chain& chain, const PrintedLabel& fromFile) {
         const PrintedLabel open = PrintOne(chain.View->GetDocument(), "open");
         // A print from the open label goes on from the record a lookup's preview shows, and
         // the preview then shows the next: the print leaves the label as it found it, the
@@ -338,18 +349,32 @@ protected:
             return "printed with status " + std::to_string(open.status) + " (" + open.failure +
                    ") from the open label, " + std::to_string(fromFile.status) + " (" + fromFile.failure +
                    ") from its file";
-        if (open.pages.size() != fromFile.pages.size())
-            return std::to_string(open.pages.size()) + " pages from the open label, " +
-                   std::to_string(fromFile.pages.size()) + " from its file";
-        for (size_t page = 0; page < open.pages.size(); ++page)
-            if (const std::string differs = testing_support::FirstPixelDifference(open.pages[page], fromFile.pages[page]);
-                !differs.empty())
-                return "page " + std::to_string(page + 1) + " from the open label and from its file " + differs;
+        // The same drawing makes the same file; where the files differ, the pages are looked at.
+        const std::string openPages = PdfPages(open.pdf);
+        if (openPages != PdfPages(fromFile.pdf)) {
+            const std::vector<QImage> seen = testing_support::PdfPageImages(open.pdf, kDpi, saves_.file("open"));
+            const std::vector<QImage> expected =
+                testing_support::PdfPageImages(fromFile.pdf, kDpi, saves_.file("from-file"));
+            if (seen.size() != expected.size())
+                return std::to_string(seen.size()) + " pages from the open label, " + std::to_string(expected.size()) +
+                       " from its file";
+            for (size_t page = 0; page < seen.size(); ++page)
+                if (const std::string differs = testing_support::FirstPixelDifference(seen[page], expected[page]);
+                    !differs.empty())
+                    return "page " + std::to_string(page + 1) + " from the open label and from its file " + differs;
+        }
         // A refused print has no page to look at: the status said so, alike.
-        if (open.pages.empty()) return {};
-        if (const std::string empty = EmptyShownTexts(chain.Label(), saves_.file("open.pdf")); !empty.empty())
+        if (openPages.empty()) return {};
+        if (const std::string empty = EmptyShownTexts(chain.Label(), open.pdf); !empty.empty())
             return "printed without their values:" + empty;
         return {};
+    }
+
+    // Every how many recorded steps the open label and its saved file are printed and
+    // compared: UNDO_CHAIN_PRINTS=n, or the build's default.
+    static unsigned PrintEvery() {
+        const char* every = std::getenv("UNDO_CHAIN_PRINTS");
+        return std::max(1, every ? std::atoi(every) : UNDO_CHAIN_PRINT_EVERY);
     }
 
     // Follows the ring through the last draw: the label is whole, Undo and Redo answer and
@@ -368,10 +393,12 @@ protected:
         chain.Held = held;
         chain.Undone = undone;
         const Saved now = Save(chain);
-        EXPECT_EQ(Reopened(chain), "")
+        std::optional<PrintedLabel> fromFile;
+        if (++chain.Records % PrintEvery() == 0) fromFile.emplace();
+        EXPECT_EQ(Reopened(chain, fromFile), "")
             << "the file saved after " << (chain.Steps.empty() ? "" : chain.Steps.back());
-        if (std::getenv("UNDO_CHAIN_PRINTS")) {
-            EXPECT_EQ(PrintsAsItsFile(chain), "")
+        if (fromFile) {
+            EXPECT_EQ(PrintsAsItsFile(chain, *fromFile), "")
                 << "the open label and its file printed after " << (chain.Steps.empty() ? "" : chain.Steps.back());
         }
         const auto differs = [&](size_t at) {
@@ -1586,8 +1613,8 @@ private:
 // kind of step is recorded many times and some chains run past the ring's size; the
 // sanitizers' build runs many more (UNDO_CHAIN_DEFAULT_SEEDS).
 // UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs seeds 1 to n;
-// UNDO_CHAIN_PRINTS=1 also prints the open label and its saved file after every step and
-// compares them (not yet on by default: some seeds still print differently).
+// UNDO_CHAIN_PRINTS=n prints the open label and its saved file after every n-th step (the
+// plain build after every step, the sanitizers' build less often: UNDO_CHAIN_PRINT_EVERY).
 TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
     if (const char* only = std::getenv("UNDO_CHAIN_SEED")) {
         RunChain(unsigned(std::atoi(only)));
@@ -2341,8 +2368,11 @@ TEST_F(UndoChainTest, ViewsUndoAndPrintsLeaveWhatTheFileHolds) {
         const Saved before = Save(chain);
         road.road(chain);
         EXPECT_EQ(chain.Label().CheckIntegrity() + FirstDifference(Save(chain), before), "");
-        EXPECT_EQ(Reopened(chain), "");
-        EXPECT_EQ(PrintsAsItsFile(chain), "");
+        std::optional<PrintedLabel> fromFile(std::in_place);
+        EXPECT_EQ(Reopened(chain, fromFile), "");
+        if (fromFile) {
+            EXPECT_EQ(PrintsAsItsFile(chain, *fromFile), "");
+        }
         if (std::string(road.file) == "outside.lbt") {
             EXPECT_NE(before.at("template").find("Status=1"), std::string::npos) << "the text lies outside";
         }
