@@ -64,9 +64,19 @@ TRect TLabel::InkOf(TObject& object) {
     if (!inkDc_ || inkDc_->GetDeviceCaps(LOGPIXELSX) != dpiX || inkDc_->GetDeviceCaps(LOGPIXELSY) != dpiY)
         inkDc_ = std::make_unique<TDC>(dpiX, dpiY);
     const TRect from = object.GetRect();
+    // Drawn as a print draws it: unselected, whatever the designer shows of it (its
+    // handles, an edit in place).
+    const int state = std::exchange(object.SelectState, 0);
     const int saved = inkDc_->SaveDC();
-    paintAtPrinterScale(*inkDc_, from, [&] { object.Draw(*inkDc_, from); });
+    try {
+        paintAtPrinterScale(*inkDc_, from, [&] { object.Draw(*inkDc_, from); });
+    } catch (...) {
+        inkDc_->RestoreDC(saved);
+        object.SelectState = state;
+        throw;
+    }
     inkDc_->RestoreDC(saved);
+    object.SelectState = state;
     // From the dot the object's corner was drawn at.
     const QRect dots = inkDc_->TakeInk().translated(-printOffset_.x, -printOffset_.y);
     if (dots.isEmpty()) return {};

@@ -976,7 +976,8 @@ void TText::Draw(TDC& dc, const TRect& clip) {
     }
     if (SelectState == 0 || SelectState == 1 || SelectState == 4) {
         DrawText(dc, Kind == KindParagraph);
-        if (SelectState == 4 || BeingPrompted) {
+        // The frame of an edit or a prompt is the screen's, in its dots: no page shows it.
+        if ((SelectState == 4 || BeingPrompted) && !Label->IsPrinterScale()) {
             TRect frame = Rect;
             if (HasSavedLayout) {
                 frame = TRect(std::min(Rect.left, StartRect.left), std::min(Rect.top, StartRect.top),
