@@ -919,7 +919,8 @@ int TProduction::PutLabel(const TLabelValues& values, int position) {
 int TProduction::CheckPlacement(TObject& object) {
     const bool symbol = object.Kind == TObject::KindBarcode;
     std::vector<std::string> reasons;
-    if (symbol && object.IsUnsupportedByPrinter()) reasons.push_back(object.StatusText);
+    // Its own reason first: a symbol the engine cannot encode, a text that does not fit.
+    if (object.IsUnsupportedByPrinter()) reasons.push_back(object.StatusText);
     if (Label.LeavesLabel(object)) reasons.push_back(LoadResString(TextOutsideLabel));
     if (const TObject* other = Label.FindOverlapped(object))
         reasons.push_back(FormatText(LoadResString(symbol ? TextOverlapsObject : TextOverlapsBarcode), {other->Name}));

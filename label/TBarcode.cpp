@@ -412,22 +412,31 @@ void TBarcode::LayOutInBox() {
     BoxFit = FitsWithin(Box->Size) ? TBoxFit::Within : TBoxFit::Passing;
 }
 
-TRect TBarcode::GetPlace() const {
+TRect TBarcode::GetDesignedExtent() {
     if (Box) return AnchoredRect(GetAnchorPosition(), Box->Size);
-    // What it shows of its variable lays out no design: it was given its place alone.
-    if (ShowsOnlyItsVariable()) return TRect(GetAnchorPosition(), TSize(0, 0));
-    if (!Var || Contents.empty()) return Rect;
-    // Outside a print the bars of a variable's symbol stand for a value to come: its
-    // place is where its own contents print.
-    TBarcode printed(*this);
-    printed.Var = nullptr;
-    printed.LastLayoutRect = NoLayout;
+    if (!Var) return GetPrintedExtent();
+    // Laid out from its place for what a save writes: its Contents, none where its file
+    // gave none. What it shows of its variable is no design.
+    TBarcode design(*this);
+    if (ShowsOnlyItsVariable()) design.Contents.clear();
+    // A sample prints as the value it stands for. The Contents of a symbol the program
+    // feeds (a function, a clock) stand for no value: they lie as the designer shows them,
+    // the variable's stand-in, whatever a print run made of the record.
+    if (Var->IsComputed())
+        design.BarcodeData.IsVariable = 1;
+    else
+        design.Var = nullptr;
+    // Nothing to lay out: its design is what a save writes, the place its file gave (a
+    // point; its Rect holds the bars of the value it shows now) or the rectangle it holds.
+    const TRect place(GetAnchorPosition(), TSize(0, 0));
+    if (design.Contents.empty()) return GivenAsPlace || ShowsOnlyItsVariable() ? place : Rect;
+    design.LastLayoutRect = NoLayout;
     try {
-        printed.UpdateContents();
+        design.UpdateContents();
     } catch (const TXOwl&) {
-        return Rect;
+        return place;
     }
-    return printed.Rect;
+    return design.GetPrintedExtent();
 }
 
 bool TBarcode::ShowsOnlyItsVariable() const { return ContentsLeftOut && Var; }
@@ -714,7 +723,7 @@ void TBarcode::Write(TIO& io, bool defaultsOnly) {
     if (PendingTemplate && !defaultsOnly)
         given.emplace(Rect, PendingTemplate->Box);
     else if (Box && !defaultsOnly && textForm)
-        given.emplace(Rect, GetPlace());
+        given.emplace(Rect, AnchoredRect(GetAnchorPosition(), Box->Size));
     else if (!defaultsOnly && ((GivenAsPlace && textForm) || (ShowsOnlyItsVariable() && !Box)))
         given.emplace(Rect, TRect(GetAnchorPosition(), TSize(0, 0)));
     TObject::Write(io, defaultsOnly);

@@ -58,16 +58,16 @@ public:
     TRect LastLayoutRect;
     bool PaddedValue = false;
 
-    // Where the symbol may print as designed: the box a label template gives it, around
-    // its anchor point; else where its own contents print.
-    TRect GetPlace() const;
+    // The box a label template gives it, around its anchor point; else where its own
+    // contents print, laid out from its place.
+    TRect GetDesignedExtent() override;
     // `bars`, where the symbol's bars lie, with the quiet zone it needs beyond what it
     // draws: what must stay clear for it to be read.
     TRect WithQuietZone(const TRect& bars) const;
+private:
     // Its contents are only what it shows of its variable, its file having given none.
     bool ShowsOnlyItsVariable() const;
 
-private:
     struct TTemplateLayout;
     struct TBox;
     struct TRunLayout;

@@ -334,6 +334,7 @@ std::string TGraphics::OfferedFile(const QMimeData& data) {
 }
 
 void TGraphics::LoadPicture(bool reading) {
+    ink_.reset();
     try {
         bool unrecognised = false;
         if (Has(FileName, "?")) {
@@ -577,6 +578,13 @@ void TGraphics::Draw(TDC& dc, const TRect& clip) {
         if (NotLoaded && !Var) DrawNotLoadedReason(dc, device(Rect));
     }
     TObject::Draw(dc, clip);
+}
+
+TRect TGraphics::GetPrintedExtent() {
+    if (!Label) return Rect;
+    if (!ink_ || !ink_->Holds(*this))
+        ink_ = TInk{FileName, Rect, Rotation, HMirror, VMirror, GRM, Label->InkOf(*this)};
+    return ink_->Ink;
 }
 
 std::string TGraphics::NotLoadedReason() const {

@@ -5,6 +5,8 @@
 // of the suite's own drivers (printed as kind 308). The file name may be fixed or the
 // value of a variable.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "TObject.h"
 #include "printing/own_driver_records.h"
@@ -47,6 +49,11 @@ public:
     void WriteWithoutPicture(TIO& io);
     bool SamePicture(const TGraphics& other) const;
     bool IsUnsupportedByPrinter() override;
+    // Its ink: the dots of the picture that are not white. Its white is the label's, which
+    // a neighbour (a symbol's quiet zone) may take.
+    TRect GetPrintedExtent() override;
+    // Its box, white and all: a background is designed around what stands on it.
+    TRect GetDesignedExtent() override { return Rect; }
     bool CheckForPrint(TVar* var, bool withValue) override;
     void SaveValue() override;
     void RestoreValue() override;
@@ -120,4 +127,20 @@ private:
 
     // Read from a template that gives no size: the size comes from the picture.
     bool SizeFromPicture = false;
+
+    // Every check of a printed label asks where the picture prints: the ink last found,
+    // for the way it was placed. A picture loaded again forgets it.
+    struct TInk {
+        std::string FileName;
+        TRect Box;
+        int32_t Rotation = 0;
+        bool HMirror = false, VMirror = false;
+        int32_t GRM = 0;
+        TRect Ink;
+        bool Holds(const TGraphics& picture) const {
+            return FileName == picture.FileName && Box == picture.Rect && Rotation == picture.Rotation &&
+                   HMirror == picture.HMirror && VMirror == picture.VMirror && GRM == picture.GRM;
+        }
+    };
+    std::optional<TInk> ink_;
 };

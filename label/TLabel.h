@@ -183,15 +183,18 @@ public:
     // one it may cover at a print.
     void KeepDesignedOverlaps();
     bool AreDesignedOverlapsKept() const { return designedOverlapsKept_; }
-    // An object on the same page that `object`, reaching beyond its own place as kept,
-    // covers where both lie now beyond the area the two share as kept, where one of the
-    // two is a symbol; a box whose inside holds the symbol is its frame, and an object
-    // around the symbol's place holds it wherever it lies within. Null when none.
-    const TObject* FindOverlapped(const TObject& object) const;
-    // Where the object prints now (a text may write a value past its box).
-    static TRect GetPrintedRect(const TObject& object);
+    // An object on the same page that `object`, printing beyond its designed extent as kept,
+    // meets where both print now beyond the area the two share as kept, where one of the
+    // two is a symbol (with its quiet zone); a box whose inside holds the symbol is its
+    // frame, and an object around the symbol's design holds it wherever it lies within.
+    // Null when none.
+    const TObject* FindOverlapped(TObject& object);
+    // Where the object was designed, as kept once the label was laid out for its printer.
+    TRect GetDesignedExtent(TObject& object) const;
     // The object, where it prints now, reaches out of the label.
-    bool LeavesLabel(const TObject& object) const;
+    bool LeavesLabel(TObject& object) const;
+    // The ink of the object drawn alone at the printer's scale; empty when it draws none.
+    TRect InkOf(TObject& object);
     // The own-driver interface marks the counters the printer steps itself (TVar's
     // printer stepping); false, with none marked, when the printer cannot hold them all.
     bool PlanPrinterPrompts();
@@ -537,10 +540,8 @@ private:
     // Shows `text` in the objects that show `var`; with `keepDesigns` not in those that hold
     // their own design.
     void showVarIn(const TVar& var, const std::string& text, bool keepDesigns);
-    // Where each object lies, by object id; a symbol that shows a variable where it prints
-    // as designed (TBarcode::GetPlace).
+    // Where each object was designed, by object id.
     using TPlaces = std::unordered_map<int32_t, TRect>;
-    TPlaces TakePlaces() const;
     // Steps of the editing operations.
     TPoint ScreenToLabel(const TPoint& screenPoint) const;
     static std::string PictureFilter();
@@ -567,6 +568,9 @@ private:
     void writeCopy(TIO& io, const TPoint& origin);
     void putPictures(QMimeData& data, const TRect& bounds);
     void paintSelection(TDC& dc, const TRect& bounds);
+    // Runs `paint` at the printer's scale with `bounds`' corner where the label's corner
+    // prints now: the device's origin, or in a print the label's place on its page.
+    void paintAtPrinterScale(TDC& dc, const TRect& bounds, const std::function<void()>& paint);
     QImage renderSelection(const TRect& bounds);
     QByteArray selectionSvg(const TRect& bounds);
     static bool SameLookup(const TOperator& pasted, const TOperator& own);
@@ -641,6 +645,8 @@ private:
     bool firstSetup_ = true;
     TPlaces designedPlaces_;
     bool designedOverlapsKept_ = false;
+    // Draws nothing: where objects would put their ink at the printer's resolution (InkOf).
+    std::unique_ptr<TDC> inkDc_;
     TDeviceScale screenScale_;
     TDeviceScale printerScale_;
     TDeviceScale* currentScale_ = &screenScale_;

@@ -2,6 +2,7 @@
 // the counters that an own printer driver steps itself.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "TPreviewOffScope.h"
 #include "TRectangle.h"
 #include "TText.h"
+#include "platform/TDC.h"
 #include "services/messages.h"
 #include "printing/print_plan.h"
 #include "variables/TVar.h"
@@ -41,22 +43,6 @@ bool CanMeet(const TObject& object, const TObject& other) {
     return &other != &object && other.Status != 2 && other.nPage == object.nPage && !other.GetRect().IsEmpty();
 }
 
-bool IsLaidOutByValue(const TObject& object) { return object.Kind == TObject::KindBarcode && object.Var; }
-
-// Where the object may lie at a print: a symbol that shows a variable wherever its value
-// may take it; a text that shows one from its corner, whatever it shows for design.
-TRect PlaceOf(const TObject& object) {
-    if (IsLaidOutByValue(object)) return static_cast<const TBarcode&>(object).GetPlace();
-    if (object.Kind == TObject::KindText && object.Var) return TRect(object.GetRect().TopLeft(), TSize());
-    return object.GetRect();
-}
-
-// Where the object lies as designed, whatever it shows of its variable.
-TRect DesignedRect(const TObject& object) {
-    const auto* symbol = dynamic_cast<const TBarcode*>(&object);
-    return symbol && symbol->ShowsOnlyItsVariable() ? symbol->GetPlace() : object.GetRect();
-}
-
 // A box holds what lies inside its lines: a frame around a symbol's bars is no overlap
 // while its lines leave the quiet zone clear, or stand in it no further than they stood
 // in `byDesign`, the zone of the symbol's place.
@@ -71,45 +57,68 @@ bool Frames(const TObject& box, const TBarcode& symbol, const TRect& byDesign) {
 
 }  // namespace
 
-TRect TLabel::GetPrintedRect(const TObject& object) {
-    const auto* text = dynamic_cast<const TText*>(&object);
-    return text ? text->GetPrintedRect() : object.GetRect();
-}
-
-TLabel::TPlaces TLabel::TakePlaces() const {
-    TPlaces places;
-    for (const TObject* object : objects_) places[object->ID] = PlaceOf(*object);
-    return places;
+TRect TLabel::InkOf(TObject& object) {
+    const int dpiX = printerScale_.ResolutionX;
+    const int dpiY = printerScale_.ResolutionY;
+    // One context for every object: it keeps the fonts it realised.
+    if (!inkDc_ || inkDc_->GetDeviceCaps(LOGPIXELSX) != dpiX || inkDc_->GetDeviceCaps(LOGPIXELSY) != dpiY)
+        inkDc_ = std::make_unique<TDC>(dpiX, dpiY);
+    const TRect from = object.GetRect();
+    // Drawn as a print draws it: unselected, whatever the designer shows of it (its
+    // handles, an edit in place).
+    const int state = std::exchange(object.SelectState, 0);
+    const int saved = inkDc_->SaveDC();
+    try {
+        paintAtPrinterScale(*inkDc_, from, [&] { object.Draw(*inkDc_, from); });
+    } catch (...) {
+        inkDc_->RestoreDC(saved);
+        object.SelectState = state;
+        throw;
+    }
+    inkDc_->RestoreDC(saved);
+    object.SelectState = state;
+    // From the dot the object's corner was drawn at.
+    const QRect dots = inkDc_->TakeInk().translated(-printOffset_.x, -printOffset_.y);
+    if (dots.isEmpty()) return {};
+    // Whole dots: the far edges round outwards.
+    const auto along = [this](int length, bool horizontal) { return printerScale_.DeviceToLabel(length, horizontal); };
+    return TRect(from.left + along(dots.left(), true), from.top + along(dots.top(), false),
+                 from.left + along(dots.right() + 1, true) + 1, from.top + along(dots.bottom() + 1, false) + 1);
 }
 
 void TLabel::KeepDesignedOverlaps() {
     // Of the objects as a save writes them, whatever values they show: a fresh read of the
     // file takes the same.
     const TPreviewOffScope asSaved(*this);
-    designedPlaces_ = TakePlaces();
+    designedPlaces_.clear();
+    for (TObject* object : objects_) designedPlaces_[object->ID] = object->GetDesignedExtent();
     designedOverlapsKept_ = true;
 }
 
-const TObject* TLabel::FindOverlapped(const TObject& object) const {
-    const auto designed = [this](const TObject& o) {
-        const auto kept = designedPlaces_.find(o.ID);
-        return kept != designedPlaces_.end() ? kept->second : PlaceOf(o);
+TRect TLabel::GetDesignedExtent(TObject& object) const {
+    const auto kept = designedPlaces_.find(object.ID);
+    return kept != designedPlaces_.end() ? kept->second : object.GetDesignedExtent();
+}
+
+const TObject* TLabel::FindOverlapped(TObject& object) {
+    // Only a symbol suffers from what lies over it, and only a symbol's bars cover what
+    // another object shows.
+    const bool symbolFirst = object.Kind == TObject::KindBarcode;
+    const auto mayMeet = [&](const TObject* other) {
+        return CanMeet(object, *other) && (symbolFirst || other->Kind == TObject::KindBarcode);
     };
-    const TRect now = GetPrintedRect(object), place = designed(object);
+    if (std::none_of(objects_.begin(), objects_.end(), mayMeet)) return nullptr;
+    const TRect now = object.GetPrintedExtent(), place = GetDesignedExtent(object);
     // Within its design it reaches nothing it did not reach there; a neighbour that grew
     // into it answers for that itself.
     if (now.IsEmpty() || TestRect(place, now, false)) return nullptr;
     const auto dotOf = [](int resolution) { return resolution > 0 ? (2540 + resolution - 1) / resolution : 0; };
     const TSize dot(dotOf(printerScale_.ResolutionX), dotOf(printerScale_.ResolutionY));
-    for (const TObject* other : objects_) {
-        if (!CanMeet(object, *other)) continue;
-        // Only a symbol suffers from what lies over it, and only a symbol's bars cover
-        // what another object shows.
-        const bool symbolFirst = object.Kind == TObject::KindBarcode;
-        if (!symbolFirst && other->Kind != TObject::KindBarcode) continue;
-        const TRect there = GetPrintedRect(*other);
-        const TObject& symbol = symbolFirst ? object : *other;
-        const TObject& neighbour = symbolFirst ? *other : object;
+    for (TObject* other : objects_) {
+        if (!mayMeet(other)) continue;
+        TObject& symbol = symbolFirst ? object : *other;
+        TObject& neighbour = symbolFirst ? *other : object;
+        const TRect there = other->GetPrintedExtent();
         // A symbol is read only with its quiet zone clear: a line there covers it too. Two
         // symbols may share the blank of their zones (a symbol's rectangle may hold the zone
         // it draws itself), so between symbols only where both print counts.
@@ -118,22 +127,32 @@ const TObject* TLabel::FindOverlapped(const TObject& object) const {
         const auto zoneOf = [&](const TRect& bars) { return zoneCounts ? code.WithQuietZone(bars) : bars; };
         const TRect covered = zoneOf(symbolFirst ? now : there) & (symbolFirst ? there : now);
         if (covered.IsEmpty()) continue;
-        // The zone of the symbol's place, a printer dot wider: a symbol is made of whole dots,
-        // its place of label units.
-        const TRect zoneByDesign = zoneCounts ? zoneOf(designed(symbol)).InflatedBy(dot.cx, dot.cy) : designed(symbol);
+        const TRect neighbourDesign = GetDesignedExtent(neighbour);
+        TRect symbolDesign = GetDesignedExtent(symbol);
+        // Designed with nothing to lay out, a symbol has only its place: that fixes the edge
+        // its bars start from, and across them it stands as it prints now.
+        if (symbolDesign.Width() <= 0 && symbolDesign.Height() <= 0) {
+            const TRect bars = symbol.GetRect();
+            const TPoint at = symbolDesign.TopLeft();
+            symbolDesign = symbol.GetQuarterTurns() % 2 == 0 ? TRect(at.x, bars.top, at.x, bars.bottom)
+                                                             : TRect(bars.left, at.y, bars.right, at.y);
+        }
+        // The zone of the symbol's design, a printer dot wider: a symbol is made of whole
+        // dots, its place of label units.
+        const TRect zoneByDesign = zoneCounts ? zoneOf(symbolDesign).InflatedBy(dot.cx, dot.cy) : symbolDesign;
         if (Frames(neighbour, code, zoneByDesign)) continue;
-        // A background around the symbol's place holds it wherever it lies within.
-        if (neighbour.Kind != TObject::KindBox && TestRect(designed(neighbour), designed(symbol), false) &&
-            TestRect(symbolFirst ? there : now, symbol.GetRect(), false))
+        // A background around the symbol's design holds it wherever it lies within.
+        if (neighbour.Kind != TObject::KindBox && TestRect(neighbourDesign, symbolDesign, false) &&
+            TestRect(neighbourDesign, symbol.GetRect(), false))
             continue;
         // Beyond the area the two share by design.
-        if (!TestRect(zoneByDesign & designed(neighbour), covered, false)) return other;
+        if (!TestRect(zoneByDesign & neighbourDesign, covered, false)) return other;
     }
     return nullptr;
 }
 
-bool TLabel::LeavesLabel(const TObject& object) const {
-    const TRect printed = GetPrintedRect(object);
+bool TLabel::LeavesLabel(TObject& object) const {
+    const TRect printed = object.GetPrintedExtent();
     return !printed.IsEmpty() && !TestRect(TRect(0, 0, Settings.LabelSizeX, Settings.LabelSizeY), printed, false);
 }
 
@@ -159,7 +178,7 @@ void TLabel::checkStatuses() {
             // The object has given its own reason.
             object->Status = 1;
             changed = before != 1;
-        } else if (TestRect(area, DesignedRect(*object), false)) {
+        } else if (TestRect(area, object->GetDesignedExtent(), false)) {
             object->Status = 0;
             object->StatusText.clear();
             changed = before != 0;

@@ -274,13 +274,17 @@ void TLabel::writeCopy(TIO& io, const TPoint& origin) {
 
 // Paints the selection at the printer's resolution with the corner of `bounds` at (0, 0).
 void TLabel::paintSelection(TDC& dc, const TRect& bounds) {
+    paintAtPrinterScale(dc, bounds, [&] { PaintObjects(dc, bounds); });
+}
+
+void TLabel::paintAtPrinterScale(TDC& dc, const TRect& bounds, const std::function<void()>& paint) {
     const TPoint savedOffset = printOffset_;
     const TPoint corner = printerScale_.LabelToDevicePoint(bounds.left, bounds.top);
     printOffset_ = TPoint(savedOffset.x - corner.x, savedOffset.y - corner.y);
     const bool wasPrinter = IsPrinterScale();
     UsePrinterScale(true);
     try {
-        PaintObjects(dc, bounds);
+        paint();
     } catch (...) {
         UsePrinterScale(wasPrinter);
         printOffset_ = savedOffset;

@@ -297,6 +297,10 @@ int TObject::GetElementCount() { return 1; }
 
 TRect TObject::GetBoundingRect() { return Rect; }
 
+TRect TObject::GetPrintedExtent() { return Rect; }
+
+TRect TObject::GetDesignedExtent() { return GetPrintedExtent(); }
+
 bool TObject::HitTest(const TPoint& point) {
     const int page = Label ? Label->Settings.CurrentPage : 1;
     return Rect.Contains(point) && nPage == page;

@@ -80,6 +80,12 @@ public:
     virtual void Select(bool select);
     virtual int GetElementCount();
     virtual TRect GetBoundingRect();
+    // Where the object prints now: its ink, as it is laid out for what it shows. What a
+    // symbol needs clear around its bars is the symbol's own (TBarcode::WithQuietZone).
+    virtual TRect GetPrintedExtent();
+    // Where the object was designed: where it prints as a save writes it, whatever value
+    // it shows now. Empty where its design prints nothing.
+    virtual TRect GetDesignedExtent();
     virtual bool HitTest(const TPoint& point);
     virtual bool CanMove(const TPoint& delta);
     virtual void Move(const TPoint& delta);

@@ -213,9 +213,17 @@ void TParagraph::BreakLines(TMeasureDC& dc, const TDeviceScale& printer) {
     BlockWidth = block.Width;
     BlockHeight = block.Height;
     LineHeight = block.LineHeight;
-    // A line the font writes wider than its characters' widths add up to leaves the box.
-    for (const TTextLine& line : Lines)
-        if (line.DeviceWidth > width) DoesNotFit = true;
+    // Its ink judges the lines' fit along them, as the page shows it: a glyph that
+    // overhangs the box's side leaves it, a blank after a line's last glyph does not. The
+    // ink's edges are rounded out to whole dots: within a dot of a side it is the box's.
+    ForgetInk();
+    if (!DoesNotFit && Label) {
+        const TRect ink = GetPrintedExtent();
+        const int32_t origin = horizontal ? Rect.left : Rect.top;
+        const int first = printer.LabelToDevice((horizontal ? ink.left : ink.top) - origin, horizontal);
+        const int end = printer.LabelToDevice((horizontal ? ink.right : ink.bottom) - 1 - origin, horizontal);
+        if (!ink.IsEmpty() && (first < -1 || end > width + 1)) DoesNotFit = true;
+    }
 }
 
 void TParagraph::FitFixedFont(TMeasureDC& dc, const TDeviceScale& printer) {
@@ -367,7 +375,9 @@ int TParagraph::SetValue(const std::string& value, int record, int slot) {
         RefitNeeded = true;
     }
     const int result = TText::SetValue(value, record, slot);
-    if (Status == 1) {
+    // A print names a value that does not fit with every object that cannot print as
+    // designed, and prints it as far as it fits where invalid elements are printed.
+    if (Status == 1 && !(Label && Label->GetProduction())) {
         ErrorStack().PushNumber(TextDoesNotFit);
         return 0;
     }

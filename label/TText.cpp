@@ -277,18 +277,19 @@ bool TText::KeepsLayoutWhilePrinting() const {
     return !relayout;
 }
 
-TRect TText::GetPrintedRect() const {
-    // A text without a variable was laid out for what it shows: its box is where it prints.
-    if (Kind != KindText || !Var || !KeepsLayoutWhilePrinting()) return Rect;
-    // The device writes the value from the box's corner, as far as the value's own layout
-    // reaches: the design text the box was kept from prints nowhere.
-    if (!printedSize_ || printedSize_->Contents != Contents) {
-        TText measured(*this);
-        measured.NeedsLayout = true;
-        measured.UpdateForPrinter();
-        printedSize_ = TPrintedSize{Contents, measured.Rect.Size()};
-    }
-    return TRect(Rect.TopLeft(), printedSize_->Size);
+TRect TText::GetPrintedExtent() {
+    if (!Label) return Rect;
+    // Where its lines are drawn: a value printed from a box kept from the design reaches
+    // as far as its own glyphs, the design text the box was kept for prints nowhere.
+    if (!ink_ || ink_->Text != LineSource() || ink_->Box != Rect)
+        ink_ = TInk{LineSource(), Rect, Label->InkOf(*this)};
+    return ink_->Ink;
+}
+
+TRect TText::GetDesignedExtent() {
+    // Its file gave it no contents: what it shows of its variable is no design.
+    if (ContentsLeftOut && Var) return {};
+    return GetPrintedExtent();
 }
 
 void TText::UpdateForPrinter() {
@@ -312,8 +313,8 @@ void TText::UpdateForPrinter() {
 }
 
 void TText::UpdateForPrinter(TMeasureDC& dc) {
-    // The font or the box may have changed since the value was measured.
-    printedSize_.reset();
+    // The font or the box may have changed since the ink was found.
+    ink_.reset();
     if (Status != 2) {
         Status = 0;
     }
@@ -987,7 +988,8 @@ void TText::Draw(TDC& dc, const TRect& clip) {
     }
     if (SelectState == 0 || SelectState == 1 || SelectState == 4) {
         DrawText(dc, Kind == KindParagraph);
-        if (SelectState == 4 || BeingPrompted) {
+        // The frame of an edit or a prompt is the screen's, in its dots: no page shows it.
+        if ((SelectState == 4 || BeingPrompted) && !Label->IsPrinterScale()) {
             TRect frame = Rect;
             if (HasSavedLayout) {
                 frame = TRect(std::min(Rect.left, StartRect.left), std::min(Rect.top, StartRect.top),

@@ -41,9 +41,11 @@ public:
     void UpdateContents() override;
     // Measures the lines on the printer and sizes the box.
     void UpdateForPrinter() override;
-    // Where the text prints now: its box, or, while the box is kept from the design (a
-    // print's single-line value), as far as the value itself reaches from its corner.
-    TRect GetPrintedRect() const;
+    // Its ink: drawn within its box, or, while the box is kept from the design (a print's
+    // single-line value), as far as the value itself reaches from the box's corner.
+    TRect GetPrintedExtent() override;
+    // Its ink; none where its file gave it no contents and it shows its variable.
+    TRect GetDesignedExtent() override;
     // The same with the measures of `dc`, which stands for the label's printer.
     virtual void UpdateForPrinter(TMeasureDC& dc);
     void Read(TIO& io, bool defaultsOnly) override;
@@ -146,14 +148,10 @@ protected:
     virtual int ElementFlags() const;
     virtual int FixedWidthIndex() const { return ResizeData.SizeX.Current; }
     virtual int FixedHeightIndex() const { return ResizeData.SizeY.Current; }
+    // The lines were laid out again: the ink found before no longer stands.
+    void ForgetInk() { ink_.reset(); }
 
 private:
-    // The size a value prints at from the kept box's corner, measured once per value.
-    struct TPrintedSize {
-        std::string Contents;
-        TSize Size;
-    };
-
     void initText();
     // The size in points from the font record's printer dots, where a template gives the
     // record's height or width and leaves the size out.
@@ -163,6 +161,12 @@ private:
     void ScaleToDraggedBox(TMeasureDC& dc, const TDeviceScale& printer, int naturalWidth);
     void SetSizeSteps(TSize box);
 
-    // Every check of a printed label asks where the text prints: one layout answers them.
-    mutable std::optional<TPrintedSize> printedSize_;
+    // Every check of a printed label asks where the text prints: the ink last found, for
+    // the text and the box it was drawn from.
+    struct TInk {
+        std::string Text;
+        TRect Box;
+        TRect Ink;
+    };
+    std::optional<TInk> ink_;
 };

@@ -248,6 +248,31 @@ void PlaceImage(QPainter& painter, const QRect& target, const QImage& image) {
     painter.drawImage(QRectF(target.topLeft(), QSizeF(target.size()) - QSizeF(kImageInset, kImageInset)), image);
 }
 
+// Where the dots of `image` that are not white land when it is placed over `target`.
+QRect InkOfPlacedImage(const QImage& image, const QRect& target) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(row[x]) == 255) {
+                continue;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0) {
+        return {};
+    }
+    const double sx = double(target.width()) / image.width();
+    const double sy = double(target.height()) / image.height();
+    return QRect(QPoint(target.left() + int(std::floor(left * sx)), target.top() + int(std::floor(top * sy))),
+                 QPoint(target.left() + int(std::ceil((right + 1) * sx)) - 1,
+                        target.top() + int(std::ceil((bottom + 1) * sy)) - 1));
+}
+
 QPointF Centre(QPoint p) {
     return QPointF(p.x() + 0.5, p.y() + 0.5);
 }
@@ -271,6 +296,8 @@ TDC::TDC(QImage& image)
 
 TDC::TDC(TTarget target, const TDeviceInfo& info)
     : target_(target), info_(info), fontCache_(std::make_unique<TFontCache>()) {}
+
+TDC::TDC(int dpiX, int dpiY) : TDC(TTarget::Ink, TDeviceInfo{std::max(dpiX, 1), std::max(dpiY, 1), {}, {}}) {}
 
 TDC::~TDC() {
     if (painter_.isActive()) {
@@ -504,6 +531,13 @@ void TDC::Run(QPainter& painter, const std::optional<QRect>& clip, QPainter::Com
 }
 
 bool TDC::Draw(const QRect& bounds, QPainter::CompositionMode mode, std::function<void(QPainter&)> paint) {
+    if (target_ == TTarget::Ink) {
+        const QRect inked = state_.Clip ? bounds.intersected(*state_.Clip) : bounds;
+        if (!inked.isEmpty()) {
+            ink_ |= inked;
+        }
+        return true;
+    }
     if (!painter_.isActive()) {
         return false;
     }
@@ -861,6 +895,9 @@ bool TDC::Blit(int x, int y, int width, int height, const QImage* source, QPoint
         const QImage piece = source->copy(from)
                                  .convertToFormat(QImage::Format_RGB32)
                                  .mirrored(mirrorX != (s1.x() < s0.x()), mirrorY != (s1.y() < s0.y()));
+        if (target_ == TTarget::Ink) {
+            return Draw(InkOfPlacedImage(piece, target), op->Mode, {});
+        }
         paint = [piece, target](QPainter& painter) { PlaceImage(painter, target, piece); };
         break;
     }
@@ -873,6 +910,9 @@ bool TDC::Blit(int x, int y, int width, int height, const QImage* source, QPoint
         break;
     }
     case TBlitOp::None:
+        if (target_ == TTarget::Ink && rop != BLACKNESS) {
+            return true;
+        }
         paint = [target](QPainter& painter) { painter.fillRect(target, Qt::black); };
         break;
     }
@@ -1116,6 +1156,17 @@ bool TDC::DrawText(const TRealizedFont& font, const TTextRun& text, const std::o
     const QTransform place = text.Place;
     const QRectF cell = text.Cell;
     const std::vector<QRectF> decorations = text.Decorations;
+    if (target_ == TTarget::Ink) {
+        QRect ink = GlyphInk(font, text, clipBox);
+        if (fillBox) {
+            ink |= *fillBox;
+        }
+        if (opaqueCell) {
+            const QRect shown = place.mapRect(cell).toAlignedRect();
+            ink |= clipBox ? shown.intersected(*clipBox) : shown;
+        }
+        return Draw(ink, QPainter::CompositionMode_SourceOver, {});
+    }
     // Text is drawn in the ordinary way whatever the mix mode, as the devices do.
     return Draw(text.Bounds, QPainter::CompositionMode_SourceOver, [=](QPainter& painter) {
         if (!PaintsVectors(painter)) {
@@ -1172,6 +1223,28 @@ bool TDC::DrawText(const TRealizedFont& font, const TTextRun& text, const std::o
             painter.restore();
         }
     });
+}
+
+QRect TDC::GlyphInk(const TRealizedFont& font, const TTextRun& text, const std::optional<QRect>& clipBox) {
+    const QRawFont& raw = font.Metrics.Outline();
+    QRectF glyphs;
+    for (qsizetype i = 0; i < text.Glyphs.size() && i < text.Positions.size(); ++i) {
+        const QRectF glyph = raw.boundingRect(text.Glyphs[i]);
+        if (!glyph.isEmpty()) {
+            glyphs |= glyph.translated(text.Positions[i]);
+        }
+    }
+    // Glyphs are stretched in the run's frame, its lines are not.
+    const QTransform stretched = QTransform::fromScale(font.Metrics.StretchX(), 1) * text.Place;
+    QRectF ink = glyphs.isNull() ? QRectF() : stretched.mapRect(glyphs);
+    for (const QRectF& line : text.Decorations) {
+        ink |= text.Place.mapRect(line);
+    }
+    if (ink.isNull()) {
+        return {};
+    }
+    const QRect dots = ink.toAlignedRect();
+    return clipBox ? dots.intersected(*clipBox) : dots;
 }
 
 TSize TDC::GetTextExtent(std::string_view text) const {

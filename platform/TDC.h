@@ -3,8 +3,9 @@
 // shapes, bitmaps, raster operations and mapping modes, as the drawing code of a
 // label expects them, over QPainter.
 //
-// Targets: an image (the screen, previews, memory bitmaps, PNG files) and, through
-// TPrintDC, a PDF file or a system printer. Raster operations act on the pixels of
+// Targets: an image (the screen, previews, memory bitmaps, PNG files), through
+// TPrintDC a PDF file or a system printer, and ink: a context that draws nothing and
+// keeps where the ink of its drawings would lie. Raster operations act on the pixels of
 // an image. A PDF or printer page cannot be read back, so there the context keeps
 // the page's drawing and emulates a raster operation by rendering the affected area
 // into an image at the device's resolution, applying the operation there and
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "TBrush.h"
@@ -32,11 +34,16 @@
 
 class TDC {
 public:
-    enum class TTarget { Image, Pdf, Printer };
+    enum class TTarget { Image, Pdf, Printer, Ink };
 
     // Draws into `image`, which must outlive the context. An image in another format
     // than 32-bit RGB is converted first. Its dots per metre give the resolution.
     explicit TDC(QImage& image);
+    // Draws nothing at `dpiX` by `dpiY` dots per inch, on a surface without edges: it
+    // keeps where the dots of what is drawn would lie (TakeInk). Glyphs count by their
+    // outlines, a placed image by its dots that are not white, anything else by the
+    // area it covers; whitening a block, or turning the dots there, adds none.
+    TDC(int dpiX, int dpiY);
     virtual ~TDC();
     TDC(const TDC&) = delete;
     TDC& operator=(const TDC&) = delete;
@@ -44,6 +51,8 @@ public:
     TTarget GetTarget() const { return target_; }
     // The image drawn into; null on a PDF or printer target.
     const QImage* GetImage() const { return image_; }
+    // Of an ink context: the device dots drawn since the last call; empty when none.
+    QRect TakeInk() { return std::exchange(ink_, QRect()); }
 
     // State: objects, colours, modes, mapping, clipping and current position.
     int SaveDC();                   // the new save level, from 1
@@ -231,6 +240,8 @@ private:
     TTextRun LayOutPieces(const TRealizedFont& font, const std::vector<TTextPiece>& pieces);
     bool DrawText(const TRealizedFont& font, const TTextRun& text, const std::optional<QRect>& fillBox,
                   const std::optional<QRect>& clipBox);
+    // Where the run's glyphs and lines put ink, in device dots, cut to `clipBox`.
+    static QRect GlyphInk(const TRealizedFont& font, const TTextRun& text, const std::optional<QRect>& clipBox);
 
     // Draws with `mode`; `bounds` (device dots) holds everything `paint` touches.
     bool Draw(const QRect& bounds, QPainter::CompositionMode mode, std::function<void(QPainter&)> paint);
@@ -255,4 +266,5 @@ private:
     std::vector<TRecorded> page_;
     std::optional<QRect> pageClip_;  // the clip the page's painter holds
     bool bandGiven_ = false;
+    QRect ink_;  // an ink context's drawings so far
 };

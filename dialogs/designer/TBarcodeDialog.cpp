@@ -523,7 +523,7 @@ void TBarcodeDialog::PlaceHumanText(TVar* human, const std::string& text) {
             label_.AddObject(humanText_, false);
         }
     } else {
-        const TRect symbol = TLabel::GetPrintedRect(barcode_);
+        const TRect symbol = barcode_.GetPrintedExtent();
         auto* made = new TText(&label_, label_.IncLastObjectId(), symbol.left, symbol.bottom);
         made->RotateFlag = 255;
         made->SetupUnits();

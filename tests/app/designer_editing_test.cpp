@@ -259,4 +259,74 @@ TEST_F(DesignerEditing, NoRoadOutOfAnEditInPlaceLosesIt) {
     }
 }
 
+// Italic paragraphs whose justified lines end at their boxes' sides, a few of them by a
+// glyph's overhang: the designer names them as a print of the same file names them, and
+// its edit in place takes back a removed first letter exactly where the print fits the
+// text. Each is edited with a double click, its first letter deleted and typed again.
+TEST_F(DesignerEditing, TheEditInPlaceFitsAParagraphAsItsPrintDoes) {
+    StartPastTheOpenWizard();
+    Frame().resize(1100, 800);
+    const std::string contents = "Keep dry, off the floor";
+    std::vector<int> widths;
+    for (const int from : {2040, 2370})
+        for (int width = from; width <= from + 60; width += 10) widths.push_back(width);
+    const int rows = int(widths.size() + 1) / 2;
+    std::string records;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const int left = 500 + int(i) / rows * 3000, top = 500 + int(i) % rows * 1200;
+        records += "[PARAGRAPH" + std::to_string(i + 1) + "]\r\nName=\"P" + std::to_string(i) +
+                   "\"\r\nKind=309\r\nRectLeft=" + std::to_string(left) + "\r\nRectTop=" + std::to_string(top) +
+                   "\r\nRectRight=" + std::to_string(left + widths[i]) + "\r\nRectBottom=" +
+                   std::to_string(top + 1000) + "\r\nlfFaceName=Times New Roman\r\nlfItalic=1\r\nPtSizeY=100\r\n" +
+                   "Contents=\"" + contents + "\"\r\n";
+    }
+    const std::string file = dir_.file("overhangs.lbt");
+    testing_support::WriteFile(file, "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnParagraphs=" +
+                                         std::to_string(widths.size()) +
+                                         "\r\n[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=7000\r\nLabelSizeX=7000\r\n"
+                                         "PaperSizeY=" + std::to_string(rows * 1200 + 1000) +
+                                         "\r\nLabelSizeY=" + std::to_string(rows * 1200 + 1000) +
+                                         "\r\nWEBX=1\r\nWEBY=1\r\n" + records);
+    std::string errors;
+    const int status = RunForStatus("overhangs.job",
+                                    "LABEL " + file + "\r\nPRINTJOBNAME overhangs\r\nPRINT 1\r\nLABELCLOSE\r\n", errors);
+    const auto named = [&](size_t i) {
+        return errors.find("the object P" + std::to_string(i) + " cannot print as designed") != std::string::npos;
+    };
+    size_t namedCount = 0;
+    for (size_t i = 0; i < widths.size(); ++i) namedCount += named(i) ? 1 : 0;
+    ASSERT_EQ(status, namedCount ? kJobPrintedNotAsDesigned : kJobSucceeded) << errors;
+    ASSERT_GT(widths.size() - namedCount, 0u) << errors;
+
+    OpenThroughDialog(file);
+    ASSERT_NE(View(), nullptr);
+    const auto find = [&](const std::string& name) -> TParagraph* {
+        for (TObject* object : Label().GetObjects())
+            if (object->Name == name) return dynamic_cast<TParagraph*>(object);
+        return nullptr;
+    };
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const std::string name = "P" + std::to_string(i);
+        SCOPED_TRACE(name + ", " + std::to_string(widths[i]) + " wide" + (named(i) ? ", named by the print" : ""));
+        TParagraph* paragraph = find(name);
+        ASSERT_NE(paragraph, nullptr);
+        EXPECT_EQ(paragraph->Status == 1, named(i)) << "as opened";
+        DoubleClick(Centre(*paragraph));
+        ASSERT_EQ(Edited(), paragraph);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Home);
+        Key(Qt::Key_Delete);
+        ASSERT_EQ(paragraph->Contents, contents.substr(1)) << "a shorter text is taken";
+        Type("K");
+        EXPECT_EQ(paragraph->Contents == contents, !named(i)) << "the letter typed again";
+        if (!named(i)) EXPECT_NE(paragraph->Status, 1);
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(Edited(), nullptr);
+        ASSERT_NE(find(name), nullptr);
+        EXPECT_EQ(find(name)->Contents, contents) << "Esc takes the edit back";
+        EXPECT_EQ(find(name)->Status == 1, named(i)) << "after the edit";
+    }
+}
+
 }  // namespace

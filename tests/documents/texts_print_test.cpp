@@ -198,14 +198,19 @@ protected:
         return object;
     }
 
-    // Prints one label to `pdf` and cuts it from the first page.
-    QImage PrintLabel(TLabel& label, const std::string& pdf, bool printed = true) {
+    // Prints one label to `pdf` and cuts it from the first page; `named`, when given, takes
+    // what the print said of the objects that cannot print as designed, one line each.
+    QImage PrintLabel(TLabel& label, const std::string& pdf, bool printed = true, std::string* named = nullptr) {
         TPrintRequest request;
         request.Quantity = 1;
         label.Printer.SetOutputName(pdf.c_str());
         {
             APXPrintOut printout(label.Printer, "Texts", nullptr, label, TProduction::ModeCommand, request);
             EXPECT_EQ(label.Printer.Print(nullptr, printout, false, false), printed) << pdf;
+            const TProduction& run = printout.GetProduction();
+            for (const platform::TOutwardText& line : run.GetMisplacedObjects())
+                if (named) *named += line.Text() + "\n";
+            if (named && run.IsRefused()) *named += run.GetRefusal().Text() + "\n";
         }
         if (!printed) return QImage();
         const QImage page = testing_support::RenderPdfPage(pdf, kDpi, 1, pdf + "-page");
@@ -374,35 +379,49 @@ TEST_F(TextsPrint, AJustifiedParagraphFillsItsBoxForEveryValue) {
 
 // A text too long for its paragraph's box. A fixed one makes the paragraph invalid: it
 // prints the line that fits when invalid elements are printed, and nothing when they are
-// not, while the rest of the label prints. A value too long is refused: the run stops
-// and says why, and the next value that fits prints again.
+// not, while the rest of the label prints. A value too long is named with the paragraph:
+// printed as far as it fits when invalid elements are printed, else the print fails and
+// says why; the next value that fits prints again.
 TEST_F(TextsPrint, AParagraphTooSmallForItsText) {
     auto document = StoreAndOpen(MakeParagraphsLabel(true), dir_.file("too small.lbl"));
     TLabel& label = *document->GetLabel();
     auto* var = dynamic_cast<TPromptVar*>(label.GetVariables()[0]);
     ASSERT_NE(var, nullptr);
     const bool printInvalid = DeskTop().PrintInvalidElements;
+    // The paragraph's reason, text 15025 (the test loads no language module).
+    const std::string doesNotFit = "15025";
 
     struct Case {
         const char* value;
         bool printInvalid;
-        size_t fixedLines;  // printed in the fixed paragraph's box; none when the run stops
+        bool printed;
+        size_t fixedLines;  // printed in the fixed paragraph's box
+        // Whom the messages name for not printing as designed; none when empty.
+        std::vector<const char*> named;
+    };
+    const Case cases[] = {
+        {"Fits", true, true, 1, {}},
+        {"Fits", false, true, 0, {}},
+        {kTooLong, true, true, 1, {"one line"}},
+        {kTooLong, false, false, 0, {"one line"}},
+        {"Fits", true, true, 1, {}},
     };
     int run = 0;
-    for (const Case& c : {Case{"Fits", true, 1}, Case{"Fits", false, 0}, Case{kTooLong, true, 0}, Case{"Fits", true, 1}}) {
-        const bool printed = c.value != kTooLong;
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + (c.printInvalid ? ", printing invalid elements" : ""));
         DeskTop().PrintInvalidElements = c.printInvalid;
         var->DefaultValue = c.value;
-        const QImage image = PrintLabel(label, dir_.file("too small" + std::to_string(run++) + ".pdf"), printed);
-        const std::vector<std::string> messages = TakeMessages();
         std::string all;
-        for (const std::string& m : messages) all += m + "\n";
-        if (!printed) {
-            EXPECT_NE(all.find("15025"), std::string::npos) << "the refusal names the paragraph's reason\n" << all;
-            continue;
+        const QImage image =
+            PrintLabel(label, dir_.file("too small" + std::to_string(run++) + ".pdf"), c.printed, &all);
+        for (const std::string& m : TakeMessages()) ADD_FAILURE() << "no box is shown: " << m;
+        EXPECT_EQ(all.empty(), c.named.empty()) << all;
+        for (const char* name : c.named) {
+            EXPECT_NE(all.find(std::string("the object ") + name + " cannot print as designed"), std::string::npos)
+                << all;
+            EXPECT_NE(all.find(doesNotFit), std::string::npos) << "the paragraph's reason\n" << all;
         }
-        EXPECT_TRUE(messages.empty()) << all;
+        if (!c.printed) continue;
 
         const std::vector<TRect> fixed = InkLines(image, kFixedBox.InflatedBy(300, 300));
         EXPECT_EQ(fixed.size(), c.fixedLines);
@@ -411,7 +430,11 @@ TEST_F(TextsPrint, AParagraphTooSmallForItsText) {
             EXPECT_LE(line.bottom, kFixedBox.bottom + kSlack) << Describe(line);
             EXPECT_LE(line.right, kFixedBox.right + kSlack) << Describe(line);
         }
-        EXPECT_EQ(InkLines(image, kOneLineBox.InflatedBy(300, 300)).size(), 1u) << "the valid paragraph prints";
+        // The bound paragraph prints its first line, inside its box, whatever its value.
+        const std::vector<TRect> bound = InkLines(image, kOneLineBox.InflatedBy(300, 300));
+        ASSERT_EQ(bound.size(), 1u);
+        EXPECT_LE(bound[0].right, kOneLineBox.right + kSlack) << Describe(bound[0]);
+        EXPECT_LE(bound[0].bottom, kOneLineBox.bottom + kSlack) << Describe(bound[0]);
     }
     DeskTop().PrintInvalidElements = printInvalid;
 }

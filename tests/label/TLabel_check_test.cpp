@@ -215,12 +215,13 @@ TEST_F(CheckObjectsTest, ASymbolMayCoverWhatItSharedWithAnObjectAsKept) {
     EXPECT_EQ(label->FindOverlapped(*symbol), nullptr) << "kept again where it is";
 }
 
-// Where a symbol and another object both lie now, the one that reached beyond its place as
-// kept may cover of the other only what the two shared there, whichever grew: a text that
-// grows into a symbol is found as well as a symbol that grows into a text. A box whose inside
-// holds the symbol is its frame, also for a symbol whose place was kept empty (no contents
-// when the label was laid out); the symbol crossing its lines is found. Two objects neither
-// of which is a symbol are left to each other.
+// Where a symbol and another object both lie now, the one that reached beyond its design as
+// kept may cover of the other only what the two shared there, whichever grew: a line that
+// grows into a symbol is found as well as a symbol that grows into a line. A box whose inside
+// holds the symbol is its frame, also for a symbol kept with no contents (its design only the
+// edge its place fixes); the symbol crossing its lines is found. Two objects neither of which
+// is a symbol are left to each other. (Lines: where they print is their rectangle, where a
+// text prints is its ink.)
 TEST_F(CheckObjectsTest, WhicheverGrewCoversOnlyWhatTheDesignShares) {
     TVar value(label.get(), 1);
     const auto add = [&](TObject* object, TRect rect, bool withValue) {
@@ -231,13 +232,14 @@ TEST_F(CheckObjectsTest, WhicheverGrewCoversOnlyWhatTheDesignShares) {
         return object;
     };
     TObject* symbol = add(new TBarcode(label.get(), label->IncLastObjectId(), 0, 0), {1000, 1000, 2000, 1500}, true);
-    TObject* text = add(new TText(label.get(), label->IncLastObjectId()), {200, 1000, 900, 1300}, true);
-    add(new TText(label.get(), label->IncLastObjectId()), {200, 1550, 900, 1700}, false);
+    const auto line = [&] { return new TRectangle(label.get(), label->IncLastObjectId(), 0, 0, 0, 0, true, false); };
+    TObject* text = add(line(), {200, 1000, 900, 1300}, true);
+    add(line(), {200, 1550, 900, 1700}, false);
     auto* frame =
         static_cast<TRectangle*>(add(new TRectangle(label.get(), label->IncLastObjectId(), 0, 0, 0, 0, false, false),
                                      {800, 800, 2200, 1700}, false));
     frame->Thickness_X = frame->Thickness_Y = 30;
-    TObject* designed = add(new TText(label.get(), label->IncLastObjectId()), {1900, 1000, 2150, 1300}, false);
+    TObject* designed = add(line(), {1900, 1000, 2150, 1300}, false);
     label->KeepDesignedOverlaps();
     const TRect symbolKept = symbol->Rect, textKept = text->Rect;
 
@@ -248,15 +250,15 @@ TEST_F(CheckObjectsTest, WhicheverGrewCoversOnlyWhatTheDesignShares) {
         const char* what;
     };
     const Case cases[] = {
-        {symbolKept, textKept, nullptr, nullptr, "as kept: a text designed over the symbol's end"},
-        {symbolKept, {200, 1000, 1100, 1300}, nullptr, symbol, "the text grown into the symbol"},
-        // What a bound text shows for design is no place: the ink both print there is its too.
-        {{850, 1000, 2000, 1500}, textKept, text, symbol, "the symbol grown into the text"},
+        {symbolKept, textKept, nullptr, nullptr, "as kept: a line designed over the symbol's end"},
+        {symbolKept, {200, 1000, 1100, 1300}, nullptr, symbol, "the line grown into the symbol"},
+        // The line where it was designed: the symbol that grew answers for it.
+        {{850, 1000, 2000, 1500}, textKept, text, nullptr, "the symbol grown into the line"},
         {{850, 1000, 2000, 1500}, {200, 1000, 1100, 1300}, text, symbol, "both grown into each other"},
         {{1000, 1000, 2000, 1650}, textKept, nullptr, nullptr, "grown within its frame"},
         {{1000, 1000, 2000, 1690}, textKept, frame, nullptr, "grown across its frame's line"},
         {{1000, 1000, 2100, 1500}, textKept, designed, nullptr, "grown further into what it shared"},
-        {symbolKept, {200, 1000, 900, 1600}, nullptr, nullptr, "a text grown over a text and a line"},
+        {symbolKept, {200, 1000, 900, 1600}, nullptr, nullptr, "a line grown over a line and a box"},
     };
     for (const Case& c : cases) {
         symbol->Rect = c.symbol;
@@ -265,8 +267,8 @@ TEST_F(CheckObjectsTest, WhicheverGrewCoversOnlyWhatTheDesignShares) {
         EXPECT_EQ(label->FindOverlapped(*text), c.textFinds) << c.what;
     }
 
-    // Kept with no contents, a symbol has no place: its frame holds it all the same, and
-    // anything else it covers is found.
+    // Kept with no contents, a symbol's design is the edge its place fixes: its frame holds
+    // it all the same, and anything else it covers is found.
     symbol->Rect = TRect(1000, 1000, 0, 0);
     label->KeepDesignedOverlaps();
     symbol->Rect = TRect(1000, 1000, 2100, 1500);

@@ -77,10 +77,12 @@ TEST_F(TParagraphTest, WordsWrapInTheBoxAndAlign) {
         int style;
         int32_t offset;  // of the first line
     };
-    // "aaa bbb" is 70 dots in a box of 75.
+    // "aaa bbb" is 70 dots in a box of 75. The font is small enough that its ink, which
+    // judges the fit, is narrower than what the measure gives.
     const Case cases[] = {{0, 0}, {1, 0}, {2, 20}, {3, 50}};
     for (const Case& c : cases) {
         TParagraph* paragraph = Paragraph("aaa bbb ccc", 75, 50);
+        paragraph->PtSizeY = 40;
         paragraph->Style = c.style;
         paragraph->UpdateForPrinter(dc);
         EXPECT_FALSE(paragraph->DoesNotFit);
@@ -132,21 +134,30 @@ TEST_F(TParagraphTest, ATextTooLongForTheBoxDoesNotFit) {
     EXPECT_EQ(tall->GetLineCount(), 99);
 }
 
-TEST_F(TParagraphTest, AValueThatDoesNotFitIsRefusedDuringARun) {
+// During a run a value that does not fit is taken and the paragraph marked: the print names
+// it with every object that cannot print as designed. Outside a run it is refused.
+TEST_F(TParagraphTest, AValueThatDoesNotFitIsMarkedDuringARunAndRefusedOutside) {
     RunningProduction production;
-    label->SetProduction(&production);
-    TParagraph* paragraph = Paragraph("", 5, 5);
-    paragraph->Format = nullptr;
-    ErrorStack().Clear();
-    EXPECT_EQ(paragraph->SetValue("far too long for a tiny box", -1, 0), 0);
-    EXPECT_EQ(paragraph->Status, 1);
-    EXPECT_EQ(ErrorStack().GetCount(), 1);
-    ErrorStack().Clear();
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "during a run" : "outside a run");
+        label->SetProduction(running ? &production : nullptr);
+        TParagraph* paragraph = Paragraph("", 5, 5);
+        paragraph->Format = nullptr;
+        ErrorStack().Clear();
+        EXPECT_EQ(paragraph->SetValue("far too long for a tiny box", -1, 0), running ? 1 : 0);
+        EXPECT_EQ(paragraph->Status, 1);
+        EXPECT_TRUE(paragraph->IsUnsupportedByPrinter());
+        EXPECT_EQ(ErrorStack().GetCount(), running ? 0 : 1);
+        ErrorStack().Clear();
+    }
     label->SetProduction(nullptr);
 }
 
 TEST_F(TParagraphTest, BestFitGrowsToTheLargestSize) {
-    dc.ReferenceHeight = 35;  // widths and heights follow the font
+    // Widths and heights follow the font, the characters wider than the printer's Arial
+    // draws these texts' letters: their ink, which judges the fit, lies within the measure.
+    dc.ReferenceHeight = 35;
+    dc.CharWidth = 20;
     TParagraph* paragraph = Paragraph("Fits", 2000, 1000);
     paragraph->BestFit = true;
     paragraph->RefitNeeded = true;
@@ -158,6 +169,7 @@ TEST_F(TParagraphTest, BestFitGrowsToTheLargestSize) {
 
 TEST_F(TParagraphTest, BestFitShrinksToTheLargestSizeThatFits) {
     dc.ReferenceHeight = 35;
+    dc.CharWidth = 20;
     TParagraph* paragraph = Paragraph("several words that wrap over a few lines in the box", 120, 60);
     paragraph->BestFit = true;
     paragraph->RefitNeeded = true;
@@ -176,6 +188,7 @@ TEST_F(TParagraphTest, BestFitShrinksToTheLargestSizeThatFits) {
 
 TEST_F(TParagraphTest, SharedSizesEndAtTheSmallest) {
     dc.ReferenceHeight = 35;
+    dc.CharWidth = 20;
     TParagraph* large = Paragraph("Big", 300, 100);
     TParagraph* small = Paragraph("A longer text in a box", 300, 100);
     for (TParagraph* p : {large, small}) {

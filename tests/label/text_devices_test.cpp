@@ -204,6 +204,48 @@ TEST_F(TextOnDevices, TurnedTextsAndParagraphsLandAtTheSamePlaces) {
     ExpectSamePositions(objects, "texts");
 }
 
+// What the designer shows of a text or a paragraph (its selection, its handles, an edit in
+// place, a prompt on the label) is no ink of its: laid out in each state, each finds its ink
+// where the page shows it, and the paragraph still fits its box.
+TEST_F(TextOnDevices, ATextsInkIsWhatItsPageShowsWhateverTheDesignerShowsOfIt) {
+    const std::vector<TText*> objects{AddText("Lot L7", 0, 0, {300, 300}),
+                                      AddParagraph("Keep dry, off the floor", TRect(300, 1500, 3300, 3000), 1)};
+    const QImage page = DrawOnPdf();
+    struct State {
+        const char* name;
+        int32_t selectState;
+        bool prompted;
+    };
+    const State states[] = {{"idle", 0, false},   {"selected", 1, false},        {"moved", 2, false},
+                            {"resized", 3, false}, {"edited in place", 4, false}, {"prompted on the label", 0, true}};
+    // Two dots of the page are the printer's rounding and its edge's grey.
+    const double tolerance = 2 * 2540.0 / 300;
+    std::vector<TRect> idle;
+    for (const State& state : states) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            TText* object = objects[i];
+            SCOPED_TRACE(std::string(state.name) + (object->Kind == TObject::KindParagraph ? " paragraph" : " text"));
+            object->SelectState = state.selectState;
+            object->BeingPrompted = state.prompted;
+            object->UpdateForPrinter();
+            const TRect ink = object->GetPrintedExtent();
+            const QRectF onPage = InkInLabelUnits(page, object->Rect, 300);
+            ASSERT_FALSE(onPage.isEmpty());
+            EXPECT_NEAR(ink.left, onPage.left(), tolerance);
+            EXPECT_NEAR(ink.top, onPage.top(), tolerance);
+            EXPECT_NEAR(ink.right, onPage.right(), tolerance);
+            EXPECT_NEAR(ink.bottom, onPage.bottom(), tolerance);
+            EXPECT_EQ(object->Status, 0);
+            if (idle.size() < objects.size())
+                idle.push_back(ink);
+            else
+                EXPECT_EQ(ink, idle[i]) << "as idle";
+            object->SelectState = 0;
+            object->BeingPrompted = false;
+        }
+    }
+}
+
 TEST_F(TextOnDevices, InverseAndMirroredTexts) {
     std::vector<TObject*> objects;
     TText* inverse = AddText("Inverse", 0, 0, {300, 300});

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QProcess>
 #include <optional>
+#include <random>
+#include <string>
 
 #include "TestSupport.h"
 #include "platform/TPrintDC.h"
@@ -525,3 +527,56 @@ TEST(TDC, BandsGiveTheWholePageThenAnEmptyOne) {
 }
 
 }  // namespace
+
+// An ink context draws nothing and keeps where the dots would lie: generated texts (faces,
+// italic, turned by quarters, stretched, underlined, clipped) and a placed image drawn on
+// both, the ink context's bounds hold every dot the image shows, at most four dots wider
+// (the font's glyph boxes are whole dots).
+TEST(InkContext, KeepsWhereTheDotsOfTheDrawingsLie) {
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+    const char* words[] = {"jig", "Lot 7", "fjord", "WWW", "Keep dry", "AAAA", "(|)"};
+    constexpr int kDpi = 300;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        QImage image = Canvas(900, 900, kDpi);
+        TDC painted(image);
+        TDC ink(kDpi, kDpi);
+        const int height = -int(20 + random() % 60);
+        const int width = random() % 3 == 0 ? int(10 + random() % 30) : 0;
+        const int escapement = int(random() % 4) * 900;
+        TFont font(faces[random() % 3], height, width, escapement, FW_NORMAL, random() % 2 != 0, random() % 4 == 0);
+        const std::string text = words[random() % std::size(words)];
+        const int x = int(300 + random() % 300), y = int(300 + random() % 300);
+        const TRect clip(x - 40, y - 60, x + int(random() % 200), y + 40);
+        const unsigned options = random() % 3 == 0 ? unsigned(ETO_CLIPPED) : 0u;
+        for (TDC* dc : {&painted, &ink}) {
+            dc->SelectObject(font);
+            dc->SetBkMode(TRANSPARENT);
+            dc->SetTextAlign(TA_BOTTOM);
+            dc->ExtTextOut(x, y, options, &clip, text);
+        }
+        QRect shown;  // every dot not white
+        for (int row = 0; row < image.height(); ++row)
+            for (int column = 0; column < image.width(); ++column)
+                if (qGray(image.pixel(column, row)) < 255) shown |= QRect(column, row, 1, 1);
+        const QRect kept = ink.TakeInk();
+        if (shown.isEmpty()) continue;
+        EXPECT_TRUE(kept.contains(shown)) << text << ": shown " << testing::PrintToString(shown) << ", kept "
+                                          << testing::PrintToString(kept);
+        EXPECT_LE(shown.left() - kept.left(), 4) << text;
+        EXPECT_LE(shown.top() - kept.top(), 4) << text;
+        EXPECT_LE(kept.right() - shown.right(), 4) << text;
+        EXPECT_LE(kept.bottom() - shown.bottom(), 4) << text;
+        EXPECT_TRUE(ink.TakeInk().isEmpty()) << "taken once";
+    }
+
+    // A placed image counts by its dots that are not white; turning what is there adds none.
+    QImage piece = Canvas(40, 20);
+    piece.setPixel(10, 5, kBlack);
+    piece.setPixel(29, 14, kBlack);
+    TDC ink(kDpi, kDpi);
+    ink.StretchBlt(100, 100, 80, 40, piece, 0, 0, 40, 20, SRCAND);
+    ink.PatBlt(0, 0, 500, 500, DSTINVERT);
+    EXPECT_EQ(ink.TakeInk(), QRect(QPoint(120, 110), QPoint(159, 129)));
+}
