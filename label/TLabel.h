@@ -394,7 +394,8 @@ public:
     void EnterDataPreview();
     void LeaveDataPreview();
     void UpdateVariableValues(TOperator* changed, bool evaluate, bool check);
-    // Only these objects show their variables' values (a paste's objects).
+    // Only these objects show their variables (a paste's objects, those a dialog bound): one
+    // with contents of its own keeps them in Variable Names, one without is saved without.
     void ShowValuesIn(const std::vector<TObject*>& objects);
     // Shows a variable's text in a bound object: Variable Values its value, Variable Names
     // the contents it was designed with, or the variable's design text when it has none.

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -170,6 +171,112 @@ TEST_F(ViewModes, AViewSwitchOrASaveWhileValuesShowKeepsTheDesignedContents) {
         const Printed again = print(file, std::string(road.name) + "_printed");
         EXPECT_EQ(again.status, original.status);
         EXPECT_EQ(again.text, original.text);
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// A label as people write it: a fixed text, a fixed Code 128 and a neighbour right of the
+// symbol.
+const char* const kFixedLabel =
+    "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnTexts=2\r\nnBarcodes=1\r\n"
+    "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\nLabelSizeX=10000\r\n"
+    "LabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+    "[BARCODE1]\r\nKind=304\r\nName=\"Code\"\r\nRectLeft=500\r\nRectTop=500\r\nBarID=11\r\nContents=\"AB12\"\r\n"
+    "[TEXT1]\r\nKind=301\r\nName=\"Caption\"\r\nRectLeft=500\r\nRectTop=3000\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=80\r\nContents=\"4711\"\r\n"
+    "[TEXT2]\r\nKind=301\r\nName=\"Neighbour\"\r\nRectLeft=5000\r\nRectTop=600\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=80\r\nContents=\"Lot 7\"\r\n";
+
+// A fixed object given a variable in its dialog keeps its contents as its sample: the label
+// shows them, the saved file holds them (never the variable's design text) and opens with the
+// same boxes, and a job giving the variable those contents prints what the fixed object
+// printed, with the same status.
+TEST_F(ViewModes, AFixedObjectGivenAVariableKeepsItsContentsAsItsSample) {
+    StartPastTheOpenWizard();
+    Frame().resize(1100, 800);
+    struct Printed {
+        int status;
+        std::string text;
+        std::vector<std::string> symbols;
+    };
+    const auto print = [&](const std::string& file, const std::string& job, const std::string& sets) {
+        std::string errors;
+        const int status = RunForStatus(
+            job + ".job", "LABEL " + file + "\r\n" + sets + "PRINTJOBNAME " + job + "\r\nPRINT 1\r\nLABELCLOSE\r\n",
+            errors);
+        const std::string pdf = dir_.file(job + ".pdf");
+        return Printed{status, testing_support::PdfText(pdf),
+                       testing_support::DecodedTexts(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(job)))};
+    };
+    testing_support::WriteFile(dir_.file("original.lbt"), kFixedLabel);
+    const Printed original = print(dir_.file("original.lbt"), "original", "");
+    ASSERT_EQ(original.status, kJobSucceeded);
+    ASSERT_EQ(original.symbols, std::vector<std::string>{"AB12"});
+
+    const auto prompted = [](TDialog& d) {
+        testing_support::ClickButton(d.GetControl(TVarSourcePages::PromptKindId));
+        testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+        TypeInto(d.GetControl(TVarSourcePages::PromptTextId), "Value");
+    };
+    struct Case {
+        const char* name;
+        const char* object;
+        std::function<void(TDialog&)> source;
+        const char* value;  // given by the job; none for a counter, which starts at it
+    } cases[] = {
+        {"text_prompted", "Caption", prompted, "4711"},
+        {"text_counter", "Caption",
+         [](TDialog& d) {
+             testing_support::ClickButton(d.GetControl(TVarSourcePages::CounterKindId));
+             testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+             TypeInto(d.GetControl(TVarSourcePages::CounterLengthId), "4");
+             TypeInto(d.GetControl(TVarSourcePages::StartValueId), "4711");
+         },
+         nullptr},
+        {"barcode_prompted", "Code", prompted, "AB12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.file(std::string(c.name) + ".lbt");
+        testing_support::WriteFile(file, kFixedLabel);
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        const std::vector<ObjectState> designed = Objects();
+        TObject* object = nullptr;
+        for (TObject* o : Label().GetObjects())
+            if (o->Name == c.object) object = o;
+        ASSERT_NE(object, nullptr);
+        {
+            ScopedDialogDriver driver([&](TDialog& d) {
+                testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
+                testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+                c.source(d);
+                testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+            });
+            const TRect at = object->GetRect();
+            DoubleClick(At((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+            BackToFrame();
+        }
+        ASSERT_NE(object->Var, nullptr);
+        const std::string variable = object->Var->Name;
+        EXPECT_EQ(Objects(), designed) << "the label shows the contents and boxes it had";
+        Grab((std::string("kind_change_") + c.name).c_str());
+        Key(Qt::Key_S, Qt::ControlModifier);
+        Choose(vordDocManager::CmFileCloseId);
+        ASSERT_EQ(View(), nullptr);
+        const std::string saved = testing_support::ReadFile(file);
+        EXPECT_NE(saved.find("VarID="), std::string::npos) << saved;
+        EXPECT_EQ(saved.find('?'), std::string::npos) << saved;
+
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        EXPECT_EQ(Objects(), designed) << "the contents and boxes the file held";
+        Choose(vordDocManager::CmFileCloseId);
+        const std::string sets = c.value ? "SET " + variable + "=\"" + c.value + "\"\r\n" : "";
+        const Printed again = print(file, std::string(c.name) + "_printed", sets);
+        EXPECT_EQ(again.status, original.status);
+        EXPECT_EQ(again.text, original.text);
+        EXPECT_EQ(again.symbols, original.symbols);
     }
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
