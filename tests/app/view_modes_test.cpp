@@ -12,10 +12,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
-constexpr int kVariableNamesId = 165, kVariableValuesId = 166;
+constexpr int kVariableNamesId = 165, kVariableValuesId = 166, kRedoId = 24329;
 constexpr int kToolBoxId = 109, kTextBarId = 150, kAlignBarId = 153, kDatabaseBarId = 154;
 
 class ViewModes : public DesignerUser {
@@ -187,7 +188,9 @@ const char* const kFixedLabel =
     "[TEXT2]\r\nKind=301\r\nName=\"Neighbour\"\r\nRectLeft=5000\r\nRectTop=600\r\nlfFaceName=Arial\r\n"
     "PtSizeY=80\r\nContents=\"Lot 7\"\r\n";
 
-// A fixed object given a variable in its dialog keeps its contents as its sample: the label
+// A fixed object given a variable in its dialog, on every road around it: in either view,
+// saved while values show, undone and redone in either view (Undo shows what the label showed
+// before the dialog, Redo what it showed after). It keeps its contents as its sample: the label
 // shows them, the saved file holds them (never the variable's design text) and opens with the
 // same boxes, and a job giving the variable those contents prints what the fixed object
 // printed, with the same status.
@@ -208,15 +211,16 @@ TEST_F(ViewModes, AFixedObjectGivenAVariableKeepsItsContentsAsItsSample) {
         return Printed{status, testing_support::PdfText(pdf),
                        testing_support::DecodedTexts(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(job)))};
     };
-    testing_support::WriteFile(dir_.file("original.lbt"), kFixedLabel);
-    const Printed original = print(dir_.file("original.lbt"), "original", "");
-    ASSERT_EQ(original.status, kJobSucceeded);
-    ASSERT_EQ(original.symbols, std::vector<std::string>{"AB12"});
-
     const auto prompted = [](TDialog& d) {
         testing_support::ClickButton(d.GetControl(TVarSourcePages::PromptKindId));
         testing_support::ClickButton(d.GetControl(TWizzard::NextId));
         TypeInto(d.GetControl(TVarSourcePages::PromptTextId), "Value");
+    };
+    const auto counter = [](TDialog& d) {
+        testing_support::ClickButton(d.GetControl(TVarSourcePages::CounterKindId));
+        testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+        TypeInto(d.GetControl(TVarSourcePages::CounterLengthId), "4");
+        TypeInto(d.GetControl(TVarSourcePages::StartValueId), "4711");
     };
     struct Case {
         const char* name;
@@ -225,58 +229,92 @@ TEST_F(ViewModes, AFixedObjectGivenAVariableKeepsItsContentsAsItsSample) {
         const char* value;  // given by the job; none for a counter, which starts at it
     } cases[] = {
         {"text_prompted", "Caption", prompted, "4711"},
-        {"text_counter", "Caption",
-         [](TDialog& d) {
-             testing_support::ClickButton(d.GetControl(TVarSourcePages::CounterKindId));
-             testing_support::ClickButton(d.GetControl(TWizzard::NextId));
-             TypeInto(d.GetControl(TVarSourcePages::CounterLengthId), "4");
-             TypeInto(d.GetControl(TVarSourcePages::StartValueId), "4711");
-         },
-         nullptr},
+        {"text_counter", "Caption", counter, nullptr},
         {"barcode_prompted", "Code", prompted, "AB12"},
     };
+    enum Step { Values, Names, Dialog, Undo, Redo, Save, Made, IsDesigned, IsMade };
+    const struct Road {
+        const char* name;
+        std::vector<Step> steps;
+    } roads[] = {
+        {"names", {Dialog, Made, Save}},
+        {"values", {Values, Dialog, Save, Names, Made}},
+        {"undone_and_redone", {Values, Dialog, Names, Made, Undo, IsDesigned, Values, Redo, Names, IsMade, Values,
+                               Undo, Names, IsDesigned, Redo, IsMade, Save}},
+    };
+    testing_support::WriteFile(dir_.file("original.lbt"), kFixedLabel);
+    const Printed original = print(dir_.file("original.lbt"), "original", "");
+    ASSERT_EQ(original.status, kJobSucceeded);
+    ASSERT_EQ(original.symbols, std::vector<std::string>{"AB12"});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string file = dir_.file(std::string(c.name) + ".lbt");
-        testing_support::WriteFile(file, kFixedLabel);
-        OpenThroughDialog(file);
-        ASSERT_NE(View(), nullptr);
-        const std::vector<ObjectState> designed = Objects();
-        TObject* object = nullptr;
-        for (TObject* o : Label().GetObjects())
-            if (o->Name == c.object) object = o;
-        ASSERT_NE(object, nullptr);
-        {
-            ScopedDialogDriver driver([&](TDialog& d) {
-                testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
-                testing_support::ClickButton(d.GetControl(TWizzard::NextId));
-                c.source(d);
-                testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
-            });
-            const TRect at = object->GetRect();
-            DoubleClick(At((at.left + at.right) / 2, (at.top + at.bottom) / 2));
-            BackToFrame();
-        }
-        ASSERT_NE(object->Var, nullptr);
-        const std::string variable = object->Var->Name;
-        EXPECT_EQ(Objects(), designed) << "the label shows the contents and boxes it had";
-        Grab((std::string("kind_change_") + c.name).c_str());
-        Key(Qt::Key_S, Qt::ControlModifier);
-        Choose(vordDocManager::CmFileCloseId);
-        ASSERT_EQ(View(), nullptr);
-        const std::string saved = testing_support::ReadFile(file);
-        EXPECT_NE(saved.find("VarID="), std::string::npos) << saved;
-        EXPECT_EQ(saved.find('?'), std::string::npos) << saved;
+        for (const Road& road : roads) {
+            const std::string name = std::string(c.name) + "_" + road.name;
+            SCOPED_TRACE(name);
+            const std::string file = dir_.file(name + ".lbt");
+            testing_support::WriteFile(file, kFixedLabel);
+            // The contents and boxes shown, whatever the order of the label's list.
+            const auto shown = [&] {
+                std::vector<ObjectState> states = Objects();
+                std::sort(states.begin(), states.end(), [](const ObjectState& a, const ObjectState& b) {
+                    return std::tie(a.kind, a.contents) < std::tie(b.kind, b.contents);
+                });
+                return states;
+            };
+            OpenThroughDialog(file);
+            ASSERT_NE(View(), nullptr);
+            const std::vector<ObjectState> designed = shown();
+            std::vector<ObjectState> made;
+            TObject* object = nullptr;
+            for (TObject* o : Label().GetObjects())
+                if (o->Name == c.object) object = o;
+            ASSERT_NE(object, nullptr);
+            for (const Step step : road.steps) {
+                switch (step) {
+                case Values: Choose(kVariableValuesId); break;
+                case Names: Choose(kVariableNamesId); break;
+                case Dialog: {
+                    ScopedDialogDriver driver([&](TDialog& d) {
+                        testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
+                        testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+                        c.source(d);
+                        testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+                    });
+                    const TRect at = object->GetRect();
+                    DoubleClick(At((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+                    BackToFrame();
+                    break;
+                }
+                case Undo: Key(Qt::Key_Z, Qt::ControlModifier); break;
+                case Redo: Choose(kRedoId); break;
+                case Save: Key(Qt::Key_S, Qt::ControlModifier); break;
+                case Made:
+                    made = shown();
+                    EXPECT_EQ(made, designed) << "the label shows the contents and boxes it had";
+                    Grab(("kind_change_" + name).c_str());
+                    break;
+                case IsDesigned: EXPECT_EQ(shown(), designed) << "undone"; break;
+                case IsMade: EXPECT_EQ(shown(), made) << "redone"; break;
+                }
+            }
+            Choose(vordDocManager::CmFileCloseId);
+            ASSERT_EQ(View(), nullptr);
+            const std::string saved = testing_support::ReadFile(file);
+            EXPECT_NE(saved.find("VarID="), std::string::npos) << saved;
+            EXPECT_EQ(saved.find('?'), std::string::npos) << saved;
 
-        OpenThroughDialog(file);
-        ASSERT_NE(View(), nullptr);
-        EXPECT_EQ(Objects(), designed) << "the contents and boxes the file held";
-        Choose(vordDocManager::CmFileCloseId);
-        const std::string sets = c.value ? "SET " + variable + "=\"" + c.value + "\"\r\n" : "";
-        const Printed again = print(file, std::string(c.name) + "_printed", sets);
-        EXPECT_EQ(again.status, original.status);
-        EXPECT_EQ(again.text, original.text);
-        EXPECT_EQ(again.symbols, original.symbols);
+            OpenThroughDialog(file);
+            ASSERT_NE(View(), nullptr);
+            EXPECT_EQ(shown(), made) << "the contents and boxes the file held";
+            std::string variable;
+            for (TObject* o : Label().GetObjects())
+                if (o->Name == c.object && o->Var) variable = o->Var->Name;
+            Choose(vordDocManager::CmFileCloseId);
+            const std::string sets = c.value ? "SET " + variable + "=\"" + c.value + "\"\r\n" : "";
+            const Printed again = print(file, name + "_printed", sets);
+            EXPECT_EQ(again.status, original.status);
+            EXPECT_EQ(again.text, original.text);
+            EXPECT_EQ(again.symbols, original.symbols);
+        }
     }
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
