@@ -158,10 +158,10 @@ public:
     // ZOrder, and with `destroy` deletes it and renumbers.
     void AddObject(TObject* object, bool atZOrder);
     void RemoveObject(TObject* object, bool destroy);
-    // An object whose size changed in the list (its dialog, the in-place editor, a drag)
-    // from `placed`, the rectangle it had in its place, takes its sorted place again; one
-    // of the same area, or still in order, stays where it is, so that an edit that changed
-    // nothing changes no order.
+    // An object whose size changed in the list (its dialog, the in-place editor, a drag, the
+    // text bar) from `placed`, the rectangle it had in its place, takes its sorted place
+    // again; one of the same area, or still in order, stays where it is, so that an edit that
+    // changed nothing changes no order.
     void KeepSorted(TObject& object, const TRect& placed);
     void RenumberZOrder();
     TObject* FindObject(int32_t id) const;
