@@ -38,6 +38,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -464,9 +465,19 @@ void BarDialog::ApplyLayout(TLayout layout) {
     Enable(IDC_XLIST, layout != TLayout::Postal && layout != TLayout::MaxiCode);
 }
 
-void BarDialog::ApplyTypeDefaults() {
+void BarDialog::ApplyTypeDefaults(int previousType) {
     BarDialogXfer& x = *xfer_;
     const double d = PrinterDpi() / 25.4;
+    // A matrix's module and its bar height, which it has none of, say nothing of bars: a type
+    // with bars chosen after one starts from the bars of a new symbol of that type.
+    if (IsTwoDimensional(previousType) && !IsTwoDimensional(x.TypeId))
+        if (TBarServer* server = GetVordBarServer())
+            if (const auto fresh = server->CreateBarcode(x.TypeId)) {
+                const auto made = std::make_unique<BarDialogXfer>();
+                fresh->ToXfer(*made, x.DialogUnit, resolutionX_, resolutionY_);
+                x.ModuleX = made->ModuleX;
+                x.ModuleHeight = made->ModuleHeight;
+            }
     switch (x.TypeId) {
         case kDataMatrix: x.ModuleX = x.ModuleY = 3; break;
         case kCodablockF: x.ModuleHeight = DialogLength(1000); break;
@@ -497,7 +508,7 @@ void BarDialog::UpdateControls(int previousType) {
         pages_[i].optionB = 0;
     }
     pages_[PageGeneral].optionA = 0;
-    if (previousType >= 0 && previousType != xfer_->TypeId) ApplyTypeDefaults();
+    if (previousType >= 0 && previousType != xfer_->TypeId) ApplyTypeDefaults(previousType);
 
     const TPrinterDriver plain(nullptr);
     TPrinterDriver* driver = CachedDriver();

@@ -111,7 +111,7 @@ private:
     void ApplyLayout(TLayout layout);
     void ShowPages(std::initializer_list<int> pages, std::initializer_list<int> disabled = {});
 
-    void ApplyTypeDefaults();
+    void ApplyTypeDefaults(int previousType);
     void ApplySymbologyRules();
     void ApplyPrinterRules();
     void RunStartHandlers();

@@ -187,8 +187,8 @@ void TLabel::RemoveObject(TObject* object, bool destroy) {
 
 void TLabel::KeepSorted(TObject& object, const TRect& placed) {
     // The list orders by area. Other objects change their size in it unsorted (a value
-    // shown, a font from the bar), so an object of the area it was placed with keeps its
-    // place: against such neighbours it could seem out of order and move for nothing.
+    // shown), so an object of the area it was placed with keeps its place: against such
+    // neighbours it could seem out of order and move for nothing.
     const auto area = [](const TRect& r) { return int64_t(r.Width()) * r.Height(); };
     if (area(object.GetRect()) == area(placed)) return;
     objects_.Resort(&object);

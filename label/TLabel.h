@@ -158,10 +158,10 @@ public:
     // ZOrder, and with `destroy` deletes it and renumbers.
     void AddObject(TObject* object, bool atZOrder);
     void RemoveObject(TObject* object, bool destroy);
-    // An object whose size changed in the list (its dialog, the in-place editor, a drag)
-    // from `placed`, the rectangle it had in its place, takes its sorted place again; one
-    // of the same area, or still in order, stays where it is, so that an edit that changed
-    // nothing changes no order.
+    // An object whose size changed in the list (its dialog, the in-place editor, a drag, the
+    // text bar) from `placed`, the rectangle it had in its place, takes its sorted place
+    // again; one of the same area, or still in order, stays where it is, so that an edit that
+    // changed nothing changes no order.
     void KeepSorted(TObject& object, const TRect& placed);
     void RenumberZOrder();
     TObject* FindObject(int32_t id) const;
@@ -397,7 +397,8 @@ public:
     void EnterDataPreview();
     void LeaveDataPreview();
     void UpdateVariableValues(TOperator* changed, bool evaluate, bool check);
-    // Only these objects show their variables' values (a paste's objects).
+    // Only these objects show their variables (a paste's objects, those a dialog bound): one
+    // with contents of its own keeps them in Variable Names, one without is saved without.
     void ShowValuesIn(const std::vector<TObject*>& objects);
     // Shows a variable's text in a bound object: Variable Values its value, Variable Names
     // the contents it was designed with, or the variable's design text when it has none.

@@ -431,10 +431,13 @@ void TLabel::putObjects(TUndoData& step, const TUndoState& target, const TUndoSt
         if (put) restored.push_back(put);
     }
     // A clone shows what its object showed when it was kept; the view may show the other
-    // side of its variable now (values, or what the object was designed with).
+    // side of its variable now (values, or what the object was designed with). One without
+    // contents of its own keeps no design to tell the side: the state it comes from does.
     std::vector<TObject*> otherSide;
-    for (TObject* object : restored)
-        if (object->Var && object->KeptDesign.has_value() != IsDataPreviewMode()) otherSide.push_back(object);
+    for (TObject* object : restored) {
+        const bool keptWithValues = object->ContentsLeftOut ? target.ValuesShown : object->KeptDesign.has_value();
+        if (object->Var && keptWithValues != IsDataPreviewMode()) otherSide.push_back(object);
+    }
     // A clone lays itself out when first drawn, and a layout forgets that the object lies
     // outside the label: it is laid out here and keeps the status it was kept with. One that
     // shows the other side now is checked again: its status was of what it showed then.

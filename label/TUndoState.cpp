@@ -7,6 +7,7 @@
 #include "TGraphics.h"
 #include "TLabel.h"
 #include "TObject.h"
+#include "label_modes.h"
 #include "services/TVordError.h"
 #include "controls/TIO.h"
 #include "controls/message_ids.h"
@@ -149,6 +150,7 @@ TUndoState TUndoState::Take(TLabel& label) {
         state.FunctionOrder.push_back(function->ID);
     }
     for (const TObject* object : label.objects_) state.ObjectOrder.push_back(object->ID);
+    state.ValuesShown = IsDataPreviewMode();
     for (const TObject* object : label.zOrder_) state.DrawingOrder.push_back(object->ID);
     std::sort(state.Objects.begin(), state.Objects.end(), ById<TObjectState>);
     std::sort(state.Variables.begin(), state.Variables.end(), ById<TVarState>);

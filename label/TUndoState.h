@@ -71,6 +71,8 @@ struct TUndoState {
     std::vector<int32_t> DrawingOrder;
     TRFIDState RFID;
     std::vector<int32_t> Selection;
+    // Variable Values showed: the objects' clones show values, not what they were designed with.
+    bool ValuesShown = false;
 
     // The label as it is. The clone of an embedded object shares its part, which so
     // stays in the document while a step may bring the object back.

@@ -31,6 +31,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -397,6 +399,7 @@ void TTextControlBar::ApplyChange(bool fontCommand, const std::function<bool(con
         return;
     }
     TInPlaceEditor* editor = label->GetInPlaceEditor();
+    std::vector<std::pair<TText*, TRect>> changed;
     if (auto* edited = editor ? dynamic_cast<TText*>(editor->GetObject()) : nullptr) {
         editor->HideCursor();
         change(*edited, TTarget::InPlace);
@@ -409,11 +412,14 @@ void TTextControlBar::ApplyChange(bool fontCommand, const std::function<bool(con
         const std::vector<TObject*> selection(label->GetSelection().begin(), label->GetSelection().end());
         for (TObject* object : selection)
             if (auto* text = dynamic_cast<TText*>(object); text && isTextKind(*text) && selects(*text)) {
+                changed.emplace_back(text, text->GetRect());
                 change(*text, TTarget::Selected);
                 text->NeedsLayout = true;
             }
     }
     label->CheckObjects();
+    // A text of another size takes its sorted place once laid out, as the file read back has it.
+    for (const auto& [text, placed] : changed) label->KeepSorted(*text, placed);
     // An edit in place keeps its step open until it ends.
     if (!label->GetInPlaceEditor()) label->EndUndoStep();
     CurrentView->MarkModified();

@@ -72,8 +72,6 @@ std::string TBarcodeDialog::GetContents() const { return contents_->GetText(); }
 
 TVordEdit* TBarcodeDialog::GetContentsEdit() const { return contents_; }
 
-void TBarcodeDialog::ShowDesignerText(const std::string& text) { barcode_.Contents = text; }
-
 // ---------------------------------------------------------------- set-up
 
 int TBarcodeDialog::Execute() {

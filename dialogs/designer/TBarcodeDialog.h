@@ -62,7 +62,6 @@ public:
 protected:
     std::string GetContents() const override;
     TVordEdit* GetContentsEdit() const override;
-    void ShowDesignerText(const std::string& text) override;
     bool IsTextDialog() const override { return false; }
     bool CheckStartValue() override;
     void ApplyOwnSource() override;

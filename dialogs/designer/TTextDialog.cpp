@@ -55,8 +55,6 @@ std::string TTextDialog::GetContents() const { return contents_->GetText(); }
 
 TVordEdit* TTextDialog::GetContentsEdit() const { return contents_; }
 
-void TTextDialog::ShowDesignerText(const std::string& text) { text_.SetValue(text, -1, -1); }
-
 void TTextDialog::SetupWindow() {
     CurrentPage = ChooseFirstPage();
     TVarSourcePages::SetupWindow();

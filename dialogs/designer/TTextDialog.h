@@ -38,7 +38,6 @@ public:
 protected:
     std::string GetContents() const override;
     TVordEdit* GetContentsEdit() const override;
-    void ShowDesignerText(const std::string& text) override;
     bool IsTextDialog() const override { return true; }
 
 private:

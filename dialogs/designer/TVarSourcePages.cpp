@@ -1210,16 +1210,17 @@ void TVarSourcePages::ShowNewVariable(TVar* var, bool concatenationMade) {
 }
 
 void TVarSourcePages::ShowVariable(TVar* var) {
-    std::string text;
-    var->GetDisplayText(text, false, false);
-    ShowDesignerText(text);
+    // Shown as a paste shows its objects: one with contents of its own keeps them as its
+    // sample, one without shows the variable's design text, which a save leaves out.
+    std::vector<TObject*> showing{&object_};
+    for (TObject* other : label_.GetObjects())
+        if (other != &object_ && other->Var && other->Var->ID == var->ID) showing.push_back(other);
     TLabelView* view = label_.GetWindow();
-    for (TObject* other : label_.GetObjects()) {
-        if (!other->Var || other->Var->ID != var->ID) continue;
-        if (view) view->InvalidateObject(other);
-        label_.ShowValueIn(*other, text);
-        if (view) view->InvalidateObject(other);
-    }
+    if (view)
+        for (TObject* object : showing) view->InvalidateObject(object);
+    label_.ShowValuesIn(showing);
+    if (view)
+        for (TObject* object : showing) view->InvalidateObject(object);
 }
 
 void TVarSourcePages::UpdateFixedValueVar(const std::string& oldName) {

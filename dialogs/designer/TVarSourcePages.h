@@ -99,8 +99,6 @@ protected:
     virtual std::string GetContents() const = 0;
     // The general page's contents edit, enabled while the contents are fixed.
     virtual TVordEdit* GetContentsEdit() const = 0;
-    // Puts the variable's designer text into the edited object.
-    virtual void ShowDesignerText(const std::string& text) = 0;
     // The text dialog's ways: currency conversions and results computed elsewhere,
     // the kind page in the Back path of a new object with a variable, a counter's
     // prompt taken unasked, the time sample 12 hours on. The barcode dialog answers

@@ -11,13 +11,15 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-constexpr int kVariableNamesId = 165, kVariableValuesId = 166;
+constexpr int kVariableNamesId = 165, kVariableValuesId = 166, kRedoId = 24329;
 constexpr int kToolBoxId = 109, kTextBarId = 150, kAlignBarId = 153, kDatabaseBarId = 154;
 
 class ViewModes : public DesignerUser {
@@ -173,6 +175,149 @@ TEST_F(ViewModes, AViewSwitchOrASaveWhileValuesShowKeepsTheDesignedContents) {
         const Printed again = print(file, std::string(road.name) + "_printed");
         EXPECT_EQ(again.status, original.status);
         EXPECT_EQ(again.text, original.text);
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
+// A label as people write it: a fixed text, a fixed Code 128 and a neighbour right of the
+// symbol.
+const char* const kFixedLabel =
+    "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnTexts=2\r\nnBarcodes=1\r\n"
+    "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=4000\r\nLabelSizeX=10000\r\n"
+    "LabelSizeY=4000\r\nWEBX=1\r\nWEBY=1\r\n"
+    "[BARCODE1]\r\nKind=304\r\nName=\"Code\"\r\nRectLeft=500\r\nRectTop=500\r\nBarID=11\r\nContents=\"AB12\"\r\n"
+    "[TEXT1]\r\nKind=301\r\nName=\"Caption\"\r\nRectLeft=500\r\nRectTop=3000\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=80\r\nContents=\"4711\"\r\n"
+    "[TEXT2]\r\nKind=301\r\nName=\"Neighbour\"\r\nRectLeft=5000\r\nRectTop=600\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=80\r\nContents=\"Lot 7\"\r\n";
+
+// A fixed object given a variable in its dialog, on every road around it: in either view,
+// saved while values show, undone and redone in either view (Undo shows what the label showed
+// before the dialog, Redo what it showed after). It keeps its contents as its sample: the label
+// shows them, the saved file holds them (never the variable's design text) and opens with the
+// same boxes, and a job giving the variable those contents prints what the fixed object
+// printed, with the same status.
+TEST_F(ViewModes, AFixedObjectGivenAVariableKeepsItsContentsAsItsSample) {
+    StartPastTheOpenWizard();
+    Frame().resize(1100, 800);
+    struct Printed {
+        int status;
+        std::string text;
+        std::vector<std::string> symbols;
+    };
+    const auto print = [&](const std::string& file, const std::string& job, const std::string& sets) {
+        std::string errors;
+        const int status = RunForStatus(
+            job + ".job", "LABEL " + file + "\r\n" + sets + "PRINTJOBNAME " + job + "\r\nPRINT 1\r\nLABELCLOSE\r\n",
+            errors);
+        const std::string pdf = dir_.file(job + ".pdf");
+        return Printed{status, testing_support::PdfText(pdf),
+                       testing_support::DecodedTexts(testing_support::RenderPdfPage(pdf, 300, 1, dir_.file(job)))};
+    };
+    const auto prompted = [](TDialog& d) {
+        testing_support::ClickButton(d.GetControl(TVarSourcePages::PromptKindId));
+        testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+        TypeInto(d.GetControl(TVarSourcePages::PromptTextId), "Value");
+    };
+    const auto counter = [](TDialog& d) {
+        testing_support::ClickButton(d.GetControl(TVarSourcePages::CounterKindId));
+        testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+        TypeInto(d.GetControl(TVarSourcePages::CounterLengthId), "4");
+        TypeInto(d.GetControl(TVarSourcePages::StartValueId), "4711");
+    };
+    struct Case {
+        const char* name;
+        const char* object;
+        std::function<void(TDialog&)> source;
+        const char* value;  // given by the job; none for a counter, which starts at it
+    } cases[] = {
+        {"text_prompted", "Caption", prompted, "4711"},
+        {"text_counter", "Caption", counter, nullptr},
+        {"barcode_prompted", "Code", prompted, "AB12"},
+    };
+    enum Step { Values, Names, Dialog, Undo, Redo, Save, Made, IsDesigned, IsMade };
+    const struct Road {
+        const char* name;
+        std::vector<Step> steps;
+    } roads[] = {
+        {"names", {Dialog, Made, Save}},
+        {"values", {Values, Dialog, Save, Names, Made}},
+        {"undone_and_redone", {Values, Dialog, Names, Made, Undo, IsDesigned, Values, Redo, Names, IsMade, Values,
+                               Undo, Names, IsDesigned, Redo, IsMade, Save}},
+    };
+    testing_support::WriteFile(dir_.file("original.lbt"), kFixedLabel);
+    const Printed original = print(dir_.file("original.lbt"), "original", "");
+    ASSERT_EQ(original.status, kJobSucceeded);
+    ASSERT_EQ(original.symbols, std::vector<std::string>{"AB12"});
+    for (const Case& c : cases) {
+        for (const Road& road : roads) {
+            const std::string name = std::string(c.name) + "_" + road.name;
+            SCOPED_TRACE(name);
+            const std::string file = dir_.file(name + ".lbt");
+            testing_support::WriteFile(file, kFixedLabel);
+            // The contents and boxes shown, whatever the order of the label's list.
+            const auto shown = [&] {
+                std::vector<ObjectState> states = Objects();
+                std::sort(states.begin(), states.end(), [](const ObjectState& a, const ObjectState& b) {
+                    return std::tie(a.kind, a.contents) < std::tie(b.kind, b.contents);
+                });
+                return states;
+            };
+            OpenThroughDialog(file);
+            ASSERT_NE(View(), nullptr);
+            const std::vector<ObjectState> designed = shown();
+            std::vector<ObjectState> made;
+            TObject* object = nullptr;
+            for (TObject* o : Label().GetObjects())
+                if (o->Name == c.object) object = o;
+            ASSERT_NE(object, nullptr);
+            for (const Step step : road.steps) {
+                switch (step) {
+                case Values: Choose(kVariableValuesId); break;
+                case Names: Choose(kVariableNamesId); break;
+                case Dialog: {
+                    ScopedDialogDriver driver([&](TDialog& d) {
+                        testing_support::ClickButton(d.GetControl(TVarSourcePages::VariableId));
+                        testing_support::ClickButton(d.GetControl(TWizzard::NextId));
+                        c.source(d);
+                        testing_support::ClickButton(d.GetControl(TWizzard::FinishId));
+                    });
+                    const TRect at = object->GetRect();
+                    DoubleClick(At((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+                    BackToFrame();
+                    break;
+                }
+                case Undo: Key(Qt::Key_Z, Qt::ControlModifier); break;
+                case Redo: Choose(kRedoId); break;
+                case Save: Key(Qt::Key_S, Qt::ControlModifier); break;
+                case Made:
+                    made = shown();
+                    EXPECT_EQ(made, designed) << "the label shows the contents and boxes it had";
+                    Grab(("kind_change_" + name).c_str());
+                    break;
+                case IsDesigned: EXPECT_EQ(shown(), designed) << "undone"; break;
+                case IsMade: EXPECT_EQ(shown(), made) << "redone"; break;
+                }
+            }
+            Choose(vordDocManager::CmFileCloseId);
+            ASSERT_EQ(View(), nullptr);
+            const std::string saved = testing_support::ReadFile(file);
+            EXPECT_NE(saved.find("VarID="), std::string::npos) << saved;
+            EXPECT_EQ(saved.find('?'), std::string::npos) << saved;
+
+            OpenThroughDialog(file);
+            ASSERT_NE(View(), nullptr);
+            EXPECT_EQ(shown(), made) << "the contents and boxes the file held";
+            std::string variable;
+            for (TObject* o : Label().GetObjects())
+                if (o->Name == c.object && o->Var) variable = o->Var->Name;
+            Choose(vordDocManager::CmFileCloseId);
+            const std::string sets = c.value ? "SET " + variable + "=\"" + c.value + "\"\r\n" : "";
+            const Printed again = print(file, name + "_printed", sets);
+            EXPECT_EQ(again.status, original.status);
+            EXPECT_EQ(again.text, original.text);
+            EXPECT_EQ(again.symbols, original.symbols);
+        }
     }
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }

@@ -8,6 +8,8 @@
 #include "services/TCommandEnabler.h"
 #include "services/TDeskTop.h"
 #include "documents/TDocument.h"
+#include "documents/vordDocument.h"
+#include "documents/vordView.h"
 #include "label/TInPlaceEditor.h"
 #include "label/TParagraph.h"
 #include "label/TText.h"
@@ -24,6 +26,8 @@
 #include <QTest>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 using testing_support::SaveGrab;
 
@@ -363,6 +367,82 @@ TEST_F(TextBarTest, ACommandOnTheSelectionIsOneUndoStepAndSparesWhatItMayNotChan
     auto* restored = dynamic_cast<TText*>(Label().FindObject(id));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->LogFont.lfWeight, FW_NORMAL);
+}
+
+// Texts as people write them: two twins between a small and a large one.
+const char* const kSizedTexts =
+    "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnTexts=4\r\n"
+    "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=5000\r\nLabelSizeX=10000\r\n"
+    "LabelSizeY=5000\r\nWEBX=1\r\nWEBY=1\r\n"
+    "[TEXT1]\r\nKind=301\r\nName=\"Small\"\r\nRectLeft=500\r\nRectTop=500\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=80\r\nContents=\"Ab\"\r\n"
+    "[TEXT2]\r\nKind=301\r\nName=\"Twin1\"\r\nRectLeft=500\r\nRectTop=1500\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=120\r\nContents=\"Ab\"\r\n"
+    "[TEXT3]\r\nKind=301\r\nName=\"Twin2\"\r\nRectLeft=3000\r\nRectTop=1500\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=120\r\nContents=\"Ab\"\r\n"
+    "[TEXT4]\r\nKind=301\r\nName=\"Large\"\r\nRectLeft=500\r\nRectTop=3000\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=200\r\nContents=\"Ab\"\r\n";
+
+// A text the bar makes larger or smaller takes the place in the label's list that the saved
+// file, opened again, gives it: the object a click finds and the order the file is written
+// in do not depend on whether the label was reopened.
+TEST_F(TextBarTest, ATextTheBarResizesTakesThePlaceTheFileReadBackGivesIt) {
+    testing_support::TempDir dir;
+    testing_support::WriteFile(dir.file("sizes.lbt"), kSizedTexts);
+    TDocument* opened = Manager.OpenFile(dir.file("sizes.lbt"));
+    ASSERT_NE(opened, nullptr);
+    View = dynamic_cast<vordView*>(opened->GetFirstView());
+    ASSERT_NE(View, nullptr);
+    View->resize(600, 400);
+    View->show();
+    View->RefreshLabel();
+    Frame.View = View;
+    ASSERT_TRUE(IdlePass());
+    const auto order = [](TLabel& label) {
+        std::vector<std::string> names;
+        for (const TObject* object : label.GetObjects()) names.push_back(object->Name);
+        return names;
+    };
+    const auto readBack = [&] {
+        const std::string saved = dir.file("saved.lbt");
+        std::filesystem::remove(saved);
+        auto& document = dynamic_cast<vordDocument&>(View->GetDocument());
+        document.SetDocPath(saved);
+        EXPECT_TRUE(document.Commit(true));
+        // A copy: the saved path is the open document's own.
+        const std::string copy = dir.file("reopened.lbt");
+        std::filesystem::copy_file(saved, copy, std::filesystem::copy_options::overwrite_existing);
+        TDocument* again = Manager.OpenFile(copy);
+        if (!again) return std::vector<std::string>{"(the saved file does not open)"};
+        const std::vector<std::string> names = order(*dynamic_cast<vordView&>(*again->GetFirstView()).GetLabel());
+        Manager.CloseDoc(*again);
+        // The closed window let go of the bar: the frame's idle pass binds it to the label again.
+        EXPECT_TRUE(IdlePass());
+        return names;
+    };
+    ASSERT_EQ(order(Label()), readBack());
+    const struct {
+        const char* name;
+        const char* text;
+        std::function<void()> apply;
+    } cases[] = {
+        {"the small one made large", "Small", [&] { TypeSize("30"); }},
+        {"the large one made small", "Large", [&] { TypeSize("6"); }},
+        {"a twin made bold", "Twin1", [&] { Press(TTextControlBar::CmBoldId); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TObject* text = nullptr;
+        for (TObject* object : Label().GetObjects())
+            if (object->Name == c.text) text = object;
+        ASSERT_NE(text, nullptr);
+        Select({text});
+        const std::vector<std::string> before = order(Label());
+        c.apply();
+        const std::vector<std::string> after = readBack();
+        EXPECT_NE(after, before) << "the change moves the text in the file's order";
+        EXPECT_EQ(order(Label()), after);
+    }
 }
 
 TEST_F(TextBarTest, WhileATextIsEditedInPlaceOnlyItChangesWithoutAnUndoStep) {

@@ -1573,9 +1573,8 @@ protected:
         return std::filesystem::exists(pdf) ? testing_support::PdfText(pdf) : std::string();
     }
 
-    // The texts ZXing decodes around the named symbol on the last printed page: it reads a
-    // page's symbols one by one.
-    std::vector<std::string> DecodedOnPrintedPage(TLabel& label, const std::string& name) {
+    // The last printed page around the named symbol at 300 dpi, and where that lies on the page.
+    std::pair<QImage, QPoint> PrintedAround(TLabel& label, const std::string& name) {
         const QImage page =
             testing_support::RenderPdfPage(folder_.file("printed.pdf"), 300, 1, folder_.file("printed"));
         const TRect r = Named(label, name)->GetRect();
@@ -1583,7 +1582,17 @@ protected:
         const QRect area(int((label.Settings.LabelOffsetX + r.left) * dots) - 30,
                          int((label.Settings.LabelOffsetY + r.top) * dots) - 30, int(r.Width() * dots) + 60,
                          int(r.Height() * dots) + 60);
-        return testing_support::DecodedTexts(page.copy(area));
+        return {page.copy(area), area.topLeft()};
+    }
+    // The texts ZXing decodes around the named symbol on the last printed page: it reads a
+    // page's symbols one by one.
+    std::vector<std::string> DecodedOnPrintedPage(TLabel& label, const std::string& name) {
+        return testing_support::DecodedTexts(PrintedAround(label, name).first);
+    }
+    // The ink around the named symbol on the last printed page, in page dots.
+    QRect InkOnPrintedPage(TLabel& label, const std::string& name) {
+        const auto [around, at] = PrintedAround(label, name);
+        return testing_support::InkOf(around).translated(at);
     }
 
     std::unique_ptr<TLanguageModule> module_ = TLanguageModule::Load(TLanguageModule::EnglishModule);
@@ -2079,16 +2088,23 @@ TEST_F(UndoChainTest, ASymbolMadeAnotherTypeKeepsWhatOthersStillRead) {
 
 // A symbol shows its EAN/UCC-128 or SSCC function's output through other types and, made
 // that type again, finds the same function, its data and the text under it: no second
-// function or text, and the saved file prints and decodes as it did before the round.
+// function or text, and the saved file prints and decodes as it did before the round, its
+// bars as high as before whether the types between had bars or were matrices.
 TEST_F(UndoChainTest, ASymbolMadeItsTypeAgainKeepsTheFunctionItShows) {
-    constexpr int kQrCode = 28;
+    constexpr int kDataMatrix = 24, kAztec = 27, kQrCode = 28;
     const struct {
         const char* symbol;
         std::vector<int> types;
-    } rounds[] = {{"Sscc", {kCode128, kSscc}}, {"Gs1Date", {kCode128, kQrCode, kEan128}}};
+    } rounds[] = {{"Sscc", {kCode128, kSscc}},
+                  {"Gs1Date", {kCode128, kQrCode, kEan128}},
+                  {"Gs1Date", {kQrCode, kEan128}},
+                  {"Gs1", {kAztec, kCode128, kEan128}},
+                  {"Sscc", {kDataMatrix, kSscc}}};
     const std::string values = "SET Serial=7654321\nSET Container=34012345600000002\n";
     for (const auto& round : rounds) {
-        SCOPED_TRACE(round.symbol);
+        std::string trace = round.symbol;
+        for (const int type : round.types) trace += " -> " + std::to_string(type);
+        SCOPED_TRACE(trace);
         Chain chain(0);
         ASSERT_TRUE(Begin(chain, "functions.lbt"));
         TLabel& label = chain.Label();
@@ -2101,9 +2117,11 @@ TEST_F(UndoChainTest, ASymbolMadeItsTypeAgainKeepsTheFunctionItShows) {
         TObject* symbol = Named(label, round.symbol);
         ASSERT_TRUE(symbol && symbol->Var);
         TVar* shown = symbol->Var;
+        const TRect designed = symbol->GetRect();
         const std::string printed = Printed(chain, values);
         const std::vector<std::string> decoded = DecodedOnPrintedPage(label, round.symbol);
         ASSERT_FALSE(decoded.empty());
+        const QRect ink = InkOnPrintedPage(label, round.symbol);
         for (const int type : round.types) {
             EditNamed(chain, round.symbol, [&](TDialog& d) {
                 inner_ = [type](TDialog& opened) { ChooseType(opened, type); };
@@ -2116,8 +2134,10 @@ TEST_F(UndoChainTest, ASymbolMadeItsTypeAgainKeepsTheFunctionItShows) {
             EXPECT_EQ(eanFunctions(), functions) << "type " << type;
             EXPECT_EQ(label.GetObjects().size(), objects) << "type " << type;
         }
+        EXPECT_EQ(Named(label, round.symbol)->GetRect(), designed);
         EXPECT_EQ(Printed(chain, values), printed);
         EXPECT_EQ(DecodedOnPrintedPage(label, round.symbol), decoded);
+        EXPECT_EQ(InkOnPrintedPage(label, round.symbol), ink);
         for (TDocument* doc : manager_.GetDocuments()) manager_.CloseDoc(*doc);
     }
 }
