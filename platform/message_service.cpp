@@ -26,6 +26,9 @@ MessageAnswerer answerer;
 MessageShower shower;
 ButtonsShower buttonsShower;
 
+// What begins a line that the origin names ("orders.job:4: "); empty without one.
+std::string originPrefix() { return origin.Empty() ? std::string() : VisibleText(origin.Text()) + ": "; }
+
 // Writes out a text: each of its lines, with its control characters made visible and
 // named by the origin, goes to the standard error with a line feed and to the sink with
 // CR LF. The texts break their lines the Windows way.
@@ -35,8 +38,7 @@ void writeLines(std::string_view text) {
         const size_t end = text.find('\n', at);
         std::string_view line = text.substr(at, end == std::string_view::npos ? end : end - at);
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-        const std::string shown =
-            (origin.Empty() ? std::string() : VisibleText(origin.Text()) + ": ") + VisibleText(line);
+        const std::string shown = originPrefix() + VisibleText(line);
         out += shown + '\n';
         logged += shown;
         if (end == std::string_view::npos) break;
@@ -90,6 +92,12 @@ void WriteNotice(const TOutwardText& text) { writeLines(text.Text()); }
 
 TOutwardText SetMessageOrigin(TOutwardText o) { return std::exchange(origin, std::move(o)); }
 
+QString ShownOrigin(const QString& title, const QString& text) {
+    if (origin.Empty()) return {};
+    writeOut(title, text);
+    return QString::fromStdString(originPrefix());
+}
+
 void SetMessageAnswerer(MessageAnswerer a) { answerer = std::move(a); }
 
 void SetMessageShower(MessageShower s) { shower = std::move(s); }
@@ -106,7 +114,7 @@ int UnicodeMessageBox(const QString& text, const QString& title, unsigned style,
         writeOut(title, text);
         return DefaultAnswer(style);
     }
-    return shower(text, title, style, parent);
+    return shower(ShownOrigin(title, text) + text, title, style, parent);
 }
 
 int MessageBoxWithButtons(const QString& text, const QString& title, unsigned icon,
@@ -124,7 +132,7 @@ int MessageBoxWithButtons(const QString& text, const QString& title, unsigned ic
         writeOut(title, text);
         return defaultAnswer;
     }
-    return buttonsShower(text, title, icon, buttons, defaultAnswer);
+    return buttonsShower(ShownOrigin(title, text) + text, title, icon, buttons, defaultAnswer);
 }
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 // to the standard error and to the registered sink (the trace log), in UTF-8, and the
 // box takes its default answer. Notices that have no box (what a job did, a warning)
 // are written out the same way, and so every written line names where it came from
-// while something says so (a job file's line).
+// while something says so (a job file's line); a box shown then names it too, and is
+// written out as well.
 #include "TOutwardText.h"
 
 #include <QString>
@@ -67,6 +68,13 @@ void WriteNotice(const TOutwardText& text);
 // begins with it and ": " until it is set again; empty, the lines stand alone. Returns
 // the origin it replaces, for the caller to put back.
 TOutwardText SetMessageOrigin(TOutwardText origin);
+
+// Every road that shows a message to the person at the screen asks here first. While an
+// origin is set, the message is written out as well (a job run at a display leaves its
+// reasons on the standard error as one with nobody there does), and what the box's text
+// begins with is returned: the origin as a written line names it ("orders.job:4: ").
+// Without an origin nothing is written and the answer is empty.
+QString ShownOrigin(const QString& title, const QString& text);
 
 // Shows a box to the person at the screen and returns the answer; set by the widget
 // part (InstallMessageBoxes). Without one a box is handled as if nobody were there.

@@ -211,7 +211,13 @@ int showMessage(QWidget* parent, int id, unsigned style, int titleId) {
     const bool dialogPath = style == platform::MB_ICONEXCLAMATION && parent;
     const bool unattended = platform::IsUnattended();
     const bool pages = dialogPath && !unattended && errorDialogRunner;
-    const std::vector<TOutwardText> list = composeMessageList(id, !pages);
+    std::vector<TOutwardText> list = composeMessageList(id, !pages);
+    // The pages' own road asks as a box does, with the text a box would write out.
+    if (pages) {
+        const QString written = joinList(composeMessageList(id, true));
+        const QString origin = platform::ShownOrigin(platform::AnsiToUnicode(title), written);
+        list.front() = TOutwardText::Utf8(origin.toStdString()) + list.front();
+    }
     TVordError& stack = ErrorStack();
     const int helpContext = stack.IsKnownId(id) ? id : 0;
     stack.Clear();

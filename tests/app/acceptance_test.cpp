@@ -479,6 +479,46 @@ TEST_F(Acceptance, AMessageWithAPageOffersItsHelp) {
     EXPECT_EQ(pages, std::vector<std::string>{HelpFolder() + "/jobs.html"});
 }
 
+// A job run from the File menu by the person at the screen: the box of a line that fails
+// begins with the job file and the line, as the standard error does, which says it too.
+TEST_F(Acceptance, AJobLineThatFailsAtTheScreenIsNamedInItsBox) {
+    StartPastTheOpenWizard();
+    ASSERT_TRUE(LabelBuilder(1).Save(dir_.file("shelf.lbl")));
+    const std::string job = dir_.file("unknown.job");
+    testing_support::WriteFile(job, "LABEL shelf.lbl\nSET NoSuchVariable=1\n");
+    QString shown;
+    // The job file dialog first, then the failed line's box.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            driver.stop();
+            testing_support::SelectInFileDialog(*files, QString::fromStdString(job));
+            ClickAccept(*files);
+            driver.start();
+        } else if (auto* box = dynamic_cast<TErrorDialog*>(modal)) {
+            driver.stop();
+            shown = box->MessageText()->text();
+            SaveGrab(*box, "app", "job_line_failed_at_screen");
+            QTest::mouseClick(box->Button(TErrorDialog::IDC_OK), Qt::LeftButton);
+        }
+    });
+    driver.start(50);
+    platform::SetAttendedForTests(true);
+    testing::internal::CaptureStderr();
+    Choose(vordApp::CmOpenJobFileId);
+    const std::string written = testing::internal::GetCapturedStderr();
+    platform::SetAttendedForTests(false);
+    const std::string origin = job + ":2: ";
+    EXPECT_TRUE(shown.toStdString().starts_with(origin + "The label has no variable of this name."))
+        << shown.toStdString();
+    // Qt's offscreen platform writes its own notes there too.
+    EXPECT_NE(written.find(origin + "Error: The label has no variable of this name.\n" + origin +
+                           "SET NoSuchVariable=1\n" + origin + "Label: " + dir_.file("shelf.lbl") + "\n"),
+              std::string::npos)
+        << written;
+}
+
 // A label opened in a window heads the File menu's recent files, not only a saved one.
 TEST_F(Acceptance, AnOpenedLabelIsListedInTheFileMenu) {
     StartPastTheOpenWizard();

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -153,4 +155,55 @@ TEST(MessageService, EveryWrittenLineNamesItsOrigin) {
     WriteNotice("after");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
     SetMessageSink(nullptr);
+}
+
+// A box shown to the person at the screen while an origin is set begins with it, as the
+// written line does, and the message is written out as well (the sink gets what the
+// standard error gets); without an origin the box
+// shows the text alone and nothing is written. Both kinds of box, answered by a click.
+TEST(MessageService, AShownBoxNamesItsOrigin) {
+    struct Case {
+        const char* origin;
+        bool ownButtons;
+        const char* shown;
+        const char* written;  // as the sink gets it
+    };
+    const Case cases[] = {
+        {"a.job:3", false, "a.job:3: The value is refused.\nSET Name=1",
+         "a.job:3: Error: The value is refused.\r\na.job:3: SET Name=1"},
+        {"a.job:3", true, "a.job:3: The value is refused.\nSET Name=1",
+         "a.job:3: Error: The value is refused.\r\na.job:3: SET Name=1"},
+        {"\x1b[2J.job:1", false, "\\x1b[2J.job:1: The value is refused.\nSET Name=1",
+         "\\x1b[2J.job:1: Error: The value is refused.\r\n\\x1b[2J.job:1: SET Name=1"},
+        {"", false, "The value is refused.\nSET Name=1", ""},
+        {"", true, "The value is refused.\nSET Name=1", ""},
+    };
+    InstallMessageBoxes();
+    SetAttendedForTests(true);
+    std::string logged;
+    SetMessageSink([&](const std::string& written) { logged = written; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.origin) + (c.ownButtons ? ", own buttons" : ""));
+        logged.clear();
+        const TOutwardText outer = SetMessageOrigin(TOutwardText::Utf8(c.origin));
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        });
+        const QString text = QStringLiteral("The value is refused.\nSET Name=1");
+        if (c.ownButtons)
+            MessageBoxWithButtons(text, "Error", MB_ICONEXCLAMATION, {{IDOK, "OK"}}, IDOK);
+        else
+            UnicodeMessageBox(text, "Error", MB_OK | MB_ICONEXCLAMATION);
+        SetMessageOrigin(outer);
+        EXPECT_EQ(logged, c.written);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+    }
+    SetMessageSink(nullptr);
+    SetAttendedForTests(false);
+    SetMessageShower(nullptr);
+    SetButtonsShower(nullptr);
 }
