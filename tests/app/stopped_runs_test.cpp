@@ -797,8 +797,12 @@ TEST(StoppedRuns, ASessionLeftOpenAtADisplayIsEndedAndTheDesignerCloses) {
         "holds is printed.\n";
     const Case cases[] = {
         {"SESSIONSTART\nSESSIONPRINT 3\n", leftOpen},
+        // The refusal is written out naming its line, and its box, which names it too, is
+        // answered by the timed close, which writes out what the box said.
         {"SESSIONSTART\nSESSIONPRINT 3\nQUIT\n",
-         "Error: This command is not allowed while a print session is open.\n" + leftOpen},
+         "big.job:7: Error: This command is not allowed while a print session is open.\n"
+         "Error: big.job:7: This command is not allowed while a print session is open.\n" +
+             leftOpen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
