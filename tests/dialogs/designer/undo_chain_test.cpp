@@ -295,6 +295,9 @@ protected:
         std::string empty;
         for (TObject* text : label.GetObjects()) {
             if (!IsText(*text) || !text->Var || !SourceGivesAValue(*text->Var)) continue;
+            // An inverse or mirrored value is drawn through a bitmap: the page holds no words of it.
+            if (const auto* drawn = dynamic_cast<const TText*>(text); drawn && (drawn->bInverse || drawn->bMirror))
+                continue;
             const TRect r = text->GetRect();
             bool clear = true;
             for (const TObject* other : label.GetObjects())
@@ -1620,10 +1623,10 @@ private:
 
 // Each seed a chain of 30 to 60 steps, Undo and Redo among them, enough seeds that every
 // kind of step is recorded many times and some chains run past the ring's size; the
-// sanitizers' build runs many more (UNDO_CHAIN_DEFAULT_SEEDS).
+// sanitizers' build runs more (UNDO_CHAIN_DEFAULT_SEEDS).
 // UNDO_CHAIN_SEED=n replays the chain of seed n alone; UNDO_CHAIN_SEEDS=n runs seeds 1 to n;
-// UNDO_CHAIN_PRINTS=n prints the open label and its saved file after every n-th step (the
-// plain build after every step, the sanitizers' build less often: UNDO_CHAIN_PRINT_EVERY).
+// UNDO_CHAIN_PRINTS=n prints the open label and its saved file after every n-th step (both
+// builds after every step: UNDO_CHAIN_PRINT_EVERY).
 TEST_F(UndoChainTest, UndoAndRedoGiveBackTheFileOfEveryPoint) {
     if (const char* only = std::getenv("UNDO_CHAIN_SEED")) {
         RunChain(unsigned(std::atoi(only)));
