@@ -97,6 +97,17 @@ std::string ReasonOf(const std::exception& error) {
 
 void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     TPrintDialog::TData& setup = Printer.GetSetup();
+    // A bound object the file leaves empty would lie on the label unseen, of no size and out
+    // of reach: it shows what Variable Names shows of its variable, which stays no design.
+    // Told before the printer's formats give a clock's objects its text.
+    std::vector<TObject*> empty;
+    if (GetWindow()) {
+        for (TObject* object : GetObjects())
+            if (const std::string* contents = object->GetContents(); contents && object->Var && contents->empty()) {
+                object->ContentsLeftOut = true;
+                empty.push_back(object);
+            }
+    }
     SelectWorkingPrinter();
     AskToTurnLabel();
     GetVisor().AttachPrinter(PrinterNotDefined ? nullptr : &Printer);
@@ -123,16 +134,6 @@ void TLabel::ApplyPrinter(bool fullRecalc, bool newOwnDriver) {
     KeepDesignedOverlaps();
 
     if (GetWindow()) GetWindow()->MarkControlBarsStale();
-    // A bound object the file leaves empty would lie on the label unseen, of no size and out
-    // of reach: it shows what Variable Names shows of its variable, which stays no design.
-    std::vector<TObject*> empty;
-    if (GetWindow()) {
-        for (TObject* object : GetObjects())
-            if (const std::string* contents = object->GetContents(); contents && object->Var && contents->empty()) {
-                object->ContentsLeftOut = true;
-                empty.push_back(object);
-            }
-    }
     // The file holds the objects as Variable Names shows them: in Variable Values a shown
     // label's objects take the values at once. No check, which would clear the marks of
     // the layouts that failed above.

@@ -267,7 +267,8 @@ void TLabel::UpdateFormats(const std::vector<TFormat*>& formats) {
             std::string text;
             var->GetDisplayText(text, false, false);
             object->UpdateContents();
-            object->SetValue(text, -1, -1);
+            // Shown as every value is shown: a design of its own stays its design.
+            if (!HoldsOwnDesign(*object)) ShowValueIn(*object, text);
         }
     }
 }

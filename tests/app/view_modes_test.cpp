@@ -442,4 +442,38 @@ TEST_F(ViewModes, WhatTheDesignerShowedBeforeAPrintLeavesThePageAsItsFileGivesIt
     EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
 }
 
+// Texts showing the computer's clock, one with contents of its own and one that its file gives
+// none: opening the label in either view and saving it without a change keeps both designs,
+// never the time the label was opened at.
+TEST_F(ViewModes, AClockTextKeepsTheDesignItsFileGives) {
+    StartPastTheOpenWizard();
+    const std::string label =
+        "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnClockVariables=1\r\nnTexts=2\r\n"
+        "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=6000\r\nPaperSizeY=2000\r\n"
+        "LabelSizeX=6000\r\nLabelSizeY=2000\r\nWEBX=1\r\nWEBY=1\r\n"
+        "[CLOCKVAR1]\r\nID=1\r\nName=\"Made\"\r\nInputType=2\r\nFormatID=6\r\nLength=8\r\n"
+        "[TEXT1]\r\nKind=301\r\nName=\"Sampled\"\r\nRectLeft=500\r\nRectTop=200\r\nlfFaceName=Arial\r\n"
+        "PtSizeY=80\r\nVarID=1\r\nContents=\"Green\"\r\n"
+        "[TEXT2]\r\nKind=301\r\nName=\"Bare\"\r\nRectLeft=500\r\nRectTop=1000\r\nlfFaceName=Arial\r\n"
+        "PtSizeY=80\r\nVarID=1\r\n";
+    for (const std::vector<int>& views : {std::vector<int>{}, std::vector<int>{kVariableValuesId, kVariableNamesId}}) {
+        SCOPED_TRACE(views.size());
+        const std::string file = dir_.file("clock.lbt");
+        testing_support::WriteFile(file, label);
+        OpenThroughDialog(file);
+        ASSERT_NE(View(), nullptr);
+        for (const int view : views) Choose(view);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        Choose(vordDocManager::CmFileCloseId);
+        ASSERT_EQ(View(), nullptr);
+        const std::string saved = testing_support::ReadFile(file);
+        const size_t bare = saved.find("Name=\"Bare\"");
+        ASSERT_NE(bare, std::string::npos) << saved;
+        const size_t from = saved.rfind("\n[", bare), to = saved.find("\n[", bare);
+        EXPECT_NE(saved.find("Contents=\"Green\""), std::string::npos) << saved;
+        EXPECT_EQ(saved.substr(from, to - from).find("Contents="), std::string::npos) << saved;
+    }
+    EXPECT_TRUE(Messages.empty()) << ::testing::PrintToString(Messages);
+}
+
 }  // namespace
