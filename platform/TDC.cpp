@@ -1227,16 +1227,27 @@ bool TDC::DrawText(const TRealizedFont& font, const TTextRun& text, const std::o
 
 QRect TDC::GlyphInk(const TRealizedFont& font, const TTextRun& text, const std::optional<QRect>& clipBox) {
     const QRawFont& raw = font.Metrics.Outline();
-    QRectF glyphs;
-    for (qsizetype i = 0; i < text.Glyphs.size() && i < text.Positions.size(); ++i) {
-        const QRectF glyph = raw.boundingRect(text.Glyphs[i]);
-        if (!glyph.isEmpty()) {
-            glyphs |= glyph.translated(text.Positions[i]);
-        }
-    }
     // Glyphs are stretched in the run's frame, its lines are not.
     const QTransform stretched = QTransform::fromScale(font.Metrics.StretchX(), 1) * text.Place;
-    QRectF ink = glyphs.isNull() ? QRectF() : stretched.mapRect(glyphs);
+    QRectF glyphs, cut;
+    for (qsizetype i = 0; i < text.Glyphs.size() && i < text.Positions.size(); ++i) {
+        const QRectF glyph = raw.boundingRect(text.Glyphs[i]).translated(text.Positions[i]);
+        if (glyph.isEmpty()) {
+            continue;
+        }
+        if (!clipBox || QRectF(*clipBox).contains(stretched.mapRect(glyph))) {
+            glyphs |= glyph;
+            continue;
+        }
+        // A clip through the glyph leaves only its outline within the clip: its box would
+        // take in the part cut off.
+        QPainterPath within;
+        within.addRect(QRectF(*clipBox));
+        cut |= stretched.map(raw.pathForGlyph(text.Glyphs[i]).translated(text.Positions[i]))
+                   .intersected(within)
+                   .boundingRect();
+    }
+    QRectF ink = glyphs.isNull() ? cut : stretched.mapRect(glyphs) | cut;
     for (const QRectF& line : text.Decorations) {
         ink |= text.Place.mapRect(line);
     }

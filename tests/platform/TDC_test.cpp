@@ -536,7 +536,7 @@ TEST(InkContext, KeepsWhereTheDotsOfTheDrawingsLie) {
     const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
     const char* words[] = {"jig", "Lot 7", "fjord", "WWW", "Keep dry", "AAAA", "(|)"};
     constexpr int kDpi = 300;
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         QImage image = Canvas(900, 900, kDpi);
@@ -545,7 +545,11 @@ TEST(InkContext, KeepsWhereTheDotsOfTheDrawingsLie) {
         const int height = -int(20 + random() % 60);
         const int width = random() % 3 == 0 ? int(10 + random() % 30) : 0;
         const int escapement = int(random() % 4) * 900;
-        TFont font(faces[random() % 3], height, width, escapement, FW_NORMAL, random() % 2 != 0, random() % 4 == 0);
+        // Drawn one after another, so that a seed gives the same case whatever the compiler.
+        const bool underline = random() % 4 == 0;
+        const bool italic = random() % 2 != 0;
+        const char* const face = faces[random() % 3];
+        TFont font(face, height, width, escapement, FW_NORMAL, italic, underline);
         const std::string text = words[random() % std::size(words)];
         const int x = int(300 + random() % 300), y = int(300 + random() % 300);
         const TRect clip(x - 40, y - 60, x + int(random() % 200), y + 40);
