@@ -217,10 +217,6 @@ protected:
         std::filesystem::copy_file(testing_support::TestDataFolder() + "/pictures/colours24.bmp",
                                    dir_.file("colours24.bmp"));
     }
-    void TearDown() override {
-        DeskTop().PrintInvalidElements = true;
-        RunningDesigner::TearDown();
-    }
 
     // The label printed once with Value (and Other, when given) by a job: from its file, or
     // on the label open in the designer.

@@ -490,34 +490,23 @@ TEST(PrintTargets, ADisplayThatNeverAnswersIsNoDisplay) {
     SilentDisplay display;
     ASSERT_FALSE(display.Name.empty());
     constexpr auto kWithin = std::chrono::seconds(15);
-    {
-        SCOPED_TRACE("a job");
+    const SilentDisplay local(true);
+    ASSERT_FALSE(local.Name.empty());
+    const struct {
+        const char* road;
+        QStringList arguments;
+        EnvironmentChanges environment;
+    } jobs[] = {
+        {"a job", {"print.job", "-x"}, {{"DISPLAY", display.Name}}},
+        {"a job at a display of this machine's sockets", {"print.job", "-x"}, {{"DISPLAY", local.Name + ".0"}}},
+        {"a job given the display by Qt's -display argument",
+         {"print.job", "-x", "-display", QString::fromStdString(display.Name)},
+         {}},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.road);
         PortRun run("out.pdf");
-        run.Start({"print.job", "-x"}, {{"DISPLAY", display.Name}});
-        const testing_support::ProgramResult result = run.Finish();
-        ASSERT_TRUE(result.finished);
-        EXPECT_LT(run.Took(), kWithin);
-        EXPECT_EQ(result.out, "The print was written to the file " + run.File("out.pdf") + ".\nstatus 0\n");
-        EXPECT_EQ(result.err, "");
-        ExpectTheLabel(ReadFile(run.File("out.pdf")));
-    }
-    {
-        SCOPED_TRACE("a job at a display of this machine's sockets");
-        const SilentDisplay local(true);
-        ASSERT_FALSE(local.Name.empty());
-        PortRun run("out.pdf");
-        run.Start({"print.job", "-x"}, {{"DISPLAY", local.Name + ".0"}});
-        const testing_support::ProgramResult result = run.Finish();
-        ASSERT_TRUE(result.finished);
-        EXPECT_LT(run.Took(), kWithin);
-        EXPECT_EQ(result.out, "The print was written to the file " + run.File("out.pdf") + ".\nstatus 0\n");
-        EXPECT_EQ(result.err, "");
-        ExpectTheLabel(ReadFile(run.File("out.pdf")));
-    }
-    {
-        SCOPED_TRACE("a job given the display by Qt's -display argument");
-        PortRun run("out.pdf");
-        run.Start({"print.job", "-x", "-display", QString::fromStdString(display.Name)});
+        run.Start(job.arguments, job.environment);
         const testing_support::ProgramResult result = run.Finish();
         ASSERT_TRUE(result.finished);
         EXPECT_LT(run.Took(), kWithin);

@@ -43,10 +43,6 @@ protected:
         RunningDesigner::SetUp();
         StartIdle();
     }
-    void TearDown() override {
-        DeskTop().PrintInvalidElements = true;
-        RunningDesigner::TearDown();
-    }
 
     // The label printed once by a job with `variable` set to `value`: from its file, or on
     // the label left open in the designer.

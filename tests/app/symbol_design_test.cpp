@@ -52,10 +52,6 @@ protected:
         RunningDesigner::SetUp();
         StartIdle();
     }
-    void TearDown() override {
-        DeskTop().PrintInvalidElements = true;
-        RunningDesigner::TearDown();
-    }
 
     // The suite's label `path` opened in the designer and saved under `copy`, each of its
     // symbols shown through a new prompted variable; the symbols.

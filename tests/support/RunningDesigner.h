@@ -47,6 +47,8 @@ protected:
         });
     }
     void TearDown() override {
+        // A test's print setting is not the next test's.
+        DeskTop().PrintInvalidElements = true;
         if (clockFixed_) SetClock({});
         SetBarcodeModule(nullptr);
         App.reset();
