@@ -303,7 +303,9 @@ TEST(SettingsRuns, TerminationSignalsSaveTheSettingsAsACloseDoes) {
         ASSERT_TRUE(process.waitForStarted());
         ASSERT_TRUE(WaitUntilIdle(run, process.processId())) << process.readAllStandardError().toStdString();
         const auto entries = testing_support::FolderEntries(run.Folder());
-        ::kill(pid_t(process.processId()), number);
+        const auto pid = pid_t(process.processId());
+        ASSERT_GT(pid, 0);
+        ::kill(pid, number);
         ASSERT_TRUE(process.waitForFinished(kRunTimeoutMs));
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "the signal ended it";
         EXPECT_EQ(process.readAllStandardError().toStdString(), "");

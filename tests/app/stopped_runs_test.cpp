@@ -47,6 +47,10 @@ constexpr int kRunTimeoutMs = 120000;
 // The example label's stock: two labels across, five down.
 constexpr int kLabelsPerSheet = 10;
 
+// Sends `signal` to the process `pid` alone; false where there is none to send it to: a
+// process id of 0, which a run not found gives, would signal the test's own process group.
+bool SendTo(int pid, int signal) { return pid > 0 && ::kill(pid, signal) == 0; }
+
 std::string ExampleLabel() { return std::string(VORD_EXAMPLES_DIR) + "/demo.lbl"; }
 
 // The serial numbers the labels of a PDF of the example label show, in the order read:
@@ -83,7 +87,7 @@ public:
         std::error_code error;
         const std::string folder =
             std::filesystem::read_symlink("/proc/" + std::to_string(program_) + "/cwd", error).native();
-        if (program_ > 0 && folder == dir_.path()) ::kill(program_, SIGKILL);
+        if (folder == dir_.path()) SendTo(program_, SIGKILL);
     }
     JobRun(const JobRun&) = delete;
     JobRun& operator=(const JobRun&) = delete;
@@ -168,7 +172,7 @@ TEST(StoppedRuns, ASignalEndsALongPrintAtItsNextLabel) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
         while (runs[i]->Written() < 100000 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_EQ(::kill(pid, cases[i].signal), 0) << i;
+        ASSERT_TRUE(SendTo(pid, cases[i].signal)) << i;
     }
     for (size_t i = 0; i < runs.size(); ++i) {
         const Case& c = cases[i];
@@ -398,12 +402,12 @@ TEST(StoppedRuns, OneSignalEndsARunThatWaits) {
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(runs[i]->Waits());
         sent.push_back(std::chrono::steady_clock::now());
-        ASSERT_EQ(::kill(pid, cases[i].signal), 0);
+        ASSERT_TRUE(SendTo(pid, cases[i].signal));
     }
     for (size_t i = 0; i < runs.size(); ++i) {
         if (!cases[i].twice) continue;
         std::this_thread::sleep_until(sent[i] + std::chrono::seconds(1));
-        ASSERT_EQ(::kill(runs[i]->Program(), cases[i].signal), 0);
+        ASSERT_TRUE(SendTo(runs[i]->Program(), cases[i].signal));
     }
     for (size_t i = 0; i < runs.size(); ++i) {
         const std::string name = platform::SignalName(cases[i].signal);
@@ -441,7 +445,7 @@ TEST(StoppedRuns, AJobFedThroughAFifoIsReadAsItsLinesCome) {
         EXPECT_FALSE(std::filesystem::exists(run.File("fed.pdf")));
         const auto sent = std::chrono::steady_clock::now();
         if (stopped) {
-            ASSERT_EQ(::kill(run.Program(), SIGTERM), 0);
+            ASSERT_TRUE(SendTo(run.Program(), SIGTERM));
         } else {
             ASSERT_TRUE(Feed(fd, "PRINT 1\nQUIT\n"));
         }
@@ -579,7 +583,7 @@ TEST(StoppedRuns, SigkillLeavesNoFileThatIsNotAWholePrint) {
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return killAfter[a] < killAfter[b]; });
     for (const size_t i : order) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(killAfter[i]));
-        if (pids[i] > 0) ::kill(pids[i], SIGKILL);
+        SendTo(pids[i], SIGKILL);
     }
     for (int i = 0; i < kRuns; ++i) {
         JobRun& run = *runs[size_t(i)];
@@ -637,6 +641,7 @@ public:
         testing_support::StartProgramInOwnSession(
             Shell, timed ? QStringList{"timeout", "--preserve-status", limit} : QStringList{}, {"big.job"}, Folder(),
             Environment());
+        group_ = int(Shell.processId());
     }
 
     // The program's own process id; under `timeout` the child of the shell's child.
@@ -647,13 +652,16 @@ public:
         }
         return designer_;
     }
-    int Group() const { return int(Shell.processId()); }
+    // The session's process group, kept from its start: once the shell has ended, its
+    // process id reads 0, and a signal to group 0 would reach the test's own group.
+    int Group() const { return group_; }
     int Signal() const { return Road == TStopRoad::HupThroughTimeout ? SIGHUP : SIGTERM; }
 
     const TStopRoad Road;
 
 private:
     int designer_ = 0;
+    int group_ = 0;
 
     static int ChildOf(int pid) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
@@ -691,7 +699,7 @@ TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     const int stopAfterMs = 2 * int(took.count()) + 500;
-    ::kill(probe.Designer(), SIGKILL);
+    SendTo(probe.Designer(), SIGKILL);
 
     for (const TStopRoad road :
          {TStopRoad::Timeout, TStopRoad::HupThroughTimeout, TStopRoad::Program, TStopRoad::Group}) {
@@ -724,16 +732,16 @@ TEST(StoppedRuns, SignalsThatComeTogetherAreOneRequest) {
                 stopped[i] = true;
                 const std::chrono::milliseconds gap(gapsMs[i]);
                 switch (road) {
-                    case TStopRoad::HupThroughTimeout: ::kill(run.Program(), SIGHUP); break;
+                    case TStopRoad::HupThroughTimeout: SendTo(run.Program(), SIGHUP); break;
                     case TStopRoad::Program:
-                        ::kill(run.Designer(), SIGTERM);
+                        SendTo(run.Designer(), SIGTERM);
                         std::this_thread::sleep_for(gap);
-                        ::kill(run.Designer(), SIGTERM);
+                        SendTo(run.Designer(), SIGTERM);
                         break;
                     case TStopRoad::Group:
-                        ::kill(run.Designer(), SIGTERM);
+                        SendTo(run.Designer(), SIGTERM);
                         std::this_thread::sleep_for(gap);
-                        ::kill(-run.Group(), SIGTERM);
+                        if (run.Group() > 0) ::kill(-run.Group(), SIGTERM);
                         break;
                     case TStopRoad::Timeout: break;
                 }
