@@ -25,10 +25,13 @@ rm -rf "$work/limit/build" "$work/limit/out"
 limit=$work/limit/build/limitbench
 
 QT_QPA_PLATFORM=offscreen "$bin/print_run_bench" --job_folder="$work/jobs" >/dev/null 2>&1
-# Settings that already name the default printer, as after a first run.
+# Settings that already name the default printer, as the user's WIN.INI does once a default
+# printer was chosen (a job writes no setting it did not change, so a first run names none).
+# Then a job asks the print system for nothing, as the label names the built-in printer.
 export BRIMVALE_SETTINGS_DIR=$work/settings
 mkdir -p "$BRIMVALE_SETTINGS_DIR" "$work/runtime"
 chmod 700 "$work/runtime"
+printf '[windows]\ndevice=PDF,PDF,PDF:\n' >"$BRIMVALE_SETTINGS_DIR/WIN.INI"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/quorra3" "$work/jobs/sheet-1000.job" >/dev/null
 
 # Processor seconds and peak KiB of one run of a command.
