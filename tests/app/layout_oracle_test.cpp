@@ -168,21 +168,9 @@ std::string Template(const std::vector<Object>& objects, const std::vector<bool>
            "WEBX=1\r\nWEBY=1\r\n" + variables + records;
 }
 
-// The narrowest run of ink along a row (or a column) through the middle of `ink`.
+// The narrowest run of ink along a row (or a column) a quarter into `ink`.
 int NarrowestRun(const QImage& page, const QRect& ink, bool alongColumns) {
-    int narrowest = 0, run = 0;
-    const int count = alongColumns ? ink.height() : ink.width();
-    for (int i = 0; i <= count; ++i) {
-        const QPoint at = alongColumns ? QPoint(ink.left() + ink.width() / 4, ink.top() + i)
-                                       : QPoint(ink.left() + i, ink.top() + ink.height() / 4);
-        if (i < count && page.rect().contains(at) && qGray(page.pixel(at)) < 128) {
-            ++run;
-        } else if (run > 0) {
-            narrowest = narrowest == 0 ? run : std::min(narrowest, run);
-            run = 0;
-        }
-    }
-    return std::max(narrowest, 1);
+    return testing_support::NarrowestRun(page, ink, alongColumns, (alongColumns ? ink.width() : ink.height()) / 4);
 }
 
 // What one object's own page shows.

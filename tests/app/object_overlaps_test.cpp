@@ -169,22 +169,6 @@ std::string NeighbourNotPrinted(std::string text) {
     return text.insert(text.find('\n', start) + 1, "Status=2\r\n");
 }
 
-// The narrowest run of dark pixels across the middle of the symbol's bars (its top third).
-int NarrowestBar(const QImage& page, const QRect& symbol, bool turned) {
-    int narrowest = 0, run = 0;
-    const int count = turned ? symbol.height() : symbol.width();
-    for (int i = 0; i <= count; ++i) {
-        const QPoint at = turned ? QPoint(symbol.left() + symbol.width() / 6, symbol.top() + i)
-                                 : QPoint(symbol.left() + i, symbol.top() + symbol.height() / 6);
-        if (i < count && qGray(page.pixel(at)) < 128) {
-            ++run;
-        } else if (run > 0) {
-            narrowest = narrowest == 0 ? run : std::min(narrowest, run);
-            run = 0;
-        }
-    }
-    return std::max(narrowest, 1);
-}
 
 // Where the page with the neighbour differs from the page without it within the symbol's
 // ink and its quiet zone (ten narrow bars at its ends): the neighbour's ink where the symbol
@@ -192,7 +176,9 @@ int NarrowestBar(const QImage& page, const QRect& symbol, bool turned) {
 QRect NeighbourInkOnSymbol(const QImage& with, const QImage& without, bool turned) {
     const QRect symbol = testing_support::InkOf(without);
     if (symbol.isEmpty() || with.size() != without.size()) return {};
-    const int zone = 10 * NarrowestBar(without, symbol, turned);
+    // Across the symbol's bars, a sixth into them.
+    const int zone =
+        10 * testing_support::NarrowestRun(without, symbol, turned, (turned ? symbol.width() : symbol.height()) / 6);
     const QRect read =
         (turned ? symbol.adjusted(0, -zone, 0, zone) : symbol.adjusted(-zone, 0, zone, 0)) & without.rect();
     QRect ink;

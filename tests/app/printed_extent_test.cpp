@@ -53,20 +53,6 @@ QRect InkWithin(const QImage& page, int left, int top, int right, int bottom) {
     return testing_support::InkOf(page.copy(area)).translated(area.topLeft());
 }
 
-// The narrowest bar, in dots, along a row through the bars that `bars` holds on `page`.
-int NarrowestBar(const QImage& page, const QRect& bars) {
-    int narrowest = bars.width(), run = 0;
-    for (int x = bars.left(); x <= bars.right() + 1; ++x) {
-        if (x <= bars.right() && qGray(page.pixel(x, bars.top() + 2)) < 128) {
-            ++run;
-        } else if (run > 0) {
-            narrowest = std::min(narrowest, run);
-            run = 0;
-        }
-    }
-    return narrowest;
-}
-
 class PrintedExtent : public RunningDesigner {
 protected:
     void SetUp() override {
@@ -182,7 +168,7 @@ TEST_F(PrintedExtent, ASymbolsPlaceHoldsTheZoneBeforeItsBars) {
         const QRect barsInk = testing_support::InkOf(barsPage), textInk = testing_support::InkOf(Page(text, stem + "-text"));
         ASSERT_FALSE(barsInk.isEmpty());
         // The zone is ten of the narrowest bars.
-        const int narrowest = NarrowestBar(barsPage, barsInk);
+        const int narrowest = testing_support::NarrowestRun(barsPage, barsInk, false, 2);
         const int gap = barsInk.left() - textInk.right() - 1;
         EXPECT_GT(gap, 0);
         EXPECT_LT(gap, 10 * narrowest) << "the text stands in the quiet zone before the bars";
@@ -215,7 +201,7 @@ TEST_F(PrintedExtent, APictureMeetsASymbolsQuietZoneWhereItsDotsDo) {
     const QImage barsPage = Page(bars, "bars");
     const QRect barsInk = testing_support::InkOf(barsPage);
     ASSERT_FALSE(barsInk.isEmpty());
-    const int narrowest = NarrowestBar(barsPage, barsInk);
+    const int narrowest = testing_support::NarrowestRun(barsPage, barsInk, false, 2);
     const int zoneEnd = barsInk.right() + 1 + 10 * narrowest;  // page dots
     const int zoneUnits = int(int64_t(zoneEnd) * 2540 / kDpi);
     struct Case {

@@ -82,6 +82,22 @@ std::vector<DecodedSymbol> DecodeBarcodes(const QImage& image) {
     return DecodeBarcodes(file);
 }
 
+int NarrowestRun(const QImage& image, const QRect& ink, bool alongColumns, int through) {
+    int narrowest = 0, run = 0;
+    const int count = alongColumns ? ink.height() : ink.width();
+    for (int i = 0; i <= count; ++i) {
+        const QPoint at = alongColumns ? QPoint(ink.left() + through, ink.top() + i)
+                                       : QPoint(ink.left() + i, ink.top() + through);
+        if (i < count && image.rect().contains(at) && qGray(image.pixel(at)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            narrowest = narrowest == 0 ? run : std::min(narrowest, run);
+            run = 0;
+        }
+    }
+    return std::max(narrowest, 1);
+}
+
 QRect InkOf(const QImage& image) {
     int left = image.width(), top = image.height(), right = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {

@@ -27,6 +27,10 @@ std::vector<DecodedSymbol> DecodeBarcodes(const std::string& imageFile, bool rot
 std::vector<DecodedSymbol> DecodeBarcodes(const QImage& image);
 // The box around the dark pixels of an RGB32 image; empty when there are none.
 QRect InkOf(const QImage& image);
+// The narrowest run of dark pixels along the row `through` pixels below the top of `ink`
+// (along columns: the column `through` pixels right of its left edge): a symbol's narrowest
+// bar where `ink` holds its bars. At least 1.
+int NarrowestRun(const QImage& image, const QRect& ink, bool alongColumns, int through);
 // Only the texts of the symbols in the image.
 std::vector<std::string> DecodedTexts(const QImage& image);
 
