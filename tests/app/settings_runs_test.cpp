@@ -274,19 +274,26 @@ TEST(SettingsRuns, ASettingsFileThatIsAFifoOrAFolderIsSaidOnceAndLeftAsItIs) {
 }
 
 // Waits until the process has started and sits idle in its message loop: its settings
-// registered the automation servers, and it has been asleep for a while.
-bool WaitUntilIdle(const SettingsRun& run, qint64 pid) {
+// registered the automation servers, and it has been asleep for a while. What it last saw
+// of the process, when it is not.
+::testing::AssertionResult WaitUntilIdle(const SettingsRun& run, qint64 pid) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
     int asleep = 0;
+    std::string stat;
+    bool started = false;
     while (std::chrono::steady_clock::now() < until && asleep < 20) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
         const size_t close = stat.rfind(')');
-        if (close == std::string::npos) return false;
-        const bool started = std::filesystem::exists(run.SettingsFile("HKEY_CLASSES_ROOT.reg"));
+        if (close == std::string::npos) return ::testing::AssertionFailure() << "the process " << pid << " is gone";
+        started = std::filesystem::exists(run.SettingsFile("HKEY_CLASSES_ROOT.reg"));
         asleep = started && stat.size() > close + 2 && stat[close + 2] == 'S' ? asleep + 1 : 0;
     }
-    return asleep >= 20;
+    if (asleep >= 20) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (started ? "" : "no HKEY_CLASSES_ROOT.reg; ") << "last stat: " << stat
+                                         << "; waits in: " << ReadFile("/proc/" + std::to_string(pid) + "/wchan")
+                                         << "; settings: "
+                                         << ::testing::PrintToString(testing_support::FolderEntries(run.Settings()));
 }
 
 // A designer at a screen with a label open, ended by SIGTERM (a logout, kill), SIGHUP
