@@ -49,6 +49,15 @@ PrivateScreen::PrivateScreen() {
         return;
     }
     display_ = ":" + number.trimmed().toStdString();
+    // A first client, answered in full, before the programs under test: a server that takes
+    // connections may still be setting up, and under a loaded machine a program's first
+    // connection would wait on that, long enough for it to count the display as silent.
+    QProcess client;
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.setStandardErrorFile(QProcess::nullDevice());
+    client.start("xdpyinfo", {"-display", QString::fromStdString(display_)});
+    if (!client.waitForFinished(kStartMs) || client.exitCode() != 0)
+        ADD_FAILURE() << "Xvfb on " << display_ << " does not answer a first client";
 }
 
 const PrivateScreen& PrivateScreen::Shared() {
