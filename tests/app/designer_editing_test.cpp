@@ -320,7 +320,9 @@ TEST_F(DesignerEditing, TheEditInPlaceFitsAParagraphAsItsPrintDoes) {
         ASSERT_EQ(paragraph->Contents, contents.substr(1)) << "a shorter text is taken";
         Type("K");
         EXPECT_EQ(paragraph->Contents == contents, !named(i)) << "the letter typed again";
-        if (!named(i)) EXPECT_NE(paragraph->Status, 1);
+        if (!named(i)) {
+            EXPECT_NE(paragraph->Status, 1);
+        }
         Key(Qt::Key_Escape);
         ASSERT_EQ(Edited(), nullptr);
         ASSERT_NE(find(name), nullptr);
