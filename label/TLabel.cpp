@@ -12,6 +12,7 @@
 #include "TObject.h"
 #include "TOcPart.h"
 #include "TOleObject.h"
+#include "TPreviewOffScope.h"
 #include "TUndoData.h"
 #include "services/TDeskTop.h"
 #include "services/tracelog.h"
@@ -186,7 +187,20 @@ void TLabel::RemoveObject(TObject* object, bool destroy) {
 }
 
 void TLabel::KeepSorted(TObject& object, const TRect& placed) {
-    // The list orders by area. Other objects change their size in it unsorted (a value
+    // The list orders by the areas the design gives, as a saved file read back does. While
+    // values show, the objects have the sizes of their values: the design is put back for
+    // the comparison.
+    if (IsDataPreviewMode()) {
+        const TPreviewOffScope design(*this);
+        objects_.Resort(&object);
+        selection_.Resort(&object);
+        return;
+    }
+    keepSortedAmongShown(object, placed);
+}
+
+void TLabel::keepSortedAmongShown(TObject& object, const TRect& placed) {
+    // Other objects may have changed their size in the list unsorted (a drag over values
     // shown), so an object of the area it was placed with keeps its place: against such
     // neighbours it could seem out of order and move for nothing.
     const auto area = [](const TRect& r) { return int64_t(r.Width()) * r.Height(); };

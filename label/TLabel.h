@@ -158,10 +158,10 @@ public:
     // ZOrder, and with `destroy` deletes it and renumbers.
     void AddObject(TObject* object, bool atZOrder);
     void RemoveObject(TObject* object, bool destroy);
-    // An object whose size changed in the list (its dialog, the in-place editor, a drag, the
-    // text bar) from `placed`, the rectangle it had in its place, takes its sorted place
-    // again; one of the same area, or still in order, stays where it is, so that an edit that
-    // changed nothing changes no order.
+    // An object whose size changed in the list (its dialog, the in-place editor, the text
+    // bar) from `placed`, the rectangle it had in its place, takes its sorted place again,
+    // among the areas of the design also while values show; one of the same area, or still
+    // in order, stays where it is, so that an edit that changed nothing changes no order.
     void KeepSorted(TObject& object, const TRect& placed);
     void RenumberZOrder();
     TObject* FindObject(int32_t id) const;
@@ -520,6 +520,8 @@ public:
     TSVisor Visor;
 
 private:
+    // The same for a drag, among the sizes the objects show.
+    void keepSortedAmongShown(TObject& object, const TRect& placed);
     // Steps of ApplyPrinter: the printer, the page's turn, the page extents (a new
     // printer context is returned), the media and paper fix-ups, the labels' layout on
     // the sheet, the objects taken out for their re-layout and put back, their turn.

@@ -561,7 +561,8 @@ void TLabel::ResizeSelection(TDC& trackingDC, TSize& delta) {
         applied = {d.cx, d.cy};
         const TRect placed = object->GetRect();
         object->Resize(applied);
-        KeepSorted(*object, placed);
+        // A drag takes no time to put the design back at every step.
+        keepSortedAmongShown(*object, placed);
     }
     for (TObject* object : unlocked) object->Draw(trackingDC, object->GetRect());
     delta = screenScale_.LabelToDeviceSize(applied.x, applied.y);

@@ -383,27 +383,30 @@ const char* const kSizedTexts =
     "[TEXT4]\r\nKind=301\r\nName=\"Large\"\r\nRectLeft=500\r\nRectTop=3000\r\nlfFaceName=Arial\r\n"
     "PtSizeY=200\r\nContents=\"Ab\"\r\n";
 
-// A text the bar makes larger or smaller takes the place in the label's list that the saved
-// file, opened again, gives it: the object a click finds and the order the file is written
-// in do not depend on whether the label was reopened.
-TEST_F(TextBarTest, ATextTheBarResizesTakesThePlaceTheFileReadBackGivesIt) {
-    testing_support::TempDir dir;
-    testing_support::WriteFile(dir.file("sizes.lbt"), kSizedTexts);
-    TDocument* opened = Manager.OpenFile(dir.file("sizes.lbt"));
-    ASSERT_NE(opened, nullptr);
-    View = dynamic_cast<vordView*>(opened->GetFirstView());
-    ASSERT_NE(View, nullptr);
-    View->resize(600, 400);
-    View->show();
-    View->RefreshLabel();
-    Frame.View = View;
-    ASSERT_TRUE(IdlePass());
-    const auto order = [](TLabel& label) {
-        std::vector<std::string> names;
-        for (const TObject* object : label.GetObjects()) names.push_back(object->Name);
-        return names;
-    };
-    const auto readBack = [&] {
+// The label's objects by name in the order of its list.
+std::vector<std::string> ListOrder(TLabel& label) {
+    std::vector<std::string> names;
+    for (const TObject* object : label.GetObjects()) names.push_back(object->Name);
+    return names;
+}
+
+// The designer over a template written to `dir`, and the list order of its label saved and
+// opened again.
+class SortedTextsTest : public TextBarTest {
+protected:
+    void OpenTemplate(const char* text) {
+        testing_support::WriteFile(dir.file("sizes.lbt"), text);
+        TDocument* opened = Manager.OpenFile(dir.file("sizes.lbt"));
+        ASSERT_NE(opened, nullptr);
+        View = dynamic_cast<vordView*>(opened->GetFirstView());
+        ASSERT_NE(View, nullptr);
+        View->resize(600, 400);
+        View->show();
+        View->RefreshLabel();
+        Frame.View = View;
+        ASSERT_TRUE(IdlePass());
+    }
+    std::vector<std::string> ReadBack() {
         const std::string saved = dir.file("saved.lbt");
         std::filesystem::remove(saved);
         auto& document = dynamic_cast<vordDocument&>(View->GetDocument());
@@ -414,13 +417,34 @@ TEST_F(TextBarTest, ATextTheBarResizesTakesThePlaceTheFileReadBackGivesIt) {
         std::filesystem::copy_file(saved, copy, std::filesystem::copy_options::overwrite_existing);
         TDocument* again = Manager.OpenFile(copy);
         if (!again) return std::vector<std::string>{"(the saved file does not open)"};
-        const std::vector<std::string> names = order(*dynamic_cast<vordView&>(*again->GetFirstView()).GetLabel());
+        const std::vector<std::string> names = ListOrder(*dynamic_cast<vordView&>(*again->GetFirstView()).GetLabel());
         Manager.CloseDoc(*again);
         // The closed window let go of the bar: the frame's idle pass binds it to the label again.
         EXPECT_TRUE(IdlePass());
         return names;
-    };
-    ASSERT_EQ(order(Label()), readBack());
+    }
+    TObject* Named(const std::string& name) {
+        for (TObject* object : Label().GetObjects())
+            if (object->Name == name) return object;
+        return nullptr;
+    }
+    void ShowValues(bool values) {
+        DeskTop().VariableViewMode = values ? 1 : 0;
+        View->UpdateVariableValues();
+    }
+    void TearDown() override {
+        DeskTop().VariableViewMode = 0;
+        TextBarTest::TearDown();
+    }
+    testing_support::TempDir dir;
+};
+
+// A text the bar makes larger or smaller takes the place in the label's list that the saved
+// file, opened again, gives it: the object a click finds and the order the file is written
+// in do not depend on whether the label was reopened.
+TEST_F(SortedTextsTest, ATextTheBarResizesTakesThePlaceTheFileReadBackGivesIt) {
+    OpenTemplate(kSizedTexts);
+    ASSERT_EQ(ListOrder(Label()), ReadBack());
     const struct {
         const char* name;
         const char* text;
@@ -432,17 +456,47 @@ TEST_F(TextBarTest, ATextTheBarResizesTakesThePlaceTheFileReadBackGivesIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TObject* text = nullptr;
-        for (TObject* object : Label().GetObjects())
-            if (object->Name == c.text) text = object;
+        TObject* text = Named(c.text);
         ASSERT_NE(text, nullptr);
         Select({text});
-        const std::vector<std::string> before = order(Label());
+        const std::vector<std::string> before = ListOrder(Label());
         c.apply();
-        const std::vector<std::string> after = readBack();
+        const std::vector<std::string> after = ReadBack();
         EXPECT_NE(after, before) << "the change moves the text in the file's order";
-        EXPECT_EQ(order(Label()), after);
+        EXPECT_EQ(ListOrder(Label()), after);
     }
+}
+
+// A text showing a long value between a small and a large one; by design it is the size of
+// the second smallest.
+const char* const kBoundText =
+    "[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnPromptVariables=1\r\nnTexts=3\r\n"
+    "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=5000\r\nLabelSizeX=10000\r\n"
+    "LabelSizeY=5000\r\nWEBX=1\r\nWEBY=1\r\n"
+    "[PROMPTVAR1]\r\nID=1\r\nName=\"Lot\"\r\nInputType=1\r\nLength=16\r\nDefaultValue=\"WWWWWWWWWWWWWWWW\"\r\n"
+    "DefaultType=1\r\n"
+    "[TEXT1]\r\nKind=301\r\nName=\"Small\"\r\nRectLeft=500\r\nRectTop=500\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=80\r\nContents=\"Ab\"\r\n"
+    "[TEXT2]\r\nKind=301\r\nName=\"Bound\"\r\nRectLeft=500\r\nRectTop=1500\r\nVarID=1\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=120\r\nContents=\"Ab\"\r\n"
+    "[TEXT3]\r\nKind=301\r\nName=\"Large\"\r\nRectLeft=500\r\nRectTop=3000\r\nlfFaceName=Arial\r\n"
+    "PtSizeY=200\r\nContents=\"Ab\"\r\n";
+
+// While values show, a text the bar resizes takes its place by the sizes of the design, as
+// the file read back orders it, not by the size a value gives a neighbour.
+TEST_F(SortedTextsTest, WhileValuesShowATextTheBarResizesTakesThePlaceByTheDesign) {
+    OpenTemplate(kBoundText);
+    ASSERT_EQ(ListOrder(Label()), (std::vector<std::string>{"Small", "Bound", "Large"}));
+    ShowValues(true);
+    TObject* small = Named("Small");
+    ASSERT_NE(small, nullptr);
+    ASSERT_GT(Named("Bound")->GetRect().Width(), Named("Large")->GetRect().Width()) << "the value shown is long";
+    Select({small});
+    TypeSize("16");
+    EXPECT_EQ(ListOrder(Label()), (std::vector<std::string>{"Bound", "Small", "Large"}));
+    EXPECT_EQ(ListOrder(Label()), ReadBack()) << "saved while values show";
+    ShowValues(false);
+    EXPECT_EQ(ListOrder(Label()), ReadBack()) << "saved after the values";
 }
 
 TEST_F(TextBarTest, WhileATextIsEditedInPlaceOnlyItChangesWithoutAnUndoStep) {
