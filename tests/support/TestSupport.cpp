@@ -209,8 +209,21 @@ std::string BytesDifference(const std::string& actualName, const std::string& ac
                                     .toHex();
         return name + ": " + std::to_string(bytes.size()) + " bytes, sha256 " + hash.toStdString();
     };
+    // The bytes around the difference, control bytes and all but ASCII escaped.
+    const size_t at = size_t(mismatch.first - actual.begin());
+    const auto around = [at](const std::string& bytes) {
+        std::string shown;
+        const size_t from = at > 40 ? at - 40 : 0;
+        for (size_t i = from; i < std::min(bytes.size(), at + 40); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += c >= 0x20 && c < 0x7f ? std::string(1, char(c)) : std::string(escaped);
+        }
+        return "\"" + shown + "\"";
+    };
     return describe(actualName, actual) + "; " + describe(expectedName, expected) + "; first difference at offset " +
-           std::to_string(mismatch.first - actual.begin());
+           std::to_string(at) + ", around it " + around(actual) + " against " + around(expected);
 }
 
 std::string TestDataFolder() {
