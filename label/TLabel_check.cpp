@@ -166,10 +166,11 @@ void TLabel::checkStatuses() {
     const TRect area(0, 0, Settings.LabelSizeX, Settings.LabelSizeY);
     const std::string outside = LoadResString(TextOutsideLabel);
     for (TObject* object : objects_) {
+        // Laid out first, so that the units follow the place and size the layout gives.
+        if (object->NeedsLayout) object->UpdateForPrinter();
         if (object->GetLeft() != 0 && object->GetTop() != 0 && !UnitsNeverMade(*object) &&
             (UnitsOutOfStep(object->UX, object->GetLeft()) || UnitsOutOfStep(object->UY, object->GetTop())))
             object->SetupUnits();
-        if (object->NeedsLayout) object->UpdateForPrinter();
         if (object->Status == 2) continue;
 
         const int32_t before = object->Status;

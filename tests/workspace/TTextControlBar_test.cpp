@@ -4,6 +4,7 @@
 #include "workspace/TTextControlBar.h"
 
 #include "BarTestSupport.h"
+#include "SavedKeys.h"
 
 #include "services/TCommandEnabler.h"
 #include "services/TDeskTop.h"
@@ -392,7 +393,7 @@ std::vector<std::string> ListOrder(TLabel& label) {
 
 // The designer over a template written to `dir`, and the list order of its label saved and
 // opened again.
-class SortedTextsTest : public TextBarTest {
+class SavedTemplateTest : public TextBarTest {
 protected:
     void OpenTemplate(const char* text) {
         testing_support::WriteFile(dir.file("sizes.lbt"), text);
@@ -442,7 +443,7 @@ protected:
 // A text the bar makes larger or smaller takes the place in the label's list that the saved
 // file, opened again, gives it: the object a click finds and the order the file is written
 // in do not depend on whether the label was reopened.
-TEST_F(SortedTextsTest, ATextTheBarResizesTakesThePlaceTheFileReadBackGivesIt) {
+TEST_F(SavedTemplateTest, ATextTheBarResizesTakesThePlaceTheFileReadBackGivesIt) {
     OpenTemplate(kSizedTexts);
     ASSERT_EQ(ListOrder(Label()), ReadBack());
     const struct {
@@ -484,7 +485,7 @@ const char* const kBoundText =
 
 // While values show, a text the bar resizes takes its place by the sizes of the design, as
 // the file read back orders it, not by the size a value gives a neighbour.
-TEST_F(SortedTextsTest, WhileValuesShowATextTheBarResizesTakesThePlaceByTheDesign) {
+TEST_F(SavedTemplateTest, WhileValuesShowATextTheBarResizesTakesThePlaceByTheDesign) {
     OpenTemplate(kBoundText);
     ASSERT_EQ(ListOrder(Label()), (std::vector<std::string>{"Small", "Bound", "Large"}));
     ShowValues(true);
@@ -579,3 +580,36 @@ TEST_F(TextBarTest, ItDocksLeftOfOthersOnTheTopAndBottomEdgesAndAboveOnTheSides)
 }
 
 }  // namespace
+
+// A turned text the bar makes smaller is saved with its place and size in the user's unit as
+// they now stand, as a dialog shows them, not as they stood before the change.
+TEST_F(SavedTemplateTest, ATurnedTextTheBarResizesIsSavedWithItsSizeInTheUsersUnit) {
+    OpenTemplate("[GENERAL]\r\nMagic=VordLabel\r\nVersion=29\r\nPrnDevice=\"PDF\"\r\nnTexts=1\r\n"
+                 "[SETTINGS]\r\nPaperFormat=256\r\nPaperSizeX=10000\r\nPaperSizeY=5000\r\nLabelSizeX=10000\r\n"
+                 "LabelSizeY=5000\r\nWEBX=1\r\nWEBY=1\r\n"
+                 "[TEXT1]\r\nKind=301\r\nName=\"Turned\"\r\nRectLeft=2000\r\nRectTop=1000\r\nRotation=90\r\n"
+                 "lfFaceName=Arial\r\nPtSizeY=120\r\nContents=\"$12.50\"\r\n"
+                 // Units out of step with the place, as a hand edit leaves them: the label works
+                 // them out again.
+                 "UX=1\r\nUY=1\r\nUW=1\r\nUH=1\r\n");
+    // The unit's size in label units, as the saved file gives both: the designer's unit is
+    // the centimetre, a thousand label units.
+    const auto units = [&](const char* edge, const char* near, const char* far) {
+        const std::map<std::string, std::string> keys =
+            TemplateKeys(testing_support::ReadFile(dir.file("saved.lbt")), true);
+        const double size = std::stod(keys.at(std::string("[TEXT Turned] ") + far)) -
+                            std::stod(keys.at(std::string("[TEXT Turned] ") + near));
+        return size / std::stod(keys.at(std::string("[TEXT Turned] ") + edge));
+    };
+    const double unit = 1000;
+    TObject* text = Named("Turned");
+    ASSERT_NE(text, nullptr);
+    for (const char* size : {"9", "20"}) {
+        SCOPED_TRACE(size);
+        Select({text});
+        TypeSize(size);
+        ReadBack();
+        EXPECT_NEAR(units("UW", "RectLeft", "RectRight"), unit, unit / 100);
+        EXPECT_NEAR(units("UH", "RectTop", "RectBottom"), unit, unit / 100);
+    }
+}
