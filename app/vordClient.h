@@ -87,6 +87,8 @@ public:
     // the print dialog until it is left without OK.
     void CmFilePrint();
     void CmFilePrintPreview();
+    // File > Test Run over the label of `view` (nothing without one).
+    void TestRun(vordView* view);
     // The test run: run mode 2 from the menu, 3 for a job's PRINT against the active
     // label. Raises TXOwl 6515 when the operator left it or it failed on the way.
     void SimulatePrint(vordView* view, TLabel& label, TPrintRequest& request, int mode);
@@ -114,10 +116,11 @@ private:
     QSize NormalChildSize() const;
     void ChildActivated(QMdiSubWindow* window);
 
-    // The print dialog shown again after each run of `run` (true when it came to its end)
-    // until it is left without OK; then the command values are released. False without an
-    // active label view.
-    bool LoopOnPrintDialog(int dialogMode, const std::function<bool(vordView&, TLabel&, TPrintRequest&)>& run);
+    // The print dialog over the label of `view` shown again after each run of `run` (true
+    // when it came to its end) until it is left without OK; then the command values are
+    // released. False without a label view.
+    bool LoopOnPrintDialog(vordView* view, int dialogMode,
+                           const std::function<bool(vordView&, TLabel&, TPrintRequest&)>& run);
     // The active child's label view, or null.
     vordView* GetActiveLabelView() const;
     bool IsPrintingBusy() const;

@@ -148,8 +148,8 @@ void vordClient::ReleaseCommandValues(TLabel& label) {
     }
 }
 
-bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<bool(vordView&, TLabel&, TPrintRequest&)>& run) {
-    vordView* view = GetActiveLabelView();
+bool vordClient::LoopOnPrintDialog(vordView* view, int dialogMode,
+                                   const std::function<bool(vordView&, TLabel&, TPrintRequest&)>& run) {
     TLabel* label = view ? view->GetLabel() : nullptr;
     if (!label) return false;
     TPrintRequest request;
@@ -177,13 +177,15 @@ bool vordClient::LoopOnPrintDialog(int dialogMode, const std::function<bool(vord
 
 void vordClient::CmFilePrint() {
     const bool ran = LoopOnPrintDialog(
-        APXProdDialog::ModePrint,
+        GetActiveLabelView(), APXProdDialog::ModePrint,
         [](vordView& view, TLabel& label, TPrintRequest& request) { return printOnce(&view, label, request); });
     if (ran) RepaintChildren();
 }
 
-void vordClient::CmFilePrintPreview() {
-    LoopOnPrintDialog(APXProdDialog::ModePreview, [this](vordView& view, TLabel& label, TPrintRequest& request) {
+void vordClient::CmFilePrintPreview() { TestRun(GetActiveLabelView()); }
+
+void vordClient::TestRun(vordView* view) {
+    LoopOnPrintDialog(view, APXProdDialog::ModePreview, [this](vordView& view, TLabel& label, TPrintRequest& request) {
         const TPrintRequest asked = request;
         const TTypedValues typed(label);
         bool ran = true, printed = false;

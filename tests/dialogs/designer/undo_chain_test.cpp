@@ -13,6 +13,7 @@
 // forward to the end. A failing chain names its seed and its steps.
 #include "app/TCommandClient.h"
 #include "app/TPrintClient.h"
+#include "app/vordClient.h"
 #include "dialogs/TDBSelDialog.h"
 #include "dialogs/TDBWizardLink.h"
 #include "dialogs/TDBWizzard.h"
@@ -21,6 +22,8 @@
 #include "dialogs/designer/TRectDialog.h"
 #include "dialogs/designer/TTextDialog.h"
 #include "dialogs/designer/TDesignerDialogs.h"
+#include "documents/APXProdDialog.h"
+#include "documents/TSimulateDialog.h"
 #include "documents/doc_manager_setup.h"
 #include "documents/vordView.h"
 #include "engine_dialogs/BarDialog.h"
@@ -51,6 +54,7 @@
 #include "workspace/TTextControlBar.h"
 #include "workspace/database_wizard.h"
 
+#include "controls/goodies.h"
 #include "controls/widgets/TWizzard.h"
 #include "platform/TButton.h"
 #include "platform/TComboBox.h"
@@ -554,6 +558,7 @@ protected:
         {"join over a text", &UndoChainTest::JoinOverText, 3},
         {"undo and redo", &UndoChainTest::UndoAndRedo, 4},
         {"view switched", &UndoChainTest::SwitchView, 3},
+        {"test run", &UndoChainTest::TestRun, 2},
         };
         return steps;
     }
@@ -1474,6 +1479,67 @@ protected:
             view->ShowLabelStatus(false);
             view->UpdateVariableValues();
         }
+    }
+
+    // File > Test Run: the print dialog's OK for a few labels, Next or Restart in the step
+    // dialog a few times, then Cancel there and in the print dialog shown again. A test run
+    // prints nothing, and the file stays as it was.
+    void TestRun(Chain& chain) {
+        const int quantity = chain.Between(1, 12);
+        int steps = chain.Between(0, 4), printDialogs = 0;
+        std::string what = "test run of " + std::to_string(quantity) + ":";
+        TakeMessages();
+        ScopedDialogDriver driver([&](TDialog& d) {
+            if (dynamic_cast<TSimulateDialog*>(&d)) {
+                const int button = steps-- <= 0 ? platform::IDCANCEL
+                                   : chain.Pick(3) == 0 ? TSimulateDialog::RestartId
+                                                        : TSimulateDialog::NextId;
+                what += button == platform::IDCANCEL ? " Cancel" : button == TSimulateDialog::NextId ? " Next" : " Restart";
+                Click(d, button);
+            } else if (!dynamic_cast<APXProdDialog*>(&d)) {
+                what += " Cancel in " + d.windowTitle().toStdString();
+                Click(d, platform::IDCANCEL);
+            } else if (++printDialogs == 1) {
+                Type(d, APXProdDialog::QuantityEditId, std::to_string(quantity));
+                Click(d, platform::IDOK);
+                // A value refused (a required one the label offers empty) keeps the dialog
+                // up; it is left, and the label stays as it was.
+                if (d.isVisible()) {
+                    const std::vector<std::string> said = TakeMessages();
+                    what += " refused: " + (said.empty() ? std::string("nothing said") : said.back()) + ", Cancel";
+                    EXPECT_EQ(said.size(), 1u) << what;
+                    Click(d, platform::IDCANCEL);
+                    ++printDialogs;
+                }
+            } else {
+                Click(d, platform::IDCANCEL);
+            }
+            if (d.isVisible()) {
+                ADD_FAILURE() << what << ": the dialog stayed up, saying " << testing::PrintToString(TakeMessages());
+                d.reject();
+            }
+        });
+        // The print dialog writes the quantity it was given, the order of its prompts and a
+        // lookup's labels per record into the label, as it does for a print: they are put
+        // back, so that all else is compared.
+        TLabel& label = chain.Label();
+        const int32_t defaultQuantity = label.Settings.DefaultQuantity;
+        std::map<int, int> promptOrders, lifetimes;
+        for (const TVar* var : label.GetVariables()) promptOrders[var->ID] = var->PromptOrder;
+        for (TOperator* function : label.GetFunctions())
+            if (auto* lookup = dynamic_cast<TSeekOperator*>(function)) lifetimes[lookup->ID] = lookup->Lifetime;
+        // The print dialog takes its template from the program's resources.
+        const TModule* resources = std::exchange(GoodiesState().defaultModule, module_.get());
+        vordClient client;
+        client.TestRun(chain.View);
+        GoodiesState().defaultModule = resources;
+        label.Settings.DefaultQuantity = defaultQuantity;
+        for (TVar* var : label.GetVariables()) var->PromptOrder = promptOrders[var->ID];
+        for (TOperator* function : label.GetFunctions())
+            if (auto* lookup = dynamic_cast<TSeekOperator*>(function)) lookup->Lifetime = lifetimes[lookup->ID];
+        EXPECT_EQ(printDialogs, 2) << what;
+        chain.Steps.push_back(what);
+        chain.Unchanged = true;
     }
 
     void UndoOne(Chain& chain) {
