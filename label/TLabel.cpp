@@ -190,21 +190,24 @@ void TLabel::KeepSorted(TObject& object, const TRect& placed) {
     // The list orders by the areas the design gives, as a saved file read back does. While
     // values show, the objects have the sizes of their values: the design is put back for
     // the comparison.
-    if (IsDataPreviewMode()) {
+    if (!IsDataPreviewMode()) {
+        keepSortedAmongShown(object, placed);
+    } else if (!sameArea(object.GetRect(), placed)) {
         const TPreviewOffScope design(*this);
         objects_.Resort(&object);
         selection_.Resort(&object);
-        return;
     }
-    keepSortedAmongShown(object, placed);
+}
+
+bool TLabel::sameArea(const TRect& a, const TRect& b) {
+    return int64_t(a.Width()) * a.Height() == int64_t(b.Width()) * b.Height();
 }
 
 void TLabel::keepSortedAmongShown(TObject& object, const TRect& placed) {
     // Other objects may have changed their size in the list unsorted (a drag over values
     // shown), so an object of the area it was placed with keeps its place: against such
     // neighbours it could seem out of order and move for nothing.
-    const auto area = [](const TRect& r) { return int64_t(r.Width()) * r.Height(); };
-    if (area(object.GetRect()) == area(placed)) return;
+    if (sameArea(object.GetRect(), placed)) return;
     objects_.Resort(&object);
     selection_.Resort(&object);
 }
