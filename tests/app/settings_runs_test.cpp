@@ -287,7 +287,10 @@ TEST(SettingsRuns, ASettingsFileThatIsAFifoOrAFolderIsSaidOnceAndLeftAsItIs) {
         const size_t close = stat.rfind(')');
         if (close == std::string::npos) return ::testing::AssertionFailure() << "the process " << pid << " is gone";
         started = std::filesystem::exists(run.SettingsFile("HKEY_CLASSES_ROOT.reg"));
-        asleep = started && stat.size() > close + 2 && stat[close + 2] == 'S' ? asleep + 1 : 0;
+        const char state = stat.size() > close + 2 ? stat[close + 2] : '?';
+        // A process that ended waits for nobody: the caller says how it ended.
+        if (state == 'Z') return ::testing::AssertionFailure() << "the process ended before it was idle";
+        asleep = started && state == 'S' ? asleep + 1 : 0;
     }
     if (asleep >= 20) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << (started ? "" : "no HKEY_CLASSES_ROOT.reg; ") << "last stat: " << stat
@@ -308,7 +311,11 @@ TEST(SettingsRuns, TerminationSignalsSaveTheSettingsAsACloseDoes) {
         QProcess process;
         testing_support::StartProgram(process, {"demo.lbl"}, run.Folder(), run.Environment(true));
         ASSERT_TRUE(process.waitForStarted());
-        ASSERT_TRUE(WaitUntilIdle(run, process.processId())) << process.readAllStandardError().toStdString();
+        if (const ::testing::AssertionResult idle = WaitUntilIdle(run, process.processId()); !idle) {
+            process.waitForFinished(kRunTimeoutMs);
+            FAIL() << idle.message() << "; status " << process.exitCode() << ", standard error: "
+                   << process.readAllStandardError().toStdString();
+        }
         const auto entries = testing_support::FolderEntries(run.Folder());
         const auto pid = pid_t(process.processId());
         ASSERT_GT(pid, 0);

@@ -37,8 +37,10 @@ PrivateScreen::PrivateScreen() {
     server = new QProcess;
     server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     server->setStandardErrorFile(QProcess::nullDevice());
-    // The server writes the number of the display it took, once it takes connections.
-    server->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+    // The server writes the number of the display it took, once it takes connections. It
+    // does not start over when its last client leaves: a program that connected while it
+    // did was refused, and a designer's check of the display is such a last client.
+    server->start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"});
     std::atexit(endServer);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
     QByteArray number;
