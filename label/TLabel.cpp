@@ -186,6 +186,14 @@ void TLabel::RemoveObject(TObject* object, bool destroy) {
     }
 }
 
+namespace {
+
+bool sameArea(const TRect& a, const TRect& b) {
+    return int64_t(a.Width()) * a.Height() == int64_t(b.Width()) * b.Height();
+}
+
+}  // namespace
+
 void TLabel::KeepSorted(TObject& object, const TRect& placed) {
     // The list orders by the areas the design gives, as a saved file read back does. While
     // values show, the objects have the sizes of their values: the design is put back for
@@ -197,10 +205,6 @@ void TLabel::KeepSorted(TObject& object, const TRect& placed) {
         objects_.Resort(&object);
         selection_.Resort(&object);
     }
-}
-
-bool TLabel::sameArea(const TRect& a, const TRect& b) {
-    return int64_t(a.Width()) * a.Height() == int64_t(b.Width()) * b.Height();
 }
 
 void TLabel::keepSortedAmongShown(TObject& object, const TRect& placed) {

@@ -522,7 +522,6 @@ public:
 private:
     // The same for a drag, among the sizes the objects show.
     void keepSortedAmongShown(TObject& object, const TRect& placed);
-    static bool sameArea(const TRect& a, const TRect& b);
     // Steps of ApplyPrinter: the printer, the page's turn, the page extents (a new
     // printer context is returned), the media and paper fix-ups, the labels' layout on
     // the sheet, the objects taken out for their re-layout and put back, their turn.

@@ -1230,19 +1230,20 @@ QRect TDC::GlyphInk(const TRealizedFont& font, const TTextRun& text, const std::
     // Glyphs are stretched in the run's frame, its lines are not.
     const QTransform stretched = QTransform::fromScale(font.Metrics.StretchX(), 1) * text.Place;
     QRectF glyphs, cut;
+    const QRectF clip = clipBox ? QRectF(*clipBox) : QRectF();
+    QPainterPath within;
+    within.addRect(clip);
     for (qsizetype i = 0; i < text.Glyphs.size() && i < text.Positions.size(); ++i) {
         const QRectF glyph = raw.boundingRect(text.Glyphs[i]).translated(text.Positions[i]);
         if (glyph.isEmpty()) {
             continue;
         }
-        if (!clipBox || QRectF(*clipBox).contains(stretched.mapRect(glyph))) {
+        if (!clipBox || clip.contains(stretched.mapRect(glyph))) {
             glyphs |= glyph;
             continue;
         }
         // A clip through the glyph leaves only its outline within the clip: its box would
         // take in the part cut off.
-        QPainterPath within;
-        within.addRect(QRectF(*clipBox));
         cut |= stretched.map(raw.pathForGlyph(text.Glyphs[i]).translated(text.Positions[i]))
                    .intersected(within)
                    .boundingRect();
