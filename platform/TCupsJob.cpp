@@ -98,6 +98,9 @@ qint64 TCupsJob::readData(char*, qint64) { return -1; }
 
 qint64 TCupsJob::writeData(const char* data, qint64 size) {
     if (!sending_ || failed_) return size;
+    // libcups takes a write of nothing as the document's end: the PDF writer makes one
+    // whenever a compressed stream has nothing to give yet.
+    if (size <= 0) return 0;
     if (platform::Cups().cupsWriteRequestData(http_, data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
         Fail(BrokeOff(platform::CupsLastError()));
         return -1;

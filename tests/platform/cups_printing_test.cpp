@@ -359,6 +359,20 @@ TEST_F(CupsPrintingTest, TheRawQueueReceivesThePdfAsItIs) {
     EXPECT_FALSE(dark(page, 150, 150));
 }
 
+// A write of nothing (the PDF writer makes them) neither ends nor breaks the document.
+TEST_F(CupsPrintingTest, AnEmptyWriteLeavesTheDocumentWhole) {
+    TCupsJob job(PrivateCupsServer::kRawQueue);
+    ASSERT_TRUE(job.Start("Pieces")) << job.GetError();
+    const std::string pieces[] = {"%PDF-1.4 first piece\n", "", "second piece\n", "", "", "%%EOF\n"};
+    for (const std::string& piece : pieces)
+        ASSERT_EQ(job.write(piece.data(), static_cast<qint64>(piece.size())), static_cast<qint64>(piece.size()))
+            << job.GetError();
+    ASSERT_TRUE(job.Check()) << job.GetError();
+    ASSERT_TRUE(job.Finish()) << job.GetError();
+    ASSERT_TRUE(server_->WaitUntilIdle()) << server_->Log();
+    EXPECT_EQ(server_->RawData(), "%PDF-1.4 first piece\nsecond piece\n%%EOF\n");
+}
+
 TEST_F(CupsPrintingTest, ADocumentWithoutPagesMakesNoJob) {
     const auto dc = QueueDC(PrivateCupsServer::kLabelQueue, nullptr);
     ASSERT_TRUE(dc);
