@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -133,8 +134,28 @@ int CheckLength(int length, int capacity, const char* name) {
     return 0;
 }
 
-bool ModuleIsSet(const zint_symbol& symbol, int row, int column) {
-    return (symbol.encoded_data[row][column >> 3] >> (column & 7)) & 1;
+// What is kept of a finished symbol: its size and its modules, each row's bits as libzint
+// packs them. libzint's own record holds room for its largest symbol (30 KB) whatever
+// it made, and a print keeps the symbols of a label.
+struct TMatrix {
+    int Width = 0;
+    int Rows = 0;
+    std::vector<uint8_t> Modules;  // rows of (Width + 7) / 8 bytes
+};
+
+int PackedRowBytes(const TMatrix& symbol) { return (symbol.Width + 7) / 8; }
+
+TMatrix MatrixOf(const zint_symbol& symbol) {
+    TMatrix matrix{symbol.width, symbol.rows, {}};
+    const size_t rowBytes = size_t(PackedRowBytes(matrix));
+    matrix.Modules.reserve(size_t(symbol.rows) * rowBytes);
+    for (int row = 0; row < symbol.rows; ++row)
+        matrix.Modules.insert(matrix.Modules.end(), symbol.encoded_data[row], symbol.encoded_data[row] + rowBytes);
+    return matrix;
+}
+
+bool ModuleIsSet(const TMatrix& symbol, int row, int column) {
+    return (symbol.Modules[size_t(row) * size_t(PackedRowBytes(symbol)) + size_t(column >> 3)] >> (column & 7)) & 1;
 }
 
 void PutInt16(uint8_t* at, int value) {
@@ -160,20 +181,18 @@ int MakeBlock(size_t size, HGLOBAL* block, const char* name, Fill fill) {
 }
 
 // The module matrix as rows of rowBytes bytes after a header of headerBytes.
-int PackMatrix(const zint_symbol& symbol, int headerBytes, int rowBytes, bool msbFirst, HGLOBAL* block,
-               const char* name, void (*header)(uint8_t*, const zint_symbol&)) {
-    const size_t size = size_t(headerBytes) + size_t(symbol.rows) * size_t(rowBytes);
+int PackMatrix(const TMatrix& symbol, int headerBytes, int rowBytes, bool msbFirst, HGLOBAL* block,
+               const char* name, void (*header)(uint8_t*, const TMatrix&)) {
+    const size_t size = size_t(headerBytes) + size_t(symbol.Rows) * size_t(rowBytes);
     return MakeBlock(size, block, name, [&](uint8_t* bytes) {
         header(bytes, symbol);
-        for (int row = 0; row < symbol.rows; ++row) {
+        for (int row = 0; row < symbol.Rows; ++row) {
             uint8_t* line = bytes + headerBytes + size_t(row) * rowBytes;
-            for (int column = 0; column < symbol.width; ++column)
+            for (int column = 0; column < symbol.Width; ++column)
                 if (ModuleIsSet(symbol, row, column)) SetPatternBit(line, column, msbFirst);
         }
     });
 }
-
-int PackedRowBytes(const zint_symbol& symbol) { return (symbol.width + 7) / 8; }
 
 // What an encoder reads of its record, as bytes: the data and the settings, never the
 // matrix, the orientation or the sizes the record also holds. Symbols are kept by it.
@@ -243,15 +262,25 @@ std::string KeyOf(const sMaxiCodeData& d) {
 // the encoder read to make them, so that a label encodes each of its values once:
 // the encoders read nothing else, so the same key gives the same symbol. Only symbols
 // made without refusal are kept, since a refusal also leaves a sentence in the trace.
+// MaxiCode keeps libzint's record, as libzint draws its hexagons from it; the others
+// keep their matrix.
+template <class Record>
+using KeptForm = std::conditional_t<std::is_same_v<Record, sMaxiCodeData>, Symbol, TMatrix>;
+
+const zint_symbol* Pointer(const Symbol& symbol) { return symbol.get(); }
+const TMatrix* Pointer(const TMatrix& matrix) { return &matrix; }
+
 template <class Record>
 class RecentSymbols {
 public:
+    using Form = KeptForm<Record>;
+
     // The kept symbol made from this key, else null.
-    const zint_symbol* Find(const std::string& key) {
+    auto Find(const std::string& key) -> decltype(Pointer(std::declval<const Form&>())) {
         const auto kept = Locate(key);
         if (kept == entries_.end()) return nullptr;
         std::rotate(entries_.begin(), kept, kept + 1);  // the latest use first
-        return entries_.front().second.get();
+        return Pointer(entries_.front().second);
     }
     // The kept symbol made from this key, given up; else null.
     Symbol Take(const std::string& key) {
@@ -261,16 +290,16 @@ public:
         entries_.erase(kept);
         return symbol;
     }
-    const zint_symbol* Keep(std::string key, Symbol symbol) {
+    auto Keep(std::string key, Form symbol) -> decltype(Pointer(std::declval<const Form&>())) {
         if (entries_.size() == Capacity) entries_.pop_back();
         entries_.emplace(entries_.begin(), std::move(key), std::move(symbol));
-        return entries_.front().second.get();
+        return Pointer(entries_.front().second);
     }
 
 private:
     // Enough for every two-dimensional symbol of a label.
     static constexpr size_t Capacity = 8;
-    using Entries = std::vector<std::pair<std::string, Symbol>>;
+    using Entries = std::vector<std::pair<std::string, Form>>;
 
     typename Entries::iterator Locate(const std::string& key) {
         return std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.first == key; });
@@ -497,11 +526,11 @@ using Encoder = int (*)(const Record&, Symbol&);
 // The record's symbol made by encode, kept for the next call on the same bytes; null
 // with the refusal in code when it cannot be made.
 template <class Record>
-const zint_symbol* MakeSymbol(const Record& data, int symbology, const char* name, Encoder<Record> encode,
-                              int& code) {
+auto MakeSymbol(const Record& data, int symbology, const char* name, Encoder<Record> encode, int& code)
+    -> decltype(Pointer(std::declval<const KeptForm<Record>&>())) {
     code = 0;
     std::string key = KeyOf(data);
-    if (const zint_symbol* kept = Kept<Record>().Find(key)) return kept;
+    if (const auto* kept = Kept<Record>().Find(key)) return kept;
     Symbol symbol = NewSymbol(symbology);
     if (!symbol) {
         code = Refuse(Failed, std::string(name) + ": no memory for the encoder");
@@ -509,7 +538,10 @@ const zint_symbol* MakeSymbol(const Record& data, int symbology, const char* nam
     }
     code = encode(data, symbol);
     if (code) return nullptr;
-    return Kept<Record>().Keep(std::move(key), std::move(symbol));
+    if constexpr (std::is_same_v<KeptForm<Record>, Symbol>)
+        return Kept<Record>().Keep(std::move(key), std::move(symbol));
+    else
+        return Kept<Record>().Keep(std::move(key), MatrixOf(*symbol));
 }
 
 template <class Record>
@@ -537,12 +569,12 @@ int DLLQR(sQRData* data, HGLOBAL* block) {
     *block = 0;
     if (!data) return BadData;
     int code = 0;
-    const zint_symbol* symbol = MakeSymbol(*data, BARCODE_QRCODE, QRName, EncodeQR, code);
+    const TMatrix* symbol = MakeSymbol(*data, BARCODE_QRCODE, QRName, EncodeQR, code);
     if (!symbol) return code;
-    if (symbol->width != symbol->rows || symbol->width > QRMaxModules)
-        return Refuse(Failed, Format("QR Code: unexpected symbol of %d by %d modules", symbol->width, symbol->rows));
+    if (symbol->Width != symbol->Rows || symbol->Width > QRMaxModules)
+        return Refuse(Failed, Format("QR Code: unexpected symbol of %d by %d modules", symbol->Width, symbol->Rows));
     return PackMatrix(*symbol, 4, QRRowBytes, false, block, QRName,
-                      [](uint8_t* bytes, const zint_symbol& s) { PutInt32(bytes, s.width); });
+                      [](uint8_t* bytes, const TMatrix& s) { PutInt32(bytes, s.Width); });
 }
 
 int TestAztecData(sAztecData* data) { return Check(data, BARCODE_AZTEC, AztecName, EncodeAztec); }
@@ -552,12 +584,12 @@ int DLLAztec(sAztecData* data, HGLOBAL* block) {
     *block = 0;
     if (!data) return BadData;
     int code = 0;
-    const zint_symbol* symbol = MakeSymbol(*data, BARCODE_AZTEC, AztecName, EncodeAztec, code);
+    const TMatrix* symbol = MakeSymbol(*data, BARCODE_AZTEC, AztecName, EncodeAztec, code);
     if (!symbol) return code;
     return PackMatrix(*symbol, 8, PackedRowBytes(*symbol), true, block, AztecName,
-                      [](uint8_t* bytes, const zint_symbol& s) {
-                          PutInt32(bytes, s.width);
-                          PutInt32(bytes + 4, s.rows);
+                      [](uint8_t* bytes, const TMatrix& s) {
+                          PutInt32(bytes, s.Width);
+                          PutInt32(bytes + 4, s.Rows);
                       });
 }
 
@@ -570,12 +602,12 @@ int DLLDMatrix(sDataMatrixData* data, HGLOBAL* block) {
     *block = 0;
     if (!data) return BadData;
     int code = 0;
-    const zint_symbol* symbol = MakeSymbol(*data, BARCODE_DATAMATRIX, DataMatrixName, EncodeDataMatrix, code);
+    const TMatrix* symbol = MakeSymbol(*data, BARCODE_DATAMATRIX, DataMatrixName, EncodeDataMatrix, code);
     if (!symbol) return code;
     return PackMatrix(*symbol, 4, PackedRowBytes(*symbol), true, block, DataMatrixName,
-                      [](uint8_t* bytes, const zint_symbol& s) {
-                          PutInt16(bytes, s.rows);
-                          PutInt16(bytes + 2, s.width);
+                      [](uint8_t* bytes, const TMatrix& s) {
+                          PutInt16(bytes, s.Rows);
+                          PutInt16(bytes + 2, s.Width);
                       });
 }
 
@@ -586,12 +618,12 @@ int DLLPDF417(sPDF417Data* data, HGLOBAL* block) {
     *block = 0;
     if (!data) return BadData;
     int code = 0;
-    const zint_symbol* symbol = MakeSymbol(*data, BARCODE_PDF417, PDF417Name, EncodePDF417, code);
+    const TMatrix* symbol = MakeSymbol(*data, BARCODE_PDF417, PDF417Name, EncodePDF417, code);
     if (!symbol) return code;
     return PackMatrix(*symbol, 4, PackedRowBytes(*symbol), true, block, PDF417Name,
-                      [](uint8_t* bytes, const zint_symbol& s) {
-                          PutInt16(bytes, s.width);
-                          PutInt16(bytes + 2, s.rows);
+                      [](uint8_t* bytes, const TMatrix& s) {
+                          PutInt16(bytes, s.Width);
+                          PutInt16(bytes + 2, s.Rows);
                       });
 }
 
