@@ -27,6 +27,9 @@ struct TCompressorFree {
 
 // libdeflate's fastest level: smaller streams than zlib's fastest, in about a third of the time.
 constexpr int WholeLevel = 1;
+// The least window and memory zlib takes for a stream.
+constexpr int SmallestWindowBits = 9;
+constexpr int SmallestMemLevel = 1;
 
 thread_local int fastScopes = 0;
 thread_local std::vector<TWholeStream> wholeStreams;
@@ -90,14 +93,13 @@ platform::TFastDeflate::~TFastDeflate() {
 // The streams gathered take Z_NO_FLUSH and Z_FINISH, all Qt's writer and compress use.
 extern "C" __attribute__((visibility("default"))) int deflateInit_(z_streamp stream, int level, const char* version,
                                                                   int streamSize) {
-    const bool whole = fastScopes > 0 && level == Z_DEFAULT_COMPRESSION;
+    static const auto zlibDeflateInit = Zlib<int (*)(z_streamp, int, const char*, int)>("deflateInit_");
+    if (fastScopes == 0 || level != Z_DEFAULT_COMPRESSION) return zlibDeflateInit(stream, level, version, streamSize);
     // A gathered stream still gets zlib's state, the smallest there is, so that a zlib entry
     // not answered here finds a stream it knows.
-    const int result = whole ? deflateInit2_(stream, Z_BEST_SPEED, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY, version,
-                                             streamSize)
-                             : deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version,
-                                             streamSize);
-    if (result == Z_OK && whole) {
+    const int result = deflateInit2_(stream, Z_BEST_SPEED, Z_DEFLATED, SmallestWindowBits, SmallestMemLevel,
+                                     Z_DEFAULT_STRATEGY, version, streamSize);
+    if (result == Z_OK) {
         TWholeStream gathered;
         gathered.Stream = stream;
         wholeStreams.push_back(std::move(gathered));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -38,6 +40,13 @@ Bytes Inflated(const Bytes& packed, size_t size) {
     if (uncompress(plain.data(), &length, packed.data(), packed.size()) != Z_OK) return {};
     plain.resize(length);
     return plain;
+}
+
+// Empty when the stream inflates to the input; else where they part, never their contents.
+std::string InflatedDifference(const Bytes& packed, const Bytes& input) {
+    const Bytes plain = Inflated(packed, input.size());
+    return testing_support::BytesDifference("inflated", std::string(plain.begin(), plain.end()), "input",
+                                            std::string(input.begin(), input.end()));
 }
 
 // The zlib level a stream's header names (its FLEVEL bits): 0 fastest, 2 zlib's default, 3 best.
@@ -105,7 +114,7 @@ TEST(TFastDeflate, StreamsInflateToTheirInputInEveryChunking) {
         int finishCalls = 0;
         platform::TFastDeflate fast;
         const Bytes packed = Deflate(input, feed, &finishCalls);
-        EXPECT_EQ(Inflated(packed, input.size()), input);
+        EXPECT_EQ(InflatedDifference(packed, input), "");
         EXPECT_EQ(HeaderLevel(packed), 0);
         EXPECT_EQ(finishCalls, static_cast<int>(std::max<size_t>(1, (packed.size() + feed.OutChunk - 1) / feed.OutChunk)));
     }
@@ -120,7 +129,7 @@ TEST(TFastDeflate, CompressFillsTheBufferItIsGivenOrFails) {
     uLongf length = packed.size();
     ASSERT_EQ(compress(packed.data(), &length, input.data(), input.size()), Z_OK);
     packed.resize(length);
-    EXPECT_EQ(Inflated(packed, input.size()), input);
+    EXPECT_EQ(InflatedDifference(packed, input), "");
 
     Bytes shortBuffer(length - 1 + 16, 0xAB);
     uLongf shortLength = length - 1;
@@ -146,7 +155,7 @@ TEST(TFastDeflate, OtherStreamsStayZlibs) {
         EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
         room.resize(stream.total_out);
         EXPECT_EQ(deflateEnd(&stream), Z_OK);
-        EXPECT_EQ(Inflated(room, input.size()), input);
+        EXPECT_EQ(InflatedDifference(room, input), "");
         return HeaderLevel(room);
     };
     auto atDefault = [](z_stream& stream) { return deflateInit(&stream, Z_DEFAULT_COMPRESSION); };
