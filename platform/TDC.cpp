@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "TFontMetrics.h"
 #include "numbers.h"
+#include "pdf_page_rects.h"
 
 struct TDC::TRealizedFont {
     TFontMetrics Metrics;  // the device's measures, from the font file
@@ -186,7 +188,11 @@ void FillRectsSolid(QPainter& painter, const Rect* rects, size_t count, const QC
     if (painter.brush().style() != Qt::SolidPattern || painter.brush().color() != colour) {
         painter.setBrush(colour);
     }
-    painter.drawRects(rects, int(count));
+    if constexpr (std::is_same_v<Rect, QRect>) {
+        platform::FillRectsOnPage(painter, rects, count);
+    } else {
+        painter.drawRects(rects, int(count));
+    }
 }
 
 void FillRectSolid(QPainter& painter, const QRectF& rect, const QColor& colour) {

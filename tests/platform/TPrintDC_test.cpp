@@ -7,11 +7,15 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <random>
 
 #include "TestSupport.h"
 #include "OutsideReaders.h"
 #include "platform/TRecordingPrintout.h"
 #include "platform/page_loop.h"
+#include "platform/pdf_page_rects.h"
 #include "platform/stop_request.h"
 
 namespace {
@@ -290,6 +294,88 @@ TEST(TPrintDC, SolidFillsAreRectanglesAndDigitsOneTextObject) {
     ASSERT_FALSE(rendered.isNull());
     for (const QRect area : {QRect(0, 0, 600, 130), QRect(0, 130, 600, 80), QRect(0, 250, 600, 100)}) {
         EXPECT_EQ(Ink(rendered, area), Ink(image, area)) << "area at y " << area.y();
+    }
+}
+
+// Bars are written into a PDF page past the writer's own calls: over generated runs of
+// brushes, pens, turns, clips, saved states and pages, a page must hold the same bytes as
+// when the writer writes every rectangle itself.
+TEST(TPrintDC, RectanglesWrittenIntoThePageAreTheWritersOwnBytes) {
+    TempDir dir;
+    const auto print = [&](unsigned seed, bool ourWriting) {
+        const std::string pdf = dir.file((ourWriting ? "ours-" : "qt-") + std::to_string(seed) + ".pdf");
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setPageLayout(SmallPage());
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        std::mt19937 random(seed);
+        const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+        int saved = 0;
+        for (int step = 0; step < 60; ++step) {
+            switch (pick(9)) {
+            case 0: {
+                const QColor colours[] = {Qt::black, Qt::red, QColor(0, 0, 255, 128), Qt::transparent};
+                painter.setBrush(colours[pick(4)]);
+                break;
+            }
+            case 1:
+                painter.setPen(pick(2) ? QPen(Qt::NoPen) : QPen(Qt::black, 2));
+                break;
+            case 2: {
+                const QTransform turns[] = {QTransform(), QTransform::fromTranslate(5, -7), QTransform::fromScale(-2, 1),
+                                            QTransform().rotate(90)};
+                painter.setTransform(turns[pick(4)]);
+                break;
+            }
+            case 3: {
+                const QRect clips[] = {QRect(50, 50, 300, 200), QRect(-500, -500, 10, 10)};
+                if (pick(3) == 0) {
+                    painter.setClipping(false);
+                } else {
+                    painter.setClipRect(clips[pick(2)]);
+                }
+                break;
+            }
+            case 4:
+                painter.save();
+                ++saved;
+                break;
+            case 5:
+                if (saved > 0) {
+                    painter.restore();
+                    --saved;
+                }
+                break;
+            case 6:
+                if (pick(4) == 0) writer.newPage();
+                break;
+            default: {
+                std::vector<QRect> rects(size_t(pick(40)));
+                const int far[] = {INT_MIN + 1, -1000000, 99999, 1234567890, INT_MAX - 10};
+                for (QRect& rect : rects) {
+                    rect = pick(20) ? QRect(pick(700) - 50, pick(500) - 50, pick(60) - 5, pick(300))
+                                    : QRect(far[pick(5)], far[pick(5)], pick(10), pick(10));
+                }
+                if (ourWriting) {
+                    platform::FillRectsOnPage(painter, rects.data(), rects.size());
+                } else {
+                    painter.drawRects(rects.data(), int(rects.size()));
+                }
+            }
+            }
+        }
+        for (; saved > 0; --saved) painter.restore();
+        painter.end();
+        return ContentStreams(pdf);
+    };
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        const std::vector<QByteArray> ours = print(seed, true), qts = print(seed, false);
+        ASSERT_EQ(ours.size(), qts.size()) << "seed " << seed;
+        for (size_t page = 0; page < ours.size(); ++page) {
+            ASSERT_EQ(ours[page], qts[page]) << "seed " << seed << ", page " << page + 1 << ": "
+                                             << testing_support::BytesDifference("ours", ours[page].toStdString(), "Qt's",
+                                                                                 qts[page].toStdString());
+        }
     }
 }
 
