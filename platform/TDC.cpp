@@ -13,7 +13,7 @@
 
 #include "TFontMetrics.h"
 #include "numbers.h"
-#include "pdf_page_rects.h"
+#include "pdf_page_content.h"
 
 struct TDC::TRealizedFont {
     TFontMetrics Metrics;  // the device's measures, from the font file
@@ -1224,7 +1224,7 @@ bool TDC::DrawText(const TRealizedFont& font, const TTextRun& text, const std::o
         if (painter.pen() != QPen(colour)) {
             painter.setPen(colour);
         }
-        painter.drawGlyphRun(at, run);
+        platform::DrawGlyphRunOnPage(painter, at, run);
         if (framed) {
             painter.restore();
         }

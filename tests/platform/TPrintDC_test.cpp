@@ -4,18 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <random>
 
 #include "TestSupport.h"
 #include "OutsideReaders.h"
 #include "platform/TRecordingPrintout.h"
 #include "platform/page_loop.h"
-#include "platform/pdf_page_rects.h"
+#include "platform/pdf_page_content.h"
 #include "platform/stop_request.h"
 
 namespace {
@@ -115,7 +118,8 @@ struct PageStream {
     QByteArray Content;
 };
 
-std::vector<PageStream> PageStreams(const std::string& pdf) {
+// With `everyStream`, the streams of fonts and the rest as well.
+std::vector<PageStream> PageStreams(const std::string& pdf, bool everyStream = false) {
     QFile file(QString::fromStdString(pdf));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
@@ -134,7 +138,7 @@ std::vector<PageStream> PageStreams(const std::string& pdf) {
         sized.prepend(char(guess & 0xFF)).prepend(char((guess >> 8) & 0xFF));
         sized.prepend(char((guess >> 16) & 0xFF)).prepend(char(guess >> 24));
         const QByteArray content = qUncompress(sized);
-        if (content.contains(" re\n") || content.contains("BT\n")) streams.push_back({packed, content});
+        if (everyStream || content.contains(" re\n") || content.contains("BT\n")) streams.push_back({packed, content});
     }
     return streams;
 }
@@ -297,11 +301,13 @@ TEST(TPrintDC, SolidFillsAreRectanglesAndDigitsOneTextObject) {
     }
 }
 
-// Bars are written into a PDF page past the writer's own calls: over generated runs of
-// brushes, pens, turns, clips, saved states and pages, a page must hold the same bytes as
-// when the writer writes every rectangle itself.
-TEST(TPrintDC, RectanglesWrittenIntoThePageAreTheWritersOwnBytes) {
+// Bars and texts are written into a PDF page past the writer's own calls: over generated
+// runs of brushes, pens, fonts, turns, clips, saved states and pages, the file must hold the
+// same pages and font subsets, byte for byte, as when the writer writes everything itself.
+TEST(TPrintDC, RectanglesAndGlyphsWrittenIntoThePageAreTheWritersOwnBytes) {
     TempDir dir;
+    const QRawFont fonts[] = {QRawFont::fromFont(QFont("Liberation Sans")), QRawFont::fromFont(QFont("DejaVu Sans")),
+                              QRawFont::fromFont(QFont("Liberation Serif", -1, -1, true))};
     const auto print = [&](unsigned seed, bool ourWriting) {
         const std::string pdf = dir.file((ourWriting ? "ours-" : "qt-") + std::to_string(seed) + ".pdf");
         QPdfWriter writer(QString::fromStdString(pdf));
@@ -310,17 +316,20 @@ TEST(TPrintDC, RectanglesWrittenIntoThePageAreTheWritersOwnBytes) {
         QPainter painter(&writer);
         std::mt19937 random(seed);
         const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+        const auto real = [&](double from, double to) { return from + (to - from) * (random() % 100000) / 100000.0; };
         int saved = 0;
         for (int step = 0; step < 60; ++step) {
-            switch (pick(9)) {
+            switch (pick(10)) {
             case 0: {
                 const QColor colours[] = {Qt::black, Qt::red, QColor(0, 0, 255, 128), Qt::transparent};
                 painter.setBrush(colours[pick(4)]);
                 break;
             }
-            case 1:
-                painter.setPen(pick(2) ? QPen(Qt::NoPen) : QPen(Qt::black, 2));
+            case 1: {
+                const QPen pens[] = {QPen(Qt::NoPen), QPen(Qt::black, 2), QPen(Qt::darkGreen), QPen(Qt::black)};
+                painter.setPen(pens[pick(4)]);
                 break;
+            }
             case 2: {
                 const QTransform turns[] = {QTransform(), QTransform::fromTranslate(5, -7), QTransform::fromScale(-2, 1),
                                             QTransform().rotate(90)};
@@ -349,6 +358,31 @@ TEST(TPrintDC, RectanglesWrittenIntoThePageAreTheWritersOwnBytes) {
             case 6:
                 if (pick(4) == 0) writer.newPage();
                 break;
+            case 7:
+            case 8: {
+                QRawFont font = fonts[pick(3)];
+                font.setPixelSize(real(4, 90));
+                QList<quint32> glyphs(pick(30));
+                QList<QPointF> positions;
+                double x = real(-60, 600);
+                const double y = real(-40, 450);
+                for (quint32& glyph : glyphs) {
+                    glyph = quint32(pick(4) == 0 ? 70 + pick(5) : 1 + pick(300));
+                    positions << QPointF(x, pick(8) ? y : y + real(-5, 5));
+                    x += real(-3, 40);
+                }
+                QGlyphRun run;
+                run.setRawFont(font);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                const QPointF at(real(-20, 20), pick(2) ? 0.0 : real(-20, 20));
+                if (ourWriting) {
+                    platform::DrawGlyphRunOnPage(painter, at, run);
+                } else {
+                    painter.drawGlyphRun(at, run);
+                }
+                break;
+            }
             default: {
                 std::vector<QRect> rects(size_t(pick(40)));
                 const int far[] = {INT_MIN + 1, -1000000, 99999, 1234567890, INT_MAX - 10};
@@ -366,15 +400,17 @@ TEST(TPrintDC, RectanglesWrittenIntoThePageAreTheWritersOwnBytes) {
         }
         for (; saved > 0; --saved) painter.restore();
         painter.end();
-        return ContentStreams(pdf);
+        std::vector<QByteArray> streams;
+        for (const PageStream& stream : PageStreams(pdf, true)) streams.push_back(stream.Content);
+        return streams;
     };
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
         const std::vector<QByteArray> ours = print(seed, true), qts = print(seed, false);
         ASSERT_EQ(ours.size(), qts.size()) << "seed " << seed;
-        for (size_t page = 0; page < ours.size(); ++page) {
-            ASSERT_EQ(ours[page], qts[page]) << "seed " << seed << ", page " << page + 1 << ": "
-                                             << testing_support::BytesDifference("ours", ours[page].toStdString(), "Qt's",
-                                                                                 qts[page].toStdString());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            ASSERT_TRUE(ours[i] == qts[i]) << "seed " << seed << ", stream " << i + 1 << ": "
+                                           << testing_support::BytesDifference("ours", ours[i].toStdString(), "Qt's",
+                                                                               qts[i].toStdString());
         }
     }
 }

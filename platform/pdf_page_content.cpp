@@ -1,0 +1,290 @@
+#include "pdf_page_content.h"
+
+#include <QBuffer>
+#include <QPaintEngine>
+#include <QtGui/private/qfixed_p.h>
+#include <QtGui/private/qfontengine_p.h>
+#include <QtGui/private/qfontsubset_p.h>
+#include <QtGui/private/qpdf_p.h>
+#include <QtGui/private/qrawfont_p.h>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+// An explicit instantiation may name a member that code cannot reach otherwise: these hand
+// out the PDF writer's private part and the device its page's content is written to.
+template <class Tag, typename Tag::Type Member>
+struct TMemberPointer {
+    friend typename Tag::Type MemberOf(Tag) { return Member; }
+};
+struct TEnginePart {
+    using Type = QScopedPointer<QPaintEnginePrivate> QPaintEngine::*;
+    friend Type MemberOf(TEnginePart);
+};
+struct TPageDevice {
+    using Type = QIODevice* QPdf::ByteStream::*;
+    friend Type MemberOf(TPageDevice);
+};
+template struct TMemberPointer<TEnginePart, &QPaintEngine::d_ptr>;
+template struct TMemberPointer<TPageDevice, &QPdf::ByteStream::dev>;
+
+// The PDF writer the painter paints with, when it paints with one in a frame the writer
+// keeps flat; none otherwise.
+QPdfEnginePrivate* PdfWriter(const QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Pdf ||
+        painter.combinedTransform().type() >= QTransform::TxProject) {
+        return nullptr;
+    }
+    return static_cast<QPdfEnginePrivate*>((engine->*MemberOf(TEnginePart{})).data());
+}
+
+// The buffer the current page's content goes to; none when the page went to a file, as the
+// writer does with pages of over 100 MB.
+QBuffer* PageContent(const QPdfEnginePrivate& writer) {
+    if (writer.currentPage == nullptr) {
+        return nullptr;
+    }
+    return qobject_cast<QBuffer*>(static_cast<QPdf::ByteStream*>(writer.currentPage)->*MemberOf(TPageDevice{}));
+}
+
+// A whole number as the writer writes it: its digits and a space. Two digits at a time, as a
+// long print writes millions of them; written from the right into ten places and copied
+// whole, since a copy of a fixed length costs less than counting the digits first. The
+// caller leaves room for a sign, ten digits and the space.
+char* PutNumber(char* out, int value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+    if (value < 0) {
+        *out++ = '-';
+    }
+    char places[20];
+    char* digit = places + 10;
+    while (magnitude >= 10) {
+        const uint32_t pair = magnitude % 100 * 2;
+        magnitude /= 100;
+        *--digit = kPairs[pair + 1];
+        *--digit = kPairs[pair];
+    }
+    if (digit == places + 10 || magnitude != 0) {
+        *--digit = char('0' + magnitude);
+    }
+    const auto length = places + 10 - digit;
+    std::memcpy(out, digit, 10);
+    out += length;
+    *out++ = ' ';
+    return out;
+}
+
+// A number as the writer writes any number: the whole part, then at most nine significant
+// digits of the fraction cut (not rounded) and without its trailing zeros only when there is
+// none, and a space; "0 " for what is not finite or beyond 32 bits.
+char* PutReal(char* out, double value) {
+    if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<uint32_t>::max())) {
+        std::memcpy(out, "0 ", 2);
+        return out + 2;
+    }
+    if (value < 0) {
+        *out++ = '-';
+        value = -value;
+    }
+    double whole = 0;
+    const double fraction = std::modf(value, &whole);
+    auto integer = uint32_t(whole);
+    auto decimals = int(fraction * 1000000000);
+    if (decimals == 1000000000) {
+        ++integer;
+        decimals = 0;
+    }
+    int scale = 100000000;
+    if (integer == 0) {
+        *out++ = '0';
+    } else {
+        char digits[10];
+        int count = 0;
+        for (; integer != 0; integer /= 10) {
+            digits[count++] = char('0' + integer % 10);
+        }
+        while (count > 0) {
+            *out++ = digits[--count];
+            scale /= 10;
+            decimals /= 10;
+        }
+    }
+    if (decimals != 0) {
+        *out++ = '.';
+        for (; scale != 0; scale /= 10) {
+            *out++ = char('0' + decimals / scale % 10);
+        }
+    }
+    *out++ = ' ';
+    return out;
+}
+
+// The longest operations written: a rectangle's four whole numbers and "re\n"; a glyph's
+// two numbers, "Td <", its four hexadecimal digits and "> Tj\n".
+constexpr size_t kLongestRect = 4 * 12 + 3;
+constexpr size_t kLongestReal = 24;
+constexpr size_t kLongestGlyph = 2 * kLongestReal + 4 + 4 + 5;
+
+char* PutRect(char* out, const QRect& rect) {
+    out = PutNumber(out, rect.x());
+    out = PutNumber(out, rect.y());
+    out = PutNumber(out, rect.width());
+    out = PutNumber(out, rect.height());
+    std::memcpy(out, "re\n", 3);
+    return out + 3;
+}
+
+// A glyph placed `dx` and `dy` from the one before it, by its place in the font's subset.
+char* PutGlyph(char* out, double dx, double dy, qsizetype index) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out = PutReal(out, dx);
+    out = PutReal(out, dy);
+    const auto code = uint16_t(index);
+    const char operation[] = {'T', 'd', ' ', '<', kHex[code >> 12], kHex[(code >> 8) & 15], kHex[(code >> 4) & 15],
+                              kHex[code & 15], '>', ' ', 'T', 'j', '\n'};
+    std::memcpy(out, operation, sizeof operation);
+    return out + sizeof operation;
+}
+
+// After the writer drew the first of a call's items itself: when the page's content ends with
+// `first` and one of `endings`, all written since `before`, the others (at most `room` bytes,
+// written by `putOthers`) go in before that ending, where the writer writes the others of one
+// call; false, and nothing written, when the writer wrote something else, which the caller
+// then has the painter draw the others.
+template <class PutOthers>
+bool PutBeforeEnding(QBuffer& content, qsizetype before, std::string_view first,
+                     std::initializer_list<std::string_view> endings, size_t room, PutOthers putOthers) {
+    QByteArray& page = content.buffer();
+    if (content.pos() != page.size()) {
+        return false;
+    }
+    for (const std::string_view ending : endings) {
+        const auto size = qsizetype(first.size() + ending.size());
+        const char* tail = page.constData() + page.size() - size;
+        if (page.size() - before < size || std::memcmp(tail, first.data(), first.size()) != 0 ||
+            std::memcmp(tail + first.size(), ending.data(), ending.size()) != 0) {
+            continue;
+        }
+        std::string text(room + ending.size(), '\0');
+        char* out = putOthers(text.data());
+        std::memcpy(out, ending.data(), ending.size());
+        out += ending.size();
+        page.chop(qsizetype(ending.size()));
+        content.seek(page.size());
+        content.write(text.data(), qint64(out - text.data()));
+        return true;
+    }
+    return false;
+}
+
+// The font the writer embeds a glyph run in as it is: a font file it may embed, which the
+// font engine neither makes bold, slanted nor wider itself. None for any other.
+QFontEngine* EmbeddedFont(const QPdfEnginePrivate& writer, const QGlyphRun& run) {
+    const QRawFont font = run.rawFont();
+    QFontEngine* engine = font.isValid() ? QRawFontPrivate::get(font)->fontEngine : nullptr;
+    if (engine == nullptr || !writer.embedFonts || engine->synthesized() != 0 || engine->faceId().filename.isEmpty() ||
+        (engine->fsType & 0x200) != 0 || engine->fsType == 2 || run.overline() || run.underline() ||
+        run.strikeOut() || run.isRightToLeft()) {
+        return nullptr;
+    }
+    return engine;
+}
+
+}  // namespace
+
+void FillRectsOnPage(QPainter& painter, const QRect* rects, size_t count) {
+    // The writer fills the rectangles as they are, with no outline, in one path: the one way
+    // worth writing past it.
+    const bool filled = painter.pen().style() == Qt::NoPen && painter.brush().style() == Qt::SolidPattern &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    QPdfEnginePrivate* writer = count > 1 && filled ? PdfWriter(painter) : nullptr;
+    QBuffer* content = writer != nullptr ? PageContent(*writer) : nullptr;
+    if (content == nullptr) {
+        painter.drawRects(rects, int(count));
+        return;
+    }
+    const qsizetype before = content->buffer().size();
+    painter.drawRects(rects, 1);
+    char first[kLongestRect];
+    const std::string_view firstText(first, size_t(PutRect(first, rects[0]) - first));
+    // The fill, or under a turn or scale the fill and the end of the state that holds it.
+    const bool put = PutBeforeEnding(*content, before, firstText, {"f\n", "f\nQ\n"}, (count - 1) * kLongestRect,
+                                     [&](char* out) {
+                                         for (size_t i = 1; i < count; ++i) {
+                                             out = PutRect(out, rects[i]);
+                                         }
+                                         return out;
+                                     });
+    if (!put) {
+        // Nothing written: a clip that hides everything, a brush that shows nothing.
+        painter.drawRects(rects + 1, int(count - 1));
+    }
+}
+
+void DrawGlyphRunOnPage(QPainter& painter, const QPointF& at, const QGlyphRun& run) {
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const qsizetype count = std::min(glyphs.size(), positions.size());
+    QPdfEnginePrivate* writer = count > 1 ? PdfWriter(painter) : nullptr;
+    QFontEngine* font = writer != nullptr ? EmbeddedFont(*writer, run) : nullptr;
+    QBuffer* content = font != nullptr ? PageContent(*writer) : nullptr;
+    if (content == nullptr) {
+        painter.drawGlyphRun(at, run);
+        return;
+    }
+    QGlyphRun firstRun = run;
+    firstRun.setGlyphIndexes(glyphs.first(1));
+    firstRun.setPositions(positions.first(1));
+    const qsizetype before = content->buffer().size();
+    painter.drawGlyphRun(at, firstRun);
+    QFontSubset* subset = writer->fonts.value(font->faceId(), nullptr);
+    // Glyphs stand where the painter puts them, in its fixed-point units, each placed from
+    // the one before it and named by its place in the subset of the font the page embeds.
+    const auto place = [&](qsizetype i) { return QFixedPoint::fromPointF(at + positions[i]); };
+    if (subset != nullptr) {
+        const QFixedPoint start = place(0);
+        char first[kLongestGlyph];
+        const std::string_view firstText(
+            first, size_t(PutGlyph(first, start.x.toReal(), -start.y.toReal(), subset->glyph_indices.indexOf(glyphs[0])) -
+                          first));
+        const auto putOthers = [&](char* out) {
+            double lastX = start.x.toReal(), lastY = start.y.toReal();
+            for (qsizetype i = 1; i < count; ++i) {
+                const QFixedPoint point = place(i);
+                qsizetype index = subset->glyph_indices.indexOf(glyphs[i]);
+                if (index < 0) {
+                    index = subset->glyph_indices.size();
+                    subset->glyph_indices.append(glyphs[i]);
+                }
+                const double x = point.x.toReal(), y = point.y.toReal();
+                out = PutGlyph(out, x - lastX, lastY - y, index);
+                lastX = x;
+                lastY = y;
+            }
+            return out;
+        };
+        if (PutBeforeEnding(*content, before, firstText, {"ET\nQ\n"}, size_t(count - 1) * kLongestGlyph, putOthers)) {
+            return;
+        }
+    }
+    // The writer wrote the first glyph otherwise: the others go through the painter too.
+    QGlyphRun others = run;
+    others.setGlyphIndexes(glyphs.sliced(1, count - 1));
+    others.setPositions(positions.sliced(1, count - 1));
+    painter.drawGlyphRun(at, others);
+}
+
+}  // namespace platform
