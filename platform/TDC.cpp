@@ -182,15 +182,15 @@ bool PaintsVectors(const QPainter& painter) {
 // only when they change, since a page writes every change.
 template <class Rect>
 void FillRectsSolid(QPainter& painter, const Rect* rects, size_t count, const QColor& colour) {
-    if (painter.pen().style() != Qt::NoPen) {
-        painter.setPen(Qt::NoPen);
-    }
     if (painter.brush().style() != Qt::SolidPattern || painter.brush().color() != colour) {
         painter.setBrush(colour);
     }
     if constexpr (std::is_same_v<Rect, QRect>) {
         platform::FillRectsOnPage(painter, rects, count);
     } else {
+        if (painter.pen().style() != Qt::NoPen) {
+            painter.setPen(Qt::NoPen);
+        }
         painter.drawRects(rects, int(count));
     }
 }

@@ -5,6 +5,7 @@
 #include <QtGui/private/qfixed_p.h>
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qfontsubset_p.h>
+#include <QtGui/private/qpainter_p.h>
 #include <QtGui/private/qpdf_p.h>
 #include <QtGui/private/qrawfont_p.h>
 #include <cmath>
@@ -33,8 +34,13 @@ struct TPageDevice {
     using Type = QIODevice* QPdf::ByteStream::*;
     friend Type MemberOf(TPageDevice);
 };
+struct TEngineState {
+    using Type = QPaintEngineState* QPaintEngine::*;
+    friend Type MemberOf(TEngineState);
+};
 template struct TMemberPointer<TEnginePart, &QPaintEngine::d_ptr>;
 template struct TMemberPointer<TPageDevice, &QPdf::ByteStream::dev>;
+template struct TMemberPointer<TEngineState, &QPaintEngine::state>;
 
 // The PDF writer the painter paints with, when it paints with one in a frame the writer
 // keeps flat; none otherwise.
@@ -203,16 +209,103 @@ QFontEngine* EmbeddedFont(const QPdfEnginePrivate& writer, const QGlyphRun& run)
     return engine;
 }
 
+// Whether the page's graphics state is the painter's: the painter has nothing to tell the
+// writer before it draws.
+bool PageStateIsThePainters(QPainter& painter) {
+    QPainterPrivate* state = QPainterPrivate::get(&painter);
+    return state->state->state() == QPaintEngine::DirtyFlags() && state->state->emulationSpecifier == 0 &&
+           state->engine.get()->*MemberOf(TEngineState{}) == state->state.get();
+}
+
+// Glyphs stand where the painter puts them, in its fixed-point units, each placed from the
+// one before it (the first from (`lastX`, `lastY`)) and named by its place in the subset of
+// the font the page embeds, which takes in the glyphs it does not hold yet.
+char* PutGlyphs(char* out, QFontSubset& subset, const QPointF& at, const QList<quint32>& glyphs,
+                const QList<QPointF>& positions, qsizetype from, qsizetype count, double lastX, double lastY) {
+    for (qsizetype i = from; i < count; ++i) {
+        const QFixedPoint point = QFixedPoint::fromPointF(at + positions[i]);
+        qsizetype index = subset.glyph_indices.indexOf(glyphs[i]);
+        if (index < 0) {
+            index = subset.glyph_indices.size();
+            subset.glyph_indices.append(glyphs[i]);
+        }
+        const double x = point.x.toReal(), y = point.y.toReal();
+        out = PutGlyph(out, x - lastX, lastY - y, index);
+        lastX = x;
+        lastY = y;
+    }
+    return out;
+}
+
+// Where the page's state is the painter's and the pen a plain colour, the whole text object the
+// writer writes for a glyph run, in its own state with the pen's colour to fill the glyphs;
+// false, with nothing written, where the writer is to write it.
+bool PutTextObject(QPainter& painter, QPdfEnginePrivate& writer, QBuffer& content, QFontEngine& font,
+                   const QPointF& at, const QList<quint32>& glyphs, const QList<QPointF>& positions, qsizetype count) {
+    QFontSubset* subset = writer.fonts.value(font.faceId(), nullptr);
+    const QBrush ink = writer.pen.brush();
+    if (subset == nullptr || !PageStateIsThePainters(painter) || !writer.hasPen || writer.needsTransform ||
+        writer.grayscale || writer.opacity != 1.0 || ink.style() != Qt::SolidPattern || !ink.isOpaque() ||
+        painter.backgroundMode() != Qt::TransparentMode || content.pos() != content.buffer().size()) {
+        return false;
+    }
+    if (writer.clipEnabled && writer.allClipped) {
+        return true;
+    }
+    if (!writer.currentPage->fonts.contains(subset->object_id)) {
+        writer.currentPage->fonts.append(subset->object_id);
+    }
+    constexpr std::string_view kColour = "q\n/CSp cs ", kFill = "scn\n/GSa gs\nBT\n/F", kSize = "Tf 1 0 0 -1 0 0 Tm\n",
+                               kEnd = "ET\nQ\n";
+    std::string text(kColour.size() + 3 * kLongestReal + kFill.size() + 2 * kLongestReal + kSize.size() +
+                         size_t(count) * kLongestGlyph + kEnd.size(),
+                     '\0');
+    char* out = text.data();
+    const auto put = [&out](std::string_view part) {
+        std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    };
+    const QColor colour = ink.color();
+    put(kColour);
+    out = PutReal(PutReal(PutReal(out, colour.redF()), colour.greenF()), colour.blueF());
+    put(kFill);
+    out = PutNumber(out, int(subset->object_id));
+    out = PutReal(out, font.fontDef.pixelSize);
+    put(kSize);
+    out = PutGlyphs(out, *subset, at, glyphs, positions, 0, count, 0, 0);
+    put(kEnd);
+    content.write(text.data(), qint64(out - text.data()));
+    return true;
+}
+
 }  // namespace
 
 void FillRectsOnPage(QPainter& painter, const QRect* rects, size_t count) {
-    // The writer fills the rectangles as they are, with no outline, in one path: the one way
-    // worth writing past it.
-    const bool filled = painter.pen().style() == Qt::NoPen && painter.brush().style() == Qt::SolidPattern &&
-                        painter.compositionMode() == QPainter::CompositionMode_SourceOver;
-    QPdfEnginePrivate* writer = count > 1 && filled ? PdfWriter(painter) : nullptr;
+    const bool plain = painter.brush().style() == Qt::SolidPattern &&
+                       painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    QPdfEnginePrivate* writer = count > 0 && plain ? PdfWriter(painter) : nullptr;
     QBuffer* content = writer != nullptr ? PageContent(*writer) : nullptr;
-    if (content == nullptr) {
+    // Where the page already has the painter's colour, turn and clip, a fill writes nothing
+    // but the rectangles, whatever the pen: so the pen of the texts between symbols stays, and
+    // the writer does not write its state anew before and after every symbol.
+    if (content != nullptr && PageStateIsThePainters(painter) && writer->hasBrush && !writer->needsTransform &&
+        content->pos() == content->buffer().size()) {
+        if (writer->clipEnabled && writer->allClipped) {
+            return;
+        }
+        std::string text(count * kLongestRect + 2, '\0');
+        char* out = text.data();
+        for (size_t i = 0; i < count; ++i) {
+            out = PutRect(out, rects[i]);
+        }
+        std::memcpy(out, "f\n", 2);
+        content->write(text.data(), qint64(out + 2 - text.data()));
+        return;
+    }
+    if (painter.pen().style() != Qt::NoPen) {
+        painter.setPen(Qt::NoPen);
+    }
+    if (content == nullptr || count < 2) {
         painter.drawRects(rects, int(count));
         return;
     }
@@ -238,10 +331,13 @@ void DrawGlyphRunOnPage(QPainter& painter, const QPointF& at, const QGlyphRun& r
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     const qsizetype count = std::min(glyphs.size(), positions.size());
-    QPdfEnginePrivate* writer = count > 1 ? PdfWriter(painter) : nullptr;
+    QPdfEnginePrivate* writer = count > 0 ? PdfWriter(painter) : nullptr;
     QFontEngine* font = writer != nullptr ? EmbeddedFont(*writer, run) : nullptr;
     QBuffer* content = font != nullptr ? PageContent(*writer) : nullptr;
-    if (content == nullptr) {
+    if (content != nullptr && PutTextObject(painter, *writer, *content, *font, at, glyphs, positions, count)) {
+        return;
+    }
+    if (content == nullptr || count < 2) {
         painter.drawGlyphRun(at, run);
         return;
     }
@@ -250,33 +346,17 @@ void DrawGlyphRunOnPage(QPainter& painter, const QPointF& at, const QGlyphRun& r
     firstRun.setPositions(positions.first(1));
     const qsizetype before = content->buffer().size();
     painter.drawGlyphRun(at, firstRun);
-    QFontSubset* subset = writer->fonts.value(font->faceId(), nullptr);
-    // Glyphs stand where the painter puts them, in its fixed-point units, each placed from
-    // the one before it and named by its place in the subset of the font the page embeds.
-    const auto place = [&](qsizetype i) { return QFixedPoint::fromPointF(at + positions[i]); };
-    if (subset != nullptr) {
-        const QFixedPoint start = place(0);
+    if (QFontSubset* subset = writer->fonts.value(font->faceId(), nullptr)) {
+        const QFixedPoint start = QFixedPoint::fromPointF(at + positions[0]);
         char first[kLongestGlyph];
         const std::string_view firstText(
             first, size_t(PutGlyph(first, start.x.toReal(), -start.y.toReal(), subset->glyph_indices.indexOf(glyphs[0])) -
                           first));
-        const auto putOthers = [&](char* out) {
-            double lastX = start.x.toReal(), lastY = start.y.toReal();
-            for (qsizetype i = 1; i < count; ++i) {
-                const QFixedPoint point = place(i);
-                qsizetype index = subset->glyph_indices.indexOf(glyphs[i]);
-                if (index < 0) {
-                    index = subset->glyph_indices.size();
-                    subset->glyph_indices.append(glyphs[i]);
-                }
-                const double x = point.x.toReal(), y = point.y.toReal();
-                out = PutGlyph(out, x - lastX, lastY - y, index);
-                lastX = x;
-                lastY = y;
-            }
-            return out;
-        };
-        if (PutBeforeEnding(*content, before, firstText, {"ET\nQ\n"}, size_t(count - 1) * kLongestGlyph, putOthers)) {
+        if (PutBeforeEnding(*content, before, firstText, {"ET\nQ\n"}, size_t(count - 1) * kLongestGlyph,
+                            [&](char* out) {
+                                return PutGlyphs(out, *subset, at, glyphs, positions, 1, count, start.x.toReal(),
+                                                 start.y.toReal());
+                            })) {
             return;
         }
     }

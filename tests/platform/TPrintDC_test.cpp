@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFont>
 #include <QGlyphRun>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <random>
 
 #include "TestSupport.h"
@@ -301,10 +304,29 @@ TEST(TPrintDC, SolidFillsAreRectanglesAndDigitsOneTextObject) {
     }
 }
 
+// What a page draws, as its content writes it: every rectangle, fill and text object, in their
+// order, without the changes of state between them. A font is named without its object's
+// number, which depends on how many objects the changes of state made before it.
+std::vector<QByteArray> DrawnLines(const QByteArray& content) {
+    static const QRegularExpression fontObject("^/F\\d+ ");
+    std::vector<QByteArray> drawn;
+    bool inText = false;
+    for (const QByteArray& line : content.split('\n')) {
+        inText = inText || line == "BT";
+        if (inText || line.endsWith(" re") || line == "f") {
+            drawn.push_back(QString::fromLatin1(line).replace(fontObject, "/F ").toLatin1());
+        }
+        inText = inText && line != "ET";
+    }
+    return drawn;
+}
+
 // Bars and texts are written into a PDF page past the writer's own calls: over generated
-// runs of brushes, pens, fonts, turns, clips, saved states and pages, the file must hold the
-// same pages and font subsets, byte for byte, as when the writer writes everything itself.
-TEST(TPrintDC, RectanglesAndGlyphsWrittenIntoThePageAreTheWritersOwnBytes) {
+// runs of brushes, pens, fonts, turns, clips, saved states and pages, the file must draw the
+// same rectangles and text objects, byte for byte, with the same font subsets, and show the
+// same pages and text, as when the writer writes everything itself, with no pen round the
+// rectangles.
+TEST(TPrintDC, RectanglesAndGlyphsWrittenIntoThePageAreTheWritersOwn) {
     TempDir dir;
     const QRawFont fonts[] = {QRawFont::fromFont(QFont("Liberation Sans")), QRawFont::fromFont(QFont("DejaVu Sans")),
                               QRawFont::fromFont(QFont("Liberation Serif", -1, -1, true))};
@@ -319,7 +341,7 @@ TEST(TPrintDC, RectanglesAndGlyphsWrittenIntoThePageAreTheWritersOwnBytes) {
         const auto real = [&](double from, double to) { return from + (to - from) * (random() % 100000) / 100000.0; };
         int saved = 0;
         for (int step = 0; step < 60; ++step) {
-            switch (pick(10)) {
+            switch (pick(13)) {
             case 0: {
                 const QColor colours[] = {Qt::black, Qt::red, QColor(0, 0, 255, 128), Qt::transparent};
                 painter.setBrush(colours[pick(4)]);
@@ -337,11 +359,12 @@ TEST(TPrintDC, RectanglesAndGlyphsWrittenIntoThePageAreTheWritersOwnBytes) {
                 break;
             }
             case 3: {
-                const QRect clips[] = {QRect(50, 50, 300, 200), QRect(-500, -500, 10, 10)};
+                // The last clip holds nothing: the writer then draws nothing at all.
+                const QRect clips[] = {QRect(50, 50, 300, 200), QRect(-500, -500, 10, 10), QRect()};
                 if (pick(3) == 0) {
                     painter.setClipping(false);
                 } else {
-                    painter.setClipRect(clips[pick(2)]);
+                    painter.setClipRect(clips[pick(3)]);
                 }
                 break;
             }
@@ -376,6 +399,9 @@ TEST(TPrintDC, RectanglesAndGlyphsWrittenIntoThePageAreTheWritersOwnBytes) {
                 run.setGlyphIndexes(glyphs);
                 run.setPositions(positions);
                 const QPointF at(real(-20, 20), pick(2) ? 0.0 : real(-20, 20));
+                const QColor inks[] = {Qt::black, Qt::black, Qt::darkGreen, QColor(255, 0, 0, 100)};
+                const QPen ink(inks[pick(4)]);
+                if (painter.pen() != ink) painter.setPen(ink);
                 if (ourWriting) {
                     platform::DrawGlyphRunOnPage(painter, at, run);
                 } else {
@@ -393,6 +419,7 @@ TEST(TPrintDC, RectanglesAndGlyphsWrittenIntoThePageAreTheWritersOwnBytes) {
                 if (ourWriting) {
                     platform::FillRectsOnPage(painter, rects.data(), rects.size());
                 } else {
+                    painter.setPen(Qt::NoPen);
                     painter.drawRects(rects.data(), int(rects.size()));
                 }
             }
@@ -400,18 +427,47 @@ TEST(TPrintDC, RectanglesAndGlyphsWrittenIntoThePageAreTheWritersOwnBytes) {
         }
         for (; saved > 0; --saved) painter.restore();
         painter.end();
-        std::vector<QByteArray> streams;
-        for (const PageStream& stream : PageStreams(pdf, true)) streams.push_back(stream.Content);
-        return streams;
+        return pdf;
+    };
+    const auto drawn = [](const std::string& pdf) {
+        std::vector<std::vector<QByteArray>> pages;
+        std::vector<QByteArray> others;
+        for (const PageStream& stream : PageStreams(pdf, true)) {
+            if (stream.Content.startsWith("/GSa gs /CSp cs /CSp CS\n")) {
+                pages.push_back(DrawnLines(stream.Content));
+            } else {
+                others.push_back(stream.Content);
+            }
+        }
+        return std::pair(pages, others);
     };
     for (unsigned seed = 1; seed <= 80; ++seed) {
-        const std::vector<QByteArray> ours = print(seed, true), qts = print(seed, false);
-        ASSERT_EQ(ours.size(), qts.size()) << "seed " << seed;
-        for (size_t i = 0; i < ours.size(); ++i) {
-            ASSERT_TRUE(ours[i] == qts[i]) << "seed " << seed << ", stream " << i + 1 << ": "
-                                           << testing_support::BytesDifference("ours", ours[i].toStdString(), "Qt's",
-                                                                               qts[i].toStdString());
+        const std::string ours = print(seed, true), qts = print(seed, false);
+        const auto [ourPages, ourFonts] = drawn(ours);
+        const auto [qtPages, qtFonts] = drawn(qts);
+        ASSERT_EQ(ourPages.size(), qtPages.size()) << "seed " << seed;
+        for (size_t page = 0; page < ourPages.size(); ++page) {
+            const auto [at, qtAt] = std::mismatch(ourPages[page].begin(), ourPages[page].end(), qtPages[page].begin(),
+                                                  qtPages[page].end());
+            ASSERT_TRUE(at == ourPages[page].end() && qtAt == qtPages[page].end())
+                << "seed " << seed << ", page " << page + 1 << ", drawn line " << at - ourPages[page].begin() + 1
+                << ": " << (at == ourPages[page].end() ? "none" : at->toStdString()) << " against "
+                << (qtAt == qtPages[page].end() ? "none" : qtAt->toStdString());
         }
+        ASSERT_EQ(ourFonts.size(), qtFonts.size()) << "seed " << seed;
+        for (size_t i = 0; i < ourFonts.size(); ++i) {
+            ASSERT_TRUE(ourFonts[i] == qtFonts[i]) << "seed " << seed << ", stream " << i + 1 << ": "
+                                                   << testing_support::BytesDifference(
+                                                          "ours", ourFonts[i].toStdString(), "Qt's", qtFonts[i].toStdString());
+        }
+        const std::vector<QImage> ourImages = testing_support::PdfPageImages(ours, 300, dir.file("ours")),
+                                  qtImages = testing_support::PdfPageImages(qts, 300, dir.file("qt"));
+        ASSERT_EQ(ourImages.size(), qtImages.size()) << "seed " << seed;
+        for (size_t page = 0; page < ourImages.size(); ++page) {
+            ASSERT_EQ(testing_support::FirstPixelDifference(ourImages[page], qtImages[page]), "")
+                << "seed " << seed << ", page " << page + 1;
+        }
+        ASSERT_EQ(testing_support::PdfText(ours), testing_support::PdfText(qts)) << "seed " << seed;
     }
 }
 
