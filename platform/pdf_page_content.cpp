@@ -21,7 +21,8 @@ namespace platform {
 namespace {
 
 // An explicit instantiation may name a member that code cannot reach otherwise: these hand
-// out the PDF writer's private part and the device its page's content is written to.
+// out the PDF writer's private part, the state it last took from the painter, and the device
+// its page's content is written to.
 template <class Tag, typename Tag::Type Member>
 struct TMemberPointer {
     friend typename Tag::Type MemberOf(Tag) { return Member; }
@@ -53,13 +54,15 @@ QPdfEnginePrivate* PdfWriter(const QPainter& painter) {
     return static_cast<QPdfEnginePrivate*>((engine->*MemberOf(TEnginePart{})).data());
 }
 
-// The buffer the current page's content goes to; none when the page went to a file, as the
-// writer does with pages of over 100 MB.
+// The buffer the current page's content goes to, when the writer writes at its end; none when
+// the page went to a file, as the writer does with pages of over 100 MB.
 QBuffer* PageContent(const QPdfEnginePrivate& writer) {
     if (writer.currentPage == nullptr) {
         return nullptr;
     }
-    return qobject_cast<QBuffer*>(static_cast<QPdf::ByteStream*>(writer.currentPage)->*MemberOf(TPageDevice{}));
+    auto* content =
+        qobject_cast<QBuffer*>(static_cast<QPdf::ByteStream*>(writer.currentPage)->*MemberOf(TPageDevice{}));
+    return content != nullptr && content->pos() == content->size() ? content : nullptr;
 }
 
 // A whole number as the writer writes it: its digits and a space. Two digits at a time, as a
@@ -93,9 +96,10 @@ char* PutNumber(char* out, int value) {
     return out;
 }
 
-// A number as the writer writes any number: the whole part, then at most nine significant
-// digits of the fraction cut (not rounded) and without its trailing zeros only when there is
-// none, and a space; "0 " for what is not finite or beyond 32 bits.
+// A number as the writer writes any number: its whole part and, unless the fraction is nought
+// at nine digits in all (nine after the point below one), a point and those digits of the
+// fraction, cut rather than rounded, zeros kept; then a space. "0 " for what is not finite or
+// beyond 32 bits.
 char* PutReal(char* out, double value) {
     if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<uint32_t>::max())) {
         std::memcpy(out, "0 ", 2);
@@ -168,15 +172,12 @@ char* PutGlyph(char* out, double dx, double dy, qsizetype index) {
 // After the writer drew the first of a call's items itself: when the page's content ends with
 // `first` and one of `endings`, all written since `before`, the others (at most `room` bytes,
 // written by `putOthers`) go in before that ending, where the writer writes the others of one
-// call; false, and nothing written, when the writer wrote something else, which the caller
-// then has the painter draw the others.
+// call. False, with nothing written, when the writer wrote something else: the caller then has
+// the painter draw the others.
 template <class PutOthers>
 bool PutBeforeEnding(QBuffer& content, qsizetype before, std::string_view first,
                      std::initializer_list<std::string_view> endings, size_t room, PutOthers putOthers) {
     QByteArray& page = content.buffer();
-    if (content.pos() != page.size()) {
-        return false;
-    }
     for (const std::string_view ending : endings) {
         const auto size = qsizetype(first.size() + ending.size());
         const char* tail = page.constData() + page.size() - size;
@@ -246,7 +247,7 @@ bool PutTextObject(QPainter& painter, QPdfEnginePrivate& writer, QBuffer& conten
     const QBrush ink = writer.pen.brush();
     if (subset == nullptr || !PageStateIsThePainters(painter) || !writer.hasPen || writer.needsTransform ||
         writer.grayscale || writer.opacity != 1.0 || ink.style() != Qt::SolidPattern || !ink.isOpaque() ||
-        painter.backgroundMode() != Qt::TransparentMode || content.pos() != content.buffer().size()) {
+        painter.backgroundMode() != Qt::TransparentMode) {
         return false;
     }
     if (writer.clipEnabled && writer.allClipped) {
@@ -288,8 +289,7 @@ void FillRectsOnPage(QPainter& painter, const QRect* rects, size_t count) {
     // Where the page already has the painter's colour, turn and clip, a fill writes nothing
     // but the rectangles, whatever the pen: so the pen of the texts between symbols stays, and
     // the writer does not write its state anew before and after every symbol.
-    if (content != nullptr && PageStateIsThePainters(painter) && writer->hasBrush && !writer->needsTransform &&
-        content->pos() == content->buffer().size()) {
+    if (content != nullptr && PageStateIsThePainters(painter) && writer->hasBrush && !writer->needsTransform) {
         if (writer->clipEnabled && writer->allClipped) {
             return;
         }
