@@ -37,6 +37,18 @@ std::optional<char> ansiCode(char16_t u) {
     return std::nullopt;
 }
 
+// The code page's bytes of a composed text, '?' for each character it lacks.
+std::string ansiOf(const QString& composed, bool& held) {
+    std::string out;
+    out.reserve(static_cast<size_t>(composed.size()));
+    for (QChar qc : composed) {
+        const std::optional<char> code = ansiCode(qc.unicode());
+        held = held && code;
+        out += code.value_or('?');
+    }
+    return out;
+}
+
 }  // namespace
 
 QString AnsiToUnicode(std::string_view ansi) {
@@ -52,17 +64,15 @@ char16_t AnsiCharToUnicode(char ansi) {
 }
 
 QString Composed(const QString& text) {
-    // Most texts are composed already; only a text with a combining mark is worth the copy.
-    const bool marked = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isMark(); });
+    // Most texts are composed already; only a text with a combining mark (none comes
+    // before U+0300) is worth the copy.
+    const bool marked = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x300 && c.isMark(); });
     return marked ? text.normalized(QString::NormalizationForm_C) : text;
 }
 
 std::string UnicodeToAnsi(const QString& text) {
-    const QString composed = Composed(text);
-    std::string out;
-    out.reserve(static_cast<size_t>(composed.size()));
-    for (QChar qc : composed) out += ansiCode(qc.unicode()).value_or('?');
-    return out;
+    bool held = true;
+    return ansiOf(Composed(text), held);
 }
 
 qsizetype FirstNotInAnsi(const QString& text) {
@@ -73,8 +83,10 @@ qsizetype FirstNotInAnsi(const QString& text) {
 }
 
 std::string UnicodeToAnsi(const QString& text, std::string& unheld) {
-    unheld = FirstNotInAnsi(text) < 0 ? std::string() : text.toStdString();
-    return UnicodeToAnsi(text);
+    bool held = true;
+    std::string ansi = ansiOf(Composed(text), held);
+    unheld = held ? std::string() : text.toStdString();
+    return ansi;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) { return AnsiToUnicode(ansi).toStdString(); }

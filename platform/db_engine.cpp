@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/nocase.h"
+#include "platform/odbc_row.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -15,6 +16,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 using platform::UnicodeToAnsi;
@@ -55,6 +58,12 @@ struct Cursor {
     bool after = false;  // past the last record
     int rows = -1;       // known once the end was reached
     std::vector<TDbiFieldDesc> fields;
+    // A result of an ODBC source read past Qt's driver, and the values read of the record
+    // at `rowAt` since the statement last ran.
+    std::optional<OdbcRow> odbcRow;
+    std::vector<QVariant> row;
+    int rowAt = QSql::BeforeFirstRow;
+    bool rowRead = false;
 };
 
 // An alias of the engine: of an ODBC driver, or of the standard driver, whose database
@@ -780,6 +789,7 @@ uint16_t execute(Cursor& cursor) {
     if (!cursor.query) return engine().lastError.code;
     for (size_t i = 0; i < cursor.values.size(); ++i) cursor.query->bindValue(static_cast<int>(i), cursor.values[i]);
     if (!cursor.query->exec()) return queryFailure(*cursor.query, cursor);
+    cursor.rowRead = false;
     cursor.position = -1;
     cursor.after = false;
     return succeed();
@@ -813,6 +823,24 @@ void describeResult(Cursor& cursor, bool odbc) {
         field.units1 = static_cast<int16_t>(std::clamp(field.length, 0, 32767));
         cursor.fields.push_back(field);
     }
+    cursor.odbcRow.reset();
+    if (odbc)
+        cursor.odbcRow = OdbcRow::Of(record, cursor.query->driver()->hasFeature(QSqlDriver::Unicode),
+                                     cursor.query->numericalPrecisionPolicy() == QSql::LowPrecisionDouble);
+}
+
+// The current record's values, read once per record.
+uint16_t readOdbcRow(Cursor& cursor) {
+    const int at = cursor.query->at();
+    if (cursor.rowRead && cursor.rowAt == at) return succeed();
+    const QVariant handle = cursor.query->result()->handle();
+    std::string error;
+    if (!cursor.odbcRow->Read(*static_cast<const SQLHSTMT*>(handle.constData()), cursor.row, error))
+        return fail(DBIERR_DRIVERERROR, error.empty() ? std::string("The record cannot be read.") : error, {}, {},
+                    UnicodeToAnsi(cursor.sql));
+    cursor.rowRead = true;
+    cursor.rowAt = at;
+    return succeed();
 }
 
 std::unique_ptr<Cursor> newCursor(hDBIDb database, bool forwardOnly) {
@@ -1021,12 +1049,17 @@ uint16_t DbiGetPriorRecord(hDBICur handle) {
 }
 
 uint16_t DbiGetField(hDBICur handle, int number, QVariant& value) {
-    const Cursor* cursor = findCursor(handle);
+    Cursor* cursor = findCursor(handle);
     if (!cursor) return fail(DBIERR_INVALIDHNDL, "Invalid handle.");
     if (cursor->position < 0 || cursor->after) return fail(DBIERR_NOCURRREC, "No current record.");
     if (number < 1 || number > static_cast<int>(cursor->fields.size()))
         return fail(DBIERR_DRIVERERROR, "No field of that number.", {}, {}, std::to_string(number));
-    value = cursor->query->value(number - 1);
+    if (!cursor->odbcRow) {
+        value = cursor->query->value(number - 1);
+        return succeed();
+    }
+    if (const uint16_t error = readOdbcRow(*cursor)) return error;
+    value = cursor->row[static_cast<size_t>(number - 1)];
     return succeed();
 }
 

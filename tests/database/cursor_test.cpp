@@ -21,12 +21,14 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 using database_test::Owner;
 using database_test::PrivateOdbc;
@@ -360,6 +362,93 @@ TEST_F(Cursor, AServerTimestampAndNullReadAsTheEngineFormatsThem) {
     ASSERT_TRUE(cursor.Next());
     EXPECT_TRUE(cursor.GetFieldValue("stamp", stamp));
     EXPECT_EQ(stamp, "");
+}
+
+// The engine reads a server's records of texts and numbers itself: every value, in every
+// order and walk, must be the one Qt's own ODBC driver gives for the same record.
+TEST_F(Cursor, AServerRecordReadsAsQtsOwnDriverReadsIt) {
+    const QString create = "CREATE TABLE mixed (id integer, name varchar(12), note text, code char(6), qty integer, "
+                           "big bigint, price numeric(10,2), weight float8, small smallint, ok boolean, made date)";
+    const QString filled = "INSERT INTO mixed VALUES (3, 'Café ü €', 'Müsli\tund\r\nBrot', 'B-1', -7, "
+                           "9007199254740993, 12.50, 0.1, -3, true, '1999-12-31')";
+    std::vector<QString> table{"DROP TABLE IF EXISTS mixed", create,
+                               "INSERT INTO mixed VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+                               "INSERT INTO mixed VALUES (2, '', '', '', 0, 0, 0, 0, 0, false, '2001-03-02')", filled};
+    // Texts at the edges of the pieces a value is read in, and past Qt's own 64 KB.
+    for (const int length : {510, 511, 512, 513, 1023, 1024, 70000}) {
+        QString text;
+        while (text.size() < length) text += QString::fromUtf8("Ab€ü");
+        text.truncate(length);
+        table.push_back(QString("INSERT INTO mixed VALUES (%1, 'long', '%2', 'L', %1, %1, %1.25, %1.5, 1, true, NULL)")
+                            .arg(length)
+                            .arg(text));
+    }
+    RunSql("QODBC", "vord_trust", table);
+    QSqlDatabase oracleDb = QSqlDatabase::addDatabase("QODBC", "oracle");
+    oracleDb.setDatabaseName("vord_trust");
+    ASSERT_TRUE(oracleDb.open()) << oracleDb.lastError().text().toStdString();
+    ASSERT_EQ(DbiInit(), DBIERR_NONE);
+    hDBIDb database = 0;
+    ASSERT_EQ(DbiOpenDatabase("vord_trust", {}, {}, database), DBIERR_NONE) << DbiGetErrorInfo().text;
+
+    const std::vector<std::pair<std::string, std::vector<QVariant>>> statements{
+        {"SELECT name, note, code, qty, big, price, weight FROM mixed ORDER BY id", {}},
+        {"SELECT qty, note FROM mixed WHERE id > ? ORDER BY id DESC", {QVariant(1)}},
+        {"SELECT * FROM mixed ORDER BY id", {}}};
+    for (const auto& [sql, values] : statements) {
+        QSqlQuery oracle(oracleDb);
+        ASSERT_TRUE(oracle.prepare(QString::fromStdString(sql)));
+        for (size_t i = 0; i < values.size(); ++i) oracle.bindValue(int(i), values[i]);
+        ASSERT_TRUE(oracle.exec()) << oracle.lastError().text().toStdString();
+        int rows = 0;
+        while (oracle.next()) ++rows;
+        const int columns = oracle.record().count();
+        for (const bool forwardOnly : {true, false}) {
+            for (unsigned seed = 1; seed <= 6; ++seed) {
+                hDBICur cursor = 0;
+                ASSERT_EQ(DbiQExecDirect(database, sql, values, forwardOnly, cursor), DBIERR_NONE)
+                    << DbiGetErrorInfo().text;
+                std::mt19937 random(seed);
+                int at = -1;
+                for (int step = 0; step < 60; ++step) {
+                    const std::string where = sql + (forwardOnly ? " forward" : " scrolling") + ", seed " +
+                                              std::to_string(seed) + ", step " + std::to_string(step);
+                    switch (random() % 4) {
+                    case 0:
+                        if (DbiGetPriorRecord(cursor) == DBIERR_NONE) --at;
+                        else at = -1;
+                        break;
+                    case 1:
+                        ASSERT_EQ(DbiSetToBegin(cursor), DBIERR_NONE) << where;
+                        at = -1;
+                        break;
+                    default:
+                        if (DbiGetNextRecord(cursor) == DBIERR_NONE) ++at;
+                        else at = rows;
+                    }
+                    ASSERT_LE(at, rows) << where;
+                    if (at < 0 || at >= rows) continue;
+                    ASSERT_TRUE(oracle.seek(at)) << where;
+                    // Fields in any order, some twice.
+                    for (int read = 0; read < columns + 2; ++read) {
+                        const int field = int(random() % unsigned(columns));
+                        QVariant value;
+                        ASSERT_EQ(DbiGetField(cursor, field + 1, value), DBIERR_NONE) << where << DbiGetErrorInfo().text;
+                        const QVariant expected = oracle.value(field);
+                        EXPECT_EQ(value.metaType().id(), expected.metaType().id()) << where << ", field " << field;
+                        EXPECT_EQ(value.isNull(), expected.isNull()) << where << ", field " << field;
+                        EXPECT_TRUE(value == expected) << where << ", field " << field << ": "
+                                                       << value.toString().left(40).toStdString() << " against "
+                                                       << expected.toString().left(40).toStdString();
+                    }
+                }
+                ASSERT_EQ(DbiCloseCursor(cursor), DBIERR_NONE);
+            }
+        }
+    }
+    DbiCloseDatabase(database);
+    oracleDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase("oracle");
 }
 
 TEST_F(Cursor, ATableOfMoreThan9999RecordsCountsThemAll) {
