@@ -392,7 +392,7 @@ TEST_F(Cursor, AServerRecordReadsAsQtsOwnDriverReadsIt) {
     ASSERT_EQ(DbiOpenDatabase("vord_trust", {}, {}, database), DBIERR_NONE) << DbiGetErrorInfo().text;
 
     const std::vector<std::pair<std::string, std::vector<QVariant>>> statements{
-        {"SELECT name, note, code, qty, big, price, weight FROM mixed ORDER BY id", {}},
+        {"SELECT name, note, code, qty, big, price, weight, ok FROM mixed ORDER BY id", {}},
         {"SELECT qty, note FROM mixed WHERE id > ? ORDER BY id DESC", {QVariant(1)}},
         {"SELECT * FROM mixed ORDER BY id", {}}};
     for (const auto& [sql, values] : statements) {
