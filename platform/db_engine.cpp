@@ -58,12 +58,11 @@ struct Cursor {
     bool after = false;  // past the last record
     int rows = -1;       // known once the end was reached
     std::vector<TDbiFieldDesc> fields;
-    // A result of an ODBC source read past Qt's driver, and the values read of the record
-    // at `rowAt` since the statement last ran.
+    // A result of an ODBC source read past Qt's driver, and the values of its record at
+    // `rowAt`; none read since the statement last ran while `rowAt` is before the first.
     std::optional<OdbcRow> odbcRow;
     std::vector<QVariant> row;
     int rowAt = QSql::BeforeFirstRow;
-    bool rowRead = false;
 };
 
 // An alias of the engine: of an ODBC driver, or of the standard driver, whose database
@@ -789,7 +788,7 @@ uint16_t execute(Cursor& cursor) {
     if (!cursor.query) return engine().lastError.code;
     for (size_t i = 0; i < cursor.values.size(); ++i) cursor.query->bindValue(static_cast<int>(i), cursor.values[i]);
     if (!cursor.query->exec()) return queryFailure(*cursor.query, cursor);
-    cursor.rowRead = false;
+    cursor.rowAt = QSql::BeforeFirstRow;
     cursor.position = -1;
     cursor.after = false;
     return succeed();
@@ -832,13 +831,12 @@ void describeResult(Cursor& cursor, bool odbc) {
 // The current record's values, read once per record.
 uint16_t readOdbcRow(Cursor& cursor) {
     const int at = cursor.query->at();
-    if (cursor.rowRead && cursor.rowAt == at) return succeed();
+    if (cursor.rowAt == at) return succeed();
     const QVariant handle = cursor.query->result()->handle();
     std::string error;
     if (!cursor.odbcRow->Read(*static_cast<const SQLHSTMT*>(handle.constData()), cursor.row, error))
         return fail(DBIERR_DRIVERERROR, error.empty() ? std::string("The record cannot be read.") : error, {}, {},
                     UnicodeToAnsi(cursor.sql));
-    cursor.rowRead = true;
     cursor.rowAt = at;
     return succeed();
 }

@@ -5,7 +5,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-
 #include <iterator>
 
 namespace {
