@@ -1,7 +1,7 @@
 # The code an unattended job runs is linked together, at the start of each binary's code.
-# The kernel maps a program's code 64 KB around every place first run, so a job's few
-# hundred kilobytes of code spread over the whole binary brought most of it into memory,
-# the designer's dialogs and tools included. cmake/job-code-order.txt names the functions
+# The kernel maps a program's code 64 KB around every place first run, so the code a job
+# runs, spread over the whole binary, brought most of the binary into memory, the
+# designer's dialogs and tools included. cmake/job-code-order.txt names the functions
 # the demo job and the print benchmark's jobs run (scripts/order-job-code writes it); a
 # function it does not name is only linked after the ones it names.
 set(JOB_CODE_ORDER ${CMAKE_SOURCE_DIR}/cmake/job-code-order.txt)
